@@ -1,0 +1,102 @@
+#pragma once
+// A POS database and a working database on one engine, offline (one database) or online
+// (two), with the base tables and the tables of the work month on both.
+#include <gtest/gtest.h>
+
+#include <QString>
+#include <QTemporaryDir>
+#include <memory>
+
+#include "core/globals.h"
+#include "core/pos_settings.h"
+#include "core/state.h"
+#include "platform/clock.h"
+#include "platform/db.h"
+#include "schema/check_tables.h"
+#include "schema/month_tables.h"
+#include "schema/tables.h"
+#include "test_support.h"
+
+namespace chittest {
+
+struct Setup {
+  orv::db::Engine engine;
+  bool online;
+};
+
+inline std::string SetupName(const ::testing::TestParamInfo<Setup> &info) {
+  return std::string(info.param.engine == orv::db::Engine::PostgreSQL ? "Pg" : "Sqlite") +
+         (info.param.online ? "Online" : "Offline");
+}
+
+inline const Setup kAllSetups[] = {{orv::db::Engine::SQLite, false},
+                                   {orv::db::Engine::SQLite, true},
+                                   {orv::db::Engine::PostgreSQL, false},
+                                   {orv::db::Engine::PostgreSQL, true}};
+
+// Work date 2024-03-15, clock 2024-03-15 14:05:20, POS 3.
+class ChitFixture : public ::testing::TestWithParam<Setup> {
+ protected:
+  void SetUp() override {
+    orv::state::ResetProgramState();
+    if (GetParam().engine == orv::db::Engine::PostgreSQL) {
+      ORV_REQUIRE_PG();
+      posText_ = orvtest::NewPgDatabase();
+      mainText_ = GetParam().online ? orvtest::NewPgDatabase() : posText_;
+    } else {
+      dir_ = orvtest::MakeTempDir();
+      posText_ = orvtest::NewSqliteDatabase(dir_->path(), "pos.db");
+      mainText_ =
+          GetParam().online ? orvtest::NewSqliteDatabase(dir_->path(), "main.db") : posText_;
+    }
+    goDbPos.Open(posText_);
+    goDbMain.Open(mainText_);
+    giOnLine = GetParam().online ? 1 : 2;
+    orv::clock::SetFixed(QDateTime(QDate(2024, 3, 15), QTime(14, 5, 20)));
+    giWrkYear = 2024;
+    giWrkMonth = 3;
+    giWrkDay = 15;
+    giSetPosNo = 3;
+    CheckDBTables();
+    if (GetParam().online) {
+      orv::schema::InOneCommit({&goDbMain}, [] {
+        for (const auto &def : orv::schema::LoginTables())
+          if (!orv::schema::ExistsTable(goDbMain, QLatin1String(def.name)))
+            orv::schema::CreateTable(goDbMain, def, orv::schema::NamesFor(def));
+      });
+    }
+    CreateMonthTables(2403);
+  }
+  void TearDown() override {
+    orv::state::ResetProgramState();
+    orv::clock::Reset();
+  }
+
+  bool online() const { return GetParam().online; }
+  bool pg() const { return GetParam().engine == orv::db::Engine::PostgreSQL; }
+
+  static int Count(orv::db::Connection &c, const QString &table, const QString &where = {}) {
+    auto rs = c.OpenRecordset("SELECT COUNT(*) AS n FROM " + table +
+                              (where.isEmpty() ? QString() : " WHERE " + where));
+    return rs.Field(0).toInt();
+  }
+
+  // A bare header row of a sale chit (or its POS copy) of a date.
+  static void PlantChit(orv::db::Connection &c, const QString &table, int no,
+                        const QString &date = "20240315", const QString &prefix = "Pct") {
+    const QString p = prefix;
+    const bool etc = prefix != "Pct";  // held and delivery headers carry a Commit column
+    c.Execute("Insert Into " + table + " (" + p + "Year, " + p + "Mon, " + p + "Day, " + p +
+              "Date, " + p + "ChtNo, " + p + "PosNo, " + p + "PsnKey" +
+              (etc ? ", " + p + "Commit" : QString()) + ") Values(" + date.left(4) + "," +
+              QString::number(date.mid(4, 2).toInt()) + "," +
+              QString::number(date.mid(6, 2).toInt()) + ",'" + date + "'," +
+              QString::number(no) + ",1,1" + (etc ? ",0" : "") + ")");
+  }
+
+  std::unique_ptr<QTemporaryDir> dir_;
+  QString posText_;
+  QString mainText_;
+};
+
+}  // namespace chittest
