@@ -1,0 +1,132 @@
+#include <gtest/gtest.h>
+
+#include "chit/pair_commit.h"
+#include "chit/records.h"
+#include "chit/saver_state.h"
+#include "chit_fixture.h"
+#include "platform/dialogs.h"
+#include "sale_fill.h"
+
+using chittest::ChitFixture;
+using chittest::FillSale;
+using orv::chit::PairCommit;
+using orv::chit::PairResult;
+
+namespace {
+QString SaveBoth() {
+  QString err = gsPanChitInsert(1, 0);
+  if (err.isEmpty()) err = gsPanChitTInsert(1);
+  return err;
+}
+}  // namespace
+
+class Pair : public ChitFixture {
+ protected:
+  void SetUp() override {
+    ChitFixture::SetUp();
+    if (IsSkipped()) return;
+    chittest::SetOption("PosChitNoSeq", 1);
+    orv::chit::EnsurePairTables();
+  }
+  void TearDown() override {
+    orv::chit::SetPairStepHook({});
+    orv::chit::ForgetUnknownPairSave();
+    ChitFixture::TearDown();
+  }
+  int MainChits() { return Count(goDbMain, "PanChit2403"); }
+  int PosCopies() { return Count(goDbPos, "PanChitT2403"); }
+};
+
+TEST_P(Pair, ASaleIsWholeInBothAndTheJournalEmptiesAsItGoes) {
+  FillSale(30, "A");
+  auto out = PairCommit(SaveBoth);
+  EXPECT_EQ(out.result, PairResult::Saved) << out.error.toStdString();
+  EXPECT_EQ(MainChits(), 1);
+  EXPECT_EQ(PosCopies(), 1);
+  EXPECT_EQ(Count(goDbPos, "PanGodsT2403"), 30);
+  FillSale(2, "B");
+  EXPECT_EQ(PairCommit(SaveBoth).result, PairResult::Saved);
+  if (online()) {
+    // Only the latest pair's row and mark are left; the earlier went with this pair.
+    EXPECT_EQ(Count(goDbMain, "OrvPairJournal"), 1);
+    EXPECT_EQ(Count(goDbPos, "OrvPairDone"), 1);
+  }
+  // A failing saver leaves nothing in either place.
+  goDbPos.Execute("Drop Table PanGodsT2403");
+  FillSale(2, "C");
+  orv::dialogs::Script script;
+  out = PairCommit(SaveBoth);
+  EXPECT_EQ(out.result, PairResult::Failed);
+  EXPECT_TRUE(out.error.startsWith("[gsPanGodsTInsSql(1):")) << out.error.toStdString();
+  EXPECT_EQ(MainChits(), 2);
+  EXPECT_EQ(PosCopies(), 2);
+}
+
+TEST_P(Pair, AFailedPosCommitIsSettledAndTheCopyWrittenFromTheWorkingDatabase) {
+  if (!online()) GTEST_SKIP() << "offline the two halves are one transaction";
+  // A held chit the sale was recalled from.
+  goDbPos.Execute(
+      "Insert Into WatChitT(WctYear,WctMon,WctDay,WctDate,WctChtNo,WctPosNo,WctPsnKey,WctHab,"
+      "WctWrtDate,WctWrtTime,WctCommit) Values(2024,3,15,'20240315',4,3,5,45000,'20240315',"
+      "'101010',0)");
+  FillSale(30, "A");
+  gtWatChit.ChtNo = 4;
+  gtWatChit.Date = "20240315";
+  gtWatChit.WrtDate = "20240315";
+  gtWatChit.WrtTime = "101010";
+  gtWatChit.Hab = orv::Currency::Won(45000);
+  const QString posText = posText_;
+  orv::chit::SetPairStepHook([&](const char *step) {
+    if (QString(step) == "pos-commit") goDbPos.Close();  // the POS database goes away
+  });
+  orv::dialogs::Script script;
+  auto out = PairCommit(SaveBoth);
+  EXPECT_EQ(out.result, PairResult::CopyPending);
+  EXPECT_TRUE(out.saved());
+  EXPECT_EQ(script.Texts(),
+            QStringList{"판매는 저장되었습니다. POS 사본은 다음 저장 때 다시 씁니다"});
+  orv::chit::SetPairStepHook({});
+  goDbPos.Open(posText);
+  EXPECT_EQ(PosCopies(), 0);
+  EXPECT_EQ(Count(goDbPos, "WatChitT"), 1);
+
+  // The start after: the copy is written with the held chit's removal, and the cashier told.
+  FillSale(1, "on screen");
+  script.ClearLog();
+  EXPECT_EQ(orv::chit::SettlePairJournal(), 1);
+  EXPECT_EQ(PosCopies(), 1);
+  EXPECT_EQ(Count(goDbPos, "PanGodsT2403"), 30);
+  EXPECT_EQ(Count(goDbPos, "WatChitT"), 0);
+  ASSERT_EQ(script.Log().size(), 1);
+  EXPECT_EQ(script.Log()[0].title, "저장확인");
+  EXPECT_TRUE(script.Texts()[0].startsWith("이전 판매가 저장되었습니다"));
+  EXPECT_TRUE(script.Texts()[0].contains("45000"));
+  EXPECT_EQ(gtPanChit.PctCmitNo, "on screen");  // the sale on screen is left alone
+  EXPECT_EQ(orv::chit::SettlePairJournal(), 0);
+  EXPECT_EQ(Count(goDbMain, "OrvPairJournal"), 0);
+  EXPECT_EQ(Count(goDbPos, "OrvPairDone"), 0);
+}
+
+TEST_P(Pair, AnUnreadableMainCommitRefusesTheNextSaveUntilTheJournalIsRead) {
+  if (!online()) GTEST_SKIP() << "offline the two halves are one transaction";
+  FillSale(3, "A");
+  const QString mainText = mainText_;
+  orv::chit::SetPairStepHook([&](const char *step) {
+    if (QString(step) == "main-commit") goDbMain.Close();  // the main database goes away
+  });
+  orv::dialogs::Script script;
+  EXPECT_EQ(PairCommit(SaveBoth).result, PairResult::Unknown);
+  EXPECT_EQ(script.Texts(), QStringList{"메인 저장 여부를 확인할 수 없습니다"});
+  orv::chit::SetPairStepHook({});
+  EXPECT_EQ(PosCopies(), 0);
+  EXPECT_EQ(PairCommit(SaveBoth).result, PairResult::Unknown);  // still unreadable
+  goDbMain.Open(mainText);
+  // Readable again: the journal has no row, so this sale was not saved and is saved now.
+  FillSale(3, "A");
+  EXPECT_EQ(PairCommit(SaveBoth).result, PairResult::Saved);
+  EXPECT_EQ(MainChits(), 1);
+  EXPECT_EQ(PosCopies(), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Setups, Pair, ::testing::ValuesIn(chittest::kAllSetups),
+                         chittest::SetupName);
