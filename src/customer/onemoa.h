@@ -159,7 +159,7 @@ struct ChitKey {
 void MarkOneMoaSending(db::Connection &main, db::Connection &pos, const QString &yymm,
                        const ChitKey &mainKey, const ChitKey &posKey);
 // PctSss1 = 1 (allSent) or 2, and the member code's two parts into the list and goods rows
-// of both databases. A code that is not 13 digits is not written (logged): its parts would
+// of both databases, each database's rows by its own key (the two chit numbers may differ). A code that is not 13 digits is not written (logged): its parts would
 // not give it back. Same transactions as MarkOneMoaSending.
 void MarkOneMoaSent(db::Connection &main, db::Connection &pos, const QString &yymm,
                     const ChitKey &mainKey, const ChitKey &posKey, bool allSent,

@@ -127,7 +127,7 @@ void MarkOneMoaSent(db::Connection &main, db::Connection &pos, const QString &yy
   }
   SetChitFlag(pos, "PanChitT" + m, posKey, flag);
   if (parts) {
-    SetCodeParts(pos, "PanListT" + m, "Pcl", mainKey, *parts);
+    SetCodeParts(pos, "PanListT" + m, "Pcl", posKey, *parts);
     SetCodeParts(pos, "PanGodsT" + m, "Pcg", posKey, *parts);
   }
   tm.Commit();

@@ -225,17 +225,22 @@ class OneMoaFlags : public customertest::CustomerFixture {
     if (IsSkipped() || HasFatalFailure()) return;
     PlantChit(goDbMain, "PanChit2403", 12);
     PlantChit(goDbPos, "PanChitT2403", 812);
-    for (auto [c, suffix] : {std::pair{&goDbMain, ""}, std::pair{&goDbPos, "T"}}) {
-      const int no = suffix[0] ? 812 : 12;
-      c->Execute("Insert Into PanList" + QString(suffix) +
-                 "2403 (PclYear, PclMon, PclDay, PclDate, PclChtNo, PclPosNo, PclPsnKey, "
-                 "PclSel) Values(2024,3,15,'20240315',12,1,1,1)");
-      for (int seq : {1, 2})
-        c->Execute("Insert Into PanGods" + QString(suffix) +
-                   "2403 (PcgYear, PcgMon, PcgDay, PcgDate, PcgChtNo, PcgSeqNo, PcgGdsKey) "
-                   "Values(2024,3,15,'20240315'," + QString::number(no) + "," +
-                   QString::number(seq) + ",1)");
-    }
+    // The POS copy numbers its chits apart from the main database: its chit 12 is another
+    // sale, which the marks must leave alone.
+    PlantChit(goDbPos, "PanChitT2403", 12);
+    PlantRows(goDbMain, "", 12);
+    PlantRows(goDbPos, "T", 812);
+    PlantRows(goDbPos, "T", 12);
+  }
+  static void PlantRows(orv::db::Connection &c, const QString &suffix, int no) {
+    const QString n = QString::number(no);
+    c.Execute("Insert Into PanList" + suffix +
+              "2403 (PclYear, PclMon, PclDay, PclDate, PclChtNo, PclPosNo, PclPsnKey, "
+              "PclSel) Values(2024,3,15,'20240315'," + n + ",1,1,1)");
+    for (int seq : {1, 2})
+      c.Execute("Insert Into PanGods" + suffix +
+                "2403 (PcgYear, PcgMon, PcgDay, PcgDate, PcgChtNo, PcgSeqNo, PcgGdsKey) "
+                "Values(2024,3,15,'20240315'," + n + "," + QString::number(seq) + ",1)");
   }
   static int Value(orv::db::Connection &c, const QString &sql) {
     return c.OpenRecordset(sql).Field(0).toInt();
@@ -253,10 +258,17 @@ TEST_P(OneMoaFlags, SendingThenSentWithTheMemberCodesParts) {
     const QString t = c == &goDbPos ? "T" : "";
     const QString no = c == &goDbPos ? "812" : "12";
     EXPECT_EQ(Value(*c, "Select PctSss1 From PanChit" + t + "2403 Where PctChtNo=" + no), 1);
-    EXPECT_EQ(Value(*c, "Select PclSss3 From PanList" + t + "2403 Where PclChtNo=12"), 12);
-    EXPECT_EQ(Value(*c, "Select PclSss4 From PanList" + t + "2403 Where PclChtNo=12"), 34);
-    EXPECT_EQ(Value(*c, "Select Count(*) From PanGods" + t + "2403 Where PcgSss3=12 And PcgSss4=34"), 2);
+    EXPECT_EQ(Value(*c, "Select PclSss3 From PanList" + t + "2403 Where PclChtNo=" + no), 12);
+    EXPECT_EQ(Value(*c, "Select PclSss4 From PanList" + t + "2403 Where PclChtNo=" + no), 34);
+    EXPECT_EQ(Value(*c, "Select Count(*) From PanGods" + t + "2403 Where PcgChtNo=" + no +
+                            " And PcgSss3=12 And PcgSss4=34"), 2);
   }
+  // The POS copy's chit 12 is another sale: none of its rows is touched.
+  EXPECT_EQ(Value(goDbPos, "Select PctSss1 From PanChitT2403 Where PctChtNo=12"), 0);
+  EXPECT_EQ(Value(goDbPos, "Select Count(*) From PanListT2403 Where PclChtNo=12 And "
+                           "(PclSss3<>0 Or PclSss4<>0)"), 0);
+  EXPECT_EQ(Value(goDbPos, "Select Count(*) From PanGodsT2403 Where PcgChtNo=12 And "
+                           "(PcgSss3<>0 Or PcgSss4<>0)"), 0);
 }
 
 TEST_P(OneMoaFlags, ACodeThatCannotComeBackIsNotWritten) {
