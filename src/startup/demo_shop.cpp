@@ -10,6 +10,7 @@
 #include "core/pos_settings.h"
 #include "core/scrambler.h"
 #include "customer/onemoa.h"
+#include "customer/pos_server.h"
 #include "platform/clock.h"
 #include "platform/datafolder.h"
 #include "platform/db.h"
@@ -17,6 +18,7 @@
 #include "schema/schema.h"
 #include "schema/tables.h"
 #include "startup/start_settings.h"
+#include "sync/cst_exchange.h"
 
 namespace orv::demo {
 
@@ -243,6 +245,22 @@ bool MakeDemoPointServer(const QString &pointsFile, QString *error) {
         PutOption(c, QLatin1String(key), 0, QVariant(),
                   EncodeSetting(QString::fromLatin1(value)));
     });
+    // The checkout's own copy of the members, as the member download makes it: a start
+    // without "CC+" never refreshes it, and with the point server away it is all there is.
+    LoadPosServerSettings();
+    OpenTsConnection(goDbTs);
+    if (giCstTsMode != 2) throw std::runtime_error("ts.db does not open");
+    try {
+      sync::ReceiveCstTables();
+    } catch (...) {
+      CloseTsConnection(goDbTs);
+      throw;
+    }
+    CloseTsConnection(goDbTs);
+    giCstTsMode = 0;
+    gsCstTsDate = clock::Now().date().toString(QStringLiteral("yyyyMMdd"));
+    if (!settings_store::SaveSetting(QStringLiteral("gsCstTsDate"), gsCstTsDate))
+      throw std::runtime_error("the terminal settings could not be written");
   });
 }
 

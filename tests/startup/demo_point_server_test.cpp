@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <QDate>
+
 #include "core/globals.h"
 #include "core/options.h"
 #include "core/pos_settings.h"
@@ -40,7 +42,7 @@ class DemoSteps : public ::testing::Test {
 }  // namespace
 
 // The point server of the demo: the shop starts in state 1 with its scrambled options and
-// reaches ts.db, where 홍길동 is a member.
+// reaches ts.db, where 홍길동 is a member; the POS database has its copy of the members.
 TEST_F(DemoSteps, PointServerAndLoyaltyService) {
   QString error;
   EXPECT_FALSE(orv::demo::MakeDemoPointServer(Data("points.txt"), &error)) << "no shop yet";
@@ -67,4 +69,15 @@ TEST_F(DemoSteps, PointServerAndLoyaltyService) {
                 .Field(0)
                 .toInt(),
             1);
+  // The checkout's copy holds this shop's members (not shop 2's), for when ts.db is away.
+  auto copy = goDbPos.OpenRecordset("Select CcdName From CstCodeTs Order By CcdKey");
+  QStringList names;
+  for (; !copy.Eof(); copy.MoveNext()) names << copy.Field(0).toString().trimmed();
+  EXPECT_EQ(names, QStringList({"홍길동", "김영희", "이철수"}));
+  EXPECT_EQ(goDbPos.OpenRecordset("Select RegInt From OrvRegistryTs Where RegKey='PosCstJumsu'")
+                .Field(0)
+                .toInt(),
+            1000);
+  EXPECT_EQ(orv::settings_store::GetSetting("gsCstTsDate"),
+            QDate::currentDate().toString("yyyyMMdd"));
 }

@@ -18,6 +18,7 @@
 #include "core/money_ops.h"
 #include "core/pos_settings.h"
 #include "core/values.h"
+#include "lookup/frmCust.h"
 #include "platform/datafolder.h"
 #include "platform/dialogs.h"
 #include "platform/grid.h"
@@ -349,4 +350,58 @@ TEST_F(DemoSendWalkTest, ThePointServerGoesAwayAndComesBack) {
                 .ToPlainText(),
             (NzCur(before) + Currency::Won(1)).ToPlainText())
       << "one visit more on the point server";
+}
+
+// The README's walk from a fresh demo point server, "CC+" left alone: with the point server
+// away the card and F2 find 홍길동 in the checkout's copy of the members, and his chit waits.
+TEST_F(DemoSendWalkTest, AFreshPointServerSellsToItsMembersWhileAway) {
+  QString error;
+  ASSERT_TRUE(demo::MakeDemoPointServer(
+      QStringLiteral(ORVPOS_SOURCE_DATA) + "/demo/points.txt", &error))
+      << error.toStdString();
+  Start(Qt::Key_F1);
+  ASSERT_NE(m, nullptr);
+  ASSERT_EQ(giSetCcBcp, 0);
+  EXPECT_EQ(giCstTsMode, 2);
+  Quit();
+
+  const QString ts = dir_->filePath("ts.db");
+  ASSERT_TRUE(QFile::rename(ts, dir_->filePath("ts-away.db")));
+  Start(Qt::Key_F1);
+  ASSERT_NE(m, nullptr);
+  ASSERT_EQ(giCstTsMode, 1);
+  EXPECT_EQ(m->TotPointLbl->text(), "통합포인트오프라인");
+
+  Enter("2900000010019");
+  EXPECT_EQ(m->lblCcdName->text().trimmed(), "홍길동") << "the card is the member's";
+  EXPECT_EQ(gtCstCode.CcdKey, Currency::Won(1));
+  Press(Qt::Key_F2);  // a member on the sale: F2 takes him off
+  EXPECT_TRUE(gtCstCode.CcdKey.IsZero());
+
+  // F2 again: the search box; the list shows him and Enter takes him.
+  QStringList listed;
+  {
+    Script s;
+    s.ExpectAllUsed(false);
+    s.OnForm("frmCust", [&](QWidget &w) {
+      auto &c = static_cast<frmCust &>(w);
+      for (int row = 1; row <= c.vaSpread1->MaxRows(); ++row)
+        for (int col = 1; col <= c.vaSpread1->MaxCols(); ++col)
+          if (c.vaSpread1->CellValue(row, col).trimmed() == "홍길동") listed << "홍길동";
+      c.TakeCstRow(1);
+    });
+    Press(Qt::Key_F2);
+    ASSERT_TRUE(m->fraCST->isVisible());
+    QTest::keyClicks(m->txtCstNo, "-2222");
+    QTest::keyClick(m->txtCstNo, Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_TRUE(s.Texts().isEmpty()) << s.Texts().join(" | ").toStdString();
+  }
+  EXPECT_EQ(listed, QStringList({"홍길동"}));
+  EXPECT_EQ(gtCstCode.CcdKey, Currency::Won(1)) << "F2 found him";
+  EXPECT_EQ(m->lblCcdName->text().trimmed(), "홍길동");
+
+  Sell({"8801043014809"});  // 신라면
+  EXPECT_EQ(Count(goDbPos, "Select Count(*) From PanChitOn Where PctCstKey = 1"), 1);
+  EXPECT_EQ(Count(goDbPos, "Select Count(*) From PanListOn"), 1);
 }
