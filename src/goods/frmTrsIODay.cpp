@@ -8,6 +8,7 @@
 
 #include "chit/records.h"
 #include "core/globals.h"
+#include "core/money_ops.h"
 #include "core/text_format.h"
 #include "core/values.h"
 #include "goods/goods_form.h"
@@ -19,6 +20,7 @@
 #include "schema/month_tables.h"
 
 using namespace orv;
+using namespace orv::money;
 
 namespace orv::goods {
 
@@ -37,14 +39,16 @@ QVector<LedgerIn> ReadTrsLedger(int year, int month, Currency trsKey) {
                " And %4 >= ? And %4 <= ?")
         .arg(QString::fromLatin1(y), QString::fromLatin1(mo), QString::fromLatin1(d), QString::fromLatin1(date));
   };
+  // The last two columns: what a ledger day sets against the receivable, and a chit's
+  // collected amount with its kind.
   QString sql = QStringLiteral(
-                    "Select TmsDate, TmsYear, TmsMon, TmsDay, TmsMech, TmsMcdc, TmsMcSugum, TmsMcMisu, 0 As Src"
-                    " From TrsMast") +
+                    "Select TmsDate, TmsYear, TmsMon, TmsDay, TmsMech, TmsMcdc, TmsMcSugum, TmsMcMisu, 0 As Src,"
+                    " TmsMiMiji, 0 From TrsMast") +
                 m + range("TmsYear", "TmsMon", "TmsDay", "TmsDate") + " And TmsTrsKey = ?";
   if (chits)
     sql += QStringLiteral(
                " UNION ALL Select PctDate, PctYear, PctMon, PctDay, PctHab, PctDc, (PctHab-PctOiSang),"
-               " PctOiSang, 1 From PanChit") +
+               " PctOiSang, 1, PctRGum, PctSss2 From PanChit") +
            m + range("PctYear", "PctMon", "PctDay", "PctDate") + " And PctTrsKey = ? And PctJunSong = 1";
   sql += QStringLiteral(" Order By 1, 9");
   db::Statement st = goDbMain.Prepare(sql);
@@ -57,8 +61,17 @@ QVector<LedgerIn> ReadTrsLedger(int year, int month, Currency trsKey) {
   out.reserve(rs.RecordCount());
   for (int r = 0; r < rs.RecordCount(); ++r) {
     auto cur = [&](int c) { return NzCur(rs.Value(r, c)); };
-    out.push_back({int32_t(cur(1).RoundToInt()), int32_t(cur(2).RoundToInt()), int32_t(cur(3).RoundToInt()),
-                   cur(4), cur(5), cur(6), cur(7)});
+    LedgerIn in{int32_t(cur(1).RoundToInt()), int32_t(cur(2).RoundToInt()), int32_t(cur(3).RoundToInt()),
+                cur(4), cur(5), cur(6), cur(7)};
+    // The balance must end where the sale and collection screens put the receivable: a
+    // ledger day's payables are set against it, and a collection chit pays it down.
+    if (cur(8).IsZero()) {
+      in.misu -= cur(9);
+    } else if (cur(10) == Currency::Won(9)) {
+      in.sugum += cur(9);
+      in.misu -= cur(9);
+    }
+    out.push_back(in);
   }
   return out;
 }

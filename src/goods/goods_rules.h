@@ -99,6 +99,7 @@ QString PayKinds(orv::Currency money, orv::Currency card, orv::Currency cSobi,
 // ---- Partner ledger --------------------------------------------------------------------
 struct LedgerIn {
   int32_t year = 0, month = 0, day = 0;
+  // misu: what the row adds to the balance (the carried-over row: the balance itself).
   orv::Currency mech, mcdc, sugum, misu;
 };
 struct LedgerOut {

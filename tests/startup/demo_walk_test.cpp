@@ -225,12 +225,17 @@ TEST_F(DemoWalkTest, AnUnknownCodeIsRegisteredAndSellsAndTheInquiriesShowTheDemo
   s.OnForm("frmTrsIODay", [&](QWidget &w) {
     auto &f = static_cast<frmTrsIODay &>(w);
     for (int r = 1; r <= f.vaSpread1->MaxRows(); ++r) ledger << f.vaSpread1->CellValue(r, 1);
-    if (f.vaSpread1->MaxRows() > 0) ledger << f.vaSpread1->CellValue(1, 5);
+    const int rows = f.vaSpread1->MaxRows();
+    if (rows > 0) ledger << f.vaSpread1->CellValue(1, 5) << f.vaSpread1->CellValue(rows, 5);
     f.reject();
   });
   m->cmdTrsMast->click();
-  ASSERT_GE(ledger.size(), 3);
+  ASSERT_GE(ledger.size(), 4);
   EXPECT_EQ(ledger.first(), QStringLiteral("이      전"));
-  EXPECT_EQ(ledger.last(), "80,000");
-  EXPECT_EQ(ledger[ledger.size() - 2], QStringLiteral("합      계"));
+  EXPECT_EQ(ledger[ledger.size() - 2], "80,000");
+  EXPECT_EQ(ledger[ledger.size() - 3], QStringLiteral("합      계"));
+  // The ledger ends at the receivable the sale screen shows: 80,000 carried over, the
+  // ledger day's 20,000 net, the day's credit sales of 50,700, less the 30,000 collected.
+  EXPECT_EQ(ledger.last(), "120,700");
+  EXPECT_EQ(m->lblTrsMisu->text(), "120,700");
 }
