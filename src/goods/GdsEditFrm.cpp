@@ -11,6 +11,7 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
+#include "core/amount_entry.h"
 #include "core/globals.h"
 #include "core/options.h"
 #include "core/pos_settings.h"
@@ -234,14 +235,25 @@ void GdsEditFrm::CalcGdsMargins() {
 }
 
 void GdsEditFrm::PriceLostFocus(QLineEdit *box) {
-  Currency &price = box == GdsMechTxt ? g_.GcdMech : g_.GcdMech2;
-  price = ValCur(box->text());
-  box->setText(FmtAmt(price, 0));
+  // A text that is no price in the column's range stays as typed, for the save to refuse.
+  if (const auto price = ParseAmount(box->text(), MoneyColumnRange())) {
+    (box == GdsMechTxt ? g_.GcdMech : g_.GcdMech2) = *price;
+    box->setText(FmtAmt(*price, 0));
+  }
   CalcGdsMargins();
   goods::SetBoxColors(box, colors::kWhite);
 }
 
 void GdsEditFrm::GdsEnterCmd_Click() {
+  const std::pair<QLineEdit *, QString> prices[] = {{GdsMechTxt, QStringLiteral("판매가")},
+                                                    {GdsMech2Txt, QStringLiteral("판매가2")}};
+  for (const auto &[box, caption] : prices) {
+    if (!AmountFromBox(caption, box->text(), MoneyColumnRange(), windowTitle())) {
+      box->setFocus();
+      box->selectAll();
+      return;
+    }
+  }
   saved_ = 1;
   PriceLostFocus(GdsMechTxt);
   PriceLostFocus(GdsMech2Txt);

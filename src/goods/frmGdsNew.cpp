@@ -10,6 +10,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "core/amount_entry.h"
 #include "core/globals.h"
 #include "core/helpers.h"
 #include "core/text_format.h"
@@ -78,6 +79,7 @@ namespace {
 
 constexpr long kOff = Rgb(224, 224, 224);
 constexpr long kIn = Rgb(255, 255, 192);
+constexpr int kAmountWidth = 10;  // what can be typed into an amount box
 
 int Bytes(const QString &text) { return int(codepage::Encode(text).size()); }
 
@@ -102,7 +104,7 @@ frmGdsNew::frmGdsNew(QWidget *parent) : QDialog(parent) {
   txtGcdTax = goods::ValueBox("txtGcdTax", this, kIn, true, false);
   txtGcdMeip = goods::ValueBox("txtGcdMeip", this, kIn, true, false);
   txtGcdDanga = goods::ValueBox("txtGcdDanga", this, kIn, true, false);
-  for (QLineEdit *b : {txtGcdBoxSu, txtGcdMeip, txtGcdDanga}) b->setMaxLength(10);
+  for (QLineEdit *b : {txtGcdBoxSu, txtGcdMeip, txtGcdDanga}) b->setMaxLength(kAmountWidth);
   txtGcdTax->setMaxLength(1);
   ViewPrisCmd = new QPushButton(QStringLiteral("가격"), this);
   ViewPrisCmd->setObjectName(QStringLiteral("ViewPrisCmd"));
@@ -206,6 +208,7 @@ void frmGdsNew::ViewXgs(int16_t mode) {
     auto take = [](QLineEdit *box, Currency price) {
       if (price <= Currency()) return;
       box->selectAll();
+      box->setMaxLength(32767);  // a price from the lookup is never cut to what can be typed
       box->setText(QString::number(price.RoundToInt()));
     };
     if (giHelpRet == 1) {
@@ -224,6 +227,8 @@ void frmGdsNew::AmountFilter(QLineEdit *box) {
   const QString shown = goods::AmountFilter(box->text());
   if (shown == box->text()) return;
   const QSignalBlocker block(box);
+  // The width limits typing only: the separators never cut off the digits of an amount.
+  box->setMaxLength(std::max(kAmountWidth, int(shown.size())));
   box->setText(shown);
   box->setCursorPosition(int(shown.size()));
 }
@@ -255,7 +260,24 @@ bool frmGdsNew::cmdSave_Click() {
     return false;
   }
   if (!CheckWidths()) return false;
-  auto amount = [](QLineEdit *b) { return NzCur(QString(b->text()).remove(',')); };
+  const bool taxFree = NzCur(txtGcdTax->text()) == Currency::Won(1);
+  const struct {
+    QLineEdit *box;
+    QString caption;
+    AmountRange range;
+  } amounts[] = {{txtGcdBoxSu, QStringLiteral("박스수량"), MoneyColumnRange()},
+                 {txtGcdMeip, QStringLiteral("매입단가"), goods::MeipRange(taxFree)},
+                 {txtGcdDanga, QStringLiteral("판매금액"), MoneyColumnRange()}};
+  Currency values[3];
+  for (int i = 0; i < 3; ++i) {
+    const auto v = AmountFromBox(amounts[i].caption, amounts[i].box->text(), amounts[i].range, windowTitle());
+    if (!v) {
+      amounts[i].box->setFocus();
+      return false;
+    }
+    values[i] = *v;
+  }
+  const auto &[boxSu, meip, mech] = values;
   try {
     db::Transaction tx(goDbMain);
     // The key: today's yymmdd and the clock's hhmm, counted up past the keys taken.
@@ -276,8 +298,6 @@ bool frmGdsNew::cmdSave_Click() {
                                          int32_t(NzCur(txtGcdNo3->text()).RoundToInt()));
     txtGcdNo3->setText(QString::number(seq));
     const Currency gcdNo = NzCur(QStringLiteral("099099") + QString::number(seq).rightJustified(4, '0'));
-    const Currency meip = amount(txtGcdMeip);
-    const bool taxFree = amount(txtGcdTax) == Currency::Won(1);
     db::Statement ins = goDbMain.Prepare(QStringLiteral(
         "Insert Into GdsCode (GcdKey, GcdNo, GcdBarCode, GcdName, GcdKyg, GcdMeip, GcdDanga, GcdMech, GcdBoxSu, "
         "GcdTax) Values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
@@ -288,9 +308,9 @@ bool frmGdsNew::cmdSave_Click() {
     ins.Bind(4, txtGcdKyg->text());
     ins.Bind(5, BindCur(meip));
     ins.Bind(6, BindCur(goods::VatPrice(meip, taxFree)));
-    ins.Bind(7, BindCur(amount(txtGcdDanga)));
-    ins.Bind(8, BindCur(amount(txtGcdBoxSu)));
-    ins.Bind(9, int(amount(txtGcdTax).RoundToInt()));
+    ins.Bind(7, BindCur(mech));
+    ins.Bind(8, BindCur(boxSu));
+    ins.Bind(9, int(NzCur(txtGcdTax->text()).RoundToInt()));
     ins.Execute();
     goods::InsertBarCode(goDbMain, txtGcdBarCode->text(), 0, key);
     goods::InsertGdsName(goDbMain, txtGcdName->text(), txtGcdKyg->text(), {}, {}, {}, {}, key);

@@ -76,6 +76,12 @@ Currency VatPrice(Currency meip, bool taxFree) {
   return Whole(RoundHalfEven(meip.ToDouble() * 1.1 + 0.5));
 }
 
+AmountRange MeipRange(bool taxFree) {
+  // The largest purchase price whose VatPrice is still money: 922,337,203,685,477 / 1.1.
+  constexpr int64_t kMaxTaxedMeip = 838488366986797;
+  return taxFree ? MoneyColumnRange() : AmountRange{0, kMaxTaxedMeip};
+}
+
 QString AmountFilter(const QString &text) {
   QString digits;
   for (QChar c : text)

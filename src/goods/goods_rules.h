@@ -8,6 +8,7 @@
 #include <array>
 #include <cstdint>
 
+#include "core/amount_entry.h"
 #include "core/currency.h"
 
 struct GdsCodeRec;
@@ -37,6 +38,8 @@ std::array<QString, 3> SplitGoodsNo(orv::Currency gcdNo);
 orv::Currency GoodsKey(int year, int month, int day, int counter);
 // The purchase price with 10 % VAT, rounded up to whole won; tax-free: unchanged.
 orv::Currency VatPrice(orv::Currency meip, bool taxFree);
+// The purchase prices a new goods row can take: its VAT price goes into a money column too.
+orv::AmountRange MeipRange(bool taxFree);
 // Digits only, "###,###,###"; "" when nothing or 0 remains.
 QString AmountFilter(const QString &text);
 // The first free sequence at or above start among the taken ones (ascending).

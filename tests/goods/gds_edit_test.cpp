@@ -141,4 +141,45 @@ TEST_P(GdsEdit, FailedUpdateKeepsThePopupOpenAndReportsZero) {
   EXPECT_EQ(ret, 0);
 }
 
+// A price outside 0 … the money column's range, or no number at all, is refused by name and
+// the row keeps its prices; the range's own edges are saved.
+TEST_P(GdsEdit, APriceOutsideTheMoneyRangeIsRefusedAndTheRowStays) {
+  const QString refused = "판매가: 0 ~ 922,337,203,685,477 사이의 금액을 입력하세요";
+  struct Case {
+    const char *typed;
+    std::optional<int64_t> saved;
+  } cases[] = {{"-99999", std::nullopt},  {"12345678901234567890", std::nullopt},
+               {"abc", std::nullopt},     {"922337203685478", std::nullopt},
+               {"", 0},                   {"0", 0},
+               {"922,337,203,685,477", 922337203685477}};
+  for (const Case &c : cases) {
+    Exec("UPDATE GdsCode SET GcdMech = 1250 WHERE GcdKey = 7");
+    QStringList shown;
+    const int16_t ret = Show([&](GdsEditFrm &g) {
+      dialogs::Script box;
+      g.GdsMechTxt->setText(QString::fromUtf8(c.typed));
+      g.GdsEnterCmd_Click();
+      shown = box.Texts();
+      EXPECT_EQ(g.isVisible(), !c.saved) << c.typed;
+    });
+    EXPECT_EQ(ret, c.saved ? 1 : 0) << c.typed;
+    EXPECT_EQ(shown, c.saved ? QStringList() : QStringList{refused}) << c.typed;
+    EXPECT_EQ(NzCur(Mech()), *Currency::FromWhole(c.saved.value_or(1250))) << c.typed;
+  }
+
+  // Leaving the box does not cut twenty typed digits down to a price that would pass.
+  Exec("UPDATE GdsCode SET GcdMech = 1250 WHERE GcdKey = 7");
+  Show([](GdsEditFrm &g) {
+    dialogs::Script box;
+    g.GdsMechTxt->setFocus();
+    QTest::keyClicks(g.GdsMechTxt, "12345678901234567890");
+    QTest::keyClick(g.GdsMechTxt, Qt::Key_Return);
+    EXPECT_EQ(g.GdsMechTxt->text(), "12345678901234567890");
+    QTest::keyClick(g.GdsMech2Txt, Qt::Key_F1);
+    EXPECT_EQ(box.Texts().size(), 1);
+    EXPECT_TRUE(g.isVisible());
+  });
+  EXPECT_EQ(NzCur(Mech()), Currency::Won(1250));
+}
+
 INSTANTIATE_TEST_SUITE_P(Sqlite, GdsEdit, ::testing::Values(orv::db::Engine::SQLite), orvtest::EngineName);

@@ -1,12 +1,16 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDialog>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTest>
 
 #include "core/values.h"
+#include "goods/XgsViewFrm.h"
 #include "goods/frmGdsNew.h"
 #include "goods_fixture.h"
+#include "lookup/help_globals.h"
 #include "platform/dialogs.h"
 
 using namespace orv;
@@ -109,6 +113,41 @@ TEST_P(GdsNew, BoxesFilterAmountsTaxAndMoveOnEnter) {
   EXPECT_EQ(f.txtGcdTax->text(), "1");
   QTest::keyClick(f.txtGcdName, Qt::Key_Escape);
   EXPECT_FALSE(f.isVisible());
+}
+
+// Ten digits put into an amount box keep all ten once the separators are in.
+TEST_P(GdsNew, AFormattedAmountIsNeverCutToTheTypingWidth) {
+  frmGdsNew f;
+  f.txtGcdBarCode->setText("2000099000057");
+  Type(f, "떡", "1234567890", "1");
+  EXPECT_EQ(f.txtGcdMeip->text(), "1,234,567,890");
+  ASSERT_TRUE(f.cmdSave_Click());
+  EXPECT_EQ(NzCur(Value("SELECT GcdMeip FROM GdsCode WHERE GcdNo = 990990005")), NzCur("1234567890"));
+}
+
+// A purchase price from the web lookup whose VAT price leaves the money range is refused by
+// name: no goods row, no barcode, no name. Tax-free, the same price fits.
+TEST_P(GdsNew, APriceWhoseVatPriceLeavesTheMoneyRangeIsRefused) {
+  const int before = Count("GdsCode");
+  frmGdsNew f;
+  f.txtGcdBarCode->setText("2000099000057");
+  Type(f, "떡", "", "0");
+  dialogs::Script s;
+  s.OnForm("XgsViewFrm", [](QWidget &w) {
+    gcXgsViewMeip = NzCur("900000000000000");
+    giHelpRet = 1;
+    static_cast<QDialog &>(w).accept();
+  });
+  f.ViewPrisCmd->click();
+  EXPECT_EQ(f.txtGcdMeip->text(), "900,000,000,000,000");
+  EXPECT_FALSE(f.cmdSave_Click());
+  EXPECT_EQ(s.Texts(), QStringList{"매입단가: 0 ~ 838,488,366,986,797 사이의 금액을 입력하세요"});
+  EXPECT_EQ(Count("GdsCode"), before);
+  EXPECT_EQ(Count("BarCode") + Count("GdsName"), 0);
+
+  f.txtGcdTax->setText("1");
+  ASSERT_TRUE(f.cmdSave_Click());
+  EXPECT_EQ(NzCur(Value("SELECT GcdDanga FROM GdsCode WHERE GcdNo = 990990005")), NzCur("900000000000000"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, GdsNew, ORV_BOTH_ENGINES);

@@ -82,6 +82,11 @@ TEST(GoodsRules, NewGoodsKeyPriceAndNumber) {
   } vat[] = {{1000, false, 1100}, {1001, false, 1102}, {1010, false, 1112}, {1000, true, 1000},
              {1001, true, 1001}, {0, false, 0}};
   for (const auto &c : vat) EXPECT_EQ(VatPrice(W(c.meip), c.taxFree), W(c.danga)) << c.meip;
+  // The largest taxed purchase price still has a VAT price in the money range; one more has not.
+  const int64_t top = MeipRange(false).max;
+  EXPECT_NO_THROW(VatPrice(*Currency::FromWhole(top), false));
+  EXPECT_THROW(VatPrice(*Currency::FromWhole(top + 1), false), std::overflow_error);
+  EXPECT_EQ(MeipRange(true).max, orv::kMoneyMaxWhole);
 
   struct {
     const char *typed, *shown;
