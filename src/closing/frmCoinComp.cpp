@@ -6,6 +6,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "core/amount_entry.h"
 #include "core/text_format.h"
 #include "core/values.h"
 #include "platform/form_keys.h"
@@ -146,6 +147,17 @@ void frmCoinComp::lblDelete_Click() {
 }
 
 void frmCoinComp::done(int result) {
+  // A count the box cannot hold keeps the dialog open; nothing is saved until it is mended.
+  AmountRange counts = DigitsRange(4);
+  counts.noun = QStringLiteral("수량");
+  for (int i = 0; i < kCoinKinds; ++i) {
+    QLineEdit *box = txt[size_t(i)];
+    if (!AmountFromBox(QString::fromUtf8(kCaptions[i]), box->text(), counts, windowTitle())) {
+      box->setFocus();
+      box->selectAll();
+      return;
+    }
+  }
   SaveCoinCounts();
   QDialog::done(result);
 }

@@ -8,6 +8,7 @@
 
 #include "closing/closing_records.h"
 #include "closing/closing_ui.h"
+#include "core/amount_entry.h"
 #include "core/globals.h"
 #include "core/money_ops.h"
 #include "core/text_format.h"
@@ -64,6 +65,13 @@ void frmInitGum::txtInitGum_Change() {
 }
 
 void frmInitGum::cmdOk_Click() {
+  // A refused amount keeps the dialog open for the correction; nothing is saved.
+  if (!AmountFromBox(QStringLiteral("초기잔액"), txtInitGum->text(), MoneyColumnRange(),
+                     windowTitle())) {
+    txtInitGum->setFocus();
+    txtInitGum->selectAll();
+    return;
+  }
   SaveInitGum();
   accept();
 }

@@ -11,6 +11,7 @@
 
 #include "closing/closing_records.h"
 #include "closing/closing_ui.h"
+#include "core/amount_entry.h"
 #include "core/bound_sql.h"
 #include "core/globals.h"
 #include "core/money_ops.h"
@@ -242,7 +243,15 @@ void frmMidInput::Form_KeyDown(int &k, int shift) {
 }
 
 void frmMidInput::txtMidGum_Enter() {
-  const Currency deposit = BoxAmount(txtMidGum);
+  // A deposit may be negative: it takes back what was handed in.
+  const std::optional<Currency> typed = AmountFromBox(
+      QStringLiteral("중간입금액"), txtMidGum->text(), SignedMoneyColumnRange(), kCaption);
+  if (!typed) {
+    txtMidGum->setFocus();
+    txtMidGum->selectAll();
+    return;
+  }
+  const Currency deposit = *typed;
   const Currency balance = BoxAmount(txtNowGum);
   if (deposit > balance) {
     dialogs::MsgBox(QStringLiteral("입금금액이 현재잔액보다 클수없습니다."),

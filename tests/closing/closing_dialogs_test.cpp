@@ -164,6 +164,57 @@ TEST_P(ClosingDialogs, DrawerCountsPersistInTheSettings) {
   for (int i = 0; i < kCoinKinds; ++i) EXPECT_EQ(ss::GetSetting(CoinKey(i)), "");
 }
 
+// The opening cash, a deposit and a drawer count that no box of theirs may hold are refused
+// by name, and nothing is saved.
+TEST_P(ClosingDialogs, AnOpeningCashBelowZeroIsRefusedAndNothingSaved) {
+  PlantDay();
+  const int rows = Count(goDbPos, "InitGumLog");
+  const int gums = Count(goDbPos, "InitGum");
+  frmInitGum form;
+  form.show();
+  form.txtInitGum->setText("-5");
+  EXPECT_EQ(form.txtInitGum->text(), "-5");
+  orv::dialogs::Script s;
+  form.cmdOk_Click();
+  EXPECT_EQ(s.Texts(), QStringList{"초기잔액: 0 ~ 922,337,203,685,477 사이의 금액을 입력하세요"});
+  EXPECT_TRUE(form.isVisible()) << "open for the correction";
+  EXPECT_EQ(Count(goDbPos, "InitGumLog"), rows);
+  EXPECT_EQ(Count(goDbPos, "InitGum"), gums);
+}
+
+TEST_P(ClosingDialogs, ADepositThatIsNoNumberIsRefusedAndNothingSaved) {
+  PlantDay();
+  const int rows = Count(goDbPos, "InitGumLog");
+  frmMidInput form;
+  form.txtMidGum->setText("-");
+  EXPECT_EQ(form.txtMidGum->text(), "-");
+  orv::dialogs::Script s;
+  form.txtMidGum_Enter();
+  EXPECT_EQ(s.Texts(), QStringList{"중간입금액: -922,337,203,685,477 ~ 922,337,203,685,477 "
+                                   "사이의 금액을 입력하세요"});
+  EXPECT_EQ(Count(goDbPos, "InitGumLog"), rows);
+}
+
+TEST_P(ClosingDialogs, ANegativeDrawerCountIsRefusedAndNoCountSaved) {
+  ss::SaveSetting("giSetCoin50000", "2");
+  frmCoinComp form;
+  form.show();
+  form.txt[1]->setText("-3");
+  EXPECT_EQ(form.txt[1]->text(), "-3");
+  form.txt[4]->setText("7");
+  orv::dialogs::Script s;
+  form.reject();
+  EXPECT_EQ(s.Texts(), QStringList{"5만원: 0 ~ 9,999 사이의 수량을 입력하세요"});
+  EXPECT_TRUE(form.isVisible());
+  EXPECT_EQ(ss::GetSetting("giSetCoin50000"), "2");
+  EXPECT_EQ(ss::GetSetting("giSetCoin1000"), "");
+  form.txt[1]->setText("3");
+  form.reject();
+  EXPECT_FALSE(form.isVisible());
+  EXPECT_EQ(ss::GetSetting("giSetCoin50000"), "3");
+  EXPECT_EQ(ss::GetSetting("giSetCoin1000"), "7");
+}
+
 TEST_P(ClosingDialogs, ASavedClosingLoadsAsItWasShownFromAnotherMonth) {
   PlantDay();
   ClosingContext ctx = WorkDateContext();
