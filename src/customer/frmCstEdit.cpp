@@ -10,6 +10,7 @@
 
 #include "chit/pos_logs.h"
 #include "chit/sale_state.h"
+#include "core/amount_entry.h"
 #include "core/dates.h"
 #include "core/globals.h"
 #include "core/pos_settings.h"
@@ -169,7 +170,9 @@ void frmCstEdit::filterDigits(QLineEdit *box) {
   QString kept;
   for (const QChar c : box->text())
     if ((c >= QLatin1Char('0') && c <= QLatin1Char('9')) || c == QLatin1Char('-')) kept += c;
-  if (kept != QLatin1String("-")) kept = FmtAmt(NzCur(kept), 1);
+  // Digits beyond the money range stay as typed, for the save to refuse them by name.
+  if (kept != QLatin1String("-"))
+    if (const auto v = Currency::FromText(kept)) kept = FmtAmt(*v, 1);
   box->setText(kept);
   box->setCursorPosition(int(kept.size()));
 }
@@ -273,14 +276,18 @@ void frmCstEdit::showNow() {
 }
 
 void frmCstEdit::CcdJs1Txt_LostFocus() {
-  points_ = NzCur(DelChar(CcdJs1Txt->text(), QLatin1Char(',')));
+  const auto typed = ParseAmount(CcdJs1Txt->text(), SignedMoneyColumnRange());
+  if (!typed) return;  // left as typed: the save names it
+  points_ = *typed;
   amount_ = PointsToAmount(points_, rule_);
   CcdZerdo1Txt->setText(FmtAmt(amount_, 0));
   showNow();
 }
 
 void frmCstEdit::CcdZerdo1Txt_LostFocus() {
-  amount_ = NzCur(DelChar(CcdZerdo1Txt->text(), QLatin1Char(',')));
+  const auto typed = ParseAmount(CcdZerdo1Txt->text(), SignedMoneyColumnRange());
+  if (!typed) return;  // left as typed: the save names it
+  amount_ = *typed;
   points_ = AmountToPoints(amount_, rule_);
   CcdJs1Txt->setText(FmtAmt(points_, 0));
   showNow();
@@ -290,6 +297,12 @@ void frmCstEdit::GdsEnterCmd_Click() {
   if (TrimBlanks(GdsNameTxt->text()).isEmpty()) {
     dialogs::Info(QStringLiteral("* 고객선택오류입니다 !"), QStringLiteral("확인"));
     return;
+  }
+  // Points and amount may be negative: a hand change takes them away too.
+  const std::pair<QLineEdit *, QString> boxes[] = {{CcdJs1Txt, QStringLiteral("추가점수")},
+                                                   {CcdZerdo1Txt, QStringLiteral("추가금액")}};
+  for (const auto &[box, caption] : boxes) {
+    if (!AmountFromBox(caption, box->text(), SignedMoneyColumnRange(), windowTitle())) return;
   }
   if (points_.IsZero() || amount_.IsZero()) {
     dialogs::Info(QStringLiteral("* 추가금액오류입니다 !"), QStringLiteral("확인"));

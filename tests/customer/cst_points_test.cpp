@@ -152,6 +152,35 @@ TEST_P(CstEdit, TheScreenFindsAddsAndSaves) {
   EXPECT_EQ(NzCur(rs.Field(1)), Currency::Won(23000));
 }
 
+// Points typed beyond the money range stay as typed (no longer emptied while typing) and the
+// save refuses them by name: the customer's row and the ledger stay as they were.
+TEST_P(CstEdit, PointsBeyondTheMoneyRangeAreRefusedAndNothingSaved) {
+  giCstTsMode = 2;
+  orv::dialogs::Script script;
+  script.OnForm("frmCust", [&](QWidget &form) {
+    gsCstHelpNo = "2900000010019";
+    static_cast<QDialog &>(form).accept();
+  });
+  frmCstEdit f;
+  f.show();
+  f.GdsBarcdTxt->setFocus();
+  f.GdsBarcdTxt->setText("-2222");
+  QTest::keyClick(f.GdsBarcdTxt, Qt::Key_Return);
+  ASSERT_EQ(f.GdsNameTxt->text(), "홍길동");
+  f.CcdJs1Txt->setFocus();
+  QTest::keyClicks(f.CcdJs1Txt, "12345678901234567890");
+  EXPECT_EQ(f.CcdJs1Txt->text(), "12345678901234567890");
+  QTest::keyClick(f.CcdJs1Txt, Qt::Key_Return);
+  EXPECT_EQ(script.Texts(), QStringList{"추가점수: -922,337,203,685,477 ~ 922,337,203,685,477 "
+                                        "사이의 금액을 입력하세요"});
+  EXPECT_EQ(giHelpRet, 0);
+  EXPECT_TRUE(f.isVisible());
+  auto rs = goDbTs.OpenRecordset("Select CcdJumsu, CcdZerdo, CcdTjumsu From CstCode Where CcdKey=7");
+  EXPECT_EQ(NzCur(rs.Field(0)), Currency::Won(20));
+  EXPECT_EQ(NzCur(rs.Field(1)), Currency::Won(20000));
+  EXPECT_EQ(NzCur(rs.Field(2)), Currency::Won(50));
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, CstEdit,
                          testing::Values(chittest::Setup{orv::db::Engine::SQLite, true},
                                          chittest::Setup{orv::db::Engine::PostgreSQL, true}),
