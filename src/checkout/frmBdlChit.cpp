@@ -58,7 +58,7 @@ frmBdlChit::frmBdlChit(QWidget *parent) : QDialog(parent) {
 }
 
 bool frmBdlChit::Form_Load() {
-  BusyPointer busy;
+  WaitCursor busy;
   try {
     db::Recordset rs = goDbPos.OpenRecordset(
         " Select BctWrtTime, BctHab, BctDate, BctChtNo From BdlChit Where BctPosNo=" +
@@ -91,7 +91,7 @@ void frmBdlChit::RecallRow(int row) {
   const bool inList = row >= 1 && row <= vaSpread1->MaxRows();
   const QString date = inList ? NzStr(vaSpread1->CellValue(row, 4)) : QString();
   const int32_t no = inList ? int32_t(NzCur(vaSpread1->CellValue(row, 5)).RoundToInt()) : 0;
-  BusyPointer busy;
+  WaitCursor busy;
   if (RecallListedChit(EtcKind::Delivery, date, no)) accept();
 }
 

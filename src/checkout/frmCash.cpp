@@ -38,6 +38,7 @@
 #include "display/pole_display.h"
 #include "platform/clock.h"
 #include "platform/colors.h"
+#include "platform/wait_cursor.h"
 #include "platform/widget_colors.h"
 #include "platform/dialogs.h"
 #include "platform/keys.h"
@@ -68,15 +69,7 @@ constexpr long kBoxFocus = orv::colors::Rgb(255, 255, 192);
 constexpr long kSaveFocus = orv::colors::Rgb(222, 201, 221);
 constexpr long kSaveIdle = orv::colors::Rgb(224, 224, 224);
 
-frmCash *g_open = nullptr;
-
 using orv::colors::SetBack;
-
-// The hourglass for as long as the object lives.
-struct Hourglass {
-  Hourglass() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-  ~Hourglass() { QApplication::restoreOverrideCursor(); }
-};
 
 QString Plain(Currency c) { return c.ToPlainText(); }
 
@@ -95,12 +88,9 @@ frmCash::frmCash(orv::serial::Port *poleDisplay, QWidget *parent, OneMoaCalls on
   setObjectName("frmCash");
   setWindowTitle(QStringLiteral("계산결과"));
   BuildControls();
-  g_open = this;
 }
 
-frmCash::~frmCash() {
-  if (g_open == this) g_open = nullptr;
-}
+frmCash::~frmCash() = default;
 
 void frmCash::BuildControls() {
   auto *grid = new QGridLayout(this);
@@ -471,7 +461,6 @@ void frmCash::CloseScreen() {
   closed_ = true;
   Timer1->stop();
   Form_Unload();
-  if (g_open == this) g_open = nullptr;
   done(QDialog::Rejected);
 }
 
@@ -480,8 +469,7 @@ void frmCash::closeEvent(QCloseEvent *event) {
     closed_ = true;
     Timer1->stop();
     Form_Unload();
-    if (g_open == this) g_open = nullptr;
-  }
+    }
   QDialog::closeEvent(event);
 }
 
@@ -1225,7 +1213,7 @@ void frmCash::RefuseSave(QLineEdit *focus) {
 void frmCash::SaveCashChit(Currency cardGum) {
   if (closed_) return;
   miOisangPay = 0;
-  Hourglass hourglass;
+  orv::WaitCursor hourglass;
   if (miSaveBusy != 0) return;
   miSaveBusy = 1;
   DisableControls(this);
@@ -1540,7 +1528,5 @@ bool ShowfrmCash(QWidget *parent, orv::serial::Port *poleDisplay, const OneMoaCa
   if (!form.Closed()) dlg::ShowModal(form);
   return giCashSaved == 1;
 }
-
-frmCash *OpenCashForm() { return g_open; }
 
 }  // namespace orv::checkout

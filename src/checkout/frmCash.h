@@ -151,6 +151,4 @@ namespace orv::checkout {
 // what). The opener resets its own screen for the next sale.
 bool ShowfrmCash(QWidget *parent, orv::serial::Port *poleDisplay = nullptr,
                  const OneMoaCalls &oneMoa = {});
-// The payment screen now open, or none.
-frmCash *OpenCashForm();
 }  // namespace orv::checkout

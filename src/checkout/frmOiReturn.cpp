@@ -21,6 +21,7 @@
 #include "platform/dialogs.h"
 #include "platform/keys.h"
 #include "chit/sale_state.h"
+#include "platform/wait_cursor.h"
 #include "van/card_state.h"
 #include "van/frmCardOK.h"
 #include "van/frmDisCard.h"
@@ -51,12 +52,6 @@ CollectCardForm &CardForm() {
   static CollectCardForm form = ShowCardForm;
   return form;
 }
-
-// The hourglass for the length of a step.
-struct Busy {
-  Busy() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-  ~Busy() { QApplication::restoreOverrideCursor(); }
-};
 
 }  // namespace
 
@@ -106,7 +101,7 @@ frmOiReturn::frmOiReturn(QWidget *parent) : QDialog(parent) {
 }
 
 bool frmOiReturn::Form_Load() {
-  Busy busy;
+  orv::WaitCursor busy;
   gsCashRcptNo.clear();
   gsCashRcptCmitNo.clear();
   msWrkDate = QString::number(giWrkYear).rightJustified(4, '0') +
@@ -305,7 +300,7 @@ void frmOiReturn::Save(bool fromCashBox) {
   DisableControls(this);
   CollectResult result;
   {
-    Busy busy;
+    orv::WaitCursor busy;
     result = SaveCollectChit(e);
   }
   if (result == CollectResult::Saved) {

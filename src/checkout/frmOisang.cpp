@@ -66,7 +66,7 @@ frmOisang::frmOisang(QWidget *parent) : QDialog(parent) {
 }
 
 bool frmOisang::Form_Load() {
-  BusyPointer busy;
+  WaitCursor busy;
   const QString date = chit::WorkDateText();
   const QString yymm = date.mid(2, 4);
   try {
@@ -150,7 +150,7 @@ void frmOisang::TakeRow(int row) {
                            ? NzCur(vaSpread1->CellValue(row, 1))
                            : Currency();
   const int32_t no = int32_t(key.RoundToInt());
-  BusyPointer busy;
+  WaitCursor busy;
   ClearPanChitRecord();
   ClearPanGodsRecords();
   try {

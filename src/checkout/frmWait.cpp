@@ -127,7 +127,7 @@ bool frmWait::Form_Load() {
   gsBdlPrnText.clear();
   mlWatRow = 0;
   for (int c : {3, 4, 7}) vaSpread1->SetColHidden(c, true);
-  BusyPointer busy;
+  WaitCursor busy;
   try {
     db::Statement st = goDbPos.Prepare(
         " Select A.WctWrtTime, A.WctHab, A.WctDate, A.WctChtNo, A.WctCstKey, B.CcdKey, "
@@ -226,7 +226,7 @@ void frmWait::Recall(int row) {
   const bool inList = row >= 1 && row <= vaSpread1->MaxRows();
   const QString date = inList ? NzStr(vaSpread1->CellValue(row, 3)) : QString();
   const int32_t no = inList ? int32_t(NzCur(vaSpread1->CellValue(row, 4)).RoundToInt()) : 0;
-  BusyPointer busy;
+  WaitCursor busy;
   if (RecallListedChit(EtcKind::Held, date, no)) accept();
 }
 

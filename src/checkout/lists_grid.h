@@ -6,7 +6,7 @@
 #include <initializer_list>
 #include <vector>
 
-#include "platform/busy_pointer.h"
+#include "platform/wait_cursor.h"
 #include "core/currency.h"
 #include "platform/db.h"
 
@@ -29,7 +29,7 @@ void WireListKeys(QDialog *form, Grid *grid, std::function<void()> onEnter);
 // the key was one of them.
 bool ListFormKey(QDialog *form, QKeyEvent *event, const std::function<void()> &onEnter);
 
-using orv::BusyPointer;
+using orv::WaitCursor;
 
 // A recordset's fields found once by name, read per row by position: a long list then
 // spends no time looking names up. Unknown names throw DbError.

@@ -7,10 +7,12 @@
 #include "core/card_ret.h"
 #include "core/dates.h"
 #include "core/globals.h"
+#include "core/money_ops.h"
 #include "core/values.h"
 #include "platform/dialogs.h"
 
 using orv::Currency;
+using orv::money::operator-;
 using orv::db::Recordset;
 
 int16_t giOldChtYear = 0;
@@ -31,7 +33,6 @@ std::function<void(Currency, Currency, const QString &)> g_traderSink;
 QString OldYyMm() { return gsOldChtDate.mid(2, 4); }
 QString OldNo() { return QString::number(glOldChtNo); }
 
-Currency Neg(Currency c) { return Currency::FromRaw(-c.raw()); }
 }  // namespace
 
 void SetReadBackTraderSink(std::function<void(Currency, Currency, const QString &)> sink) {
@@ -127,17 +128,17 @@ void NegatePanChit() {
   for (Currency *c : {&h.PctHab, &h.PctTax, &h.PctGum, &h.PctBuga, &h.PctNtx, &h.PctRGum,
                       &h.PctCGum, &h.PctMoney, &h.PctDc, &h.PctCard, &h.PctOisang, &h.PctCSobi,
                       &h.PctSss4})
-    *c = Neg(*c);
+    *c = -*c;
   PanListRec &l = gtPanList;
   for (Currency *c : {&l.PclJaSangPum, &l.PclTaSangPum, &l.PclGum01, &l.PclGum02, &l.PclGum05,
                       &l.PclGum06, &l.PclGum07})
-    *c = Neg(*c);
-  gtCardRet.Gum = Neg(gtCardRet.Gum);
+    *c = -*c;
+  gtCardRet.Gum = -gtCardRet.Gum;
   for (int i = 1; i <= goReadGodsCnt; ++i) {
     PanGodsLine &g = gtPanGods[i];
     for (Currency *c : {&g.PcgSu, &g.PcgMoneySu, &g.PcgCardSu, &g.PcgGum, &g.PcgMoneyGum,
                         &g.PcgCardGum, &g.PcgDc})
-      *c = Neg(*c);
+      *c = -*c;
   }
 }
 

@@ -14,7 +14,7 @@
 #include "core/pos_settings.h"
 #include "core/state.h"
 #include "core/values.h"
-#include "platform/busy_pointer.h"
+#include "platform/wait_cursor.h"
 #include "platform/clock.h"
 #include "schema/month_tables.h"
 
@@ -129,7 +129,7 @@ void AddTerminateLog(int32_t number, int16_t kind, const QString &text1, const Q
 
 std::optional<ClosingRowKeys> CloseCashierChits(const ClosingFigures &f,
                                                 const ClosingContext &ctx) {
-  BusyPointer busy;
+  WaitCursor busy;
   ClosingRowKeys keys;
   try {
     db::Transaction tx(goDbPos);

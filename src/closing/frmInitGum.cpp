@@ -12,7 +12,7 @@
 #include "core/globals.h"
 #include "core/money_ops.h"
 #include "core/text_format.h"
-#include "platform/busy_pointer.h"
+#include "platform/wait_cursor.h"
 #include "platform/form_keys.h"
 #include "platform/keys.h"
 #include "platform/widget_colors.h"
@@ -77,7 +77,7 @@ void frmInitGum::cmdOk_Click() {
 }
 
 bool frmInitGum::SaveInitGum() {
-  BusyPointer busy;
+  WaitCursor busy;
   const InitGumRec keepGum = gtInitGum;
   const InitGumLogRec keepLog = gtInitGumLog;
   try {

@@ -12,7 +12,7 @@
 #include "core/globals.h"
 #include "core/text_format.h"
 #include "core/values.h"
-#include "platform/busy_pointer.h"
+#include "platform/wait_cursor.h"
 #include "platform/form_keys.h"
 #include "platform/grid.h"
 #include "platform/keys.h"
@@ -84,7 +84,7 @@ void frmInitLog::showEvent(QShowEvent *event) {
 
 bool frmInitLog::fcInitLogSerch() {
   const QString yyyymm = dtpDate->date().toString("yyyyMM");
-  BusyPointer busy;
+  WaitCursor busy;
   try {
     db::Recordset rs = QueryBound(
         goDbPos,

@@ -18,7 +18,7 @@
 #include "core/pos_settings.h"
 #include "core/text_format.h"
 #include "core/values.h"
-#include "platform/busy_pointer.h"
+#include "platform/wait_cursor.h"
 #include "platform/clock.h"
 #include "platform/dialogs.h"
 #include "platform/form_keys.h"
@@ -152,7 +152,7 @@ void frmMidInput::Amount_Change(QLineEdit *b) {
 }
 
 bool frmMidInput::LoadMidDeposits() {
-  BusyPointer busy;
+  WaitCursor busy;
   try {
     const QVariantList key{int(giSetPosNo), BindCur(gcLogPsnKey)};
     db::Recordset rs = QueryBound(
@@ -269,7 +269,7 @@ void frmMidInput::txtMidGum_Enter() {
 
 bool frmMidInput::InsertMidDeposit(Currency deposit) {
   {
-    BusyPointer busy;
+    WaitCursor busy;
     try {
       const Currency mid = BoxAmount(txtMHabGum) + deposit;
       const Currency now = BoxAmount(txtNowGum) - deposit;
@@ -312,7 +312,7 @@ void frmMidInput::cmdDelete_Click() {
 
 bool frmMidInput::DeleteMidDeposit(int row) {
   {
-    BusyPointer busy;
+    WaitCursor busy;
     try {
       db::Transaction tx(goDbPos);
       const long long n = ExecBound(

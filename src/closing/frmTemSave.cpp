@@ -17,7 +17,7 @@
 #include "core/globals.h"
 #include "core/pos_settings.h"
 #include "core/values.h"
-#include "platform/busy_pointer.h"
+#include "platform/wait_cursor.h"
 #include "platform/clock.h"
 #include "platform/dialogs.h"
 #include "platform/form_keys.h"
@@ -115,7 +115,7 @@ bool frmTemSave::SaveClosing() {
   if (!dialogs::AskYesNo(QStringLiteral("영업마감내역을 저장하시겠습니까??"),
                          QStringLiteral("영업마감저장")))
     return false;
-  BusyPointer busy;
+  WaitCursor busy;
   ClearTemChitRecord();
   ClearTemDetailRecord();
   ClearTemInitGumRecord();
@@ -276,7 +276,7 @@ void frmTemLoad::showEvent(QShowEvent *event) {
 
 bool frmTemLoad::fcTemChitSerch() {
   const QString yyyymm = dtpWrkDate->date().toString("yyyyMM");
-  BusyPointer busy;
+  WaitCursor busy;
   try {
     db::Recordset rs = QueryBound(
         goDbPos,

@@ -16,7 +16,7 @@
 #include "core/globals.h"
 #include "core/text_format.h"
 #include "core/values.h"
-#include "platform/busy_pointer.h"
+#include "platform/wait_cursor.h"
 #include "platform/clock.h"
 #include "platform/dialogs.h"
 #include "platform/form_keys.h"
@@ -247,7 +247,7 @@ void frmTerminate::showEvent(QShowEvent *event) {
 }
 
 void frmTerminate::Form_Activate() {
-  BusyPointer busy;
+  WaitCursor busy;
   loaded_ = !NzCur(ss::GetSetting(QStringLiteral("TemChitLoad"))).IsZero();
   if (!loaded_) {
     lblLoad->setText(QStringLiteral("O"));
@@ -258,7 +258,7 @@ void frmTerminate::Form_Activate() {
 }
 
 bool frmTerminate::fcPanGdsSerch() {
-  BusyPointer busy;
+  WaitCursor busy;
   const bool ok =
       RefreshStep(figures_, "fcPanGdsSerch", [&](ClosingFigures &f) { ReadGoodsFigures(ctx_, f); });
   ShowFigures(figures_);
@@ -266,14 +266,14 @@ bool frmTerminate::fcPanGdsSerch() {
 }
 
 bool frmTerminate::fcInitGumSerch() {
-  BusyPointer busy;
+  WaitCursor busy;
   const bool ok = RefreshStep(figures_, "fcInitGumSerch", [&](ClosingFigures &f) { ReadInitGumFigures(f); });
   ShowFigures(figures_);
   return ok;
 }
 
 bool frmTerminate::fcOiReturnSerch() {
-  BusyPointer busy;
+  WaitCursor busy;
   const bool ok =
       RefreshStep(figures_, "fcOiReturnSerch", [&](ClosingFigures &f) { ReadOiReturnFigures(ctx_, f); });
   ShowFigures(figures_);
@@ -281,7 +281,7 @@ bool frmTerminate::fcOiReturnSerch() {
 }
 
 bool frmTerminate::fcPanChitSerch() {
-  BusyPointer busy;
+  WaitCursor busy;
   const bool ok =
       RefreshStep(figures_, "fcPanChitSerch", [&](ClosingFigures &f) { ReadPanChitFigures(ctx_, f); });
   ShowFigures(figures_);
@@ -289,7 +289,7 @@ bool frmTerminate::fcPanChitSerch() {
 }
 
 bool frmTerminate::ReadOpenInto(ClosingFigures &f) {
-  BusyPointer busy;
+  WaitCursor busy;
   return RefreshStep(f, "fcPanGdsSerch", [&](ClosingFigures &n) { ReadGoodsFigures(ctx_, n); }) &&
          RefreshStep(f, "fcInitGumSerch", [&](ClosingFigures &n) { ReadInitGumFigures(n); }) &&
          RefreshStep(f, "fcOiReturnSerch", [&](ClosingFigures &n) { ReadOiReturnFigures(ctx_, n); }) &&

@@ -9,7 +9,7 @@
 #include "closing/frmTerminate.h"
 #include "core/globals.h"
 #include "core/values.h"
-#include "platform/busy_pointer.h"
+#include "platform/wait_cursor.h"
 #include "platform/dialogs.h"
 #include "platform/settings_store.h"
 #include "sync/basSync.h"
@@ -42,7 +42,7 @@ void frmTerminate::cmdLoad_Click() {
     AfterChild();
     return;
   }
-  BusyPointer busy;
+  WaitCursor busy;
   // The months around the saved closing's own date, so an earlier month's closing is found.
   ClosingContext ctx = MakeClosingContext(saved->date);
   try {

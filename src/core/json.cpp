@@ -217,12 +217,6 @@ const Dictionary &Value::AsDictionary() const {
 const Collection &Value::AsCollection() const {
   return IsCollection() ? *std::get<std::shared_ptr<Collection>>(v_) : EmptyCollection();
 }
-std::shared_ptr<Dictionary> Value::DictionaryPtr() const {
-  return IsDictionary() ? std::get<std::shared_ptr<Dictionary>>(v_) : nullptr;
-}
-std::shared_ptr<Collection> Value::CollectionPtr() const {
-  return IsCollection() ? std::get<std::shared_ptr<Collection>>(v_) : nullptr;
-}
 const Value &Value::operator[](const QString &key) const { return AsDictionary().Item(key); }
 const Value &Value::operator[](int index) const { return AsCollection().Item(index); }
 

@@ -75,8 +75,6 @@ class Value {
   QString AsText() const;
   const json::Dictionary &AsDictionary() const;
   const json::Collection &AsCollection() const;
-  std::shared_ptr<json::Dictionary> DictionaryPtr() const;
-  std::shared_ptr<json::Collection> CollectionPtr() const;
 
   // A dictionary's member (empty when missing or not a dictionary).
   const Value &operator[](const QString &key) const;

@@ -45,10 +45,6 @@ int32_t ToLong(const QVariant &v) {
 
 int g_readsOnce = 0;  // OptionReadsOnce guards alive
 uint64_t g_scope = 0, g_scopes = 0;
-std::vector<void (*)()> &scopeEnds() {
-  static std::vector<void (*)()> fns;
-  return fns;
-}
 QHash<QString, QVariant> g_read;  // what they read: connection, statement, column
 
 // The column of the first row of what `sql` (kept in gsSql) selects; null when there is
@@ -127,9 +123,7 @@ OptionReadsOnce::~OptionReadsOnce() {
   if (--g_readsOnce > 0) return;
   g_read.clear();
   g_scope = 0;
-  for (void (*fn)() : scopeEnds()) fn();
 }
-void AtOptionReadsEnd(void (*fn)()) { scopeEnds().push_back(fn); }
 uint64_t OptionReadsScope() { return g_scope; }
 
 int32_t GetRegInt(const QString &key) { return GetRegIntOn(goDbMain, key); }

@@ -35,7 +35,5 @@ class OptionReadsOnce {
 // 0 when no OptionReadsOnce lives, else a number of its own: other reads that hold for
 // its life (the sale period) keep their answer under it.
 uint64_t OptionReadsScope();
-// fn runs when the outermost OptionReadsOnce ends (what was kept under it goes).
-void AtOptionReadsEnd(void (*fn)());
 int32_t GetEnvInt(const QString &userId, const QString &key);
 void SetEnvironment(const QString &userId, const QString &key, int32_t value);

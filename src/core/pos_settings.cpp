@@ -175,7 +175,6 @@ QString PosSettingKey::StoredText() const { return std::visit(Saver{}, target); 
 
 void PosSettingKey::Load(const QString &stored) const { std::visit(Loader{stored}, target); }
 
-std::span<const PosSettingKey> PosSettingKeys() { return kKeys; }
 
 const PosSettingKey *PosSettingKeyOf(const void *global) {
   for (const Key &k : kKeys)

@@ -92,8 +92,6 @@ struct PosSettingKey {
   void Load(const QString &stored) const;
 };
 
-// In the order the settings are read and written.
-std::span<const PosSettingKey> PosSettingKeys();
 // The entry of a global (&giSetVan), or nullptr.
 const PosSettingKey *PosSettingKeyOf(const void *global);
 // The entry read or written under a spelling (any letter case), or nullptr.

@@ -4,12 +4,14 @@
 
 #include "core/byte_text.h"
 #include "core/globals.h"
+#include "core/money_ops.h"
 #include "core/options.h"
 #include "core/text_format.h"
 #include "core/values.h"
 #include "platform/clock.h"
 
 using orv::Currency;
+using orv::money::operator-;
 
 PointRule ReadPointRule() {
   PointRule r;
@@ -22,25 +24,20 @@ PointRule ReadPointRule() {
   return r;
 }
 
-namespace {
-Currency negate(Currency v) { return Currency::FromRaw(-v.raw()); }
-Currency abs(Currency v) { return v.raw() < 0 ? negate(v) : v; }
-}  // namespace
-
 Currency PointsToAmount(Currency points, const PointRule &rule) {
   const Currency whole = CurMul(points, *Currency::FromWhole(rule.base), 0);
-  const Currency v = CurDiv(abs(whole), *Currency::FromWhole(rule.unit), 2);
-  return points > Currency{} ? v : negate(v);
+  const Currency v = CurDiv(orv::money::Abs(whole), *Currency::FromWhole(rule.unit), 2);
+  return points > Currency{} ? v : -v;
 }
 
 Currency AmountToPoints(Currency amount, const PointRule &rule) {
-  const double q = abs(amount).ToDouble() / double(rule.base) * double(rule.unit);
+  const double q = orv::money::Abs(amount).ToDouble() / double(rule.base) * double(rule.unit);
   const auto raw = Currency::FromDouble(q);
   if (!raw) return {};
   const auto sum = Currency::Add(*raw, rule.offset);
   if (!sum) return {};
   const Currency v = *Currency::FromWhole(sum->raw() / Currency::kScale);
-  return amount > Currency{} ? v : negate(v);
+  return amount > Currency{} ? v : -v;
 }
 
 int32_t FirstLedgerGap(const QList<int32_t> &sortedNumbers) {

@@ -31,8 +31,6 @@ constexpr long kShowFore = Rgb(0, 0, 192);
 constexpr long kMarkOff = Rgb(255, 255, 192);
 constexpr long kMarkOn = Rgb(255, 192, 128);
 
-// "###,###,###": nothing for 0.
-QString Amount(Currency v) { return v.IsZero() ? QString() : FmtAmt(v, 0); }
 
 }  // namespace
 
@@ -205,9 +203,9 @@ void frmGdsCode::ShowGoods() {
   GdsBarcdTxt->setText(g.GcdBarcode);
   GdsNameTxt->setText(g.GcdName);
   GdsKygTxt->setText(g.GcdKyg);
-  GdsMechTxt->setText(Amount(g.GcdMech));
-  GdsMech2Txt->setText(Amount(g.GcdMech2));
-  txtSalega->setText(Amount(g.GcdSalega));
+  GdsMechTxt->setText(goods::AmountOrBlank(g.GcdMech));
+  GdsMech2Txt->setText(goods::AmountOrBlank(g.GcdMech2));
+  txtSalega->setText(goods::AmountOrBlank(g.GcdSalega));
   txtSaleDate->setText(goods::EventPeriodText(g.GcdStdtsale, g.GcdEddtsale));
   const QTime now = clock::Now().time();
   const bool inForce = goods::EventInForce(g, goods::WorkDateNumber(), now.hour() * 100 + now.minute());

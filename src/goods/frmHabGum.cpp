@@ -19,6 +19,7 @@
 #include "platform/form_keys.h"
 #include "platform/keys.h"
 #include "platform/list_grid.h"
+#include "platform/wait_cursor.h"
 #include "schema/month_tables.h"
 
 using namespace orv;
@@ -111,8 +112,6 @@ HabGum ReadHabGum() {
 namespace {
 
 constexpr int kCols = 12;
-// "###,###,###": nothing for 0.
-QString Amount(Currency v) { return v.IsZero() ? QString() : FmtAmt(v, 0); }
 QString Num(Currency v) { return FmtAmt(v, 0); }
 
 }  // namespace
@@ -166,7 +165,7 @@ frmHabGum::frmHabGum(QWidget *parent) : QDialog(parent) {
 }
 
 void frmHabGum::Load() {
-  goods::WaitCursor wait;
+  orv::WaitCursor wait;
   vaSpread1->Clear();
   goods::HabGum h;
   try {
@@ -182,14 +181,14 @@ void frmHabGum::Load() {
                     r.cashier ? QStringLiteral("1") : QString(), Num(r.average), Num(r.cash), Num(r.card),
                     Num(r.cSobi), Num(r.oisang)});
   vaSpread1->AppendRows(std::move(rows));
-  lblSum1->setText(Amount(h.count));
-  lblSum2->setText(Amount(h.sales));
-  lblSum3->setText(Amount(h.drawer));
-  lblSum5->setText(h.average.IsZero() ? QStringLiteral("0") : Amount(h.average));
-  lblSum6->setText(Amount(h.cash));
-  lblSum7->setText(Amount(h.card));
-  lblSum8->setText(Amount(h.cSobi));
-  lblSum9->setText(Amount(h.oisang));
+  lblSum1->setText(goods::AmountOrBlank(h.count));
+  lblSum2->setText(goods::AmountOrBlank(h.sales));
+  lblSum3->setText(goods::AmountOrBlank(h.drawer));
+  lblSum5->setText(h.average.IsZero() ? QStringLiteral("0") : goods::AmountOrBlank(h.average));
+  lblSum6->setText(goods::AmountOrBlank(h.cash));
+  lblSum7->setText(goods::AmountOrBlank(h.card));
+  lblSum8->setText(goods::AmountOrBlank(h.cSobi));
+  lblSum9->setText(goods::AmountOrBlank(h.oisang));
 }
 
 void ShowfrmHabGum(QWidget *parent) {

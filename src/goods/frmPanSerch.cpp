@@ -25,6 +25,7 @@
 #include "platform/form_keys.h"
 #include "platform/keys.h"
 #include "platform/list_grid.h"
+#include "platform/wait_cursor.h"
 #include "print/receipt.h"
 #include "print/records_keeper.h"
 #include "schema/month_tables.h"
@@ -121,8 +122,6 @@ QString TimeText(const QString &time) {
   return out;
 }
 
-// "###,###,###": nothing for 0.
-QString Amount(Currency v) { return v.IsZero() ? QString() : FmtAmt(v, 0); }
 
 enum Field { kDate, kChitNo, kSeq, kName, kSu, kDanga, kGum, kPay, kTax, kTime, kChitDate, kIsChit, kCredit };
 
@@ -284,7 +283,7 @@ frmPanSerch::frmPanSerch(QWidget *parent) : QDialog(parent) {
 }
 
 void frmPanSerch::Load() {
-  goods::WaitCursor wait;
+  orv::WaitCursor wait;
   msPanDate = QStringLiteral("%1%2%3")
                   .arg(giWrkYear, 4, 10, QChar('0'))
                   .arg(giWrkMonth, 2, 10, QChar('0'))
@@ -320,7 +319,7 @@ void frmPanSerch::SeekPanChit(Currency chitNo) {
   QVector<goods::PanSerchRow> rows;
   bool found = false;
   {
-    goods::WaitCursor wait;
+    orv::WaitCursor wait;
     try {
       rows = goods::ReadPanSerch(msPanDate, giSetPosNo, mcPsnKey, PanSelt1Opt->isChecked(), mbChitOnly, &found);
     } catch (const std::exception &e) {
@@ -349,14 +348,14 @@ void frmPanSerch::SumPanSerch() {
                      int32_t(NzCur(f.value(kTax)).RoundToInt())});
   }
   const goods::ChitTotals t = goods::SumChitLines(lines);
-  lblSu->setText(Amount(t.qty));
-  lblHab->setText(Amount(t.total));
-  lblKong->setText(Amount(t.supply));
-  lblTax->setText(Amount(t.tax));
-  lblNoTax->setText(Amount(t.noTax));
+  lblSu->setText(goods::AmountOrBlank(t.qty));
+  lblHab->setText(goods::AmountOrBlank(t.total));
+  lblKong->setText(goods::AmountOrBlank(t.supply));
+  lblTax->setText(goods::AmountOrBlank(t.tax));
+  lblNoTax->setText(goods::AmountOrBlank(t.noTax));
   // The discount against the total as shown.
   const Currency shown = NzCur(QString(lblHab->text()).remove(','));
-  lblDC->setText(Amount(Currency::Sub(t.gross, shown).value_or(Currency())));
+  lblDC->setText(goods::AmountOrBlank(Currency::Sub(t.gross, shown).value_or(Currency())));
 }
 
 void frmPanSerch::SwitchMode() {

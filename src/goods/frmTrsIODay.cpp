@@ -17,6 +17,7 @@
 #include "platform/form_keys.h"
 #include "platform/keys.h"
 #include "platform/list_grid.h"
+#include "platform/wait_cursor.h"
 #include "schema/month_tables.h"
 
 using namespace orv;
@@ -78,9 +79,6 @@ QVector<LedgerIn> ReadTrsLedger(int year, int month, Currency trsKey) {
 
 }  // namespace orv::goods
 
-namespace {
-QString Amount(Currency v) { return v.IsZero() ? QString() : FmtAmt(v, 0); }
-}  // namespace
 
 frmTrsIODay::frmTrsIODay(QWidget *parent) : QDialog(parent) {
   setObjectName(QStringLiteral("frmTrsIODay"));
@@ -126,7 +124,7 @@ void frmTrsIODay::Load() {
 }
 
 void frmTrsIODay::cmdSerch_Click() {
-  goods::WaitCursor wait;
+  orv::WaitCursor wait;
   ShowTrsLedger();
 }
 
@@ -142,7 +140,7 @@ void frmTrsIODay::ShowTrsLedger() {
   }
   QVector<ListFields> fields;
   for (const goods::LedgerOut &o : goods::BuildLedger(rows))
-    fields.push_back({o.date, Amount(o.mech), Amount(o.mcdc), Amount(o.sugum), Amount(o.balance)});
+    fields.push_back({o.date, goods::AmountOrBlank(o.mech), goods::AmountOrBlank(o.mcdc), goods::AmountOrBlank(o.sugum), goods::AmountOrBlank(o.balance)});
   vaSpread1->AppendRows(std::move(fields));
 }
 

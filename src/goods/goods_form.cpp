@@ -7,6 +7,7 @@
 #include <QPushButton>
 
 #include "core/application.h"
+#include "core/text_format.h"
 #include "platform/colors.h"
 #include "platform/dialogs.h"
 #include "platform/form_keys.h"
@@ -67,8 +68,7 @@ QLineEdit *ValueBox(const QString &name, QWidget *parent, long back, bool rightA
   return b;
 }
 
-WaitCursor::WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-WaitCursor::~WaitCursor() { QApplication::restoreOverrideCursor(); }
+QString AmountOrBlank(Currency v) { return v.IsZero() ? QString() : FmtAmt(v, 0); }
 
 void ShowError(QWidget *form, const std::exception &error) {
   dialogs::MsgBox(ErrorBoxText(error), dialogs::kCritical, form ? form->windowTitle() : QString());

@@ -5,6 +5,8 @@
 #include <QString>
 #include <exception>
 
+#include "core/currency.h"
+
 class QBoxLayout;
 class QDialog;
 class QLabel;
@@ -30,14 +32,8 @@ void SetBoxColors(QWidget *box, long back, long fore = -1);
 QLineEdit *ValueBox(const QString &name, QWidget *parent, long back, bool rightAligned,
                     bool locked = true);
 
-// The hourglass for the life of the object.
-class WaitCursor {
- public:
-  WaitCursor();
-  ~WaitCursor();
-  WaitCursor(const WaitCursor &) = delete;
-  WaitCursor &operator=(const WaitCursor &) = delete;
-};
+// "###,###,###": nothing for 0.
+QString AmountOrBlank(Currency v);
 
 // "오류번호 : … 오류내용 : …" with the error icon and the form's caption as title.
 void ShowError(QWidget *form, const std::exception &error);

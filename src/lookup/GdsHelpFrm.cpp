@@ -29,6 +29,7 @@
 #include "platform/dialogs.h"
 #include "platform/keys.h"
 #include "platform/list_grid.h"
+#include "platform/wait_cursor.h"
 
 using namespace orv;
 using namespace orv::lookup;
@@ -48,11 +49,6 @@ int64_t whole(const QVariant &v) { return NzCur(v).raw() / Currency::kScale; }
 QString tenDigits(const QVariant &no) {
   return PadLeft0(NzCur(no).ToPlainText(), 10);
 }
-
-struct WaitCursor {
-  WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-  ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-};
 
 // "col LIKE ?" or, for a prefix, a range an index can serve.
 QString textTest(const QString &col, const QString &value, bool prefix, QVariantList &args) {
@@ -586,7 +582,7 @@ bool GdsHelpFrm::DesignatedView() const { return TgsViewFme->isVisibleTo(const_c
 
 void GdsHelpFrm::runQuery(bool throwErrors) {
   if (reader_) reader_->Cancel();
-  WaitCursor wait;
+  orv::WaitCursor wait;
   firstMarkFound_ = false;
   jegoTable_ = "i" + QString::number(giLogPosNo) + "_GdsHelpJg";
   try {
@@ -706,7 +702,7 @@ void GdsHelpFrm::sortBy(int mode) {
   SetEnvironment(gsLogID, "GdsHelpOrder", mode == 0 ? 1 : mode == 1 ? 0 : mode);
   loadRest();
   {
-    WaitCursor wait;
+    orv::WaitCursor wait;
     switch (mode) {
       case 0: vaSpread1->SortRows({{1, true}}); break;
       case 1: vaSpread1->SortRows({{3, true}, {4, true}, {1, true}}); break;
@@ -773,7 +769,7 @@ void GdsHelpFrm::SeekNextRow() {
 
 void GdsHelpFrm::MarkAll() {
   loadRest();
-  WaitCursor wait;
+  orv::WaitCursor wait;
   for (int r = 1; r <= vaSpread1->MaxRows(); ++r)
     if (!vaSpread1->CellValue(r, 1).endsWith("0000")) vaSpread1->SetChecked(r, true);
   vaSpread1->setFocus();
@@ -781,7 +777,7 @@ void GdsHelpFrm::MarkAll() {
 
 void GdsHelpFrm::ClearMarks() {
   loadRest();
-  WaitCursor wait;
+  orv::WaitCursor wait;
   for (int r = 1; r <= vaSpread1->MaxRows(); ++r)
     if (vaSpread1->Checked(r)) vaSpread1->SetChecked(r, false);
   vaSpread1->setFocus();
@@ -789,7 +785,7 @@ void GdsHelpFrm::ClearMarks() {
 
 void GdsHelpFrm::MarkGroupRows(int mode) {
   loadRest();
-  WaitCursor wait;
+  orv::WaitCursor wait;
   const QString no = vaSpread1->CellValue(vaSpread1->ActiveRow(), 1);
   if (!no.isEmpty() && !no.endsWith("0000")) {
     const QString group = no.left(6);

@@ -155,7 +155,6 @@ class GdsHelpFrm : public orv::lookup::LookupDialog {
   void nav(int delta, int times);
   void buildPanel(QWidget *host);
   void buildSelected(QWidget *host);
-  void buildKeys();
   void gridKeyDown(int &k, int shift);
   bool panelKey(QLineEdit *box, int vk);
   void leaveBox(QLineEdit *box);

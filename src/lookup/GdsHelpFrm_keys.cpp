@@ -15,17 +15,10 @@
 #include "platform/dialogs.h"
 #include "platform/keys.h"
 #include "platform/list_grid.h"
+#include "platform/wait_cursor.h"
 
 using namespace orv;
 
-namespace {
-
-struct WaitCursor {
-  WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-  ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-};
-
-}  // namespace
 
 void GdsHelpFrm::GdsNameCmd_Click() {
   if (giHelpOpen == 0) {
@@ -64,7 +57,7 @@ void GdsHelpFrm::JumpAction() {
 void GdsHelpFrm::PrevMarkedRow() {
   const int a = vaSpread1->ActiveRow();
   if (a > 0) {
-    WaitCursor wait;
+    orv::WaitCursor wait;
     const int side = giHelpSubMode;
     for (int i = a - 1; i >= 1; --i) {
       const GdsRowMarks m = GdsMarksOf(vaSpread1->Fields(i), side);
@@ -81,7 +74,7 @@ void GdsHelpFrm::NextMarkedRow() {
   const int a = vaSpread1->ActiveRow();
   if (a > 0) {
     loadRest();
-    WaitCursor wait;
+    orv::WaitCursor wait;
     const int side = giHelpSubMode;
     for (int i = a + 1; i <= vaSpread1->MaxRows(); ++i) {
       const GdsRowMarks m = GdsMarksOf(vaSpread1->Fields(i), side);

@@ -24,6 +24,7 @@
 #include "lookup/lookup_common.h"
 #include "platform/keys.h"
 #include "platform/list_grid.h"
+#include "platform/wait_cursor.h"
 
 using namespace orv;
 using namespace orv::lookup;
@@ -51,11 +52,6 @@ QLineEdit *box(QWidget *parent, const char *name) {
 QString boxText(qint64 v) { return v == 0 ? QString() : QString::number(v); }
 
 qint64 wholeOf(const QString &text) { return NzCur(TrimBlanks(text)).raw() / Currency::kScale; }
-
-struct WaitCursor {
-  WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-  ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-};
 
 }  // namespace
 
@@ -373,7 +369,7 @@ void GdsHelpFrm::OpenGdsConditions() {
 
 void GdsHelpFrm::ConfirmConditions() {
   {
-    WaitCursor wait;
+    orv::WaitCursor wait;
     RefreshGdsList();
     GdsSetFme->hide();
   }

@@ -22,6 +22,7 @@
 #include "lookup/lookup_common.h"
 #include "platform/dialogs.h"
 #include "platform/keys.h"
+#include "platform/wait_cursor.h"
 
 namespace orv::lookup {
 
@@ -38,12 +39,6 @@ QPushButton *button(QWidget *parent, const QString &name, const QString &caption
 }
 
 constexpr int kPageRows = 18;
-
-// Keeps the wait cursor for its lifetime.
-struct WaitCursor {
-  WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-  ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-};
 
 }  // namespace
 
@@ -177,7 +172,7 @@ void HelpFrame::SetSortMode(int mode) {
   StoreSortMode(mode);
   LoadRest();
   {
-    WaitCursor wait;
+    orv::WaitCursor wait;
     vaSpread1->SortRows(SortKeys(mode));
   }
   vaSpread1->setFocus();
@@ -193,7 +188,7 @@ void HelpFrame::runQuery(bool throwErrors) {
     return;
   }
   {
-    WaitCursor wait;
+    orv::WaitCursor wait;
     vaSpread1->SetReDraw(false);
     AfterFill();
     vaSpread1->SetReDraw(true);

@@ -9,7 +9,6 @@ std::unique_ptr<QDialog> MakeGdsHelpFrm();
 std::unique_ptr<QDialog> MakeTrsHelpFrm();
 std::unique_ptr<QDialog> MakeCstHelpFrm();
 std::unique_ptr<QDialog> MakeExtHelpFrm();
-std::unique_ptr<QDialog> MakeDirectGoFrm();
 
 // Shows the on-screen keyboard modally; giKeyPadOk and gsKeyPadText hold its result.
 void ShowKeyPad();

@@ -7,6 +7,7 @@
 
 #include "core/globals.h"
 #include "lookup/lookup_common.h"
+#include "platform/wait_cursor.h"
 
 namespace orv::lookup {
 
@@ -234,21 +235,13 @@ void PagedReader::Cancel() {
   done_ = true;
 }
 
-namespace {
-
-struct WaitCursor {
-  WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-  ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-};
-
-}  // namespace
 
 std::unique_ptr<PagedReader> StartList(ListGrid *grid, db::Connection &conn, PagedQuery query,
                                        std::unique_ptr<PagedReader> previous,
                                        PagedReader::Sink sink, QObject *parent) {
   if (previous) previous->Cancel();
   previous.reset();
-  WaitCursor wait;
+  orv::WaitCursor wait;
   grid->SetReDraw(false);
   grid->Clear();
   struct Redraw {
@@ -265,7 +258,7 @@ std::unique_ptr<PagedReader> StartList(ListGrid *grid, db::Connection &conn, Pag
 
 void LoadRestOf(PagedReader *reader) {
   if (!reader || reader->Done()) return;
-  WaitCursor wait;
+  orv::WaitCursor wait;
   try {
     reader->LoadAll();
   } catch (const db::DbError &e) {

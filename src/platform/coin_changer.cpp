@@ -6,7 +6,6 @@
 namespace orv::coin {
 
 namespace {
-std::function<int16_t(int16_t)> g_device;
 std::deque<int16_t> g_statuses;
 QList<int16_t> g_calls;
 
@@ -22,9 +21,8 @@ int16_t Simulate(int16_t amount) {
 
 int CoinOpen(int port) { return port > 0 ? 0 : -1; }
 
-int16_t CoinOut(int16_t amount) { return g_device ? g_device(amount) : Simulate(amount); }
+int16_t CoinOut(int16_t amount) { return Simulate(amount); }
 
-void SetCoinDevice(std::function<int16_t(int16_t)> device) { g_device = std::move(device); }
 void QueueCoinStatus(int16_t status) { g_statuses.push_back(status); }
 QList<int16_t> CoinOutCalls() { return g_calls; }
 void ResetCoinSimulator() {

@@ -339,8 +339,6 @@ void EnterTestMode(FailureHook hook) {
   timer->start();
 }
 
-bool InTestMode() { return g_testMode; }
-
 Script::Script() : previous_(g_script) { g_script = this; }
 
 Script::~Script() {

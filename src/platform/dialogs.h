@@ -105,7 +105,6 @@ FailureHook SetFailureHook(FailureHook hook);
 // Test programs: never show anything for real; report unscripted boxes to the hook. Also
 // watches for modal dialogs opened behind this layer's back, reports and closes them.
 void EnterTestMode(FailureHook hook);
-bool InTestMode();
 
 // Installed for its lifetime (scripts nest: the newest answers). Message boxes with only
 // an OK button are acknowledged without an answer unless StrictOk() is set.

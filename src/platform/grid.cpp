@@ -569,7 +569,6 @@ void Grid::SetColAlignment(int col, Qt::Alignment align) {
   table_->viewport()->update();
 }
 
-void Grid::SetRowHeadersVisible(bool on) { table_->verticalHeader()->setVisible(on); }
 
 // ---------------------------------------------------------------- active cell
 

@@ -116,7 +116,6 @@ class Grid : public QWidget {
   void SetColHeaderText(int col, const QString &text);
   // How a column shows its texts (numbers to the right); the values stay as they are.
   void SetColAlignment(int col, Qt::Alignment align);
-  void SetRowHeadersVisible(bool on);
 
   // The cell with the cursor; 0 when the grid has none.
   int ActiveRow() const;

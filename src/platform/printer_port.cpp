@@ -80,10 +80,8 @@ void writeDeviceFile(const QString &path, const QByteArray &bytes) {
 
 PortError::PortError(const QString &text) : std::runtime_error(text.toStdString()) {}
 
-int TimeoutMs() { return g_timeoutMs; }
 void SetTimeoutMs(int ms) { g_timeoutMs = ms > 0 ? ms : 1; }
 void SetCaptureSink(Sink sink) { g_sink = std::move(sink); }
-bool HasCaptureSink() { return bool(g_sink); }
 
 bool ParseTcp(const QString &device, QString *host, quint16 *port) {
   if (!device.startsWith(QLatin1String("tcp:"), Qt::CaseInsensitive)) return false;

@@ -27,14 +27,12 @@ class PortError : public std::runtime_error {
 enum class Kind { DeviceFile, Tcp, Serial, StandInFile };
 
 // How long a device may take to accept a job (5 s in the program).
-int TimeoutMs();
 void SetTimeoutMs(int ms);
 
 // Receives what a device would get; it may throw PortError to act as a failing device.
 // An empty sink puts the real devices back.
 using Sink = std::function<void(Kind kind, const QString &device, const QByteArray &bytes)>;
 void SetCaptureSink(Sink sink);
-bool HasCaptureSink();
 
 // "tcp:host[:port]" taken apart; false when it is not of that form or the port is not
 // 1 to 65535.

@@ -20,14 +20,10 @@
 namespace {
 
 using orv::Currency;
+using orv::print::CutPad;
 using orv::print::F;
 using orv::print::R;
 
-// A field of exactly n bytes: cut by bytes, padded with blanks, blanks kept.
-QString cutPad(const QString &text, int n) {
-  const QString s = MidH(text + QString(n, ' '), 1, n);
-  return s.isEmpty() ? QString(n, ' ') : s;
-}
 QString rightPad(const QString &text, int n) {
   const QString s = RightH(QString(n, ' ') + text, n);
   return s.isEmpty() ? QString(n, ' ') : s;
@@ -63,7 +59,7 @@ QString goodsText(orv::db::Connection &conn, const QString &sql, const QString &
   for (rs.MoveFirst(); !rs.Eof(); rs.MoveNext()) {
     const QString name = NzStr(rs.Field(QStringLiteral("GcdName")));
     const QString kyg = NzStr(rs.Field(QStringLiteral("GcdKyg")));
-    lines << cutPad(name + (kyg.isEmpty() ? QString() : "[" + kyg + "]"), 20) +
+    lines << CutPad(name + (kyg.isEmpty() ? QString() : "[" + kyg + "]"), 20) +
                  R(4, F(NzCur(rs.Field(QString::fromLatin1(su))))) +
                  R(8, F(NzCur(rs.Field(QString::fromLatin1(danga))))) +
                  R(8, F(NzCur(rs.Field(QString::fromLatin1(gum)))));
@@ -121,7 +117,7 @@ void PrintDeliveryChit(Currency cstKey, const QString &saleDate, int32_t chitNo,
     const char *const titles[] = {"배 달 전 표(배송용)", "배 달 전 표(접수증)", "배 달 전 표(보관용)"};
     PrnAddBytes(wide(QString::fromUtf8(titles[copy - 1])));
     PrnAddLine(rule);
-    PrnAddLine(cutPad(date, 20) + R(20, time));
+    PrnAddLine(CutPad(date, 20) + R(20, time));
     PrnAddLine(rule);
     PrnAddLine(QStringLiteral("전 표 번 호: ") + ("000000" + QString::number(chitNo)).right(6) +
                (giOnLine == 2 ? QStringLiteral("(Off)") : QString()));
@@ -145,9 +141,9 @@ void PrintDeliveryChit(Currency cstKey, const QString &saleDate, int32_t chitNo,
         for (int i = 0; i < 12 - 2 * int(items.size()); ++i) PrnAddLine(QString());
     }
     PrnAddLine(rule);
-    if (shop) PrnAddLine(cutPad(shop->prtName, 20) + rightPad(QStringLiteral(" Tel. ") + shop->tel, 20));
+    if (shop) PrnAddLine(CutPad(shop->prtName, 20) + rightPad(QStringLiteral(" Tel. ") + shop->tel, 20));
     PrnAddLine(rule);
-    PrnAddLine(cutPad(QStringLiteral("계산대:") + ("0000" + QString::number(giSetPosNo)).right(4), 18) +
+    PrnAddLine(CutPad(QStringLiteral("계산대:") + ("0000" + QString::number(giSetPosNo)).right(4), 18) +
                rightPad(QStringLiteral("계산원:(") + ("0000" + gcPcdNo.ToPlainText()).right(4) + ")" + gsPcdName,
                         22));
     if (copy == 1 && goodsFlag == 1 && chitNo != 0) {

@@ -11,15 +11,13 @@
 #include "print/receipt_text.h"
 
 namespace orv::print {
+// A sum out of range throws, never a 0 printed as if it were the amount.
+using namespace money;
+
 namespace {
 
 const QString kWideOn = QStringLiteral("****1B****21****20||||");
 const QString kWideOff = QStringLiteral("****1B****21****0||||");
-
-// A sum out of range is an error, never a 0 printed as if it were the amount.
-Currency sub(Currency a, Currency b) { return money::Checked(Currency::Sub(a, b)); }
-Currency add(Currency a, Currency b) { return money::Checked(Currency::Add(a, b)); }
-Currency abs(Currency a) { return a.raw() < 0 ? Currency::FromRaw(-a.raw()) : a; }
 
 QString last(int n, const QString &zeros, const QString &text) { return (zeros + text).right(n); }
 
@@ -90,11 +88,11 @@ void Layout::pointLines(bool statement) {
   auto line = [&](const QString &label, const QString &value) { out_.Line(label + R(25, value)); };
   const bool before = statement || d_.kind != 6;
   if (o_.cstPanPrt != 0) {
-    if (before) line(QStringLiteral("이 전  점 수 : "), F(sub(g[4], g[2])));
+    if (before) line(QStringLiteral("이 전  점 수 : "), F(g[4] - g[2]));
     if (!g[2].IsZero()) line(QStringLiteral("추 가  점 수 : "), F(g[2]));
     if (!pointsUsed_.IsZero())
       line(QStringLiteral("사용 점수(-) : "), "\\" + F(g[5]) + " (" + F(pointsUsed_) + ")");
-    const Currency sale = add(sub(sub(sub(sub(g[2], g[7]), g[9]), g[8]), g[10]), pointsUsed_);
+    const Currency sale = g[2] - g[7] - g[9] - g[8] - g[10] + pointsUsed_;
     if (!sale.IsZero()) line(QStringLiteral("판매 점수(+) : "), "(" + F(sale) + ")");
     if (!g[9].IsZero()) line(QStringLiteral("상품 점수(+) : "), "(" + F(g[9]) + ")");
     if (!g[7].IsZero()) line(QStringLiteral("잔돈 점수(+) : "), "\\" + F(g[6]) + " (" + F(g[7]) + ")");
@@ -102,10 +100,10 @@ void Layout::pointLines(bool statement) {
     if (!g[10].IsZero()) line(QStringLiteral("추가 점수(+) : "), "(" + F(g[10]) + ")");
     line(QStringLiteral("현 재  점 수 : "), F(statement ? d_.cst.jumsu : g[4]));
   } else {
-    if (before) line(QStringLiteral("이 전  금 액 : "), F(sub(g[3], g[1])));
+    if (before) line(QStringLiteral("이 전  금 액 : "), F(g[3] - g[1]));
     if (!g[1].IsZero()) line(QStringLiteral("추 가  금 액 : "), F(g[1]));
     if (!amountUsed_.IsZero()) line(QStringLiteral("사용 금액(-) : "), "(" + F(amountUsed_) + ")");
-    const Currency sale = add(sub(g[1], g[6]), amountUsed_);
+    const Currency sale = g[1] - g[6] + amountUsed_;
     if (!sale.IsZero()) line(QStringLiteral("판매 금액(+) : "), "(" + F(sale) + ")");
     if (!g[6].IsZero()) line(QStringLiteral("잔돈 금액(+) : "), "(" + F(g[6]) + ")");
     line(QStringLiteral("현 재  금 액 : "), F(statement ? d_.cst.zerdo : g[3]));
@@ -176,7 +174,7 @@ void Layout::goodsLines(Currency &qty) {
       else
         out_.Line(code + R(10, F(ln.danga)) + R(12, F(ln.gum)));
     }
-    qty = add(qty, ln.su);
+    qty += ln.su;
   }
 }
 
@@ -215,15 +213,15 @@ void Layout::receivablesBlock() {
   auto line = [&](const QString &label, Currency v) {
     if (!v.IsZero()) out_.Line(label + R(25, F(v)));
   };
-  line(QStringLiteral("이 전  미 수 : "), sub(sub(r.balance, r.dayCredit), c.oisang));
+  line(QStringLiteral("이 전  미 수 : "), r.balance - r.dayCredit - c.oisang);
   line(QStringLiteral("금 일  미 수 : "), r.dayCredit);
   line(QStringLiteral("판 매  금 액 : "), c.hab);
-  line(QStringLiteral("입 금  금 액 : "), sub(add(c.money, c.card), c.cgum));
+  line(QStringLiteral("입 금  금 액 : "), c.money + c.card - c.cgum);
   line(QStringLiteral("사 용  금 액 : "), d_.list.gum[5]);
   line(QStringLiteral("외 상  금 액 : "), c.oisang);
   line(QStringLiteral("외 매  회 수 : "), c.hab.IsZero() ? c.rgum : Currency());
   line(QStringLiteral("입 금  누 계 : "), r.collected);
-  line(QStringLiteral("현 재  미 수 : "), sub(r.balance, r.collected));
+  line(QStringLiteral("현 재  미 수 : "), r.balance - r.collected);
   out_.Line(Dash());
 }
 
@@ -302,10 +300,10 @@ void Layout::copy(int style) {
     out_.Line(Dash());
     out_.Line(taxLine());
     totalLine(qty);
-    out_.Line(QStringLiteral("받은금액:") + R(31, F(sub(c.rgum, c.oisang))));
+    out_.Line(QStringLiteral("받은금액:") + R(31, F(c.rgum - c.oisang)));
     if (!c.dcAmt.IsZero()) out_.Line(QStringLiteral("할인금액:") + R(31, F(c.dcAmt)));
     if (!c.oisang.IsZero()) out_.Line(QStringLiteral("외상금액:") + R(31, F(c.oisang)));
-    out_.Line(QStringLiteral("거 스 름:") + R(31, F(sub(c.cgum, d_.list.gum[6]))));
+    out_.Line(QStringLiteral("거 스 름:") + R(31, F(c.cgum - d_.list.gum[6])));
   }
   if (!full) out_.Line(taxLine());
   out_.Line(Dash());
@@ -446,7 +444,7 @@ int DiscountPercent(const RcptLine &ln, const RcptGoods &g, int32_t dcPrint) {
     d = (g.mech.ToDouble() - ln.danga.ToDouble()) / g.mech.ToDouble() * 100.0;
   } else {
     const Currency worth = money::Checked(Currency::Mul(ln.su, ln.danga));
-    const Currency v = abs(worth), gum = abs(ln.gum);
+    const Currency v = Abs(worth), gum = Abs(ln.gum);
     const bool weighed = g.barcode.right(6) == QLatin1String("000000");
     // A line worth nothing by quantity and price has no percentage to show.
     if ((weighed || gum < v) && worth != ln.gum && !v.IsZero())

@@ -23,6 +23,11 @@ QString RB(int n, const QString &x) { return RightH(QString(n, ' ') + x, n); }
 
 QString LB(int n, const QString &x) { return MidH(x + QString(n, ' '), 1, n); }
 
+QString CutPad(const QString &text, int n) {
+  const QString s = MidH(text + QString(n, ' '), 1, n);
+  return s.isEmpty() ? QString(n, ' ') : s;
+}
+
 QString Dash() { return QString(kWidth, '-'); }
 
 QString SaupNoText(const QString &text) {

@@ -24,6 +24,8 @@ QString L(int n, const QString &x);
 // blanks only gives the empty text, as the byte-width helpers do).
 QString RB(int n, const QString &x);
 QString LB(int n, const QString &x);
+// A field of exactly n bytes: cut by bytes, padded with blanks, blanks kept.
+QString CutPad(const QString &text, int n);
 // 40 "-".
 QString Dash();
 // The mask formatter lives with the other formatters (core/text_format.h).

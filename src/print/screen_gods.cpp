@@ -10,14 +10,6 @@
 #include "print/receipt_text.h"
 
 namespace orv::print {
-namespace {
-
-QString cutPad(const QString &text, int n) {
-  const QString s = MidH(text + QString(n, ' '), 1, n);
-  return s.isEmpty() ? QString(n, ' ') : s;
-}
-
-}  // namespace
 
 TaxSplit ScreenTaxSplit(Currency total, Currency taxFree) {
   const Currency taxed = Currency::Sub(total, taxFree).value_or(Currency());
@@ -40,19 +32,19 @@ void AddScreenGodsJob(const ScreenGodsSheet &s) {
     // Centred by adding a blank each side while the name is 20 bytes or less.
     QString name = c.prtName;
     while (LenAnsi(name) <= 20) name = ' ' + name + ' ';
-    PrnAddBytes(gsPrnWide + codepage::Encode(cutPad(name, 20)) + gsPrnNormal);
+    PrnAddBytes(gsPrnWide + codepage::Encode(CutPad(name, 20)) + gsPrnNormal);
     PrnAddLine(QStringLiteral("[화 면 상 품 인 쇄]"));
     PrnAddLine(L(20, QStringLiteral("Date: ") + s.today.toString(QStringLiteral("yyyy.MM.dd"))) +
                R(20, QStringLiteral("Tel: ") + c.tel));
-    PrnAddLine(cutPad(c.addr, 40));
-    PrnAddLine(L(20, SaupNoText(c.saupNo)) + cutPad(c.psn, 20));
-    PrnAddLine(cutPad(c.uptae, 20) + cutPad(c.jongmok, 14) + R(6, QString::number(s.posNo)));
+    PrnAddLine(CutPad(c.addr, 40));
+    PrnAddLine(L(20, SaupNoText(c.saupNo)) + CutPad(c.psn, 20));
+    PrnAddLine(CutPad(c.uptae, 20) + CutPad(c.jongmok, 14) + R(6, QString::number(s.posNo)));
   }
   PrnAddLine(rule);
   for (const ScreenGodsLine &l : s.lines) {
     if (l.taxFree) taxFree = Currency::Add(taxFree, l.gum).value_or(taxFree);
     PrnAddLine(R(4, QString::number(l.row) + (l.taxFree ? "*" : ":")) + (l.noPoints ? "@" : " ") +
-               cutPad(l.name, 34));
+               CutPad(l.name, 34));
     PrnAddLine(L(13, l.barcode) + R(5, F(l.su)) + R(10, F(l.danga)) + R(12, F(l.gum)));
   }
   PrnAddLine(rule);
@@ -65,7 +57,7 @@ void AddScreenGodsJob(const ScreenGodsSheet &s) {
   PrnAddLine(rule);
   PrnAddLine(QStringLiteral("상품명 앞 *표시는 면세제품임."));
   PrnAddLine(QStringLiteral("상품명 앞 @표시는 고객점수제외 제품임."));
-  PrnAddLine(QStringLiteral("계 산 원:") + ("00000" + s.pcdNo.ToPlainText()).right(5) + "(" + cutPad(s.pcdName, 24) +
+  PrnAddLine(QStringLiteral("계 산 원:") + ("00000" + s.pcdNo.ToPlainText()).right(5) + "(" + CutPad(s.pcdName, 24) +
              ")");
   PrnAddLine(rule);
   for (const QString &m : s.msgs)

@@ -594,7 +594,6 @@ void frmMain::Finish() {
   Timer1->stop();
   CloseProgramConnections();
   hide();
-  emit EndProgram();
   QCoreApplication::exit(0);
 }
 

@@ -59,6 +59,9 @@ enum SaleGridColumn : int {
   ColMultiCardNo = 22,
 };
 inline constexpr int kSaleGridCols = 22;
+// A cell as money (blank as 0), and a line as "goods key,qty,price,amount" for the event rows.
+orv::Currency CellMoney(orv::Grid *g, int32_t row, int col);
+QString LineText(orv::Grid *g, int32_t row);
 inline constexpr int kSaleLines = 150;
 
 class frmMain : public QWidget {
@@ -359,7 +362,7 @@ class frmMain : public QWidget {
   // A scanned code into the code cell of the first free line, then Enter as if typed.
   void EnterScanCode(const QString &code);
 
-  // Form state the sale Parts share.
+  // Form state the sale screen's handlers share.
   int16_t miReturnMode = 0;
   orv::Currency mcBsnNo;
   int16_t miSldSaleSel = 0;
@@ -398,10 +401,6 @@ class frmMain : public QWidget {
   int16_t miDcKeyDown = 0;
   QString msDcKey;
   int16_t &miCstEntryBy = miCstSource;
-
- signals:
-  // The program is to end (both exit roads).
-  void EndProgram();
 
  protected:
   bool eventFilter(QObject *watched, QEvent *event) override;

@@ -21,7 +21,7 @@
 #include "sale/sale_codes.h"
 #include "sale/sale_dialogs.h"
 #include "sale/sale_globals.h"
-#include "sale/stand_ins.h"
+#include "sale/opened_screens.h"
 #include "sync/go_offline.h"
 
 using namespace orv;
@@ -39,10 +39,6 @@ int Found(const std::function<int()> &lookup) {
   }
 }
 
-QString LineText(Grid *g, int32_t row) {
-  return g->CellValue(row, ColGdsKey).trimmed() + "," + g->CellValue(row, ColQty).trimmed() + "," +
-         g->CellValue(row, ColPrice).trimmed() + "," + g->CellValue(row, ColAmt).trimmed();
-}
 
 // The error window of a faulty scanned code.
 void ShowErrDisp(QWidget *parent, const QString &message, const QString &code) {

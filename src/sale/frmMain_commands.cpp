@@ -26,7 +26,7 @@
 #include "sale/frmMain.h"
 #include "sale/sale_globals.h"
 #include "sale/sale_text.h"
-#include "sale/stand_ins.h"
+#include "sale/opened_screens.h"
 #include "sync/basSync.h"
 #include "sync/go_offline.h"
 #include "customer/frmCstEdit.h"

@@ -26,7 +26,7 @@
 #include "chit/pos_event.h"
 #include "sale/sale_dialogs.h"
 #include "sale/sale_globals.h"
-#include "sale/stand_ins.h"
+#include "sale/opened_screens.h"
 #include "van/card_agent.h"
 
 using namespace orv;

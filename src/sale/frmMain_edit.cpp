@@ -23,7 +23,6 @@ namespace {
 
 QString Plain(Currency c) { return c.ToPlainText(); }
 
-Currency Cell(Grid *g, int32_t row, int col) { return NzCur(g->CellValue(row, col).trimmed()); }
 
 // The line as it is now, then as it was before the edit.
 QString LineChangeText(Grid *g, int32_t row) {
@@ -37,17 +36,17 @@ QString LineChangeText(Grid *g, int32_t row) {
 void frmMain::RecalcGdsRow(int32_t row, Currency qty, int mode) {
   if (mode < 0 || mode > 2) return;
   Grid *g = vaSpread1;
-  if (Cell(g, row, ColCmsGbn) != Currency::Won(9)) {
+  if (CellMoney(g, row, ColCmsGbn) != Currency::Won(9)) {
     Currency q = qty;
     if (!qty.IsZero())
       SetCellText(g, row, ColQty, Plain(qty));
     else
-      q = Cell(g, row, ColQty);
+      q = CellMoney(g, row, ColQty);
     if (mode == 2) {
-      const Currency a = Cell(g, row, ColAmt);
+      const Currency a = CellMoney(g, row, ColAmt);
       SetCellText(g, row, ColPrice, Plain(sale::RoundWhole(CurDiv(a, q, 2))));
     } else {
-      SetCellText(g, row, ColAmt, Plain(CurMul(q, Cell(g, row, ColPrice), 1)));
+      SetCellText(g, row, ColAmt, Plain(CurMul(q, CellMoney(g, row, ColPrice), 1)));
     }
     SetCellText(g, row, ColDc, QString());
   }
@@ -61,9 +60,9 @@ void frmMain::RecalcGdsRow(int32_t row, Currency qty, int mode) {
 void frmMain::StartLineEdit(const KeyCall &k) {
   Grid *g = vaSpread1;
   SetGridText(k.row, ColQty, Grid::kActionActiveCell);
-  gcOldSu = Cell(g, k.row, ColQty);
-  gcOldDanga = Cell(g, k.row, ColPrice);
-  gcOldGum = Cell(g, k.row, ColAmt);
+  gcOldSu = CellMoney(g, k.row, ColQty);
+  gcOldDanga = CellMoney(g, k.row, ColPrice);
+  gcOldGum = CellMoney(g, k.row, ColAmt);
   miEditStarted = 0;
 }
 
@@ -122,18 +121,18 @@ void frmMain::EndLineEdit(const KeyCall &k) {
   };
   if (k.col == ColQty || k.col == ColAmt) {
     RecalcGdsRow(row, {}, k.col == ColQty ? 1 : 2);
-    mcBsnNo = Cell(g, row, ColBssNo);
+    mcBsnNo = CellMoney(g, row, ColBssNo);
     logChange();
     toFirstEmptyLine();
     return;
   }
   // The price.
   RecalcGdsRow(row, {}, 1);
-  const Currency price = Cell(g, row, ColPrice);
+  const Currency price = CellMoney(g, row, ColPrice);
   try {
     // An "88" goods without a shop price takes the typed price as its own; only a price
     // above 0, or every later sale of it would be priced below nothing.
-    const qlonglong key = qlonglong(Cell(g, row, ColGdsKey).RoundToInt());
+    const qlonglong key = qlonglong(CellMoney(g, row, ColGdsKey).RoundToInt());
     db::Recordset rs = QueryMain(
         QStringLiteral("Select GcdBarCode, GcdMech From GdsCode Where GcdKey=?"), {key});
     if (rs.RecordCount() > 0 && NzCur(rs.Field("GcdMech")).IsZero() &&
@@ -146,7 +145,7 @@ void frmMain::EndLineEdit(const KeyCall &k) {
   }
   if (giOnLine == 1 && Combo1->currentIndex() == 7 && !gcTcdKey.IsZero() && !gcTcdNo.IsZero() &&
       gcTcdNo != Currency::Won(88000))
-    WriteTrsPris(Cell(g, row, ColGdsKey), price);
+    WriteTrsPris(CellMoney(g, row, ColGdsKey), price);
   logChange();
-  mcBsnNo = Cell(g, row, ColBssNo);
+  mcBsnNo = CellMoney(g, row, ColBssNo);
 }

@@ -32,7 +32,7 @@
 #include "sale/frmMain.h"
 #include "chit/pos_event.h"
 #include "sale/sale_globals.h"
-#include "sale/stand_ins.h"
+#include "sale/opened_screens.h"
 #include "sync/go_offline.h"
 
 using namespace orv;
@@ -43,7 +43,6 @@ namespace {
 constexpr long kReturnModeColor = 0x0080C0FF;
 constexpr long kDcBoxYellow = 0x0080FFFF;
 
-Currency Cell(Grid *g, int32_t row, int col) { return NzCur(g->CellValue(row, col).trimmed()); }
 
 }  // namespace
 
@@ -296,8 +295,8 @@ void frmMain::KeyF7(const KeyCall &k, bool &tail) {
   if (k.row >= 2 && RowHasGoods(k.row - 1)) {
     const int32_t above = k.row - 1;
     const sale::LineDcResult r =
-        sale::LineDcAmount(Cell(g, k.row, ColCode), Cell(g, above, ColQty), Cell(g, above, ColPrice),
-                           Cell(g, above, ColAmt), Cell(g, above, ColDc));
+        sale::LineDcAmount(CellMoney(g, k.row, ColCode), CellMoney(g, above, ColQty), CellMoney(g, above, ColPrice),
+                           CellMoney(g, above, ColAmt), CellMoney(g, above, ColDc));
     if (r.action == sale::LineDcAction::Nothing) {
       tail = false;
       return;
@@ -321,7 +320,7 @@ void frmMain::DeleteLine(int32_t line, bool f9) {
   gsPosLogText = g->CellValue(line, ColGdsKey).trimmed() + "," + g->CellValue(line, ColQty).trimmed() +
                  "," + g->CellValue(line, ColPrice).trimmed() + "," + g->CellValue(line, ColAmt).trimmed();
   LogPosEvent(line, 3, gsPosLogText, {}, {});
-  mcBsnNo = Cell(g, line, ColBssNo);
+  mcBsnNo = CellMoney(g, line, ColBssNo);
   SetGridText(line, ColCode, Grid::kActionDeleteRow);
   SetGridText(line, ColCode, Grid::kActionActiveCell);
   if (HasGoodsLines()) return;

@@ -25,6 +25,13 @@ constexpr long kPriceKindOn = 0x00DDC9DE;
 constexpr long kButtonFace = 0x00F0F0F0;
 }  // namespace
 
+Currency CellMoney(Grid *g, int32_t row, int col) { return NzCur(g->CellValue(row, col).trimmed()); }
+
+QString LineText(Grid *g, int32_t row) {
+  return g->CellValue(row, ColGdsKey).trimmed() + "," + g->CellValue(row, ColQty).trimmed() + "," +
+         g->CellValue(row, ColPrice).trimmed() + "," + g->CellValue(row, ColAmt).trimmed();
+}
+
 void frmMain::SetGridText(int32_t row, int32_t col, int32_t action) {
   vaSpread1->SetRow(row);
   vaSpread1->SetCol(col);

@@ -26,7 +26,7 @@
 #include "checkout/checkout_globals.h"
 #include "sale/handoff_globals.h"
 #include "sale/sale_globals.h"
-#include "sale/stand_ins.h"
+#include "sale/opened_screens.h"
 
 using namespace orv;
 

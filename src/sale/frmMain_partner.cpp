@@ -21,7 +21,7 @@
 #include "sale/frmMain.h"
 #include "chit/pos_event.h"
 #include "sale/sale_globals.h"
-#include "sale/stand_ins.h"
+#include "sale/opened_screens.h"
 #include "sync/go_offline.h"
 
 using namespace orv;

@@ -15,6 +15,7 @@
 #include "core/dates.h"
 #include "core/globals.h"
 #include "core/helpers.h"
+#include "core/money_ops.h"
 #include "core/options.h"
 #include "core/text_format.h"
 #include "core/values.h"
@@ -35,6 +36,7 @@
 #include "schema/month_tables.h"
 
 using namespace orv;
+using orv::money::operator-;
 
 namespace {
 
@@ -42,7 +44,6 @@ constexpr long kWhite = 0x00FFFFFF;
 constexpr long kMarked = 0x0080C0FF;
 
 QString Plain(Currency c) { return c.ToPlainText(); }
-Currency Neg(Currency c) { return Currency::FromRaw(-c.raw()); }
 
 void Paint(QLabel *label, long bgr) {
   QPalette p = label->palette();
@@ -235,9 +236,9 @@ void frmMain::ReadPanChitNo(const QString &text) {
       for (int32_t i = 1; i <= kSaleLines; ++i) {
         const PanGodsLine l = gtPanGods[i];
         if (!l.PcgGdsKey.IsZero() && run->EnterLine(i, l.PcgGdsKey)) {
-          run->SetCell(i, ColQty, sign < 0 ? Neg(l.PcgSu) : l.PcgSu);
+          run->SetCell(i, ColQty, sign < 0 ? -l.PcgSu : l.PcgSu);
           run->SetCell(i, ColPrice, l.PcgDanga);
-          run->SetCell(i, ColAmt, sign < 0 ? Neg(l.PcgGum) : l.PcgGum);
+          run->SetCell(i, ColAmt, sign < 0 ? -l.PcgGum : l.PcgGum);
           SetGridText(i, ColQty, Grid::kActionActiveCell);
           run->Enter();
           for (QLabel *lb : {lblOiip, lblCard, lblWait, lblBdl}) Paint(lb, kWhite);
@@ -301,9 +302,9 @@ void frmMain::ReadPanChitCmit(const QString &text) {
       for (int32_t i = 1; i <= kSaleLines; ++i) {
         const PanGodsLine l = gtPanGods[i];
         if (!l.PcgGdsKey.IsZero() && run.EnterLine(i, l.PcgGdsKey)) {
-          run.SetCell(i, ColQty, Neg(l.PcgSu));
+          run.SetCell(i, ColQty, -l.PcgSu);
           run.SetCell(i, ColPrice, l.PcgDanga);
-          run.SetCell(i, ColAmt, Neg(l.PcgGum));
+          run.SetCell(i, ColAmt, -l.PcgGum);
           for (QLabel *lb : {lblOiip, lblWait, lblBdl}) Paint(lb, kWhite);
           Paint(lblCard, kMarked);
           ++run.count;

@@ -40,7 +40,7 @@
 #include "chit/pos_event.h"
 #include "sale/sale_globals.h"
 #include "sale/scanner.h"
-#include "sale/stand_ins.h"
+#include "sale/opened_screens.h"
 #include "sync/go_offline.h"
 
 using namespace orv;
@@ -50,10 +50,6 @@ namespace {
 
 QString Plain(Currency c) { return c.ToPlainText(); }
 
-QString LineText(Grid *g, int32_t row) {
-  return g->CellValue(row, ColGdsKey).trimmed() + "," + g->CellValue(row, ColQty).trimmed() +
-         "," + g->CellValue(row, ColPrice).trimmed() + "," + g->CellValue(row, ColAmt).trimmed();
-}
 
 
 }  // namespace

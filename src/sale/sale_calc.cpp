@@ -5,6 +5,9 @@
 
 namespace orv::sale {
 
+// Checked: an overflow throws, a total shown as 0 would be a wrong sale, not a safe one.
+using namespace money;
+
 namespace {
 
 constexpr int64_t kScale = Currency::kScale;
@@ -19,12 +22,7 @@ int64_t divRoundEven(__int128 num, __int128 den) {
   return int64_t(neg ? -q : q);
 }
 
-// An overflow throws: a total shown as 0 would be a wrong sale, not a safe one.
 Currency won(int64_t whole) { return money::Whole(whole); }
-Currency add(Currency a, Currency b) { return money::Checked(Currency::Add(a, b)); }
-Currency sub(Currency a, Currency b) { return money::Checked(Currency::Sub(a, b)); }
-Currency mul(Currency a, Currency b) { return money::Checked(Currency::Mul(a, b)); }
-Currency absolute(Currency a) { return a.raw() < 0 ? Currency::FromRaw(-a.raw()) : a; }
 
 int64_t asNumber(const QString &text) { return NzCur(text).RoundToInt(); }
 
@@ -141,20 +139,20 @@ Currency CalcCmsFreeQty(const GdsCodeRec &g, const QString &workDate,
 }
 
 QString LineDcText(Currency qty, Currency price, Currency amount) {
-  const Currency list = absolute(mul(qty, price));
-  const Currency a = absolute(amount);
+  const Currency list = Abs(qty * price);
+  const Currency a = Abs(amount);
   if (a.IsZero() || list.IsZero() || list == a) return {};
   const __int128 diff = __int128(list.raw()) - a.raw();
   return QString::number(divRoundEven(diff * 100, list.raw()));
 }
 
-Currency SaleTotals::shownQty() const { return sub(qty, freeQty); }
-Currency SaleTotals::shownDc() const { return sub(sub(listSum, total), freeAmt); }
+Currency SaleTotals::shownQty() const { return qty - freeQty; }
+Currency SaleTotals::shownDc() const { return listSum - total - freeAmt; }
 
 void SupplyAndVat(Currency total, Currency taxFree, Currency &supply, Currency &vat) {
-  const double d = sub(total, taxFree).ToDouble() / 1.1 + 0.5;
+  const double d = (total - taxFree).ToDouble() / 1.1 + 0.5;
   supply = RoundWhole(money::FromDbl(d));
-  vat = sub(sub(total, supply), taxFree);
+  vat = total - supply - taxFree;
 }
 
 SaleTotals CalcSaleTotals(std::span<SaleLine> lines, int16_t threshold, int16_t writeBack) {
@@ -164,26 +162,26 @@ SaleTotals CalcSaleTotals(std::span<SaleLine> lines, int16_t threshold, int16_t 
     l.dc.clear();
     if (!l.gdsKey.IsZero()) {
       if (l.cmsGbn == 9) {
-        s.freeQty = add(s.freeQty, l.qty);
-        s.freeAmt = add(s.freeAmt, l.amount);
+        s.freeQty += l.qty;
+        s.freeAmt += l.amount;
       }
-      s.qty = add(s.qty, l.qty);
+      s.qty += l.qty;
       // The exact quantity: a line of 1.5 units lists 1.5 times its price.
-      s.listSum = add(s.listSum, mul(l.qty, l.price));
+      s.listSum += l.qty * l.price;
       Currency a = l.amount;
       if (l.bssNo.IsZero()) {
         a = RoundTens(a, threshold);
         if (writeBack == 1) l.newAmount = a;
       }
-      s.total = add(s.total, a);
-      if (l.taxFree == 1) s.taxFree = add(s.taxFree, a);
+      s.total += a;
+      if (l.taxFree == 1) s.taxFree += a;
       l.dc = LineDcText(l.qty, l.price, l.newAmount);
     }
-    s.bottle = add(s.bottle, mul(l.bottle, l.qty));
+    s.bottle += l.bottle * l.qty;
   }
   s.total = RoundTens(s.total, threshold);
   s.listSum = RoundTens(s.listSum, threshold);
-  s.taxFree = add(s.taxFree, s.bottle);
+  s.taxFree += s.bottle;
   SupplyAndVat(s.total, s.taxFree, s.supply, s.vat);
   return s;
 }

@@ -25,12 +25,6 @@ bool cutOffAllowed(int year, int month) {
   return lastYear * 100 + lastMonth < today.year() * 100 + today.month();
 }
 
-bool isFourDigits(const QString &s) {
-  return s.size() == 4 && std::all_of(s.begin(), s.end(), [](QChar c) {
-           return c >= QChar('0') && c <= QChar('9');
-         });
-}
-
 bool isPlainName(const QString &s) {
   return !s.isEmpty() && std::all_of(s.begin(), s.end(), [](QChar c) {
     return (c >= QChar('A') && c <= QChar('Z')) || (c >= QChar('a') && c <= QChar('z')) ||
@@ -77,7 +71,7 @@ void DropOldMonthTables(const QString &prefix, int16_t year, int16_t month) {
   for (const QString &found : goDbPos.TablesWithPrefix(p)) {
     const QString name = found.trimmed();
     const QString suffix = name.right(4);
-    if (!isFourDigits(suffix) || suffix > cut || !isPlainName(name)) continue;
+    if (!orv::schema::IsMonthSuffix(suffix) || suffix > cut || !isPlainName(name)) continue;
     if (monthHasUnsentRows(suffix)) continue;
     execute(" Drop Table " + name + " ");
   }

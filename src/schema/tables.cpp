@@ -53,13 +53,6 @@ bool isNameChars(const QString &s) {
   return true;
 }
 
-bool isFourDigits(const QString &s) {
-  if (s.size() != 4) return false;
-  for (QChar c : s)
-    if (c < QChar('0') || c > QChar('9')) return false;
-  return true;
-}
-
 // "PK_PanChit" -> "PK_" + prefix + "PanChit" + suffix.
 QString keyName(const KeyDef &key, const QString &prefix, const QString &suffix) {
   if (!key.present()) return {};
@@ -78,9 +71,16 @@ bool hasNullableColumn(const TableDef &def, const QStringList &cols) {
 
 }  // namespace
 
+bool IsMonthSuffix(const QString &s) {
+  if (s.size() != 4) return false;
+  for (QChar c : s)
+    if (c < QChar('0') || c > QChar('9')) return false;
+  return true;
+}
+
 TableNames NamesFor(const TableDef &def, const QString &prefix, const QString &suffix) {
   const QString p = prefix.trimmed();
-  if (!isNameChars(p) || !(suffix.isEmpty() || isFourDigits(suffix)))
+  if (!isNameChars(p) || !(suffix.isEmpty() || IsMonthSuffix(suffix)))
     throw DbError(db::kErrGeneric,
                   QStringLiteral("테이블 이름이 잘못되었습니다: ") + p + def.name + suffix);
   return {p + QLatin1String(def.name) + suffix, keyName(def.primary, p, suffix),

@@ -66,6 +66,8 @@ bool CarriesSentFlag(const TableDef &def);
 // The POS database's copies of the main database's code tables: the tables it holds that
 // carry no sent flag. These are what the daily code copy brings.
 bool IsPosCodeTable(const TableDef &def);
+// A month suffix ("yymm") may become part of a table name only when it is four digits.
+bool IsMonthSuffix(const QString &s);
 // By name, without regard to case; nullptr when there is no such table.
 const TableDef *FindTable(const QString &name);
 

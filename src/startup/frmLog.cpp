@@ -1,3 +1,4 @@
+#include "platform/wait_cursor.h"
 #include "startup/frmLog.h"
 
 #include <QApplication>
@@ -46,22 +47,6 @@
 using namespace orv;
 using namespace orv::keys;
 
-namespace {
-
-// Hourglass while the login road runs; restored on every way out.
-struct BusyCursor {
-  BusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-  ~BusyCursor() { QApplication::restoreOverrideCursor(); }
-};
-
-QString trimBlanks(const QString &s) {
-  int b = 0, e = int(s.size());
-  while (b < e && s[b] == ' ') ++b;
-  while (e > b && s[e - 1] == ' ') --e;
-  return s.mid(b, e - b);
-}
-
-}  // namespace
 
 namespace orv::login {
 
@@ -293,7 +278,7 @@ void frmLog::chkCcBcp_Click() {
 }
 
 void frmLog::CleanBox(QLineEdit *box) {
-  QString t = trimBlanks(box->text());
+  QString t = TrimBlanks(box->text());
   t.remove('\'');
   if (!t.isEmpty() && t != box->text()) {
     QSignalBlocker block(box);
@@ -446,7 +431,7 @@ bool frmLog::eventFilter(QObject *watched, QEvent *event) {
 }
 
 void frmLog::cmdOk_Click() {
-  BusyCursor busy;
+  orv::WaitCursor busy;
   try {
     // Maintenance login: the connection settings, then the program ends.
     if (txtID->text() == login::kMaintenanceId && txtPwd->text() == login::kSettingsPassword) {

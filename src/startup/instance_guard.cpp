@@ -23,8 +23,6 @@ LockResult TryAcquireSingleInstance() {
   return LockResult::Acquired;
 }
 
-bool AcquireSingleInstance() { return TryAcquireSingleInstance() == LockResult::Acquired; }
-
 void ReleaseSingleInstance() { g_lock.reset(); }
 
 QString DataFolderProblem() {

@@ -62,7 +62,6 @@ void CopyRows(db::Connection &src, const QString &srcTable, const QString &filte
                  });
 }
 
-std::span<const char *const> CodeCopyTables() { return kTables; }
 
 int CodeCopyProgress(int step) { return step >= kSteps ? 100 : step * 100 / kSteps; }
 

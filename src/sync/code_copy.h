@@ -12,9 +12,6 @@
 
 namespace orv::sync {
 
-// The 23 tables in copy order; the last is TrsMast of today's month (named without it).
-std::span<const char *const> CodeCopyTables();
-
 enum class CustomerCopy {
   Always,              // customers reloaded with their running totals 0
   WhenNoPosTotals,     // only when no POS customer holds totals; else CstCode stays

@@ -1,3 +1,4 @@
+#include "platform/wait_cursor.h"
 #include "van/frmCardChk.h"
 
 #include <QApplication>
@@ -49,19 +50,7 @@ QString gsCardDanNo;
 
 namespace {
 
-QString Digits(const QString &text) {
-  QString out;
-  for (QChar c : text)
-    if (c >= QLatin1Char('0') && c <= QLatin1Char('9')) out += c;
-  return out;
-}
 bool BarcodeVan() { return giSetVan == 4 || giSetVan == 5 || giSetVan == 10; }
-
-// The hourglass until the approval returns, on every way out.
-struct BusyCursor {
-  BusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-  ~BusyCursor() { QApplication::restoreOverrideCursor(); }
-};
 
 }  // namespace
 
@@ -111,7 +100,7 @@ frmCardChk::frmCardChk(QWidget *parent)
   });
   connect(txtiGum, &QLineEdit::textChanged, this, [this] {
     if (txtiGum->text().isEmpty()) return;
-    const QString digits = Digits(txtiGum->text());
+    const QString digits = KeepDigits(txtiGum->text(), 0);
     const QString shown = FmtAmt(NzCur(digits), 0);
     if (shown != txtiGum->text()) {
       QSignalBlocker block(txtiGum);
@@ -186,7 +175,7 @@ void frmCardChk::Form_Activate() {
 
 void frmCardChk::DigitFilter(QLineEdit *box) {
   if (box->text().isEmpty()) return;
-  const QString d = Digits(box->text());
+  const QString d = KeepDigits(box->text(), 0);
   if (d == box->text()) return;
   QSignalBlocker block(box);
   box->setText(d);
@@ -359,7 +348,7 @@ void frmCardChk::ErrorTail(int number, const QString &description) {
 }
 
 void frmCardChk::RequestCardApproval() {
-  std::optional<BusyCursor> busy(std::in_place);
+  std::optional<orv::WaitCursor> busy(std::in_place);
   int16_t result = -1;
   notKept.clear();
   try {

@@ -43,12 +43,6 @@ using orv::Currency;
 
 namespace {
 
-QString Digits(const QString &text) {
-  QString out;
-  for (QChar c : text)
-    if (c >= QLatin1Char('0') && c <= QLatin1Char('9')) out += c;
-  return out;
-}
 Currency Magnitude(Currency c) { return c < Currency() ? Currency::FromRaw(-c.raw()) : c; }
 // A stored barcode of the approval, or empty; a database that cannot answer has none.
 QString StoredBarcode(int16_t kind) {
@@ -114,7 +108,7 @@ frmDisCard::frmDisCard(QWidget *parent)
   connect(txtiCard, &QLineEdit::textChanged, this, [](const QString &t) { gsDspDisCardiCard = t; });
   auto digitsOnly = [](QLineEdit *box, QString *mirror) {
     if (box->text().isEmpty()) return;
-    const QString d = Digits(box->text());
+    const QString d = KeepDigits(box->text(), 0);
     if (d != box->text()) {
       QSignalBlocker block(box);
       box->setText(d);
@@ -126,7 +120,7 @@ frmDisCard::frmDisCard(QWidget *parent)
   connect(txtiDate, &QLineEdit::textChanged, this, [=, this] { digitsOnly(txtiDate, &gsDspDisCardiDate); });
   connect(txtiGum, &QLineEdit::textChanged, this, [this] {
     if (txtiGum->text().isEmpty()) return;
-    const QString shown = FmtAmt(NzCur(Digits(txtiGum->text())), 1);
+    const QString shown = FmtAmt(NzCur(KeepDigits(txtiGum->text(), 0)), 1);
     if (shown != txtiGum->text()) {
       QSignalBlocker block(txtiGum);
       txtiGum->setText(shown);

@@ -113,7 +113,9 @@ TEST_P(StatementBoth, AKeptReadIsPreparedOnceAndFollowsTheTable) {
     SCOPED_TRACE(key);
     Recordset rs = c_.QueryKept(sql, {key});
     EXPECT_EQ(rs.RecordCount(), key <= 2 ? 1 : 0);
-    if (key <= 2) EXPECT_EQ(rs.Field("gcdname").toString().trimmed(), key == 1 ? "one" : "two");
+    if (key <= 2) {
+      EXPECT_EQ(rs.Field("gcdname").toString().trimmed(), key == 1 ? "one" : "two");
+    }
   }
 
   // The table built again with another shape: at most one call fails, the next one reads

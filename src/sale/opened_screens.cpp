@@ -1,4 +1,4 @@
-#include "sale/stand_ins.h"
+#include "sale/opened_screens.h"
 
 #include "closing/frmMidInput.h"
 #include "lookup/frmCust.h"
