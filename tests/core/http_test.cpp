@@ -52,8 +52,13 @@ TEST(HttpGet, AnAbortHookEndsTheWaitAndEveryLaterRequest) {
   FakeWebServer silent;
   silent.SetSilent(true);
   orv::http::AbortHook hook;
-  // Fires inside the wait, as a cancel button's click would.
-  QTimer::singleShot(50, [&] { hook.Abort(); });
+  // Fires inside the wait, as a cancel button's click would, once the server has the
+  // request (a loaded machine may take long to deliver it).
+  QTimer poll;
+  QObject::connect(&poll, &QTimer::timeout, [&] {
+    if (!silent.Requests().isEmpty()) hook.Abort();
+  });
+  poll.start(10);
   auto r = orv::http::Get(silent.BaseUrl() + "/x", 60000, {}, &hook);
   EXPECT_FALSE(r.ok);
   EXPECT_EQ(r.error, "aborted");
