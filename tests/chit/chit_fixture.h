@@ -29,6 +29,7 @@ using schematest::SetupName;
 class ChitFixture : public schematest::SchemaFixture {
  protected:
   void SetUp() override {
+    pgTemplate_ = QStringLiteral("chit");
     SchemaFixture::SetUp();
     if (IsSkipped() || HasFatalFailure()) return;
     orv::clock::SetFixed(QDateTime(QDate(2024, 3, 15), QTime(14, 5, 20)));
@@ -36,8 +37,11 @@ class ChitFixture : public schematest::SchemaFixture {
     giWrkMonth = 3;
     giWrkDay = 15;
     giSetPosNo = 3;
+    MakeTables();
+  }
+  void MakeTables() override {
     CheckDBTables();
-    if (GetParam().online) {
+    if (goDbMain.IsOpen() && !goDbMain.SharesSessionWith(goDbPos)) {
       orv::schema::InOneCommit({&goDbMain}, [] {
         for (const auto &def : orv::schema::LoginTables())
           if (!orv::schema::ExistsTable(goDbMain, QLatin1String(def.name)))

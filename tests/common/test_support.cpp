@@ -1,6 +1,9 @@
 #include "test_support.h"
 
+#include <QCoreApplication>
+#include <QCryptographicHash>
 #include <QDir>
+#include <QFileInfo>
 #include <QUuid>
 #include <vector>
 
@@ -58,6 +61,50 @@ QString NewPgDatabase() {
   orv::db::Connection::CreateDatabase(text);
   g_pgDatabases.push_back(name);
   return text;
+}
+
+namespace {
+QString pgName(const QString &name) { return "\"" + name + "\""; }
+
+// Unique to this test program's build: a relinked program may carry another schema.
+QString buildStamp() {
+  const QFileInfo self(QCoreApplication::applicationFilePath());
+  const QByteArray id = self.fileName().toUtf8() + ' ' + QByteArray::number(self.size()) + ' ' +
+                        QByteArray::number(self.lastModified().toMSecsSinceEpoch());
+  return QString::fromLatin1(QCryptographicHash::hash(id, QCryptographicHash::Md5).toHex().left(12));
+}
+}  // namespace
+
+QString NewPgDatabaseFrom(const QString &key,
+                          const std::function<void(const QString &connectionText)> &build) {
+  const orv::db::ConnectionText ct = orv::db::ParseConnectionText(PgServerText());
+  const QString tpl = "orvtpl_" + key.toLower() + "_" + buildStamp();
+  orv::db::Connection admin;
+  admin.Open(PgServerText());
+  // A session lock: ended with the session, so a killed builder never blocks the others.
+  admin.Execute("SELECT pg_advisory_lock(hashtext(" + orv::db::SqlText(tpl) + "))");
+  try {
+    if (admin.OpenRecordset("SELECT 1 FROM pg_database WHERE datname = " + orv::db::SqlText(tpl))
+            .RecordCount() == 0) {
+      // Built under another name and renamed when whole: a half-built template is never
+      // copied.
+      const QString work = tpl + "_b";
+      admin.Execute("DROP DATABASE IF EXISTS " + pgName(work) + " WITH (FORCE)");
+      admin.Execute("CREATE DATABASE " + pgName(work));
+      build(orv::db::BuildConnectionText(ct.server, "PostgreSQL", ct.uid, ct.pwd, work));
+      admin.Execute("SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE datname = " +
+                    orv::db::SqlText(work) + " AND pid <> pg_backend_pid()");
+      admin.Execute("ALTER DATABASE " + pgName(work) + " RENAME TO " + pgName(tpl));
+    }
+    const QString name = "orvtest_" + QUuid::createUuid().toString(QUuid::Id128).left(16);
+    admin.Execute("CREATE DATABASE " + pgName(name) + " TEMPLATE " + pgName(tpl));
+    g_pgDatabases.push_back(name);
+    admin.Execute("SELECT pg_advisory_unlock(hashtext(" + orv::db::SqlText(tpl) + "))");
+    return orv::db::BuildConnectionText(ct.server, "PostgreSQL", ct.uid, ct.pwd, name);
+  } catch (...) {
+    admin.TryExecute("SELECT pg_advisory_unlock(hashtext(" + orv::db::SqlText(tpl) + "))");
+    throw;
+  }
 }
 
 void EngineTest::SetUp() {

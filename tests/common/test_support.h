@@ -4,6 +4,7 @@
 
 #include <QString>
 #include <QTemporaryDir>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -35,6 +36,12 @@ bool RequirePg();
 // Creates an empty database with a unique name on the test server and returns its
 // connection text; dropped when the test program ends.
 QString NewPgDatabase();
+// The same, copied from a template database that build(connectionText) fills once for the
+// whole run: the first test program to ask builds it while the others wait on a server
+// lock. The template is named by key and by this test program's build, so a changed
+// schema gets a new one. Copying is much cheaper than making a hundred tables per test.
+QString NewPgDatabaseFrom(const QString &key,
+                          const std::function<void(const QString &connectionText)> &build);
 
 }  // namespace orvtest
 

@@ -37,8 +37,8 @@ class SchemaFixture : public ::testing::TestWithParam<Setup> {
     orv::state::ResetProgramState();
     if (GetParam().engine == orv::db::Engine::PostgreSQL) {
       ORV_REQUIRE_PG();
-      posText_ = orvtest::NewPgDatabase();
-      mainText_ = GetParam().online ? orvtest::NewPgDatabase() : posText_;
+      posText_ = NewPg();
+      mainText_ = GetParam().online ? NewPg() : posText_;
     } else {
       dir_ = orvtest::MakeTempDir();
       posText_ = orvtest::NewSqliteDatabase(dir_->path(), "pos.db");
@@ -52,6 +52,24 @@ class SchemaFixture : public ::testing::TestWithParam<Setup> {
   void TearDown() override {
     orv::state::ResetProgramState();
     orv::clock::Reset();
+  }
+
+  // A fixture that makes the same tables in every test names them here and sets
+  // pgTemplate_: on PostgreSQL its databases then come from a template holding them, and
+  // MakeTables() on them only finds the tables there.
+  virtual void MakeTables() {}
+  QString pgTemplate_;
+
+  QString NewPg() {
+    if (pgTemplate_.isEmpty()) return orvtest::NewPgDatabase();
+    return orvtest::NewPgDatabaseFrom(pgTemplate_, [this](const QString &text) {
+      // One database for both connections, so it holds what either side gets.
+      goDbPos.Open(text);
+      goDbMain.Open(text);
+      giOnLine = 2;
+      MakeTables();
+      orv::state::ResetProgramState();
+    });
   }
 
   bool online() const { return GetParam().online; }
