@@ -6,6 +6,13 @@ CardRetRec gtCardRet;
 
 void ClearCardRet() { gtCardRet = CardRetRec{}; }
 
+QString MaskCardNo(const QString &text) {
+  const qsizetype n = text.size();
+  if (n <= 4) return text;
+  const qsizetype head = n > 10 ? 6 : 0;
+  return text.left(head) + QString(n - head - 4, QLatin1Char('*')) + text.right(4);
+}
+
 QString gsCardPrnMsg1;
 QString gsCardPrnMsg2;
 QString gsCashRcptNo;

@@ -25,6 +25,10 @@ extern CardRetRec gtCardRet;
 // Every text empty, Gum and Halbu 0.
 void ClearCardRet();
 
+// A card number as it may be kept or printed: the first six and the last four characters,
+// "*" between; a text of ten characters or fewer shows only its last four.
+QString MaskCardNo(const QString &text);
+
 // The two printable message lines of the last card-network reply (the receipt file
 // prints them under the card block).
 extern QString gsCardPrnMsg1;

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "core/byte_text.h"
+#include "core/card_ret.h"
 #include "core/money_ops.h"
 #include "core/values.h"
 #include "platform/codepage.h"
@@ -229,7 +230,9 @@ void Layout::cardBlock(int style) {
   const RcptChit &c = d_.chit;
   out_.Line(QStringLiteral("밴 사  제 출 : ") + RB(25, VanName(s_.van)));
   out_.Line(QStringLiteral("승 인  카 드 : ") + RB(25, c.cdComName));
-  out_.Line(QStringLiteral("카 드  번 호 : ") + R(25, style == 2 ? c.cardNo.left(12) + "****" : c.cardNo));
+  // Chits of barcode payments and older chits may hold more than the masked form.
+  const QString cardNo = MaskCardNo(c.cardNo);
+  out_.Line(QStringLiteral("카 드  번 호 : ") + R(25, style == 2 ? cardNo.left(12) + "****" : cardNo));
   out_.Line(QStringLiteral("일 부  입 금 : ") + R(25, F(c.money)));
   out_.Line(QStringLiteral("카 드  매 출 : ") + R(25, F(c.card)));
   out_.Line(QStringLiteral("거 래  구 분 : ") +

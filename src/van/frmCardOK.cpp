@@ -59,7 +59,9 @@ QString BuildManualCardRecord(const ManualCardEntry &entry, int16_t van, CardRet
   record.MeipName = orv::van::CardComName(van, code);
   record.CardName.clear();
   const QString card = NzStr(entry.card);
-  record.CardNo = card.left(16);
+  // Kept as the networks' replies keep theirs: the chit and its receipts never hold the
+  // whole number.
+  record.CardNo = MaskCardNo(card.left(16));
   record.CardDate = card.mid(17, 4);
   record.Gum = NzCur(DelChar(entry.amount, ","));
   record.Halbu = int16_t((QStringLiteral("00") + entry.months).right(2).toInt());

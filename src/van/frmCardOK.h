@@ -18,9 +18,9 @@ struct ManualCardEntry {
 // The issuer code after the "=" and "." shortcuts; empty when it is refused ("0000" or not
 // four characters).
 QString ManualIssuerCode(const QString &answer);
-// Builds the record of entry on top of base (Spare is kept). The message of the first check
-// that fails, or empty when the record is complete. A refused code gives *codeRefused and
-// no message.
+// Builds the record of entry on top of base (Spare is kept), the card number masked. The
+// message of the first check that fails, or empty when the record is complete. A refused
+// code gives *codeRefused and no message.
 QString BuildManualCardRecord(const ManualCardEntry &entry, int16_t van, CardRetRec &record,
                               bool *codeRefused);
 

@@ -239,6 +239,21 @@ TEST(CardResult, ClearedByClearCardRetAndByTheProgramReset) {
   EXPECT_TRUE(gtCardRet.CmitNo.isEmpty());
 }
 
+TEST(CardResult, MaskCardNo) {
+  const struct {
+    const char *text, *shown;
+  } cases[] = {{"9410123456781234", "941012******1234"},
+               {"941012******1234", "941012******1234"},  // an agent's masked number stays
+               {"KT24000000001", "KT2400***0001"},        // a KakaoPay chit's number
+               {"12345678901", "123456*8901"},
+               {"1234567890", "******7890"},
+               {"12345", "*2345"},
+               {"1234", "1234"},
+               {"****", "****"},
+               {"", ""}};
+  for (const auto &c : cases) EXPECT_EQ(MaskCardNo(c.text), c.shown) << c.text;
+}
+
 TEST(OutsideHelpers, SoundReturns) {
   PlayWav("/nonexistent/warn.wav");  // must come back at once
   PlayWav("");

@@ -73,6 +73,18 @@ TEST_P(ReceiptDb, ReprintReadBackMatchesTheHandWorkedReceipt) {
   EXPECT_TRUE(s.Log().isEmpty());
 }
 
+TEST_P(ReceiptDb, AReprintOfAKakaoPayChitPrintsItsNumberMasked) {
+  if (IsSkipped()) return;
+  PlantSale(57);
+  Exec("UPDATE PanChit2412 SET PctMoney = 0, PctCard = 4800, PctCardNo = 'KT24000000001', "
+       "PctCmitNo = '30000092', PctCmitDate = '20241205', PctCdComName = 'KakaoPay' WHERE PctChtNo = 57");
+  Capture cap;
+  Print_Zerdo("20241205", 57, 6, 1);
+  ASSERT_EQ(cap.jobs.size(), 2);  // an approved card sale: the signed copy and the short one
+  EXPECT_TRUE(cap.jobs[0].bytes.contains(Cp949(QStringLiteral("카 드  번 호 : ") + orv::print::R(25, "KT2400***0001"))));
+  for (const auto &job : cap.jobs) EXPECT_FALSE(job.bytes.contains("24000000001"));
+}
+
 TEST_P(ReceiptDb, ACustomerWhoIsGonePrintsEmptyAndAPortFailingOnTheSecondJobShowsItsBox) {
   if (IsSkipped()) return;
   PlantSale(57);

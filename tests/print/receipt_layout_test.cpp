@@ -147,12 +147,13 @@ TEST_F(ReceiptLayout, CopiesAndStyles) {
   const QString customer = QStringLiteral("고객 바코드 : ");
   const Case cases[] = {
       {"cash sale", [](Sale &) {}, 1, nullptr},
-      {"card sale: a signed copy, then a masked one", card, 2,
+      {"card sale: a signed copy, then a shorter one, neither with the whole number", card, 2,
        [&](const QList<QByteArray> &j) {
-         EXPECT_TRUE(Has(j[0], "9410123456789012"));
+         EXPECT_TRUE(Has(j[0], QStringLiteral("카 드  번 호 : ") + R(25, "941012******9012")));
          EXPECT_TRUE(Has(j[0], sign));
          EXPECT_FALSE(Has(j[0], customer));  // not on a card sale's signed copy
-         EXPECT_TRUE(Has(j[1], "941012345678****"));
+         EXPECT_TRUE(Has(j[1], QStringLiteral("카 드  번 호 : ") + R(25, "941012**********")));
+         for (const QByteArray &job : j) EXPECT_FALSE(Has(job, "41012345"));
          EXPECT_FALSE(Has(j[1], sign));
          EXPECT_TRUE(Has(j[1], customer));
          EXPECT_TRUE(Has(j[0], QStringLiteral("밴 사  제 출 : ") + QString(22, ' ') + "KiS"));
@@ -167,10 +168,16 @@ TEST_F(ReceiptLayout, CopiesAndStyles) {
          EXPECT_TRUE(Has(j[1], goodsLine));
          EXPECT_TRUE(Has(j[1], QStringLiteral("식별번호: 24120500005740")));
        }},
+      {"a KakaoPay chit's number is masked on both copies",
+       [&](Sale &x) { card(x); x.d.chit.cardNo = "KT24000000001"; }, 2,
+       [&](const QList<QByteArray> &j) {
+         EXPECT_TRUE(Has(j[0], QStringLiteral("카 드  번 호 : ") + R(25, "KT2400***0001")));
+         EXPECT_TRUE(Has(j[1], QStringLiteral("카 드  번 호 : ") + R(25, "KT2400***000****")));
+       }},
       {"signed on the pad with PosCardCnt 1: one masked copy",
        [&](Sale &x) { card(x); x.o.cardCnt = 1; }, 1,
        [&](const QList<QByteArray> &j) {
-         EXPECT_TRUE(Has(j[0], "941012345678****"));
+         EXPECT_TRUE(Has(j[0], "941012**********"));
          EXPECT_FALSE(Has(j[0], sign));
        }},
       {"credit sale with two extra copies",

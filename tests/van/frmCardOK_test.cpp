@@ -54,9 +54,10 @@ TEST(ManualIssuerCode, ShortcutsAndRefusals) {
 TEST(ManualIssuerCode, CardNumberAndExpiry) {
   const struct {
     const char *card, *no, *date;
-  } cases[] = {{"9410123456781234=2712345", "9410123456781234", "2712"},
-               {"9410123456781234", "9410123456781234", ""},
-               {"9410123456781234567", "9410123456781234", "67"}};
+  } cases[] = {{"9410123456781234=2712345", "941012******1234", "2712"},
+               {"9410123456781234", "941012******1234", ""},
+               {"9410123456781234567", "941012******1234", "67"},
+               {"123456789012", "123456**9012", ""}};
   for (const auto &c : cases) {
     CardRetRec r;
     bool refused = false;
@@ -146,7 +147,7 @@ TEST_F(ManualCard, RecordsWithF1OrEnterInTheDate) {
     QTest::keyClick(f.txtiCard, Qt::Key_F1);
     EXPECT_FALSE(f.isVisible());
     EXPECT_EQ(giCardOk, 1);
-    EXPECT_EQ(gtCardRet.CardNo, "9410123456781234");
+    EXPECT_EQ(gtCardRet.CardNo, "941012******1234");
     EXPECT_EQ(gtCardRet.MeipCode, "0006");
     EXPECT_EQ(gtCardRet.MeipName, "하나카드");
     EXPECT_EQ(gtCardRet.CmitNo, "12345678");

@@ -1,0 +1,62 @@
+// The payment screen's card record by hand (PgUp) to a saved chit and its printed receipt.
+#include <QFile>
+
+#include "cash_form_fixture.h"
+#include "core/pos_settings.h"
+#include "platform/codepage.h"
+#include "platform/printer_port.h"
+#include "print/receipt_text.h"
+#include "van/frmCardOK.h"
+
+namespace {
+
+using namespace cashtest;
+
+class CashCardByHandTest : public CashFormTest {};
+
+TEST_P(CashCardByHandTest, ATypedNumberIsKeptAndPrintedMaskedOnly) {
+  giSetPrint = 1;
+  gsSetPrnPort = "COM1";
+  QList<QByteArray> printed;
+  orv::printer_port::SetCaptureSink(
+      [&](orv::printer_port::Kind, const QString &, const QByteArray &bytes) { printed << bytes; });
+  struct SinkOff {
+    ~SinkOff() { orv::printer_port::SetCaptureSink({}); }
+  } sinkOff;
+
+  frmCash &f = Open();
+  dlg::Script s;
+  s.OnForm("frmCardOK", [](QWidget &w) {
+    auto &card = static_cast<frmCardOK &>(w);
+    card.txtiCard->setText("9410123456781234");
+    card.txtiNo->setText("12345678");
+    card.txtiDate->setText("240315");
+    QApplication::setActiveWindow(&card);
+    card.txtiDate->setFocus();
+    QTest::keyClick(card.txtiDate, Qt::Key_Return);
+  });
+  s.Input(".6");  // 하나카드 of KICC
+  s.OnForm("frmPrintOnOff", [](QWidget &w) { static_cast<frmPrintOnOff &>(w).ChoosePrintOn(); });
+  Key(Qt::Key_PageUp, f.txtNo);
+  ASSERT_TRUE(f.Closed());
+  ASSERT_EQ(giCashSaved, 1);
+
+  EXPECT_EQ(Count(goDbMain, "PanChit2403", "PctCardNo='941012******1234' And PctCmitNo='12345678'"), 1);
+  EXPECT_EQ(Count(goDbMain, "PanChit2403", "PctCardNo Like '%94101234%'"), 0);
+  const int no = goDbMain.OpenRecordset("Select PctChtNo From PanChit2403").Field("PctChtNo").toInt();
+  QFile file(orv::print::ReceiptFilePath("20240315", no));
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << file.fileName().toStdString();
+  const QString text = orv::codepage::Decode(file.readAll());
+  EXPECT_TRUE(text.contains("941012******1234"));
+  ASSERT_FALSE(printed.isEmpty());
+  for (const QByteArray &job : printed) {
+    EXPECT_FALSE(job.contains("94101234"));
+  }
+  EXPECT_TRUE(printed.join().contains("941012******1234"));
+}
+
+INSTANTIATE_TEST_SUITE_P(OneSetup, CashCardByHandTest,
+                         ::testing::Values(chittest::Setup{orv::db::Engine::SQLite, true}),
+                         chittest::SetupName);
+
+}  // namespace
