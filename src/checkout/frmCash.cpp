@@ -52,6 +52,7 @@
 #include "van/frmDisCard.h"
 #include "van/frmMoneyChk.h"
 #include "van/frmSupyoChk.h"
+#include "van/supyo_query.h"
 #include "van/frmCardChk.h"
 
 using orv::Currency;

@@ -54,9 +54,6 @@ int16_t ApproveKis(frmCardChk &form);
 int16_t ApproveKicc(frmCardChk &form);
 int16_t ApproveFdk(frmCardChk &form);
 
-// The cheque inquiry through the First Data agent; shows only a missing or dead agent.
-void QuerySupyoFdk();
-
 // First Data reply globals.
 extern QString gsFdkPrintYn, gsFdkResCode, gsFdkCmitNo, gsFdkCmitDate, gsFdkGaMyNo,
     gsFdkDdcFlag, gsFdkDdcNo, gsFdkResMsg1, gsFdkResMsg2, gsFdkCardName, gsFdkBalCode,

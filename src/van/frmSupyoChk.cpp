@@ -342,6 +342,12 @@ void frmSupyoChk::cmdSerch_Click() {
     txtGNo->setFocus(Qt::OtherFocusReason);
     return;
   }
+  const SupyoBranch branch = SupyoBranchOf(giSetVan);
+  if (!branch) {
+    ShowNoSupyoInquiry();
+    if (txtGNo->isEnabled()) txtGNo->setFocus(Qt::OtherFocusReason);
+    return;
+  }
   std::optional<orv::WaitCursor> pointer(std::in_place);
   busy_ = true;
   DisableControls(this);
@@ -360,7 +366,7 @@ void frmSupyoChk::cmdSerch_Click() {
     in.smt = smt;
     KisPosAgent1->hide();
     AxSmtSndRcvVCAT1->hide();
-    if (SupyoBranch branch = SupyoBranchOf(giSetVan)) answer = branch(in);
+    answer = branch(in);
   } catch (const orv::db::DbError &e) {
     error = QStringLiteral("오류번호:") + QString::number(e.Number) + "\n" +
             QStringLiteral("오류내용:") + e.Description;

@@ -4,10 +4,12 @@
 
 #include "core/pos_settings.h"
 #include "platform/codepage.h"
+#include "platform/dialogs.h"
 #include "van/SmtSndRcvVCAT.h"
 #include "van/card_agent.h"
 #include "van/kicc.h"
 #include "van/kis.h"
+#include "van/van_approval.h"
 #include "van/van_error.h"
 #include "van/van_nice.h"
 #include "van/van_wait.h"
@@ -162,4 +164,44 @@ SupyoBranch SupyoBranchOf(int16_t van) {
     default:
       return nullptr;
   }
+}
+
+SupyoAnswer SupyoFdk() {
+  SupyoAnswer a;
+  a.sent = true;
+  a.setMsg = true;
+  QString failure = FdkOpenTransaction(QStringLiteral("CHK"), {});
+  if (failure.isEmpty()) failure = FdkExecute();
+  if (!failure.isEmpty()) {
+    a.msg = failure;
+    a.refused = true;
+  } else {
+    QString reply[5];
+    int i = 0;
+    for (const char *k : {"프린터출력유무", "응답코드", "응답일시", "응답메시지1", "응답메시지2"})
+      reply[i++] = FdkReadField(QString::fromUtf8(k)).trimmed();
+    a.msg = reply[4].isEmpty() ? reply[3] : reply[3] + QStringLiteral(" / ") + reply[4];
+    if (!FdkCodeApproves(reply[1])) {
+      a.msg += QStringLiteral(" / ErrCode [ ") + reply[1] + QStringLiteral(" ]");
+      a.refused = true;
+    }
+  }
+  FDK_WIN4POS_Term();
+  return a;
+}
+
+void QuerySupyoFdk() {
+  namespace dlg = orv::dialogs;
+  // The agent here has no window of its own: its answer is shown for it.
+  const SupyoAnswer a = SupyoFdk();
+  if (a.refused)
+    dlg::MsgBox(QStringLiteral("* 수표조회가 정상처리 되지 않았습니다 !\r\n") + a.msg, dlg::kCritical,
+                QStringLiteral("수표조회실패"));
+  else
+    dlg::MsgBox(a.msg, dlg::kInformation, QStringLiteral("수표조회"));
+}
+
+void ShowNoSupyoInquiry() {
+  orv::dialogs::MsgBox(QStringLiteral("* 설정된 카드사는 수표조회를 지원하지 않습니다 !"),
+                       orv::dialogs::kInformation, QStringLiteral("수표조회"));
 }

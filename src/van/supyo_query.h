@@ -44,3 +44,11 @@ SupyoAnswer SupyoSmt(const SupyoInput &in);
 SupyoAnswer SupyoKicc(const SupyoInput &in);
 SupyoAnswer SupyoKis(const SupyoInput &in);
 SupyoAnswer SupyoNice(const SupyoInput &in);
+
+// First Data: one "CHK" transaction with the agent, which asks for the cheque itself. The
+// agent's answer (or the step that failed) comes back; no reply global changes.
+SupyoAnswer SupyoFdk();
+// The payment screen's cheque key under First Data: the inquiry, then its answer in a box.
+void QuerySupyoFdk();
+// The box of a network without a cheque inquiry.
+void ShowNoSupyoInquiry();

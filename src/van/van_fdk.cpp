@@ -205,28 +205,6 @@ int16_t ApproveFdk(frmCardChk &form) {
   return FdkFailTail();
 }
 
-void QuerySupyoFdk() {
-  if (FDK_WIN4POS_Status() != 0) {
-    // Only a missing or dead agent is told; every other failed step shows nothing.
-    orv::dialogs::MsgBox(QStringLiteral("Win4POS 구동 실패(-1)"), orv::dialogs::kCritical,
-                         QStringLiteral("수표조회"));
-    FDK_WIN4POS_Term();
-    return;
-  }
-  QString tranId(kTranIdLength, QChar(0));
-  QString buffer;
-  if (FDK_WIN4POS_MkTranId(tranId, kTranIdLength) == 0 &&
-      FDK_WIN4POS_Init(tranId, QStringLiteral("CHK"), QStringLiteral("FDK")) == 0) {
-    if (FDK_WIN4POS_Execute() != 0) {
-      FDK_WIN4POS_Output(QStringLiteral("MSG_RET_STR"), buffer, kReplyLength);
-    } else {
-      for (const char *k : {"프린터출력유무", "응답코드", "응답일시", "응답메시지1", "응답메시지2"})
-        FDK_WIN4POS_Output(QString::fromUtf8(k), buffer, kReplyLength);
-    }
-  }
-  FDK_WIN4POS_Term();
-}
-
 namespace orv::state {
 void ResetFdkGlobals() {
   for (QString *s : {&gsFdkPrintYn, &gsFdkResCode, &gsFdkCmitNo, &gsFdkCmitDate, &gsFdkGaMyNo,

@@ -1,12 +1,15 @@
-// The payment screen's card record by hand (PgUp) to a saved chit and its printed receipt.
+// The payment screen's card record by hand (PgUp) to a saved chit and its printed receipt,
+// and its cheque key under First Data through the agent simulator.
 #include <QFile>
 
+#include "../van/sim_process.h"
 #include "cash_form_fixture.h"
 #include "core/pos_settings.h"
 #include "platform/codepage.h"
 #include "platform/printer_port.h"
 #include "print/receipt_text.h"
 #include "van/frmCardOK.h"
+#include "van/van_wait.h"
 
 namespace {
 
@@ -53,6 +56,25 @@ TEST_P(CashCardByHandTest, ATypedNumberIsKeptAndPrintedMaskedOnly) {
     EXPECT_FALSE(job.contains("94101234"));
   }
   EXPECT_TRUE(printed.join().contains("941012******1234"));
+}
+
+TEST_P(CashCardByHandTest, TheChequeKeyUnderFirstDataAsksTheAgentAndShowsItsAnswer) {
+  vantest::ChildSimFiles files(dir_->path());
+  vantest::FdkAgentSim agent;
+  ASSERT_TRUE(agent.Start());
+  giSetVan = 4;
+  orv::van::Timeouts() = {3000, 400, 400, 400, 0};
+  frmCash &f = Open();
+  const QString paid = f.txtPayGum->text();
+  dlg::Script s;
+  Key(Qt::Key_Slash, f.txtNo);
+  ASSERT_EQ(s.Texts(), QStringList{QStringLiteral("정상수표 / 조회응답성공")});
+  EXPECT_EQ(s.Log()[0].title, QStringLiteral("수표조회"));
+  EXPECT_FALSE(f.Closed());
+  EXPECT_EQ(f.txtPayGum->text(), paid);
+  bool chk = false;
+  for (const QString &l : files.Journal()) chk = chk || (l.startsWith("INIT ") && l.contains(" | CHK | "));
+  EXPECT_TRUE(chk);
 }
 
 INSTANTIATE_TEST_SUITE_P(OneSetup, CashCardByHandTest,

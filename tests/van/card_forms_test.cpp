@@ -177,9 +177,15 @@ TEST_F(CardForms, ChequeBoxesAndChecks) {
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_F2);
     ASSERT_EQ(s.Texts(), QStringList{QStringLiteral("* 계좌번호가 입력되지 않았습니다 !")});
   }
-  // No network: nothing is sent, the date went as 000000 and the focus is in the account.
+  // No network: nothing is sent and the box says so; the date went as 000000 and the focus
+  // is in the account.
   f.txtGNo->setText("123456");
-  QTest::keyClick(QApplication::focusWidget(), Qt::Key_F2);
+  {
+    dlg::Script s;
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F2);
+    ASSERT_EQ(s.Texts(), QStringList{QStringLiteral("* 설정된 카드사는 수표조회를 지원하지 않습니다 !")});
+    EXPECT_EQ(s.Log()[0].title, QStringLiteral("수표조회"));
+  }
   EXPECT_EQ(f.txtBalDate->text(), "000000");
   EXPECT_EQ(f.focusWidget(), f.txtGNo);
   EXPECT_TRUE(f.txtSuNo->isEnabled());

@@ -1,7 +1,8 @@
 // The First Data agent: started with the server's address and port, it answers numbered
 // frames on stdin with "RET", the number, the result and a value. Default: every
 // transaction approves with approval numbers counting up; months "99" are declined and
-// months "98" get no answer. A scenario line per transaction (read at its Status) can say
+// months "98" get no answer; a cheque inquiry (CHK) answers a good cheque. A scenario line
+// per transaction (read at its Status) can say
 // status=<n>, execute=<n> msg=<text>, code=<reply code>, delay=<ms>, silent, late=<ms>.
 #include <QCoreApplication>
 #include <QDateTime>
@@ -63,6 +64,20 @@ int main(int argc, char **argv) {
         continue;
       }
       QString code = now.value(QStringLiteral("code"), QStringLiteral("0000"));
+      if (cmd == QLatin1String("CHK")) {
+        // The agent asks the cashier for the cheque itself; here every cheque is good
+        // unless the scenario gives a code.
+        const bool good = code == QLatin1String("0000");
+        outputs = {
+            {QStringLiteral("프린터출력유무"), QStringLiteral("N")},
+            {QStringLiteral("응답코드"), code},
+            {QStringLiteral("응답일시"), QDateTime::currentDateTime().toString("yyyyMMddHHmmss")},
+            {QStringLiteral("응답메시지1"), good ? QStringLiteral("정상수표") : QStringLiteral("사고수표")},
+            {QStringLiteral("응답메시지2"), good ? QStringLiteral("조회응답성공") : QString()},
+        };
+        Reply(seq, 0);
+        continue;
+      }
       QString msg1 = QStringLiteral("정상승인");
       if (months == QLatin1String("99")) {
         code = QStringLiteral("8099");
