@@ -59,11 +59,11 @@ TEST_P(CashCardByHandTest, ATypedNumberIsKeptAndPrintedMaskedOnly) {
 }
 
 TEST_P(CashCardByHandTest, TheChequeKeyUnderFirstDataAsksTheAgentAndShowsItsAnswer) {
+  orv::van::Timeouts() = {10000, 30000, 30000, 30000, 0};
   vantest::ChildSimFiles files(dir_->path());
   vantest::FdkAgentSim agent;
   ASSERT_TRUE(agent.Start());
   giSetVan = 4;
-  orv::van::Timeouts() = {3000, 400, 400, 400, 0};
   frmCash &f = Open();
   const QString paid = f.txtPayGum->text();
   dlg::Script s;

@@ -12,6 +12,7 @@
 #include "van/card_agent.h"
 #include "van/frmCardChk.h"
 #include "van/supyo_query.h"
+#include "van/van_wait.h"
 
 namespace dlg = orv::dialogs;
 
@@ -19,6 +20,10 @@ namespace {
 
 class FdkCheque : public vantest::FdkDialogTest {
  protected:
+  void SetUp() override {
+    FdkDialogTest::SetUp();
+    orv::van::Timeouts() = {10000, 30000, 30000, 30000, 0};  // generous under load: no case here waits for silence
+  }
   // The journal's calls by name, the INIT with its command.
   QStringList Calls() {
     QStringList out;
