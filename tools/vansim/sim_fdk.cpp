@@ -1,8 +1,8 @@
 // The First Data agent: started with the server's address and port, it answers numbered
 // frames on stdin with "RET", the number, the result and a value. Default: every
 // transaction approves with approval numbers counting up; months "99" are declined and
-// months "98" get no answer; a cheque inquiry (CHK) answers a good cheque. A scenario line
-// per transaction (read at its Status) can say
+// months "98" get no answer; a cancellation answers "정상취소", a cheque inquiry (CHK) a good
+// cheque. A scenario line per transaction (read at its Status) can say
 // status=<n>, execute=<n> msg=<text>, code=<reply code>, delay=<ms>, silent, late=<ms>.
 #include <QCoreApplication>
 #include <QDateTime>
@@ -78,7 +78,9 @@ int main(int argc, char **argv) {
         Reply(seq, 0);
         continue;
       }
-      QString msg1 = QStringLiteral("정상승인");
+      const bool cancel = inputs.value(QStringLiteral("취소구분")) == QLatin1String("Y") ||
+                          inputs.value(QStringLiteral("업무구분")) == QLatin1String("Y");
+      QString msg1 = cancel ? QStringLiteral("정상취소") : QStringLiteral("정상승인");
       if (months == QLatin1String("99")) {
         code = QStringLiteral("8099");
         msg1 = QStringLiteral("할부개월 오류");
