@@ -15,6 +15,7 @@
 #include "platform/dialogs.h"
 #include "van/card_agent.h"
 #include "van/card_log.h"
+#include "van/card_request_form.h"
 #include "van/card_state.h"
 #include "van/frmCardChk.h"
 #include "van/van_approval.h"
@@ -92,7 +93,14 @@ int NICEVCAT(QByteArray &request, QByteArray &reply) {
   return 1;
 }
 
-bool NiceCardReplyApproved(const QByteArray &buffer) {
+namespace {
+
+// Unknown: the card may have gone through, but no usable reply says so.
+enum class NiceReply { Approved, Refused, Unknown };
+
+// Splits a card reply from the agent's buffer (cut at its first zero byte). A reply cut
+// short is no approval, whatever its code says: it reads as code "-1".
+NiceReply ReadNiceCardReply(const QByteArray &buffer) {
   QString reply = orv::codepage::Decode(buffer);
   const int end = reply.indexOf(QChar(0));
   if (end >= 0) reply.truncate(end);
@@ -101,10 +109,12 @@ bool NiceCardReplyApproved(const QByteArray &buffer) {
   if (reply.count(fs) < 17) {
     gsNiceRet03 = QStringLiteral("-1");
     if (gsNiceRet17.trimmed().isEmpty()) gsNiceRet17 = kUnknownError;
-    return false;
+    return NiceReply::Refused;
   }
-  return code == QLatin1String("0000");
+  return code == QLatin1String("0000") ? NiceReply::Approved : NiceReply::Refused;
 }
+
+}  // namespace
 
 void FillNiceCardRet(const QString &cardText) {
   CardRetRec &c = gtCardRet;
@@ -120,36 +130,42 @@ void FillNiceCardRet(const QString &cardText) {
   c.GamyNo = gsNiceRet14.trimmed();
 }
 
-int16_t ApproveNice(frmCardChk &form) {
+int16_t NiceCardExchange(CardRequestForm &form, QByteArray &telegram, const QString &noReply,
+                         const std::function<void()> &showReply) {
   QByteArray buffer(orv::van::kNiceReplyBytes, '\0');
-  QByteArray telegram = orv::codepage::Encode(NiceApprovalTelegram(
-      form.AmountText().trimmed(), QString::number(form.mcTaxGum.RoundToInt()), form.Months()));
-  AskForSignature(form);
+  // Nothing goes out before this row is written: its failure ends the attempt.
   CardLogRow(CardLogRequestText(QStringLiteral("NICE_NICEVCAT"), form.txtiGum->text()), 0);
   const int r = NICEVCAT(telegram, buffer);
   form.LogRow(QStringLiteral("NICE_NICEVCAT_OutRet"), 1);
   form.fraSign->hide();
   giDspSignPlease = 2;
-  bool failed = true;
-  if (r == 1) {
+  const NiceReply reply = r == 1 ? ReadNiceCardReply(buffer) : NiceReply::Unknown;
+  if (reply == NiceReply::Approved) {
     form.LogRow(QStringLiteral("NICE_NICEVCAT_OutRet_Ok"), 2);
-    if (NiceCardReplyApproved(buffer)) {
-      failed = false;
-      FillNiceCardRet(form.txtiCard->text());
-      form.ShowResult();
-    }
+    FillNiceCardRet(form.txtiCard->text());
+    showReply();
+    return 0;
+  }
+  if (reply == NiceReply::Refused) {
+    form.LogRow(QStringLiteral("NICE_NICEVCAT_OutRet_Ok"), 2);
   } else {
     form.LogRow(QStringLiteral("NICE_NICEVCAT_OutRet_Err"), 2);
     gsNiceRet03 = QStringLiteral("-1");
-    gsNiceRet17 = r == orv::van::kNiceNoReply ? orv::van::NoReplyText() : kUnknownError;
+    gsNiceRet17 = r == orv::van::kNiceNoReply ? noReply : kUnknownError;
   }
-  if (!failed) return 0;
   ClearCardRet();
   for (int i = 0; i < 5; ++i) orv::van::Pause(0);
   orv::dialogs::MsgBox(QStringLiteral("* 승인을 다시 하세요 !\r\nErrCode [ ") + gsNiceRet03 +
                            QStringLiteral(" ] - ") + gsNiceRet17,
                        orv::dialogs::kCritical, QStringLiteral("카드재승인요청"));
   return 9999;
+}
+
+int16_t ApproveNice(frmCardChk &form) {
+  QByteArray telegram = orv::codepage::Encode(NiceApprovalTelegram(
+      form.AmountText().trimmed(), QString::number(form.mcTaxGum.RoundToInt()), form.Months()));
+  AskForSignature(form);
+  return NiceCardExchange(form, telegram, orv::van::NoReplyText(), [&form] { form.ShowResult(); });
 }
 
 namespace {

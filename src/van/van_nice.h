@@ -5,7 +5,9 @@
 #include <QByteArray>
 #include <QString>
 #include <cstdint>
+#include <functional>
 
+class CardRequestForm;
 class frmCardChk;
 
 // The reply fields of the last split; all empty after ClearNiceReply.
@@ -32,14 +34,17 @@ int NICEVCAT(QByteArray &request, QByteArray &reply);
 // The approval's request telegram: 14 fields, each ended by FS.
 QString NiceApprovalTelegram(const QString &amount, const QString &vat, const QString &months);
 
-// Splits a card reply from the agent's buffer (cut at its first zero byte) and says whether
-// it approves: code "0000" in a whole reply. A reply cut short is no approval, whatever its
-// code says: it reads as code "-1".
-bool NiceCardReplyApproved(const QByteArray &buffer);
-
 // gtCardRet from the last split reply of an approval or a cancellation; the expiry from the
 // card box's read (characters 18 to 21).
 void FillNiceCardRet(const QString &cardText);
+
+// One card exchange of an approval or a cancellation, after its telegram is built and its
+// signature asked for: the card-log rows, the call, and with code "0000" gtCardRet from the
+// reply, then showReply. Otherwise the card result emptied and the box "카드재승인요청";
+// noReply names a silent agent. 0 done, 9999 not. Throws VanError when the agent cannot be
+// started.
+int16_t NiceCardExchange(CardRequestForm &form, QByteArray &telegram, const QString &noReply,
+                         const std::function<void()> &showReply);
 
 // The branch: 0 approved, 9999 failed.
 int16_t ApproveNice(frmCardChk &form);
