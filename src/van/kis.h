@@ -41,6 +41,8 @@ class KisPosAgent : public QObject {
   // Stops waiting: the connection closes (a late reply is dropped), the status reads -1 and
   // member 31 says that no reply came.
   void GiveUp();
+  // Sets the reply aside: it reads as one that never came, as after GiveUp.
+  void ForgetReply();
   bool Waiting() const { return waiting_; }
 
  signals:
@@ -157,7 +159,8 @@ KisSignRule KisSignPlan(bool signNeed, int16_t vanDan, bool signNotUse, int16_t 
 // One request through the agent for the card form (approval or cancellation): the members,
 // the signature as KisSignPlan says, the card-log rows (tag), the call (member 34, or 137
 // with a wait on the reply event for a barcode payment) and the form's prompt put away.
-// True when the agent approved; code is its reply code.
+// True when the agent approved; code is its reply code. An approval without its number
+// reads as no reply (ForgetReply).
 bool RunKisRequest(CardRequestForm &form, KisPosAgent &agent, const QList<QPair<int, QString>> &members,
                    bool barcode, bool signNeed, int16_t &padState, const QString &tag, QString *code);
 

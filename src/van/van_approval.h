@@ -54,6 +54,12 @@ bool CardLogRowKept(const QString &text, int16_t kind, QStringList &notKept);
 void ReportNotKept(const QStringList &notKept, const QString &what, const QString &cmitNo,
                    orv::Currency gum);
 
+// An approval or a cancellation that the network says went through but that names no
+// approval number: nothing can refer to it afterwards (a sale so booked cannot be cancelled
+// through the network), so its outcome counts as unknown, as a reply that never came, and
+// the cashier is sent to the terminal.
+inline bool ApprovalNumberMissing(const QString &cmitNo) { return cmitNo.trimmed().isEmpty(); }
+
 // First Data: whether a reply code approves (digits only, value 0), and a request's inputs.
 bool FdkCodeApproves(const QString &code);
 // One Win4POS transaction up to the send: Status, MkTranId, Init with msgCmd, then the

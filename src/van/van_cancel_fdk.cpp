@@ -61,6 +61,9 @@ int16_t CancelCardFdk(frmDisCard &form) {
   FDK_WIN4POS_Term();
   form.fraSign->hide();
   giDspSignPlease = 2;
+  // An approval without its number is taken as no reply: the terminal knows the outcome.
+  if (FdkCodeApproves(gsFdkResCode) && ApprovalNumberMissing(gsFdkCmitNo))
+    FdkFailReply(QStringLiteral("9999"), NoCancelReplyText());
   if (FdkCodeApproves(gsFdkResCode)) {
     form.LogRow(QStringLiteral("FDK_WIN4POS_Execute_Ok"), 2);
     gsKzKakaoGbn = QStringLiteral("?");

@@ -44,7 +44,11 @@ int16_t CancelCardKicc(frmDisCard &form) {
   form.fraSign->hide();
   giDspSignPlease = 2;
   bool failed = true;
-  if (ParseKiccReply(answer.text) == QLatin1String("00")) {
+  const bool answered = ParseKiccReply(answer.text) == QLatin1String("00");
+  // An approval without its number is taken as no reply: the terminal knows the outcome.
+  const bool numberless =
+      answered && gsKiccRS[4] == QLatin1String("0000") && ApprovalNumberMissing(gsKiccRS[9]);
+  if (answered && !numberless) {
     form.LogRow(QStringLiteral("WinHttpOpenPOST_OutRet_Ok"), 2);
     failed = false;
     form.lblCardName->clear();
@@ -58,7 +62,7 @@ int16_t CancelCardKicc(frmDisCard &form) {
     }
   } else {
     form.LogRow(QStringLiteral("WinHttpOpenPOST_OutRet_Err"), 2);
-    if (!answer.replied) gsKiccMSG = NoCancelReplyText();
+    if (!answer.replied || numberless) gsKiccMSG = NoCancelReplyText();
   }
   if (!failed) {
     orv::van::Pause(0);

@@ -82,9 +82,12 @@ int16_t CancelCardSmt(frmDisCard &form) {
   const QString tag = kakao ? QStringLiteral("SMT_SendToVCatKAO") : QStringLiteral("SMT_SendToVCat");
   // Nothing goes out before this row is written: its failure ends the attempt.
   CardLogRow(CardLogRequestText(tag, form.txtiGum->text()), 0);
-  const QString code = smt.SendAndWait();
+  QString code = smt.SendAndWait();
   form.LogRow(tag + QStringLiteral("_OutRet"), 1);
   SmtSignatureOver(form.Screen());
+  // A cancellation without its number: its outcome is the terminal's to tell.
+  const bool numberless = code == QLatin1String("00") && ApprovalNumberMissing(smt.msSmtReply.value(8));
+  if (numberless) code = QStringLiteral("-98");
   if (code == QLatin1String("00")) {
     form.LogRow(tag + QStringLiteral("_OutRet_Ok"), 2);
     form.lblCardName->clear();
@@ -98,7 +101,8 @@ int16_t CancelCardSmt(frmDisCard &form) {
   form.LogRow(kakao ? QStringLiteral("SMT_SendToVCaKAOt_OutRet_Err") : tag + QStringLiteral("_OutRet_Err"), 2);
   ClearCardRet();
   for (int i = 0; i < 5; ++i) orv::van::Pause(0);
-  const QString last = code == QLatin1String("-9") ? NoCancelReplyText() : smt.msSmtReply.value(18);
+  const QString last =
+      code == QLatin1String("-9") || numberless ? NoCancelReplyText() : smt.msSmtReply.value(18);
   dlg::MsgBox(QStringLiteral("* 승인을 다시 하세요 !\nErrCode [ ") + code + QStringLiteral(" ] - ") +
                   SmtResultText(code) + "\n" + last,
               dlg::kCritical, QStringLiteral("카드재승인요청"));

@@ -131,7 +131,11 @@ int16_t ApproveKicc(frmCardChk &form) {
   giDspSignPlease = 2;
 
   int16_t failed = -1;
-  if (ParseKiccReply(answer.text) == QLatin1String("00")) {
+  const bool answered = ParseKiccReply(answer.text) == QLatin1String("00");
+  // An approval without its number is taken as no reply: the terminal knows the outcome.
+  const bool numberless =
+      answered && gsKiccRS[4] == QLatin1String("0000") && ApprovalNumberMissing(gsKiccRS[9]);
+  if (answered && !numberless) {
     form.LogRow(QStringLiteral("WinHttpOpenPOST_OutRet_Ok"), 2);
     failed = 0;
     orv::van::FillKiccCardRet(form.txtiCard->text());
@@ -144,7 +148,7 @@ int16_t ApproveKicc(frmCardChk &form) {
     gsCardPrnMsg2.clear();
   } else {
     form.LogRow(QStringLiteral("WinHttpOpenPOST_OutRet_Err"), 2);
-    if (!answer.replied) gsKiccMSG = orv::van::NoReplyText();
+    if (!answer.replied || numberless) gsKiccMSG = orv::van::NoReplyText();
   }
   if (failed != 0) {
     ClearCardRet();

@@ -72,9 +72,11 @@ void KisPosAgent::GiveUp() {
   }
   if (waiting_) {
     waiting_ = false;
-    reply_ = {{30, QStringLiteral("-1")}, {31, van::NoReplyText()}};
+    ForgetReply();
   }
 }
+
+void KisPosAgent::ForgetReply() { reply_ = {{30, QStringLiteral("-1")}, {31, van::NoReplyText()}}; }
 
 void KisPosAgent::Send(int method) {
   GiveUp();
@@ -492,8 +494,12 @@ bool RunKisRequest(CardRequestForm &form, KisPosAgent &agent, const QList<QPair<
   // A status that is not a number is no approval.
   bool statusOk = false;
   const int status = agent.Get(30).trimmed().toShort(&statusOk);
+  bool approved = statusOk && status == 0 && agent.Get(12) == QLatin1String("0000");
+  if (approved && ApprovalNumberMissing(agent.Get(20))) {
+    agent.ForgetReply();
+    approved = false;
+  }
   *code = agent.Get(12);
-  const bool approved = statusOk && status == 0 && *code == QLatin1String("0000");
   form.LogRow(tag + (approved ? QStringLiteral("_OutRet_Ok") : QStringLiteral("_OutRet_Err")), 2);
   return approved;
 }

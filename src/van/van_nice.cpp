@@ -111,7 +111,8 @@ NiceReply ReadNiceCardReply(const QByteArray &buffer) {
     if (gsNiceRet17.trimmed().isEmpty()) gsNiceRet17 = kUnknownError;
     return NiceReply::Refused;
   }
-  return code == QLatin1String("0000") ? NiceReply::Approved : NiceReply::Refused;
+  if (code != QLatin1String("0000")) return NiceReply::Refused;
+  return ApprovalNumberMissing(gsNiceRet08) ? NiceReply::Unknown : NiceReply::Approved;
 }
 
 }  // namespace
@@ -149,9 +150,11 @@ int16_t NiceCardExchange(CardRequestForm &form, QByteArray &telegram, const QStr
   if (reply == NiceReply::Refused) {
     form.LogRow(QStringLiteral("NICE_NICEVCAT_OutRet_Ok"), 2);
   } else {
+    // A failed call, or an approval without its number: what the card went through is
+    // unknown here.
     form.LogRow(QStringLiteral("NICE_NICEVCAT_OutRet_Err"), 2);
     gsNiceRet03 = QStringLiteral("-1");
-    gsNiceRet17 = r == orv::van::kNiceNoReply ? noReply : kUnknownError;
+    gsNiceRet17 = r == 1 || r == orv::van::kNiceNoReply ? noReply : kUnknownError;
   }
   ClearCardRet();
   for (int i = 0; i < 5; ++i) orv::van::Pause(0);

@@ -201,7 +201,7 @@ bool CardPath(frmCardChk &form, SmtReplyState &smt, const QString &amount, QStri
   *code = smt.SendAndWait();
   form.LogRow(QStringLiteral("SMT_SendToVCat_OutRet"), 1);
   SmtSignatureOver(ScreenOf(form));
-  const bool ok = *code == QLatin1String("00");
+  const bool ok = *code == QLatin1String("00") && !ApprovalNumberMissing(smt.msSmtReply.value(8));
   form.LogRow(ok ? QStringLiteral("SMT_SendToVCat_OutRet_Ok") : QStringLiteral("SMT_SendToVCat_OutRet_Err"), 2);
   return ok;
 }
@@ -252,7 +252,7 @@ bool KakaoPath(frmCardChk &form, SmtReplyState &smt, const QString &amount, QStr
   *code = smt.SendAndWait();
   form.LogRow(QStringLiteral("SMT_SendToVCatKAO_OutRet"), 1);
   SmtSignatureOver(ScreenOf(form));
-  if (*code != QLatin1String("00")) {
+  if (*code != QLatin1String("00") || ApprovalNumberMissing(smt.msSmtReply.value(8))) {
     form.LogRow(QStringLiteral("SMT_SendToVCatKAO_OutRet_Err"), 2);
     return false;
   }
@@ -281,8 +281,13 @@ int16_t ApproveSmartro(frmCardChk &form) {
   }
   ClearCardRet();
   for (int i = 0; i < 5; ++i) orv::van::Pause(0);
+  // Code "00" here approved without its number: the terminal's reply is of no use, and
+  // whether the card went through is the terminal's to tell.
+  const bool numberless = code == QLatin1String("00");
+  if (numberless) code = QStringLiteral("-98");
   // A terminal that never answered says so instead of an older reply's screen message.
-  const QString last = code == QLatin1String("-9") ? orv::van::NoReplyText() : smt.msSmtReply.value(18);
+  const QString last = code == QLatin1String("-9") || numberless ? orv::van::NoReplyText()
+                                                                  : smt.msSmtReply.value(18);
   dlg::MsgBox(QStringLiteral("* 승인을 다시 하세요 !\nErrCode [ ") + code + QStringLiteral(" ] - ") +
                   SmtResultText(code) + "\n" + last,
               dlg::kCritical, QStringLiteral("카드재승인요청"));

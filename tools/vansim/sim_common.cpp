@@ -126,6 +126,12 @@ int ServeTcp(int argc, char **argv, const std::function<void(QTcpSocket *, QByte
   return QCoreApplication::exec();
 }
 
+std::optional<QString> ApprovalNumber(const QMap<QString, QString> &now, const QString &number) {
+  if (now.contains(QStringLiteral("nonumber"))) return std::nullopt;
+  if (now.contains(QStringLiteral("blanknumber"))) return QString(number.size(), QLatin1Char(' '));
+  return number;
+}
+
 void SleepMs(int ms) {
   if (ms > 0) QThread::msleep(ulong(ms));
 }

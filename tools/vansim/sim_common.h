@@ -7,6 +7,7 @@
 #include <QStringList>
 #include <cstdio>
 #include <functional>
+#include <optional>
 
 class QTcpSocket;
 
@@ -48,6 +49,10 @@ void Journal(const QString &what, const QByteArray &raw);
 // calls onData with each connection's socket and its bytes so far (the callee takes what it
 // uses off the buffer). Runs the event loop; returns the exit code.
 int ServeTcp(int argc, char **argv, const std::function<void(QTcpSocket *, QByteArray &)> &onData);
+
+// The approval number of an approving reply: number, or blanks when the scenario line says
+// "blanknumber", or none at all (the field left out) for "nonumber".
+std::optional<QString> ApprovalNumber(const QMap<QString, QString> &now, const QString &number);
 
 // Milliseconds of a "delay" word.
 void SleepMs(int ms);

@@ -3,7 +3,8 @@
 // transaction approves with approval numbers counting up; months "99" are declined and
 // months "98" get no answer; a cancellation answers "정상취소", a cheque inquiry (CHK) a good
 // cheque. A scenario line per transaction (read at its Status) can say
-// status=<n>, execute=<n> msg=<text>, code=<reply code>, delay=<ms>, silent, late=<ms>.
+// status=<n>, execute=<n> msg=<text>, code=<reply code>, delay=<ms>, silent, late=<ms>,
+// nonumber or blanknumber (an approval whose "승인번호" is left out or blank).
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QMap>
@@ -91,7 +92,6 @@ int main(int argc, char **argv) {
       outputs = {
           {QStringLiteral("프린터출력유무"), QStringLiteral("N")},
           {QStringLiteral("응답코드"), code},
-          {QStringLiteral("승인번호"), ok ? QString::number(30000000 + approvals) : QString()},
           {QStringLiteral("승인일자"), QDateTime::currentDateTime().toString("yyMMdd")},
           {QStringLiteral("응답일시"), QDateTime::currentDateTime().toString("yyyyMMddHHmmss")},
           {QStringLiteral("가맹점번호"), QStringLiteral("FD0012345")},
@@ -109,6 +109,10 @@ int main(int argc, char **argv) {
           {QStringLiteral("카카오구분"), kind == QLatin1String("KAO") ? QStringLiteral("M") : QString()},
           {QStringLiteral("할인금액"), QStringLiteral("0")},
       };
+      // An output left out reads as empty, as one the agent does not know.
+      if (!ok) outputs.insert(QStringLiteral("승인번호"), QString());
+      else if (const auto number = vansim::ApprovalNumber(now, QString::number(30000000 + approvals)))
+        outputs.insert(QStringLiteral("승인번호"), *number);
       Reply(seq, 0);
     } else if (verb == QLatin1String("OUTPUT")) {
       Reply(seq, 0, outputs.value(f.value(2), QStringLiteral("")));

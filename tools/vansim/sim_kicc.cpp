@@ -3,9 +3,10 @@
 // with a port (0 or none: any free one); it prints "port <n>" when it listens. Default:
 // approves with approval numbers counting up; months "99" are declined (RS04 8099) and
 // months "98" get no answer. A scenario line per request can say suc=<code> rs04=<code>
-// msg=<text> delay=<ms> silent reply=<raw body>. A blank in a field comes as %20 and is
-// decoded before the fields are split; cash receipts (B1, B2) and cheque inquiries (C1) are
-// answered the same way.
+// msg=<text> delay=<ms> silent reply=<raw body>, nonumber or blanknumber (an approval whose
+// RS09 is left out or blank). A blank in a field comes as %20 and is decoded before the
+// fields are split; cash receipts (B1, B2) and cheque inquiries (C1) are answered the same
+// way.
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QPointer>
@@ -34,7 +35,9 @@ QByteArray Body(const QString &callback, const QStringList &req, QMap<QString, Q
   const QString suc = now.value(QStringLiteral("suc"), QStringLiteral("00"));
   const bool ok = suc == QLatin1String("00") && rs04 == QLatin1String("0000");
   if (ok) ++gApprovals;
-  const QList<QPair<QString, QString>> pairs = {
+  const std::optional<QString> number =
+      ok ? vansim::ApprovalNumber(now, QString::number(40000000 + gApprovals)) : QString();
+  QList<QPair<QString, QString>> pairs = {
       {"SUC", suc},
       {"MSG", now.value(QStringLiteral("msg"), ok ? QStringLiteral("정상처리") : QStringLiteral("승인거절"))},
       {"RQ01", req.value(0)},
@@ -45,13 +48,13 @@ QByteArray Body(const QString &callback, const QStringList &req, QMap<QString, Q
       {"RS04", rs04},
       {"RS05", QStringLiteral("026")},
       {"RS07", QDateTime::currentDateTime().toString("yyMMddHHmmss")},
-      {"RS09", ok ? QString::number(40000000 + gApprovals) : QString()},
       {"RS12", QStringLiteral("시험카드")},
       {"RS13", QStringLiteral("KC0012345")},
       {"RS14", QStringLiteral("시험매입사")},
       {"RS16", rs16},
       {"RS17", ok ? QStringLiteral("감사합니다") : QString()},
   };
+  if (number) pairs.insert(10, {"RS09", *number});
   QStringList parts;
   for (const auto &[k, v] : pairs) parts << k + QStringLiteral(":'") + v + QLatin1Char('\'');
   return vansim::ToCp949(callback + QStringLiteral("({") + parts.join(QLatin1Char(',')) +

@@ -5,7 +5,8 @@
 // 0001) and months "98" get no answer. A barcode payment (code EP) answers pay kind ZRP for
 // a barcode starting with "8", else KKO. Cash receipts (CC, CR) and cheque inquiries (C1)
 // are answered the same way. A scenario line per request can say status=<n>
-// code=<reply code> kind=<KKO|ZRP> kakao=<kind> dc=<amount> delay=<ms> silent garbage.
+// code=<reply code> kind=<KKO|ZRP> kakao=<kind> dc=<amount> delay=<ms> silent garbage
+// nonumber blanknumber (an approval whose member 20 is left out or blank).
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QPointer>
@@ -43,12 +44,14 @@ QStringList Answer(const QMap<int, QString> &req, const QMap<QString, QString> &
       // A cash receipt returns the identification number it was given.
       {14, cash ? req.value(36) : QStringLiteral("9410-12**-****-4321")},
       {11, QStringLiteral("KIS-T01")},
-      {20, ok ? QString::number(50000000 + gApprovals) : QString()},
       {21, QDateTime::currentDateTime().toString(barcode ? "yyMMddHHmmss" : "yyMMdd")},
       {28, QStringLiteral("KS0012345")},
       {31, ok ? msg1 : QStringLiteral("승인거절 ") + msg1},
       {32, ok ? QStringLiteral("감사합니다") : QString()},
   };
+  if (!ok) m.append({20, QString()});
+  else if (const auto number = vansim::ApprovalNumber(now, QString::number(50000000 + gApprovals)))
+    m.append({20, *number});
   if (barcode) {
     const QString kind =
         now.value(QStringLiteral("kind"),

@@ -4,7 +4,8 @@
 // months "99" are declined (code "8099"), months "98" get no answer. A scenario line per call
 // can say: result=<n> (a failed call, no reply), code=<reply code>, msg=<text>, delay=<ms>,
 // silent, long (a reply over 1,024 bytes), garbage (bytes that are not CP949), short (a
-// reply of ten fields). A cheque inquiry (kind "20") answers its message in field 5.
+// reply of ten fields), nonumber or blanknumber (an approval whose field 8 is empty or
+// blank). A cheque inquiry (kind "20") answers its message in field 5.
 // Calls and approvals are counted in the file ORVVANSIM_STATE (else beside the journal).
 #include <QCoreApplication>
 #include <QDateTime>
@@ -77,7 +78,9 @@ int main(int argc, char **argv) {
   QStringList reply{QStringLiteral("0210"), QStringLiteral("10"), code, f.value(3),
                           cheque ? msg : f.value(4),
                           QStringLiteral("0"), months,
-                          ok ? QString::number(50000000 + approvals) : QString(),
+                          ok ? vansim::ApprovalNumber(now, QString::number(50000000 + approvals))
+                                   .value_or(QString())
+                             : QString(),
                           t.toString("yyMMddHHmmss"), QString(), QStringLiteral("시험카드"),
                           QStringLiteral("12"), QStringLiteral("시험매입사"),
                           QStringLiteral("NICE001234"), QStringLiteral("NICE-T01"),

@@ -6,7 +6,8 @@
 // code=<reply code> ("_" for a blank), msg=<screen message>, error=<number>, delay=<ms>,
 // silent, drop (close at once), late=<ms> (answer after that long), garbage (bytes that are
 // no frame), nocode (field 17 empty), kakao=<kind> (the KakaoPay inquiry's kind, C by
-// default), nokey (the merchant query carries no working key).
+// default), nokey (the merchant query carries no working key), nonumber or blanknumber (an
+// approval without its number: field 8 left out or blank).
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QPointer>
@@ -48,7 +49,8 @@ QMap<int, QString> Reply(const QMap<QString, QString> &req, const QMap<QString, 
     r[4] = req.value("3");
     r[5] = req.value("4");
     r[6] = QStringLiteral("0");
-    r[8] = ok ? QString::number(40000000 + gApprovals) : QString();
+    if (!ok) r[8] = QString();
+    else if (const auto number = vansim::ApprovalNumber(now, QString::number(40000000 + gApprovals))) r[8] = *number;
     r[9] = t.toString("yyyyMMdd");
     r[10] = t.toString("HHmmss");
     r[11] = QString::number(90000000 + gApprovals);
