@@ -94,9 +94,37 @@ TEST_F(CashNetwork, SmartroIssuesAndRecords) {
   EXPECT_EQ(gtPanChit.PctSss5, 1);
   EXPECT_EQ(gtPanMoney.PmoCmitNo, "40000001");
   EXPECT_EQ(gtPanMoney.PmoCmitDate.size(), 8);  // the sale date whole
-  EXPECT_EQ(gtPanMoney.PmoCardNo, "941012******1234");
+  EXPECT_EQ(gtPanMoney.PmoCardNo, "010****5678");
   EXPECT_EQ(f.msMoneyTermNo, "T0001");
   EXPECT_EQ(jobs_.size(), 1);
+}
+
+// The receipt names the identity typed, masked as the network hands it back, in the record
+// and on the printout; with none typed, the one the customer keyed on the terminal.
+TEST_F(CashNetwork, TheReceiptNamesTheTypedIdentityMasked) {
+  const struct {
+    const char *name;
+    int16_t van;
+    const char *sim, *typed, *named;
+  } cases[] = {
+      {"SMARTRO", 5, "orvvansim-smartro", "01012345678", "010****5678"},
+      {"SMARTRO keyed", 5, "orvvansim-smartro", "", "010****8888"},
+      {"KIS", 10, "orvvansim-kis", "01012345678", "010****5678"},
+      {"NICE", 9, nullptr, "01012345678", "****5678"},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.name);
+    sim_.reset();
+    nice_.reset();
+    if (c.sim) Agent(c.van, c.sim);
+    else Nice();
+    frmMoneyChk f;
+    Show(f);
+    Commit(f, "15000", c.typed);
+    EXPECT_FALSE(f.isVisible());
+    EXPECT_EQ(gtPanMoney.PmoCardNo, c.named);
+    EXPECT_EQ(PrintedLine("회원번호"), "회원번호  : " + (QString(28, ' ') + c.named).right(28));
+  }
 }
 
 TEST_F(CashNetwork, SmartroCancelsWithItsReasonAndAnEightDigitDate) {
@@ -304,7 +332,7 @@ TEST_F(CashNetwork, KiccIssuesAndCancels) {
   }
   EXPECT_EQ(gtPanMoney.PmoCmitNo, "40000001");
   EXPECT_EQ(gtPanMoney.PmoCmitDate.size(), 6);
-  EXPECT_EQ(gtPanMoney.PmoCardNo, "941012******5678");
+  EXPECT_EQ(gtPanMoney.PmoCardNo, "010****8888") << "no identity goes to the agent: the one keyed on its pad";
   EXPECT_EQ(Log(), (QStringList{"WinHttpOpenPOST : 00005000/10", "WinHttpOpenPOST_OutRet/11",
                                 "WinHttpOpenPOST_OutRet_Ok/12"}));
   // A cancellation: an 8-digit date goes as its last six, a short number padded with blanks
@@ -391,7 +419,7 @@ TEST_F(CashNetwork, KisIssuesCancelsAndRefuses) {
   Show(f);
   Commit(f, "12345", "1234567890123456");
   EXPECT_FALSE(f.isVisible());
-  EXPECT_EQ(gtPanMoney.PmoCardNo, "1234567890123");
+  EXPECT_EQ(gtPanMoney.PmoCardNo, "123****890123");
   EXPECT_EQ(f.msMoneyTermNo, "KIS-T01");
   EXPECT_EQ(gtPanMoney.PmoCmitNo, "50000001");
   EXPECT_EQ(Log(), (QStringList{"KIS_Approval : 00012345/10", "KIS_Approval_OutRet/11",

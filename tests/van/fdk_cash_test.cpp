@@ -103,7 +103,8 @@ TEST_F(FdkCash, IssuesAndHandsTheReceiptToTheForm) {
   EXPECT_EQ(Log(), (QStringList{"FDK_WIN4POS : 00015000/10", "FDK_WIN4POS_OutRet/11",
                                 "FDK_WIN4POS_Execute_Ok/12"}));
   EXPECT_EQ(f.msMoneyTermNo, "DAN1");
-  EXPECT_EQ(f.msMoneyMemberNo, "941012******1234");
+  EXPECT_EQ(f.msMoneyMemberNo, "010****5678") << "the typed identity, masked";
+  EXPECT_EQ(PrintedLine("회원번호"), "회원번호  : " + QString(17, ' ') + "010****5678");
   EXPECT_EQ(gtPanMoney.PmoCmitNo, "30000001");
   EXPECT_EQ(gtPanChit.PctSss5, 1);
   EXPECT_EQ(gcSetCdCount, Currency()) << "the cash receipt raises no request number";

@@ -11,6 +11,7 @@
 #include "core/pos_settings.h"
 #include "core/state.h"
 #include "platform/clock.h"
+#include "platform/codepage.h"
 #include "platform/db.h"
 #include "platform/printer_port.h"
 #include "platform/settings_store.h"
@@ -93,6 +94,12 @@ class MoneyChkForm : public ::testing::Test {
   QString StoredBank() {
     auto rs = goDbMain.OpenRecordset("Select CcdBank From CstCode Where CcdKey=7");
     return rs.Field("CcdBank").toString().trimmed();
+  }
+  // The line of the last printout that starts with label.
+  QString PrintedLine(const QString &label) const {
+    for (const QString &l : orv::codepage::Decode(jobs_.value(jobs_.size() - 1)).split("\r\n"))
+      if (l.startsWith(label)) return l;
+    return {};
   }
   static void Key(QWidget *w, Qt::Key k) { QTest::keyClick(w, k); }
   // Shown and active, as the modal show leaves it.

@@ -132,6 +132,11 @@ std::optional<QString> ApprovalNumber(const QMap<QString, QString> &now, const Q
   return number;
 }
 
+QString MaskIdentity(const QString &id) {
+  const QString n = id.trimmed().isEmpty() ? kKeyedIdentity : id.trimmed();
+  return n.left(3) + QStringLiteral("****") + n.mid(7);
+}
+
 void SleepMs(int ms) {
   if (ms > 0) QThread::msleep(ulong(ms));
 }

@@ -54,6 +54,12 @@ int ServeTcp(int argc, char **argv, const std::function<void(QTcpSocket *, QByte
 // "blanknumber", or none at all (the field left out) for "nonumber".
 std::optional<QString> ApprovalNumber(const QMap<QString, QString> &now, const QString &number);
 
+// A cash receipt's identity as the networks hand it back: its first three characters,
+// "****", then the rest from the eighth. None typed: the number the customer keys on the
+// terminal's pad, which the simulators take to be kKeyedIdentity.
+QString MaskIdentity(const QString &id);
+inline const QString kKeyedIdentity = QStringLiteral("01099998888");
+
 // Milliseconds of a "delay" word.
 void SleepMs(int ms);
 

@@ -4,7 +4,8 @@
 // months "98" get no answer; a cancellation answers "정상취소", a cheque inquiry (CHK) a good
 // cheque. A scenario line per transaction (read at its Status) can say
 // status=<n>, execute=<n> msg=<text>, code=<reply code>, delay=<ms>, silent, late=<ms>,
-// nonumber or blanknumber (an approval whose "승인번호" is left out or blank).
+// nonumber or blanknumber (an approval whose "승인번호" is left out or blank). A cash
+// receipt ("CSH") answers the identification number masked in "마스킹카드번호".
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QMap>
@@ -104,7 +105,9 @@ int main(int argc, char **argv) {
           {QStringLiteral("매입사코드"), QStringLiteral("01")},
           {QStringLiteral("매입사명"), QStringLiteral("시험매입사")},
           {QStringLiteral("잔액"), QStringLiteral("0")},
-          {QStringLiteral("마스킹카드번호"), QStringLiteral("941012******1234")},
+          {QStringLiteral("마스킹카드번호"), kind == QLatin1String("CSH")
+                                                   ? vansim::MaskIdentity(inputs.value(QStringLiteral("식별번호")))
+                                                   : QStringLiteral("941012******1234")},
           {QStringLiteral("할부"), months},
           {QStringLiteral("카카오구분"), kind == QLatin1String("KAO") ? QStringLiteral("M") : QString()},
           {QStringLiteral("할인금액"), QStringLiteral("0")},

@@ -6,7 +6,7 @@
 // msg=<text> delay=<ms> silent reply=<raw body>, nonumber or blanknumber (an approval whose
 // RS09 is left out or blank). A blank in a field comes as %20 and is decoded before the
 // fields are split; cash receipts (B1, B2) and cheque inquiries (C1) are answered the same
-// way.
+// way, a cash receipt with the identity the customer keyed on the agent's pad, masked.
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QPointer>
@@ -35,6 +35,8 @@ QByteArray Body(const QString &callback, const QStringList &req, QMap<QString, Q
   const QString suc = now.value(QStringLiteral("suc"), QStringLiteral("00"));
   const bool ok = suc == QLatin1String("00") && rs04 == QLatin1String("0000");
   if (ok) ++gApprovals;
+  // A cash receipt's request names no identity: the customer keys it on the agent's pad.
+  const bool cash = req.value(0) == QLatin1String("B1") || req.value(0) == QLatin1String("B2");
   const std::optional<QString> number =
       ok ? vansim::ApprovalNumber(now, QString::number(40000000 + gApprovals)) : QString();
   QList<QPair<QString, QString>> pairs = {
@@ -42,7 +44,7 @@ QByteArray Body(const QString &callback, const QStringList &req, QMap<QString, Q
       {"MSG", now.value(QStringLiteral("msg"), ok ? QStringLiteral("정상처리") : QStringLiteral("승인거절"))},
       {"RQ01", req.value(0)},
       {"RQ02", QStringLiteral("KICC-T01")},
-      {"RQ04", QStringLiteral("941012******5678")},
+      {"RQ04", cash ? vansim::MaskIdentity({}) : QStringLiteral("941012******5678")},
       {"RQ06", months},
       {"RQ07", amount},
       {"RS04", rs04},

@@ -6,7 +6,8 @@
 // a barcode starting with "8", else KKO. Cash receipts (CC, CR) and cheque inquiries (C1)
 // are answered the same way. A scenario line per request can say status=<n>
 // code=<reply code> kind=<KKO|ZRP> kakao=<kind> dc=<amount> delay=<ms> silent garbage
-// nonumber blanknumber (an approval whose member 20 is left out or blank).
+// nonumber blanknumber (an approval whose member 20 is left out or blank). A cash receipt
+// answers the identification number masked in member 14.
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QPointer>
@@ -41,8 +42,8 @@ QStringList Answer(const QMap<int, QString> &req, const QMap<QString, QString> &
       {27, QStringLiteral("시험카드")},
       {24, QStringLiteral("016")},
       {25, QStringLiteral("시험매입사")},
-      // A cash receipt returns the identification number it was given.
-      {14, cash ? req.value(36) : QStringLiteral("9410-12**-****-4321")},
+      // A cash receipt returns the identification number it was given, masked.
+      {14, cash ? vansim::MaskIdentity(req.value(36)) : QStringLiteral("9410-12**-****-4321")},
       {11, QStringLiteral("KIS-T01")},
       {21, QDateTime::currentDateTime().toString(barcode ? "yyMMddHHmmss" : "yyMMdd")},
       {28, QStringLiteral("KS0012345")},

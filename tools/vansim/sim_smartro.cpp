@@ -7,7 +7,8 @@
 // silent, drop (close at once), late=<ms> (answer after that long), garbage (bytes that are
 // no frame), nocode (field 17 empty), kakao=<kind> (the KakaoPay inquiry's kind, C by
 // default), nokey (the merchant query carries no working key), nonumber or blanknumber (an
-// approval without its number: field 8 left out or blank).
+// approval without its number: field 8 left out or blank). A cash receipt answers the typed
+// identity masked (field 3).
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QPointer>
@@ -45,7 +46,10 @@ QMap<int, QString> Reply(const QMap<QString, QString> &req, const QMap<QString, 
   } else {
     const bool ok = code.trimmed() == QLatin1String("00");
     if (ok) ++gApprovals;
-    r[3] = QStringLiteral("941012******1234");
+    // A cash receipt (kind 0111, 0101, 2111 or 2101 with 02) names the identity, masked.
+    const bool cash = req.value("2") == QLatin1String("02") &&
+                      QStringList{"0111", "0101", "2111", "2101"}.contains(kind);
+    r[3] = cash ? vansim::MaskIdentity(req.value("68")) : QStringLiteral("941012******1234");
     r[4] = req.value("3");
     r[5] = req.value("4");
     r[6] = QStringLiteral("0");
