@@ -14,6 +14,7 @@
 #include <QThread>
 #include <QTimer>
 #include <QWidget>
+#include <QWindow>
 
 namespace orv::dialogs {
 
@@ -69,6 +70,37 @@ QString displayText(const QString &text) {
 }
 
 QWidget *parentWindow() { return QApplication::activeWindow(); }
+
+// Gives the keyboard back to the window that was active when a box or form opened, once it
+// has closed. Without a window manager the X server hands the focus of a closed window to
+// the root window, and typed keys would go nowhere; nothing else asks for it back.
+class GiveFocusBack {
+ public:
+  explicit GiveFocusBack(QWidget *fallback = nullptr)
+      : window_(QApplication::activeWindow() ? QApplication::activeWindow()
+                : fallback                   ? fallback->window()
+                                             : nullptr),
+        focus_(window_ ? window_->focusWidget() : nullptr) {}
+  ~GiveFocusBack() {
+    if (!window_ || !window_->isVisible()) return;
+    // Another box still open above the window keeps the focus.
+    QWidget *modal = QApplication::activeModalWidget();
+    if (modal && modal != window_.data()) return;
+    window_->raise();
+    // Straight to the platform: Qt may still count the window as active while the X
+    // server has already moved the focus to the root, and activateWindow() would do nothing.
+    if (QWindow *handle = window_->windowHandle()) handle->requestActivate();
+    if (focus_ && focus_->window() == window_.data() && focus_->isVisible() &&
+        focus_->isEnabled() && !window_->focusWidget())
+      focus_->setFocus(Qt::ActiveWindowFocusReason);
+  }
+  GiveFocusBack(const GiveFocusBack &) = delete;
+  GiveFocusBack &operator=(const GiveFocusBack &) = delete;
+
+ private:
+  QPointer<QWidget> window_;
+  QPointer<QWidget> focus_;
+};
 
 void watchdog() {
   QWidget *w = QApplication::activeModalWidget();
@@ -165,6 +197,7 @@ Answer MsgBox(const QString &text, int flags, const QString &title) {
   QMessageBox::StandardButtons buttons = QMessageBox::Ok;
   if (s.buttons == Buttons::OkCancel) buttons = QMessageBox::Ok | QMessageBox::Cancel;
   if (s.buttons == Buttons::YesNo) buttons = QMessageBox::Yes | QMessageBox::No;
+  GiveFocusBack giveBack;
   QMessageBox box(icon, title.isEmpty() ? ApplicationTitle() : title, displayText(text), buttons,
                   parentWindow());
   box.setTextFormat(Qt::PlainText);
@@ -219,6 +252,7 @@ std::optional<QString> InputBox(const QString &prompt, const QString &title,
     fail("unscripted " + describe(s));
     return std::nullopt;
   }
+  GiveFocusBack giveBack;
   QInputDialog dlg(parentWindow());
   dlg.setWindowTitle(title.isEmpty() ? ApplicationTitle() : title);
   dlg.setLabelText(displayText(prompt));
@@ -290,6 +324,7 @@ int showForm(QWidget &form) {
     fail("unscripted " + describe(s));
     return QDialog::Rejected;
   }
+  GiveFocusBack giveBack(form.parentWidget());
   if (auto *dlg = qobject_cast<QDialog *>(&form)) return dlg->exec();
 
   // A plain widget: block in a local loop until it is hidden, closed or destroyed.
