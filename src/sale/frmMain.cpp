@@ -109,6 +109,14 @@ frmMain::frmMain(QWidget *parent)
   setAttribute(Qt::WA_DeleteOnClose, false);
   BuildControls();
   BuildCstBlock();
+  // A long address or name wraps in the column of the totals instead of widening the
+  // window past the screen.
+  for (QLabel *l : {lblCcdNo, lblCcdName, lblCcdComp, lblCcdStat, lblCcdDegree, lblCcdBarcode,
+                    lblCcdTele, lblCcdHp, lblCcdBank, lblCcdJuso, lblCcdZerdo, lblCcdJumsu,
+                    lblCcdLpDate}) {
+    l->setWordWrap(true);
+    l->setMinimumWidth(1);
+  }
   HookSaleDialogs();
   BuildChitPanels();
   MSComm1 = new serial::Port(this);
@@ -397,6 +405,8 @@ void frmMain::Form_Load() {
     QScreen *screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
     if (screen && screen->size().width() != 1024 && screen->size().height() != 768)
       SizeMainForm(0);
+    // Never wider or taller than the screen, whatever a panel asks for.
+    if (screen) setMaximumSize(screen->availableGeometry().size());
   });
   Step([this] {
     if (giSetPrint == 0) {

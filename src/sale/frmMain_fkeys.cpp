@@ -126,6 +126,8 @@ bool frmMain::FunctionKey(int key, KeyCall &k) {
         if (field >= 1 && field <= 5) CstSeltOpt[field]->setChecked(true);
       }
       ShowCstSeekHint();
+      // No customer is on the sale: the empty customer block gives its room to the search.
+      fraCstInfo->hide();
       fraCST->show();
       fraCST->raise();
       txtCstNo->clear();

@@ -1,4 +1,5 @@
 // The controls of the sale screen and where they sit.
+#include <QAbstractTextDocumentLayout>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -10,12 +11,16 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
+#include <QStyle>
 #include <QValidator>
+#include <QtMath>
 #include <QTableWidget>
+#include <QTextDocument>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -46,11 +51,84 @@ class NumberRangeValidator : public QValidator {
   double lo_, hi_;
 };
 
+// A value that must not widen the window: as much of the text as the label's width holds,
+// ending in "…". The label asks for its whole text and takes less when the row is full.
+class ElidingLabel : public QLabel {
+ public:
+  using QLabel::QLabel;
+  QSize minimumSizeHint() const override {
+    QSize s = QLabel::minimumSizeHint();
+    s.setWidth(qMin(s.width(), fontMetrics().horizontalAdvance(QStringLiteral("가나…")) + 2 * frameWidth()));
+    return s;
+  }
+
+ protected:
+  void paintEvent(QPaintEvent *) override {
+    QPainter p(this);
+    drawFrame(&p);
+    const QRect r = contentsRect().adjusted(margin(), margin(), -margin(), -margin());
+    const QString shown = fontMetrics().elidedText(text(), Qt::ElideRight, r.width());
+    style()->drawItemText(&p, r, QStyle::visualAlignment(layoutDirection(), alignment()), palette(),
+                          isEnabled(), shown, foregroundRole());
+  }
+};
+
+// A long hint that takes the width its panel has: lines break at spaces, and inside a run
+// of text without one where the run is longer than the line.
+class WrappingLabel : public QLabel {
+ public:
+  using QLabel::QLabel;
+  bool hasHeightForWidth() const override { return true; }
+  int heightForWidth(int width) const override {
+    QTextDocument d;
+    LayOut(d, width - 2 * frameWidth());
+    return qCeil(d.size().height()) + 2 * frameWidth();
+  }
+  QSize minimumSizeHint() const override {
+    return {fontMetrics().horizontalAdvance(QStringLiteral("가나다라")), fontMetrics().height()};
+  }
+  QSize sizeHint() const override {
+    const int width = fontMetrics().horizontalAdvance(QString(20, QChar(u'가')));
+    return {width, heightForWidth(width)};
+  }
+
+ protected:
+  void paintEvent(QPaintEvent *) override {
+    QPainter p(this);
+    drawFrame(&p);
+    const QRect r = contentsRect();
+    QTextDocument d;
+    LayOut(d, r.width());
+    p.translate(r.topLeft());
+    QAbstractTextDocumentLayout::PaintContext context;
+    context.palette = palette();
+    context.palette.setColor(QPalette::Text, palette().color(foregroundRole()));
+    context.clip = QRectF(0, 0, r.width(), r.height());
+    d.documentLayout()->draw(&p, context);
+  }
+
+ private:
+  void LayOut(QTextDocument &d, int width) const {
+    d.setDefaultFont(font());
+    d.setDocumentMargin(0);
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    d.setDefaultTextOption(option);
+    d.setPlainText(text());
+    d.setTextWidth(qMax(width, 1));
+  }
+};
+
 }  // namespace
 
 void frmMain::BuildControls() {
   auto label = [this](const char *name, const QString &caption = {}) {
     auto *l = new QLabel(caption, this);
+    l->setObjectName(QString::fromLatin1(name));
+    return l;
+  };
+  auto valueLabel = [this](const char *name) {
+    QLabel *l = new ElidingLabel(this);
     l->setObjectName(QString::fromLatin1(name));
     return l;
   };
@@ -208,22 +286,25 @@ void frmMain::BuildControls() {
   }
   fraCST = frame("fraCST", fraPlace);
   txtCstNo = lineEdit("txtCstNo", fraCST);
-  CstSeekLbl = new QLabel(fraCST);
+  CstSeekLbl = new WrappingLabel(fraCST);
   CstSeekLbl->setObjectName(QStringLiteral("CstSeekLbl"));
-  CstSeekLbl->setWordWrap(true);
   CstSeekLbl->setTextFormat(Qt::PlainText);
   {
     auto *l = new QVBoxLayout(fraCST);
-    auto *opts = new QHBoxLayout;
+    // Two to a row, the caption beside the box: five in one row would make the column of
+    // the totals, and the window, wider than the screen.
+    auto *opts = new QGridLayout;
     static const char16_t *const kOpt[] = {u"바코드F1", u"고객명F2", u"전화번호F3", u"핸드폰F4",
                                            u"고객번호F5"};
     for (int i = 1; i <= 5; ++i) {
       CstSeltOpt[i] = new QRadioButton(QString::fromUtf16(kOpt[i - 1]), fraCST);
       CstSeltOpt[i]->setObjectName(QStringLiteral("CstSeltOpt%1").arg(i));
-      opts->addWidget(CstSeltOpt[i]);
+      opts->addWidget(CstSeltOpt[i], (i - 1) / 2, (i - 1) % 2);
     }
-    l->addWidget(new QLabel(QStringLiteral("고객 검색"), fraCST));
-    l->addWidget(txtCstNo);
+    auto *box = new QHBoxLayout;
+    box->addWidget(new QLabel(QStringLiteral("고객 검색"), fraCST));
+    box->addWidget(txtCstNo);
+    l->addLayout(box);
     l->addLayout(opts);
     l->addWidget(CstSeekLbl);
   }
@@ -239,7 +320,11 @@ void frmMain::BuildControls() {
   fraNumber->hide();
   fraOneMoa = frame("fraOneMoa", fraPlace);
   fraOneMoa->hide();
-  for (QFrame *f : {fraTrs, fraCST, fraNumber, fraOneMoa}) place->addWidget(f, 0, 0);
+  // The box shown on top covers the others of the place.
+  for (QFrame *f : {fraTrs, fraCST, fraNumber, fraOneMoa}) {
+    f->setAutoFillBackground(true);
+    place->addWidget(f, 0, 0);
+  }
 
   // ---- toggles and commands
   cmdPrint = button("cmdPrint", QStringLiteral("영수증"));
@@ -269,9 +354,10 @@ void frmMain::BuildControls() {
   CstCcLbl = label("CstCcLbl", QStringLiteral("0000.00.00"));
   CstCcLbl->hide();
   OneMoaCmd = button("OneMoaCmd", QStringLiteral("O"));
-  OneMoaNoLbl = label("OneMoaNoLbl");
-  OneMoaNameLbl = label("OneMoaNameLbl");
-  OneMoaPointLbl = label("OneMoaPointLbl");
+  OneMoaCmd->setFixedWidth(28);
+  OneMoaNoLbl = valueLabel("OneMoaNoLbl");
+  OneMoaNameLbl = valueLabel("OneMoaNameLbl");
+  OneMoaPointLbl = valueLabel("OneMoaPointLbl");
   lblPosSpeedWait = label("lblPosSpeedWait", QStringLiteral("빠른대기"));
   lblPosSpeedWait->hide();
 
@@ -371,18 +457,24 @@ void frmMain::BuildControls() {
   kinds->addWidget(CstCcCmd);
   kinds->addWidget(CstCcLbl);
   kinds->addWidget(chkCstAll);
-  kinds->addWidget(OneMoaCmd);
-  kinds->addWidget(new QLabel(QStringLiteral("원 모 아 :"), this));
-  kinds->addWidget(OneMoaNoLbl);
-  kinds->addWidget(new QLabel(QStringLiteral("고 객 명 :"), this));
-  kinds->addWidget(OneMoaNameLbl);
-  kinds->addWidget(new QLabel(QStringLiteral("포 인 트 :"), this));
-  kinds->addWidget(OneMoaPointLbl);
+
+  // A row of its own: beside the price kinds a member's number, name and points would
+  // widen the window past the screen.
+  auto *oneMoa = new QHBoxLayout;
+  oneMoa->addStretch();
+  oneMoa->addWidget(OneMoaCmd);
+  oneMoa->addWidget(new QLabel(QStringLiteral("원 모 아 :"), this));
+  oneMoa->addWidget(OneMoaNoLbl);
+  oneMoa->addWidget(new QLabel(QStringLiteral("고 객 명 :"), this));
+  oneMoa->addWidget(OneMoaNameLbl);
+  oneMoa->addWidget(new QLabel(QStringLiteral("포 인 트 :"), this));
+  oneMoa->addWidget(OneMoaPointLbl);
 
   auto *left = new QVBoxLayout;
   left->addWidget(vaSpread1, 1);
   left->addLayout(partner);
   left->addLayout(kinds);
+  left->addLayout(oneMoa);
 
   auto *sums = new QFormLayout;
   sums->addRow(QStringLiteral("수량"), lblSuSum);

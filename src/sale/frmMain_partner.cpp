@@ -158,6 +158,7 @@ void frmMain::txtCstNo_KeyDown(int &keyCode, int shift) {
   }
   auto closeBox = [this] {
     fraCST->hide();
+    fraCstInfo->show();
     vaSpread1->setEnabled(true);
     FocusGrid();
   };
