@@ -249,8 +249,8 @@ struct Session {
   virtual long long Stream(const QString &sql, const std::function<void(const TextRow &)> &row) = 0;
   // Runs what was deferred now (a batch that must know its outcome before it ends).
   virtual void Flush() {}
-  // Runs a statement that cannot run long; the answer may take limitMs plus the grace.
-  virtual void Ping(int limitMs) = 0;
+  // Runs a statement that cannot run long; the answer may take limitMs plus graceMs.
+  virtual void Ping(int limitMs, int graceMs) = 0;
 
   // Whether the engine still has a transaction open (SQLite knows; PostgreSQL ends an
   // aborted one only on ROLLBACK, so it counts as open).
@@ -260,6 +260,7 @@ struct Session {
   Engine engine = Engine::SQLite;
   int refs = 0;
   int limitMs = 0;  // statement limit; 0: the default of ServerLimits (PostgreSQL only)
+  int graceMs = 0;  // the answer's time past it; 0: the default of ServerLimits
   int depth = 0;           // begin count over all connections of the session
   quint64 generation = 1;  // bumped when a transaction ends
   int savepoints = 0;
@@ -678,7 +679,7 @@ class SqliteSession : public Session {
   std::unique_ptr<PreparedStatement> Prepare(const QString &sql) override {
     return std::make_unique<SqlitePrepared>(db_, prepareSqlite(db_, sql, SQLITE_PREPARE_PERSISTENT));
   }
-  void Ping(int) override { run(QStringLiteral("Select 1"), nullptr); }
+  void Ping(int, int) override { run(QStringLiteral("Select 1"), nullptr); }
 
   long long Stream(const QString &sql, const std::function<void(const TextRow &)> &row) override {
     struct Finalize {
@@ -843,22 +844,23 @@ class AnswerWatch {
   std::optional<std::chrono::steady_clock::time_point> waitingUntil_;
 };
 
-// Watches one wait of a session for its whole length (the statement and its rows).
+// Watches one wait of a session for its whole length (the statement and its rows): the
+// statement's limit, then graceMs for the server's own time-out to come back.
 class Watched {
  public:
-  Watched(int fd, int limitMs) : on_(fd >= 0) {
-    if (on_) AnswerWatch::instance().arm(fd, limitMs + GetServerLimits().graceMs);
+  Watched(int fd, int limitMs, int graceMs) : on_(fd >= 0), waitMs_(limitMs + graceMs) {
+    if (on_) AnswerWatch::instance().arm(fd, waitMs_);
   }
   ~Watched() {
     if (on_) AnswerWatch::instance().disarm();
   }
   // Turns the error of a cut wait into the one that says why.
-  DbError error(DbError e, int limitMs) {
+  DbError error(DbError e) {
     if (on_ && AnswerWatch::instance().disarm()) {
       on_ = false;
       return DbError(kErrNoAnswer,
                      QStringLiteral("데이터베이스 서버가 %1초 동안 응답하지 않습니다")
-                         .arg((limitMs + GetServerLimits().graceMs + 999) / 1000),
+                         .arg((waitMs_ + 999) / 1000),
                      e.SqlState);
     }
     return e;
@@ -866,6 +868,7 @@ class Watched {
 
  private:
   bool on_;
+  int waitMs_;
 };
 
 DbError fromQt(const QSqlError &e, const QString &sql = {}) {
@@ -1062,7 +1065,7 @@ class PgSession : public Session {
     try {
       return run(sql).numRowsAffected();
     } catch (const DbError &e) {
-      throw w.error(e, wantedMs());
+      throw w.error(e);
     }
   }
   bool EngineTransactionOpen() override { return true; }
@@ -1076,7 +1079,7 @@ class PgSession : public Session {
       readRows(q, out);
       if (q.lastError().isValid()) throw fromQt(q.lastError(), sql);
     } catch (const DbError &e) {
-      throw w.error(e, wantedMs());
+      throw w.error(e);
     }
   }
 
@@ -1086,7 +1089,7 @@ class PgSession : public Session {
     try {
       return std::make_unique<PgPrepared>(*this, db(), sql);
     } catch (const DbError &e) {
-      throw w.error(e, wantedMs());
+      throw w.error(e);
     }
   }
 
@@ -1122,7 +1125,7 @@ class PgSession : public Session {
       long long count = 0;
       for (;;) {
         char *line = nullptr;
-        if (fd_ >= 0 && count > 0) AnswerWatch::instance().arm(fd_, perRow + GetServerLimits().graceMs);
+        if (fd_ >= 0 && count > 0) AnswerWatch::instance().arm(fd_, perRow + wantedGraceMs());
         const int n = PQgetCopyData(raw_, &line, 0);
         if (n < 0) break;
         struct Free {
@@ -1146,7 +1149,7 @@ class PgSession : public Session {
       if (!ok) throw e;
       return count;
     } catch (const DbError &e) {
-      throw w.error(e, limit);
+      throw w.error(e);
     }
   }
 
@@ -1165,7 +1168,6 @@ class PgSession : public Session {
     std::vector<PgPending> batch;
     batch.swap(pending_);
     if (!raw_) throw DbError(kErrGeneric, QStringLiteral("연결의 핸들을 얻지 못했습니다"));
-    const int limit = wantedMs();
     Watched w = watch();
     try {
       drain();
@@ -1241,17 +1243,17 @@ class PgSession : public Session {
       }
       return affected;
     } catch (const DbError &e) {
-      throw w.error(e, limit);
+      throw w.error(e);
     }
   }
 
-  void Ping(int limitMs) override {
+  void Ping(int limitMs, int graceMs) override {
     settle();  // what was deferred goes first, under the session's own limit
-    Watched w(fd_, limitMs);
+    Watched w(fd_, limitMs, graceMs);
     try {
       run(QStringLiteral("Select 1"));
     } catch (const DbError &e) {
-      throw w.error(e, limitMs);
+      throw w.error(e);
     }
   }
 
@@ -1261,15 +1263,16 @@ class PgSession : public Session {
       throw DbError(kErrGeneric, QStringLiteral("연결이 행을 읽는 중입니다"));
     const int want = wantedMs();
     if (appliedMs_ != want) {
-      Watched w(fd_, want);
+      Watched w(fd_, want, wantedGraceMs());
       QSqlQuery q(db());
       if (!q.exec(QString("SET statement_timeout = %1").arg(want)))
-        throw w.error(fromQt(q.lastError()), want);
+        throw w.error(fromQt(q.lastError()));
       appliedMs_ = want;
     }
-    return Watched(fd_, want);
+    return Watched(fd_, want, wantedGraceMs());
   }
   int wantedMs() const { return limitMs > 0 ? limitMs : GetServerLimits().statementMs; }
+  int wantedGraceMs() const { return graceMs > 0 ? graceMs : GetServerLimits().graceMs; }
 
  private:
   QSqlDatabase db() const { return QSqlDatabase::database(qtName_, false); }
@@ -1392,7 +1395,7 @@ long long PgPrepared::Execute() {
   try {
     exec();
   } catch (const DbError &e) {
-    throw w.error(e, session_.wantedMs());
+    throw w.error(e);
   }
   const long long n = query_.numRowsAffected();
   query_.finish();  // stays prepared; releases what the server holds for it
@@ -1415,7 +1418,7 @@ void PgPrepared::Query(ResultSet &out) {
     query_.finish();
     if (err.isValid()) throw fromQt(err, sql_);
   } catch (const DbError &e) {
-    throw w.error(e, session_.wantedMs());
+    throw w.error(e);
   }
 }
 
@@ -1515,12 +1518,14 @@ ServerLimits GetServerLimits() {
   return g_limits;
 }
 
-void Connection::SetStatementLimit(int ms) {
+void Connection::SetStatementLimit(int ms, int graceMs) {
   if (!session_) throw DbError(kErrNotOpen, notOpenText());
   session_->limitMs = std::max(ms, 0);
+  session_->graceMs = std::max(graceMs, 0);
 }
 
 int Connection::StatementLimit() const { return session_ ? session_->limitMs : 0; }
+int Connection::AnswerGrace() const { return session_ ? session_->graceMs : 0; }
 
 LongStatements::LongStatements(Connection &conn, int seconds)
     : conn_(conn), before_(conn.StatementLimit()) {
@@ -1814,13 +1819,13 @@ std::optional<DbError> Connection::TryBatch(const std::function<void()> &batch) 
   return failure;
 }
 
-bool Connection::Answers(int limitMs) {
+bool Connection::Answers(int limitMs, int graceMs) {
   if (!session_) return false;
   auto keep = session_;
   Session &s = *keep;
   auto ping = [&] {
     s.starting(this);
-    s.Ping(limitMs);
+    s.Ping(limitMs, graceMs > 0 ? graceMs : GetServerLimits().graceMs);
   };
   if (s.depth > 0) return !TryBatch(ping).has_value();
   try {

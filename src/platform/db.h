@@ -246,10 +246,10 @@ class Connection {
   // The same for several statements as one: a failure undoes all the batch did. Outside
   // a transaction the batch gets one of its own. Other exceptions pass on.
   std::optional<DbError> TryBatch(const std::function<void()> &batch);
-  // Whether the server answers a trivial statement within limitMs (and the grace of
-  // ServerLimits), leaving the session's statement limit alone: a probe of one round trip
-  // outside a transaction, under a savepoint inside one. Never throws.
-  bool Answers(int limitMs);
+  // Whether the server answers a trivial statement within limitMs and graceMs (0: the
+  // grace of ServerLimits), leaving the session's statement limit alone: a probe of one
+  // round trip outside a transaction, under a savepoint inside one. Never throws.
+  bool Answers(int limitMs, int graceMs = 0);
 
   // Counted, in pairs like brackets: only the outermost begin and commit reach the
   // engine. A rollback of an inner level (or of one of two connections sharing a session)
@@ -262,9 +262,11 @@ class Connection {
   int TransLevel() const { return depth_; }
 
   // The statement limit of this connection's session in milliseconds (PostgreSQL only;
-  // 0 puts back the default of ServerLimits). Long work sets it through LongStatements.
-  void SetStatementLimit(int ms);
+  // 0 puts back the default of ServerLimits), and the grace past it after which a wait for
+  // the answer is cut (0: the default). Long work sets it through LongStatements.
+  void SetStatementLimit(int ms, int graceMs = 0);
   int StatementLimit() const;
+  int AnswerGrace() const;
 
   bool TableExists(const QString &name);
   QStringList TablesWithPrefix(const QString &prefix);

@@ -35,18 +35,25 @@ int &probeLimitMs() {
   static int ms = kProbeLimitMs;
   return ms;
 }
+int &probeGraceMs() {
+  static int ms = kProbeGraceMs;
+  return ms;
+}
 
-void resetProbeLimit() { probeLimitMs() = kProbeLimitMs; }
+void resetProbeLimit() {
+  probeLimitMs() = kProbeLimitMs;
+  probeGraceMs() = kProbeGraceMs;
+}
 const bool kResetRegistered = orv::state::RegisterReset(&resetProbeLimit);
 
 // The probe's statement gets the short limit alone; inside an open transaction it runs
 // under a savepoint, so a probe that fails spoils nothing the caller holds.
 Currency probe(db::Connection &conn, const QString &sql) {
   if (!conn.IsOpen()) return Currency::Won(-1);
-  const int before = conn.StatementLimit();
+  const int before = conn.StatementLimit(), beforeGrace = conn.AnswerGrace();
   Currency count = Currency::Won(-1);
   try {
-    conn.SetStatementLimit(probeLimitMs());
+    conn.SetStatementLimit(probeLimitMs(), probeGraceMs());
     const auto failed = conn.TryBatch([&] {
       count = NzCur(conn.OpenRecordset(sql).Field(0));
     });
@@ -54,7 +61,7 @@ Currency probe(db::Connection &conn, const QString &sql) {
   } catch (const db::DbError &) {
     count = Currency::Won(-1);
   }
-  if (conn.IsOpen()) conn.SetStatementLimit(before);
+  if (conn.IsOpen()) conn.SetStatementLimit(before, beforeGrace);
   return count;
 }
 
@@ -65,10 +72,13 @@ Currency ProbeMainDb() { return probe(goDbMain, QStringLiteral("Select Count(*) 
 // not this shop's codes: any answer counts. It comes before every member chit it stores,
 // so it is one round trip.
 Currency ProbeTsDb() {
-  return goDbTs.IsOpen() && goDbTs.Answers(probeLimitMs()) ? Currency::Won(1) : Currency::Won(-1);
+  return goDbTs.IsOpen() && goDbTs.Answers(probeLimitMs(), probeGraceMs()) ? Currency::Won(1) : Currency::Won(-1);
 }
 
-int SetProbeLimitMs(int ms) { return std::exchange(probeLimitMs(), ms); }
+int SetProbeLimitMs(int ms, int graceMs) {
+  probeGraceMs() = graceMs;
+  return std::exchange(probeLimitMs(), ms);
+}
 
 OfflineLabelHook SetLineLabelHook(OfflineLabelHook hook) {
   return std::exchange(lineHook(), std::move(hook));

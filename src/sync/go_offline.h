@@ -13,13 +13,16 @@ OfflineLabelHook SetLineLabelHook(OfflineLabelHook hook);
 OfflineLabelHook SetPointLabelHook(OfflineLabelHook hook);
 
 // The row count of ComCode through the working connection (the point-server connection),
-// or -1 when it cannot be read. The statement alone runs under a short limit, so a server
-// gone silent counts as failed within a few seconds.
+// or -1 when it cannot be read. The statement alone runs under a short limit: a server
+// that answers within it stays online, and one gone silent counts as failed once the
+// limit and a short grace for the answer's way back have passed, 4 s in all.
 orv::Currency ProbeMainDb();
 orv::Currency ProbeTsDb();
 inline constexpr int kProbeLimitMs = 3000;
-// Tests shorten the limit; returns the one before. Reset with the program state.
-int SetProbeLimitMs(int ms);
+inline constexpr int kProbeGraceMs = 1000;
+// Tests shorten the limit and the grace; returns the limit before. Reset with the program
+// state.
+int SetProbeLimitMs(int ms, int graceMs = kProbeGraceMs);
 
 // Online: probes the working connection; when it fails, warns, reopens the working
 // connection on the POS database, marks the screen offline, giOnLine 2 and the work

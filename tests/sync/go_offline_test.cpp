@@ -15,16 +15,14 @@ class FrozenMain : public ChitFixture {
  protected:
   void TearDown() override {
     orv::db::SetServerLimits(before_);
+    SetProbeLimitMs(kProbeLimitMs, kProbeGraceMs);
     ChitFixture::TearDown();
   }
   orv::db::ServerLimits before_ = orv::db::GetServerLimits();
 };
 
 TEST_P(FrozenMain, AServerThatStopsAnsweringSwitchesOfflineWithinTheLimit) {
-  orv::db::ServerLimits small;  // other statements keep their long limit: the probe's alone is short
-  small.graceMs = 300;
-  orv::db::SetServerLimits(small);
-  SetProbeLimitMs(300);
+  SetProbeLimitMs(300, 300);  // other statements keep their long limit: the probe's alone is short
   orvtest::FreezingProxy proxy(mainText_);
   gsSetPosDB = posText_;
   gsSetMainDB = proxy.Text();
@@ -46,10 +44,7 @@ TEST_P(FrozenMain, AServerThatStopsAnsweringSwitchesOfflineWithinTheLimit) {
 }
 
 TEST_P(FrozenMain, APointServerThatStopsAnsweringGoesOfflineWithinTheLimit) {
-  orv::db::ServerLimits small;
-  small.graceMs = 300;
-  orv::db::SetServerLimits(small);
-  SetProbeLimitMs(300);
+  SetProbeLimitMs(300, 300);
   orvtest::FreezingProxy proxy(orvtest::NewPgDatabase());
   goDbTs.Open(proxy.Text());
   giCstTsMode = 2;
@@ -64,6 +59,33 @@ TEST_P(FrozenMain, APointServerThatStopsAnsweringGoesOfflineWithinTheLimit) {
   GoTsOffline();
   EXPECT_LT(t.elapsed(), 3000);
   EXPECT_EQ(script.Texts(), QStringList{"통합고객 오프라인으로 전환합니다 !"});
+  EXPECT_EQ(giCstTsMode, 1);
+  goDbTs.Close();
+}
+
+// At the program's own limits (a bench measures the 4 s): the probe's short wait ends it,
+// well before the wait every other statement gets.
+TEST_P(FrozenMain, AtTheProgramsOwnLimitsTheProbeCutsTheWaitShort) {
+  const orv::db::ServerLimits limits = orv::db::GetServerLimits();
+  orvtest::FreezingProxy proxy(mainText_);
+  gsSetPosDB = posText_;
+  gsSetMainDB = proxy.Text();
+  goDbMain.Open(proxy.Text());
+  giOnLine = 1;
+  orvtest::FreezingProxy pointServer(orvtest::NewPgDatabase());
+  goDbTs.Open(pointServer.Text());
+  giCstTsMode = 2;
+  orv::dialogs::Script script;
+  proxy.Freeze();
+  pointServer.Freeze();
+  for (auto probe : {&GoOffline, &GoTsOffline}) {
+    QElapsedTimer t;
+    t.start();
+    probe();
+    EXPECT_LT(t.elapsed(), limits.statementMs + limits.graceMs);
+  }
+  EXPECT_EQ(script.Texts(), (QStringList{"오프라인으로 전환합니다 !", "통합고객 오프라인으로 전환합니다 !"}));
+  EXPECT_EQ(giOnLine, 2);
   EXPECT_EQ(giCstTsMode, 1);
   goDbTs.Close();
 }
