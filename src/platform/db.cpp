@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QCoreApplication>
 #include <QSqlDatabase>
 #include <QSqlDriver>
 #include <QSqlError>
@@ -968,6 +969,33 @@ struct PgPending {
 
 class PgSession;
 
+// Qt SQL keeps its connections in a registry that goes at exit: the application object's
+// end empties it (closing their drivers under the sessions), and the library's globals go
+// after main. A session still open then (a connection kept in a global past main) is closed
+// just before, while the registry stands, and touches nothing of it afterwards.
+void closeLeftPgSessions();
+void closeAtAppEnd();
+bool g_appEndWatched = false;
+
+void closeAtAppEnd() {
+  g_appEndWatched = false;
+  closeLeftPgSessions();
+}
+
+// Called once the registry exists (after an addDatabase): Qt's own clean-ups were set up
+// before, so ours run before theirs.
+void watchQtSqlEnd() {
+  if (!g_appEndWatched) {
+    g_appEndWatched = true;
+    qAddPostRoutine(closeAtAppEnd);  // run by the application object's destructor, newest first
+  }
+  // A static made after the registry's goes before it.
+  struct AtExit {
+    ~AtExit() { closeLeftPgSessions(); }
+  };
+  static AtExit atExit;
+}
+
 class PgPrepared : public PreparedStatement {
  public:
   PgPrepared(PgSession &session, const QSqlDatabase &db, const QString &sql);
@@ -1029,6 +1057,7 @@ class PgSession : public Session {
                             .arg(lim.keepaliveCount)
                             .arg(lim.tcpUserTimeoutMs)
                             .arg(lim.statementMs));
+    watchQtSqlEnd();
     if (!d.open()) {
       DbError e = fromQt(d.lastError());
       d = QSqlDatabase();
@@ -1050,6 +1079,22 @@ class PgSession : public Session {
   ~PgSession() override {
     kept.clear();
     remove();
+  }
+
+  // Closes the connection now, while Qt SQL's registry stands; the session touches the
+  // registry no more, and every statement fails as on a closed connection.
+  void Detach() {
+    if (detached_) return;
+    kept.clear();
+    pending_.clear();
+    named_.clear();
+    remove();
+    detached_ = true;
+    raw_ = nullptr;
+    fd_ = -1;
+    // The server dropped the open transaction with the connection: nothing to roll back.
+    engineTx = false;
+    if (depth > 0 && !doomed) doomed = DbError(kErrNotOpen, QStringLiteral("연결이 닫혔습니다"));
   }
 
   long long Execute(const QString &sql) override {
@@ -1275,9 +1320,13 @@ class PgSession : public Session {
   int wantedGraceMs() const { return graceMs > 0 ? graceMs : GetServerLimits().graceMs; }
 
  private:
-  QSqlDatabase db() const { return QSqlDatabase::database(qtName_, false); }
+  QSqlDatabase db() const {
+    if (detached_) throw DbError(kErrNotOpen, QStringLiteral("프로그램이 끝나 연결이 닫혔습니다"));
+    return QSqlDatabase::database(qtName_, false);
+  }
 
   void remove() {
+    if (detached_) return;
     {
       QSqlDatabase d = db();
       if (d.isOpen()) d.close();
@@ -1380,6 +1429,7 @@ class PgSession : public Session {
   bool streaming_ = false;  // a COPY holds the connection
   int fd_ = -1;         // the server socket, for the answer watch
   int appliedMs_ = -1;  // the statement limit the server has
+  bool detached_ = false;  // closed by Detach
 };
 
 PgPrepared::PgPrepared(PgSession &session, const QSqlDatabase &db, const QString &sql)
@@ -1484,6 +1534,12 @@ std::shared_ptr<Session> openSession(const ConnectionText &ct, int timeoutSecond
   s->engine = ct.engine();
   map[key] = s;
   return s;
+}
+
+void closeLeftPgSessions() {
+  for (auto &entry : sessions())
+    if (const std::shared_ptr<Session> s = entry.second.lock())
+      if (auto *pg = dynamic_cast<PgSession *>(s.get())) pg->Detach();
 }
 
 void moveInto(ResultSet &from, QStringList &names, QHash<QString, int> &index,
