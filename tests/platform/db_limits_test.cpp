@@ -11,17 +11,18 @@ using namespace orv::db;
 
 namespace {
 
-// Small limits for the test's sessions, the program's own back at the end.
+// Small limits for the test's sessions, the program's own back at the end. The database
+// is made first, under the program's limits: a loaded server may take a while to make it.
 class DbLimits : public ::testing::Test {
  protected:
   void SetUp() override {
     ORV_REQUIRE_PG();
     before_ = GetServerLimits();
+    text_ = orvtest::NewPgDatabase();
     ServerLimits small;
     small.statementMs = 400;
     small.graceMs = 400;
     SetServerLimits(small);
-    text_ = orvtest::NewPgDatabase();
   }
   void TearDown() override { SetServerLimits(before_); }
 
@@ -40,25 +41,33 @@ long ErrorOf(Connection &c, const QString &sql) {
 
 }  // namespace
 
+// The server's own time-out, not a cut socket: the grace is long, so a loaded machine
+// answering late changes nothing. Waits that must end at the limit sleep far beyond it;
+// the one that must not sleeps just past it, far below the longer limit.
 TEST_F(DbLimits, AStatementEndsAtItsLimitAndLongWorkRaisesItForAWhile) {
+  ServerLimits limits;
+  limits.statementMs = 1000;
+  limits.graceMs = 30000;
+  SetServerLimits(limits);
   Connection c;
   c.Open(text_);
-  const QString sleep = QStringLiteral("Select pg_sleep(0.8)");
-  EXPECT_NE(ErrorOf(c, sleep), 0);  // the server's own time-out
+  const QString endless = QStringLiteral("Select pg_sleep(60)");
+  const QString pastTheLimit = QStringLiteral("Select pg_sleep(1.5)");
+  EXPECT_NE(ErrorOf(c, endless), 0);  // the server's own time-out
   EXPECT_EQ(ErrorOf(c, "Select 1"), 0);  // and the session goes on
   {
-    LongStatements longer(c, 5);
-    EXPECT_EQ(ErrorOf(c, sleep), 0);
+    LongStatements longer(c, 60);
+    EXPECT_EQ(ErrorOf(c, pastTheLimit), 0);
     // A rollback undoes a limit set in its transaction; the longer one stays all the same.
     c.BeginTrans();
     EXPECT_EQ(ErrorOf(c, "Select 1"), 0);
     c.RollbackTrans();
-    EXPECT_EQ(ErrorOf(c, sleep), 0);
+    EXPECT_EQ(ErrorOf(c, pastTheLimit), 0);
   }
-  EXPECT_NE(ErrorOf(c, sleep), 0);
+  EXPECT_NE(ErrorOf(c, endless), 0);
   // Prepared statements keep the same limit.
   Statement st = c.Prepare("Select pg_sleep(?)");
-  st.Bind(0, 0.8);
+  st.Bind(0, 60);
   EXPECT_THROW(st.Query(), DbError);
   st.Bind(0, 0.01);
   EXPECT_NO_THROW(st.Query());
