@@ -222,9 +222,12 @@ void Scanner::MSComm2_OnComm() {
   while (MSComm2->PortOpen() && MSComm2->InBufferCount() > 0) {
     const QByteArray bytes = MSComm2->Input();
     // A frame is whole only when its bytes come close together: what waited longer is a
-    // frame that lost its end, or noise, and never the start of this scan.
-    if (!msScanBuffer.isEmpty() && lastBytes_.isValid() && lastBytes_.elapsed() > kFrameGapMs)
-      dropFrame(QStringLiteral("no end"));
+    // frame that lost its end, or noise, and never the start of this scan. A frame that
+    // grew too long (logged then) ends there as well, or it would swallow the scan.
+    if (lastBytes_.isValid() && lastBytes_.elapsed() > kFrameGapMs) {
+      if (!msScanBuffer.isEmpty()) dropFrame(QStringLiteral("no end"));
+      overlong_ = false;
+    }
     lastBytes_.start();
     // Digits and points are kept; a carriage return ends a code. Codes that came in
     // together are taken one by one.

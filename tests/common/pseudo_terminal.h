@@ -9,6 +9,7 @@
 #include <QByteArray>
 #include <QDeadlineTimer>
 #include <QString>
+#include <QTest>
 
 namespace orvtest {
 
@@ -36,6 +37,17 @@ class Pty {
   // The device sends bytes to the program.
   bool Send(const QByteArray &bytes) {
     return ::write(master_, bytes.constData(), size_t(bytes.size())) == bytes.size();
+  }
+  // As Send, for more than the terminal holds: what does not fit waits until the program
+  // has read (its event loop runs meanwhile), up to timeoutMs.
+  bool SendAll(QByteArray bytes, int timeoutMs = 10000) {
+    QDeadlineTimer deadline(timeoutMs);
+    while (!bytes.isEmpty() && !deadline.hasExpired()) {
+      const ssize_t n = ::write(master_, bytes.constData(), size_t(bytes.size()));
+      if (n > 0) bytes.remove(0, qsizetype(n));
+      if (!bytes.isEmpty()) QTest::qWait(5);
+    }
+    return bytes.isEmpty();
   }
   // What the program sent, waiting up to timeoutMs for `atLeast` bytes.
   QByteArray Received(int atLeast, int timeoutMs = 2000) {

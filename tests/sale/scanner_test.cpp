@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFileInfo>
 #include <QMap>
 #include <QTest>
 #include <stdexcept>
 
+#include "core/daily_log.h"
 #include "core/globals.h"
 #include "core/pos_settings.h"
 #include "core/state.h"
@@ -216,9 +218,14 @@ TEST_F(ScannerTest, BothModesDropNoiseAndTakeCodesThatCameTogether) {
 // frame that lost its end is never glued to the next scan, and noise is never rung up.
 TEST_F(ScannerTest, EventFramesArriveInPiecesAndNoiseIsDropped) {
   struct Piece {
-    const char *bytes;
+    QByteArray bytes;
     int waitAfterMs;
   };
+  // Line noise: every byte but the carriage return, digits among them.
+  QByteArray noise;
+  for (int i = 0; noise.size() < 4096; ++i)
+    if (const char b = char((i * 37 + 11) % 256); b != '\r') noise += b;
+  const QByteArray digits(10000, '7');
   struct Case {
     const char *name;
     std::vector<Piece> pieces;
@@ -236,13 +243,32 @@ TEST_F(ScannerTest, EventFramesArriveInPiecesAndNoiseIsDropped) {
       {"an over-long frame, then a scan",
        {{"123456789012345678901234567890\r", 15}, {"8801234567890\r", 0}},
        {"8801234567890"}},
+      {"4 KB of line noise, its end, then a scan",
+       {{noise, 15}, {"\r", 15}, {"8801234567890\r", 0}},
+       {"8801234567890"}},
+      {"10,000 digits, their end, then a scan",
+       {{digits, 15}, {"\r", 15}, {"8801234567890\r", 0}},
+       {"8801234567890"}},
+      {"10,000 digits, their end and a scan in one burst",
+       {{digits + "\r8801234567890\r", 0}},
+       {"8801234567890"}},
+      // Without their end: the pause before the scan ends them.
+      {"4 KB of line noise without an end, then a scan",
+       {{noise, 250}, {"8801234567890\r", 0}},
+       {"8801234567890"}},
+      {"10,000 digits without an end, then a scan",
+       {{digits, 250}, {"8801234567890\r", 0}},
+       {"8801234567890"}},
   };
+  orv::dailylog::SetDriveFolders(dir_->filePath("c"), dir_->filePath("l"));
+  QDir().mkpath(dir_->filePath("c"));
+  giSetLog = 1;
   Load(true);
   for (const Case &c : cases) {
     SCOPED_TRACE(c.name);
     entered_.clear();
     for (const Piece &p : c.pieces) {
-      pty_.Send(p.bytes);
+      ASSERT_TRUE(pty_.SendAll(p.bytes));
       if (p.waitAfterMs > 0) Idle(p.waitAfterMs);
     }
     EXPECT_TRUE(EnteredBecomes(c.entered));
@@ -250,6 +276,16 @@ TEST_F(ScannerTest, EventFramesArriveInPiecesAndNoiseIsDropped) {
     EXPECT_EQ(entered_, c.entered);
     EXPECT_EQ(scanner_->msScanBuffer, "");
   }
+  // What was dropped is in the day's log.
+  QStringList logged;
+  QDirIterator it(dir_->filePath("c"), {"Log*.txt"}, QDir::Files, QDirIterator::Subdirectories);
+  while (it.hasNext()) {
+    QFile f(it.next());
+    if (f.open(QIODevice::ReadOnly)) logged << QString::fromLatin1(f.readAll());
+  }
+  const QString log = logged.join("");
+  EXPECT_TRUE(log.contains("scanner noise (too long): 777777777777777777777")) << log.toStdString();
+  orv::dailylog::SetDriveFolders({}, {});
 }
 
 TEST_F(ScannerTest, CodesWaitInThePortWhileTheCursorIsInAnotherColumn) {
