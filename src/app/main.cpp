@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QTextStream>
 #include <memory>
+#include <optional>
 
 #include "core/application.h"
 #include "core/connections.h"
@@ -101,8 +102,17 @@ int main(int argc, char **argv) {
   orv::clock::AllowMachineClock(true);
   // However the program ends, its connections close before the application object goes.
   QObject::connect(&app, &QCoreApplication::aboutToQuit, [] { CloseProgramConnections(); });
-  std::unique_ptr<QWidget> mainWindow(orv::startup::Main());
-  const int rc = mainWindow ? app.exec() : 0;
+  int rc = 0;
+  std::unique_ptr<QWidget> mainWindow;
+  try {
+    mainWindow.reset(orv::startup::Main());
+    if (const std::optional<int> ending = orv::EndingCode())
+      rc = *ending;
+    else if (mainWindow)
+      rc = app.exec();
+  } catch (const orv::ProgramEnding &e) {
+    rc = e.code;  // asked outside any event handler (the start-up), or with no loop to end
+  }
   mainWindow.reset();
   CloseProgramConnections();
   return rc;

@@ -6,7 +6,23 @@
 
 namespace orv {
 
-Application::Application(int &argc, char **argv) : QApplication(argc, argv) {}
+namespace {
+// The code of an end asked (EndProgramNow), or none.
+std::optional<int> &endAsked() {
+  static std::optional<int> code;
+  return code;
+}
+}  // namespace
+
+Application::Application(int &argc, char **argv) : QApplication(argc, argv) {
+  // A dialog that a loop's end closed returns into its caller: the caller ends there too,
+  // and no box opens once the program is on its way out.
+  dialogs::SetModalGuard([] {
+    if (!endAsked()) return true;
+    if (std::uncaught_exceptions() > 0) return false;  // a destructor on the way out
+    throw ProgramEnding{*endAsked()};
+  });
+}
 
 bool Application::notify(QObject *receiver, QEvent *event) {
   try {
@@ -49,7 +65,7 @@ void ReportUnhandled(std::exception_ptr error, const QString &title) {
   try {
     std::rethrow_exception(error);
   } catch (const ProgramEnding &) {
-    return;  // not an error: the program is on its way out
+    throw;  // not an error: the program is on its way out, and the caller goes with it
   } catch (...) {
   }
   const QString text = UnhandledErrorText(error);
@@ -87,15 +103,19 @@ EndProgramHook &endHook() {
 }  // namespace
 
 EndProgramHook SetEndProgramHook(EndProgramHook hook) {
+  endAsked().reset();
   return std::exchange(endHook(), std::move(hook));
 }
 
+std::optional<int> EndingCode() { return endAsked(); }
+
 void EndProgramNow(int code) {
+  endAsked() = code;
   if (endHook())
     endHook()(code);
   else
     QCoreApplication::exit(code);
-  throw ProgramEnding();
+  throw ProgramEnding{code};
 }
 
 }  // namespace orv

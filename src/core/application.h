@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <exception>
 #include <functional>
+#include <optional>
 #include <type_traits>
 #include <utility>
 
@@ -24,7 +25,9 @@ QString UnhandledErrorText(std::exception_ptr error);
 QString ErrorBoxText(long number, const QString &description);
 QString ErrorBoxText(const std::exception &error);
 
-// Shows the box (under title, when given) and writes the daily log line; never throws.
+// Shows the box (under title, when given) and writes the daily log line. The program
+// going down (ProgramEnding) is no error: it passes on, and nothing else is thrown. Call it
+// inside a catch (...).
 void ReportUnhandled(std::exception_ptr error, const QString &title = {});
 
 // The one boundary for a slot: whatever fn throws goes through ReportUnhandled. A signal
@@ -32,8 +35,9 @@ void ReportUnhandled(std::exception_ptr error, const QString &title = {});
 // reaches its slot without passing the application object, so every connect whose slot
 // can throw takes its slot through Guarded:
 //   connect(cmdSave, &QPushButton::clicked, this, Guarded([this] { cmdSave_Click(); }));
+// ProgramEnding passes on, through whatever emitted the signal, to the application object.
 template <typename Fn>
-void RunGuarded(Fn &&fn) noexcept {
+void RunGuarded(Fn &&fn) {
   try {
     fn();
   } catch (...) {
@@ -69,14 +73,18 @@ bool RunLogged(const QString &where, Fn &&fn) {
 
 // The program cannot go on (the database it would work on cannot be opened): whatever
 // handler is running is left through this exception, its guards roll back, and the
-// application object lets it pass without a box.
-struct ProgramEnding : std::exception {
-  const char *what() const noexcept override { return "program ending"; }
+// application object lets it pass without a box. It is no std::exception, so that no
+// catch of errors takes it for one and goes on; every catch (...) passes it on.
+struct ProgramEnding {
+  int code = 1;  // the program's exit code
 };
-// Asks every event loop to end with code, then throws ProgramEnding.
+// Asks every event loop to end with code, then throws ProgramEnding{code}.
 [[noreturn]] void EndProgramNow(int code);
+// The code of the end asked, once EndProgramNow ran. From then on every box, input box or
+// modal form throws ProgramEnding instead of opening or going on.
+std::optional<int> EndingCode();
 // What the ask does (default: QCoreApplication::exit); tests record it instead. Returns the
-// previous hook.
+// previous hook; either way an end asked before is forgotten.
 using EndProgramHook = std::function<void(int code)>;
 EndProgramHook SetEndProgramHook(EndProgramHook hook);
 

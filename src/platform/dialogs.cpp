@@ -15,6 +15,7 @@
 #include <QTimer>
 #include <QWidget>
 #include <QWindow>
+#include <utility>
 
 namespace orv::dialogs {
 
@@ -24,6 +25,7 @@ Script *g_script = nullptr;
 FailureHook g_hook;
 bool g_testMode = false;
 QString g_appTitle;
+ModalGuard g_modalGuard;
 // Forms a script handler is driving right now; the watchdog leaves them alone.
 QList<QPointer<QWidget>> g_driven;
 
@@ -156,7 +158,12 @@ QString ApplicationTitle() {
 
 void SetApplicationTitle(const QString &title) { g_appTitle = title; }
 
-Answer MsgBox(const QString &text, int flags, const QString &title) {
+ModalGuard SetModalGuard(ModalGuard guard) { return std::exchange(g_modalGuard, std::move(guard)); }
+
+namespace {
+bool guardModal() { return !g_modalGuard || g_modalGuard(); }
+
+Answer msgBox(const QString &text, int flags, const QString &title) {
   Shown s;
   s.kind = Kind::MessageBox;
   s.icon = IconOf(flags);
@@ -209,6 +216,14 @@ Answer MsgBox(const QString &text, int flags, const QString &title) {
     default: return safeAnswer(s.buttons);  // closed with Esc or the window button
   }
 }
+}  // namespace
+
+Answer MsgBox(const QString &text, int flags, const QString &title) {
+  if (!guardModal()) return safeAnswer(ButtonsOf(flags));
+  const Answer a = msgBox(text, flags, title);
+  guardModal();
+  return a;
+}
 
 void Info(const QString &text, const QString &title) { MsgBox(text, kInformation, title); }
 void Critical(const QString &text, const QString &title) { MsgBox(text, kCritical, title); }
@@ -223,7 +238,8 @@ void SetPasswordEcho(QLineEdit &edit) {
   edit.setStyleSheet(QStringLiteral("lineedit-password-character: 42"));
 }
 
-std::optional<QString> InputBox(const QString &prompt, const QString &title,
+namespace {
+std::optional<QString> inputBox(const QString &prompt, const QString &title,
                                 const QString &defaultText, Echo echo, Pitch pitch) {
   Shown s;
   s.kind = Kind::InputBox;
@@ -270,6 +286,15 @@ std::optional<QString> InputBox(const QString &prompt, const QString &title,
   }
   if (dlg.exec() != QDialog::Accepted) return std::nullopt;
   return dlg.textValue();
+}
+}  // namespace
+
+std::optional<QString> InputBox(const QString &prompt, const QString &title,
+                                const QString &defaultText, Echo echo, Pitch pitch) {
+  if (!guardModal()) return std::nullopt;
+  std::optional<QString> typed = inputBox(prompt, title, defaultText, echo, pitch);
+  guardModal();
+  return typed;
 }
 
 namespace {
@@ -353,8 +378,13 @@ int showForm(QWidget &form) {
 
 }  // namespace
 
-int ShowModal(QDialog &form) { return showForm(form); }
-int ShowModal(QWidget &form) { return showForm(form); }
+int ShowModal(QDialog &form) { return ShowModal(static_cast<QWidget &>(form)); }
+int ShowModal(QWidget &form) {
+  if (!guardModal()) return QDialog::Rejected;
+  const int result = showForm(form);
+  guardModal();
+  return result;
+}
 
 // ---------------------------------------------------------------- test support
 

@@ -74,6 +74,14 @@ void SetPasswordEcho(QLineEdit &edit);
 int ShowModal(QDialog &form);
 int ShowModal(QWidget &form);
 
+// Runs before and after every box, input box and modal form, scripted or real; what it
+// throws leaves the caller (the application leaves every handler once the program is
+// ending, also the one whose dialog a loop's end closed). Where it may not throw, it
+// returns false before: nothing opens and the caller gets the safe answer (No, Cancel, a
+// cancelled input, a rejected form). Returns the previous guard.
+using ModalGuard = std::function<bool()>;
+ModalGuard SetModalGuard(ModalGuard guard);
+
 // The title a box without a title of its own shows.
 QString ApplicationTitle();
 void SetApplicationTitle(const QString &title);

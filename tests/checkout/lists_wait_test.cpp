@@ -12,6 +12,7 @@
 #include "checkout/lists_text.h"
 #include "chit/etc_chits.h"
 #include "chit/records.h"
+#include "core/application.h"
 #include "core/byte_text.h"
 #include "core/pos_settings.h"
 #include "platform/codepage.h"
@@ -207,6 +208,36 @@ TEST_P(HeldList, OverLongChitsAreRefusedWithTheRecordsUntouched) {
   EXPECT_EQ(script.Texts(), QStringList{"150줄을 넘는 전표는 불러올 수 없습니다"});
   EXPECT_EQ(gtWatChit.ChtNo, 0);
   EXPECT_TRUE(gtWatGods.GdsKey[1].IsZero());
+}
+
+// The main database is gone and the POS database cannot be opened either: the program
+// ends, and the recall that asked does not go on, by call or by the Enter key.
+TEST_P(HeldList, ARecallThatEndsTheProgramRecallsNothing) {
+  Held("WatChitT", "Wct", 1, "093015", 77);
+  Lines("WatGodsT", "Wcg", 1, 3);
+  frmWait f;
+  ASSERT_TRUE(f.Form_Load());
+  f.show();
+  goDbMain.Close();
+  gsSetPosDB = "driver={SQLite};database=/nonexistent/folder/pos.db";
+  for (bool byKey : {false, true}) {
+    SCOPED_TRACE(byKey ? "Enter" : "call");
+    giOnLine = 1;
+    int endedWith = -1;
+    const auto before = orv::SetEndProgramHook([&](int code) { endedWith = code; });
+    orv::dialogs::Script script;
+    if (byKey) {
+      f.vaSpread1->SetActiveCell(1, 1);
+      QTest::keyClick(f.vaSpread1->table(), Qt::Key_Return);  // the application object stops it
+    } else {
+      EXPECT_THROW(f.Recall(1), orv::ProgramEnding);
+    }
+    orv::SetEndProgramHook(before);
+    EXPECT_EQ(endedWith, 1);
+    EXPECT_EQ(script.Log().size(), 2);  // the switch and the failed open; no error box
+    EXPECT_EQ(gtWatChit.ChtNo, 0);
+    EXPECT_TRUE(f.isVisible());
+  }
 }
 
 TEST_P(HeldList, ADeliveryChitPrintsEachTimeAndLeavesOneRecord) {

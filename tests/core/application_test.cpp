@@ -154,3 +154,95 @@ TEST_F(ErrorBoundaryLog, GuardedSlotsAndLoggedStepsWriteTheDailyLog) {
             QStringLiteral("20240130,090507,2,0,99,오류번호 : 547 오류내용 : 제약 위반\r\n"
                            "20240130,090507,2,0,99,CheckComPrinter: 오류번호 : 0 오류내용 : COM3 busy\r\n"));
 }
+
+// The end of the program is no error: every boundary and every catch of errors lets it
+// pass, nothing after the step that asked for it runs, and no box opens afterwards.
+TEST(ProgramEnd, PassesEveryErrorBoundaryAndNothingAfterItRuns) {
+  QPushButton button;
+  std::function<void()> slotStep;
+  QObject::connect(&button, &QPushButton::clicked, &button, orv::Guarded([&] { slotStep(); }));
+  using Boundary = std::function<void(const std::function<void()> &step)>;
+  const struct {
+    const char *name;
+    Boundary boundary;
+  } cases[] = {
+      {"RunGuarded", [](const std::function<void()> &step) { orv::RunGuarded(step); }},
+      {"a Guarded slot of a signal from code",
+       [&](const std::function<void()> &step) {
+         slotStep = step;
+         button.click();
+       }},
+      {"RunLogged", [](const std::function<void()> &step) { orv::RunLogged("step", step); }},
+      {"a catch of errors",
+       [](const std::function<void()> &step) {
+         try {
+           step();
+         } catch (const std::exception &) {
+         }
+       }},
+      {"a catch-all that reports",
+       [](const std::function<void()> &step) {
+         try {
+           step();
+         } catch (...) {
+           orv::ReportUnhandled(std::current_exception());
+         }
+       }},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.name);
+    int asked = -1;
+    const auto before = orv::SetEndProgramHook([&](int code) { asked = code; });
+    Script script;
+    bool stepGoesOn = false, callerGoesOn = false;
+    try {
+      c.boundary([&] {
+        orv::EndProgramNow(3);
+        stepGoesOn = true;
+      });
+      callerGoesOn = true;
+      ADD_FAILURE() << "the end did not pass";
+    } catch (const orv::ProgramEnding &e) {
+      EXPECT_EQ(e.code, 3);
+    }
+    EXPECT_EQ(asked, 3);
+    EXPECT_FALSE(stepGoesOn);
+    EXPECT_FALSE(callerGoesOn);
+    // Once asked, no box opens: the handler that would go on ends there.
+    EXPECT_THROW(orv::dialogs::Info("after", "x"), orv::ProgramEnding);
+    EXPECT_TRUE(script.Log().isEmpty());
+    orv::SetEndProgramHook(before);
+    EXPECT_FALSE(orv::EndingCode().has_value());
+  }
+}
+
+// Delivered as an event, the end stops at the application object, which ends the loops;
+// a destructor on the way out gets the safe answer from a box instead of a second throw.
+TEST(ProgramEnd, EndsAtTheApplicationObjectAndDestructorsOpenNoBox) {
+  int asked = -1;
+  const auto before = orv::SetEndProgramHook([&](int code) { asked = code; });
+  Window win;
+  bool goesOn = false;
+  win.thrower = [&] {
+    orv::EndProgramNow(2);
+    goesOn = true;
+  };
+  Script script;
+  QTest::mouseClick(win.button, Qt::LeftButton);
+  EXPECT_EQ(asked, 2);
+  EXPECT_FALSE(goesOn);
+
+  orv::dialogs::Answer inDestructor = orv::dialogs::Answer::Yes;
+  struct AsksOnTheWayOut {
+    orv::dialogs::Answer &answer;
+    ~AsksOnTheWayOut() { answer = orv::dialogs::MsgBox("save?", orv::dialogs::kYesNo); }
+  };
+  try {
+    AsksOnTheWayOut asks{inDestructor};
+    orv::EndProgramNow(2);
+  } catch (const orv::ProgramEnding &) {
+  }
+  EXPECT_EQ(inDestructor, orv::dialogs::Answer::No);
+  EXPECT_TRUE(script.Log().isEmpty());
+  orv::SetEndProgramHook(before);
+}
