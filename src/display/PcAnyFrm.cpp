@@ -1,7 +1,6 @@
 #include "display/PcAnyFrm.h"
 
 #include <QFileInfo>
-#include <QPointer>
 #include <QPushButton>
 #include <QTextBrowser>
 #include <QTimer>
@@ -110,12 +109,12 @@ void PcAnyFrm::LoadNotice() {
     return;
   }
   Web->setPlainText(QStringLiteral("공지사항을 불러오는 중입니다..."));
-  QPointer<PcAnyFrm> self(this);
-  const http::Reply r = http::Get(url, noticeTimeoutMs);
-  if (!self) return;  // closed while waiting
-  if (r.Success())
-    Web->setHtml(r.Text());
-  else
-    Web->setPlainText(QStringLiteral("공지사항을 불러오지 못했습니다. (") +
-                      (r.ok ? QString::number(r.status) : r.error) + ")");
+  // The form stays usable while the page comes; a form that is gone by then drops it.
+  http::GetLater(url, noticeTimeoutMs, this, [this](const http::Reply &r) {
+    if (r.Success())
+      Web->setHtml(r.Text());
+    else
+      Web->setPlainText(QStringLiteral("공지사항을 불러오지 못했습니다. (") +
+                        (r.ok ? QString::number(r.status) : r.error) + ")");
+  });
 }

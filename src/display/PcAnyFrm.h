@@ -42,5 +42,6 @@ class PcAnyFrm : public QDialog {
 
   // Closes the program's windows, then starts each of its paths; how many started.
   int Launch(const orv::display::RemoteProgram &p);
+  // Asks for the notice page and returns; the page is shown when it comes.
   void LoadNotice();
 };

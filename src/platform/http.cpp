@@ -8,6 +8,7 @@
 #include <QThreadStorage>
 #include <QTimer>
 #include <QUrl>
+#include <optional>
 
 #include "platform/codepage.h"
 
@@ -37,18 +38,14 @@ QNetworkAccessManager &manager() {
   return *managers().localData();
 }
 
-Reply Run(const QString &url, const QByteArray *postBody, int timeoutMs,
-          const Headers &headers, AbortHook *abort = nullptr) {
-  Reply out;
-  if (abort && abort->Aborted()) {
-    out.error = QStringLiteral("aborted");
-    return out;
-  }
+// The request for url, or nullopt with out->error set when url cannot be asked.
+std::optional<QNetworkRequest> MakeRequest(const QString &url, bool post, const Headers &headers,
+                                           Reply *out) {
   const QUrl u(url);
   if (!u.isValid() || u.host().isEmpty() ||
       (u.scheme() != QLatin1String("http") && u.scheme() != QLatin1String("https"))) {
-    out.error = QStringLiteral("invalid URL: ") + url;
-    return out;
+    out->error = QStringLiteral("invalid URL: ") + url;
+    return std::nullopt;
   }
   QNetworkRequest req(u);
   req.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
@@ -57,11 +54,42 @@ Reply Run(const QString &url, const QByteArray *postBody, int timeoutMs,
   req.setAttribute(QNetworkRequest::CookieLoadControlAttribute, QNetworkRequest::Manual);
   req.setAttribute(QNetworkRequest::CookieSaveControlAttribute, QNetworkRequest::Manual);
   for (const auto &h : headers) req.setRawHeader(h.first, h.second);
-  if (postBody && !req.hasRawHeader("Content-Type"))
+  if (post && !req.hasRawHeader("Content-Type"))
     req.setHeader(QNetworkRequest::ContentTypeHeader, "application/x-www-form-urlencoded");
+  return req;
+}
+
+// The answer of a finished reply.
+Reply ReadReply(QNetworkReply *reply, bool timedOut, bool aborted) {
+  Reply out;
+  const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+  if (aborted) {
+    out.error = QStringLiteral("aborted");
+  } else if (timedOut) {
+    out.error = QStringLiteral("time-out");
+  } else if (status.isValid()) {
+    out.ok = true;
+    out.status = status.toInt();
+    out.body = reply->readAll();
+    out.contentType = reply->header(QNetworkRequest::ContentTypeHeader).toString();
+  } else {
+    out.error = reply->errorString();
+  }
+  return out;
+}
+
+Reply Run(const QString &url, const QByteArray *postBody, int timeoutMs,
+          const Headers &headers, AbortHook *abort = nullptr) {
+  Reply out;
+  if (abort && abort->Aborted()) {
+    out.error = QStringLiteral("aborted");
+    return out;
+  }
+  const std::optional<QNetworkRequest> req = MakeRequest(url, postBody, headers, &out);
+  if (!req) return out;
 
   QNetworkAccessManager &nam = manager();
-  QNetworkReply *reply = postBody ? nam.post(req, *postBody) : nam.get(req);
+  QNetworkReply *reply = postBody ? nam.post(*req, *postBody) : nam.get(*req);
   QEventLoop loop;
   QTimer timer;
   timer.setSingleShot(true);
@@ -85,23 +113,64 @@ Reply Run(const QString &url, const QByteArray *postBody, int timeoutMs,
   }
   timer.stop();
   if (abort) AbortAccess::Current(*abort) = nullptr;
-
-  const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-  if (aborted) {
-    out.error = QStringLiteral("aborted");
-  } else if (timedOut) {
-    out.error = QStringLiteral("time-out");
-  } else if (status.isValid()) {
-    out.ok = true;
-    out.status = status.toInt();
-    out.body = reply->readAll();
-    out.contentType = reply->header(QNetworkRequest::ContentTypeHeader).toString();
-  } else {
-    out.error = reply->errorString();
-  }
+  out = ReadReply(reply, timedOut, aborted);
   delete reply;
   return out;
 }
+
+// A request that runs without anyone waiting for it. A child of its caller's object: when
+// that object goes, the request is dropped unanswered.
+class Pending : public QObject {
+ public:
+  Pending(QObject *owner, std::function<void(const Reply &)> done)
+      : QObject(owner), done_(std::move(done)) {}
+  ~Pending() override {
+    if (reply_) {
+      reply_->disconnect(this);
+      delete reply_;  // ends the request and closes its connection
+    }
+  }
+
+  void Start(QNetworkReply *reply, int timeoutMs) {
+    reply_ = reply;
+    connect(reply_, &QNetworkReply::finished, this, [this] { Finish(); });
+    timer_.setSingleShot(true);
+    connect(&timer_, &QTimer::timeout, this, [this] {
+      timedOut_ = true;
+      reply_->abort();  // finishes the reply
+    });
+    if (reply_->isFinished())
+      QMetaObject::invokeMethod(this, [this] { Finish(); }, Qt::QueuedConnection);
+    else
+      timer_.start(timeoutMs > 0 ? timeoutMs : 1);
+  }
+  void Fail(const Reply &r) {
+    QMetaObject::invokeMethod(this, [this, r] { Answer(r); }, Qt::QueuedConnection);
+  }
+
+ private:
+  void Finish() {
+    if (!reply_) return;
+    timer_.stop();
+    const Reply r = ReadReply(reply_, timedOut_, false);
+    reply_->disconnect(this);
+    reply_->deleteLater();
+    reply_ = nullptr;
+    Answer(r);
+  }
+  void Answer(const Reply &r) {
+    // Once: whatever done does (even delete the owner), this object goes afterwards.
+    deleteLater();
+    auto done = std::move(done_);
+    done_ = nullptr;
+    if (done) done(r);
+  }
+
+  std::function<void(const Reply &)> done_;
+  QNetworkReply *reply_ = nullptr;
+  QTimer timer_;
+  bool timedOut_ = false;
+};
 
 // Runs events, user input excluded, until done() or ms passed; false on time-out.
 template <typename Done>
@@ -249,6 +318,18 @@ Reply Get(const QString &url, int timeoutMs, const Headers &headers, AbortHook *
 
 Reply Post(const QString &url, const QByteArray &body, int timeoutMs, const Headers &headers) {
   return Run(url, &body, timeoutMs, headers);
+}
+
+void GetLater(const QString &url, int timeoutMs, QObject *owner,
+              std::function<void(const Reply &)> done, const Headers &headers) {
+  auto *p = new Pending(owner, std::move(done));
+  Reply out;
+  const std::optional<QNetworkRequest> req = MakeRequest(url, false, headers, &out);
+  if (!req) {
+    p->Fail(out);
+    return;
+  }
+  p->Start(manager().get(*req), timeoutMs);
 }
 
 }  // namespace orv::http

@@ -1,11 +1,13 @@
 #pragma once
-// Blocking HTTP requests with a time-out. The window thread waits for the answer while
-// Qt's events go on running, as the program's fetches always have.
+// HTTP requests with a time-out. Get and Post block: the window thread waits for the answer
+// while Qt's events go on running, as the program's fetches always have. GetLater does not.
 #include <QByteArray>
 #include <QList>
 #include <QPair>
 #include <QString>
 #include <functional>
+
+class QObject;
 
 namespace orv::http {
 
@@ -45,6 +47,13 @@ Reply Get(const QString &url, int timeoutMs, const Headers &headers = {},
           AbortHook *abort = nullptr);
 Reply Post(const QString &url, const QByteArray &body, int timeoutMs,
            const Headers &headers = {});
+
+// A GET that does not wait: returns at once, and done gets the answer later on this
+// thread's event loop (time-outs and failures too, as with Get). owner ties the request to
+// a window or other object: when owner is destroyed first, the request is dropped and done
+// never runs. owner must live on this thread.
+void GetLater(const QString &url, int timeoutMs, QObject *owner,
+              std::function<void(const Reply &)> done, const Headers &headers = {});
 
 // Get and Post of one thread share one network manager, which keeps the connections a
 // server leaves open. This closes the calling thread's idle ones (between tests, so none

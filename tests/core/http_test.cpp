@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QTest>
 #include <QElapsedTimer>
 #include <QThread>
 #include <QTimer>
 #include <memory>
+#include <optional>
 
 #include "fake_web_server.h"
 #include "platform/http.h"
@@ -66,6 +68,46 @@ TEST(HttpGet, AnAbortHookEndsTheWaitAndEveryLaterRequest) {
   auto later = orv::http::Get(silent.BaseUrl() + "/y", 60000, {}, &hook);
   EXPECT_EQ(later.error, "aborted");
   EXPECT_EQ(silent.Requests(), QStringList{"/x"}) << "an aborted hook asks nothing more";
+}
+
+TEST(HttpGetLater, ReturnsAtOnceAndAnswersLaterUnlessItsOwnerIsGone) {
+  FakeWebServer web;
+  web.SetPage("/a", "page");
+  FakeWebServer silent;
+  silent.SetSilent(true);
+  struct Case {
+    QString url;
+    int timeoutMs;
+    bool ok;
+    QString error;
+  } cases[] = {
+      {web.BaseUrl() + "/a", 5000, true, {}},
+      {silent.BaseUrl() + "/x", 300, false, "time-out"},
+      {"not a url", 5000, false, "invalid URL: not a url"},
+  };
+  for (const Case &c : cases) {
+    QObject owner;
+    std::optional<orv::http::Reply> got;
+    orv::http::GetLater(c.url, c.timeoutMs, &owner, [&](const orv::http::Reply &r) { got = r; });
+    EXPECT_FALSE(got) << "answered before returning: " << c.url.toStdString();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return got.has_value(); }, 10000)) << c.url.toStdString();
+    EXPECT_EQ(got->Success(), c.ok) << c.url.toStdString();
+    EXPECT_EQ(got->error, c.error) << c.url.toStdString();
+    if (c.ok) EXPECT_EQ(got->body, QByteArray("page"));
+  }
+
+  // An owner that goes first: the request ends at once and nothing is called.
+  bool called = false;
+  {
+    QObject owner;
+    orv::http::GetLater(silent.BaseUrl() + "/y", 60000, &owner, [&](const orv::http::Reply &) {
+      called = true;
+    });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return silent.Requests().size() == 2; }, 5000));
+  }
+  EXPECT_TRUE(QTest::qWaitFor([&] { return silent.Closed() == 2; }, 5000));
+  QCoreApplication::processEvents();
+  EXPECT_FALSE(called);
 }
 
 TEST(HttpPost, SendsAndReadsTheAnswer) {

@@ -84,6 +84,23 @@ TEST_F(LauncherTest, WithoutAServerTheAreaSaysSoAndTheButtonsWorkWhileItWaits) {
   ASSERT_TRUE(Shows(f, QStringLiteral("불러오지 못했습니다")));
 }
 
+TEST_F(LauncherTest, ClosingWhileThePageHangsNeitherWaitsForItNorLeavesItOpen) {
+  orvtest::FakeWebServer server;
+  server.SetSilent(true);  // takes the request and never answers
+  orv::settings_store::SaveSetting(orv::web::kWebServerKey, server.BaseUrl());
+  auto *f = new PcAnyFrm;
+  f->show();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return server.Requests().size() == 1; }, 10000));
+  EXPECT_EQ(server.Requests(), QStringList{kNotice});
+  f->PrgExitCmd->click();
+  EXPECT_FALSE(f->isVisible());
+  // Back before the request ended: it neither answered nor ran out of time.
+  EXPECT_TRUE(f->Web->toPlainText().contains(QStringLiteral("불러오는 중")))
+      << f->Web->toPlainText().toStdString();
+  delete f;  // the page can no longer come to it
+  EXPECT_TRUE(QTest::qWaitFor([&] { return server.Closed() == 1; }, 5000));
+}
+
 TEST_F(LauncherTest, EachProgramThatExistsIsStartedAndMissingOnesAreNot) {
   const auto &tv = RemotePrograms()[0];
   // The default when the key is missing or empty; a program without one starts nothing.
