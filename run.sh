@@ -6,7 +6,12 @@ ROOT=$(pwd)
 BUILD=${ORVPOS_BUILD_DIR:-$ROOT/build-release}
 
 ./scripts/install-deps.sh
-cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
+# Configure a new tree only: ninja runs cmake again by itself when the build files change,
+# and a configure costs seconds on every start.
+if [ ! -f "$BUILD/build.ninja" ] ||
+   ! grep -qx 'CMAKE_BUILD_TYPE:STRING=Release' "$BUILD/CMakeCache.txt" 2>/dev/null; then
+  cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
+fi
 cmake --build "$BUILD" -j"$(nproc)" --target orvpos
 
 export ORVPOS_HOME=${ORVPOS_HOME:-$HOME/.local/share/orvpos}

@@ -1,6 +1,7 @@
 #include <QApplication>
 #include <QWidget>
 #include <QDir>
+#include <QFileInfo>
 #include <QTextStream>
 #include <memory>
 #include <optional>
@@ -89,9 +90,10 @@ int main(int argc, char **argv) {
       return 1;
     }
     InstallHangulTable();
-    // The customer display's advertising movie, one of our own.
-    if (!orv::display::WriteColourAvi(orv::datafolder::Path("ORV.avi"),
-                                      QStringLiteral("한빛마트"), 160, 120, 20, 5))
+    // The customer display's advertising movie, one of our own; a shop's own movie stays.
+    const QString movie = orv::datafolder::Path("ORV.avi");
+    if (!QFileInfo::exists(movie) &&
+        !orv::display::WriteColourAvi(movie, QStringLiteral("한빛마트"), 160, 120, 20, 5))
       QTextStream(stderr) << "orvpos: could not write the demo movie\n";
     return 0;
   }

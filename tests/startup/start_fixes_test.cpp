@@ -1,5 +1,6 @@
 // The start as a shop meets it: the demo offline, Enter on buttons, the login form's looks,
-// the connection settings form's size and database kinds, an unwritable data folder.
+// the connection settings form's size and database kinds, an unwritable data folder, a second
+// demo preparation.
 #include <gtest/gtest.h>
 
 #include <QComboBox>
@@ -222,4 +223,31 @@ TEST(UnwritableDataFolder, IsNamedAndNotTakenForAnotherCopy) {
       EXPECT_TRUE(QDir(folder).isEmpty()) << "wrote into " << folder.toStdString();
     }
   }
+}
+
+// run.sh prepares the demo on every start: a second time leaves what is there.
+TEST(InitDemo, ASecondRunKeepsTheShopsOwnMovie) {
+  auto home = orvtest::MakeTempDir();
+  auto run = [&] {
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("ORVPOS_HOME", home->path());
+    env.insert("HOME", home->path());
+    p.setProcessEnvironment(env);
+    p.start(ORVPOS_PROGRAM, {"--init-demo"});
+    EXPECT_TRUE(p.waitForFinished(60000));
+    EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+  };
+  run();
+  const QString movie = home->filePath("ORV.avi");
+  ASSERT_TRUE(QFile::exists(movie));
+  {
+    QFile f(movie);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write("the shop's own movie");
+  }
+  run();
+  QFile f(movie);
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+  EXPECT_EQ(f.readAll().left(40).toStdString(), "the shop's own movie");
 }
