@@ -39,16 +39,37 @@ std::optional<WebDateTime> ParseDatePageReply(const QString &reply) {
   return WebDateTime{*y, *mo, *d, *h, *mi, *s};
 }
 
-void GetWebDateTime() {
+namespace {
+
+QString DatePageUrl() {
   const QString base = orv::web::WebServerBase();
-  if (base.isEmpty()) return;
-  const auto reply =
-      orv::http::Get(base + QStringLiteral("/orvmydatetime.php"), orv::web::kDatePageTimeoutMs);
+  return base.isEmpty() ? QString() : base + QStringLiteral("/orvmydatetime.php");
+}
+
+void SetClockFrom(const orv::http::Reply &reply) {
   if (!reply.Success()) return;
   const auto dt = ParseDatePageReply(reply.Text());
   if (!dt) return;
   SetPcDate(dt->year, dt->month, dt->day);
   SetPcTime(dt->hour, dt->minute, dt->second);
+}
+
+}  // namespace
+
+void GetWebDateTime() {
+  const QString url = DatePageUrl();
+  if (url.isEmpty()) return;
+  SetClockFrom(orv::http::Get(url, orv::web::kDatePageTimeoutMs));
+}
+
+void GetWebDateTimeLater(QObject *owner, std::function<void()> done) {
+  const QString url = DatePageUrl();
+  if (url.isEmpty()) return;
+  orv::http::GetLater(url, orv::web::kDatePageTimeoutMs, owner,
+                      [done = std::move(done)](const orv::http::Reply &r) {
+                        SetClockFrom(r);
+                        if (done) done();
+                      });
 }
 
 void SetPcDate(int16_t year, int16_t month, int16_t day) {

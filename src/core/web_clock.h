@@ -2,11 +2,18 @@
 // Setting the PC's clock from the date page of the shop system's web server.
 #include <QString>
 #include <cstdint>
+#include <functional>
 #include <optional>
+
+class QObject;
 
 // Fetches the date page and sets the date, then the time, each when it is in range.
 // A failed fetch or a reply without the date leaves the clock as it is.
 void GetWebDateTime();
+// The same without waiting: returns at once and sets the clock when the page comes, then
+// calls done (whatever the page said). Without a web server nothing is asked and done is
+// not called; when owner goes first, nothing happens at all.
+void GetWebDateTimeLater(QObject *owner, std::function<void()> done = {});
 
 // The six numbers the date page gives, as read from their positions.
 struct WebDateTime {

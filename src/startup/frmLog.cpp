@@ -200,12 +200,11 @@ void frmLog::Form_Load() {
   giMainShown = 0;
   giCstTsMode = 0;
 
-  GetWebDateTime();
-
-  const QDate today = clock::Now().date();
-  giWrkYear = int16_t(today.year());
-  giWrkMonth = int16_t(today.month());
-  giWrkDay = int16_t(today.day());
+  // The date page may take seconds to come: the form does not wait for it. The work date
+  // is taken now and again when the page has set the clock, unless a login began by then.
+  clockRequest_ = new QObject(this);
+  GetWebDateTimeLater(clockRequest_, [this] { TakeWorkDate(); });
+  TakeWorkDate();
 
   switch (instance::TryAcquireSingleInstance()) {
     case instance::LockResult::Acquired:
@@ -250,6 +249,13 @@ void frmLog::Form_Load() {
 
   QDir().mkpath(datafolder::Path("OrvBackup/Print"));
   gsPosPcIp = "192.168.0." + QString::number(int(giSetPosNo) + 10);
+}
+
+void frmLog::TakeWorkDate() {
+  const QDate today = clock::Now().date();
+  giWrkYear = int16_t(today.year());
+  giWrkMonth = int16_t(today.month());
+  giWrkDay = int16_t(today.day());
 }
 
 void frmLog::showEvent(QShowEvent *event) {
@@ -432,6 +438,10 @@ bool frmLog::eventFilter(QObject *watched, QEvent *event) {
 
 void frmLog::cmdOk_Click() {
   orv::WaitCursor busy;
+  // The login works with the clock as it stands; a late date page must not move the work
+  // date under it (the main window asks the page again).
+  delete clockRequest_;
+  clockRequest_ = nullptr;
   try {
     // Maintenance login: the connection settings, then the program ends.
     if (txtID->text() == login::kMaintenanceId && txtPwd->text() == login::kSettingsPassword) {

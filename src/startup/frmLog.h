@@ -68,9 +68,11 @@ class frmLog : public QDialog {
   void CleanBox(QLineEdit *box);
   void PaintOptions();
   void RequestEnd();
+  void TakeWorkDate();
 
   bool endRequested_ = false;
   QWidget *mainWindow_ = nullptr;
+  QObject *clockRequest_ = nullptr;  // owns the date page's request while it runs
 };
 
 // The settings password and the maintenance login.

@@ -1,6 +1,6 @@
 // The start as a shop meets it: the demo offline, Enter on buttons, the login form's looks,
-// the connection settings form's size and database kinds, an unwritable data folder, a second
-// demo preparation.
+// the connection settings form's size and database kinds, an unwritable data folder, the web
+// server's date page, a second demo preparation.
 #include <gtest/gtest.h>
 
 #include <QComboBox>
@@ -14,9 +14,11 @@
 
 #include <unistd.h>
 
+#include "core/connections.h"
 #include "core/globals.h"
 #include "core/pos_settings.h"
 #include "core/state.h"
+#include "platform/clock.h"
 #include "platform/datafolder.h"
 #include "platform/db.h"
 #include "platform/dialogs.h"
@@ -26,6 +28,7 @@
 #include "startup/frmDBSet.h"
 #include "startup/frmLog.h"
 #include "startup/instance_guard.h"
+#include "fake_web_server.h"
 #include "login_fixture.h"
 #include "test_support.h"
 
@@ -223,6 +226,56 @@ TEST(UnwritableDataFolder, IsNamedAndNotTakenForAnotherCopy) {
       EXPECT_TRUE(QDir(folder).isEmpty()) << "wrote into " << folder.toStdString();
     }
   }
+}
+
+// The date page of a shop's web server answers in its own time: the login form does not
+// wait for it.
+class DatePageTest : public orvtest::LoginTest {
+ protected:
+  void SetUp() override {
+    LoginTest::SetUp();
+    MakeDemo();
+    web_.SetPage("/orvmydatetime.php", "x~> Date:2030-02-03 04:05:06");
+    settings_store::SaveSetting(web::kWebServerKey, web_.BaseUrl());
+    clock::SetFixed(QDateTime(QDate(2023, 5, 6), QTime(7, 8, 9)));
+    clock::SetMachineClockHook([this](const QDateTime &dt) {
+      clockSets_.append(dt);
+      clock::SetFixed(dt);
+      return true;
+    });
+  }
+  void TearDown() override {
+    clock::SetMachineClockHook({});
+    clock::Reset();
+    LoginTest::TearDown();
+  }
+  static std::string WorkDate() {
+    return QDate(giWrkYear, giWrkMonth, giWrkDay).toString(Qt::ISODate).toStdString();
+  }
+  orvtest::FakeWebServer web_;
+  QList<QDateTime> clockSets_;
+};
+
+TEST_F(DatePageTest, TheFormLoadsFirstAndTheWorkDateFollowsThePage) {
+  auto f = Load();
+  ASSERT_FALSE(f->EndRequested());
+  // Loaded before the page could come: the work date is the clock's as it stood.
+  EXPECT_EQ(WorkDate(), "2023-05-06");
+  EXPECT_TRUE(clockSets_.isEmpty());
+  ASSERT_TRUE(QTest::qWaitFor([] { return giWrkYear == 2030; }, 10000));
+  EXPECT_EQ(WorkDate(), "2030-02-03");
+  EXPECT_EQ(clock::Now().date(), QDate(2030, 2, 3));
+}
+
+TEST_F(DatePageTest, ALoginStartedFirstKeepsItsWorkDate) {
+  auto f = Load();
+  Script s;
+  Login(*f, "1", "9999");  // asks the web server itself, long enough for the page to come
+  ASSERT_EQ(s.Log().size(), 1);
+  EXPECT_EQ(s.Log()[0].text, QStringLiteral("사용자ID 또는 비밀번호를 확인하세요"));
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(clockSets_.isEmpty());
+  EXPECT_EQ(WorkDate(), "2023-05-06");
 }
 
 // run.sh prepares the demo on every start: a second time leaves what is there.
