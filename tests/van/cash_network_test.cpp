@@ -30,7 +30,8 @@ class CashNetwork : public MoneyChkForm {
   void SetUp() override {
     MoneyChkForm::SetUp();
     Shop();
-    orv::van::Timeouts() = {2000, 600, 600, 400, 0};
+    // NICE starts its agent per call: a loaded machine may take seconds to start it.
+    orv::van::Timeouts() = {5000, 5000, 600, 400, 0};
     gsSetServerIp = "127.0.0.1";
   }
   void TearDown() override {

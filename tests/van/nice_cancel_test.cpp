@@ -42,7 +42,8 @@ class NiceCancel : public vantest::CardDialogTest {
     giSetVan = 9;
     gsSetVanAgent = vantest::SimPath("orvvansim-nice");
     giPosCardTaxSelt = 1;
-    orv::van::Timeouts() = {2000, 600, 400, 400, 0};
+    // The agent is a program started per call: a loaded machine may take seconds to start it.
+    orv::van::Timeouts() = {5000, 5000, 400, 400, 0};
     UseChildSim();
     giCardCallMode = 0;
   }

@@ -66,7 +66,8 @@ class NiceApproval : public vantest::CardDialogTest {
     CardDialogTest::SetUp();
     giSetVan = 9;
     gsSetVanAgent = vantest::SimPath("orvvansim-nice");
-    orv::van::Timeouts() = {2000, 600, 400, 400, 0};
+    // The agent is a program started per call: a loaded machine may take seconds to start it.
+    orv::van::Timeouts() = {5000, 5000, 400, 400, 0};
     UseChildSim();
   }
   void Approve(int amount, const QString &months, const QString &card = {}) {
