@@ -32,15 +32,7 @@ class DemoCardReturnTest : public orvtest::LoginTest {
     MakeDemo();
     files_ = std::make_unique<vantest::ChildSimFiles>(dir_->path());
     agent_ = std::make_unique<vantest::FdkAgentSim>();  // the main window starts it
-    auto f = Load();
-    Login(*f, "1", "1234");
-    m = qobject_cast<frmMain *>(mainWindow_);
-    ASSERT_NE(m, nullptr);
-    m->show();
-    m->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(m));
-    m->vaSpread1->setFocus();
-    m->vaSpread1->SetActiveCell(ColCode, 1);
+    OpenSaleScreen(m);
   }
   void TearDown() override {
     delete mainWindow_;

@@ -35,15 +35,7 @@ class DemoWalkTest : public orvtest::LoginTest {
   void SetUp() override {
     LoginTest::SetUp();
     MakeDemo();
-    auto f = Load();
-    Login(*f, "1", "1234");
-    m = qobject_cast<frmMain *>(mainWindow_);
-    ASSERT_NE(m, nullptr);
-    m->show();
-    m->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(m));
-    m->vaSpread1->setFocus();
-    m->vaSpread1->SetActiveCell(ColCode, 1);
+    OpenSaleScreen(m);
   }
   QWidget *Focus() { return orvtest::SaleFocus(m); }
   void Press(Qt::Key key) { orvtest::SalePress(m, key); }

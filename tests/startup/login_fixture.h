@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QDate>
+#include <QTest>
 #include <QTemporaryDir>
 #include <memory>
 
@@ -10,6 +11,7 @@
 #include "platform/datafolder.h"
 #include "platform/db.h"
 #include "platform/settings_store.h"
+#include "sale/frmMain.h"
 #include "startup/demo_shop.h"
 #include "startup/frmLog.h"
 #include "startup/instance_guard.h"
@@ -59,6 +61,19 @@ class LoginTest : public ::testing::Test {
     f.txtPwd->setText(pwd);
     f.cmdOk_Click();
     mainWindow_ = f.TakeMainWindow();
+  }
+
+  // The demo cashier logged in: the sale screen shown, active, on the first code cell.
+  void OpenSaleScreen(frmMain *&m) {
+    auto f = Load();
+    Login(*f, "1", "1234");
+    m = qobject_cast<frmMain *>(mainWindow_);
+    ASSERT_NE(m, nullptr);
+    m->show();
+    m->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(m));
+    m->vaSpread1->setFocus();
+    m->vaSpread1->SetActiveCell(ColCode, 1);
   }
 
   int PosLogRows(db::Connection &c, int kind) {
