@@ -15,11 +15,11 @@ OfflineLabelHook SetPointLabelHook(OfflineLabelHook hook);
 // The row count of ComCode through the working connection (the point-server connection),
 // or -1 when it cannot be read. The statement alone runs under a short limit: a server
 // that answers within it stays online, and one gone silent counts as failed once the
-// limit and a short grace for the answer's way back have passed, 4 s in all.
+// limit and a short grace for the answer's way back have passed: with the switch, within 4 s.
 orv::Currency ProbeMainDb();
 orv::Currency ProbeTsDb();
 inline constexpr int kProbeLimitMs = 3000;
-inline constexpr int kProbeGraceMs = 1000;
+inline constexpr int kProbeGraceMs = 900;
 // Tests shorten the limit and the grace; returns the limit before. Reset with the program
 // state.
 int SetProbeLimitMs(int ms, int graceMs = kProbeGraceMs);
