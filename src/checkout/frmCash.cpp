@@ -953,6 +953,12 @@ void frmCash::SelectPayGbn(int16_t kind) {
     CardMsgLbl->hide();
     return;
   }
+  // Refused before a card form charges the card for an amount the save would refuse.
+  if (QLineEdit *wrong = RefusedTender()) {
+    CardMsgLbl->hide();
+    if (wrong->isEnabled()) wrong->setFocus(Qt::OtherFocusReason);
+    return;
+  }
   const PanChitRec &h = gtPanChit;
   const PanListRec &l = gtPanList;
   auto cardMinimum = [this] {
@@ -1088,6 +1094,21 @@ bool frmCash::CheckMisuLimit() {
                   FmtAmt(mcTrsMisuLimit, 0) + QStringLiteral(") ..... !"),
               dlg::kCritical, QStringLiteral("저장실패"));
   return false;
+}
+
+QLineEdit *frmCash::RefusedTender() {
+  // A recalled chit's return carries that chit's amounts as stored: it is never refused.
+  if (giChtEditMode == 2) return nullptr;
+  TenderAmounts a;
+  const QList<QLineEdit *> boxes = TenderBoxes();
+  for (int i = 0; i < kTenderBoxes; ++i) a.box[size_t(i)] = NumberIn(boxes[i]->text());
+  a.discount = NumberIn(lblDcGum->text());
+  const Currency total = gtPanChit.PctHab;
+  const TenderRefusal r = CheckTenderSigns(total, NumberIn(lblHabGum->text()), a);
+  if (r.fault == TenderFault::None) return nullptr;
+  dlg::MsgBox(TenderRefusalText(r, total < Currency()), dlg::kInformation,
+              QStringLiteral("입력오류"));
+  return boxes[r.box];
 }
 
 void frmCash::FillGradeRules() {
@@ -1306,6 +1327,12 @@ void frmCash::SaveCashChit(Currency cardGum) {
         RefuseSave(txtCustJum);
         return;
       }
+    }
+
+    // What the boxes hold is what the chit will store.
+    if (QLineEdit *wrong = RefusedTender()) {
+      RefuseSave(wrong);
+      return;
     }
 
     const Currency paid = h.PctMoney + h.PctCard + h.PctCSobi + h.PctOisang + l.PclJaSangPum +

@@ -125,6 +125,9 @@ class frmCash : public QDialog {
   void CoinPointAdd();
   void CoinPointUse();
   bool CheckMisuLimit();
+  // The box whose amount is against the sale's sign or pays more than is left, after its
+  // message; nullptr when every tender is right.
+  QLineEdit *RefusedTender();
   void FillGradeRules();
   void ShowCardForm(const char *name);
   void RefuseSave(QLineEdit *focus);

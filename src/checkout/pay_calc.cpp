@@ -2,7 +2,10 @@
 
 #include "checkout/money_ops.h"
 #include "chit/records.h"
+#include "core/text_format.h"
 #include "core/values.h"
+
+#include <algorithm>
 
 namespace orv::checkout {
 
@@ -100,6 +103,41 @@ QString CstMoneyText(CstMoneyRefusal r) {
     case CstMoneyRefusal::BadInput:
       return QStringLiteral("고객금액입력이 잘못되었습니다");
     case CstMoneyRefusal::None:
+      break;
+  }
+  return {};
+}
+
+TenderRefusal CheckTenderSigns(Currency total, Currency due, const TenderAmounts &a) {
+  const bool isReturn = total < Currency();
+  // In the sale's own sign every right amount is 0 or above.
+  auto own = [isReturn](Currency v) { return isReturn ? -v : v; };
+  for (int i = 0; i < kTenderBoxes; ++i)
+    if (own(a.box[size_t(i)]) < Currency()) return {TenderFault::WrongSign, TenderBox(i), {}};
+  const Currency limit = std::max(Abs(total), Abs(due));
+  for (TenderBox b : {kTndCard, kTndOisang}) {
+    Currency others = own(a.discount);
+    for (int i = 0; i < kTenderBoxes; ++i)
+      if (i != kTndCash && i != b) others += own(a.box[size_t(i)]);
+    const Currency rest = std::max(limit - others, Currency());
+    if (own(a.box[b]) > rest) return {TenderFault::OverRest, b, isReturn ? -rest : rest};
+  }
+  return {};
+}
+
+QString TenderRefusalText(const TenderRefusal &r, bool isReturn) {
+  static const char16_t *const kNames[kTenderBoxes] = {u"현금판매", u"신용판매", u"사내소비",
+                                                      u"외상판매", u"자상품권", u"타상품권",
+                                                      u"고객점수"};
+  const QString name = QString::fromUtf16(kNames[r.box]);
+  switch (r.fault) {
+    case TenderFault::WrongSign:
+      return isReturn ? name + QStringLiteral(" 금액이 잘못되었습니다. 반품은 － 금액으로 입력하세요.")
+                      : name + QStringLiteral(" 금액이 잘못되었습니다. 판매는 ＋ 금액으로 입력하세요.");
+    case TenderFault::OverRest:
+      return name + QStringLiteral(" 금액이 남은 결제금액 ") + FmtAmt(Abs(r.rest), 0) +
+             QStringLiteral("원을 넘습니다. 거스름돈은 현금으로만 드립니다.");
+    case TenderFault::None:
       break;
   }
   return {};

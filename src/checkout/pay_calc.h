@@ -3,6 +3,7 @@
 // the cash and card shares of the goods lines, the coin part of the change, the small-
 // amount block of the tender keys and the customer-money rule.
 #include <QString>
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -42,5 +43,28 @@ CstMoneyRefusal CheckCstMoney(const CstMoneyInput &in);
 
 // The texts of a refusal.
 QString CstMoneyText(CstMoneyRefusal r);
+
+// The tenders of one sale in the order of the payment screen's boxes.
+enum TenderBox { kTndCash, kTndCard, kTndCSobi, kTndOisang, kTndJaSangPum, kTndTaSangPum,
+                 kTndCustJum, kTenderBoxes };
+struct TenderAmounts {
+  std::array<Currency, kTenderBoxes> box;
+  Currency discount;  // the F1 discount, counted as paid
+};
+enum class TenderFault { None, WrongSign, OverRest };
+struct TenderRefusal {
+  TenderFault fault = TenderFault::None;
+  TenderBox box = kTndCash;
+  Currency rest;  // OverRest: what was left for the box to pay
+};
+
+// Every tender carries the sale's sign (below zero only on a return), and change comes
+// from cash alone: a card or credit amount above what the other tenders leave to pay is
+// refused. The limit is the larger of the chit total and the rounded amount due, so a
+// whole-sale fill of either passes.
+TenderRefusal CheckTenderSigns(Currency total, Currency due, const TenderAmounts &a);
+
+// The message of a refusal, naming the box by its row caption.
+QString TenderRefusalText(const TenderRefusal &r, bool isReturn);
 
 }  // namespace orv::checkout
