@@ -425,6 +425,9 @@ void frmCash::Form_Load() {
     cmdCancel->setEnabled(true);
     ShowChitTender();
     if (gtCardRet.CmitNo.isEmpty() || gtCardRet.Gum >= Currency()) gcOldChtCard = {};
+    // The quantity of the chit being returned, as read back; the sale screen's own figure
+    // belongs to the sale before it.
+    gcTotSu = gcReadTotSu;
   }
 }
 

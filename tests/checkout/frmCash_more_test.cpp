@@ -160,6 +160,18 @@ TEST_P(CashFormTest, AFailureAfterTheCommitStillCountsTheSaleAsPaid) {
   EXPECT_EQ(gtPanChit.PctHab, W(0));
 }
 
+// The return of a recalled chit counts that chit's quantity, not the sale paid before it.
+TEST_P(CashFormTest, AReturnOfARecalledChitShowsItsOwnQuantity) {
+  gcTotSu = W(2);  // the sale screen's figure of the sale before
+  gcReadTotSu = W(1);
+  giChtEditMode = 2;
+  gtPanChit.PctHab = W(-4500);
+  gtPanChit.PctMoney = W(-4500);
+  frmCash &f = Open();
+  EXPECT_EQ(f.lblTotSu->text(), QStringLiteral("수량합 :        1"));
+  EXPECT_TRUE(f.CwtDispLbl->isVisibleTo(&f));
+}
+
 class OfflineCashFormTest : public CashFormTest {};
 
 TEST_P(OfflineCashFormTest, TheSaleLandsInThePosDatabaseAlone) {
