@@ -5,6 +5,7 @@
 #include "chit/unique_key.h"
 #include "core/dates.h"
 #include "core/globals.h"
+#include "core/money_ops.h"
 #include "core/state.h"
 #include "core/values.h"
 #include "schema/month_tables.h"
@@ -59,12 +60,12 @@ void InsertPanMoneyRow(int16_t yymm) {
 }
 
 orv::Currency SupplyValueOf(orv::Currency hab) {
-  // hab / 1.1 + 0.5 = (20 * raw + 11 * scale) / (22 * scale), floored.
-  const __int128 num = __int128(hab.raw()) * 20 + __int128(11) * orv::Currency::kScale;
-  const __int128 den = __int128(22) * orv::Currency::kScale;
-  __int128 q = num / den;
-  if (num % den != 0 && num < 0) --q;
-  return orv::Currency::FromRaw(int64_t(q) * orv::Currency::kScale);
+  return orv::money::MirrorSign(hab, [](orv::Currency a) {
+    // a / 1.1 + 0.5 = (20 * raw + 11 * scale) / (22 * scale), floored (a is not negative).
+    const __int128 num = __int128(a.raw()) * 20 + __int128(11) * orv::Currency::kScale;
+    const __int128 den = __int128(22) * orv::Currency::kScale;
+    return orv::Currency::FromRaw(int64_t(num / den) * orv::Currency::kScale);
+  });
 }
 
 void SaveCashReceiptMoneyRow(int16_t helpRet) {

@@ -35,6 +35,13 @@ inline Currency FloorMulDiv(Currency a, Currency b, Currency c) {
   return Currency::FromRaw(int64_t(q) * Currency::kScale);
 }
 
+// A rounding rule applied to the size of an amount, the sign put back after: a return's
+// supply value is its sale's with the sign turned, so the two book the same tax.
+template <class Rule>
+Currency MirrorSign(Currency amount, Rule &&rule) {
+  return amount < Currency() ? -rule(-amount) : rule(amount);
+}
+
 // Nearest whole number, halves to even, as money.
 inline Currency RoundWhole(Currency value) {
   return Currency::FromRaw(value.RoundToInt() * Currency::kScale);

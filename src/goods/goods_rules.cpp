@@ -197,7 +197,9 @@ ChitTotals SumChitLines(const QVector<ChitLine> &lines) {
     if (l.tax == 1) t.noTax += l.gum;
     t.gross += l.su * l.danga;
   }
-  t.supply = Whole(RoundHalfEven((t.total - t.noTax).ToDouble() / 1.1 + 0.5));
+  t.supply = MirrorSign(t.total - t.noTax, [](Currency taxed) {
+    return Whole(RoundHalfEven(taxed.ToDouble() / 1.1 + 0.5));
+  });
   t.tax = t.total - t.supply - t.noTax;
   return t;
 }

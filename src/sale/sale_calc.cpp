@@ -150,8 +150,9 @@ Currency SaleTotals::shownQty() const { return qty - freeQty; }
 Currency SaleTotals::shownDc() const { return listSum - total - freeAmt; }
 
 void SupplyAndVat(Currency total, Currency taxFree, Currency &supply, Currency &vat) {
-  const double d = (total - taxFree).ToDouble() / 1.1 + 0.5;
-  supply = RoundWhole(money::FromDbl(d));
+  supply = money::MirrorSign(total - taxFree, [](Currency taxed) {
+    return RoundWhole(money::FromDbl(taxed.ToDouble() / 1.1 + 0.5));
+  });
   vat = total - supply - taxFree;
 }
 
