@@ -60,8 +60,17 @@ QByteArray IdBarcode(const QByteArray &number, int16_t printModel) {
 QByteArray ReceiptFileJob(const QByteArray &file, int16_t reprint, int16_t printBarcode,
                           int16_t printModel) {
   static const QByteArray idLabel = codepage::Encode(QStringLiteral("식별번호:"));
+  static const QByteArray banner = codepage::Encode(QStringLiteral("[재 발 행 영 수 증]")) + kCrLf;
+  static const QByteArray cut("\x1bi");
   QByteArray job;
-  if (reprint != 0) job += codepage::Encode(QStringLiteral("[재 발 행 영 수 증]")) + kCrLf;
+  if (reprint != 0) job += banner;
+  // Every piece of paper after a cut is a copy of its own and carries the mark too, so
+  // that no copy of a reprint passes for the original.
+  bool afterCut = false;
+  auto markCopy = [&] {
+    if (afterCut && reprint != 0) job += banner;
+    afterCut = false;
+  };
   QList<QByteArray> lines = file.split('\n');
   // Lines end at CR LF; a lone LF stays inside its line.
   QList<QByteArray> joined;
@@ -87,6 +96,7 @@ QByteArray ReceiptFileJob(const QByteArray &file, int16_t reprint, int16_t print
       QByteArray rest = line;
       rest.replace(kBars, QByteArray());
       if (!rest.contains(kStars)) {
+        if (!rest.isEmpty()) markCopy();
         job += rest;
         continue;
       }
@@ -99,9 +109,14 @@ QByteArray ReceiptFileJob(const QByteArray &file, int16_t reprint, int16_t print
         if (next < 0) break;
         from = next + 4;
       }
-      for (const QByteArray &code : codes) job += codeByte(code);
+      QByteArray bytes;
+      for (const QByteArray &code : codes) bytes += codeByte(code);
+      markCopy();
+      job += bytes;
+      afterCut = bytes.endsWith(cut);
       continue;
     }
+    markCopy();
     job += line + kCrLf;
     if (printBarcode == 1 && line.startsWith(idLabel)) {
       const QByteArray number = trimBlanks(line.mid(idLabel.size()));

@@ -46,6 +46,10 @@ TEST(ReceiptFileJob, ControlAndTextLines) {
       {"blank before the colon", Cp949(QStringLiteral("식별번호 : 24120500005719")) + "\r\n", 0, 1, 3,
        Cp949(QStringLiteral("식별번호 : 24120500005719")) + "\r\n"},
       {"a control line is no id line", id14 + "||||\r\n", 0, 1, 3, id14},
+      {"every copy after a cut is marked", "A\r\n****1B****69||||\r\n****1B****21||||\r\nB\r\n****1B****69||||\r\n",
+       1, 0, 0, banner + "A\r\n" + H("1b69") + banner + H("1b21") + "B\r\n" + H("1b69")},
+      {"copies of a first print are not marked", "A\r\n****1B****69||||\r\nB\r\n", 0, 0, 0,
+       "A\r\n" + H("1b69") + "B\r\n"},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.name);
