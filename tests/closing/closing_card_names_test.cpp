@@ -2,6 +2,8 @@
 
 #include "closing/closing_card_names.h"
 #include "core/pos_settings.h"
+#include "core/values.h"
+#include "startup/demo_shop.h"
 
 using namespace orv::closing;
 
@@ -34,6 +36,28 @@ TEST(ClosingCardComName, ReadsTheNetworkWhenItPrints) {
   giSetVan = 10;
   EXPECT_EQ(GetClosingCardComName("0001"), "비씨카드");
   giSetVan = kept;
+}
+
+// The demo's card chits carry the issuer codes of its network (First Data), so its closing
+// report names every card row.
+TEST(ClosingCardComName, TheDemoShopsCardChitsAreNamed) {
+  const auto shop =
+      orv::demo::ReadShopFile(QStringLiteral(ORVPOS_TEST_FIXTURES "/../../data/demo/shop.txt"));
+  int cards = 0;
+  for (const orv::demo::TableRows &t : shop) {
+    const int card = t.columns.indexOf(QStringLiteral("PctCard"));
+    if (!t.table.startsWith(QStringLiteral("PanChit"), Qt::CaseInsensitive) || card < 0) continue;
+    const int code = t.columns.indexOf(QStringLiteral("PctCDComNo"));
+    const int no = t.columns.indexOf(QStringLiteral("PctChtNo"));
+    for (const QStringList &row : t.rows) {
+      if (NzCur(row.value(card)).IsZero()) continue;
+      ++cards;
+      const QString four = (QStringLiteral("0000") + row.value(code)).right(4);
+      EXPECT_FALSE(ClosingCardComName(4, four).isEmpty())
+          << t.table.toStdString() << " chit " << row.value(no).toStdString();
+    }
+  }
+  EXPECT_GE(cards, 5);
 }
 
 }  // namespace
