@@ -42,7 +42,11 @@ using CardComTable = SettingsDbTest;
 TEST_P(CardComTable, RebuildReplacesKind401AndLeavesOtherKinds) {
   db_.Execute("Insert Into ExtCode(EcdIO, EcdKey, EcdNo, EcdName) Values(401, 1, 77, 'old')");
   db_.Execute("Insert Into ExtCode(EcdIO, EcdKey, EcdNo, EcdName) Values(402, 1, 77, 'other')");
+  // The set clock runs on from 15:30:05 while the database is made: a loaded machine may
+  // take seconds; the row carries the time of its insert.
+  const QString before = clock::Now().toString(QStringLiteral("HHmmss"));
   EXPECT_EQ(settings::MakeCardComTable(db_, 10, 2401301530), 20);
+  const QString after = clock::Now().toString(QStringLiteral("HHmmss"));
   auto rs = db_.OpenRecordset(
       "Select EcdKey, EcdNo, EcdName, EcdJata, EcdWrtdate, EcdWrtTime From ExtCode"
       " Where EcdIO=401 Order By EcdKey");
@@ -53,7 +57,8 @@ TEST_P(CardComTable, RebuildReplacesKind401AndLeavesOtherKinds) {
   EXPECT_EQ(NzStr(rs.Field("EcdName")), "비씨카드");
   EXPECT_EQ(NzCur(rs.Field("EcdJata")).RoundToInt(), 0);
   EXPECT_EQ(NzStr(rs.Field("EcdWrtdate")), "20240130");
-  EXPECT_EQ(NzStr(rs.Field("EcdWrtTime")), "153005");
+  const QString time = NzStr(rs.Field("EcdWrtTime"));
+  EXPECT_TRUE(time >= before && time <= after) << time.toStdString();
   rs.Move(5);
   EXPECT_EQ(NzStr(rs.Field("EcdName")), "해외카드(비자,마스터)");
   rs.MoveLast();
