@@ -229,6 +229,9 @@ CashReceiptResult CashReceiptFdk(CashReceiptInput &in) {
     }
   }
   FDK_WIN4POS_Term();
+  // An issue without its number is taken as no reply: the terminal knows the outcome.
+  if (FdkCodeApproves(gsFdkResCode) && ApprovalNumberMissing(gsFdkCmitNo))
+    FdkFailReply(QStringLiteral("9999"), NoReceiptReply());
   if (!FdkCodeApproves(gsFdkResCode)) {
     CardLogRowKept(QStringLiteral("FDK_WIN4POS_Execute_Err"), 12, r.notKept);
     r.code = 9999;
@@ -265,12 +268,13 @@ CashReceiptResult CashReceiptSmt(CashReceiptInput &in) {
     return r;
   }
   CardLogRow(CardLogRequestText(QStringLiteral("SMT_SendToVCat"), Plain(in.gum)), 10);
-  const QString code = in.smt->SendAndWait();
+  QString code = in.smt->SendAndWait();
   CardLogRowKept(QStringLiteral("SMT_SendToVCat_OutRet"), 11, r.notKept);
   const QHash<int, QString> &reply = in.smt->SmtReplyFields;
-  // An approval without its number is no approval the receipt can name.
-  const bool ok = code == QLatin1String("00") && !reply.value(8).trimmed().isEmpty();
-  if (ok) {
+  // An issue without its number: whether the receipt went through is the terminal's to tell.
+  const bool numberless = code == QLatin1String("00") && ApprovalNumberMissing(reply.value(8));
+  if (numberless) code = QStringLiteral("-98");
+  if (code == QLatin1String("00")) {
     r.termNo = reply.value(13);
     r.memberNo = reply.value(3).trimmed();
     CardLogRowKept(QStringLiteral("SMT_SendToVCat_OutRet_Ok"), 12, r.notKept);
@@ -282,8 +286,11 @@ CashReceiptResult CashReceiptSmt(CashReceiptInput &in) {
   CardLogRowKept(QStringLiteral("SMT_SendToVCat_OutRet_Err"), 12, r.notKept);
   r.code = 9999;
   BeforeRefusal();
+  // A terminal that never answered says so instead of an older reply's screen message.
+  const QString last =
+      code == QLatin1String("-9") || numberless ? NoReceiptReply() : reply.value(18);
   orv::dialogs::MsgBox(kAgain + QStringLiteral("\r\nErrCode [ ") + code + QStringLiteral(" ] - ") +
-                           SmtResultText(code) + QStringLiteral("\r\n") + reply.value(18),
+                           SmtResultText(code) + QStringLiteral("\r\n") + last,
                        orv::dialogs::kCritical, kAgainTitle);
   return r;
 }
@@ -305,8 +312,12 @@ CashReceiptResult CashReceiptKicc(CashReceiptInput &in) {
   CardLogRowKept(QStringLiteral("WinHttpOpenPOST_OutRet"), 11, r.notKept);
   // A reply without its "({" part is no reply the receipt can be read from.
   const bool readable = answer.text.contains(QStringLiteral("({"));
+  const bool answered = readable && ParseKiccReply(answer.text) == QLatin1String("00");
+  // An issue without its number is taken as no reply: the terminal knows the outcome.
+  const bool numberless =
+      answered && gsKiccRS[4] == QLatin1String("0000") && ApprovalNumberMissing(gsKiccRS[9]);
   bool ok = false;
-  if (readable && ParseKiccReply(answer.text) == QLatin1String("00")) {
+  if (answered && !numberless) {
     r.termNo = gsKiccRQ[2].trimmed();
     r.memberNo = gsKiccRQ[4].trimmed();
     CardLogRowKept(QStringLiteral("WinHttpOpenPOST_OutRet_Ok"), 12, r.notKept);
@@ -315,7 +326,7 @@ CashReceiptResult CashReceiptKicc(CashReceiptInput &in) {
   } else {
     if (!readable) ClearKiccReply();
     CardLogRowKept(QStringLiteral("WinHttpOpenPOST_OutRet_Err"), 12, r.notKept);
-    if (!answer.replied) gsKiccMSG = NoReceiptReply();
+    if (!answer.replied || numberless) gsKiccMSG = NoReceiptReply();
   }
   if (!ok) {
     r.termNo.clear();
@@ -345,8 +356,13 @@ CashReceiptResult CashReceiptKis(CashReceiptInput &in) {
   CardLogRow(CardLogRequestText(QStringLiteral("KIS_Approval"), Plain(in.gum)), 10);
   agent.Invoke(34);
   CardLogRowKept(QStringLiteral("KIS_Approval_OutRet"), 11, r.notKept);
-  const bool ok = agent.Get(12) == QLatin1String("0000") && agent.Get(30).trimmed().toInt() == 0 &&
-                  !agent.Get(30).trimmed().isEmpty();
+  bool ok = agent.Get(12) == QLatin1String("0000") && agent.Get(30).trimmed().toInt() == 0 &&
+            !agent.Get(30).trimmed().isEmpty();
+  // An issue without its number reads as no reply: the terminal knows the outcome.
+  if (ok && ApprovalNumberMissing(agent.Get(20))) {
+    agent.ForgetReply();
+    ok = false;
+  }
   if (ok) {
     r.termNo = agent.Get(11);
     r.memberNo = NzStr2(agent.Get(14));
@@ -379,13 +395,19 @@ CashReceiptResult CashReceiptNice(CashReceiptInput &in) {
   const int result = NICEVCAT(request, buffer);
   CardLogRowKept(QStringLiteral("NICE_NICEVCAT_OutRet"), 11, r.notKept);
   bool ok = false;
+  bool numberless = false;
   if (result == 1) {
-    CardLogRowKept(QStringLiteral("NICE_NICEVCAT_OutRet_Ok"), 12, r.notKept);
     const QString text = orv::codepage::Decode(buffer);
     const QString fs(QChar(orv::van::kFs));
     const QString code = SplitNiceReply(text, fs, 17);
     // A reply short of its seventeen fields cannot say what was issued.
     ok = code == QLatin1String("0000") && text.count(fs) >= 17;
+    // An issue without its number is taken as no reply: the terminal knows the outcome.
+    numberless = ok && ApprovalNumberMissing(gsNiceRet08);
+    ok = ok && !numberless;
+  }
+  if (result == 1 && !numberless) {
+    CardLogRowKept(QStringLiteral("NICE_NICEVCAT_OutRet_Ok"), 12, r.notKept);
     if (ok) {
       const QString id = in.idNo.left(13).trimmed();
       r.termNo = gsNiceRet15.trimmed();
@@ -396,8 +418,9 @@ CashReceiptResult CashReceiptNice(CashReceiptInput &in) {
   } else {
     CardLogRowKept(QStringLiteral("NICE_NICEVCAT_OutRet_Err"), 12, r.notKept);
     gsNiceRet03 = QStringLiteral("-1");
-    gsNiceRet17 = result == orv::van::kNiceNoReply ? NoReceiptReply()
-                                                   : QStringLiteral("알수없는오류(통신,전문)!");
+    gsNiceRet17 = result == orv::van::kNiceNoReply || numberless
+                      ? NoReceiptReply()
+                      : QStringLiteral("알수없는오류(통신,전문)!");
   }
   if (ok) {
     r.code = 0;

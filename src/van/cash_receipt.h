@@ -1,7 +1,9 @@
 #pragma once
 // The cash receipt's network work: one function per network over one plain input record,
 // and the requests they send, built by pure functions. A branch shows the network's own
-// message when it refuses; recording and printing an approved receipt is the form's.
+// message when it refuses; recording and printing an approved receipt is the form's. A reply
+// that approves without an approval number is no receipt anyone can refer to: its outcome is
+// unknown, as a reply that never came, and the cashier is sent to the terminal.
 #include <QList>
 #include <QPair>
 #include <QString>
