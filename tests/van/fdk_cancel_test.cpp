@@ -143,7 +143,7 @@ TEST_F(FdkCancel, BarcodePaymentsSendTheStoredNumber) {
     EXPECT_TRUE(JournalInputs().contains(c.sent)) << c.sent;
     EXPECT_EQ(gtCardRet.CardNo, c.cardBack);
     if (QString(c.title) == "카카오페이") {
-      EXPECT_TRUE(gtCardRet.MeipName.endsWith("(?:0)"));
+      EXPECT_EQ(gtCardRet.MeipName, "카카오페이(?:0)");
     }
   }
 }

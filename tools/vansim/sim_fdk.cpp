@@ -5,7 +5,8 @@
 // cheque. A scenario line per transaction (read at its Status) can say
 // status=<n>, execute=<n> msg=<text>, code=<reply code>, delay=<ms>, silent, late=<ms>,
 // nonumber or blanknumber (an approval whose "승인번호" is left out or blank). A cash
-// receipt ("CSH") answers the identification number masked in "마스킹카드번호".
+// receipt ("CSH") answers the identification number masked in "마스킹카드번호"; a KakaoPay or
+// ZeroPay payment names its service as the acquirer ("매입사명").
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QMap>
@@ -20,6 +21,13 @@ void Reply(const QString &seq, int result, const QString &value = {}) {
   QStringList f{QStringLiteral("RET"), seq, QString::number(result)};
   if (!value.isNull()) f << value;
   vansim::WriteAll(stdout, Frame(f));
+}
+
+// The acquirer a reply names: a barcode payment's own service, a card's test acquirer.
+QString AcquirerName(const QString &kind) {
+  if (kind == QLatin1String("KAO")) return QStringLiteral("카카오페이");
+  if (kind == QLatin1String("ZRO")) return QStringLiteral("제로페이");
+  return QStringLiteral("시험매입사");
 }
 
 }  // namespace
@@ -103,7 +111,7 @@ int main(int argc, char **argv) {
           {QStringLiteral("발급사코드"), QStringLiteral("01")},
           {QStringLiteral("발급사명"), QStringLiteral("시험발급사")},
           {QStringLiteral("매입사코드"), QStringLiteral("01")},
-          {QStringLiteral("매입사명"), QStringLiteral("시험매입사")},
+          {QStringLiteral("매입사명"), AcquirerName(kind)},
           {QStringLiteral("잔액"), QStringLiteral("0")},
           {QStringLiteral("마스킹카드번호"), kind == QLatin1String("CSH")
                                                    ? vansim::MaskIdentity(inputs.value(QStringLiteral("식별번호")))
