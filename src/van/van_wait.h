@@ -9,8 +9,10 @@ namespace orv::van {
 // The limits of the waits, in milliseconds. Tests make them tiny.
 struct VanTimeouts {
   int connectMs = 5000;   // connecting to an agent, starting it, a short call
-  int replyMs = 60000;    // an approval's reply (KIS, NICE, First Data, KICC)
-  int smartroMs = 30000;  // SMARTRO's reply
+  // An approval's reply: KICC's client gives up after 60 s; KIS, NICE and First Data set
+  // no limit of their own, and a silent agent must not hold the till for good.
+  int replyMs = 60000;
+  int smartroMs = 30000;  // SMARTRO's reply: the 30 s every request names
   int padMs = 60000;      // the sign pad
   int pauseMs = 2000;     // the fixed pauses before some requests
 };
