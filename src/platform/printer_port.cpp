@@ -1,11 +1,15 @@
 #include "platform/printer_port.h"
 
 #include <fcntl.h>
+#include <linux/sockios.h>
+#include <sys/ioctl.h>
+#include <sys/socket.h>
 #include <poll.h>
 #include <unistd.h>
 
 #include <QDeadlineTimer>
 #include <QFile>
+#include <QLocale>
 #include <QTcpSocket>
 #include <cerrno>
 #include <algorithm>
@@ -76,6 +80,43 @@ void writeDeviceFile(const QString &path, const QByteArray &bytes) {
   }
 }
 
+// Bytes handed to the kernel that the printer has not acknowledged yet.
+int sendQueue(int fd) {
+  int queued = 0;
+  return fd >= 0 && ::ioctl(fd, SIOCOUTQ, &queued) == 0 ? queued : 0;
+}
+
+QString unsentText(const QString &device, qint64 unsent) {
+  return QStringLiteral("프린터 응답 시간이 지났습니다: ") + device + " (" +
+         QLocale(QLocale::Korean).toString(unsent) + QStringLiteral("바이트를 보내지 못했습니다)");
+}
+
+QString socketError(const QTcpSocket &s) {
+  switch (s.error()) {
+    case QAbstractSocket::ConnectionRefusedError: return QStringLiteral("연결 거부");
+    case QAbstractSocket::HostNotFoundError: return QStringLiteral("주소를 찾을 수 없음");
+    case QAbstractSocket::SocketTimeoutError: return QStringLiteral("시간 초과");
+    case QAbstractSocket::RemoteHostClosedError: return QStringLiteral("프린터가 연결을 끊음");
+    case QAbstractSocket::NetworkError: return QStringLiteral("네트워크 오류");
+    default: return s.errorString();
+  }
+}
+
+// Waits until the peer has acknowledged every byte, or the deadline.
+void waitUntilTaken(int fd, const QString &device, const QDeadlineTimer &deadline) {
+  for (;;) {
+    int err = 0;
+    socklen_t len = sizeof err;
+    if (::getsockopt(fd, SOL_SOCKET, SO_ERROR, &err, &len) == 0 && err != 0)
+      fail(QStringLiteral("프린터에 쓸 수 없습니다: ") + device + " (" + sysError(err) + ")");
+    const int queued = sendQueue(fd);
+    if (queued == 0) return;
+    if (deadline.hasExpired()) fail(unsentText(device, queued));
+    pollfd p{fd, 0, 0};  // only errors and hang-ups wake it
+    ::poll(&p, 1, std::min(10, std::max(1, remainingMs(deadline))));
+  }
+}
+
 }  // namespace
 
 PortError::PortError(const QString &text) : std::runtime_error(text.toStdString()) {}
@@ -117,16 +158,22 @@ void WriteTcp(const QString &device, const QByteArray &bytes) {
   QTcpSocket s;
   s.connectToHost(host, port);
   if (!s.waitForConnected(remainingMs(deadline)))
-    fail(QStringLiteral("프린터에 연결할 수 없습니다: ") + device + " (" + s.errorString() + ")");
+    fail(QStringLiteral("프린터에 연결할 수 없습니다: ") + device + " (" + socketError(s) + ")");
   if (s.write(bytes) != bytes.size())
-    fail(QStringLiteral("프린터에 쓸 수 없습니다: ") + device + " (" + s.errorString() + ")");
+    fail(QStringLiteral("프린터에 쓸 수 없습니다: ") + device + " (" + socketError(s) + ")");
   while (s.bytesToWrite() > 0) {
-    if (!s.waitForBytesWritten(remainingMs(deadline)))
-      fail(QStringLiteral("프린터에 쓸 수 없습니다: ") + device + " (" + s.errorString() + ")");
+    if (!s.waitForBytesWritten(remainingMs(deadline))) {
+      if (s.error() == QAbstractSocket::SocketTimeoutError)
+        fail(unsentText(device, s.bytesToWrite() + sendQueue(int(s.socketDescriptor()))));
+      fail(QStringLiteral("프린터에 쓸 수 없습니다: ") + device + " (" + socketError(s) + ")");
+    }
   }
+  // The kernel has the bytes, not yet the printer: a printer that takes the connection and
+  // never reads would lose them at the close without a word.
+  waitUntilTaken(int(s.socketDescriptor()), device, deadline);
   s.disconnectFromHost();
   if (s.state() != QAbstractSocket::UnconnectedState && !s.waitForDisconnected(remainingMs(deadline)))
-    fail(QStringLiteral("프린터 연결을 닫을 수 없습니다: ") + device + " (" + s.errorString() + ")");
+    fail(QStringLiteral("프린터 연결을 닫을 수 없습니다: ") + device + " (" + socketError(s) + ")");
 }
 
 namespace {

@@ -1,11 +1,15 @@
 // The print buffer and where its jobs go: the port choice, the serial path's bytes and
 // settings on a pseudo-terminal, a network printer, device files and FIFOs with time-outs.
+#include <arpa/inet.h>
 #include <fcntl.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
 
 #include <QElapsedTimer>
+#include <chrono>
 #include <thread>
 #include <QFile>
 #include <QTcpServer>
@@ -238,6 +242,87 @@ TEST_F(PortTest, NetworkPrinter) {
   ASSERT_TRUE(pp::ParseTcp("tcp:printer", &host, &p));
   EXPECT_EQ(host, "printer");
   EXPECT_EQ(p, 9100);
+}
+
+// A loopback printer whose receive buffer is as small as the kernel allows: it takes the
+// connection, then reads everything at its own pace, or nothing at all.
+class TinyPrinter {
+ public:
+  TinyPrinter() {
+    listen_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    const int tiny = 1;  // the kernel raises it to its minimum
+    ::setsockopt(listen_, SOL_SOCKET, SO_RCVBUF, &tiny, sizeof tiny);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t len = sizeof a;
+    if (::bind(listen_, reinterpret_cast<sockaddr *>(&a), len) == 0 && ::listen(listen_, 4) == 0 &&
+        ::getsockname(listen_, reinterpret_cast<sockaddr *>(&a), &len) == 0)
+      port_ = ntohs(a.sin_port);
+  }
+  ~TinyPrinter() {
+    if (reader_.joinable()) reader_.join();
+    ::close(listen_);
+  }
+  QString Device() const { return QStringLiteral("tcp:127.0.0.1:%1").arg(port_); }
+  // Accepts one connection and reads it to its end, pausing between small reads.
+  void ReadSlowly() {
+    reader_ = std::thread([this] {
+      const int fd = ::accept(listen_, nullptr, nullptr);
+      if (fd < 0) return;
+      char buf[512];
+      for (;;) {
+        const ssize_t n = ::read(fd, buf, sizeof buf);
+        if (n <= 0) break;
+        got_.append(buf, int(n));
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+      }
+      ::close(fd);
+    });
+  }
+  QByteArray Got() {
+    if (reader_.joinable()) reader_.join();
+    return got_;
+  }
+
+ private:
+  int listen_ = -1;
+  quint16 port_ = 0;
+  std::thread reader_;
+  QByteArray got_;
+};
+
+QByteArray Job(int size) {
+  QByteArray job;
+  while (job.size() < size) job += "0123456789abcdef";
+  return job.left(size);
+}
+
+// A job counts as printed only when the printer has acknowledged every byte: one that
+// takes the connection and never reads fails it with the port's message; a slow reader
+// gets all of it.
+TEST_F(PortTest, NetworkPrinterThatDoesNotReadFailsTheJob) {
+  for (int size : {2023, 64 * 1024, 4 * 1024 * 1024}) {
+    SCOPED_TRACE(size);
+    TinyPrinter printer;
+    pp::SetTimeoutMs(300);
+    try {
+      pp::WriteTcp(printer.Device(), Job(size));
+      ADD_FAILURE() << "a printer that never read took the job";
+    } catch (const pp::PortError &e) {
+      EXPECT_TRUE(e.Text().startsWith(QStringLiteral("프린터 응답 시간이 지났습니다: ") + printer.Device()))
+          << e.Text().toStdString();
+      EXPECT_TRUE(e.Text().endsWith(QStringLiteral("바이트를 보내지 못했습니다)"))) << e.Text().toStdString();
+    }
+  }
+  for (int size : {2023, 256 * 1024}) {
+    SCOPED_TRACE(size);
+    TinyPrinter printer;
+    printer.ReadSlowly();
+    pp::SetTimeoutMs(20000);
+    EXPECT_NO_THROW(pp::WriteTcp(printer.Device(), Job(size)));
+    EXPECT_BYTES(Job(size), printer.Got());
+  }
 }
 
 TEST_F(PortTest, DeviceFilesAndFifos) {
