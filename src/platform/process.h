@@ -15,8 +15,10 @@ bool StartDetached(const QString &program, const QStringList &arguments = {},
 // in another folder is not one of them.
 QList<qint64> ProcessesOf(const QString &programPath);
 
-// Ends every process of ProcessesOf: asked to stop first, killed when still there after
-// graceMs. Returns how many it found. Processes it may not end are passed over.
+// Ends every process of ProcessesOf with what they started (their descendants, and the
+// process group one of them has to itself): asked to stop first, killed when still there
+// after graceMs. Returns how many processes of the program it found. Processes it may not
+// end are passed over.
 int EndProcessesOf(const QString &programPath, int graceMs = 1000);
 
 }  // namespace orv::process

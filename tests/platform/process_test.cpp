@@ -62,6 +62,48 @@ TEST(Process, EndsTheProgramOfThatFolderOnly) {
   }
 }
 
+// A voice program that speaks through other programs: its child, and one whose parent
+// ended at once, go with it; another folder's namesake keeps its own.
+TEST(Process, WhatTheProgramStartedEndsWithIt) {
+  const QByteArray script =
+      "#!/bin/sh\n"
+      "sleep 300 & echo $! > child\n"
+      "sh -c 'sleep 301 & echo $! > orphan'\n"
+      "while :; do sleep 0.1; done\n";
+  auto mine = orvtest::MakeTempDir(), other = orvtest::MakeTempDir();
+  const QString tts = PlaceTts(mine->path(), script);
+  const QString namesake = PlaceTts(other->path(), script);
+  ASSERT_TRUE(process::StartDetached(tts, {}, mine->path()));
+  ASSERT_TRUE(process::StartDetached(namesake, {}, other->path()));
+  auto pidIn = [](const QString &file) {
+    qint64 pid = 0;
+    QTest::qWaitFor([&] {
+      QFile f(file);
+      if (f.open(QIODevice::ReadOnly)) pid = f.readAll().trimmed().toLongLong();
+      return pid > 0;
+    }, 10000);
+    return pid;
+  };
+  auto alive = [](qint64 pid) {
+    QFile stat(QString("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly)) return false;
+    const QByteArray line = stat.readAll();
+    return line.mid(line.lastIndexOf(')') + 2, 1) != "Z";
+  };
+  const qint64 child = pidIn(mine->filePath("child")), orphan = pidIn(mine->filePath("orphan"));
+  const qint64 otherChild = pidIn(other->filePath("child"));
+  ASSERT_GT(child, 0);
+  ASSERT_GT(orphan, 0);
+  ASSERT_GT(otherChild, 0);
+  ASSERT_TRUE(alive(child) && alive(orphan) && alive(otherChild));
+
+  EXPECT_EQ(process::EndProcessesOf(tts), 1);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return !alive(child) && !alive(orphan); }, 10000));
+  EXPECT_TRUE(alive(otherChild));
+  EXPECT_EQ(process::EndProcessesOf(namesake), 1);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return !alive(otherChild); }, 10000));
+}
+
 TEST(Process, NothingRunningNothingEnded) {
   auto dir = orvtest::MakeTempDir();
   EXPECT_EQ(process::EndProcessesOf(QDir(dir->path()).filePath("tts")), 0);
