@@ -45,6 +45,12 @@ QString NoticePageUrl() {
   return base.isEmpty() ? QString() : base + QStringLiteral("/jdatas13.php?tb=2&id=229&pagenum=1");
 }
 
+QString NoticeFailure(const http::Reply &r) {
+  if (r.ok) return QStringLiteral("응답 코드 ") + QString::number(r.status);
+  if (r.error.endsWith(QLatin1String("time-out"))) return QStringLiteral("응답 시간 초과");
+  return QStringLiteral("서버에 연결할 수 없음");
+}
+
 }  // namespace orv::display
 
 namespace {
@@ -114,7 +120,6 @@ void PcAnyFrm::LoadNotice() {
     if (r.Success())
       Web->setHtml(r.Text());
     else
-      Web->setPlainText(QStringLiteral("공지사항을 불러오지 못했습니다. (") +
-                        (r.ok ? QString::number(r.status) : r.error) + ")");
+      Web->setPlainText(QStringLiteral("공지사항을 불러오지 못했습니다. (") + display::NoticeFailure(r) + ")");
   });
 }

@@ -6,6 +6,8 @@
 #include <QDialog>
 #include <QStringList>
 
+#include "platform/http.h"
+
 class QPushButton;
 class QTextBrowser;
 
@@ -28,6 +30,8 @@ QStringList RemoteProgramPaths(const RemoteProgram &p);
 // The page address; "" without a web server.
 QString NoticePageUrl();
 inline constexpr int kNoticePageTimeoutMs = 10000;
+// Why the page did not come, in the words the area shows.
+QString NoticeFailure(const orv::http::Reply &r);
 
 }  // namespace orv::display
 

@@ -81,7 +81,29 @@ TEST_F(LauncherTest, WithoutAServerTheAreaSaysSoAndTheButtonsWorkWhileItWaits) {
   f.show();
   QTimer::singleShot(100, f.ZookAgentCmd, &QPushButton::click);
   EXPECT_TRUE(Ran("zook"));  // while the page has not come
-  ASSERT_TRUE(Shows(f, QStringLiteral("불러오지 못했습니다")));
+  ASSERT_TRUE(Shows(f, QStringLiteral("공지사항을 불러오지 못했습니다. (응답 시간 초과)")));
+}
+
+TEST(LauncherNotice, FailuresAreNamedInKorean) {
+  struct Case {
+    bool ok;
+    int status;
+    const char *error;
+    QString shown;
+  };
+  const Case cases[] = {
+      {true, 404, "", QStringLiteral("응답 코드 404")},
+      {false, 0, "time-out", QStringLiteral("응답 시간 초과")},
+      {false, 0, "connection time-out", QStringLiteral("응답 시간 초과")},
+      {false, 0, "Connection refused", QStringLiteral("서버에 연결할 수 없음")},
+  };
+  for (const Case &c : cases) {
+    orv::http::Reply r;
+    r.ok = c.ok;
+    r.status = c.status;
+    r.error = QString::fromLatin1(c.error);
+    EXPECT_EQ(orv::display::NoticeFailure(r), c.shown) << c.error << c.status;
+  }
 }
 
 TEST_F(LauncherTest, ClosingWhileThePageHangsNeitherWaitsForItNorLeavesItOpen) {
