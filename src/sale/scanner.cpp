@@ -1,6 +1,7 @@
 #include "sale/scanner.h"
 
 #include <QDate>
+#include <utility>
 
 #include "core/application.h"
 #include "core/daily_log.h"
@@ -187,21 +188,23 @@ void Scanner::tmrScan_Timer() {
   if (!hooks_.codeColumnActive || !hooks_.codeColumnActive()) return;
   StopScanTimer();
   ticking_ = true;
-  QString s;
+  QByteArray bytes;
   RunLogged(QStringLiteral("scanner port"), [&] {
-    if (MSComm2->PortOpen()) s = QString::fromLatin1(MSComm2->Input());
+    if (MSComm2->PortOpen()) bytes = MSComm2->Input();
   });
-  if (!s.isEmpty() && !s.endsWith('\r')) {
-    msScanBuffer += s;
+  QStringList codes = frameBytes(bytes);
+  if (bytes.isEmpty()) {
+    // An interval without new characters ends the code under way (a scanner that sends no
+    // carriage return); a frame dropped as too long leaves nothing. The tick goes on even
+    // without a code: it is where a changed work date is confirmed.
+    QString code = std::exchange(msScanBuffer, QString());
+    if (std::exchange(overlong_, false)) code.clear();
+    codes << code;
+  } else if (codes.isEmpty()) {
     ticking_ = false;
     StartScanTimer();
     return;
   }
-  // Complete: ended by a carriage return, or by an interval without new characters.
-  // Codes that came in together are taken one by one.
-  QStringList codes = (msScanBuffer + s).split('\r');
-  if (codes.size() > 1 && codes.last().isEmpty()) codes.removeLast();
-  msScanBuffer.clear();
   // A failing step is passed over; the tick ends normally.
   for (const QString &code : codes) RunLogged(QStringLiteral("scanner"), [&] { takeOne(code, true); });
   RunLogged(QStringLiteral("scanner"), [&] { voiceFlag(); });
@@ -222,33 +225,35 @@ void Scanner::MSComm2_OnComm() {
   while (MSComm2->PortOpen() && MSComm2->InBufferCount() > 0) {
     const QByteArray bytes = MSComm2->Input();
     // A frame is whole only when its bytes come close together: what waited longer is a
-    // frame that lost its end, or noise, and never the start of this scan. A frame that
-    // grew too long (logged then) ends there as well, or it would swallow the scan.
+    // frame that lost its end, or noise, and never the start of this scan.
     if (lastBytes_.isValid() && lastBytes_.elapsed() > kFrameGapMs) {
       if (!msScanBuffer.isEmpty()) dropFrame(QStringLiteral("no end"));
       overlong_ = false;
     }
     lastBytes_.start();
-    // Digits and points are kept; a carriage return ends a code. Codes that came in
-    // together are taken one by one.
-    for (QChar ch : QString::fromLatin1(bytes)) {
-      if (ch != '\r') {
-        if (ch == '.' || (ch >= '0' && ch <= '9')) {
-          if (overlong_) continue;
-          msScanBuffer += ch;
-          if (msScanBuffer.size() > kMaxFrame) {
-            dropFrame(QStringLiteral("too long"));
-            overlong_ = true;  // its rest up to the carriage return goes too
-          }
-        }
-        continue;
-      }
-      const QString code = msScanBuffer;
-      msScanBuffer.clear();
-      if (std::exchange(overlong_, false)) continue;
+    for (const QString &code : frameBytes(bytes))
       if (hooks_.mayTakeCodes && hooks_.mayTakeCodes()) TakeScanCode(code);
+  }
+}
+
+QStringList Scanner::frameBytes(const QByteArray &bytes) {
+  QStringList codes;
+  for (const char b : bytes) {
+    if (b == '\r') {
+      const QString code = std::exchange(msScanBuffer, QString());
+      if (!std::exchange(overlong_, false)) codes << code;
+      continue;
+    }
+    if (overlong_ || !(b == '.' || (b >= '0' && b <= '9'))) continue;
+    msScanBuffer += QLatin1Char(b);
+    if (msScanBuffer.size() > kMaxFrame) {
+      // Logged now; its rest up to the carriage return or the next pause goes too, or it
+      // would ring up whatever code it began with.
+      dropFrame(QStringLiteral("too long"));
+      overlong_ = true;
     }
   }
+  return codes;
 }
 
 void Scanner::dropFrame(const QString &why) {

@@ -6,6 +6,7 @@
 #include <QElapsedTimer>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 #include <QTimer>
 #include <cstdint>
 #include <functional>
@@ -90,6 +91,10 @@ class Scanner : public QObject {
   bool checkWorkDate(bool polled);
   void takeOne(const QString &code, bool polled);
   void voiceFlag();
+  // The framing of both modes: a carriage return ends a code, digits and points are kept
+  // (msScanBuffer holds the code under way). Returns the codes the bytes ended; a frame
+  // longer than kMaxFrame is dropped up to its end (overlong_). Pauses are the caller's.
+  QStringList frameBytes(const QByteArray &bytes);
   // Drops an unfinished frame and writes it to the day's log.
   void dropFrame(const QString &why);
 

@@ -214,9 +214,11 @@ TEST_F(ScannerTest, BothModesDropNoiseAndTakeCodesThatCameTogether) {
   }
 }
 
-// A frame is whole only when its bytes come close together; what is left of noise or of a
-// frame that lost its end is never glued to the next scan, and noise is never rung up.
-TEST_F(ScannerTest, EventFramesArriveInPiecesAndNoiseIsDropped) {
+// Both modes frame the byte stream alike: a frame that grows too long is dropped up to its
+// carriage return or the next pause, and the next scan rings up. A frame is whole only when
+// its bytes come close together: in event mode what is left of noise or of a frame that
+// lost its end is never glued to the next scan; in polled mode a quiet interval ends a code.
+TEST_F(ScannerTest, BothModesFrameTheByteStreamAndDropNoise) {
   struct Piece {
     QByteArray bytes;
     int waitAfterMs;
@@ -226,55 +228,69 @@ TEST_F(ScannerTest, EventFramesArriveInPiecesAndNoiseIsDropped) {
   for (int i = 0; noise.size() < 4096; ++i)
     if (const char b = char((i * 37 + 11) % 256); b != '\r') noise += b;
   const QByteArray digits(10000, '7');
+  enum Modes { kEventsOnly, kBoth };
   struct Case {
     const char *name;
+    Modes modes;
     std::vector<Piece> pieces;
     QStringList entered;
+    QStringList enteredPolled;  // when it differs
   };
   const Case cases[] = {
-      {"a frame split by a short gap", {{"88012", 15}, {"34567890\r", 0}}, {"8801234567890"}},
-      {"a frame without its end, then a scan",
+      // A polled tick may fall into the gap and read the frame in two codes.
+      {"a frame split by a short gap", kEventsOnly, {{"88012", 15}, {"34567890\r", 0}}, {"8801234567890"}},
+      {"a frame without its end, then a scan", kBoth,
        {{"88012", 250}, {"2222222222222\r", 0}},
-       {"2222222222222"}},
-      {"noise, then a scan", {{"\x01" "ab?\r", 250}, {"8801234567890\r", 0}}, {"8801234567890"}},
-      {"noise with digits and no end, then a scan",
+       {"2222222222222"}, {"88012", "2222222222222"}},
+      {"noise, then a scan", kBoth, {{"\x01" "ab?\r", 250}, {"8801234567890\r", 0}}, {"8801234567890"}},
+      {"noise with digits and no end, then a scan", kEventsOnly,
        {{"\x13" "7\x11", 250}, {"8801234567890\r", 0}},
        {"8801234567890"}},
-      {"an over-long frame, then a scan",
+      {"an over-long frame, then a scan", kBoth,
        {{"123456789012345678901234567890\r", 15}, {"8801234567890\r", 0}},
        {"8801234567890"}},
-      {"4 KB of line noise, its end, then a scan",
+      {"a real code that runs on for 10,000 digits, its end, then a scan", kBoth,
+       {{"8801234567890" + digits + "\r", 15}, {"2222222222222\r", 0}},
+       {"2222222222222"}},
+      {"4 KB of line noise, its end, then a scan", kBoth,
        {{noise, 15}, {"\r", 15}, {"8801234567890\r", 0}},
        {"8801234567890"}},
-      {"10,000 digits, their end, then a scan",
+      {"4 KB of line noise, its end and a scan in one burst", kBoth,
+       {{noise + "\r8801234567890\r", 0}},
+       {"8801234567890"}},
+      {"10,000 digits, their end, then a scan", kBoth,
        {{digits, 15}, {"\r", 15}, {"8801234567890\r", 0}},
        {"8801234567890"}},
-      {"10,000 digits, their end and a scan in one burst",
+      {"10,000 digits, their end and a scan in one burst", kBoth,
        {{digits + "\r8801234567890\r", 0}},
        {"8801234567890"}},
       // Without their end: the pause before the scan ends them.
-      {"4 KB of line noise without an end, then a scan",
+      {"4 KB of line noise without an end, then a scan", kBoth,
        {{noise, 250}, {"8801234567890\r", 0}},
        {"8801234567890"}},
-      {"10,000 digits without an end, then a scan",
+      {"10,000 digits without an end, then a scan", kBoth,
        {{digits, 250}, {"8801234567890\r", 0}},
        {"8801234567890"}},
   };
   orv::dailylog::SetDriveFolders(dir_->filePath("c"), dir_->filePath("l"));
   QDir().mkpath(dir_->filePath("c"));
   giSetLog = 1;
-  Load(true);
-  for (const Case &c : cases) {
-    SCOPED_TRACE(c.name);
-    entered_.clear();
-    for (const Piece &p : c.pieces) {
-      ASSERT_TRUE(pty_.SendAll(p.bytes));
-      if (p.waitAfterMs > 0) Idle(p.waitAfterMs);
+  for (bool events : {true, false}) {
+    Load(events);
+    for (const Case &c : cases) {
+      if (!events && c.modes == kEventsOnly) continue;
+      SCOPED_TRACE(std::string(events ? "events: " : "polled: ") + c.name);
+      const QStringList want = !events && !c.enteredPolled.isEmpty() ? c.enteredPolled : c.entered;
+      entered_.clear();
+      for (const Piece &p : c.pieces) {
+        ASSERT_TRUE(pty_.SendAll(p.bytes));
+        if (p.waitAfterMs > 0) Idle(p.waitAfterMs);
+      }
+      EXPECT_TRUE(EnteredBecomes(want));
+      Idle(events ? 30 : 100);
+      EXPECT_EQ(entered_, want);
+      EXPECT_EQ(scanner_->msScanBuffer, "");
     }
-    EXPECT_TRUE(EnteredBecomes(c.entered));
-    Idle(30);
-    EXPECT_EQ(entered_, c.entered);
-    EXPECT_EQ(scanner_->msScanBuffer, "");
   }
   // What was dropped is in the day's log.
   QStringList logged;
@@ -285,6 +301,7 @@ TEST_F(ScannerTest, EventFramesArriveInPiecesAndNoiseIsDropped) {
   }
   const QString log = logged.join("");
   EXPECT_TRUE(log.contains("scanner noise (too long): 777777777777777777777")) << log.toStdString();
+  EXPECT_TRUE(log.contains("scanner noise (too long): 880123456789077777777")) << log.toStdString();
   orv::dailylog::SetDriveFolders({}, {});
 }
 
