@@ -89,6 +89,17 @@ void LogSkipped(const QString &what) {
   }
 }
 
+// The pole display's goods line: the line just rung up, or the one above when the active
+// row holds none.
+void DispRungLine(serial::Port *port, Grid *g) {
+  const int32_t row = g->ActiveRow();
+  if (!NzCur(g->CellValue(row, ColGdsKey).trimmed()).IsZero() &&
+      !NzCur(g->CellValue(row, ColAmt).trimmed()).IsZero() && row < kSaleLines)
+    display::DispGoodsLine(port, g, row);
+  else if (row >= 2)
+    display::DispGoodsLine(port, g, row - 1);
+}
+
 }  // namespace
 
 void frmMain::SetUpGridKeys() {
@@ -295,14 +306,7 @@ void frmMain::KeyTail(int &keyCode, int &shift, const KeyCall &k) {
   if (!HasGoodsLines() && Label7->text() != QStringLiteral("합계")) return;
   if (k.recall != 1) CalcBsnDanga();
   CalcChitSum(k.writeBack);
-  // The line just rung up, or the one above when the active row holds none.
-  Grid *g = vaSpread1;
-  const int32_t row = g->ActiveRow();
-  if (!NzCur(g->CellValue(row, ColGdsKey).trimmed()).IsZero() &&
-      !NzCur(g->CellValue(row, ColAmt).trimmed()).IsZero() && row < kSaleLines)
-    display::DispGoodsLine(MSComm1, g, row);
-  else if (row >= 2)
-    display::DispGoodsLine(MSComm1, g, row - 1);
+  DispRungLine(MSComm1, vaSpread1);
 }
 
 bool frmMain::PayHandOff(const KeyCall &k) {
@@ -377,6 +381,8 @@ void frmMain::vaSpread1_KeyPress(int &keyAscii) {
       CalcBsnDanga();
       CalcChitSum(0);
       keyAscii = 0;
+      // The key's press showed the line before it; the display follows the one just rung.
+      if (found > 0) DispRungLine(MSComm1, g);
     }
   } catch (const std::exception &e) {
     LogSkipped(QStringLiteral("KeyPress ") + QString::fromUtf8(e.what()));

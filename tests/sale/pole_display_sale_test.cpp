@@ -93,3 +93,30 @@ TEST_F(PoleDisplaySaleTest, APortNeverOpenedSendsNothingAndTheSaleGoesOn) {
   EXPECT_EQ(giCashSaved, 1);
   EXPECT_EQ(pty_.Received(1, 100), QByteArray());
 }
+
+// A hot key shows the line it rang up (list prices here), the first one of a sale too, as a
+// scanned code does.
+TEST_F(PoleDisplaySaleTest, HotKeysShowTheLineTheyRang) {
+  ASSERT_TRUE(pty_.Ok());
+  Open();
+  ASSERT_TRUE(main_->MSComm1->PortOpen());
+  giSetKey = 0;
+  dialogs::Script s;
+  s.ExpectAllUsed(false);
+  struct Step {
+    char key;
+    QByteArray price;
+    int row;
+  };
+  for (const Step &st : {Step{'r', "3,900", 1}, Step{'e', "1,800", 2}, Step{'r', "3,900", 3}}) {
+    SCOPED_TRACE(st.key);
+    QTest::keyClick(QApplication::focusWidget(), st.key);
+    QApplication::processEvents();
+    ASSERT_FALSE(main_->vaSpread1->CellValue(st.row, ColGdsKey).trimmed().isEmpty());
+    const QByteArray line =
+        "\x0C" "  1EA" + S(15 - st.price.size()) + st.price + "T O T" + S(15 - st.price.size()) + st.price;
+    // Whatever the key's press showed before the line was rung, the line comes last.
+    const QByteArray got = pty_.Received(1 << 20, 500);
+    EXPECT_TRUE(got.endsWith(line)) << got.toStdString();
+  }
+}
