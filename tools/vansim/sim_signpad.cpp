@@ -8,6 +8,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
+#include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -100,12 +101,15 @@ int main(int argc, char **argv) {
   vansim::Scenario scenario;
   const QByteArray image = Signature().toHex().toUpper();
   QByteArray buffer;
+  // Runs until stopped, also when the shell that started it in the background ends. A
+  // starter that reads its output through a pipe (a test) ends it by going away.
+  struct stat out {};
+  const bool piped = ::fstat(STDOUT_FILENO, &out) == 0 && S_ISFIFO(out.st_mode);
   for (;;) {
-    pollfd p{fd, POLLIN, 0};
-    if (::poll(&p, 1, 200) <= 0) {
-      if (getppid() == 1) return 0;  // the starter is gone
-      continue;
-    }
+    pollfd p[2] = {{fd, POLLIN, 0}, {piped ? STDOUT_FILENO : -1, 0, 0}};
+    if (::poll(p, 2, 200) <= 0) continue;
+    if (p[1].revents & (POLLERR | POLLHUP)) return 0;
+    if (!(p[0].revents & (POLLIN | POLLHUP | POLLERR))) continue;
     char chunk[512];
     const ssize_t n = ::read(fd, chunk, sizeof chunk);
     if (n <= 0) {
