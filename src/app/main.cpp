@@ -25,14 +25,25 @@ void InstallHangulTable() {
   if (!orv::display::InstallHangulTable())
     QTextStream(stderr) << "orvpos: could not copy the Hangul key table\n";
 }
+// A screen a window can be shown on: the platform asked for, else an X or Wayland display.
+bool HasScreen() {
+  const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
+  if (!platform.isEmpty()) return !platform.startsWith("offscreen") && !platform.startsWith("minimal");
+  return !qEnvironmentVariableIsEmpty("DISPLAY") || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
+}
 }  // namespace
 
 int main(int argc, char **argv) {
-  // Preparing the demo needs no screen: run it without one.
+  bool preparing = false;
   for (int i = 1; i < argc; ++i)
     if (qstrcmp(argv[i], "--init-demo") == 0 || qstrcmp(argv[i], "--load-demo") == 0 ||
         qstrcmp(argv[i], "--demo-point-server") == 0 || qstrcmp(argv[i], "--demo-onemoa") == 0)
-      qputenv("QT_QPA_PLATFORM", "offscreen");
+      preparing = true;
+  // Preparing the demo needs no screen and runs without one, unless it cannot start: the
+  // person who started it is told in a box as well, where there is a screen for it.
+  const bool boxWhilePreparing =
+      preparing && HasScreen() && !orv::instance::DataFolderProblem().isEmpty();
+  if (preparing && !boxWhilePreparing) qputenv("QT_QPA_PLATFORM", "offscreen");
   orv::Application app(argc, argv);
   QApplication::setApplicationName("OrvZerdo");
   QApplication::setApplicationVersion("1.0.0");
@@ -40,15 +51,11 @@ int main(int argc, char **argv) {
   orv::formkeys::LoadKoreanCatalogue(app);
   orv::formkeys::InstallButtonEnter(app);
 
-  const bool preparing = app.arguments().contains("--init-demo") ||
-                         app.arguments().contains("--load-demo") ||
-                         app.arguments().contains("--demo-point-server") ||
-                         app.arguments().contains("--demo-onemoa");
   // Before anything is written there: a folder the program cannot write is not "another copy
   // running", and half a start in it helps nobody.
   if (const QString why = orv::instance::DataFolderProblem(); !why.isEmpty()) {
     QTextStream(stderr) << "orvpos: " << QString(why).replace("\r\n", " ") << "\n";
-    if (!preparing) orv::dialogs::Info(why, QStringLiteral("실행오류"));
+    if (!preparing || boxWhilePreparing) orv::dialogs::Info(why, QStringLiteral("실행오류"));
     return 1;
   }
   orv::dailylog::LogDatabaseFailures();

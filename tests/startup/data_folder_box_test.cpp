@@ -1,0 +1,85 @@
+// Preparing the demo in a data folder the program cannot write: the line on stderr, and
+// the box too when there is a screen to show it on.
+#include <gtest/gtest.h>
+
+#include <QDeadlineTimer>
+#include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QThread>
+#include <functional>
+
+#include "test_support.h"
+
+namespace {
+
+bool WaitFor(const std::function<bool()> &done, int seconds) {
+  QDeadlineTimer deadline(seconds * 1000);
+  while (!done()) {
+    if (deadline.hasExpired()) return false;
+    QThread::msleep(100);
+  }
+  return true;
+}
+
+}  // namespace
+
+TEST(DataFolderBox, PreparingOnAScreenShowsTheBox) {
+  const QString xvfb = QStandardPaths::findExecutable("Xvfb");
+  const QString xdotool = QStandardPaths::findExecutable("xdotool");
+  if (xvfb.isEmpty() || xdotool.isEmpty()) {
+    if (!qEnvironmentVariableIsEmpty("CI"))
+      FAIL() << "Xvfb or xdotool missing: scripts/install-deps.sh installs them";
+    GTEST_SKIP() << "needs Xvfb and xdotool (scripts/install-deps.sh installs them)";
+  }
+  auto tmp = orvtest::MakeTempDir();
+  // Under a plain file: no one can make the folder, root neither.
+  QFile blocker(tmp->filePath("file"));
+  ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+  blocker.close();
+  const QString folder = tmp->filePath("file/data");
+
+  QProcess server;
+  server.start(xvfb, {"-displayfd", "1", "-screen", "0", "1024x768x24", "-nolisten", "tcp"});
+  ASSERT_TRUE(server.waitForStarted(30000));
+  QByteArray out;
+  ASSERT_TRUE(WaitFor(
+      [&] {
+        server.waitForReadyRead(100);
+        out += server.readAllStandardOutput();
+        return out.contains('\n') || server.state() == QProcess::NotRunning;
+      },
+      60));
+  bool ok = false;
+  const QString display = ":" + QString::number(out.trimmed().toInt(&ok));
+  ASSERT_TRUE(ok) << "Xvfb: " << out.toStdString();
+
+  QProcess program;
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert("ORVPOS_HOME", folder);
+  env.insert("DISPLAY", display);
+  env.insert("HOME", tmp->path());
+  env.remove("QT_QPA_PLATFORM");
+  env.remove("WAYLAND_DISPLAY");
+  program.setProcessEnvironment(env);
+  program.start(ORVPOS_PROGRAM, {"--init-demo"});
+  ASSERT_TRUE(program.waitForStarted(10000));
+  auto boxShown = [&] {
+    QProcess x;
+    QProcessEnvironment xenv = QProcessEnvironment::systemEnvironment();
+    xenv.insert("DISPLAY", display);
+    x.setProcessEnvironment(xenv);
+    x.start(xdotool, {"search", "--name", QStringLiteral("실행오류")});
+    return x.waitForFinished(30000) && x.exitCode() == 0 &&
+           !x.readAllStandardOutput().trimmed().isEmpty();
+  };
+  EXPECT_TRUE(WaitFor(
+      [&] { return boxShown() || program.state() == QProcess::NotRunning; }, 120));
+  EXPECT_EQ(program.state(), QProcess::Running) << "ended without a box";
+  program.kill();
+  program.waitForFinished(10000);
+  const QString err = QString::fromUtf8(program.readAllStandardError());
+  EXPECT_TRUE(err.contains(QStringLiteral("데이터 폴더에 쓸 수 없습니다 : ") + folder)) << err.toStdString();
+  server.kill();
+  server.waitForFinished(10000);
+}
