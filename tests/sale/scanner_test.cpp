@@ -1,5 +1,9 @@
 #include "sale/scanner.h"
 
+#include <fcntl.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -116,11 +120,19 @@ class ScannerTest : public ::testing::Test {
     scanner_->Load();
   }
   testing::AssertionResult EnteredBecomes(const QStringList &codes) {
-    if (QTest::qWaitFor([&] { return entered_ == codes; }, 2000)) return testing::AssertionSuccess();
+    if (QTest::qWaitFor([&] { return entered_ == codes; }, 10000)) return testing::AssertionSuccess();
     return testing::AssertionFailure() << "entered: " << entered_.join(',').toStdString();
   }
   // Lets the scanner work for a while (polling ticks, receive events).
   void Idle(int ms = 150) { QTest::qWait(ms); }
+  // The scanner has read every byte sent.
+  bool Drained() {
+    int waiting = 0;
+    const int fd = ::open(pty_.Name().toLocal8Bit().constData(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+    if (fd < 0 || ::ioctl(fd, FIONREAD, &waiting) != 0) waiting = -1;
+    if (fd >= 0) ::close(fd);
+    return waiting == 0 && scanner_->MSComm2->InBufferCount() == 0;
+  }
 
   orvtest::Pty pty_{kCom};
   std::unique_ptr<QTemporaryDir> dir_;
@@ -228,6 +240,7 @@ TEST_F(ScannerTest, BothModesFrameTheByteStreamAndDropNoise) {
   for (int i = 0; noise.size() < 4096; ++i)
     if (const char b = char((i * 37 + 11) % 256); b != '\r') noise += b;
   const QByteArray digits(10000, '7');
+  constexpr int kPauseMs = 250;  // longer than a frame's gap and a polling interval
   enum Modes { kEventsOnly, kBoth };
   struct Case {
     const char *name;
@@ -240,11 +253,11 @@ TEST_F(ScannerTest, BothModesFrameTheByteStreamAndDropNoise) {
       // A polled tick may fall into the gap and read the frame in two codes.
       {"a frame split by a short gap", kEventsOnly, {{"88012", 15}, {"34567890\r", 0}}, {"8801234567890"}},
       {"a frame without its end, then a scan", kBoth,
-       {{"88012", 250}, {"2222222222222\r", 0}},
+       {{"88012", kPauseMs}, {"2222222222222\r", 0}},
        {"2222222222222"}, {"88012", "2222222222222"}},
-      {"noise, then a scan", kBoth, {{"\x01" "ab?\r", 250}, {"8801234567890\r", 0}}, {"8801234567890"}},
+      {"noise, then a scan", kBoth, {{"\x01" "ab?\r", kPauseMs}, {"8801234567890\r", 0}}, {"8801234567890"}},
       {"noise with digits and no end, then a scan", kEventsOnly,
-       {{"\x13" "7\x11", 250}, {"8801234567890\r", 0}},
+       {{"\x13" "7\x11", kPauseMs}, {"8801234567890\r", 0}},
        {"8801234567890"}},
       {"an over-long frame, then a scan", kBoth,
        {{"123456789012345678901234567890\r", 15}, {"8801234567890\r", 0}},
@@ -266,10 +279,10 @@ TEST_F(ScannerTest, BothModesFrameTheByteStreamAndDropNoise) {
        {"8801234567890"}},
       // Without their end: the pause before the scan ends them.
       {"4 KB of line noise without an end, then a scan", kBoth,
-       {{noise, 250}, {"8801234567890\r", 0}},
+       {{noise, kPauseMs}, {"8801234567890\r", 0}},
        {"8801234567890"}},
       {"10,000 digits without an end, then a scan", kBoth,
-       {{digits, 250}, {"8801234567890\r", 0}},
+       {{digits, kPauseMs}, {"8801234567890\r", 0}},
        {"8801234567890"}},
   };
   orv::dailylog::SetDriveFolders(dir_->filePath("c"), dir_->filePath("l"));
@@ -284,6 +297,8 @@ TEST_F(ScannerTest, BothModesFrameTheByteStreamAndDropNoise) {
       entered_.clear();
       for (const Piece &p : c.pieces) {
         ASSERT_TRUE(pty_.SendAll(p.bytes));
+        // A pause counts from the last byte read: a busy machine reads late.
+        if (p.waitAfterMs >= kPauseMs) ASSERT_TRUE(QTest::qWaitFor([&] { return Drained(); }, 20000));
         if (p.waitAfterMs > 0) Idle(p.waitAfterMs);
       }
       EXPECT_TRUE(EnteredBecomes(want));
