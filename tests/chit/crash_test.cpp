@@ -263,6 +263,10 @@ struct CrashSetup {
   int kind;  // 0 one SQLite file, 1 two SQLite files, 2 main on PostgreSQL
 };
 
+void PrintTo(const CrashSetup &s, std::ostream *os) {
+  *os << s.name << (s.kind == 2 ? " (PostgreSQL)" : " (SQLite)");
+}
+
 class Crash : public ::testing::TestWithParam<CrashSetup> {
  protected:
   void SetUp() override {

@@ -13,6 +13,7 @@
 #include "platform/settings_store.h"
 #include "schema/check_tables.h"
 #include "schema/month_tables.h"
+#include "schema/tables.h"
 #include "../schema/schema_fixture.h"
 
 namespace closingtest {
@@ -26,6 +27,7 @@ inline const Setup kOffline[] = {{orv::db::Engine::SQLite, false},
 class ClosingFixture : public schematest::SchemaFixture {
  protected:
   void SetUp() override {
+    pgTemplate_ = QStringLiteral("closing");
     SchemaFixture::SetUp();
     if (IsSkipped() || HasFatalFailure()) return;
     iniDir_ = orvtest::MakeTempDir();
@@ -37,13 +39,18 @@ class ClosingFixture : public schematest::SchemaFixture {
     giSetPosNo = 3;
     gcLogPsnKey = orv::Currency::Won(15);
     gsLogPwd = "Pw1";
+    MakeTables();
+  }
+  // On PostgreSQL a copy of the template already holds these; here they are only found.
+  void MakeTables() override {
     CheckDBTables();
     for (int16_t m : {int16_t(2412), int16_t(2501)}) {
-      CreatePanChitTTable({}, m);
-      CreatePanListTTable({}, m);
-      CreatePanGodsTTable({}, m);
+      if (!ExistsPanChitTTable({}, m)) CreatePanChitTTable({}, m);
+      if (!ExistsPanListTTable({}, m)) CreatePanListTTable({}, m);
+      if (!ExistsPanGodsTTable({}, m)) CreatePanGodsTTable({}, m);
     }
-    CreateWatGodsTSpeedTable();
+    if (!orv::schema::ExistsTable(goDbPos, QStringLiteral("WatGodsTSpeed")))
+      CreateWatGodsTSpeedTable();
   }
 
   // A held chit of this POS (lines: gds keys, each quantity 1 at 1,000) with a grid row.

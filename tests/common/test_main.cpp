@@ -1,14 +1,23 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <cstdio>
+#include <string_view>
 
 #include "core/application.h"
 #include "platform/dialogs.h"
 #include "platform/form_keys.h"
+#include "server_tests.h"
 #include "test_support.h"
 #include "van/card_agent.h"
 
 int main(int argc, char **argv) {
+  // ctest's labels: which tests need the PostgreSQL server.
+  if (argc == 2 && std::string_view(argv[1]) == "--orv-list-server-tests") {
+    ::testing::InitGoogleTest(&argc, argv);
+    for (const std::string &name : orvtest::TestsNeedingServer()) std::printf("%s\n", name.c_str());
+    return 0;
+  }
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   orv::Application app(argc, argv);
   ::testing::InitGoogleTest(&argc, argv);

@@ -124,3 +124,9 @@ std::string EngineName(const ::testing::TestParamInfo<orv::db::Engine> &info) {
 }
 
 }  // namespace orvtest
+
+namespace orv::db {
+void PrintTo(Engine engine, std::ostream *os) {
+  *os << (engine == Engine::SQLite ? "SQLite" : "PostgreSQL");
+}
+}  // namespace orv::db

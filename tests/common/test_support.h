@@ -74,5 +74,10 @@ std::string EngineName(const ::testing::TestParamInfo<orv::db::Engine> &info);
 
 }  // namespace orvtest
 
+namespace orv::db {
+// A parameter prints its engine: ctest labels the tests whose parameter prints PostgreSQL.
+void PrintTo(Engine engine, std::ostream *os);
+}  // namespace orv::db
+
 #define ORV_BOTH_ENGINES \
   ::testing::Values(orv::db::Engine::SQLite, orv::db::Engine::PostgreSQL), ::orvtest::EngineName

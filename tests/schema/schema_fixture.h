@@ -21,6 +21,12 @@ struct Setup {
   bool online;
 };
 
+// Printed with its engine, which labels the PostgreSQL setups for ctest.
+inline void PrintTo(const Setup &s, std::ostream *os) {
+  ::orv::db::PrintTo(s.engine, os);
+  *os << (s.online ? ", online" : ", offline");
+}
+
 inline std::string SetupName(const ::testing::TestParamInfo<Setup> &info) {
   return std::string(info.param.engine == orv::db::Engine::PostgreSQL ? "Pg" : "Sqlite") +
          (info.param.online ? "Online" : "Offline");

@@ -237,13 +237,13 @@ TEST(SendChild, CopiesCodes) {
   std::fflush(stdout);
 }
 
-class SendKill : public ::testing::TestWithParam<bool> {  // main on PostgreSQL?
+class SendKill : public ::testing::TestWithParam<orv::db::Engine> {  // of the main database
  protected:
   void SetUp() override {
     orv::state::ResetProgramState();
     dir_ = orvtest::MakeTempDir();
     db_.pos = orvtest::NewSqliteDatabase(dir_->path(), "pos.db");
-    if (GetParam()) {
+    if (GetParam() == orv::db::Engine::PostgreSQL) {
       ORV_REQUIRE_PG();
       db_.main = orvtest::NewPgDatabase();
     } else {
@@ -317,8 +317,12 @@ TEST_P(SendKill, ACodeCopyKilledLeavesThePosTablesAllOld) {
   EXPECT_EQ(names(), "new");
 }
 
-INSTANTIATE_TEST_SUITE_P(Setups, SendKill, ::testing::Values(false, true),
-                         [](const auto &info) { return info.param ? "MainOnPg" : "MainOnSqlite"; });
+INSTANTIATE_TEST_SUITE_P(Setups, SendKill,
+                         ::testing::Values(orv::db::Engine::SQLite, orv::db::Engine::PostgreSQL),
+                         [](const auto &info) {
+                           return info.param == orv::db::Engine::PostgreSQL ? "MainOnPg"
+                                                                            : "MainOnSqlite";
+                         });
 
 TEST(SendTwoCheckouts, SendingAtOnceIntoOnePgMainNeverSharesANumber) {
   ORV_REQUIRE_PG();
