@@ -143,8 +143,9 @@ frmCardOK::frmCardOK(QWidget *parent) : QDialog(parent, Qt::FramelessWindowHint)
   orv::formkeys::InstallKeyPreview(
       this, {[this](int &key, int shift) { FormKeyDown(key, shift); },
              [this](int &ascii) {
-               // The payment screen's amount is fixed.
-               if (focusWidget() == txtiGum && giCardCallMode != 1 && ascii != 13) ascii = 0;
+               // The payment screen's amount is fixed; Tab still leaves the box.
+               if (focusWidget() == txtiGum && giCardCallMode != 1 && ascii != 13 && ascii != 9)
+                 ascii = 0;
              },
              {}});
 

@@ -184,3 +184,36 @@ TEST_F(ManualCard, PaymentScreenAmountTakesNoTyping) {
 }
 
 }  // namespace
+
+// Tab and Enter walk every box in order under both callers, so what is typed after the
+// amount lands in the approval number and date.
+TEST_F(ManualCard, TabAndEnterReachEveryBoxInOrder) {
+  for (const int mode : {0, 1})
+    for (const Qt::Key next : {Qt::Key_Tab, Qt::Key_Return}) {
+      giCardCallMode = int16_t(mode);
+      gtCardRet.Gum = Currency::Won(4500);
+      frmCardOK f;
+      Show(f);
+      const QString name = QStringLiteral("mode %1, key %2").arg(mode).arg(int(next));
+      ASSERT_EQ(QApplication::focusWidget(), f.txtiCard) << name.toStdString();
+      const std::pair<QLineEdit *, const char *> walk[] = {
+          {f.txtiCard, "9410123456781234"}, {f.txtiHalbu, "03"}, {f.txtiGum, ""},
+          {f.txtiNo, "12345678"},           {f.txtiDate, "240105"}};
+      for (const auto &[box, typed] : walk) {
+        ASSERT_EQ(QApplication::focusWidget(), box) << name.toStdString() << " at " << box->objectName().toStdString();
+        QTest::keyClicks(box, typed);
+        // Enter in the collection screen's amount box stays there, as the Part has it.
+        const Qt::Key key = box == f.txtiGum && mode == 1 && next == Qt::Key_Return ? Qt::Key_Down : next;
+        if (box != f.txtiDate) QTest::keyClick(box, key);
+      }
+      EXPECT_EQ(f.txtiGum->text(), "4,500") << name.toStdString();
+      EXPECT_EQ(f.txtiNo->text(), "12345678") << name.toStdString();
+      EXPECT_EQ(f.txtiDate->text(), "240105") << name.toStdString();
+      dlg::Script s;
+      s.Input("0006");
+      QTest::keyClick(f.txtiDate, Qt::Key_Return);
+      EXPECT_EQ(giCardOk, 1) << name.toStdString();
+      EXPECT_EQ(gtCardRet.CmitNo, "12345678") << name.toStdString();
+      EXPECT_EQ(gtCardRet.CmitDate, "240105") << name.toStdString();
+    }
+}
