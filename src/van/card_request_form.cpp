@@ -25,6 +25,8 @@ CardRequestForm::CardRequestForm(QWidget *parent, const QString &signNotUse,
                                  const QString &exitCaption)
     : QDialog(parent) {
   txtiCard = Named<QLineEdit>(this, "txtiCard");
+  // The sixteen zeros of a card-less request, or a card number and its expiry, in full.
+  txtiCard->setMinimumWidth(txtiCard->fontMetrics().horizontalAdvance(QString(22, QLatin1Char('0'))) + 16);
   txtiHalbu = Named<QLineEdit>(this, "txtiHalbu");
   txtiHalbu->setMaxLength(2);
   txtiGum = Named<QLineEdit>(this, "txtiGum");
@@ -56,6 +58,8 @@ CardRequestForm::CardRequestForm(QWidget *parent, const QString &signNotUse,
   fraSign->hide();
 
   cmdiExit = orv::widgets::PictureButton(this, "cmdiExit", exitCaption);
+  // As Esc: each dialog's reject keeps its own guards (a running request, a second press).
+  connect(cmdiExit, &QPushButton::clicked, this, [this] { reject(); });
   Kis = Named<QWidget>(this, "Kis");
   KisPosAgent1 = Named<QWidget>(this, "KisPosAgent1");
   AxSmtSndRcvVCAT1 = Named<QWidget>(this, "AxSmtSndRcvVCAT1");

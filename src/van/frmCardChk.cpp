@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include "chit/records.h"
@@ -80,6 +81,27 @@ frmCardChk::frmCardChk(QWidget *parent)
   add(QStringLiteral("발 급 사"), lblBalCode, lblBalName);
   add(QStringLiteral("승인여부"), lblGabu, lblResult);
   AddSignFrames(grid, row);
+
+  lblWait = Named<QLabel>(this, "lblWait");
+  {
+    QFont f = lblWait->font();
+    f.setBold(true);
+    f.setPointSize(f.pointSize() + 2);
+    lblWait->setFont(f);
+  }
+  orv::colors::SetFore(lblWait, 0xC00000);  // &HBBGGRR: dark blue
+  lblWait->setAlignment(Qt::AlignCenter);
+  lblWait->hide();
+  grid->addWidget(lblWait, row++, 0, 1, 3);
+  waitTicker_ = new QTimer(this);
+  waitTicker_->setInterval(250);
+  connect(waitTicker_, &QTimer::timeout, this, [this] {
+    ++waitTicks_;
+    // A box of the network over the form says what happened; the line would contradict it.
+    QWidget *modal = QApplication::activeModalWidget();
+    lblWait->setVisible(modal == nullptr || modal == this);
+    lblWait->setText(QStringLiteral("카드 승인 응답을 기다리는 중입니다... %1초").arg(waitTicks_ / 4));
+  });
 
   KzMsgLbl = Named<QLabel>(this, "KzMsgLbl", QStringLiteral("F4:일반, F5:카카오페이, F6:제로페이"));
   grid->addWidget(KzMsgLbl, row, 0, 1, 2);
@@ -239,7 +261,7 @@ void frmCardChk::BoxKeyDown(int &key) {
   if (f == txtiGum) {
     if (enter) {
       key = 0;
-      if (giCardCallMode == 1) cmdiCommit_Click();
+      if (giCardCallMode == 1 && !RetryRefused()) cmdiCommit_Click();
     } else if (up) {
       focus(txtiHalbu);
     } else if (giSetVan == 3 && (key == keys::vbKeyOemPlus || key == 190)) {
@@ -269,6 +291,7 @@ void frmCardChk::StartFromMonths() {
     dlg::MsgBox(QStringLiteral("승인금액이 잘못되었습니다."), dlg::kOkOnly);
     return;
   }
+  if (RetryRefused()) return;
   gsKzBarcode.clear();
   gsKzKakaoGbn.clear();
   gcKzReqGum = NzCur(AmountText());
@@ -295,8 +318,31 @@ void frmCardChk::cmdiCommit_Click() {
   miCommitBusy = 0;
 }
 
+bool frmCardChk::RetryRefused() {
+  if (!lastRequestFailed_) return false;
+  dlg::MsgBox(QStringLiteral("직전 승인요청이 승인되지 않았습니다.\n"
+                             "응답이 없었다면 단말기에서 승인 여부를 먼저 확인하세요.\n"
+                             "다시 승인요청하려면 F1(승인)을 누르세요."),
+              dlg::kExclamation, QStringLiteral("카드재승인요청"));
+  return true;
+}
+
+void frmCardChk::ShowWaiting(bool on) {
+  waitTicks_ = 0;
+  lblWait->setText(QStringLiteral("카드 승인 응답을 기다리는 중입니다..."));
+  lblWait->setVisible(on);
+  if (on) {
+    waitTicker_->start();
+    // Painted before the network's first blocking step.
+    lblWait->repaint();
+  } else {
+    waitTicker_->stop();
+  }
+}
+
 void frmCardChk::reject() {
-  if (giCardKeyBusy != 0) return;
+  // While an approval runs, the window's close box must not leave it half done.
+  if (miCommitBusy != 0 || giCardKeyBusy != 0) return;
   giCardKeyBusy = 1;
   if (giSetSignPad == 1) QApplication::restoreOverrideCursor();
   QDialog::reject();
@@ -340,6 +386,7 @@ NetworkBranch BranchOf(int16_t van) {
 }
 
 void frmCardChk::ErrorTail(int number, const QString &description) {
+  ShowWaiting(false);
   FailTail();
   dlg::MsgBox(QStringLiteral("오류번호:") + QString::number(number) + "\n" +
                   QStringLiteral("오류내용:") + description,
@@ -350,7 +397,18 @@ void frmCardChk::ErrorTail(int number, const QString &description) {
 void frmCardChk::RequestCardApproval() {
   std::optional<orv::WaitCursor> busy(std::in_place);
   int16_t result = -1;
+  bool sent = false;
   notKept.clear();
+  // Whatever way the request ends, the wait line goes and a failed request is remembered.
+  struct WaitEnd {
+    frmCardChk &form;
+    const bool &sent;
+    const int16_t &result;
+    ~WaitEnd() {
+      form.ShowWaiting(false);
+      form.lastRequestFailed_ = sent && result != 0;
+    }
+  } waitEnd{*this, sent, result};
   try {
     setFocus(Qt::OtherFocusReason);
     keyPreview_ = false;
@@ -365,8 +423,14 @@ void frmCardChk::RequestCardApproval() {
     if (giPosCardTaxSelt == 1) mcTaxGum = CalcVat(mcReqGum, 0);
     else if (giPosCardTaxSelt == 2) mcTaxGum = CalcVat(mcReqGum, 1);
     if (NetworkBranch branch = BranchOf(giSetVan)) {
-      if (StartNetworkBranch(*this)) result = branch(*this);
-      else dlg::MsgBox(QStringLiteral("카드요청번호를 저장하지 못했습니다."), dlg::kCritical, QStringLiteral("승인실패"));
+      if (StartNetworkBranch(*this)) {
+        sent = true;
+        ShowWaiting(true);
+        result = branch(*this);
+        ShowWaiting(false);
+      } else {
+        dlg::MsgBox(QStringLiteral("카드요청번호를 저장하지 못했습니다."), dlg::kCritical, QStringLiteral("승인실패"));
+      }
     }
   } catch (const orv::db::DbError &e) {
     busy.reset();

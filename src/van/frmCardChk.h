@@ -14,6 +14,8 @@ class frmCardChk : public CardRequestForm {
   ~frmCardChk() override;
 
   QLabel *KzMsgLbl;
+  // Says that the till waits for the card network, with the seconds gone; hidden otherwise.
+  QLabel *lblWait;
   QPushButton *cmdiCommit;
 
   int16_t miCommitBusy = 0;
@@ -44,6 +46,14 @@ class frmCardChk : public CardRequestForm {
   void FailTail();
   void ErrorTail(int number, const QString &description);
   void ReportNotKept();
+  // Enter after a request that went out and failed re-sends nothing: the outcome of a
+  // silent network is unknown, so another try is the cashier's deliberate F1 or 승인.
+  bool RetryRefused();
+  void ShowWaiting(bool on);
+
+  bool lastRequestFailed_ = false;
+  int waitTicks_ = 0;
+  class QTimer *waitTicker_ = nullptr;
 };
 
 // The branch of each network: leaves 0 (approved) or 9999 in its result.

@@ -172,7 +172,8 @@ frmDisCard::frmDisCard(QWidget *parent)
   KzTitleLbl->clear();
   if (giSetVan == 4 || giSetVan == 5 || giSetVan == 10) {
     gsKzBarcode = gtPanChit.PctCardNo;
-    txtiCard->setText(gsKzBarcode);
+    // The screen masks it as the receipts do; the cancellation goes by gsKzBarcode.
+    txtiCard->setText(MaskCardNo(gsKzBarcode));
     if (gsKzBarcode.startsWith(QLatin1Char('K'))) {
       giKzPayKind = 1;
       gsKzBarcode.remove(0, 1);
