@@ -2,6 +2,8 @@
 
 #include <QDateEdit>
 #include <QHBoxLayout>
+#include <QHeaderView>
+#include <QTableWidget>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
@@ -10,6 +12,7 @@
 #include <optional>
 
 #include "core/bound_sql.h"
+#include "core/card_ret.h"
 #include "core/globals.h"
 #include "core/helpers.h"
 #include "core/pos_settings.h"
@@ -65,7 +68,7 @@ CardLogCells DecodeCardLogRow(int16_t van, const QString &data, int16_t kind) {
   const QStringList f = text.split(QChar(28));
   if (van == 3) {
     if (request) {
-      c.col[1] = Field(f, 0).mid(1, 16);
+      c.col[1] = MaskCardNo(Field(f, 0).mid(1, 16));
       c.col[4] = Number(Field(f, 1));
       c.col[7] = Kind(kind);
     } else {
@@ -78,7 +81,7 @@ CardLogCells DecodeCardLogRow(int16_t van, const QString &data, int16_t kind) {
     }
   } else {
     if (request) {
-      c.col[1] = Field(f, 3).left(16);
+      c.col[1] = MaskCardNo(Field(f, 3).left(16));
       c.col[4] = Number(Field(f, 5));
       c.col[7] = Kind(kind);
     } else {
@@ -117,12 +120,14 @@ frmCardCancel::frmCardCancel(QWidget *parent) : QDialog(parent) {
   const std::pair<const char *, double> cols[] = {{"카드번호", 17.37}, {"승인일자", 9.12},
                                                   {"승인번호", 10.5},  {"승인금액", 10.62},
                                                   {"카드명", 15.25},   {"매입코드", 9.87},
-                                                  {"비고", 11.62}};
+                                                  {"비고", 26}};
   for (int i = 0; i < 7; ++i) {
     vaSpread1->SetColHeaderText(i + 1, QString::fromUtf8(cols[i].first));
     vaSpread1->SetColWidth(i + 1, cols[i].second);
   }
   vaSpread1->SetColAlignment(4, Qt::AlignRight | Qt::AlignVCenter);
+  // The remark holds the agents' call names ("FDK_WIN4POS_Execute_Ok"): it takes the rest.
+  vaSpread1->table()->horizontalHeader()->setStretchLastSection(true);
   lay->addWidget(vaSpread1);
   resize(900, 500);
   connect(cmdCancel, &QPushButton::clicked, this, &QDialog::reject);

@@ -167,7 +167,9 @@ TEST(CardLogViewer, DecodesEachKindOfLine) {
     bool tinted;
   } cases[] = {
       {"5 request", 5, Fs("a|b|c|ABCDEFGHIJKLMNOPQRST|d|00015000"), 0,
-       {"ABCDEFGHIJKLMNOP", "", "", "15000", "", "", "승인요청"}, true},
+       {"ABCDEF******MNOP", "", "", "15000", "", "", "승인요청"}, true},
+      {"5 KakaoPay request", 5, Fs("a|b|c|KT24000000001|d|00009000"), 0,
+       {"KT2400***0001", "", "", "9000", "", "", "승인요청"}, true},
       {"5 reply", 5, Fs("a|b|c|20240131|REMARK|x|VISA|26|x|x|30001234"), 1,
        {"승인응답", "24.01.31", "30001234", "", "VISA", "0026", "REMARK"}, false},
       {"5 reply, long acquirer", 5, Fs("a|b|c|240131|r|x|n|12345|x|x|9"), 3,
@@ -175,7 +177,7 @@ TEST(CardLogViewer, DecodesEachKindOfLine) {
       {"5 reply short of fields", 5, Fs("a|b|c|240131"), 1,
        {"승인응답", "24.01.31", "", "", "", "0000", ""}, false},
       {"3 request", 3, Fs("X1234567890123456789|00012000"), 2,
-       {"1234567890123456", "", "", "12000", "", "", "취소요청"}, true},
+       {"123456******3456", "", "", "12000", "", "", "취소요청"}, true},
       {"3 reply", 3, Fs("240131123000|a|b|c|d|e|77|f|OK|g|BC|7"), 1,
        {"승인응답", "24.01.31", "77", "", "BC", "0007", "OK"}, false},
       {"FS line under another network", 1, Fs("a|b|c|d"), 0, {"", "", "", "", "", "", ""}, false},
