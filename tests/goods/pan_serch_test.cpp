@@ -193,3 +193,22 @@ TEST_P(PanSerchScreen, ReprintPrintsWithTheBannerAndKeepsTheRecords) {
 
 INSTANTIATE_TEST_SUITE_P(Engines, PanSerchDb, ORV_BOTH_ENGINES);
 INSTANTIATE_TEST_SUITE_P(Sqlite, PanSerchScreen, ::testing::Values(orv::db::Engine::SQLite), orvtest::EngineName);
+
+// Each column is as wide as the widest text it holds in the grid's font, and the name
+// takes the rest: nothing cut beside an empty part of the grid.
+TEST(PanSerchColumns, HoldTheirTextsAndFillTheGrid) {
+  frmPanSerch f;
+  f.show();
+  QTableView *v = f.vaSpread1->view();
+  const QFontMetrics fm = v->fontMetrics();
+  const struct {
+    int col;
+    const char *text;
+  } widest[] = {{1, "8801117752811"}, {1, "20261212"}, {2, "171710"}, {6, "9,999,999"},
+                {7, "-99,999,999"},   {8, "현금카드외상"}};
+  for (const auto &w : widest)
+    EXPECT_GE(v->columnWidth(w.col - 1), fm.horizontalAdvance(QString::fromUtf8(w.text)) + 4) << w.text;
+  int sum = 0;
+  for (int c = 0; c < 8; ++c) sum += v->columnWidth(c);
+  EXPECT_GE(sum, v->viewport()->width() - 2);
+}
