@@ -15,6 +15,7 @@
 #include "core/helpers.h"
 #include "core/values.h"
 #include "platform/colors.h"
+#include "platform/dialogs.h"
 #include "platform/grid.h"
 #include "platform/keys.h"
 #include "sale/frmMain.h"
@@ -275,6 +276,7 @@ void frmMain::txtChtNoX_KeyDown(int &keyCode, int shift) {
         cmdSave->setFocus();
       } else {
         cmdSave->setEnabled(false);
+        dialogs::MsgBox(QStringLiteral("전표번호 %1 에 해당하는 판매전표가 없습니다.").arg(text), dialogs::kInformation, QStringLiteral("전표조회"));
         txtChtNoX->clear();
         txtChtNoX->setFocus();
       }

@@ -109,9 +109,12 @@ TEST_F(ChitPanelsTest, RewritePanelOptionsKeysAndButtons) {
   Key(m().txtChtNoX, Qt::Key_F2);
   EXPECT_TRUE(m().ChtWrite1Opt->isChecked());
 
-  // A number that finds no chit: nothing to save, the box ready for the next try.
+  // A number that finds no chit: said, nothing to save, the box ready for the next try.
   m().txtChtNoX->setText("4321");
+  const qsizetype shown = s.Log().size();
   Key(m().txtChtNoX, Qt::Key_Return);
+  ASSERT_EQ(s.Log().size(), shown + 1);
+  EXPECT_EQ(s.Log().back().text, "전표번호 4321 에 해당하는 판매전표가 없습니다.");
   EXPECT_FALSE(m().cmdSave->isEnabled());
   EXPECT_TRUE(m().txtChtNoX->text().isEmpty());
   EXPECT_TRUE(m().fraChtNoX->isVisible());
