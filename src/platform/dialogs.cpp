@@ -278,6 +278,10 @@ std::optional<QString> inputBox(const QString &prompt, const QString &title,
       QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
       font.setFamilies({QStringLiteral("NanumGothicCoding"), font.family()});
       label->setFont(font);
+      // The coding font's lines are no taller than its letters: Hangul rows would touch.
+      label->setTextFormat(Qt::RichText);
+      label->setText(QStringLiteral("<p style=\"white-space:pre; line-height:140%\">") +
+                     displayText(prompt).toHtmlEscaped().replace('\n', QStringLiteral("<br>")) + "</p>");
     }
   }
   if (echo == Echo::Password) {
