@@ -84,7 +84,7 @@ TEST_F(CardForms, ViewerListsTheDayOfThisCheckoutInOrder) {
   ASSERT_EQ(g->MaxRows(), 3);
   EXPECT_EQ(g->CellValue(1, 7), "SMT_SendToVCat");
   EXPECT_EQ(g->CellValue(1, 4), "15000");
-  EXPECT_EQ(g->CellValue(2, 1), "1234567890123456");  // the request before its reply
+  EXPECT_EQ(g->CellValue(2, 1), "123456******3456");  // the request before its reply, masked
   EXPECT_EQ(g->CellValue(3, 1), QStringLiteral("승인응답"));
   EXPECT_EQ(g->CellValue(3, 2), "24.03.15");
   EXPECT_EQ(g->CellValue(3, 6), "0001");
