@@ -79,7 +79,7 @@ namespace {
 
 constexpr long kOff = Rgb(224, 224, 224);
 constexpr long kIn = Rgb(255, 255, 192);
-constexpr int kAmountWidth = 10;  // what can be typed into an amount box
+constexpr int kAmountWidth = 10;  // what can be typed into an amount box; a paste is kept whole
 
 int Bytes(const QString &text) { return int(codepage::Encode(text).size()); }
 
@@ -104,7 +104,6 @@ frmGdsNew::frmGdsNew(QWidget *parent) : QDialog(parent) {
   txtGcdTax = goods::ValueBox("txtGcdTax", this, kIn, true, false);
   txtGcdMeip = goods::ValueBox("txtGcdMeip", this, kIn, true, false);
   txtGcdDanga = goods::ValueBox("txtGcdDanga", this, kIn, true, false);
-  for (QLineEdit *b : {txtGcdBoxSu, txtGcdMeip, txtGcdDanga}) b->setMaxLength(kAmountWidth);
   txtGcdTax->setMaxLength(1);
   ViewPrisCmd = new QPushButton(QStringLiteral("가격"), this);
   ViewPrisCmd->setObjectName(QStringLiteral("ViewPrisCmd"));
@@ -208,7 +207,6 @@ void frmGdsNew::ViewXgs(int16_t mode) {
     auto take = [](QLineEdit *box, Currency price) {
       if (price <= Currency()) return;
       box->selectAll();
-      box->setMaxLength(32767);  // a price from the lookup is never cut to what can be typed
       box->setText(QString::number(price.RoundToInt()));
     };
     if (giHelpRet == 1) {
@@ -227,8 +225,6 @@ void frmGdsNew::AmountFilter(QLineEdit *box) {
   const QString shown = goods::AmountFilter(box->text());
   if (shown == box->text()) return;
   const QSignalBlocker block(box);
-  // The width limits typing only: the separators never cut off the digits of an amount.
-  box->setMaxLength(std::max(kAmountWidth, int(shown.size())));
   box->setText(shown);
   box->setCursorPosition(int(shown.size()));
 }
@@ -326,10 +322,22 @@ bool frmGdsNew::cmdSave_Click() {
 bool frmGdsNew::eventFilter(QObject *watched, QEvent *event) {
   auto *box = qobject_cast<QLineEdit *>(watched);
   if (!box) return QDialog::eventFilter(watched, event);
+  const bool amount = box == txtGcdBoxSu || box == txtGcdMeip || box == txtGcdDanga;
   if (event->type() == QEvent::FocusIn) {
     QTimer::singleShot(0, box, [box] { box->selectAll(); });
+  } else if (amount && event->type() == QEvent::InputMethod) {
+    return true;  // composed text is never a digit
   } else if (event->type() == QEvent::KeyPress) {
-    const int vk = keys::ToVirtualKey(static_cast<QKeyEvent *>(event));
+    const auto *key = static_cast<QKeyEvent *>(event);
+    // Typing takes digits up to the box's width; other typed characters are dropped. What
+    // is pasted stays whole, for the save's amount check to refuse by name.
+    const QString typed = key->text();
+    if (amount && typed.size() == 1 && typed[0].isPrint() &&
+        !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))) {
+      const bool digit = typed[0] >= '0' && typed[0] <= '9';
+      if (!digit || box->text().size() - box->selectedText().size() >= kAmountWidth) return true;
+    }
+    const int vk = keys::ToVirtualKey(key);
     QLineEdit *chain[] = {txtGcdName, txtGcdKyg, txtGcdBoxSu, txtGcdTax, txtGcdMeip, txtGcdDanga};
     const int i = int(std::find(std::begin(chain), std::end(chain), box) - std::begin(chain));
     if (vk == keys::vbKeyReturn || vk == keys::vbKeyDown) {

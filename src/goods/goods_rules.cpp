@@ -84,10 +84,15 @@ AmountRange MeipRange(bool taxFree) {
 
 QString AmountFilter(const QString &text) {
   QString digits;
-  for (QChar c : text)
-    if (c >= '0' && c <= '9') digits += c;
-  const Currency v = NzCur(digits);
-  return v.IsZero() ? QString() : FmtAmt(v, 1);
+  for (QChar c : text) {
+    if (c >= '0' && c <= '9')
+      digits += c;
+    else if (c != ',')
+      return text;
+  }
+  const std::optional<Currency> v = ParseAmount(digits, MoneyColumnRange());
+  if (!v) return text;
+  return v->IsZero() ? QString() : FmtAmt(*v, 1);
 }
 
 int32_t FirstFreeSequence(int32_t start, const QVector<int32_t> &taken) {

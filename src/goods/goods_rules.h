@@ -40,7 +40,9 @@ orv::Currency GoodsKey(int year, int month, int day, int counter);
 orv::Currency VatPrice(orv::Currency meip, bool taxFree);
 // The purchase prices a new goods row can take: its VAT price goes into a money column too.
 orv::AmountRange MeipRange(bool taxFree);
-// Digits only, "###,###,###"; "" when nothing or 0 remains.
+// What an amount box shows for its text: digits and "," that read as an amount of the money
+// range, regrouped "###,###,###" ("" for 0); any other text as it stands, so that a pasted
+// "-5" or twenty digits reach the save's amount check as they were pasted.
 QString AmountFilter(const QString &text);
 // The first free sequence at or above start among the taken ones (ascending).
 int32_t FirstFreeSequence(int32_t start, const QVector<int32_t> &taken);

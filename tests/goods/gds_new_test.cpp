@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QClipboard>
 #include <QDialog>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <optional>
 
 #include "core/values.h"
 #include "goods/XgsViewFrm.h"
@@ -123,6 +125,58 @@ TEST_P(GdsNew, AFormattedAmountIsNeverCutToTheTypingWidth) {
   EXPECT_EQ(f.txtGcdMeip->text(), "1,234,567,890");
   ASSERT_TRUE(f.cmdSave_Click());
   EXPECT_EQ(NzCur(Value("SELECT GcdMeip FROM GdsCode WHERE GcdNo = 990990005")), NzCur("1234567890"));
+}
+
+// What is pasted reaches the save's amount check as it was pasted: a sign, twenty digits or
+// a letter are refused by name with nothing written, never rewritten into an amount that
+// passes. A clean amount is grouped and saved.
+TEST_P(GdsNew, APastedAmountIsCheckedAsItWasPasted) {
+  const QString refused = "박스수량: 0 ~ 922,337,203,685,477 사이의 금액을 입력하세요";
+  const struct {
+    const char *pasted, *shown;
+    std::optional<int64_t> saved;
+  } cases[] = {{"-99999", "-99999", std::nullopt},
+               {"12345678901234567890", "12345678901234567890", std::nullopt},
+               {"12a3", "12a3", std::nullopt},
+               {"1234567", "1,234,567", 1234567},
+               {"922337203685477", "922,337,203,685,477", 922337203685477}};
+  for (const auto &c : cases) {
+    Exec("DELETE FROM GdsCode WHERE GcdNo = 990990005");
+    Exec("DELETE FROM BarCode");
+    Exec("DELETE FROM GdsName");
+    frmGdsNew f;
+    f.show();
+    QApplication::setActiveWindow(&f);
+    f.txtGcdBarCode->setText("2000099000057");
+    Type(f, "떡", "1000", "0");
+    QApplication::clipboard()->setText(QString::fromUtf8(c.pasted));
+    f.txtGcdBoxSu->setFocus();
+    f.txtGcdBoxSu->selectAll();
+    QTest::keyClick(f.txtGcdBoxSu, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(f.txtGcdBoxSu->text(), c.shown) << c.pasted;
+    dialogs::Script s;
+    EXPECT_EQ(f.cmdSave_Click(), c.saved.has_value()) << c.pasted;
+    EXPECT_EQ(s.Texts(), c.saved ? QStringList() : QStringList{refused}) << c.pasted;
+    const QVariant boxSu = Value("SELECT GcdBoxSu FROM GdsCode WHERE GcdNo = 990990005");
+    if (c.saved)
+      EXPECT_EQ(NzCur(boxSu), *Currency::FromWhole(*c.saved)) << c.pasted;
+    else
+      EXPECT_FALSE(boxSu.isValid()) << c.pasted;
+    EXPECT_EQ(Count("BarCode") + Count("GdsName"), c.saved ? 2 : 0) << c.pasted;
+  }
+}
+
+// Typing takes digits only, up to ten characters with the separators.
+TEST_P(GdsNew, TypingTakesDigitsUpToTheBoxWidth) {
+  frmGdsNew f;
+  f.show();
+  QApplication::setActiveWindow(&f);
+  f.txtGcdDanga->setFocus();
+  QTest::keyClicks(f.txtGcdDanga, "-1.2e34567890123");
+  EXPECT_EQ(f.txtGcdDanga->text(), "12,345,678");
+  f.txtGcdDanga->selectAll();
+  QTest::keyClicks(f.txtGcdDanga, "5");
+  EXPECT_EQ(f.txtGcdDanga->text(), "5") << "a selection is typed over";
 }
 
 // A purchase price from the web lookup whose VAT price leaves the money range is refused by

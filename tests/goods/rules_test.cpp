@@ -90,8 +90,12 @@ TEST(GoodsRules, NewGoodsKeyPriceAndNumber) {
 
   struct {
     const char *typed, *shown;
-  } amounts[] = {{"12a3", "123"}, {"1234567", "1,234,567"}, {"0", ""}, {"", ""}, {"0012", "12"},
-                 {"1234.5", "12,345"}};
+  } amounts[] = {{"1234567", "1,234,567"}, {"1,2,34", "1,234"}, {"0", ""}, {"", ""},
+                 {"0012", "12"}, {"922337203685477", "922,337,203,685,477"},
+                 // Not an amount of the money range: left for the save's check to refuse.
+                 {"12a3", "12a3"}, {"-99999", "-99999"}, {"1234.5", "1234.5"},
+                 {"922337203685478", "922337203685478"},
+                 {"12345678901234567890", "12345678901234567890"}};
   for (const auto &c : amounts) EXPECT_EQ(AmountFilter(c.typed), c.shown) << c.typed;
 
   EXPECT_EQ(FirstFreeSequence(1, {1, 2, 3, 4, 6}), 5);
