@@ -209,6 +209,9 @@ void CstOneMoaFrm::PsnViewCmd_Click() {
   PsnCancel1Cmd->setFocus();
   PsnViewCmd->setEnabled(false);
   WaitCursor wait;
+  // What shows is this lookup's answer only: an empty or failed one leaves no member that an
+  // earlier number found.
+  PsnCancel1Cmd_Click();
   aResultCodeLbl->setText(QStringLiteral("?"));
   const onemoa::Exchange ex =
       onemoa::Send(onemoa::FindQuery(onemoa::ServerAddress(), number, clientCode_));
@@ -238,13 +241,16 @@ void CstOneMoaFrm::PsnCancel1Cmd_Click() {
   foundBy_.clear();
 }
 
-// The member goes back with the number it was found by, not whatever was typed since.
+// The member goes back with the number it was found by, not whatever was typed since; with
+// no member found, nobody goes back: no code and no points.
 void CstOneMoaFrm::ChtEnterCmd_Click() {
   result_.handedBack = true;
   result_.personCode = personCode_.trimmed();
-  result_.findKey = result_.personCode.isEmpty() ? aaPerson_NumTxt->text().trimmed() : foundBy_;
+  const bool member = !result_.personCode.isEmpty();
+  result_.findKey = member ? foundBy_ : aaPerson_NumTxt->text().trimmed();
   result_.cardKey = onemoa::CardKeyOf(result_.findKey);
-  result_.usingPoint = ValCur(aUsingPointLbl->text().section(QLatin1Char('.'), 0, 0));
+  result_.usingPoint =
+      member ? ValCur(aUsingPointLbl->text().section(QLatin1Char('.'), 0, 0)) : Currency();
   accept();
 }
 

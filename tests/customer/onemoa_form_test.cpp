@@ -94,6 +94,47 @@ TEST_P(OneMoaForm, AFailedLookupKeepsTheQuestionMark) {
   EXPECT_EQ(f.Result().findKey, "010-1111-2222");
 }
 
+// A second lookup that finds nobody (an empty answer, a failed exchange, no such member)
+// clears the member the first one showed; OK then hands back nobody with the new number.
+TEST_P(OneMoaForm, ALookupThatFindsNobodyClearsTheMemberShown) {
+  for (const char *answer : {"empty", "html", ""}) {
+    CstOneMoaFrm f("C1");
+    f.PsnViewCmd_Click();
+    ASSERT_EQ(f.aPersonNameLbl->text(), "홍길동") << answer;
+    f.aaPerson_NumTxt->setText("010-0000-0000");
+    if (*answer) sim_.Queue(answer);
+    f.PsnViewCmd_Click();
+    for (QLabel *l : {f.aPersonCodeLbl, f.aPersonNameLbl, f.aPersonTelLbl, f.aUsingPointLbl,
+                      f.aHapPointLbl})
+      EXPECT_EQ(l->text(), "") << answer << " " << l->objectName().toStdString();
+    EXPECT_EQ(f.aResultCodeLbl->text(), *answer ? "?" : "1") << answer;
+    f.ChtEnterCmd_Click();
+    const CstOneMoaFrm::Member &m = f.Result();
+    EXPECT_EQ(m.personCode, "") << answer;
+    EXPECT_EQ(m.findKey, "010-0000-0000") << answer;
+    EXPECT_EQ(m.usingPoint, Currency()) << answer;
+  }
+}
+
+// Enter in the number box moves to 조회; Enter there looks the number up, and Enter on
+// 확인, where the focus then is, hands the member back.
+TEST_P(OneMoaForm, EnterLooksUpFromTheButtonAndTakesTheMember) {
+  CstOneMoaFrm f("C1");
+  f.show();
+  f.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
+  f.aaPerson_NumTxt->setFocus();
+  QTest::keyClick(f.aaPerson_NumTxt, Qt::Key_Return);
+  EXPECT_EQ(QApplication::focusWidget(), f.PsnViewCmd);
+  EXPECT_TRUE(sim_.Requests().isEmpty());
+  QTest::keyClick(f.PsnViewCmd, Qt::Key_Return);
+  EXPECT_EQ(f.aPersonNameLbl->text(), "홍길동");
+  EXPECT_EQ(QApplication::focusWidget(), f.ChtEnterCmd);
+  QTest::keyClick(f.ChtEnterCmd, Qt::Key_Return);
+  EXPECT_FALSE(f.isVisible());
+  EXPECT_EQ(f.Result().personCode, "1000000000017");
+}
+
 // The registration marks the customer where it was read from: the shop's customers in
 // state 0, the point server's in state 2, nowhere in state 1 (the POS copy is overwritten
 // by the next copy from the point server).
