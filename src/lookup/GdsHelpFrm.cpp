@@ -591,12 +591,20 @@ void GdsHelpFrm::runQuery(bool throwErrors) {
       goDbMain.TryExecute("DROP TABLE IF EXISTS " + jegoTable_);
       const QString d = FmtYmd(giWrkYear, giWrkMonth, giWrkDay, 0, 0);
       const QString s = d.left(6) + "00";
+      // Made, then filled by a bound select: PostgreSQL prepares no CREATE … AS with
+      // parameters.
+      const db::Dialect dl = goDbMain.dialect();
+      db::Transaction tx(goDbMain);
+      goDbMain.Execute("CREATE TEMP TABLE " + jegoTable_ + " (GmsGdsKey " +
+                       dl.ColumnType("decimal(10,0)") + ", GmsGdsJego " + dl.ColumnType("money") +
+                       ")");
       ExecBound(goDbMain,
-                "CREATE TEMP TABLE " + jegoTable_ +
-                    " AS SELECT GmsGdsKey, SUM(COALESCE(GmsMisu, 0) - COALESCE(GmsMcsu, 0)) AS "
-                    "GmsGdsJego FROM GdsMast WHERE GmsYear = ? AND GmsMon = ? AND GmsDay >= 0 "
-                    "AND GmsDay <= ? AND GmsDate BETWEEN ? AND ? GROUP BY GmsGdsKey",
+                "INSERT INTO " + jegoTable_ +
+                    " (GmsGdsKey, GmsGdsJego) SELECT GmsGdsKey, SUM(COALESCE(GmsMisu, 0) - "
+                    "COALESCE(GmsMcsu, 0)) FROM GdsMast WHERE GmsYear = ? AND GmsMon = ? AND "
+                    "GmsDay >= 0 AND GmsDay <= ? AND GmsDate BETWEEN ? AND ? GROUP BY GmsGdsKey",
                 {int(giWrkYear), int(giWrkMonth), int(giWrkDay), s, d});
+      tx.Commit();
       jegoMade_ = true;
     }
     GdsQueryState st;

@@ -4,6 +4,7 @@
 #include <QCoreApplication>
 #include <QFrame>
 #include <QLineEdit>
+#include <QMap>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTableView>
@@ -237,6 +238,36 @@ TEST_P(GdsHelpTest, DesignatedOnlyViewAndEmptyStart) {
   EXPECT_EQ(g.vaSpread1->MaxRows(), 2);
   g.close();
   EXPECT_EQ(giHelpRet, 0);
+}
+
+// 상품재고조회: the stock column sums this month's purchases less sales up to the work date,
+// on both engines, and the stock table is gone once the list is read.
+TEST_P(GdsHelpTest, StockOptionShowsThisMonthsStockToTheWorkDate) {
+  if (IsSkipped()) return;
+  Demo();
+  giWrkYear = 2024;
+  giWrkMonth = 12;
+  giWrkDay = 5;
+  giLogPosNo = 3;
+  const char *rows[] = {"(2024, 12, 3, 1, '20241201', 10, 3)", "(2024, 12, 3, 5, '20241205', NULL, 2.5)",
+                        "(2024, 12, 3, 6, '20241206', 100, 0)", "(2024, 11, 3, 5, '20241105', 100, 0)",
+                        "(2024, 12, 6, 2, '20241202', 0, 7)"};
+  for (const char *r : rows)
+    Exec(QString("INSERT INTO GdsMast (GmsYear, GmsMon, GmsGdsKey, GmsDay, GmsDate, GmsMisu, GmsMcsu) "
+                 "VALUES ") + r);
+  SetEnvironment(gsLogID, "GdsHelpJego", 1);
+  gsHelpStart = QString::fromUtf8("라면");
+  Script s;  // no error box
+  GdsHelpFrm f;
+  ASSERT_TRUE(f.GdsJegoChk->isChecked());
+  QMap<QString, QString> stock;
+  for (int r = 1; r <= f.vaSpread1->MaxRows(); ++r)
+    stock[f.vaSpread1->CellValue(r, 3)] = f.vaSpread1->CellValue(r, 10);
+  EXPECT_EQ(stock.value("신라면"), "4.50");
+  EXPECT_EQ(stock.value("Box 라면"), "-7");
+  EXPECT_EQ(stock.value("O'Neil 라면"), "") << "no stock rows: blank";
+  EXPECT_TRUE(s.Texts().isEmpty());
+  EXPECT_TRUE(goDbMain.TryExecute("SELECT 1 FROM i3_GdsHelpJg").has_value()) << "dropped once read";
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, GdsHelpTest, ORV_BOTH_ENGINES);
