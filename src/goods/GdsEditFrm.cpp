@@ -168,7 +168,7 @@ void GdsEditFrm::LoadGdsEdit() {
   g_.GcdKyg = str("GcdKyg");
   g_.GcdBarcode = str("GcdBarcode");
   g_.GcdTax = int16_t(cur("GcdTax").RoundToInt());
-  boxSu_ = int16_t(cur("GcdBoxsu").RoundToInt());
+  boxSu_ = cur("GcdBoxsu").RoundToInt();
   g_.GcdDanga = cur("GcdDanga");
   g_.GcdMech = cur("GcdMech");
   g_.GcdMech2 = cur("GcdMech2");

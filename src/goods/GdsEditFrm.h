@@ -49,7 +49,7 @@ class GdsEditFrm : public QDialog {
   int16_t saved_ = 0;
   int16_t firstKey_ = 0;
   GdsCodeRec g_;
-  int16_t boxSu_ = 0;
+  int64_t boxSu_ = 0;  // a money column: counts past 32,767 are real
   bool masked_ = false;
 };
 

@@ -65,6 +65,14 @@ TEST_P(GdsEdit, ShowsTheRowWithMarginsAndTheEventInForce) {
   Show([](GdsEditFrm &g) { EXPECT_EQ(g.GdsSaleDateTxt->text(), "2024.12.01~2024.12.31"); });
 }
 
+// The box count is a money column: counts past 16 bits show whole, not wrapped.
+TEST_P(GdsEdit, ShowsTheBoxCountWhole) {
+  for (const char *count : {"32767", "40000", "65536", "2147483648"}) {
+    Exec(QString("UPDATE GdsCode SET GcdBoxsu = %1 WHERE GcdKey = 7").arg(count));
+    Show([&](GdsEditFrm &g) { EXPECT_EQ(g.GdsBoxsuTxt->text(), count); });
+  }
+}
+
 TEST_P(GdsEdit, MasksThePurchasePriceAndMarginsOnlyWhenTheOptionIsOne) {
   for (int opt : {1, 2}) {
     Exec("DELETE FROM OrvRegistry");
