@@ -2,6 +2,7 @@
 
 #include <QCheckBox>
 #include <QGridLayout>
+#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -85,21 +86,35 @@ CstPaddFrm::CstPaddFrm(bool ts, const QString &scanCode, QWidget *parent)
   cmdAction1->setObjectName(QStringLiteral("cmdAction1"));
   for (QPushButton *b : {CstPrintCmd, cmdAction0, cmdAction1}) b->setAutoDefault(false);
 
+  // Captions in one column, what they name in the other: an entry box keeps its own width,
+  // a shown value takes the whole row.
+  grid->setColumnStretch(1, 1);
   int r = 0;
+  auto line = [](std::initializer_list<QWidget *> ws) {
+    auto *h = new QHBoxLayout;
+    for (QWidget *w : ws) h->addWidget(w);
+    h->addStretch();
+    return h;
+  };
   auto row = [&](const char *caption, std::initializer_list<QWidget *> ws) {
     grid->addWidget(new QLabel(QString::fromUtf8(caption), this), r, 0);
-    int c = 1;
-    for (QWidget *w : ws) grid->addWidget(w, r, c++);
+    if (ws.size() == 1 && qobject_cast<QLabel *>(*ws.begin()))
+      grid->addWidget(*ws.begin(), r, 1);
+    else
+      grid->addLayout(line(ws), r, 1);
     ++r;
   };
+  auto digits = [](QLineEdit *b, int n) {
+    b->setFixedWidth(b->fontMetrics().horizontalAdvance(QString(n + 1, QLatin1Char('0'))) + 12);
+  };
+  digits(PanYearTxt, 4);
+  digits(PanMonTxt, 2);
+  digits(PanDayTxt, 2);
+  // The address column holds 50 bytes: room for 25 Hangul on one line.
+  CstJusoLbl->setMinimumWidth(CstJusoLbl->fontMetrics().horizontalAdvance(QString(25, QChar(u'가'))));
   row("전표식별", {PanStringTxt});
-  grid->addWidget(new QLabel(QStringLiteral("일   자"), this), r, 0);
-  grid->addWidget(PanYearTxt, r, 1);
-  grid->addWidget(new QLabel(QStringLiteral("년"), this), r, 2);
-  grid->addWidget(PanMonTxt, r, 3);
-  grid->addWidget(new QLabel(QStringLiteral("월"), this), r, 4);
-  grid->addWidget(PanDayTxt, r, 5);
-  grid->addWidget(new QLabel(QStringLiteral("일"), this), r++, 6);
+  row("일   자", {PanYearTxt, new QLabel(QStringLiteral("년"), this), PanMonTxt,
+                 new QLabel(QStringLiteral("월"), this), PanDayTxt, new QLabel(QStringLiteral("일"), this)});
   row("전   표", {PanChitTxt});
   row("판매금액", {PanHabLbl});
   row("적립점수", {PanPointLbl});
@@ -117,12 +132,14 @@ CstPaddFrm::CstPaddFrm(bool ts, const QString &scanCode, QWidget *parent)
   row("추가점수", {CstPointLbl});
   row("현재금액", {CstNgumLbl});
   row("현재점수", {CstNpointLbl});
-  grid->addWidget(CstPrintChk, r++, 0, 1, 4);
-  grid->addWidget(CstPrintCmd, r++, 0, 1, 4);
-  grid->addWidget(new QLabel(QStringLiteral("F4 : 전표식별, 고객식별 삭제"), this), r++, 0, 1, 4);
-  grid->addWidget(new QLabel(QStringLiteral("고객식별 : 번호, 바코드, /, ＋, －"), this), r++, 0, 1, 4);
-  grid->addWidget(cmdAction0, r, 1, 1, 2);
-  grid->addWidget(cmdAction1, r, 3, 1, 2);
+  grid->addWidget(CstPrintChk, r++, 0, 1, 2);
+  grid->addWidget(CstPrintCmd, r++, 0, 1, 2);
+  grid->addWidget(new QLabel(QStringLiteral("F4 : 전표식별, 고객식별 삭제"), this), r++, 0, 1, 2);
+  grid->addWidget(new QLabel(QStringLiteral("고객식별 : 번호, 바코드, /, ＋, －"), this), r++, 0, 1, 2);
+  auto *buttons = new QHBoxLayout;
+  buttons->addWidget(cmdAction0);
+  buttons->addWidget(cmdAction1);
+  grid->addLayout(buttons, r, 0, 1, 2);
 
   connect(cmdAction0, &QPushButton::clicked, this, [this] {
     if (!PanChitTxt->text().trimmed().isEmpty() && !CstNoTxt->text().trimmed().isEmpty())
