@@ -295,6 +295,13 @@ TEST_P(XgsView, TheWebSimulatorAnswersTheDemoPrices) {
     EXPECT_EQ(f.vaSpread2->CellValue(1, 2), QStringLiteral("보리차")) << "the shop's own row first";
     EXPECT_EQ(f.vaSpread2->Cell(1, 2).fore, colors::Rgb(255, 0, 255));
     EXPECT_EQ(f.vaSpread1->CellValue(2, 6), "20241203");
+    // The reply names no shop but by its public name, which the own row never shows: the
+    // placeholder there is the lookup's own text, not a lost name. 행복마트 comes through the
+    // code page whole.
+    EXPECT_EQ(f.vaSpread1->CellValue(1, 1), QString(4, QChar('?')) + "----") << selt;
+    int named = 0;
+    for (int r = 1; r <= 4; ++r) named += f.vaSpread1->CellValue(r, 1) == QStringLiteral("행복마트");
+    EXPECT_EQ(named, selt == 0 ? 1 : 0) << "a public name shows with the 14-part page only";
   }
   sim.kill();
   sim.waitForFinished(5000);
