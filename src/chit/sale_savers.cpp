@@ -29,7 +29,10 @@ PosHalfDeletes gPosHalfDeletes;
 
 namespace {
 
-constexpr int kHeaderTries = 5;
+// Two checkouts saving back to back can keep choosing the same next number: the one that
+// waited for the other's commit loses the next race too. Each loss costs one probe, and
+// the run ends as soon as the other checkout pauses, so many tries cost nothing.
+constexpr int kHeaderTries = 50;
 const QString kWatDelMsg = QStringLiteral("전표기록시 대기삭제중 오류");
 const QString kBdlDelMsg = QStringLiteral("전표기록시 배달삭제중 오류");
 
