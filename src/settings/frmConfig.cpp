@@ -7,6 +7,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -35,6 +36,8 @@ QLineEdit *edit(QWidget *parent, const char *name) {
 QComboBox *list(QWidget *parent, const char *name) {
   auto *c = new QComboBox(parent);
   c->setObjectName(name);
+  // Filled at load, after the first show: the width follows the entries.
+  c->setSizeAdjustPolicy(QComboBox::AdjustToContents);
   return c;
 }
 
@@ -161,7 +164,12 @@ frmConfig::~frmConfig() { mainDb_.Close(); }
 
 void frmConfig::showEvent(QShowEvent *event) {
   QDialog::showEvent(event);
-  if (!loaded_) Form_Load();
+  if (!loaded_) {
+    Form_Load();
+    // The lists were empty when the window took its size; now they hold their entries.
+    if (QLayout *l = layout()) l->activate();
+    resize(size().expandedTo(sizeHint()));
+  }
   Form_Activate();
 }
 

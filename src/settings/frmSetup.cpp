@@ -14,6 +14,8 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 #include "core/application.h"
 #include "core/connections.h"
 #include "core/pos_settings.h"
@@ -116,16 +118,23 @@ void frmSetup::BuildForm() {
   txtPosPWD = edit(this, "txtPosPWD");
   OrvMainCmd = button(this, "?", "OrvMainCmd");
   OrvPosCmd = button(this, "?", "OrvPosCmd");
+  // The database boxes hold file paths and host names: room for a path in the data folder.
+  const int pathWidth = fontMetrics().horizontalAdvance(QString(30, '0'));
+  for (QLineEdit *e : {txtMainServer, txtMainDB, txtMainUID, txtMainPWD, txtPosServer, txtPosDB,
+                       txtPosUID, txtPosPWD})
+    e->setMinimumWidth(pathWidth * 2 / 3);
   auto connFrame = [this](const QString &caption, int index, QComboBox *drv, QLineEdit *server,
                           QLineEdit *db, QLineEdit *uid, QLineEdit *pwd, QPushButton *test) {
     QGroupBox *g = frame(this, caption, index);
     auto *f = new QFormLayout(g);
-    f->addRow(QStringLiteral("종류"), drv);
+    auto *kind = new QHBoxLayout;
+    kind->addWidget(drv, 1);
+    kind->addWidget(test);
+    f->addRow(QStringLiteral("종류"), kind);
     f->addRow(QStringLiteral("컴퓨터명"), server);
     f->addRow(QStringLiteral("데이타명"), db);
     f->addRow(QStringLiteral("사용자명"), uid);
     f->addRow(QStringLiteral("비밀번호"), pwd);
-    f->addRow(QString(), test);
     return g;
   };
   QGroupBox *mainFrame = connFrame(QStringLiteral("메인 DB"), 0, cboMainDriver, txtMainServer,
@@ -150,10 +159,12 @@ void frmSetup::BuildForm() {
     f->addRow(QStringLiteral("아이디"), txtOrvID);
     f->addRow(QStringLiteral("비밀번호"), txtOrvPwd);
     f->addRow(QStringLiteral("스캐너설정"), txtScan);
-    f->addRow(QStringLiteral("포트"), txtScanPort);
+    auto *port = new QHBoxLayout;
+    port->addWidget(txtScanPort, 1);
+    port->addWidget(chkScanXonOff);
+    f->addRow(QStringLiteral("포트"), port);
     auto *sets = new QGridLayout;
     ScanSetsGrp = options(basic, sets, "chkScanSets", {"Timer", "Events"}, 2, {1, 0});
-    sets->addWidget(chkScanXonOff, 0, 2);
     f->addRow(QStringLiteral("방식"), sets);
     f->addRow(QStringLiteral("Timer :"), txtInterVal);
     f->addRow(chkHandScaner);
@@ -163,10 +174,20 @@ void frmSetup::BuildForm() {
   // POS devices.
   QGroupBox *pos = frame(this, QStringLiteral("포스 설정"), 4);
   auto *posGrid = new QVBoxLayout(pos);
+  // Each option group in a borderless frame, its caption to the left of its buttons, so
+  // the six groups take no caption line each.
+  const int captionWidth =
+      pos->fontMetrics().horizontalAdvance(QStringLiteral("동전계수기")) + 8;
   auto group = [&](const QString &caption, int index) {
-    auto *g = new QGroupBox(caption, pos);
+    auto *g = new QFrame(pos);
     g->setObjectName(QStringLiteral("Frame1_%1").arg(index));
-    auto *grid = new QGridLayout(g);
+    auto *row = new QHBoxLayout(g);
+    row->setContentsMargins(0, 0, 0, 0);
+    auto *label = new QLabel(caption, g);
+    label->setMinimumWidth(captionWidth);
+    row->addWidget(label, 0, Qt::AlignTop);
+    auto *grid = new QGridLayout;
+    row->addLayout(grid, 1);
     posGrid->addWidget(g);
     return std::pair{g, grid};
   };
@@ -241,6 +262,7 @@ void frmSetup::BuildForm() {
     g->setObjectName("Frame1_12");
     g->setFlat(true);
     auto *grid = new QGridLayout(g);
+    grid->setContentsMargins(0, 0, 0, 0);
     SetVanOpt = options(g, grid, "SetVanOpt",
                         {"?", "KiCC", "?", QStringLiteral("사용 안함"), QStringLiteral("퍼스트데이터"),
                          QStringLiteral("스마트로"), "?", "?", "?", QStringLiteral("나이스"), "KIS"},
@@ -353,8 +375,12 @@ void frmSetup::BuildForm() {
   JangbiLbl->setObjectName("JangbiLbl");
   JangbiLbl->setTextInteractionFlags(Qt::TextSelectableByMouse);
   (new QVBoxLayout(JangbiFme))->addWidget(JangbiLbl);
+  JangbiFme->setAutoFillBackground(true);
   JangbiFme->hide();
   JangbiCmd = button(this, "?", "JangbiCmd");
+  // A "?" needs no more than a square.
+  for (QPushButton *b : {OrvMainCmd, OrvPosCmd, JangbiCmd})
+    b->setMaximumWidth(b->sizeHint().height() + 8);
 
   cmdExit = button(this, QStringLiteral("취소"), "cmdExit");
   cmdSave = button(this, QStringLiteral("저장후 종료"), "cmdSave");
@@ -362,16 +388,18 @@ void frmSetup::BuildForm() {
   PcLoadCmd = button(this, QStringLiteral("메인DB에서가져옴"), "PcLoadCmd");
   PcDeltCmd = button(this, QStringLiteral("메인DB삭제"), "PcDeltCmd");
 
-  auto *grid = new QGridLayout;
-  grid->addWidget(basic, 0, 0, 2, 1);
-  grid->addWidget(mainFrame, 0, 1);
-  grid->addWidget(posFrame, 1, 1);
-  grid->addWidget(pos, 0, 2, 3, 1);
-  grid->addWidget(PrnPortPnl, 0, 3, 3, 1);
-  grid->addWidget(card, 0, 4, 2, 1);
-  grid->addWidget(other, 2, 0);
-  grid->addWidget(devices, 2, 1);
-  grid->addWidget(JangbiFme, 2, 4);
+  // Three columns that fit a 1024 × 768 screen; the port panel and the device help open
+  // over the form (PlacePanels) and never widen it.
+  auto column = [](std::initializer_list<QWidget *> frames) {
+    auto *c = new QVBoxLayout;
+    for (QWidget *w : frames) c->addWidget(w);
+    c->addStretch();
+    return c;
+  };
+  auto *columns = new QHBoxLayout;
+  columns->addLayout(column({basic, mainFrame, posFrame}), 5);
+  columns->addLayout(column({pos, other}), 6);
+  columns->addLayout(column({card, devices}), 6);
   auto *buttons = new QHBoxLayout;
   buttons->addWidget(JangbiCmd);
   buttons->addWidget(PcSaveCmd);
@@ -381,7 +409,8 @@ void frmSetup::BuildForm() {
   buttons->addWidget(cmdSave);
   buttons->addWidget(cmdExit);
   auto *main = new QVBoxLayout(this);
-  main->addLayout(grid);
+  main->setContentsMargins(6, 6, 6, 6);
+  main->addLayout(columns);
   main->addLayout(buttons);
 
   // Entry properties (the leave rules are in the field rules' file).
@@ -483,9 +512,38 @@ void frmSetup::IpPortCmd_Click() {
   fill(txtPortNo, d->port);
 }
 
-void frmSetup::JangbiCmd_Click() { JangbiFme->setVisible(!JangbiFme->isVisible()); }
+void frmSetup::JangbiCmd_Click() {
+  JangbiFme->setVisible(JangbiFme->isHidden());
+  PlacePanels();
+}
 
-void frmSetup::PrnPortLbl_Click() { PrnPortPnl->setVisible(!PrnPortPnl->isVisible()); }
+void frmSetup::PrnPortLbl_Click() {
+  PrnPortPnl->setVisible(PrnPortPnl->isHidden());
+  PlacePanels();
+}
+
+void frmSetup::PlacePanels() {
+  if (QLayout *l = layout()) l->activate();
+  const QRect area = rect().adjusted(4, 4, -4, -4);
+  auto place = [&](QWidget *panel, QPoint at) {
+    if (panel->isHidden()) return;
+    panel->resize(panel->sizeHint().boundedTo(area.size()));
+    at.setX(std::clamp(at.x(), area.left(), area.right() + 1 - panel->width()));
+    at.setY(std::clamp(at.y(), area.top(), area.bottom() + 1 - panel->height()));
+    panel->move(at);
+    panel->raise();
+  };
+  // The ports drop below their label; the help stands above the buttons at the right.
+  place(PrnPortPnl, PrnPortLbl->mapTo(this, QPoint(0, PrnPortLbl->height())));
+  const QSize help = JangbiFme->sizeHint().boundedTo(area.size());
+  place(JangbiFme, QPoint(area.right() + 1 - help.width(),
+                          cmdSave->mapTo(this, QPoint(0, 0)).y() - 4 - help.height()));
+}
+
+void frmSetup::resizeEvent(QResizeEvent *event) {
+  QDialog::resizeEvent(event);
+  PlacePanels();
+}
 
 void frmSetup::PrnLptComBtn_Click(int index) {
   PrnPortPnl->hide();

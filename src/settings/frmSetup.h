@@ -98,10 +98,13 @@ class frmSetup : public QDialog {
  protected:
   bool eventFilter(QObject *watched, QEvent *event) override;
   void showEvent(QShowEvent *event) override;
+  void resizeEvent(QResizeEvent *event) override;
   void reject() override;
 
  private:
   void BuildForm();
+  // The port panel and the device help stand over the form's other controls, inside it.
+  void PlacePanels();
   void TestButton(int group);
   void FdwJob(const QString &job);
   // The leave rule of an entry box: clean, and for the port and counter boxes the number.
