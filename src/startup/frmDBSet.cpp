@@ -7,6 +7,7 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
@@ -107,6 +108,12 @@ frmDBSet::frmDBSet(QWidget *parent) : QDialog(parent) {
   cmdConfig = button(QStringLiteral("설정"), "cmdConfig");
   cmdCreateData = button(QStringLiteral("DB생성"), "cmdCreateData");
 
+  // The database boxes hold file paths and host names: room for a path in the data folder.
+  const int pathWidth = fontMetrics().horizontalAdvance(QString(30, '0'));
+  for (QLineEdit *e : {txtMainServer, txtMainDB, txtMainUID, txtMainPWD, txtPosServer, txtPosDB,
+                       txtPosUID, txtPosPWD})
+    e->setMinimumWidth(pathWidth);
+
   auto connFrame = [this](const QString &title, QComboBox *drv, QLineEdit *server, QLineEdit *db,
                           QLineEdit *uid, QLineEdit *pwd) {
     auto *g = new QGroupBox(title, this);
@@ -174,6 +181,10 @@ frmDBSet::frmDBSet(QWidget *parent) : QDialog(parent) {
       if (!sqlite && name->text().trimmed() == file) name->clear();
     });
   };
+  for (QLineEdit *pwd : {txtMainPWD, txtPosPWD}) {
+    pwd->setEchoMode(QLineEdit::Password);
+    pwd->setInputMethodHints(Qt::ImhLatinOnly | Qt::ImhHiddenText);
+  }
   followKind(cboMainDriver, txtMainDB, QStringLiteral("main.db"));
   followKind(cboPosDriver, txtPosDB, QStringLiteral("pos.db"));
   connect(optCst1, &QRadioButton::toggled, this, [](bool on) { if (on) giOrvSetCstIrt = 0; });
@@ -190,6 +201,16 @@ void frmDBSet::showEvent(QShowEvent *event) {
     resize(size().expandedTo(sizeHint()));
     Form_Load();
   }
+}
+
+void frmDBSet::keyPressEvent(QKeyEvent *event) {
+  if (event->key() != Qt::Key_Escape || event->modifiers() != Qt::NoModifier) {
+    QDialog::keyPressEvent(event);
+    return;
+  }
+  event->accept();
+  if (dialogs::AskYesNo(QStringLiteral("* 저장하지 않고 프로그램을 종료할까요 ?"), windowTitle()))
+    reject();
 }
 
 void frmDBSet::Form_Load() {

@@ -38,6 +38,8 @@ class frmDBSet : public QDialog {
 
  protected:
   void showEvent(QShowEvent *event) override;
+  // Esc asks before the form closes: closing it ends the program, and what was typed is lost.
+  void keyPressEvent(QKeyEvent *event) override;
 
  private:
   bool AskSettingsPassword();

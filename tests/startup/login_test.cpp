@@ -283,6 +283,35 @@ TEST_F(LoginTest, ConnectionSettingsSurviveSaveAndLoad) {
   EXPECT_EQ(DecodeSetting(settings_store::GetSetting("gsSetMainDB")), gsSetMainDB);
 }
 
+TEST_F(LoginTest, EscOnTheConnectionSettingsAsksBeforeLeavingWithoutSaving) {
+  MakeDemo();
+  const QString stored = settings_store::GetSetting("gsSetMainDB");
+  frmDBSet form;
+  form.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+  for (QLineEdit *pwd : {form.txtMainPWD, form.txtPosPWD})
+    EXPECT_EQ(pwd->echoMode(), QLineEdit::Password) << pwd->objectName().toStdString();
+  form.txtMainDB->setText("other.db");
+  form.txtMainDB->setFocus();
+  {
+    Script s;
+    s.No();
+    QTest::keyClick(form.txtMainDB, Qt::Key_Escape);
+    ASSERT_EQ(s.Log().size(), 1);
+    EXPECT_EQ(s.Log()[0].text, QStringLiteral("* 저장하지 않고 프로그램을 종료할까요 ?"));
+    EXPECT_TRUE(form.isVisible());
+    EXPECT_EQ(form.txtMainDB->text(), "other.db");
+  }
+  {
+    Script s;
+    s.Yes();
+    QTest::keyClick(form.txtMainDB, Qt::Key_Escape);
+    EXPECT_FALSE(form.isVisible());
+    EXPECT_EQ(form.result(), QDialog::Rejected);
+  }
+  EXPECT_EQ(settings_store::GetSetting("gsSetMainDB"), stored);
+}
+
 TEST_F(LoginTest, CreatingAPosDatabaseMakesTheFileAndItsTables) {
   MakeDemo();
   frmDBSet form;
