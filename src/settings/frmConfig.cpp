@@ -121,7 +121,7 @@ frmConfig::frmConfig(QWidget *parent) : QDialog(parent) {
             pair(cboPos, QStringLiteral("*.Tps-75ii셋팅시 Cdp->Com6(Irq=11,리소스=548-54F)"), nullptr));
   f->addRow(QStringLiteral("키  보  드"), cboKeyboard);
   f->addRow(QStringLiteral("프  린  터"), pair(cboPrint, QString(), txtPrnPort));
-  f->addRow(QStringLiteral("Wait"), txtPrnWait);
+  f->addRow(QStringLiteral("프린터 대기"), txtPrnWait);
   f->addRow(QStringLiteral("디스플레이"), pair(cboDisplay, QStringLiteral("포트"), txtDisPortNo));
   f->addRow(QStringLiteral("동전계수기"), pair(cboCoin, QStringLiteral("포트"), txtCoinPortNo));
   f->addRow(QStringLiteral("돈     통"), cboDraw);
