@@ -118,11 +118,11 @@ void frmSetup::BuildForm() {
   txtPosPWD = edit(this, "txtPosPWD");
   OrvMainCmd = button(this, "?", "OrvMainCmd");
   OrvPosCmd = button(this, "?", "OrvPosCmd");
-  // The database boxes hold file paths and host names: room for a path in the data folder.
-  const int pathWidth = fontMetrics().horizontalAdvance(QString(30, '0'));
+  // Room for a host with its port or a database file's name.
+  const int nameWidth = fontMetrics().horizontalAdvance(QString(20, '0'));
   for (QLineEdit *e : {txtMainServer, txtMainDB, txtMainUID, txtMainPWD, txtPosServer, txtPosDB,
                        txtPosUID, txtPosPWD})
-    e->setMinimumWidth(pathWidth * 2 / 3);
+    e->setMinimumWidth(nameWidth);
   auto connFrame = [this](const QString &caption, int index, QComboBox *drv, QLineEdit *server,
                           QLineEdit *db, QLineEdit *uid, QLineEdit *pwd, QPushButton *test) {
     QGroupBox *g = frame(this, caption, index);
@@ -525,6 +525,7 @@ void frmSetup::PrnPortLbl_Click() {
 void frmSetup::PlacePanels() {
   if (QLayout *l = layout()) l->activate();
   const QRect area = rect().adjusted(4, 4, -4, -4);
+  if (area.isEmpty()) return;  // not laid out yet: the first resize places them
   auto place = [&](QWidget *panel, QPoint at) {
     if (panel->isHidden()) return;
     panel->resize(panel->sizeHint().boundedTo(area.size()));
