@@ -5,6 +5,7 @@
 #include "chit/chit_numbers.h"
 #include "chit/etc_chits.h"
 #include "chit/field_list.h"
+#include "chit/pos_event.h"
 #include "chit/records.h"
 #include "chit/saver_state.h"
 #include "core/dates.h"
@@ -347,6 +348,32 @@ PairOutcome OfflinePair(const std::function<QString()> &work) {
 }
 
 }  // namespace
+
+QString PairCommitEtc(const std::function<QString()> &work, const QString &label) {
+  PosEventNote events;
+  bool mainCommitted = false;
+  try {
+    Transaction main(goDbMain);
+    Transaction pos(goDbPos);
+    const QString err = work();
+    if (!err.isEmpty()) return err;
+    Step("main-commit");
+    main.Commit();
+    mainCommitted = !Offline();
+    Step("pos-commit");
+    pos.Commit();
+    return {};
+  } catch (const DbError &e) {
+    if (mainCommitted) {
+      try {
+        events.TakeBack();
+      } catch (const DbError &undo) {
+        orv::db::LogFailure(QStringLiteral("PosLogs: ") + undo.Description);
+      }
+    }
+    return SaveErrText(label, e);
+  }
+}
 
 PairOutcome PairCommit(const std::function<QString()> &work, const QString &replacedDate,
                        int32_t replacedNo) {

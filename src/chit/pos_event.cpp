@@ -41,6 +41,8 @@ struct Pending {
 };
 int gBatchDepth = 0;
 std::vector<Pending> gPending;
+PosEventNote *gNote = nullptr;
+std::vector<PosLogsRec> gNoted;  // the rows of the innermost note, in the order written
 
 }  // namespace
 
@@ -55,6 +57,33 @@ void WritePosLogsRow(int32_t row, int16_t kind, const QString &text1, const QStr
   }
   ensureLogTable(gtPosLogs.PlgYear, gtPosLogs.PlgMon);
   InsertPosLogsRows(goDbMain, {gtPosLogs}, firstSeq, false);
+  if (gNote) gNoted.push_back(gtPosLogs);  // with the sequence number it was given
+}
+
+PosEventNote::PosEventNote() : outer_(gNote) {
+  gNote = this;
+  gNoted.clear();
+}
+
+PosEventNote::~PosEventNote() {
+  gNote = outer_;
+  gNoted.clear();
+}
+
+void PosEventNote::TakeBack() {
+  if (gNote != this || gNoted.empty()) return;
+  db::Transaction tx(goDbMain);
+  for (const PosLogsRec &r : gNoted)
+    goDbMain.Execute("Delete From PosLogs" + FmtYyMm(r.PlgYear, r.PlgMon) +
+                     " Where PlgDate=" + db::SqlText(r.PlgDate) +
+                     " And PlgChtNo=" + QString::number(r.PlgChtNo) +
+                     " And PlgTime=" + db::SqlText(r.PlgTime) +
+                     " And PlgNo=" + QString::number(r.PlgNo) +
+                     " And PlgSeq=" + QString::number(r.PlgSeq) +
+                     " And PlgPosNo=" + QString::number(r.PlgPosNo) +
+                     " And PlgSel=" + QString::number(r.PlgSel));
+  tx.Commit();
+  gNoted.clear();
 }
 
 PosEventBatch::PosEventBatch() { ++gBatchDepth; }
@@ -97,6 +126,7 @@ void ResetPosEvent() {
   gfnGridLineValues = nullptr;
   gKnownLogMonth.clear();
   gPending.clear();
+  gNoted.clear();
 }
 }  // namespace orv::state
 

@@ -46,6 +46,21 @@ class PosEventBatch {
   void Flush();
 };
 
+// While one lives, the event rows written at once on goDbMain are noted, so that a save
+// whose other database failed after the main commit can take its rows out again.
+class PosEventNote {
+ public:
+  PosEventNote();
+  ~PosEventNote();
+  PosEventNote(const PosEventNote &) = delete;
+  PosEventNote &operator=(const PosEventNote &) = delete;
+  // Deletes the noted rows in one transaction on goDbMain. Throws orv::db::DbError.
+  void TakeBack();
+
+ private:
+  PosEventNote *outer_;
+};
+
 namespace orv::state {
 void ResetPosEvent();
 }

@@ -7,6 +7,7 @@
 
 #include "checkout/pay_out.h"
 #include "chit/etc_chits.h"
+#include "chit/pair_commit.h"
 #include "chit/pan_money.h"
 #include "chit/records.h"
 #include "chit/saver_state.h"
@@ -402,8 +403,9 @@ void frmMain::HoldSale() {
   FocusGrid();
 }
 
-// Held and delivery chits live only on the POS database: one POS transaction holds the
-// replacement of the chit the sale was recalled from and the new chit.
+// Held and delivery chits live only on the POS database, their event rows on the main one:
+// one pair of transactions holds the replacement of the chit the sale was recalled from,
+// the new chit and its event row, so a failed save leaves none of them.
 bool frmMain::SaveEtcChit(bool held) {
   EtcChitRec &head = held ? gtWatChit : gtBdlChit;
   EtcGodsRec &gods = held ? gtWatGods : gtBdlGods;
@@ -414,21 +416,17 @@ bool frmMain::SaveEtcChit(bool held) {
   const EtcGodsSpeedRec keepSpeed = speed;
   QApplication::setOverrideCursor(Qt::WaitCursor);
   DisableControls(this);
-  QString err;
-  try {
-    db::Transaction pos(goDbPos);
-    if (head.ChtNo != 0)
-      sale::DeleteStoredEtcChit(goDbPos, held ? sale::EtcKind::Held : sale::EtcKind::Delivery,
-                                head.WrtDate, head.WrtTime, head.Hab, head.ChtNo);
-    const bool built = held ? MakeWatChitHead() && MakeWatGodsLines() && MakeWatSpeedLines()
-                            : MakeBdlChitHead() && MakeBdlGodsLines() && MakeBdlSpeedLines();
-    err = built ? (held ? gsWatChitTInsert(1) : gsBdlChitInsert(1)) : msChitBuildErr;
-    if (err.isEmpty()) pos.Commit();
-  } catch (const db::DbError &e) {
-    err = chit::SaveErrText(held ? QStringLiteral("gsWatChitTInsert")
-                                 : QStringLiteral("gsBdlChitInsert"),
-                            e);
-  }
+  const QString err = chit::PairCommitEtc(
+      [&] {
+        if (head.ChtNo != 0)
+          sale::DeleteStoredEtcChit(goDbPos,
+                                    held ? sale::EtcKind::Held : sale::EtcKind::Delivery,
+                                    head.WrtDate, head.WrtTime, head.Hab, head.ChtNo);
+        const bool built = held ? MakeWatChitHead() && MakeWatGodsLines() && MakeWatSpeedLines()
+                                : MakeBdlChitHead() && MakeBdlGodsLines() && MakeBdlSpeedLines();
+        return built ? (held ? gsWatChitTInsert(1) : gsBdlChitInsert(1)) : msChitBuildErr;
+      },
+      held ? QStringLiteral("gsWatChitTInsert") : QStringLiteral("gsBdlChitInsert"));
   QApplication::restoreOverrideCursor();
   EnableControls(this);
   if (err.isEmpty()) return true;

@@ -1,0 +1,132 @@
+// A hold (PgDn) and a delivery-chit save (4444) keep their chit and its event row together,
+// online and offline, on both engines: a save that fails at a commit leaves neither.
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "../chit/chit_fixture.h"
+#include "chit/etc_chits.h"
+#include "chit/pair_commit.h"
+#include "core/helpers.h"
+#include "platform/db.h"
+#include "platform/dialogs.h"
+#include "platform/grid.h"
+#include "sale/frmMain.h"
+#include "sale/sale_globals.h"
+
+using chittest::ChitFixture;
+using orv::dialogs::Script;
+
+namespace {
+
+struct Kind {
+  const char *name;
+  bool held;
+  const char *chitTable;
+  int eventKind;  // the event row the save writes
+};
+const Kind kKinds[] = {{"hold", true, "WatChitT", 4}, {"delivery", false, "BdlChit", 301}};
+
+class EtcSaveTest : public ChitFixture {
+ protected:
+  void SetUp() override {
+    ChitFixture::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
+    main_ = std::make_unique<frmMain>();
+  }
+  void TearDown() override {
+    orv::chit::SetPairStepHook({});
+    main_.reset();
+    orv::state::ResetSaleGlobals();
+    ChitFixture::TearDown();
+  }
+  void PutLine() {
+    orv::Grid *g = main_->vaSpread1;
+    SetCellText(g, 1, ColCode, "8800000000011");
+    SetCellText(g, 1, ColGdsKey, "1");
+    SetCellText(g, 1, ColQty, "2");
+    SetCellText(g, 1, ColPrice, "1500");
+    SetCellText(g, 1, ColAmt, "3000");
+  }
+  // Holds with PgDn's handling, or saves with the code 4444 typed on line 2.
+  void Save(const Kind &k) {
+    if (k.held) {
+      main_->HoldOrRecallWatChit();
+    } else {
+      SetCellText(main_->vaSpread1, 2, ColCode, "4444");
+      main_->EnterSpecialCode(2, "4444");
+    }
+  }
+  int Rows(orv::db::Connection &c, const QString &table, const QString &where = {}) {
+    return c.OpenRecordset("Select * From " + table + (where.isEmpty() ? "" : " Where " + where))
+        .RecordCount();
+  }
+  int Events(const Kind &k) {
+    return Rows(goDbMain, "PosLogs2403", "PlgSel=" + QString::number(k.eventKind));
+  }
+  std::unique_ptr<frmMain> main_;
+};
+
+TEST_P(EtcSaveTest, AFailedCommitLeavesNoEventRowAndTheRetryLogsOnce) {
+  for (const Kind &k : kKinds)
+    for (const char *failing : {"main-commit", "pos-commit"}) {
+      SCOPED_TRACE(std::string(k.name) + " failing at " + failing);
+      const int eventsBefore = Events(k);
+      const int chitsBefore = Rows(goDbPos, k.chitTable);
+      PutLine();
+      orv::chit::SetPairStepHook([failing](const char *step) {
+        if (QLatin1String(step) == QLatin1String(failing))
+          throw orv::db::DbError(orv::db::kErrGeneric, "commit refused");
+      });
+      {
+        Script s;
+        Save(k);
+        ASSERT_EQ(s.Texts().size(), 1);
+        EXPECT_TRUE(s.Texts()[0].contains("commit refused")) << s.Texts()[0].toStdString();
+      }
+      EXPECT_EQ(Events(k), eventsBefore);
+      EXPECT_EQ(Rows(goDbPos, k.chitTable), chitsBefore);
+      EXPECT_EQ(main_->vaSpread1->CellValue(1, ColGdsKey), "1");  // the sale stays
+      EXPECT_EQ(goDbMain.TransLevel(), 0);
+      EXPECT_EQ(goDbPos.TransLevel(), 0);
+
+      orv::chit::SetPairStepHook({});
+      Script s;
+      if (!k.held) s.InputCancel();  // the printed copy of the goods on screen
+      Save(k);
+      EXPECT_EQ(s.Remaining(), 0);
+      EXPECT_EQ(Events(k), eventsBefore + 1);
+      EXPECT_EQ(Rows(goDbPos, k.chitTable), chitsBefore + 1);
+      EXPECT_EQ(main_->vaSpread1->CellValue(1, ColGdsKey), "");
+    }
+}
+
+// A POS commit that fails after the main one went through (the POS database gone):
+// the event row the main commit kept is taken back out.
+TEST_P(EtcSaveTest, APosDatabaseLostAtItsCommitTakesTheEventRowBack) {
+  if (!online()) GTEST_SKIP() << "offline the two halves are one transaction";
+  const QString posText = posText_;
+  PutLine();
+  orv::chit::SetPairStepHook([](const char *step) {
+    if (QLatin1String(step) == QLatin1String("pos-commit")) goDbPos.Close();
+  });
+  {
+    Script s;
+    Save(kKinds[0]);
+    EXPECT_EQ(s.Texts().size(), 1);
+  }
+  orv::chit::SetPairStepHook({});
+  goDbPos.Open(posText);
+  EXPECT_EQ(Events(kKinds[0]), 0);
+  EXPECT_EQ(Rows(goDbPos, "WatChitT"), 0);
+  Script s;
+  Save(kKinds[0]);
+  EXPECT_TRUE(s.Texts().isEmpty());
+  EXPECT_EQ(Events(kKinds[0]), 1);
+  EXPECT_EQ(Rows(goDbPos, "WatChitT"), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Setups, EtcSaveTest, ::testing::ValuesIn(chittest::kAllSetups),
+                         chittest::SetupName);
+
+}  // namespace
