@@ -44,6 +44,7 @@
 #include "chit/pos_event.h"
 #include "sale/sale_globals.h"
 #include "sale/sale_text.h"
+#include "schema/month_tables.h"
 #include "schema/purge.h"
 #include "sync/go_offline.h"
 #include "customer/pos_server.h"
@@ -341,7 +342,9 @@ void frmMain::Form_Load() {
   const QStringList v = QCoreApplication::applicationVersion().split('.');
   setWindowTitle(QStringLiteral("POS 판매 for Windows (IC) [V.") + v.value(0, "0") + "." +
                  v.value(1, "0") + "." + v.value(2, "0") + "]");
-  Step([] { GetWebDateTime(); });
+  // The date page may take seconds to come, or never: the screen takes keys meanwhile and
+  // the clock follows the page when it comes.
+  GetWebDateTimeLater(this, [this] { WebClockSet(); });
 
   // Calendar colours of the work-date picker.
   if (QWidget *cal = dtpWrkDate->calendarWidget()) {
@@ -483,6 +486,18 @@ void frmMain::Form_Load() {
     giPosCardTaxSelt = (tax < 0 || tax > 2) ? 0 : int16_t(tax);
   });
   Step([this] { ShowPriceKind(int(glGaSel)); });
+}
+
+// The work date was taken from the clock at load: it follows the page's date too, unless
+// the cashier set it or a sale is on the screen.
+void frmMain::WebClockSet() {
+  Timer1_Timer();
+  if (giWrkDateChanged != 0 || HasGoodsLines()) return;
+  const int16_t yymm = YyMmNum(giWrkYear, giWrkMonth);
+  Step([this, yymm] {
+    SetWorkDateToday();
+    if (YyMmNum(giWrkYear, giWrkMonth) != yymm) CreateMonthTables(YyMmNum(giWrkYear, giWrkMonth));
+  });
 }
 
 void frmMain::ShowCstAllSet() {

@@ -27,10 +27,15 @@ class QPushButton;
 class QRadioButton;
 class QTimer;
 
+struct GdsCodeRec;
+
 namespace orv {
 class Grid;
 namespace serial {
 class Port;
+}
+namespace sale {
+struct PriceResult;
 }
 }  // namespace orv
 
@@ -128,6 +133,7 @@ class frmMain : public QWidget {
   bool Loaded() const { return loaded_; }
 
   void ShowCstAllSet();
+  void WebClockSet();
   void TotPointLbl_Click();
   void StopTtsSaveWav();
 
@@ -187,6 +193,8 @@ class frmMain : public QWidget {
   bool PutGdsRow(int32_t row, orv::Currency price);
   // The price of the goods last looked up for a line; writes the line's event cells.
   orv::Currency GetGdsDanga(int32_t row);
+  // The price goods ring at on this sale as it stands (customer, price kind, partner).
+  orv::sale::PriceResult PriceOf(const GdsCodeRec &goods);
   void CalcChitSum(int16_t writeBack);
   // The grid's key handler (every key of the sale grid); re-entered with Enter (13).
   void vaSpread1_KeyDown(int &keyCode, int &shift);
