@@ -1,13 +1,16 @@
 #include "core/application.h"
 #include "core/connections.h"
 
+#include <QHash>
 #include <QHostAddress>
 #include <QHostInfo>
 #include <QStringList>
+#include <chrono>
 
 #include "core/daily_log.h"
 #include "core/globals.h"
 #include "core/pos_settings.h"
+#include "core/state.h"
 #include "core/values.h"
 #include "platform/dialogs.h"
 #include "platform/http.h"
@@ -123,12 +126,29 @@ QString ParseNamePageReply(const QString &reply) {
   return {};
 }
 
+namespace {
+
+// Name pages that gave no answer at all, and when: one login opens the main database more
+// than once, and a silent server must not hold it up each time.
+QHash<QString, std::chrono::steady_clock::time_point> gUnanswered;
+constexpr std::chrono::seconds kUnansweredKept{60};
+
+void ForgetUnansweredNamePages() { gUnanswered.clear(); }
+const bool kResetRegistered = orv::state::RegisterReset(&ForgetUnansweredNamePages);
+
+}  // namespace
+
 QString GetWebHostIp(const QString &code, int16_t /*useMainWindow*/) {
   const QString base = orv::web::WebServerBase();
   if (base.isEmpty()) return {};
-  const auto reply = orv::http::Get(base + QStringLiteral("/orvmyipdn.php?Tna=") + code,
-                                    orv::web::kNamePageTimeoutMs);
+  const QString url = base + QStringLiteral("/orvmyipdn.php?Tna=") + code;
+  const auto now = std::chrono::steady_clock::now();
+  const auto missed = gUnanswered.constFind(url);
+  if (missed != gUnanswered.constEnd() && now - *missed < kUnansweredKept) return {};
+  const auto reply = orv::http::Get(url, orv::web::kNamePageTimeoutMs);
+  if (!reply.ok) gUnanswered.insert(url, std::chrono::steady_clock::now());
   if (!reply.Success()) return {};
+  gUnanswered.remove(url);
   return ParseNamePageReply(reply.Text());
 }
 

@@ -36,7 +36,8 @@ QString ResolveMainDbServer(const QString &connectionText);
 // useMainWindow only tells whose start-up asks; all asks share one client.
 QString ResolveServerHost(const QString &serverName, int16_t useMainWindow);
 
-// The address the name page gives for the code, or "".
+// The address the name page gives for the code, or "". A page that gave no answer at all
+// (silent, refused) is not asked again for a minute: "" at once.
 QString GetWebHostIp(const QString &code, int16_t useMainWindow);
 // The address line ("~>" …) of a name page reply, or "".
 QString ParseNamePageReply(const QString &reply);

@@ -121,6 +121,11 @@ TEST_F(WebPagesTest, SilentNamePageGivesUpAfterItsTimeOut) {
   UseWebServer(silent.BaseUrl());
   EXPECT_EQ(GetWebHostIp("1234", 0), "");
   EXPECT_EQ(silent.Requests(), QStringList{"/orvmyipdn.php?Tna=1234"});
+  // The login opens the main database twice: the second ask does not wait again.
+  EXPECT_EQ(ResolveServerHost("1234,1433", 0), "1234,1433");
+  EXPECT_EQ(silent.Requests(), QStringList{"/orvmyipdn.php?Tna=1234"});
+  GetWebHostIp("5678", 0);  // another code is asked
+  EXPECT_EQ(silent.Requests().size(), 2);
 }
 
 TEST_F(WebPagesTest, DatePageSetsDateThenTime) {
