@@ -114,8 +114,17 @@ void frmMain::HookSaleDialogs() {
     sale::ScanPause p(*self->scanner, sale::Scanner::PauseKind::TimerAndPort);
     return fn(static_cast<QWidget *>(self.data()));
   };
-  gfnShowKeylist = [pause](const QString &listSql) {
-    return pause([&](QWidget *parent) { return ShowfrmKeylist(listSql, parent); });
+  // The list shows what each goods would ring at, as the line will.
+  gfnShowKeylist = [pause, self](const QString &listSql) {
+    frmKeylist::PriceOf priceOf = [self](const db::Recordset &row) {
+      if (!self) return NzCur(row.Field("GcdMech"));
+      const GdsCodeRec keep = gtGdsCode;
+      ReadGdsRecord(row);
+      const Currency price = self->PriceOf(gtGdsCode).price;
+      gtGdsCode = keep;
+      return price;
+    };
+    return pause([&](QWidget *parent) { return ShowfrmKeylist(listSql, parent, priceOf); });
   };
   gfnShowGdsSelect = [pause] { pause([](QWidget *parent) { ShowfrmGdsSelect(parent); }); };
 }

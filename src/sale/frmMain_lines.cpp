@@ -41,10 +41,10 @@ void showFullGrid() {
 
 }  // namespace
 
-Currency frmMain::GetGdsDanga(int32_t row) {
+sale::PriceResult frmMain::PriceOf(const GdsCodeRec &goods) {
   ReadSleDate();
   sale::PriceInput in;
-  in.goods = &gtGdsCode;
+  in.goods = &goods;
   in.period = {miSldSaleSel, int32_t(mcSldStDate.RoundToInt()), int32_t(mcSldEdDate.RoundToInt())};
   in.customerKey = gtCstCode.CcdKey;
   in.customerDegree = gtCstCode.CcdDegree;
@@ -53,7 +53,11 @@ Currency frmMain::GetGdsDanga(int32_t row) {
   const QTime now = clock::Now().time();
   in.clock = now.hour() * 100 + now.minute();
   in.partnerPrice = gcTpsMech1;
-  const sale::PriceResult r = sale::GetGdsDanga(in);
+  return sale::GetGdsDanga(in);
+}
+
+Currency frmMain::GetGdsDanga(int32_t row) {
+  const sale::PriceResult r = PriceOf(gtGdsCode);
   if (r.setEventPrice) SetCellText(vaSpread1, row, ColEventPrice, plain(r.eventPrice));
   if (r.setEventGbn) SetCellText(vaSpread1, row, ColEventGbn, r.eventGbn);
   return r.price;

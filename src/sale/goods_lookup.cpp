@@ -158,8 +158,7 @@ int FindGdsByKeyNo(Currency number, int16_t shift) {
     // (the record still holds the goods looked up before).
     if (!gfnShowKeylist) return 0;
     // The list's statement for the chooser: numbers only, none of them typed text.
-    QString listSql = " Select A.GcdKey, A.GcdNo, A.GcdBarcode, A.GcdName, A.GcdKyg, A.GcdMech"
-                      " From KeyCode D Join GdsCode A On A.GcdKey = D.KeyGcdKey"
+    QString listSql = " Select A.* From KeyCode D Join GdsCode A On A.GcdKey = D.KeyGcdKey"
                       " Where D.KeyNo = " +
                       keyNo.ToPlainText();
     QString listCond = cond;

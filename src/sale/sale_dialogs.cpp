@@ -11,6 +11,7 @@
 
 #include "core/byte_text.h"
 #include "core/globals.h"
+#include "core/text_format.h"
 #include "core/values.h"
 #include "platform/colors.h"
 #include "platform/db.h"
@@ -184,7 +185,8 @@ void frmErrDisp::keyPressEvent(QKeyEvent *event) {
 
 // ---------------------------------------------------------------------------- hot-key list
 
-frmKeylist::frmKeylist(const QString &listSql, QWidget *parent) : QDialog(parent) {
+frmKeylist::frmKeylist(const QString &listSql, QWidget *parent, PriceOf priceOf)
+    : QDialog(parent) {
   setObjectName(QStringLiteral("frmKeylist"));
   setWindowTitle(QStringLiteral("단축키선택작업"));
   auto *l = new QVBoxLayout(this);
@@ -213,7 +215,8 @@ frmKeylist::frmKeylist(const QString &listSql, QWidget *parent) : QDialog(parent
   int row = 0;
   for (rs.MoveFirst(); !rs.Eof(); rs.MoveNext(), ++row) {
     auto *key = new QTableWidgetItem(NzCur(rs.Field("GcdKey")).ToPlainText());
-    auto *price = new QTableWidgetItem(NzCur(rs.Field("GcdMech")).ToPlainText());
+    auto *price = new QTableWidgetItem(
+        FmtAmt(priceOf ? priceOf(rs) : NzCur(rs.Field("GcdMech")), 1));
     price->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
     lstKey->setItem(row, 0, key);
     lstKey->setItem(row, 1, new QTableWidgetItem(NzStr(rs.Field("GcdName"))));
@@ -263,8 +266,8 @@ void ShowfrmErrDisp(QWidget *parent) {
   dialogs::ShowModal(form);
 }
 
-Currency ShowfrmKeylist(const QString &listSql, QWidget *parent) {
-  frmKeylist form(listSql, parent);
+Currency ShowfrmKeylist(const QString &listSql, QWidget *parent, frmKeylist::PriceOf priceOf) {
+  frmKeylist form(listSql, parent, std::move(priceOf));
   dialogs::ShowModal(form);
   return form.result() == QDialog::Accepted ? form.Chosen() : Currency{};
 }

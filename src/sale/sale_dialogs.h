@@ -3,6 +3,7 @@
 // window and the goods list of a typed hot-key number.
 #include <QDialog>
 #include <array>
+#include <functional>
 
 #include "core/currency.h"
 
@@ -10,6 +11,10 @@ class QKeyEvent;
 class QLabel;
 class QPushButton;
 class QTableWidget;
+
+namespace orv::db {
+class Recordset;
+}
 
 extern QString gsErrDispMsg;   // what the scan error window says
 extern QString gsErrDispCode;  // and the code it was about
@@ -55,8 +60,11 @@ class frmErrDisp : public QDialog {
 class frmKeylist : public QDialog {
   Q_OBJECT
  public:
-  // listSql: rows with GcdKey, GcdName, GcdMech, read on goDbMain (errors to the caller).
-  explicit frmKeylist(const QString &listSql, QWidget *parent = nullptr);
+  // The price a listed goods row rings at; unset, its GcdMech.
+  using PriceOf = std::function<orv::Currency(const orv::db::Recordset &row)>;
+  // listSql: goods rows (GcdKey, GcdName, GcdMech and what priceOf reads), read on goDbMain
+  // (errors to the caller).
+  explicit frmKeylist(const QString &listSql, QWidget *parent = nullptr, PriceOf priceOf = {});
   QTableWidget *lstKey;
   orv::Currency Chosen() const { return chosen_; }
   void Take();
@@ -73,4 +81,5 @@ class frmKeylist : public QDialog {
 void ShowfrmGdsSelect(QWidget *parent);
 void ShowfrmErrDisp(QWidget *parent);
 // The goods key picked, 0 when cancelled.
-orv::Currency ShowfrmKeylist(const QString &listSql, QWidget *parent);
+orv::Currency ShowfrmKeylist(const QString &listSql, QWidget *parent,
+                             frmKeylist::PriceOf priceOf = {});

@@ -184,7 +184,8 @@ TEST_F(SaleScreenTest, SeveralGoodsOnOneKeyAreListedAndOnlyThePickIsLoaded) {
     auto &k = static_cast<frmKeylist &>(f);
     rows = k.lstKey->rowCount();
     EXPECT_EQ(k.lstKey->item(1, 1)->text(), QStringLiteral("칠성사이다"));
-    EXPECT_EQ(k.lstKey->item(1, 2)->text(), "1700");
+    // The price the line rings at: the demo's sale period gives the B price.
+    EXPECT_EQ(k.lstKey->item(1, 2)->text(), "1,650");
     k.lstKey->setCurrentCell(1, 0);
     QTest::keyClick(k.lstKey, Qt::Key_Return);
   });
