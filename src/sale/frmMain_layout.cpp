@@ -340,6 +340,9 @@ void frmMain::BuildControls() {
   CmdCC = button("CmdCC", QStringLiteral("CC"));
   cmdRebuild = button("cmdRebuild", QStringLiteral("데이타재전송"));
   cmdTerMinate = button("cmdTerMinate", QStringLiteral("영업마감"));
+  // Esc on an empty sale sends the focus here for its F1: the cashier must see it arrive.
+  cmdTerMinate->setStyleSheet(QStringLiteral(
+      "QPushButton:focus { border: 3px solid #1f4e79; border-radius: 3px; padding: 2px 8px; }"));
   cmdTrsMast = button("cmdTrsMast", QStringLiteral("원장보기"));
   Command4 = button("Command4", QStringLiteral("합계금액"));
   Command1 = button("Command1", QStringLiteral("판매보기"));

@@ -483,3 +483,25 @@ TEST_F(SaleKeysTest, PaymentKeyFillsTheChitRecordsOrRefuses) {
   EXPECT_EQ(payScreens, 1);
   EXPECT_EQ(Cell(1, ColGdsKey), "1");
 }
+
+// The customer change screen is reached from the keyboard: Esc on an empty sale puts the
+// focus on "영업마감", where F1 opens it; Tab in the grid stays there.
+TEST_F(SaleKeysTest, EscOnAnEmptySaleThenF1OpensTheCustomerChange) {
+  Open();
+  dialogs::Script s;
+  QStringList opened;
+  for (const char *name : {"frmCstEdit", "frmGdsHelp"})
+    s.OnForm(name, [&opened](QWidget &f) {
+      opened << f.objectName();
+      static_cast<QDialog &>(f).reject();
+    });
+  Press(Qt::Key_Tab);
+  EXPECT_EQ(Focus(), static_cast<QWidget *>(m->vaSpread1->table()));
+  Press(Qt::Key_Escape);
+  ASSERT_EQ(Focus(), static_cast<QWidget *>(m->cmdTerMinate));
+  QTest::keyClick(m->cmdTerMinate, Qt::Key_F1);
+  EXPECT_EQ(opened, QStringList{"frmCstEdit"});
+  m->cmdTerMinate->setFocus();
+  QTest::keyClick(m->cmdTerMinate, Qt::Key_Tab);
+  EXPECT_EQ(Focus(), static_cast<QWidget *>(m->vaSpread1->table()));
+}
