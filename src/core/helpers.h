@@ -31,6 +31,17 @@ void ClearGrid(orv::Grid *grid);
 // only switched on), except controls whose dynamic property "Tag" reads 1.
 void EnableControls(QWidget *window);
 void DisableControls(QWidget *window);
+// The window's controls off while a piece of work runs; they come back on every way out.
+class ControlsOff {
+ public:
+  explicit ControlsOff(QWidget *window) : window_(window) { DisableControls(window_); }
+  ~ControlsOff() { EnableControls(window_); }
+  ControlsOff(const ControlsOff &) = delete;
+  ControlsOff &operator=(const ControlsOff &) = delete;
+
+ private:
+  QWidget *window_;
+};
 
 // Toggle buttons: on (state 1) &HDDC9DE, otherwise &HD5DFCF, as the background; controls
 // that are not push buttons also get white text when on and black when off.

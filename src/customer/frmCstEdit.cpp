@@ -26,6 +26,7 @@
 #include "platform/dialogs.h"
 #include "platform/keys.h"
 #include "platform/settings_store.h"
+#include "platform/wait_cursor.h"
 #include "schema/month_tables.h"
 
 using namespace orv;
@@ -206,15 +207,11 @@ void frmCstEdit::SeekCstEdit(const QString &text) {
 
 void frmCstEdit::search() {
   CcdZerdo1Txt->setFocus();
-  QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-  gsCstFindSql.clear();
-  try {
+  {
+    orv::WaitCursor busy;
+    gsCstFindSql.clear();
     SeekCstEdit(NzStr(GdsBarcdTxt->text()));
-  } catch (...) {
-    QGuiApplication::restoreOverrideCursor();
-    throw;
   }
-  QGuiApplication::restoreOverrideCursor();
   if (gsCstFindSql.isEmpty()) {
     ClearCstEdit();
     GdsBarcdTxt->setFocus();

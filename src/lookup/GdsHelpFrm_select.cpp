@@ -1,5 +1,6 @@
 // The goods dialog's selected goods: the list the selection check fills, and the take of
 // every listed goods item at once.
+#include <optional>
 #include <QApplication>
 #include <QFrame>
 #include <QGridLayout>
@@ -12,6 +13,7 @@
 #include "lookup/GdsHelpFrm.h"
 #include "lookup/help_globals.h"
 #include "platform/list_grid.h"
+#include "platform/wait_cursor.h"
 
 using namespace orv;
 
@@ -149,7 +151,7 @@ void GdsHelpFrm::ChtSeltCmd_Click() {
 void GdsHelpFrm::MoveSeltCmd_Click() {
   loadRest();
   if (vaSpread1->MaxRows() > 0) {
-    QApplication::setOverrideCursor(Qt::WaitCursor);
+    std::optional<orv::WaitCursor> busy(std::in_place);
     vaSpread2->Clear();
     // One row per goods number, as the toggle keeps it, without a scan per row.
     QSet<QString> listed;
@@ -164,7 +166,7 @@ void GdsHelpFrm::MoveSeltCmd_Click() {
     }
     vaSpread2->AppendRows(rows);
     if (!rows.isEmpty()) vaSpread2->SetActiveCell(1, vaSpread2->MaxRows());
-    QApplication::restoreOverrideCursor();
+    busy.reset();
     GdsSeltFme->setVisible(vaSpread2->MaxRows() > 0);
   }
   vaSpread1->setFocus();

@@ -26,6 +26,7 @@
 #include "platform/keys.h"
 #include "platform/grid.h"
 #include "platform/list_grid.h"
+#include "platform/wait_cursor.h"
 
 using namespace orv;
 using namespace orv::lookup;
@@ -203,7 +204,7 @@ void frmCust::SeekCstHelp(int range) {
   vaSpread1->Clear();
   db::Connection *conn = CstConnection();
   if (!conn) return;
-  QApplication::setOverrideCursor(Qt::WaitCursor);
+  orv::WaitCursor busy;
   PagedQuery q = CstTouchQuery(conn->dialect(), option_, range, gsCstFindSql, gvCstFindArgs);
   const bool capped = giCstTsMode == 2;
   if (capped) q.pageSize = 100;
@@ -218,18 +219,16 @@ void frmCust::SeekCstHelp(int range) {
   } catch (const db::DbError &e) {
     ShowDbError(e);
   }
-  QApplication::restoreOverrideCursor();
 }
 
 void frmCust::loadRest() {
   if (!reader_ || reader_->Done()) return;
-  QApplication::setOverrideCursor(Qt::WaitCursor);
+  orv::WaitCursor busy;
   try {
     reader_->LoadAll();
   } catch (const db::DbError &e) {
     ShowDbError(e);
   }
-  QApplication::restoreOverrideCursor();
 }
 
 void frmCust::TakeCstRow(int row) {

@@ -1,5 +1,6 @@
 #include "lookup/frmGdsHelp.h"
 
+#include <optional>
 #include <QApplication>
 #include <QCheckBox>
 #include <QGridLayout>
@@ -20,6 +21,7 @@
 #include "platform/keys.h"
 #include "platform/grid.h"
 #include "platform/list_grid.h"
+#include "platform/wait_cursor.h"
 
 using namespace orv;
 using namespace orv::lookup;
@@ -177,7 +179,7 @@ void frmGdsHelp::keyF1() {
 
 void frmGdsHelp::fcGdsSerch(const QString &number) {
   if (reader_) reader_->Cancel();
-  QApplication::setOverrideCursor(Qt::WaitCursor);
+  std::optional<orv::WaitCursor> busy(std::in_place);
   vaSpread1->Clear();
   reader_ = std::make_unique<PagedReader>(
       goDbMain, GdsPopupQuery(goDbMain.dialect(), number),
@@ -188,11 +190,9 @@ void frmGdsHelp::fcGdsSerch(const QString &number) {
   try {
     reader_->Start();
   } catch (const db::DbError &e) {
-    QApplication::restoreOverrideCursor();
+    busy.reset();
     ShowDbError(e);
-    return;
   }
-  QApplication::restoreOverrideCursor();
 }
 
 void frmGdsHelp::gdsTxt_Enter() {

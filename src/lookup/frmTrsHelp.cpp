@@ -1,5 +1,6 @@
 #include "lookup/frmTrsHelp.h"
 
+#include <optional>
 #include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -26,6 +27,7 @@
 #include "platform/keys.h"
 #include "platform/grid.h"
 #include "platform/list_grid.h"
+#include "platform/wait_cursor.h"
 
 using namespace orv;
 using namespace orv::lookup;
@@ -275,7 +277,7 @@ frmTrsHelp::~frmTrsHelp() { orv::DisconnectChildSignals(*this); }
 
 void frmTrsHelp::ListTrsHelp(int order, int range) {
   if (reader_) reader_->Cancel();
-  QApplication::setOverrideCursor(Qt::WaitCursor);
+  std::optional<orv::WaitCursor> busy(std::in_place);
   vaSpread1->Clear();
   vaSpread1->AppendRows({ListFields()});  // row 1: no partner
   const QString start = startText_;
@@ -288,11 +290,9 @@ void frmTrsHelp::ListTrsHelp(int order, int range) {
   try {
     reader_->Start();
   } catch (const db::DbError &e) {
-    QApplication::restoreOverrideCursor();
+    busy.reset();
     ShowDbError(e);
-    return;
   }
-  QApplication::restoreOverrideCursor();
 }
 
 void frmTrsHelp::TakeAction() {

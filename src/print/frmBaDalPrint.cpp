@@ -1,6 +1,7 @@
 #include "core/application.h"
 #include "print/frmBaDalPrint.h"
 
+#include <optional>
 #include <QApplication>
 #include <QCheckBox>
 #include <QHBoxLayout>
@@ -23,6 +24,7 @@
 #include "platform/grid.h"
 #include "platform/keys.h"
 #include "platform/settings_store.h"
+#include "platform/wait_cursor.h"
 #include "print/delivery.h"
 #include "print/frmDlvList.h"
 #include "print/receipt.h"
@@ -142,7 +144,7 @@ void frmBaDalPrint::showError(const std::exception &e) {
 }
 
 void frmBaDalPrint::FillChitList() {
-  QApplication::setOverrideCursor(Qt::WaitCursor);
+  std::optional<orv::WaitCursor> busy(std::in_place);
   vaSpread1->SetMaxRows(0);
   try {
     orv::db::Statement st = goDbMain.Prepare(
@@ -169,11 +171,9 @@ void frmBaDalPrint::FillChitList() {
                   orv::print::FormatAt(NzStr(rs.Field(QStringLiteral("PctWrtTime"))), "@@:@@:@@"));
     }
   } catch (const std::exception &e) {
-    QApplication::restoreOverrideCursor();
+    busy.reset();
     showError(e);
-    return;
   }
-  QApplication::restoreOverrideCursor();
 }
 
 void frmBaDalPrint::ShowChitGoods() {

@@ -1,6 +1,8 @@
 #include "core/application.h"
 #include "print/frmDlvList.h"
 
+#include <QScopeGuard>
+#include <optional>
 #include <QApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -18,6 +20,7 @@
 #include "platform/dialogs.h"
 #include "platform/grid.h"
 #include "platform/keys.h"
+#include "platform/wait_cursor.h"
 #include "print/delivery.h"
 #include "print/receipt_text.h"
 
@@ -141,8 +144,9 @@ void frmDlvList::DlvDeltCmd_Click() {
       QStringLiteral("* 배달전표(") + date + "-" + QString::number(no) + QStringLiteral(")를 삭제할까요 ?"),
       orv::dialogs::kYesNo | orv::dialogs::kInformation, QStringLiteral("삭제정보"));
   if (answer != orv::dialogs::Answer::Yes) return;
-  QApplication::setOverrideCursor(Qt::WaitCursor);
+  std::optional<orv::WaitCursor> busy(std::in_place);
   DlvDeltCmd->setEnabled(false);
+  auto enable = qScopeGuard([this] { DlvDeltCmd->setEnabled(true); });
   try {
     orv::db::Statement st = goDbMain.Prepare(
         QStringLiteral("DELETE FROM ") + orv::print::DlvChitTable(FmtYmd(int16_t(year), int16_t(month), int16_t(day), 0, 0)) +
@@ -153,13 +157,15 @@ void frmDlvList::DlvDeltCmd_Click() {
     st.Bind(3, no);
     st.Execute();
   } catch (const std::exception &e) {
+    enable.dismiss();
     DlvDeltCmd->setEnabled(true);
-    QApplication::restoreOverrideCursor();
+    busy.reset();
     showDbError(e);
     return;
   }
+  enable.dismiss();
   DlvDeltCmd->setEnabled(true);
-  QApplication::restoreOverrideCursor();
+  busy.reset();
   accept();
 }
 

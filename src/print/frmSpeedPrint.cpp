@@ -1,6 +1,7 @@
 #include "core/application.h"
 #include "print/frmSpeedPrint.h"
 
+#include <optional>
 #include <QApplication>
 #include <QFrame>
 #include <QHBoxLayout>
@@ -20,6 +21,7 @@
 #include "platform/dialogs.h"
 #include "platform/grid.h"
 #include "platform/keys.h"
+#include "platform/wait_cursor.h"
 #include "print/receipt.h"
 #include "print/records_keeper.h"
 
@@ -74,7 +76,7 @@ frmSpeedPrint::frmSpeedPrint(QWidget *parent) : QDialog(parent) {
 
 void frmSpeedPrint::FillList() {
   PrtOnFme->setVisible(false);
-  QApplication::setOverrideCursor(Qt::WaitCursor);
+  std::optional<orv::WaitCursor> busy(std::in_place);
   workDate_ = FmtYmd(giWrkYear, giWrkMonth, giWrkDay, 0, 0);
   vaSpread1->SetMaxRows(0);
   try {
@@ -121,11 +123,9 @@ void frmSpeedPrint::FillList() {
     }
     if (vaSpread1->MaxRows() > 0) vaSpread1->SetActiveCell(1, 1);
   } catch (const std::exception &e) {
-    QApplication::restoreOverrideCursor();
+    busy.reset();
     orv::dialogs::MsgBox(orv::ErrorBoxText(e), orv::dialogs::kCritical, windowTitle());
-    return;
   }
-  QApplication::restoreOverrideCursor();
 }
 
 void frmSpeedPrint::vaSpread1_DblClick(int row) {
@@ -138,18 +138,18 @@ void frmSpeedPrint::vaSpread1_DblClick(int row) {
   const QString date = GetCellText(vaSpread1, row, 8);
   const QString chit = GetCellText(vaSpread1, row, 2);
   if (chit.isEmpty()) return;
-  QApplication::setOverrideCursor(Qt::WaitCursor);
+  std::optional<orv::WaitCursor> busy(std::in_place);
   PrtOnFme->setVisible(true);
   PrtOnFme->repaint();  // shown while printing, without letting a second key in
   try {
     PrintSavedReceipt(date, int32_t(NzCur(chit).RoundToInt()), kind == 4 ? 8 : 6, 1, 1);
   } catch (const std::exception &e) {
     PrtOnFme->setVisible(false);
-    QApplication::restoreOverrideCursor();
+    busy.reset();
     orv::dialogs::MsgBox(orv::ErrorBoxText(e), orv::dialogs::kCritical, windowTitle());
     return;
   }
-  QApplication::restoreOverrideCursor();
+  busy.reset();
   accept();
 }
 

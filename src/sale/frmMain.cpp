@@ -3,6 +3,7 @@
 #include "core/connections.h"
 #include "sale/frmMain.h"
 
+#include <optional>
 #include <QApplication>
 #include <QCalendarWidget>
 #include <QCheckBox>
@@ -39,6 +40,7 @@
 #include "platform/process.h"
 #include "platform/serial_port.h"
 #include "platform/settings_store.h"
+#include "platform/wait_cursor.h"
 #include "lookup/help_globals.h"
 #include "sale/key_rows.h"
 #include "chit/pos_event.h"
@@ -516,7 +518,7 @@ void frmMain::Form_Activate() {
   if (giMainShown == 0) {
     giMainShown = 1;
     for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
-    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    std::optional<orv::WaitCursor> busy(std::in_place);
     PosWaitMsgLbl->setText(QStringLiteral("* 과거 데이타 삭제중 *"));
     PanDeltFme->move((width() - PanDeltFme->width()) / 2, (height() - PanDeltFme->height()) / 2);
     PanDeltFme->show();
@@ -524,7 +526,7 @@ void frmMain::Form_Activate() {
     PanDeltFme->repaint();
     Step([] { PurgeOldMonths(); });
     PanDeltFme->hide();
-    QGuiApplication::restoreOverrideCursor();
+    busy.reset();
     if (giOnLine == 1)
       Step([] { PutOrvKoreaRow(PosVersionKey(), QString::fromLatin1(kVersionCaption)); });
     giCstTsMode = 0;
@@ -544,14 +546,15 @@ void frmMain::TotPointLbl_Click() {
   CstCcLbl->show();
   CstCcLbl->setText(LayIntoPattern(gsCstTsDate, QStringLiteral("@@@@.@@.@@")));
   chkCstAll->show();
-  QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-  PosWaitMsgLbl->setText(QStringLiteral("* 통합 포인트 연결중 *"));
-  PanDeltFme->show();
-  PanDeltFme->raise();
-  PanDeltFme->repaint();
-  OpenTsConnection(goDbTs);
-  PanDeltFme->hide();
-  QGuiApplication::restoreOverrideCursor();
+  {
+    orv::WaitCursor busy;
+    PosWaitMsgLbl->setText(QStringLiteral("* 통합 포인트 연결중 *"));
+    PanDeltFme->show();
+    PanDeltFme->raise();
+    PanDeltFme->repaint();
+    OpenTsConnection(goDbTs);
+    PanDeltFme->hide();
+  }
   if (giCstTsMode == 1) {
     TotPointLbl->setText(QStringLiteral("통합포인트오프라인"));
     SetLabelColor(TotPointLbl, kOfflinePointColor, true);

@@ -22,6 +22,7 @@
 #include "platform/dialogs.h"
 #include "platform/grid.h"
 #include "platform/keys.h"
+#include "platform/wait_cursor.h"
 #include "print/delivery.h"
 #include "print/receipt.h"
 #include "checkout/frmBdlChit.h"
@@ -414,21 +415,22 @@ bool frmMain::SaveEtcChit(bool held) {
   const EtcChitRec keepHead = head;
   const EtcGodsRec keepGods = gods;
   const EtcGodsSpeedRec keepSpeed = speed;
-  QApplication::setOverrideCursor(Qt::WaitCursor);
-  DisableControls(this);
-  const QString err = chit::PairCommitEtc(
-      [&] {
-        if (head.ChtNo != 0)
-          sale::DeleteStoredEtcChit(goDbPos,
-                                    held ? sale::EtcKind::Held : sale::EtcKind::Delivery,
-                                    head.WrtDate, head.WrtTime, head.Hab, head.ChtNo);
-        const bool built = held ? MakeWatChitHead() && MakeWatGodsLines() && MakeWatSpeedLines()
-                                : MakeBdlChitHead() && MakeBdlGodsLines() && MakeBdlSpeedLines();
-        return built ? (held ? gsWatChitTInsert(1) : gsBdlChitInsert(1)) : msChitBuildErr;
-      },
-      held ? QStringLiteral("gsWatChitTInsert") : QStringLiteral("gsBdlChitInsert"));
-  QApplication::restoreOverrideCursor();
-  EnableControls(this);
+  QString err;
+  {
+    orv::WaitCursor busy;
+    ControlsOff off(this);
+    err = chit::PairCommitEtc(
+        [&] {
+          if (head.ChtNo != 0)
+            sale::DeleteStoredEtcChit(goDbPos,
+                                      held ? sale::EtcKind::Held : sale::EtcKind::Delivery,
+                                      head.WrtDate, head.WrtTime, head.Hab, head.ChtNo);
+          const bool built = held ? MakeWatChitHead() && MakeWatGodsLines() && MakeWatSpeedLines()
+                                  : MakeBdlChitHead() && MakeBdlGodsLines() && MakeBdlSpeedLines();
+          return built ? (held ? gsWatChitTInsert(1) : gsBdlChitInsert(1)) : msChitBuildErr;
+        },
+        held ? QStringLiteral("gsWatChitTInsert") : QStringLiteral("gsBdlChitInsert"));
+  }
   if (err.isEmpty()) return true;
   head = keepHead;
   gods = keepGods;

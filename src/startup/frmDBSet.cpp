@@ -1,5 +1,6 @@
 #include "startup/frmDBSet.h"
 
+#include <optional>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -24,6 +25,7 @@
 #include "platform/db.h"
 #include "platform/dialogs.h"
 #include "platform/settings_store.h"
+#include "platform/wait_cursor.h"
 #include "schema/schema.h"
 #include "settings/frmConfig.h"
 
@@ -340,10 +342,10 @@ void frmDBSet::cmdCreateData_Click() {
   const QString text = db::BuildConnectionText(
       txtPosServer->text().trimmed(), cboPosDriver->currentText(), txtPosUID->text().trimmed(),
       txtPosPWD->text().trimmed(), txtPosDB->text().trimmed());
-  QApplication::setOverrideCursor(Qt::WaitCursor);
+  std::optional<orv::WaitCursor> busy(std::in_place);
   try {
     if (db::Connection::DatabaseExists(text)) {
-      QApplication::restoreOverrideCursor();
+      busy.reset();
       dialogs::MsgBox(QStringLiteral("해당파일이 존재합니다..확인후 다시하세요!"));
       return;
     }
@@ -352,9 +354,9 @@ void frmDBSet::cmdCreateData_Click() {
     CreateSchemaOn(text);
     goDbMain.Close();
     goDbPos.Close();
-    QApplication::restoreOverrideCursor();
+    busy.reset();
   } catch (const db::DbError &e) {
-    QApplication::restoreOverrideCursor();
+    busy.reset();
     goDbMain.Close();
     goDbPos.Close();
     dialogs::MsgBox("Error: " + QString::number(e.Number) + " " + e.Description, dialogs::kOkOnly,

@@ -46,11 +46,7 @@ void frmDataRebuild::ResendDayData() {
   orv::sync::ResendOutcome out;
   {
     orv::WaitCursor wait;
-    DisableControls(this);
-    struct Enable {
-      QWidget *w;
-      ~Enable() { EnableControls(w); }
-    } enable{this};
+    ControlsOff off(this);
     out = orv::sync::ResendDayData(dtpFromDate->date(), chkCstCode->isChecked(),
                                    [this](int value) { Prs->setValue(value); });
   }
