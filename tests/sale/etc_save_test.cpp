@@ -2,7 +2,9 @@
 // online and offline, on both engines: a save that fails at a commit leaves neither.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <memory>
+#include <stdexcept>
 
 #include "../chit/chit_fixture.h"
 #include "chit/etc_chits.h"
@@ -99,6 +101,23 @@ TEST_P(EtcSaveTest, AFailedCommitLeavesNoEventRowAndTheRetryLogsOnce) {
       EXPECT_EQ(Rows(goDbPos, k.chitTable), chitsBefore + 1);
       EXPECT_EQ(main_->vaSpread1->CellValue(1, ColGdsKey), "");
     }
+}
+
+// Whatever error ends the save, the pointer and the sale screen's controls come back.
+TEST_P(EtcSaveTest, AnyErrorGivesThePointerAndTheControlsBack) {
+  for (const Kind &k : kKinds) {
+    SCOPED_TRACE(k.name);
+    PutLine();
+    orv::chit::SetPairStepHook([](const char *step) {
+      if (QLatin1String(step) == QLatin1String("main-commit")) throw std::runtime_error("no db");
+    });
+    EXPECT_THROW(Save(k), std::runtime_error);
+    orv::chit::SetPairStepHook({});
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    EXPECT_TRUE(main_->vaSpread1->isEnabled());
+    EXPECT_EQ(goDbMain.TransLevel(), 0);
+    EXPECT_EQ(goDbPos.TransLevel(), 0);
+  }
 }
 
 // A POS commit that fails after the main one went through (the POS database gone):
