@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QSignalBlocker>
+#include <QStyle>
 #include <QStyledItemDelegate>
 #include <QTableWidget>
 #include <QVBoxLayout>
@@ -556,6 +557,19 @@ void Grid::SetColWidth(int col, double chars) {
   const int avg = qMax(1, table_->fontMetrics().averageCharWidth());
   widths_[col - 1] = chars;
   table_->setColumnWidth(col - 1, qRound(chars * avg) + kWidthPadding);
+}
+
+int CellTextWidth(const QWidget &view, const QString &text) {
+  const int margin = view.style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, &view) + 1;
+  return view.fontMetrics().horizontalAdvance(text) + 2 * margin + 1;
+}
+
+void Grid::FitColWidth(int col, const QString &text) {
+  if (col < 1 || col > MaxCols()) return;
+  const int px = CellTextWidth(*table_, text);
+  if (table_->columnWidth(col - 1) >= px) return;
+  widths_.remove(col - 1);
+  table_->setColumnWidth(col - 1, px);
 }
 
 void Grid::SetColHeaderText(int col, const QString &text) {

@@ -24,6 +24,10 @@ namespace orv {
 // first in its destructor, so no slot runs on a form half destroyed.
 void DisconnectChildSignals(QObject &receiver);
 
+// The width in pixels a column of the table view needs to show text whole in a cell: the
+// style's margins either side and the grid line.
+int CellTextWidth(const QWidget &view, const QString &text);
+
 class Grid : public QWidget {
   Q_OBJECT
  public:
@@ -113,6 +117,9 @@ class Grid : public QWidget {
   // Widths in characters of the grid's font.
   double ColWidth(int col) const;
   void SetColWidth(int col, double chars);
+  // Widens the column, never narrows it, until text shows whole in a cell: digits and
+  // Hangul are wider than the font's average character that widths count in.
+  void FitColWidth(int col, const QString &text);
   void SetColHeaderText(int col, const QString &text);
   // How a column shows its texts (numbers to the right); the values stay as they are.
   void SetColAlignment(int col, Qt::Alignment align);

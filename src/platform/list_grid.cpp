@@ -12,6 +12,7 @@
 #include <memory>
 
 #include "platform/colors.h"
+#include "platform/grid.h"
 #include "platform/keys.h"
 
 namespace orv {
@@ -303,6 +304,14 @@ void ListGrid::SetColWidth(int col, double chars) {
   const int avg = std::max(1, view_->fontMetrics().averageCharWidth());
   widths_[col - 1] = chars;
   view_->setColumnWidth(col - 1, qRound(chars * avg) + kWidthPadding);
+}
+
+void ListGrid::FitColWidth(int col, const QString &text) {
+  if (col < 1 || col > MaxCols()) return;
+  const int px = CellTextWidth(*view_, text);
+  if (view_->columnWidth(col - 1) >= px) return;
+  widths_[col - 1] = -1;
+  view_->setColumnWidth(col - 1, px);
 }
 
 bool ListGrid::ColHidden(int col) const {

@@ -69,6 +69,8 @@ class ListGrid : public QWidget {
 
   double ColWidth(int col) const;
   void SetColWidth(int col, double chars);
+  // As Grid's: widens the column until text shows whole.
+  void FitColWidth(int col, const QString &text);
   bool ColHidden(int col) const;
   void SetColHidden(int col, bool hidden);
   bool RowHidden(int row) const;
