@@ -3,10 +3,12 @@
 #include <QDateTime>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QShowEvent>
+#include <QTableWidget>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -14,6 +16,7 @@
 #include "closing/closing_ui.h"
 #include "core/application.h"
 #include "core/globals.h"
+#include "core/helpers.h"
 #include "core/text_format.h"
 #include "core/values.h"
 #include "platform/wait_cursor.h"
@@ -97,6 +100,11 @@ frmTerminate::frmTerminate(QWidget *parent) : QDialog(parent) {
     vaSpread1->SetColHeaderText(c, QString::fromUtf8(heads[c - 1]));
     vaSpread1->SetColWidth(c, widths[c - 1]);
   }
+  // A whole 13-digit barcode, a day's count and amount; the name takes the room left.
+  vaSpread1->FitColWidth(1, QStringLiteral("8801234567890"));
+  vaSpread1->FitColWidth(3, QStringLiteral("-99999.999"));
+  vaSpread1->FitColWidth(4, QStringLiteral("-999999999"));
+  vaSpread1->table()->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
   vaSpread1->SetColAlignment(3, Qt::AlignRight | Qt::AlignVCenter);
   vaSpread1->SetColAlignment(4, Qt::AlignRight | Qt::AlignVCenter);
   body->addWidget(vaSpread1, 1);
@@ -110,7 +118,7 @@ frmTerminate::frmTerminate(QWidget *parent) : QDialog(parent) {
       colors::SetFore(l, 0xFFFFFF);
     }
     boxes->addWidget(l, row, 0);
-    boxes->addWidget(box, row, 1, 1, 2);
+    boxes->addWidget(box, row, 1);
     ++row;
   };
   txtInitGum = Box(this, "txtInitGum", kBoxBack);
@@ -158,10 +166,15 @@ frmTerminate::frmTerminate(QWidget *parent) : QDialog(parent) {
   add(QStringLiteral("실 현 금"), txtRealMoney, true);
   add(QStringLiteral("카 드 계"), txtRealCard, true);
   add(QStringLiteral("상 품 계"), txtRealSang, true);
-  boxes->addWidget(new QLabel(QStringLiteral("반품"), this), row, 0);
-  boxes->addWidget(txtBanSu, row, 1);
-  boxes->addWidget(txtBanGum, row, 2);
-  ++row;
+  {  // The count box sits between the caption and the amount, in the captions' column.
+    auto *returns = new QHBoxLayout;
+    returns->addWidget(new QLabel(QStringLiteral("반품"), this));
+    returns->addWidget(txtBanSu);
+    txtBanSu->setFixedWidth(txtBanSu->fontMetrics().horizontalAdvance(QStringLiteral("99999")) + 12);
+    boxes->addLayout(returns, row, 0);
+    boxes->addWidget(txtBanGum, row, 1);
+    ++row;
+  }
   add(QStringLiteral("공  급  가"), txtPctGum);
   add(QStringLiteral("세     액"), txtPctBuga);
   add(QStringLiteral("면     세"), txtPctNtx);
@@ -169,6 +182,9 @@ frmTerminate::frmTerminate(QWidget *parent) : QDialog(parent) {
   for (QWidget *w : {static_cast<QWidget *>(txtCmsSu), static_cast<QWidget *>(txtCmsGum),
                      static_cast<QWidget *>(txtDcGum)})
     w->hide();
+  // 2055 twips, wide enough for -999,999,999,999.
+  for (QLineEdit *b : findChildren<QLineEdit *>())
+    if (b != txtBanSu) b->setFixedWidth(2055 / kTwipsPerPixel);
   body->addLayout(boxes);
   root->addLayout(body, 1);
 
@@ -185,9 +201,15 @@ frmTerminate::frmTerminate(QWidget *parent) : QDialog(parent) {
   cmdCardView = Button(this, "cmdCardView", QStringLiteral("카드보기(C)"));
   cmdOrView = Button(this, "cmdOrView", QStringLiteral("외회보기(K)"));
   cmdExit = Button(this, "cmdExit", QStringLiteral("종  료{ESC}"));
+  // Twelve in one row within 986 pixels: each as wide as its caption needs, not the
+  // style's 80-pixel least.
+  buttons->setSpacing(4);
   for (QPushButton *b : {cmdInitGum, cmdMidGum, cmdLogView, cmdLoad, cmdSave, cmdDelete,
-                         cmdPrint, cmdCoinComp, cmdOiView, cmdCardView, cmdOrView, cmdExit})
+                         cmdPrint, cmdCoinComp, cmdOiView, cmdCardView, cmdOrView, cmdExit}) {
+    b->setAutoDefault(false);
+    b->setMinimumWidth(b->fontMetrics().horizontalAdvance(b->text()) + 8);
     buttons->addWidget(b);
+  }
   root->addLayout(buttons);
   resize(986, 699);
 
@@ -324,6 +346,9 @@ void frmTerminate::ShowFigures(const ClosingFigures &f) {
                      g.PcgGum.ToPlainText(), g.PcgGdsKey.ToPlainText(),
                      QString::number(g.GcdSel1)},
                     {}});
+  // A longer barcode or a larger figure than the columns were made for still shows whole.
+  for (const Grid::FillRow &r : rows)
+    for (int c : {1, 3, 4}) vaSpread1->FitColWidth(c, r.cells[c - 1]);
   vaSpread1->FillRows(std::move(rows));
   for (int r = 1; r <= int(f.goods.size()); ++r) {
     const ClosingGoodsRow &g = f.goods[size_t(r - 1)];
