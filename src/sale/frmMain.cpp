@@ -412,6 +412,14 @@ void frmMain::Form_Load() {
       SizeMainForm(0);
     // Never wider or taller than the screen, whatever a panel asks for.
     if (screen) setMaximumSize(screen->availableGeometry().size());
+    // The design size is the whole window's: where a window manager's frame round it would
+    // overhang the free area (a 1024 × 768 till), the window is maximised instead.
+    if (screen && !(windowState() & Qt::WindowMaximized)) {
+      const QSize room = screen->availableGeometry().size();
+      constexpr int kFrameWidth = 8, kFrameHeight = 32;  // borders and a title bar
+      if (width() + kFrameWidth > room.width() || height() + kFrameHeight > room.height())
+        setWindowState(windowState() | Qt::WindowMaximized);
+    }
   });
   Step([this] {
     if (giSetPrint == 0) {
