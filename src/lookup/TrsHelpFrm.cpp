@@ -165,6 +165,9 @@ TrsHelpFrm::TrsHelpFrm(QWidget *parent)
   CdeInsertCmd = new QPushButton("신규등록", this);
   CdeInsertCmd->setObjectName("CdeInsertCmd");
   CdeInsertCmd->setToolTip("Shift+F3, Insert");
+  // Arrows as narrow as they are: the row has no room for the style's 80-pixel buttons.
+  for (QPushButton *b : {PrevSeekCmd, NextSeekCmd})
+    b->setFixedWidth(b->fontMetrics().horizontalAdvance(b->text()) + 20);
   for (QPushButton *b : {PrevSeekCmd, NextSeekCmd, CdeInsertCmd}) {
     b->setAutoDefault(false);
     b->setFocusPolicy(Qt::NoFocus);
@@ -180,6 +183,7 @@ TrsHelpFrm::TrsHelpFrm(QWidget *parent)
   SetColumns({"번호", "거래처명;", "성명", "업종", "담당", "PcdKey", "TcdKey", "사업자번호", "가격",
               "전화번호", "전화번호2", "핸드폰", "비고"},
              {8, 16.5, 9.62, 10.25, 8.5, 8, 8, 13, 7, 15, 15, 15, 8});
+  vaSpread1->FitColWidth(1, QStringLiteral("000000~"));  // a code and its mark, whole
   installEventFilter(this);
   for (QWidget *w : findChildren<QWidget *>()) w->installEventFilter(this);
 

@@ -121,6 +121,9 @@ frmCust::frmCust(QWidget *parent) : LookupDialog(parent) {
     vaSpread1->SetColHeaderText(c, QString::fromUtf8(heads[c - 1]));
     vaSpread1->SetColWidth(c, widths[c - 1]);
   }
+  // Digits are wider than the average character widths count in.
+  vaSpread1->FitColWidth(3, QStringLiteral("8801234567890"));
+  for (int c : {5, 6}) vaSpread1->FitColWidth(c, QStringLiteral("010-0000-0000"));
   vaSpread1->SetFormatter(CstTouchCell);
   lay->addWidget(vaSpread1, 1);
   CstInfoLbl = new QLabel(this);

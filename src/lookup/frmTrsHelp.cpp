@@ -140,6 +140,9 @@ frmTrsHelp::frmTrsHelp(QWidget *parent) : LookupDialog(parent) {
     vaSpread1->SetColHeaderText(c, QString::fromUtf8(heads[c - 1]));
     vaSpread1->SetColWidth(c, widths[c - 1]);
   }
+  // A six-digit code with its mark, a four-syllable name.
+  vaSpread1->FitColWidth(1, QStringLiteral("000000~"));
+  vaSpread1->FitColWidth(3, QStringLiteral("가나다라"));
   vaSpread1->SetFormatter([this](const ListFields &f, int col) { return TrsTouchCell(f, col, staffKey_); });
   lay->addWidget(vaSpread1, 1);
 

@@ -96,6 +96,7 @@ frmBaDalPrint::frmBaDalPrint(QWidget *parent) : QDialog(parent) {
   vaSpread2->SetMaxCols(9);
   const char *const goodsHeaders[] = {"No", "S", "상품명", "규격", "수량", "단가", "금액", "바코드", "비고"};
   for (int c = 1; c <= 9; ++c) vaSpread2->SetColHeaderText(c, QString::fromUtf8(goodsHeaders[c - 1]));
+  vaSpread2->FitColWidth(8, QStringLiteral("8801234567890"));  // a whole 13-digit barcode
 
   connect(vaSpread1->table(), &QTableWidget::cellClicked, this, [this](int, int) { ShowChitGoods(); });
   connect(vaSpread1, &orv::Grid::GotFocus, this, &frmBaDalPrint::ShowChitGoods);
