@@ -1,0 +1,376 @@
+// Every window of the program on a 1024 × 768 till and on a 1280 × 1024 screen: the window
+// with a frame round it inside the screen, each control inside its parent, and no caption,
+// figure or cell text cut. The closing screen shows figures as large as a busy day's.
+#include <QAbstractButton>
+#include <QAbstractScrollArea>
+#include <QApplication>
+#include <QCheckBox>
+#include <QDate>
+#include <QFile>
+#include <QGridLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLayout>
+#include <QLineEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScreen>
+#include <QStyle>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <functional>
+#include <memory>
+
+#include "checkout/frmBdlChit.h"
+#include "checkout/frmCash.h"
+#include "checkout/frmOiReturn.h"
+#include "checkout/frmOisang.h"
+#include "checkout/frmPrintOnOff.h"
+#include "checkout/frmWait.h"
+#include "closing/frmCoinComp.h"
+#include "closing/frmInitGum.h"
+#include "closing/frmInitLog.h"
+#include "closing/frmMidInput.h"
+#include "closing/frmSelPrint.h"
+#include "closing/frmTemSave.h"
+#include "closing/frmTerminate.h"
+#include "core/currency.h"
+#include "customer/CstOneMoaFrm.h"
+#include "customer/CstPaddFrm.h"
+#include "customer/frmCstEdit.h"
+#include "display/KeyPadAllFrm.h"
+#include "display/PcAnyFrm.h"
+#include "goods/GdsEditFrm.h"
+#include "goods/XgsViewFrm.h"
+#include "goods/frmGdsCode.h"
+#include "goods/frmGdsNew.h"
+#include "goods/frmHabGum.h"
+#include "goods/frmPanSerch.h"
+#include "goods/frmTrsIODay.h"
+#include "lookup/CstHelpFrm.h"
+#include "lookup/DirectGoFrm.h"
+#include "lookup/ExtHelpFrm.h"
+#include "lookup/GdsHelpFrm.h"
+#include "lookup/TrsHelpFrm.h"
+#include "lookup/frmCust.h"
+#include "lookup/frmGdsHelp.h"
+#include "lookup/frmTrsHelp.h"
+#include "platform/dialogs.h"
+#include "print/frmBaDalPrint.h"
+#include "print/frmDlvList.h"
+#include "print/frmSpeedPrint.h"
+#include "sale/chit_recall.h"
+#include "sale/frmPanCardSeek.h"
+#include "sale/goods_lookup.h"
+#include "sale/sale_dialogs.h"
+#include "sync/frmDataRebuild.h"
+#include "sync/frmMsgReceive.h"
+#include "sync/frmMsgRecvCst.h"
+#include "sync/frmMsgSendCst.h"
+#include "van/KzScanFrm.h"
+#include "van/frmCardCancel.h"
+#include "van/frmCardChk.h"
+#include "van/frmCardOK.h"
+#include "van/frmDisCard.h"
+#include "van/frmMoneyChk.h"
+#include "van/frmMsgBox.h"
+#include "van/frmSupyoChk.h"
+#include "login_fixture.h"
+
+using namespace orv;
+
+namespace {
+
+// The control's name, else its class in its named parent's (a grid's table).
+std::string Name(const QWidget *w) {
+  if (!w->objectName().isEmpty()) return w->objectName().toStdString();
+  const std::string kind = w->metaObject()->className();
+  const QWidget *p = w->parentWidget();
+  return p && !p->objectName().isEmpty() ? p->objectName().toStdString() + "'s " + kind : kind;
+}
+
+bool InScrolledArea(const QWidget *w, const QWidget *window) {
+  for (const QWidget *p = w->parentWidget(); p && p != window; p = p->parentWidget())
+    if (auto *area = qobject_cast<const QAbstractScrollArea *>(p->parentWidget());
+        area && area->viewport() == p)
+      return true;
+  return false;
+}
+
+// What of the window a cashier could not see or read.
+std::vector<std::string> Faults(QWidget &window) {
+  std::vector<std::string> out;
+  const QRect screen = window.screen()->availableGeometry();
+  // Offscreen windows have a thin frame; a window manager's has borders and a title bar.
+  const bool framed = !(window.windowFlags() & Qt::FramelessWindowHint) &&
+                      !(window.windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen));
+  const QSize frame = framed ? QSize(8, 32) : QSize();
+  if (!screen.contains(window.frameGeometry()) || window.width() + frame.width() > screen.width() ||
+      window.height() + frame.height() > screen.height())
+    out.push_back("window " + std::to_string(window.width()) + "x" +
+                  std::to_string(window.height()) + " on " + std::to_string(screen.width()) +
+                  "x" + std::to_string(screen.height()));
+  // Controls one layout places never cover each other (a squeezed row overlaps them), but
+  // for panels put on purpose in one cell of a grid over another control.
+  for (QLayout *layout : window.findChildren<QLayout *>()) {
+    auto *grid = qobject_cast<QGridLayout *>(layout);
+    std::vector<std::pair<QWidget *, QRect>> placed;  // the control and its cells
+    for (int i = 0; i < layout->count(); ++i) {
+      QWidget *w = layout->itemAt(i)->widget();
+      if (!w || !w->isVisible()) continue;
+      int row = i, col = 0, rows = 1, cols = 1;
+      if (grid) grid->getItemPosition(i, &row, &col, &rows, &cols);
+      placed.push_back({w, QRect(col, row, cols, rows)});
+    }
+    for (size_t i = 0; i < placed.size(); ++i)
+      for (size_t j = i + 1; j < placed.size(); ++j)
+        if (!placed[i].second.intersects(placed[j].second) &&
+            placed[i].first->geometry().intersects(placed[j].first->geometry()))
+          out.push_back(Name(placed[i].first) + " overlaps " + Name(placed[j].first));
+  }
+  for (QWidget *w : window.findChildren<QWidget *>()) {
+    if (!w->isVisible() || w->isWindow() || InScrolledArea(w, &window)) continue;
+    const QWidget *p = w->parentWidget();
+    if (!p->rect().contains(w->geometry()))
+      out.push_back(Name(w) + " outside " + Name(p) + " at " + std::to_string(w->x()) + "," +
+                    std::to_string(w->y()) + " " + std::to_string(w->width()) + "x" +
+                    std::to_string(w->height()) + " of " + std::to_string(p->width()) + "x" +
+                    std::to_string(p->height()));
+    const QFontMetrics fm = w->fontMetrics();
+    if (auto *l = qobject_cast<QLabel *>(w); l && !l->text().isEmpty() &&
+                                              l->textFormat() != Qt::RichText &&
+                                              !Qt::mightBeRichText(l->text())) {
+      const QRect c = l->contentsRect().marginsRemoved(
+          QMargins(l->margin(), l->margin(), l->margin(), l->margin()));
+      const QSize need = l->wordWrap() ? QSize(0, l->heightForWidth(l->width()))
+                                       : fm.size(Qt::TextShowMnemonic, l->text());
+      if (need.width() > c.width() || need.height() > c.height() + 2)
+        out.push_back(Name(l) + " cuts \"" + l->text().toStdString() + "\" " +
+                      std::to_string(need.width()) + "x" + std::to_string(need.height()) +
+                      " in " + std::to_string(c.width()) + "x" + std::to_string(c.height()));
+    }
+    if (auto *e = qobject_cast<QLineEdit *>(w); e && e->isReadOnly() && !e->text().isEmpty()) {
+      const int frame = e->hasFrame() ? e->style()->pixelMetric(QStyle::PM_DefaultFrameWidth) : 0;
+      const QMargins m = e->textMargins();
+      const int room = e->width() - 2 * frame - m.left() - m.right() - 4;
+      if (fm.horizontalAdvance(e->text()) > room)
+        out.push_back(Name(e) + " cuts \"" + e->text().toStdString() + "\"");
+    }
+    if (auto *t = qobject_cast<QTableView *>(w); t && t->model()) {
+      // Cells' texts as the style lays them out: a margin each side and the grid line.
+      const int margin = t->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, t) + 1;
+      const QAbstractItemModel &model = *t->model();
+      for (int c = 0; c < model.columnCount(); ++c) {
+        if (t->isColumnHidden(c)) continue;
+        const QString head = model.headerData(c, Qt::Horizontal).toString();
+        if (t->horizontalHeader()->isVisible() &&
+            t->horizontalHeader()->fontMetrics().horizontalAdvance(head) + 2 * margin >
+                t->columnWidth(c))
+          out.push_back(Name(t) + " cuts the heading \"" + head.toStdString() + "\"");
+        for (int r = 0; r < std::min(model.rowCount(), 100); ++r) {
+          const QString text = model.index(r, c).data().toString();
+          if (t->fontMetrics().horizontalAdvance(text) + 2 * margin + 1 > t->columnWidth(c))
+            out.push_back(Name(t) + " cuts \"" + text.toStdString() + "\" in column " +
+                          std::to_string(c + 1));
+        }
+      }
+    }
+    if (auto *b = qobject_cast<QAbstractButton *>(w); b && !b->text().isEmpty()) {
+      // A push button's caption within its frame; a check box's after its indicator.
+      const bool radio = qobject_cast<QRadioButton *>(b), check = qobject_cast<QCheckBox *>(b);
+      const QStyle &st = *b->style();
+      const int indicator =
+          radio   ? st.pixelMetric(QStyle::PM_ExclusiveIndicatorWidth, nullptr, b) +
+                      st.pixelMetric(QStyle::PM_RadioButtonLabelSpacing, nullptr, b)
+          : check ? st.pixelMetric(QStyle::PM_IndicatorWidth, nullptr, b) +
+                      st.pixelMetric(QStyle::PM_CheckBoxLabelSpacing, nullptr, b)
+                  : 4;
+      // Drawn clipped, not elided: what counts is where the ink ends.
+      const int need = fm.tightBoundingRect(QString(b->text()).remove('&')).right() + 1 + indicator;
+      if (need > b->width())
+        out.push_back(Name(b) + " cuts \"" + b->text().toStdString() + "\" " +
+                      std::to_string(need) + " in " + std::to_string(b->width()));
+    }
+  }
+  return out;
+}
+
+}  // namespace
+
+// The checks run in a child of this program with an offscreen screen of each size.
+TEST(WindowsFit, OnATillAndALargerScreen) {
+  if (qEnvironmentVariableIsSet("ORVPOS_SCREEN_CHILD")) GTEST_SKIP() << "the child's own run";
+  for (QSize size : {QSize(1024, 768), QSize(1280, 1024)}) {
+    SCOPED_TRACE(std::to_string(size.width()) + "x" + std::to_string(size.height()));
+    QTemporaryDir dir;
+    const QString config = dir.filePath("screen.json");
+    QFile file(config);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(QStringLiteral(R"({"screens":[{"name":"till","x":0,"y":0,"width":%1,"height":%2}]})")
+                   .arg(size.width())
+                   .arg(size.height())
+                   .toUtf8());
+    file.close();
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("ORVPOS_SCREEN_CHILD", QStringLiteral("%1x%2").arg(size.width()).arg(size.height()));
+    env.insert("QT_QPA_PLATFORM", "offscreen:configfile=" + config);
+    child.setProcessEnvironment(env);
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    child.start(QCoreApplication::applicationFilePath(),
+                {"--gtest_filter=WindowsFitChild.*", "--gtest_brief=1"});
+    ASSERT_TRUE(child.waitForFinished(240000));
+    const QString out = QString::fromUtf8(child.readAll());
+    EXPECT_EQ(child.exitCode(), 0) << out.toStdString();
+    EXPECT_TRUE(out.contains("[  PASSED  ] 1 test")) << out.toStdString();
+  }
+}
+
+namespace {
+
+class WindowsFitChild : public orvtest::LoginTest {};
+
+struct Form {
+  const char *name;
+  std::function<std::unique_ptr<QWidget>()> make;
+  // Puts what the window shows at its widest once it is up.
+  std::function<void(QWidget &)> fill = {};
+};
+
+orv::Currency W(int64_t v) { return orv::Currency::Won(v); }
+
+// A day larger than any till sees, and a goods row with a long barcode and name.
+void FillClosing(QWidget &w) {
+  auto &screen = static_cast<orv::closing::frmTerminate &>(w);
+  orv::closing::ClosingFigures f = screen.Figures();
+  f.txtInitGum = W(100000);
+  for (orv::Currency *c :
+       {&f.txtMidGum, &f.txtPctHab, &f.txtPctMoney, &f.txtPclJa, &f.txtPclTa, &f.txtPctCard,
+        &f.txtPctOiSang, &f.txtPctCSobi, &f.txtPclGum05, &f.txtPclGum06, &f.txtOiReturn,
+        &f.txtOiMoney, &f.txtOiCard, &f.txtNowMoney, &f.txtRealMoney, &f.txtRealCard,
+        &f.txtRealSang, &f.txtPctGum, &f.txtPctBuga, &f.txtPctNtx})
+    *c = W(1234567890);
+  f.txtBanGum = W(-123456789);
+  f.txtBanSu = 9999;
+  orv::closing::ClosingGoodsRow long_;
+  long_.GcdBarCode = "88012345678901234567";
+  long_.GcdName = QStringLiteral("프리미엄 유기농 국산콩 두부 대용량");
+  long_.GcdKyg = QStringLiteral("1kg×2");
+  long_.PcgGdsKey = W(1);
+  long_.PcgSu = W(-12345);
+  long_.PcgGum = W(-123456789);
+  f.goods.push_back(long_);
+  screen.ShowFigures(f);
+  screen.tmrTime_Timer();
+}
+
+}  // namespace
+
+TEST_F(WindowsFitChild, EveryWindow) {
+  if (!qEnvironmentVariableIsSet("ORVPOS_SCREEN_CHILD")) GTEST_SKIP() << "run by the test above";
+  const QSize screen = QGuiApplication::primaryScreen()->size();
+  ASSERT_EQ(QStringLiteral("%1x%2").arg(screen.width()).arg(screen.height()).toStdString(),
+            qEnvironmentVariable("ORVPOS_SCREEN_CHILD").toStdString());
+  MakeDemo();
+  frmMain *m = nullptr;
+  OpenSaleScreen(m);
+  dialogs::Script s;
+  s.OnForm("DirectGoFrm", [](QWidget &f) { f.close(); });  // opened by the customer lookup
+  const Form forms[] = {
+      {"frmLog", [] { return std::make_unique<frmLog>(); }},
+      {"frmPanCardSeek",
+       [] {
+         const QString date = QDate::currentDate().toString("yyyyMMdd");
+         gsPanCardSeekSql = sale::CardChitsSql(date.mid(2, 4), date, "12345678");
+         return std::make_unique<frmPanCardSeek>();
+       }},
+      {"frmGdsSelect",
+       [] {
+         gsGdsSelectSql = "SELECT GcdKey AS Key2Pack, GcdKey, GcdNo, GcdBarcode, GcdName, GcdKyg,"
+                          " GcdBoxSu, GcdMech, GcdMech2 FROM GdsCode ORDER BY GcdKey";
+         return std::make_unique<frmGdsSelect>();
+       }},
+      {"frmErrDisp", [] { return std::make_unique<frmErrDisp>(); }},
+      {"frmKeylist",
+       [] {
+         return std::make_unique<frmKeylist>(
+             QString("SELECT GcdKey, GcdName, GcdMech FROM GdsCode ORDER BY GcdKey"));
+       }},
+      {"frmCash", [] { return std::make_unique<frmCash>(); }},
+      {"frmBdlChit", [] { return std::make_unique<orv::checkout::frmBdlChit>(); }},
+      {"frmOiReturn", [] { return std::make_unique<orv::checkout::frmOiReturn>(); }},
+      {"frmOisang", [] { return std::make_unique<orv::checkout::frmOisang>(); }},
+      {"frmPrintOnOff", [] { return std::make_unique<frmPrintOnOff>(); }},
+      {"frmWait", [] { return std::make_unique<orv::checkout::frmWait>(); }},
+      {"frmTerminate", [] { return std::make_unique<orv::closing::frmTerminate>(); }, FillClosing},
+      {"frmInitGum", [] { return std::make_unique<orv::closing::frmInitGum>(); }},
+      {"frmInitLog", [] { return std::make_unique<orv::closing::frmInitLog>(); }},
+      {"frmMidInput", [] { return std::make_unique<orv::closing::frmMidInput>(); }},
+      {"frmSelPrint", [] { return std::make_unique<frmSelPrint>(); }},
+      {"frmTemSave",
+       [] { return std::make_unique<orv::closing::frmTemSave>(orv::closing::WorkDateContext()); }},
+      {"frmTemLoad", [] { return std::make_unique<orv::closing::frmTemLoad>(); }},
+      {"frmCoinComp", [] { return std::make_unique<orv::closing::frmCoinComp>(); }},
+      {"frmCstEdit", [] { return std::make_unique<frmCstEdit>(); }},
+      {"CstOneMoaFrm", [] { return std::make_unique<CstOneMoaFrm>(QString("DEMO01")); }},
+      {"CstPaddFrm", [] { return std::make_unique<CstPaddFrm>(false); }},
+      {"KeyPadAllFrm", [] { return std::make_unique<KeyPadAllFrm>(); }},
+      {"PcAnyFrm", [] { return std::make_unique<PcAnyFrm>(); }},
+      {"frmGdsCode", [] { return std::make_unique<frmGdsCode>(); }},
+      {"frmGdsNew", [] { return std::make_unique<frmGdsNew>(); }},
+      {"frmHabGum", [] { return std::make_unique<frmHabGum>(); }},
+      {"frmPanSerch", [] { return std::make_unique<frmPanSerch>(); }},
+      {"frmTrsIODay", [] { return std::make_unique<frmTrsIODay>(); }},
+      {"GdsEditFrm", [] { return std::make_unique<GdsEditFrm>(); }},
+      {"XgsViewFrm", [] { return std::make_unique<XgsViewFrm>(); }},
+      {"frmCust", [] { return std::make_unique<frmCust>(); }},
+      {"frmGdsHelp", [] { return std::make_unique<frmGdsHelp>(); }},
+      {"frmTrsHelp", [] { return std::make_unique<frmTrsHelp>(); }},
+      {"CstHelpFrm", [] { return std::make_unique<CstHelpFrm>(); }},
+      {"DirectGoFrm", [] { return std::make_unique<DirectGoFrm>(); }},
+      {"ExtHelpFrm", [] { return std::make_unique<ExtHelpFrm>(); }},
+      {"GdsHelpFrm", [] { return std::make_unique<GdsHelpFrm>(); }},
+      {"TrsHelpFrm", [] { return std::make_unique<TrsHelpFrm>(); }},
+      {"frmBaDalPrint", [] { return std::make_unique<frmBaDalPrint>(); }},
+      {"frmDlvList", [] { return std::make_unique<frmDlvList>(); }},
+      {"frmSpeedPrint", [] { return std::make_unique<frmSpeedPrint>(); }},
+      {"frmDataRebuild", [] { return std::make_unique<frmDataRebuild>(); }},
+      {"frmMsgReceive", [] { return std::make_unique<frmMsgReceive>(); }},
+      {"frmMsgRecvCst", [] { return std::make_unique<frmMsgRecvCst>(); }},
+      {"frmMsgSendCst", [] { return std::make_unique<frmMsgSendCst>([](int16_t) {}); }},
+      {"frmCardCancel", [] { return std::make_unique<frmCardCancel>(); }},
+      {"frmCardChk", [] { return std::make_unique<frmCardChk>(); }},
+      {"frmCardOK", [] { return std::make_unique<frmCardOK>(); }},
+      {"frmDisCard", [] { return std::make_unique<frmDisCard>(); }},
+      {"frmMoneyChk", [] { return std::make_unique<frmMoneyChk>(); }},
+      {"frmMsgBox", [] { return std::make_unique<frmMsgBox>(); }},
+      {"frmSupyoChk", [] { return std::make_unique<frmSupyoChk>(); }},
+      {"KzScanFrm", [] { return std::make_unique<KzScanFrm>(); }},
+  };
+  // ORVPOS_TEST_SHOTS: a folder to look at the windows in.
+  const QString shots = qEnvironmentVariable("ORVPOS_TEST_SHOTS");
+  const QString size = QStringLiteral("-%1").arg(screen.width());
+  auto check = [&](QWidget &w, const QString &name) {
+    if (!shots.isEmpty()) w.grab().save(shots + "/" + name + size + ".png");
+    for (const std::string &fault : Faults(w)) ADD_FAILURE() << name.toStdString() << ": " << fault;
+  };
+  check(*m, "frmMain");
+  for (const Form &f : forms) {
+    std::unique_ptr<QWidget> w;
+    try {
+      w = f.make();
+    } catch (const std::exception &e) {
+      ADD_FAILURE() << f.name << ": " << e.what();
+      continue;
+    }
+    w->show();
+    for (int i = 0; i < 3; ++i) QApplication::processEvents();
+    if (f.fill) {
+      f.fill(*w);
+      QApplication::processEvents();
+    }
+    check(*w, QString::fromLatin1(f.name));
+    w->hide();
+  }
+}
