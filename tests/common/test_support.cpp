@@ -3,7 +3,9 @@
 #include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QUuid>
 #include <vector>
 
@@ -48,6 +50,31 @@ QString NewSqliteDatabase(const QString &dir, const QString &name) {
   QString text = orv::db::BuildConnectionText("", "SQLite", "", "", QDir(dir).filePath(name));
   orv::db::Connection::CreateDatabase(text);
   return text;
+}
+
+bool RunOnScreen(QSize size, const QString &filter, int passed, QString *out) {
+  QTemporaryDir dir;
+  const QString config = dir.filePath("screen.json");
+  QFile file(config);
+  if (!file.open(QIODevice::WriteOnly)) return false;
+  file.write(QStringLiteral(R"({"screens":[{"name":"till","x":0,"y":0,"width":%1,"height":%2}]})")
+                 .arg(size.width())
+                 .arg(size.height())
+                 .toUtf8());
+  file.close();
+  QProcess child;
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert("ORVPOS_SCREEN_CHILD", QStringLiteral("%1x%2").arg(size.width()).arg(size.height()));
+  env.insert("QT_QPA_PLATFORM", "offscreen:configfile=" + config);
+  child.setProcessEnvironment(env);
+  child.setProcessChannelMode(QProcess::MergedChannels);
+  child.start(QCoreApplication::applicationFilePath(),
+              {"--gtest_filter=" + filter, "--gtest_brief=1"});
+  const bool ended = child.waitForFinished(240000);
+  *out = QString::fromUtf8(child.readAll());
+  const QString count = passed == 1 ? QStringLiteral("[  PASSED  ] 1 test")
+                                    : QStringLiteral("[  PASSED  ] %1 tests").arg(passed);
+  return ended && child.exitCode() == 0 && out->contains(count);
 }
 
 QString PgServerText() { return qEnvironmentVariable("ORVPOS_TEST_PG"); }

@@ -2,6 +2,7 @@
 // Helpers every test folder shares: temporary folders, SQLite files and PostgreSQL databases.
 #include <gtest/gtest.h>
 
+#include <QSize>
 #include <QString>
 #include <QTemporaryDir>
 #include <functional>
@@ -28,6 +29,11 @@ std::unique_ptr<QTemporaryDir> MakeTempDir();
 
 // Connection text of a new empty SQLite file in dir.
 QString NewSqliteDatabase(const QString &dir, const QString &name = "test.db");
+
+// Runs this test program again, only the tests the filter names, on an offscreen screen of
+// the given size; the child finds the size as "WxH" in ORVPOS_SCREEN_CHILD. Returns
+// whether it ended well and passed `passed` tests, with its output in *out.
+bool RunOnScreen(QSize size, const QString &filter, int passed, QString *out);
 
 // The PostgreSQL server's connection text from ORVPOS_TEST_PG, or empty.
 QString PgServerText();

@@ -1,12 +1,9 @@
 // The sale screen on a 1280 × 1024 screen keeps inside it whatever its panels show: the
 // customer search, a customer with a long address, a OneMoa member.
-#include <QFile>
 #include <QFrame>
 #include <QLabel>
-#include <QProcess>
 #include <QPushButton>
 #include <QScreen>
-#include <QTemporaryDir>
 #include <QTest>
 #include <cstdio>
 
@@ -20,24 +17,9 @@ using saletest::SaleScreenTest;
 // The checks run in a child of this program whose offscreen screen is 1280 × 1024.
 TEST(SaleScreenFits, OnA1280By1024Screen) {
   if (qEnvironmentVariableIsSet("ORVPOS_SCREEN_CHILD")) GTEST_SKIP() << "the child's own run";
-  QTemporaryDir dir;
-  const QString config = dir.filePath("screen.json");
-  QFile file(config);
-  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-  file.write(R"({"screens":[{"name":"shop","x":0,"y":0,"width":1280,"height":1024}]})");
-  file.close();
-  QProcess child;
-  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-  env.insert("ORVPOS_SCREEN_CHILD", "1");
-  env.insert("QT_QPA_PLATFORM", "offscreen:configfile=" + config);
-  child.setProcessEnvironment(env);
-  child.setProcessChannelMode(QProcess::MergedChannels);
-  child.start(QCoreApplication::applicationFilePath(),
-              {"--gtest_filter=SaleScreenFitsChild.*", "--gtest_brief=1"});
-  ASSERT_TRUE(child.waitForFinished(240000));
-  const QString out = QString::fromUtf8(child.readAll());
-  EXPECT_EQ(child.exitCode(), 0) << out.toStdString();
-  EXPECT_TRUE(out.contains("[  PASSED  ] 1 test")) << out.toStdString();
+  QString out;
+  EXPECT_TRUE(orvtest::RunOnScreen(QSize(1280, 1024), "SaleScreenFitsChild.*", 1, &out))
+      << out.toStdString();
 }
 
 namespace {

@@ -4,16 +4,13 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
-#include <QFile>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QProcess>
 #include <QPushButton>
 #include <QScreen>
 #include <QStyle>
 #include <QStyleOptionGroupBox>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include "platform/dialogs.h"
@@ -27,24 +24,9 @@ using orvtest::SettingsFormTest;
 // The checks run in a child of this program whose offscreen screen is 1024 × 768.
 TEST(SettingsFormsFit, OnA1024By768Screen) {
   if (qEnvironmentVariableIsSet("ORVPOS_SCREEN_CHILD")) GTEST_SKIP() << "the child's own run";
-  QTemporaryDir dir;
-  const QString config = dir.filePath("screen.json");
-  QFile file(config);
-  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-  file.write(R"({"screens":[{"name":"shop","x":0,"y":0,"width":1024,"height":768}]})");
-  file.close();
-  QProcess child;
-  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-  env.insert("ORVPOS_SCREEN_CHILD", "1");
-  env.insert("QT_QPA_PLATFORM", "offscreen:configfile=" + config);
-  child.setProcessEnvironment(env);
-  child.setProcessChannelMode(QProcess::MergedChannels);
-  child.start(QCoreApplication::applicationFilePath(),
-              {"--gtest_filter=SettingsFormsFitChild.*", "--gtest_brief=1"});
-  ASSERT_TRUE(child.waitForFinished(240000));
-  const QString out = QString::fromUtf8(child.readAll());
-  EXPECT_EQ(child.exitCode(), 0) << out.toStdString();
-  EXPECT_TRUE(out.contains("[  PASSED  ] 3 tests")) << out.toStdString();
+  QString out;
+  EXPECT_TRUE(orvtest::RunOnScreen(QSize(1024, 768), "SettingsFormsFitChild.*", 3, &out))
+      << out.toStdString();
 }
 
 namespace {

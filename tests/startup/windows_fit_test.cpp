@@ -6,19 +6,16 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDate>
-#include <QFile>
 #include <QGridLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
-#include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
 #include <QStyle>
 #include <QTableView>
-#include <QTemporaryDir>
 #include <functional>
 #include <memory>
 
@@ -203,27 +200,8 @@ TEST(WindowsFit, OnATillAndALargerScreen) {
   if (qEnvironmentVariableIsSet("ORVPOS_SCREEN_CHILD")) GTEST_SKIP() << "the child's own run";
   for (QSize size : {QSize(1024, 768), QSize(1280, 1024)}) {
     SCOPED_TRACE(std::to_string(size.width()) + "x" + std::to_string(size.height()));
-    QTemporaryDir dir;
-    const QString config = dir.filePath("screen.json");
-    QFile file(config);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(QStringLiteral(R"({"screens":[{"name":"till","x":0,"y":0,"width":%1,"height":%2}]})")
-                   .arg(size.width())
-                   .arg(size.height())
-                   .toUtf8());
-    file.close();
-    QProcess child;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("ORVPOS_SCREEN_CHILD", QStringLiteral("%1x%2").arg(size.width()).arg(size.height()));
-    env.insert("QT_QPA_PLATFORM", "offscreen:configfile=" + config);
-    child.setProcessEnvironment(env);
-    child.setProcessChannelMode(QProcess::MergedChannels);
-    child.start(QCoreApplication::applicationFilePath(),
-                {"--gtest_filter=WindowsFitChild.*", "--gtest_brief=1"});
-    ASSERT_TRUE(child.waitForFinished(240000));
-    const QString out = QString::fromUtf8(child.readAll());
-    EXPECT_EQ(child.exitCode(), 0) << out.toStdString();
-    EXPECT_TRUE(out.contains("[  PASSED  ] 1 test")) << out.toStdString();
+    QString out;
+    EXPECT_TRUE(orvtest::RunOnScreen(size, "WindowsFitChild.*", 1, &out)) << out.toStdString();
   }
 }
 
