@@ -146,7 +146,12 @@ void frmDlvList::DlvDeltCmd_Click() {
   if (answer != orv::dialogs::Answer::Yes) return;
   std::optional<orv::WaitCursor> busy(std::in_place);
   DlvDeltCmd->setEnabled(false);
-  auto enable = qScopeGuard([this] { DlvDeltCmd->setEnabled(true); });
+  // The button and the pointer come back on every way out, before a box is shown.
+  auto restore = [&] {
+    DlvDeltCmd->setEnabled(true);
+    busy.reset();
+  };
+  const auto atExit = qScopeGuard(restore);
   try {
     orv::db::Statement st = goDbMain.Prepare(
         QStringLiteral("DELETE FROM ") + orv::print::DlvChitTable(FmtYmd(int16_t(year), int16_t(month), int16_t(day), 0, 0)) +
@@ -157,15 +162,11 @@ void frmDlvList::DlvDeltCmd_Click() {
     st.Bind(3, no);
     st.Execute();
   } catch (const std::exception &e) {
-    enable.dismiss();
-    DlvDeltCmd->setEnabled(true);
-    busy.reset();
+    restore();
     showDbError(e);
     return;
   }
-  enable.dismiss();
-  DlvDeltCmd->setEnabled(true);
-  busy.reset();
+  restore();
   accept();
 }
 

@@ -2,27 +2,14 @@
 // the box too when there is a screen to show it on.
 #include <gtest/gtest.h>
 
-#include <QDeadlineTimer>
 #include <QFile>
 #include <QProcess>
 #include <QStandardPaths>
-#include <QThread>
-#include <functional>
 
 #include "test_support.h"
+#include "xvfb_server.h"
 
-namespace {
-
-bool WaitFor(const std::function<bool()> &done, int seconds) {
-  QDeadlineTimer deadline(seconds * 1000);
-  while (!done()) {
-    if (deadline.hasExpired()) return false;
-    QThread::msleep(100);
-  }
-  return true;
-}
-
-}  // namespace
+using orvtest::WaitFor;
 
 TEST(DataFolderBox, PreparingOnAScreenShowsTheBox) {
   const QString xvfb = QStandardPaths::findExecutable("Xvfb");
@@ -40,19 +27,9 @@ TEST(DataFolderBox, PreparingOnAScreenShowsTheBox) {
   const QString folder = tmp->filePath("file/data");
 
   QProcess server;
-  server.start(xvfb, {"-displayfd", "1", "-screen", "0", "1024x768x24", "-nolisten", "tcp"});
-  ASSERT_TRUE(server.waitForStarted(30000));
-  QByteArray out;
-  ASSERT_TRUE(WaitFor(
-      [&] {
-        server.waitForReadyRead(100);
-        out += server.readAllStandardOutput();
-        return out.contains('\n') || server.state() == QProcess::NotRunning;
-      },
-      60));
-  bool ok = false;
-  const QString display = ":" + QString::number(out.trimmed().toInt(&ok));
-  ASSERT_TRUE(ok) << "Xvfb: " << out.toStdString();
+  QByteArray said;
+  const QString display = orvtest::StartXvfb(server, xvfb, "1024x768x24", &said);
+  ASSERT_FALSE(display.isEmpty()) << "Xvfb: " << said.toStdString();
 
   QProcess program;
   QProcessEnvironment env = QProcessEnvironment::systemEnvironment();

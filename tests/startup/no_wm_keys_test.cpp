@@ -3,30 +3,22 @@
 // input focus, or the next codes go nowhere.
 #include <QDate>
 #include <QLineEdit>
-#include <QDeadlineTimer>
 #include <QFile>
 #include <QProcess>
 #include <QStandardPaths>
-#include <QThread>
 #include <algorithm>
 #include <functional>
 
 #include "core/dates.h"
 #include "core/values.h"
 #include "login_fixture.h"
+#include "xvfb_server.h"
 
 using namespace orv;
 
-namespace {
+using orvtest::WaitFor;
 
-bool WaitFor(const std::function<bool()> &done, int seconds) {
-  QDeadlineTimer deadline(seconds * 1000);
-  while (!done()) {
-    if (deadline.hasExpired()) return false;
-    QThread::msleep(100);
-  }
-  return true;
-}
+namespace {
 
 class NoWindowManagerTest : public orvtest::LoginTest {
  protected:
@@ -49,21 +41,9 @@ class NoWindowManagerTest : public orvtest::LoginTest {
       c.Close();
     }
 
-    server_.start(xvfb_, {"-displayfd", "1", "-screen", "0", "1280x1024x24", "-nolisten", "tcp"});
-    ASSERT_TRUE(server_.waitForStarted(30000));
-    QByteArray out;
-    ASSERT_TRUE(WaitFor(
-        [&] {
-          server_.waitForReadyRead(100);
-          out += server_.readAllStandardOutput();
-          return out.contains('\n') || server_.state() == QProcess::NotRunning;
-        },
-        60))
-        << "Xvfb named no display";
-    bool ok = false;
-    const int display = out.trimmed().toInt(&ok);
-    ASSERT_TRUE(ok) << "Xvfb: " << out.toStdString() << server_.readAllStandardError().toStdString();
-    display_ = ":" + QString::number(display);
+    QByteArray said;
+    display_ = orvtest::StartXvfb(server_, xvfb_, "1280x1024x24", &said);
+    ASSERT_FALSE(display_.isEmpty()) << "Xvfb: " << said.toStdString();
   }
 
   void TearDown() override {

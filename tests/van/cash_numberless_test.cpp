@@ -15,30 +15,16 @@
 #include "platform/codepage.h"
 #include "platform/printer_port.h"
 #include "sim_process.h"
+#include "numberless_networks.h"
 #include "van/van_wait.h"
 
 namespace dlg = orv::dialogs;
 
 namespace {
 
-struct Network {
-  const char *name;
-  int16_t van;
-  const char *sim;  // an agent on loopback; nullptr for one the program starts itself
-  const char *errRow;
-};
-
-const Network kNetworks[] = {
-    {"SMARTRO", 5, "orvvansim-smartro", "SMT_SendToVCat_OutRet_Err"},
-    {"KIS", 10, "orvvansim-kis", "KIS_Approval_OutRet_Err"},
-    {"KICC", 1, "orvvansim-kicc", "WinHttpOpenPOST_OutRet_Err"},
-    {"NICE", 9, nullptr, "NICE_NICEVCAT_OutRet_Err"},
-    {"First Data", 4, nullptr, "FDK_WIN4POS_Execute_Err"},
-};
-
-// The simulators' words: an approving reply as it comes, without the number's field, and
-// with the field blank.
-const char *const kReplies[] = {"", "nonumber", "blanknumber"};
+using vantest::kNetworks;
+using vantest::kReplies;
+using vantest::Network;
 
 const QString kNoReceipt = QStringLiteral("응답이 없습니다. 단말기에서 발행 여부를 확인하세요");
 
