@@ -51,7 +51,7 @@ TEST(DataFolderBox, PreparingOnAScreenShowsTheBox) {
            !x.readAllStandardOutput().trimmed().isEmpty();
   };
   EXPECT_TRUE(WaitFor(
-      [&] { return boxShown() || program.state() == QProcess::NotRunning; }, 120));
+      [&] { return boxShown() || program.waitForFinished(100); }, 120));
   EXPECT_EQ(program.state(), QProcess::Running) << "ended without a box";
   program.kill();
   program.waitForFinished(10000);

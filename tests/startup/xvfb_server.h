@@ -24,7 +24,9 @@ inline bool WaitFor(const std::function<bool()> &done, int seconds) {
 // returns ":n"; empty when it named none, with what it said in *said.
 inline QString StartXvfb(QProcess &server, const QString &xvfb, const QString &size,
                          QByteArray *said) {
-  server.start(xvfb, {"-displayfd", "1", "-screen", "0", size, "-nolisten", "tcp"});
+  // -noreset: a server resets when its last client leaves, and drops a program whose
+  // connection came in meanwhile; a short xdotool call before the program is up does that.
+  server.start(xvfb, {"-displayfd", "1", "-screen", "0", size, "-nolisten", "tcp", "-noreset"});
   if (!server.waitForStarted(30000)) return {};
   QByteArray out;
   WaitFor(
