@@ -1,5 +1,6 @@
 #include "chit/pos_event.h"
 
+#include <map>
 #include <vector>
 
 #include "chit/pos_logs.h"
@@ -73,15 +74,27 @@ PosEventNote::~PosEventNote() {
 void PosEventNote::TakeBack() {
   if (gNote != this || gNoted.empty()) return;
   db::Transaction tx(goDbMain);
-  for (const PosLogsRec &r : gNoted)
-    goDbMain.Execute("Delete From PosLogs" + FmtYyMm(r.PlgYear, r.PlgMon) +
-                     " Where PlgDate=" + db::SqlText(r.PlgDate) +
-                     " And PlgChtNo=" + QString::number(r.PlgChtNo) +
-                     " And PlgTime=" + db::SqlText(r.PlgTime) +
-                     " And PlgNo=" + QString::number(r.PlgNo) +
-                     " And PlgSeq=" + QString::number(r.PlgSeq) +
-                     " And PlgPosNo=" + QString::number(r.PlgPosNo) +
-                     " And PlgSel=" + QString::number(r.PlgSel));
+  std::map<QString, db::Statement> deletes;  // one a month table
+  for (const PosLogsRec &r : gNoted) {
+    const QString table = "PosLogs" + FmtYyMm(r.PlgYear, r.PlgMon);
+    auto it = deletes.find(table);
+    if (it == deletes.end())
+      it = deletes
+               .emplace(table, goDbMain.Prepare(
+                                   "Delete From " + table +
+                                   " Where PlgDate=? And PlgChtNo=? And PlgTime=? And PlgNo=?"
+                                   " And PlgSeq=? And PlgPosNo=? And PlgSel=?"))
+               .first;
+    db::Statement &del = it->second;
+    del.Bind(0, r.PlgDate);
+    del.Bind(1, r.PlgChtNo);
+    del.Bind(2, r.PlgTime);
+    del.Bind(3, r.PlgNo);
+    del.Bind(4, r.PlgSeq);
+    del.Bind(5, r.PlgPosNo);
+    del.Bind(6, r.PlgSel);
+    del.Execute();
+  }
   tx.Commit();
   gNoted.clear();
 }

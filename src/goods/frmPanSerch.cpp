@@ -13,7 +13,6 @@
 #include <QRadioButton>
 #include <QTableView>
 #include <QVBoxLayout>
-#include <algorithm>
 
 #include "core/globals.h"
 #include "core/pos_settings.h"
@@ -196,19 +195,19 @@ frmPanSerch::frmPanSerch(QWidget *parent) : QDialog(parent) {
   vaSpread1->setObjectName(QStringLiteral("vaSpread1"));
   vaSpread1->SetMaxCols(11);
   const char *heads[11] = {"일자(바코드)", "번호", "SQ", "상품명[규격]", "수량", "단가", "금액", "비고", "", "", ""};
-  // The widest text of each column in this font: digits and Hangul are wider than the
-  // font's average character, which the grid's widths count in.
+  const double widths[8] = {15.37, 7.12, 4.37, 25, 6.37, 9.87, 10.25, 5.37};
+  // The widest text of each column: digits and Hangul are wider than the font's average
+  // character, which the widths count in.
   const char *widest[8] = {"8801117752811", "99999999", "999", "", "-9,999", "9,999,999", "-99,999,999",
                            "현금카드외상"};
-  const double widths[8] = {15.37, 7.12, 4.37, 25, 6.37, 9.87, 10.25, 5.37};
-  const QFontMetrics fm = vaSpread1->view()->fontMetrics();
-  const double avg = std::max(1, fm.averageCharWidth());
   for (int c = 1; c <= 11; ++c) {
     vaSpread1->SetColHeaderText(c, QString::fromUtf8(heads[c - 1]));
-    if (c <= 8)
-      vaSpread1->SetColWidth(c, std::max(widths[c - 1], (fm.horizontalAdvance(QString::fromUtf8(widest[c - 1])) + 6) / avg));
-    else
+    if (c <= 8) {
+      vaSpread1->SetColWidth(c, widths[c - 1]);
+      vaSpread1->FitColWidth(c, QString::fromUtf8(widest[c - 1]));
+    } else {
       vaSpread1->SetColHidden(c, true);
+    }
   }
   // The name takes what the others leave.
   vaSpread1->view()->horizontalHeader()->setSectionResizeMode(3, QHeaderView::Stretch);
