@@ -93,7 +93,9 @@ TEST(HttpGetLater, ReturnsAtOnceAndAnswersLaterUnlessItsOwnerIsGone) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return got.has_value(); }, 10000)) << c.url.toStdString();
     EXPECT_EQ(got->Success(), c.ok) << c.url.toStdString();
     EXPECT_EQ(got->error, c.error) << c.url.toStdString();
-    if (c.ok) EXPECT_EQ(got->body, QByteArray("page"));
+    if (c.ok) {
+      EXPECT_EQ(got->body, QByteArray("page"));
+    }
   }
 
   // An owner that goes first: the request ends at once and nothing is called.

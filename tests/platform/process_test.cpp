@@ -77,11 +77,12 @@ TEST(Process, WhatTheProgramStartedEndsWithIt) {
   ASSERT_TRUE(process::StartDetached(namesake, {}, other->path()));
   auto pidIn = [](const QString &file) {
     qint64 pid = 0;
-    QTest::qWaitFor([&] {
+    const bool written = QTest::qWaitFor([&] {
       QFile f(file);
       if (f.open(QIODevice::ReadOnly)) pid = f.readAll().trimmed().toLongLong();
       return pid > 0;
     }, 10000);
+    EXPECT_TRUE(written) << "no pid in " << file.toStdString();
     return pid;
   };
   auto alive = [](qint64 pid) {

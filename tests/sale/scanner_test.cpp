@@ -247,7 +247,7 @@ TEST_F(ScannerTest, BothModesFrameTheByteStreamAndDropNoise) {
     Modes modes;
     std::vector<Piece> pieces;
     QStringList entered;
-    QStringList enteredPolled;  // when it differs
+    QStringList enteredPolled = {};  // when it differs
   };
   const Case cases[] = {
       // A polled tick may fall into the gap and read the frame in two codes.
@@ -298,7 +298,9 @@ TEST_F(ScannerTest, BothModesFrameTheByteStreamAndDropNoise) {
       for (const Piece &p : c.pieces) {
         ASSERT_TRUE(pty_.SendAll(p.bytes));
         // A pause counts from the last byte read: a busy machine reads late.
-        if (p.waitAfterMs >= kPauseMs) ASSERT_TRUE(QTest::qWaitFor([&] { return Drained(); }, 20000));
+        if (p.waitAfterMs >= kPauseMs) {
+          ASSERT_TRUE(QTest::qWaitFor([&] { return Drained(); }, 20000));
+        }
         if (p.waitAfterMs > 0) Idle(p.waitAfterMs);
       }
       EXPECT_TRUE(EnteredBecomes(want));
