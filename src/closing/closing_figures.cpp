@@ -1,6 +1,7 @@
 #include "closing/closing_figures.h"
 
 #include <QDate>
+#include <algorithm>
 #include <functional>
 
 #include "core/bound_sql.h"
@@ -100,6 +101,55 @@ QString UnionOf(const QStringList &months, const ChitFilter &filter,
   return parts.join(QStringLiteral(" UNION ALL "));
 }
 
+void ReadGoodsColumns(const db::Recordset &rs, ClosingGoodsRow &r) {
+  r.GcdNo = NzStr(rs.Field("GcdNo"));
+  r.GcdBarCode = NzStr(rs.Field("GcdBarCode"));
+  r.GcdName = NzStr(rs.Field("GcdName"));
+  r.GcdKyg = NzStr(rs.Field("GcdKyg"));
+  r.GcdSel1 = int(NzCur(rs.Field("GcdSel1")).RoundToInt());
+}
+
+// The order of the goods statement: folded name with the nameless first (ASCII folded,
+// bytes compared, as both engines order it), sold before returned, then the goods key.
+bool GoodsOrder(const ClosingGoodsRow &a, const ClosingGoodsRow &b) {
+  if (a.GcdName.isEmpty() != b.GcdName.isEmpty()) return a.GcdName.isEmpty();
+  auto folded = [](const QString &s) {
+    QByteArray bytes = s.toUtf8();
+    for (char &c : bytes)
+      if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
+    return bytes;
+  };
+  const int byName = folded(a.GcdName).compare(folded(b.GcdName));
+  if (byName != 0) return byName < 0;
+  if (a.Ord != b.Ord) return a.Ord < b.Ord;
+  return a.PcgGdsKey < b.PcgGdsKey;
+}
+
+// The POS database's goods table is a copy of the main database's, renewed by the code
+// copy: goods registered since (at this till or another) are sold through the main
+// database but are not in the copy yet. Online, such rows take their goods columns from
+// the main database; a main database that does not answer leaves them as they are, since
+// the day's figures do not depend on the names.
+void NameGoodsFromMain(std::vector<ClosingGoodsRow> &goods) {
+  if (giOnLine != 1 || !goDbMain.IsOpen() || goDbMain.SharesSessionWith(goDbPos)) return;
+  bool named = false;
+  try {
+    for (ClosingGoodsRow &r : goods) {
+      if (!r.GcdNo.isEmpty() || !r.GcdBarCode.isEmpty() || !r.GcdName.isEmpty()) continue;
+      const db::Recordset rs = goDbMain.QueryKept(
+          QStringLiteral("Select GcdNo, GcdBarCode, GcdName, GcdKyg, GcdSel1 From GdsCode "
+                         "Where GcdKey = ?"),
+          {BindCur(r.PcgGdsKey)});
+      if (rs.Eof()) continue;
+      ReadGoodsColumns(rs, r);
+      named = true;
+    }
+  } catch (const db::DbError &e) {
+    db::LogFailure(QStringLiteral("마감 상품명을 메인 DB에서 읽지 못했습니다: ") + e.Description);
+  }
+  if (named) std::stable_sort(goods.begin(), goods.end(), GoodsOrder);
+}
+
 Currency Sum(const db::Recordset &rs, const char *field) { return NzCur(rs.Field(QLatin1String(field))); }
 
 void GoodsFigures(const ClosingContext &ctx, const ChitFilter &filter, ClosingFigures &f) {
@@ -136,21 +186,20 @@ void GoodsFigures(const ClosingContext &ctx, const ChitFilter &filter, ClosingFi
     for (; !rs.Eof(); rs.MoveNext()) {
       ClosingGoodsRow r;
       r.Ord = int(NzCur(rs.Field("Ord")).RoundToInt());
-      r.GcdNo = NzStr(rs.Field("GcdNo"));
-      r.GcdBarCode = NzStr(rs.Field("GcdBarCode"));
-      r.GcdName = NzStr(rs.Field("GcdName"));
-      r.GcdKyg = NzStr(rs.Field("GcdKyg"));
-      r.GcdSel1 = int(NzCur(rs.Field("GcdSel1")).RoundToInt());
+      ReadGoodsColumns(rs, r);
       r.PcgGdsKey = NzCur(rs.Field("PcgGdsKey"));
       r.PcgSu = NzCur(rs.Field("PcgSu"));
       r.PcgGum = NzCur(rs.Field("PcgGum"));
+      goods.push_back(std::move(r));
+    }
+    NameGoodsFromMain(goods);
+    for (const ClosingGoodsRow &r : goods) {
       if (r.IsCoupon()) {
         cmsSu += r.PcgSu;
         cmsGum += r.PcgGum;
       } else if (r.Ord == 1) {
         banGum += r.PcgGum;
       }
-      goods.push_back(std::move(r));
     }
 
     QVariantList cargs;

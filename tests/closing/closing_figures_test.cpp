@@ -189,3 +189,49 @@ TEST_P(ClosingFigures_, AFailingReadLeavesItsFigures) {
 
 INSTANTIATE_TEST_SUITE_P(Engines, ClosingFigures_, ::testing::ValuesIn(closingtest::kOffline),
                          closingtest::SetupName);
+
+// Goods registered on the main database since the day's code copy: online their sold rows
+// show the main database's barcode and name in name order; a key the main database does
+// not know either, or a main database that fails, leaves the row blank and the sums whole.
+class ClosingFiguresOnline_ : public ClosingFixture {};
+
+TEST_P(ClosingFiguresOnline_, GoodsMissingFromThePosCopyAreNamedFromTheMainDatabase) {
+  PlantDay();
+  Line("20250115", 1, 5, 98, "1", "700");
+  if (!orv::schema::ExistsTable(goDbMain, QStringLiteral("GdsCode")))
+    orv::schema::CreateTable(goDbMain, "GdsCode");
+  goDbMain.Execute(QStringLiteral(
+      "Insert Into GdsCode (GcdKey,GcdNo,GcdBarCode,GcdName,GcdKyg) "
+      "Values(99,990990001,'8801094013010','보리차','1.5L')"));
+  goDbMain.Execute(QStringLiteral(
+      "Insert Into GdsCode (GcdKey,GcdNo,GcdBarCode,GcdName) Values(1,1001,'8801','Banana')"));
+  ClosingContext ctx = WorkDateContext();
+  ProbeClosingContext(ctx);
+
+  const ClosingFigures f = ReadOpenFigures(ctx);
+  ASSERT_EQ(f.goods.size(), 5u);
+  EXPECT_EQ(f.goods[0].PcgGdsKey, W(98));
+  EXPECT_TRUE(f.goods[0].NameText().isEmpty());
+  EXPECT_EQ(f.goods[1].NameText(), "banana[1kg]");  // the copy's own row stays
+  EXPECT_EQ(f.goods[2].Ord, 1);
+  EXPECT_EQ(f.goods[3].NameText(), "Coupon");
+  EXPECT_EQ(f.goods[4].PcgGdsKey, W(99));
+  EXPECT_EQ(f.goods[4].BarcodeText(), "8801094013010");
+  EXPECT_EQ(f.goods[4].NameText(), "보리차[1.5L]");
+  EXPECT_EQ(f.goods[4].PcgGum, W(26000));
+  EXPECT_EQ(f.txtBanGum, W(-5000));
+  EXPECT_EQ(f.txtCmsGum, W(-1000));
+
+  goDbMain.Execute(QStringLiteral("Drop Table GdsCode"));
+  ClosingFigures failed;
+  ASSERT_NO_THROW(ReadGoodsFigures(ctx, failed));
+  ASSERT_EQ(failed.goods.size(), 5u);
+  EXPECT_TRUE(failed.goods[1].NameText().isEmpty());
+  EXPECT_EQ(failed.goods[1].PcgGdsKey, W(99));
+  EXPECT_EQ(failed.txtBanGum, W(-5000));
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, ClosingFiguresOnline_,
+                         ::testing::Values(schematest::Setup{orv::db::Engine::SQLite, true},
+                                           schematest::Setup{orv::db::Engine::PostgreSQL, true}),
+                         closingtest::SetupName);
