@@ -1,6 +1,7 @@
 #include "platform/grid.h"
 
 #include <QApplication>
+#include <QFontMetricsF>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -11,6 +12,7 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <cmath>
 
 #include "platform/colors.h"
 #include "platform/keys.h"
@@ -561,7 +563,9 @@ void Grid::SetColWidth(int col, double chars) {
 
 int CellTextWidth(const QWidget &view, const QString &text) {
   const int margin = view.style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, &view) + 1;
-  return view.fontMetrics().horizontalAdvance(text) + 2 * margin + 1;
+  // The text's width to the fraction: a cell elides what overruns it by part of a pixel.
+  const int advance = int(std::ceil(QFontMetricsF(view.font()).horizontalAdvance(text)));
+  return advance + 2 * margin + 1;
 }
 
 void Grid::FitColWidth(int col, const QString &text) {
