@@ -16,6 +16,7 @@
 #include "core/values.h"
 #include "platform/dialogs.h"
 #include "platform/grid.h"
+#include "platform/grid_fit.h"
 
 namespace orv::checkout {
 
@@ -79,6 +80,7 @@ bool frmBdlChit::Form_Load() {
                          QString::number(no), *goods + QStringLiteral(" 외")};
     }
     vaSpread1->FillRows(std::move(rows));
+    FitColsToCells(*vaSpread1);
   } catch (const db::DbError &) {
     ReportUnhandled(std::current_exception());
     return false;

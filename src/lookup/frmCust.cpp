@@ -212,7 +212,8 @@ void frmCust::SeekCstHelp(int range) {
   const bool capped = giCstTsMode == 2;
   if (capped) q.pageSize = 100;
   reader_ = std::make_unique<PagedReader>(
-      *conn, q, [this](QVector<ListFields> rows) { vaSpread1->AppendRows(std::move(rows)); },
+      *conn, q,
+      FittingSink(vaSpread1, [this](QVector<ListFields> rows) { vaSpread1->AppendRows(std::move(rows)); }),
       this);
   connect(reader_.get(), &PagedReader::Failed, this,
           [](long n, const QString &d) { ShowDbError(db::DbError(n, d)); });

@@ -183,7 +183,8 @@ void frmGdsHelp::fcGdsSerch(const QString &number) {
   vaSpread1->Clear();
   reader_ = std::make_unique<PagedReader>(
       goDbMain, GdsPopupQuery(goDbMain.dialect(), number),
-      [this](QVector<ListFields> rows) { vaSpread1->AppendRows(std::move(rows)); }, this);
+      FittingSink(vaSpread1, [this](QVector<ListFields> rows) { vaSpread1->AppendRows(std::move(rows)); }),
+      this);
   connect(reader_.get(), &PagedReader::Failed, this, [](long n, const QString &d) {
     ShowDbError(db::DbError(n, d));
   });

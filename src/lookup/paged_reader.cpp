@@ -7,6 +7,7 @@
 
 #include "core/globals.h"
 #include "lookup/lookup_common.h"
+#include "platform/grid_fit.h"
 #include "platform/wait_cursor.h"
 
 namespace orv::lookup {
@@ -236,6 +237,17 @@ void PagedReader::Cancel() {
 }
 
 
+PagedReader::Sink FittingSink(ListGrid *grid, PagedReader::Sink sink) {
+  return [grid, sink = std::move(sink)](QVector<ListFields> rows) {
+    const int first = grid->MaxRows() + 1;
+    sink(std::move(rows));
+    // The rows a cashier looks through: measuring every cell of a list of many thousand
+    // rows would hold each page up.
+    constexpr int kMeasuredRows = 1000;
+    if (first <= kMeasuredRows) FitColsToCells(*grid, {}, first, kMeasuredRows);
+  };
+}
+
 std::unique_ptr<PagedReader> StartList(ListGrid *grid, db::Connection &conn, PagedQuery query,
                                        std::unique_ptr<PagedReader> previous,
                                        PagedReader::Sink sink, QObject *parent) {
@@ -249,7 +261,8 @@ std::unique_ptr<PagedReader> StartList(ListGrid *grid, db::Connection &conn, Pag
     ~Redraw() { g->SetReDraw(true); }
   } redraw{grid};
   if (!sink) sink = [grid](QVector<ListFields> rows) { grid->AppendRows(std::move(rows)); };
-  auto reader = std::make_unique<PagedReader>(conn, std::move(query), std::move(sink), parent);
+  auto reader = std::make_unique<PagedReader>(conn, std::move(query), FittingSink(grid, std::move(sink)),
+                                              parent);
   QObject::connect(reader.get(), &PagedReader::Failed, parent,
                    [](long n, const QString &d) { ShowDbError(db::DbError(n, d)); });
   reader->Start();

@@ -3,11 +3,13 @@
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTableWidget>
 #include <QVBoxLayout>
 
 #include "chit/saver_state.h"
@@ -149,6 +151,15 @@ void frmMain::BuildChitPanels() {
   vaSpread2->setParent(fraChtNoX);
   vaSpread2->SetMaxCols(6);
   for (int c = 1; c <= 6; ++c) vaSpread2->SetColHeaderText(c, QString::fromUtf16(kLines[c - 1]));
+  // A whole barcode, the figures of a line and the note as wide as they show; the name
+  // takes the room they leave. A recalled chit widens them to what it holds.
+  static const char16_t *const kWidest[] = {u"8801234567890", u"", u"-9999",
+                                            u"99999999", u"-99999999", u"비고비고"};
+  for (int c = 1; c <= 6; ++c) {
+    vaSpread2->SetColWidth(c, 0);
+    vaSpread2->FitColWidth(c, QString::fromUtf16(kWidest[c - 1]));
+  }
+  vaSpread2->table()->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
   vaSpread2->show();
 
   {
