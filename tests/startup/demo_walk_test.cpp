@@ -8,6 +8,7 @@
 #include <QTableWidget>
 #include <QTest>
 
+#include "checkout/checkout_globals.h"
 #include "checkout/frmOiReturn.h"
 #include "checkout/frmOisang.h"
 #include "checkout/frmWait.h"
@@ -179,6 +180,51 @@ TEST_F(DemoWalkTest, TheClosingScreenShowsTheDayAndTheResetClosesIt) {
   EXPECT_EQ(Rows(goDbPos, "Select * From WatChitT"), 0);
   EXPECT_EQ(Rows(goDbMain, "Select * From TemData"), 1);
   EXPECT_EQ(Rows(goDbPos, "Select * From TemData"), 0) << "sent at once when online";
+}
+
+// The POS database's goods copy lags the main database's until the next code copy: goods
+// registered at the till and sold the same day show whole in the closing screen all the same.
+TEST_F(DemoWalkTest, GoodsRegisteredAtTheTillShowWholeInTheClosingScreen) {
+  Script s;
+  s.OnForm("frmGdsNew", [](QWidget &w) {
+    auto &f = static_cast<frmGdsNew &>(w);
+    f.txtGcdName->setText(QStringLiteral("보리차"));
+    f.txtGcdKyg->setText("1L");
+    f.txtGcdMeip->setText("1200");
+    f.txtGcdDanga->setText("1800");
+    EXPECT_TRUE(f.cmdSave_Click());
+  });
+  s.OnForm("frmPrintOnOff", [](QWidget &w) {
+    QApplication::processEvents();
+    QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : &w, Qt::Key_Return);
+  });
+  s.OnForm("frmCash", [](QWidget &w) {
+    QApplication::processEvents();  // its first activation
+    for (Qt::Key k : {Qt::Key_F2, Qt::Key_Return, Qt::Key_Return}) {  // cash, the amount, 저장
+      QWidget *at = QApplication::focusWidget();
+      ASSERT_TRUE(at && at->window() == &w);
+      QTest::keyClick(at, k);
+      QApplication::processEvents();
+    }
+  });
+  Enter("8809990000012");
+  Enter("8809990000012");
+  giCashSaved = 0;
+  Press(Qt::Key_Return);
+  ASSERT_EQ(giCashSaved, 1) << s.Texts().join(" | ").toStdString();
+
+  QStringList row;
+  s.OnForm("frmTerminate", [&](QWidget &w) {
+    auto &f = static_cast<closing::frmTerminate &>(w);
+    f.Form_Activate();
+    for (int r = 1; r <= f.vaSpread1->MaxRows(); ++r)
+      if (f.vaSpread1->CellValue(r, 4) == "1800" && f.vaSpread1->CellValue(r, 3) == "1")
+        row << f.vaSpread1->CellValue(r, 1) << f.vaSpread1->CellValue(r, 2);
+    f.reject();
+  });
+  m->cmdTerMinate->click();
+  EXPECT_EQ(row.join(" ").toStdString(), "8809990000012 보리차[1L]");
+  EXPECT_TRUE(s.Texts().isEmpty()) << s.Texts().join(" | ").toStdString();
 }
 
 }  // namespace
