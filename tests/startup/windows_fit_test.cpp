@@ -1,6 +1,8 @@
 // Every window of the program on a 1024 × 768 till and on a 1280 × 1024 screen: the window
 // with a frame round it inside the screen, each control inside its parent, and no caption,
-// figure or cell text cut. The closing screen shows figures as large as a busy day's.
+// figure or cell text cut. The lists and lookups hold the demo shop's rows when they are
+// checked, the Del panel a recalled chit, and the closing screen figures as large as a busy
+// day's.
 #include <QAbstractButton>
 #include <QAbstractScrollArea>
 #include <QApplication>
@@ -16,6 +18,8 @@
 #include <QScreen>
 #include <QStyle>
 #include <QTableView>
+#include <QTest>
+#include <cmath>
 #include <functional>
 #include <memory>
 
@@ -49,10 +53,12 @@
 #include "lookup/DirectGoFrm.h"
 #include "lookup/ExtHelpFrm.h"
 #include "lookup/GdsHelpFrm.h"
+#include "lookup/HelpFrame.h"
 #include "lookup/TrsHelpFrm.h"
 #include "lookup/frmCust.h"
 #include "lookup/frmGdsHelp.h"
 #include "lookup/frmTrsHelp.h"
+#include "lookup/help_globals.h"
 #include "platform/dialogs.h"
 #include "print/frmBaDalPrint.h"
 #include "print/frmDlvList.h"
@@ -74,6 +80,7 @@
 #include "van/frmMsgBox.h"
 #include "van/frmSupyoChk.h"
 #include "login_fixture.h"
+#include "sale_keys.h"
 
 using namespace orv;
 
@@ -165,9 +172,14 @@ std::vector<std::string> Faults(QWidget &window) {
             t->horizontalHeader()->fontMetrics().horizontalAdvance(head) + 2 * margin >
                 t->columnWidth(c))
           out.push_back(Name(t) + " cuts the heading \"" + head.toStdString() + "\"");
-        for (int r = 0; r < std::min(model.rowCount(), 100); ++r) {
-          const QString text = model.index(r, c).data().toString();
-          if (t->fontMetrics().horizontalAdvance(text) + 2 * margin + 1 > t->columnWidth(c))
+        for (int r = 0; r < std::min(model.rowCount(), 200); ++r) {
+          const QModelIndex at = model.index(r, c);
+          const QString text = at.data().toString();
+          // In the cell's own font (a bold row), as the view draws it.
+          const QVariant own = at.data(Qt::FontRole);
+          const QFont font = own.isValid() ? own.value<QFont>().resolve(t->font()) : t->font();
+          // To the fraction of a pixel: a cell elides a text that overruns it by less.
+          if (std::ceil(QFontMetricsF(font).horizontalAdvance(text)) + 2 * margin + 1 > t->columnWidth(c))
             out.push_back(Name(t) + " cuts \"" + text.toStdString() + "\" in column " +
                           std::to_string(c + 1));
         }
@@ -214,9 +226,31 @@ struct Form {
   std::function<std::unique_ptr<QWidget>()> make;
   // Puts what the window shows at its widest once it is up.
   std::function<void(QWidget &)> fill = {};
+  // Grids that hold the demo shop's rows by the time the window is checked.
+  QStringList filled = {};
 };
 
+// The rows a grid (a Grid or a ListGrid by its name) holds; -1 without one of that name.
+int GridRows(const QWidget &window, const QString &name) {
+  const auto *grid = window.findChild<QWidget *>(name);
+  const auto *view = grid ? grid->findChild<QTableView *>() : nullptr;
+  return view && view->model() ? view->model()->rowCount() : -1;
+}
+
 orv::Currency W(int64_t v) { return orv::Currency::Won(v); }
+
+// A lookup listing every row (its DirectGoFrm closed unanswered).
+void ShowAll(QWidget &w) { static_cast<orv::lookup::HelpFrame &>(w).ShowAll(); }
+
+// A list form read as its opener reads it before showing it.
+template <class F>
+std::function<std::unique_ptr<QWidget>()> Loaded() {
+  return [] {
+    auto f = std::make_unique<F>();
+    f->Form_Load();
+    return f;
+  };
+}
 
 // A day larger than any till sees, and a goods row with a long barcode and name.
 void FillClosing(QWidget &w) {
@@ -276,12 +310,13 @@ TEST_F(WindowsFitChild, EveryWindow) {
              QString("SELECT GcdKey, GcdName, GcdMech FROM GdsCode ORDER BY GcdKey"));
        }},
       {"frmCash", [] { return std::make_unique<frmCash>(); }},
-      {"frmBdlChit", [] { return std::make_unique<orv::checkout::frmBdlChit>(); }},
+      {"frmBdlChit", Loaded<orv::checkout::frmBdlChit>(), {}, {"vaSpread1"}},
       {"frmOiReturn", [] { return std::make_unique<orv::checkout::frmOiReturn>(); }},
-      {"frmOisang", [] { return std::make_unique<orv::checkout::frmOisang>(); }},
+      {"frmOisang", Loaded<orv::checkout::frmOisang>(), {}, {"vaSpread1"}},
       {"frmPrintOnOff", [] { return std::make_unique<frmPrintOnOff>(); }},
-      {"frmWait", [] { return std::make_unique<orv::checkout::frmWait>(); }},
-      {"frmTerminate", [] { return std::make_unique<orv::closing::frmTerminate>(); }, FillClosing},
+      {"frmWait", Loaded<orv::checkout::frmWait>(), {}, {"vaSpread1", "vaSpread2"}},
+      {"frmTerminate", [] { return std::make_unique<orv::closing::frmTerminate>(); }, FillClosing,
+       {"vaSpread1"}},
       {"frmInitGum", [] { return std::make_unique<orv::closing::frmInitGum>(); }},
       {"frmInitLog", [] { return std::make_unique<orv::closing::frmInitLog>(); }},
       {"frmMidInput", [] { return std::make_unique<orv::closing::frmMidInput>(); }},
@@ -298,18 +333,31 @@ TEST_F(WindowsFitChild, EveryWindow) {
       {"frmGdsCode", [] { return std::make_unique<frmGdsCode>(); }},
       {"frmGdsNew", [] { return std::make_unique<frmGdsNew>(); }},
       {"frmHabGum", [] { return std::make_unique<frmHabGum>(); }},
-      {"frmPanSerch", [] { return std::make_unique<frmPanSerch>(); }},
+      {"frmPanSerch",
+       [] {
+         auto f = std::make_unique<frmPanSerch>();
+         f->Load();
+         return f;
+       },
+       {}, {"vaSpread1"}},
       {"frmTrsIODay", [] { return std::make_unique<frmTrsIODay>(); }},
       {"GdsEditFrm", [] { return std::make_unique<GdsEditFrm>(); }},
       {"XgsViewFrm", [] { return std::make_unique<XgsViewFrm>(); }},
-      {"frmCust", [] { return std::make_unique<frmCust>(); }},
-      {"frmGdsHelp", [] { return std::make_unique<frmGdsHelp>(); }},
-      {"frmTrsHelp", [] { return std::make_unique<frmTrsHelp>(); }},
-      {"CstHelpFrm", [] { return std::make_unique<CstHelpFrm>(); }},
+      {"frmCust", [] { return std::make_unique<frmCust>(); }, {}, {"vaSpread1"}},
+      {"frmGdsHelp", [] { return std::make_unique<frmGdsHelp>(); },
+       [](QWidget &w) { static_cast<frmGdsHelp &>(w).fcGdsSerch({}); }, {"vaSpread1"}},
+      {"frmTrsHelp", [] { return std::make_unique<frmTrsHelp>(); }, {}, {"vaSpread1"}},
+      {"CstHelpFrm", [] { return std::make_unique<CstHelpFrm>(); }, ShowAll, {"vaSpread1"}},
       {"DirectGoFrm", [] { return std::make_unique<DirectGoFrm>(); }},
-      {"ExtHelpFrm", [] { return std::make_unique<ExtHelpFrm>(); }},
-      {"GdsHelpFrm", [] { return std::make_unique<GdsHelpFrm>(); }},
-      {"TrsHelpFrm", [] { return std::make_unique<TrsHelpFrm>(); }},
+      {"ExtHelpFrm",
+       [] {
+         giHelpEcdIO = 101;  // the departments
+         return std::make_unique<ExtHelpFrm>();
+       },
+       ShowAll, {"vaSpread1"}},
+      {"GdsHelpFrm", [] { return std::make_unique<GdsHelpFrm>(); },
+       [](QWidget &w) { static_cast<GdsHelpFrm &>(w).GdsAllsCmd->click(); }, {"vaSpread1"}},
+      {"TrsHelpFrm", [] { return std::make_unique<TrsHelpFrm>(); }, {}, {"vaSpread1"}},
       {"frmBaDalPrint", [] { return std::make_unique<frmBaDalPrint>(); }},
       {"frmDlvList", [] { return std::make_unique<frmDlvList>(); }},
       {"frmSpeedPrint", [] { return std::make_unique<frmSpeedPrint>(); }},
@@ -334,6 +382,16 @@ TEST_F(WindowsFitChild, EveryWindow) {
     for (const std::string &fault : Faults(w)) ADD_FAILURE() << name.toStdString() << ": " << fault;
   };
   check(*m, "frmMain");
+  // The Del panel with a chit of the demo's day recalled into its grid.
+  orvtest::SalePress(m, Qt::Key_Delete);
+  QTest::keyClicks(m->txtChtNoX, "171210");
+  QTest::keyClick(m->txtChtNoX, Qt::Key_Return);
+  QApplication::processEvents();
+  if (m->vaSpread2->CellValue(1, 1).isEmpty())
+    ADD_FAILURE() << "the Del panel's vaSpread2 holds no rows to check";
+  check(*m, "frmMain-Del");
+  m->cmdCancel->click();
+  QApplication::processEvents();
   for (const Form &f : forms) {
     std::unique_ptr<QWidget> w;
     try {
@@ -348,6 +406,9 @@ TEST_F(WindowsFitChild, EveryWindow) {
       f.fill(*w);
       QApplication::processEvents();
     }
+    for (const QString &grid : f.filled)
+      if (GridRows(*w, grid) <= 0)
+        ADD_FAILURE() << f.name << ": " << grid.toStdString() << " holds no rows to check";
     check(*w, QString::fromLatin1(f.name));
     w->hide();
   }
