@@ -20,7 +20,7 @@
 namespace orv::printer_port {
 namespace {
 
-int g_timeoutMs = 5000;
+int g_timeoutMs = kDefaultTimeoutMs;
 Sink g_sink;
 
 [[noreturn]] void fail(const QString &text) { throw PortError(text); }
@@ -48,12 +48,14 @@ void writeDeviceFile(const QString &path, const QByteArray &bytes) {
     const int err = errno;
     fail(QStringLiteral("프린터 장치를 열 수 없습니다: ") + path + " (" + sysError(err) + ")");
   }
-  const QDeadlineTimer deadline(g_timeoutMs);
+  // A slow printer may take long over a long job; only one that stops taking bytes fails.
+  QDeadlineTimer stall(g_timeoutMs);
   qsizetype done = 0;
   while (done < bytes.size()) {
     const ssize_t n = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
     if (n > 0) {
       done += n;
+      stall.setRemainingTime(g_timeoutMs);
       continue;
     }
     const int err = n < 0 ? errno : EAGAIN;
@@ -63,7 +65,7 @@ void writeDeviceFile(const QString &path, const QByteArray &bytes) {
       fail(QStringLiteral("프린터에 쓸 수 없습니다: ") + path + " (" + sysError(err) + ")");
     }
     pollfd p{fd, POLLOUT, 0};
-    const int r = ::poll(&p, 1, remainingMs(deadline));
+    const int r = ::poll(&p, 1, remainingMs(stall));
     if (r < 0 && errno == EINTR) continue;
     if (r <= 0) {
       ::close(fd);
@@ -80,10 +82,13 @@ void writeDeviceFile(const QString &path, const QByteArray &bytes) {
   }
 }
 
-// Bytes handed to the kernel that the printer has not acknowledged yet.
-int sendQueue(int fd) {
+// Bytes handed to the kernel that the printer has not acknowledged yet; -1 (and err set)
+// when the socket cannot tell.
+qint64 sendQueue(int fd, int *err) {
   int queued = 0;
-  return fd >= 0 && ::ioctl(fd, SIOCOUTQ, &queued) == 0 ? queued : 0;
+  if (::ioctl(fd, SIOCOUTQ, &queued) == 0) return queued;
+  *err = errno;
+  return -1;
 }
 
 QString unsentText(const QString &device, qint64 unsent) {
@@ -102,19 +107,62 @@ QString socketError(const QTcpSocket &s) {
   }
 }
 
-// Waits until the peer has acknowledged every byte, or the deadline.
-void waitUntilTaken(int fd, const QString &device, const QDeadlineTimer &deadline) {
+[[noreturn]] void failWrite(const QString &device, int err) {
+  fail(QStringLiteral("프린터에 쓸 수 없습니다: ") + device + " (" + sysError(err) + ")");
+}
+
+// Sends the job on the connected socket and returns once the printer has acknowledged every
+// byte. The time-out counts from the last byte it took, so a slow printer may take long
+// over a long job.
+void sendAll(int fd, const QString &device, const QByteArray &bytes) {
+  qsizetype sent = 0;
+  qint64 pending = bytes.size();
+  QDeadlineTimer stall(g_timeoutMs);
   for (;;) {
+    while (sent < bytes.size()) {
+      const ssize_t n = ::send(fd, bytes.constData() + sent, size_t(bytes.size() - sent),
+                               MSG_NOSIGNAL | MSG_DONTWAIT);
+      if (n > 0) {
+        sent += n;
+        continue;
+      }
+      const int err = n < 0 ? errno : EAGAIN;
+      if (err == EINTR) continue;
+      if (err != EAGAIN && err != EWOULDBLOCK) failWrite(device, err);
+      break;
+    }
     int err = 0;
-    socklen_t len = sizeof err;
-    if (::getsockopt(fd, SOL_SOCKET, SO_ERROR, &err, &len) == 0 && err != 0)
-      fail(QStringLiteral("프린터에 쓸 수 없습니다: ") + device + " (" + sysError(err) + ")");
-    const int queued = sendQueue(fd);
-    if (queued == 0) return;
-    if (deadline.hasExpired()) fail(unsentText(device, queued));
-    pollfd p{fd, 0, 0};  // only errors and hang-ups wake it
-    ::poll(&p, 1, std::min(10, std::max(1, remainingMs(deadline))));
+    const qint64 queued = sendQueue(fd, &err);
+    // Asked after the queue: a reset sets the error before it empties the queue.
+    int pendingErr = 0;
+    socklen_t len = sizeof pendingErr;
+    if (::getsockopt(fd, SOL_SOCKET, SO_ERROR, &pendingErr, &len) != 0) pendingErr = errno;
+    if (pendingErr != 0) err = pendingErr;
+    if (err != 0) failWrite(device, err);
+    const qint64 left = (bytes.size() - sent) + queued;
+    if (left == 0) return;
+    if (left < pending) {
+      pending = left;
+      stall.setRemainingTime(g_timeoutMs);
+    } else if (stall.hasExpired()) {
+      fail(unsentText(device, left));
+    }
+    // An acknowledgement wakes poll only when it frees room for more: look again shortly.
+    pollfd p{fd, short(sent < bytes.size() ? POLLOUT : 0), 0};
+    ::poll(&p, 1, std::min(10, std::max(1, remainingMs(stall))));
   }
+}
+
+// Drops what the printer has not taken: a plain close would still deliver the kernel's
+// queue, and a printer that reads again later would print the tail of a job the cashier
+// was told had failed.
+void abortConnection(QTcpSocket &s) {
+  const int fd = int(s.socketDescriptor());
+  if (fd >= 0) {
+    const linger reset{1, 0};
+    ::setsockopt(fd, SOL_SOCKET, SO_LINGER, &reset, sizeof reset);
+  }
+  s.abort();
 }
 
 }  // namespace
@@ -154,26 +202,25 @@ void WriteTcp(const QString &device, const QByteArray &bytes) {
   if (!ParseTcp(device, &host, &port))
     fail(QStringLiteral("프린터 주소가 잘못되었습니다: ") + device);
   if (toSink(Kind::Tcp, device, bytes)) return;
-  const QDeadlineTimer deadline(g_timeoutMs);
   QTcpSocket s;
   s.connectToHost(host, port);
-  if (!s.waitForConnected(remainingMs(deadline)))
-    fail(QStringLiteral("프린터에 연결할 수 없습니다: ") + device + " (" + socketError(s) + ")");
-  if (s.write(bytes) != bytes.size())
-    fail(QStringLiteral("프린터에 쓸 수 없습니다: ") + device + " (" + socketError(s) + ")");
-  while (s.bytesToWrite() > 0) {
-    if (!s.waitForBytesWritten(remainingMs(deadline))) {
-      if (s.error() == QAbstractSocket::SocketTimeoutError)
-        fail(unsentText(device, s.bytesToWrite() + sendQueue(int(s.socketDescriptor()))));
-      fail(QStringLiteral("프린터에 쓸 수 없습니다: ") + device + " (" + socketError(s) + ")");
-    }
+  if (!s.waitForConnected(g_timeoutMs)) {
+    const QString why = socketError(s);
+    s.abort();
+    fail(QStringLiteral("프린터에 연결할 수 없습니다: ") + device + " (" + why + ")");
   }
-  // The kernel has the bytes, not yet the printer: a printer that takes the connection and
-  // never reads would lose them at the close without a word.
-  waitUntilTaken(int(s.socketDescriptor()), device, deadline);
+  try {
+    sendAll(int(s.socketDescriptor()), device, bytes);
+  } catch (const PortError &) {
+    abortConnection(s);
+    throw;
+  }
   s.disconnectFromHost();
-  if (s.state() != QAbstractSocket::UnconnectedState && !s.waitForDisconnected(remainingMs(deadline)))
-    fail(QStringLiteral("프린터 연결을 닫을 수 없습니다: ") + device + " (" + socketError(s) + ")");
+  if (s.state() != QAbstractSocket::UnconnectedState && !s.waitForDisconnected(g_timeoutMs)) {
+    const QString why = socketError(s);
+    abortConnection(s);
+    fail(QStringLiteral("프린터 연결을 닫을 수 없습니다: ") + device + " (" + why + ")");
+  }
 }
 
 namespace {

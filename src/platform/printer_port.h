@@ -4,7 +4,9 @@
 //   a device file    "/dev/usb/lp0", "/dev/lp0" (also a FIFO or a plain file): opened
 //                    without blocking and written with a time-out, so a printer out of
 //                    paper fails the job instead of freezing the till
-//   a network printer "tcp:host[:port]" (raw, 9100 when no port is given)
+//   a network printer "tcp:host[:port]" (raw, 9100 when no port is given): a job has gone
+//                    out when the printer has acknowledged every byte; a failed job resets
+//                    the connection, so nothing more of it reaches the printer
 //   a serial port    9600 baud, no parity, 8 data bits, 1 stop bit
 //   a stand-in file  appended to (what the checkout uses when no printer is named)
 //
@@ -26,7 +28,9 @@ class PortError : public std::runtime_error {
 
 enum class Kind { DeviceFile, Tcp, Serial, StandInFile };
 
-// How long a device may take to accept a job (5 s in the program).
+// How long a device may go without taking a byte of a job before the job fails; a slow
+// printer may take longer over a long job. A network printer also has this long to answer.
+inline constexpr int kDefaultTimeoutMs = 5000;
 void SetTimeoutMs(int ms);
 
 // Receives what a device would get; it may throw PortError to act as a failing device.

@@ -9,9 +9,13 @@
 #include <unistd.h>
 
 #include <QElapsedTimer>
-#include <chrono>
-#include <thread>
 #include <QFile>
+#include <QLocale>
+#include <atomic>
+#include <chrono>
+#include <future>
+#include <limits>
+#include <thread>
 #include <QTcpServer>
 #include <QTcpSocket>
 
@@ -35,7 +39,7 @@ class PortTest : public ::testing::Test {
     dir_ = orvtest::MakeTempDir();
   }
   void TearDown() override {
-    pp::SetTimeoutMs(5000);
+    pp::SetTimeoutMs(pp::kDefaultTimeoutMs);
     orv::state::ResetProgramState();
   }
   std::unique_ptr<QTemporaryDir> dir_;
@@ -244,8 +248,28 @@ TEST_F(PortTest, NetworkPrinter) {
   EXPECT_EQ(p, 9100);
 }
 
+// Reads fd at about 25 KB/s, never pausing for long: at most 256 bytes, then 10 ms (none
+// once *hurry is set), until `size` bytes came, the stream ended (endAtZero) or a minute
+// passed.
+QByteArray ReadAtPace(int fd, qsizetype size, bool endAtZero, const std::atomic<bool> *hurry = nullptr) {
+  QByteArray got;
+  QElapsedTimer clock;
+  clock.start();
+  char buf[256];
+  while (got.size() < size && clock.elapsed() < 60000) {
+    const ssize_t n = ::read(fd, buf, sizeof buf);
+    if (n > 0) got.append(buf, int(n));
+    if ((n == 0 && endAtZero) || (n < 0 && errno != EAGAIN && errno != EINTR)) break;
+    if (n <= 0 || !hurry || !*hurry) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return got;
+}
+
+// The least bytes ReadAtPace needs more than 5 s for.
+constexpr int kSlowJobBytes = 160 * 1024;
+
 // A loopback printer whose receive buffer is as small as the kernel allows: it takes the
-// connection, then reads everything at its own pace, or nothing at all.
+// connection, then reads the job at its own pace, or only when told to.
 class TinyPrinter {
  public:
   TinyPrinter() {
@@ -261,26 +285,42 @@ class TinyPrinter {
       port_ = ntohs(a.sin_port);
   }
   ~TinyPrinter() {
+    Resume();
     if (reader_.joinable()) reader_.join();
     ::close(listen_);
   }
   QString Device() const { return QStringLiteral("tcp:127.0.0.1:%1").arg(port_); }
-  // Accepts one connection and reads it to its end, pausing between small reads.
+  // Accepts one connection and reads it slowly to its end.
   void ReadSlowly() {
     reader_ = std::thread([this] {
       const int fd = ::accept(listen_, nullptr, nullptr);
       if (fd < 0) return;
-      char buf[512];
+      got_ = ReadAtPace(fd, std::numeric_limits<qsizetype>::max(), true);
+      ::close(fd);
+    });
+  }
+  // Accepts one connection and reads nothing until Resume(); then all that still comes.
+  void Stall() {
+    reader_ = std::thread([this] {
+      const int fd = ::accept(listen_, nullptr, nullptr);
+      if (fd < 0) return;
+      resume_.get_future().wait();
+      char buf[4096];
       for (;;) {
         const ssize_t n = ::read(fd, buf, sizeof buf);
+        if (n < 0 && errno == EINTR) continue;
         if (n <= 0) break;
         got_.append(buf, int(n));
-        std::this_thread::sleep_for(std::chrono::microseconds(200));
       }
       ::close(fd);
     });
   }
+  void Resume() {
+    if (!resumed_) resume_.set_value();
+    resumed_ = true;
+  }
   QByteArray Got() {
+    Resume();
     if (reader_.joinable()) reader_.join();
     return got_;
   }
@@ -289,6 +329,8 @@ class TinyPrinter {
   int listen_ = -1;
   quint16 port_ = 0;
   std::thread reader_;
+  std::promise<void> resume_;
+  bool resumed_ = false;
   QByteArray got_;
 };
 
@@ -298,31 +340,48 @@ QByteArray Job(int size) {
   return job.left(size);
 }
 
-// A job counts as printed only when the printer has acknowledged every byte: one that
-// takes the connection and never reads fails it with the port's message; a slow reader
-// gets all of it.
-TEST_F(PortTest, NetworkPrinterThatDoesNotReadFailsTheJob) {
+// A job counts as printed only when the printer has acknowledged every byte. One that takes
+// the connection and stops reading fails it with the port's message, naming what it did
+// not take, and when it reads again it gets nothing more of that job.
+TEST_F(PortTest, NetworkPrinterThatStopsReadingFailsTheJobAndGetsNoMoreOfIt) {
+  const QString prefix = QStringLiteral("프린터 응답 시간이 지났습니다: ");
+  const QString suffix = QStringLiteral("바이트를 보내지 못했습니다)");
   for (int size : {2023, 64 * 1024, 4 * 1024 * 1024}) {
     SCOPED_TRACE(size);
     TinyPrinter printer;
+    printer.Stall();
     pp::SetTimeoutMs(300);
+    QString text;
     try {
       pp::WriteTcp(printer.Device(), Job(size));
       ADD_FAILURE() << "a printer that never read took the job";
     } catch (const pp::PortError &e) {
-      EXPECT_TRUE(e.Text().startsWith(QStringLiteral("프린터 응답 시간이 지났습니다: ") + printer.Device()))
-          << e.Text().toStdString();
-      EXPECT_TRUE(e.Text().endsWith(QStringLiteral("바이트를 보내지 못했습니다)"))) << e.Text().toStdString();
+      text = e.Text();
     }
+    ASSERT_TRUE(text.startsWith(prefix + printer.Device() + " (")) << text.toStdString();
+    ASSERT_TRUE(text.endsWith(suffix)) << text.toStdString();
+    QString count = text.mid(prefix.size() + printer.Device().size() + 2);
+    count.chop(suffix.size());
+    bool ok = false;
+    const int unsent = QLocale(QLocale::Korean).toInt(count, &ok);
+    ASSERT_TRUE(ok) << count.toStdString();
+    EXPECT_GT(unsent, 0);
+    // What it had acknowledged, and not a byte after.
+    EXPECT_BYTES(Job(size).left(size - unsent), printer.Got());
   }
-  for (int size : {2023, 256 * 1024}) {
-    SCOPED_TRACE(size);
-    TinyPrinter printer;
-    printer.ReadSlowly();
-    pp::SetTimeoutMs(20000);
-    EXPECT_NO_THROW(pp::WriteTcp(printer.Device(), Job(size)));
-    EXPECT_BYTES(Job(size), printer.Got());
-  }
+}
+
+// The time-out counts from the printer's last progress: one that reads slowly takes a job
+// longer than the time-out in all.
+TEST_F(PortTest, NetworkPrinterThatReadsSlowlyGetsALongJob) {
+  TinyPrinter printer;
+  printer.ReadSlowly();
+  pp::SetTimeoutMs(pp::kDefaultTimeoutMs);
+  QElapsedTimer clock;
+  clock.start();
+  EXPECT_NO_THROW(pp::WriteTcp(printer.Device(), Job(kSlowJobBytes)));
+  EXPECT_GT(clock.elapsed(), pp::kDefaultTimeoutMs);  // the case is what it is meant to be
+  EXPECT_BYTES(Job(kSlowJobBytes), printer.Got());
 }
 
 TEST_F(PortTest, DeviceFilesAndFifos) {
@@ -366,6 +425,22 @@ TEST_F(PortTest, DeviceFilesAndFifos) {
   EXPECT_GE(clock.elapsed(), 90);
   EXPECT_LT(clock.elapsed(), 2000);
   ::close(reader);
+
+  // One that reads slowly takes a job longer than the time-out in all.
+  const int slow = ::open(fifo.toLocal8Bit().constData(), O_RDONLY | O_NONBLOCK);
+  ASSERT_GE(slow, 0);
+  const QByteArray job = Job(64 * 1024 + kSlowJobBytes);
+  QByteArray got;
+  std::atomic<bool> sent{false};
+  std::thread printer([&] { got = ReadAtPace(slow, job.size() + 2, false, &sent); });
+  pp::SetTimeoutMs(pp::kDefaultTimeoutMs);
+  clock.restart();
+  EXPECT_NO_THROW(PrnSend(job));
+  EXPECT_GT(clock.elapsed(), pp::kDefaultTimeoutMs);
+  sent = true;  // the rest of the pipe at once
+  printer.join();
+  EXPECT_BYTES(job + "\r\n", got);
+  ::close(slow);
 }
 
 }  // namespace
