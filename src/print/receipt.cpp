@@ -348,8 +348,9 @@ void Print_Zerdo(const QString &chitDate, int32_t chitNo, int32_t kind, int16_t 
     ReceiptToRecords(d, readChit == 1);
   } catch (const std::exception &e) {
     ReceiptToRecords(d, readChit == 1);
-    orv::dialogs::MsgBox(errorText(e), orv::dialogs::kOkOnly | orv::dialogs::kCritical,
-                         QStringLiteral("프린트실패(Print_Zerdo)"));
+    const QString title = QStringLiteral("프린트실패(Print_Zerdo)");
+    orv::LogAndGoOn(std::current_exception(), title);
+    orv::dialogs::MsgBox(errorText(e), orv::dialogs::kOkOnly | orv::dialogs::kCritical, title);
   }
 }
 
@@ -382,17 +383,25 @@ void Print_File(const QString &chitDate, int32_t chitNo, int32_t kind, int16_t r
     // Neither a half file nor an older receipt of the chit may be printed for it later.
     QFile::remove(temp);
     QFile::remove(path);
-    orv::dialogs::MsgBox(errorText(e), orv::dialogs::kOkOnly | orv::dialogs::kCritical,
-                         QStringLiteral("프린트실패(Print_File)"));
+    const QString title = QStringLiteral("프린트실패(Print_File)");
+    orv::LogAndGoOn(std::current_exception(), title);
+    orv::dialogs::MsgBox(errorText(e), orv::dialogs::kOkOnly | orv::dialogs::kCritical, title);
   }
 }
 
 void PrintSavedReceipt(const QString &chitDate, int32_t chitNo, int32_t kind, int16_t readChit, int16_t reprint) {
   const QString path = ReceiptFilePath(chitDate, chitNo);
-  if (QFileInfo::exists(path))
-    PrintReceiptFile(path, reprint);
-  else
+  if (QFileInfo::exists(path)) {
+    // The caller shows the failure; the day's log keeps it, as for a receipt built anew.
+    try {
+      PrintReceiptFile(path, reprint);
+    } catch (const std::exception &) {
+      orv::LogAndGoOn(std::current_exception(), QStringLiteral("프린트실패(PrintReceiptFile)"));
+      throw;
+    }
+  } else {
     Print_Zerdo(chitDate, chitNo, kind, readChit);
+  }
 }
 
 namespace orv::state {

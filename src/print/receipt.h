@@ -11,15 +11,17 @@ extern QString gsReceiptIdNo;
 
 // kind: 0 sale, 1 credit settlement, 6 reprint, 8 collection; readChit 1 reads the chit
 // back from the database first, 0 prints the chit records in memory. Database failures
-// before printing starts reach the caller; later failures show "프린트실패(Print_Zerdo)".
+// before printing starts reach the caller; later failures show "프린트실패(Print_Zerdo)"
+// and leave a line of that title in the day's log.
 void Print_Zerdo(const QString &chitDate, int32_t chitNo, int32_t kind, int16_t readChit);
 // The same receipt into ReceiptFilePath(date, chit number). The file is written whole under
-// a temporary name and then renamed; a failure leaves no file of that chit and shows
-// "프린트실패(Print_File)". Failing to make the folder or to read the chit back reaches the
+// a temporary name and then renamed; a failure leaves no file of that chit, shows
+// "프린트실패(Print_File)" and leaves a line of that title in the day's log. Failing to make the folder or to read the chit back reaches the
 // caller.
 void Print_File(const QString &chitDate, int32_t chitNo, int32_t kind, int16_t readChit);
 // A saved chit's receipt: its text file through PrintReceiptFile(reprint) when the file
-// exists, else Print_Zerdo(kind, readChit). The file's failures reach the caller.
+// exists, else Print_Zerdo(kind, readChit). The file's failures reach the caller, logged
+// under "프린트실패(PrintReceiptFile)".
 void PrintSavedReceipt(const QString &chitDate, int32_t chitNo, int32_t kind, int16_t readChit,
                        int16_t reprint);
 

@@ -5,6 +5,7 @@
 #include <QPushButton>
 
 #include "chit/records.h"
+#include "core/daily_log.h"
 #include "core/values.h"
 #include "sale/sale_globals.h"
 #include "platform/codepage.h"
@@ -46,6 +47,18 @@ class ReceiptDb : public printtest::PrintDb {
     b.replace(Cp949(QStringLiteral("이 전  점 수 : ") + QString(20, ' ') + "2,500") + "\r\n", "");
     return b;
   }
+  // Switches the day's log on, into a folder of its own.
+  void LogToTempDir() {
+    logDir_ = orvtest::MakeTempDir();
+    orv::dailylog::SetDriveFolders(logDir_->filePath("c"), logDir_->filePath("l"));
+    giSetLog = 1;
+  }
+  QString DayLog() const {
+    QFile f(logDir_->filePath("c/Pos/1/Log20241205.txt"));
+    return f.open(QIODevice::ReadOnly) ? orv::codepage::Decode(f.readAll()) : QString();
+  }
+  std::unique_ptr<QTemporaryDir> logDir_;
+
   static QByteArray WithoutIssueLine(const QByteArray &job) {
     const QByteArray mark = Cp949(QStringLiteral("발행일시 : 2024년12월05일-14시30분"));
     const qsizetype at = job.indexOf(mark);
@@ -90,6 +103,7 @@ TEST_P(ReceiptDb, ACustomerWhoIsGonePrintsEmptyAndAPortFailingOnTheSecondJobShow
   PlantSale(57);
   Exec("UPDATE PanChit2412 SET PctTrsKey = 1001 WHERE PctChtNo = 57");  // two copies
   Exec("DELETE FROM CstCode");
+  LogToTempDir();
   Capture cap(2);
   Script s;
   Print_Zerdo("20241205", 57, 0, 1);
@@ -100,6 +114,11 @@ TEST_P(ReceiptDb, ACustomerWhoIsGonePrintsEmptyAndAPortFailingOnTheSecondJobShow
   ASSERT_EQ(s.Log().size(), 1);
   EXPECT_EQ(s.Log()[0].title, QStringLiteral("프린트실패(Print_Zerdo)"));
   EXPECT_TRUE(s.Log()[0].text.contains(QStringLiteral("용지 없음")));
+  // The log's clock runs on from the fixed time: the seconds are not checked.
+  EXPECT_TRUE(DayLog().startsWith("20241205,1430")) << DayLog().toStdString();
+  EXPECT_TRUE(DayLog().contains(QStringLiteral(",1,1,99,프린트실패(Print_Zerdo): 오류번호 : 0 오류내용 : COM1: 용지 없음: ")))
+      << DayLog().toStdString();
+  EXPECT_EQ(DayLog().count("\r\n"), 1);
 }
 
 TEST_P(ReceiptDb, ReceiptFileIsTheHandWorkedFileAndAFailureLeavesNone) {
@@ -118,10 +137,12 @@ TEST_P(ReceiptDb, ReceiptFileIsTheHandWorkedFileAndAFailureLeavesNone) {
   // chit, not even the earlier one.
   Exec("UPDATE PanChit2412 SET PctTrsKey = 1001 WHERE PctChtNo = 57");
   Exec("DROP TABLE TrsMast2412");
+  LogToTempDir();
   Script s;
   Print_File("20241205", 57, 0, 1);
   ASSERT_EQ(s.Log().size(), 1);
   EXPECT_EQ(s.Log()[0].title, QStringLiteral("프린트실패(Print_File)"));
+  EXPECT_EQ(DayLog().count(QStringLiteral(",99,프린트실패(Print_File): 오류번호 : ")), 1) << DayLog().toStdString();
   EXPECT_FALSE(QFile::exists(path));
   EXPECT_FALSE(QFile::exists(path + ".tmp"));
 
@@ -189,12 +210,15 @@ TEST_P(ReceiptDb, QuickReprintShowsAFailureAndStaysOpen) {
   Print_File("20241205", 5, 0, 1);
   gsSetPrnPort = "LPT1";
   gsSetPrnDevice = orv::datafolder::Path("no-printer-here");
+  LogToTempDir();
   Script s;
   f.show();
   f.OkCmd->click();
   ASSERT_EQ(s.Log().size(), 1);
   EXPECT_EQ(s.Log()[0].title, QStringLiteral("영수증 재발행 (속도용)"));
   EXPECT_TRUE(s.Log()[0].text.startsWith(QStringLiteral("오류번호 : ")));
+  EXPECT_EQ(DayLog().count(QStringLiteral(",99,프린트실패(PrintReceiptFile): 오류번호 : 0 오류내용 : LPT1: ")), 1)
+      << DayLog().toStdString();
   EXPECT_TRUE(f.isVisible());
 }
 
