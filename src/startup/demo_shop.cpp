@@ -2,6 +2,7 @@
 
 #include <QDate>
 #include <QFile>
+#include <QSet>
 #include <QTextStream>
 #include <functional>
 #include <stdexcept>
@@ -9,6 +10,7 @@
 #include "core/globals.h"
 #include "core/pos_settings.h"
 #include "core/scrambler.h"
+#include "core/values.h"
 #include "customer/onemoa.h"
 #include "customer/pos_server.h"
 #include "platform/clock.h"
@@ -209,6 +211,54 @@ void PutOption(db::Connection &c, const QString &key, const QVariant &regInt,
   ins.Execute();
 }
 
+// The demo shop's number on its point server.
+constexpr int kDemoShopNo = 1;
+
+// With the point server online the checkout finds customers there alone: the shop's own
+// customers, as its main database holds them (points, partner and all), become members of
+// the shop. One the server knows already by key, number or card is left as it is there.
+void CarryShopCustomers(db::Connection &main, db::Connection &ts) {
+  const schema::TableDef *def = schema::FindTable(QStringLiteral("CstCode"));
+  if (!def) throw std::runtime_error("no customer table");
+  QStringList columns;
+  int shopColumn = -1;
+  for (const schema::ColumnDef &c : def->columns) {
+    if (QLatin1String(c.name).compare(QLatin1String("CcdSss1"), Qt::CaseInsensitive) == 0)
+      shopColumn = int(columns.size());
+    columns << QLatin1String(c.name);
+  }
+  auto number = [](const QVariant &v) { return NzCur(v).ToPlainText(); };
+  QSet<QString> keys, numbers, cards;
+  auto remember = [&](const db::Recordset &r) {
+    keys << number(r.Field("CcdKey"));
+    numbers << number(r.Field("CcdNo"));
+    const QString card = r.Field("CcdBarcode").toString().trimmed();
+    if (!card.isEmpty()) cards << card;
+  };
+  for (db::Recordset known = ts.OpenRecordset("Select CcdKey, CcdNo, CcdBarcode From CstCode");
+       !known.Eof(); known.MoveNext())
+    remember(known);
+
+  QStringList marks;
+  for (int i = 0; i < columns.size(); ++i) marks << QStringLiteral("?");
+  db::Recordset own =
+      main.OpenRecordset("Select " + columns.join(", ") + " From CstCode Order By CcdKey");
+  db::Transaction tx(ts);
+  db::Statement insert = ts.Prepare("INSERT INTO CstCode (" + columns.join(", ") + ") VALUES (" +
+                                    marks.join(", ") + ")");
+  for (; !own.Eof(); own.MoveNext()) {
+    const QString card = own.Field("CcdBarcode").toString().trimmed();
+    if (keys.contains(number(own.Field("CcdKey"))) || numbers.contains(number(own.Field("CcdNo"))) ||
+        (!card.isEmpty() && cards.contains(card)))
+      continue;
+    for (int i = 0; i < columns.size(); ++i)
+      insert.Bind(i, i == shopColumn ? QVariant(kDemoShopNo) : own.Field(i));
+    insert.Execute();
+    remember(own);
+  }
+  tx.Commit();
+}
+
 // Both databases of the terminal settings, each option written in one transaction.
 void PutOptions(const std::function<void(db::Connection &)> &put) {
   LoadPosSettings();
@@ -228,8 +278,8 @@ bool MakeDemoPointServer(const QString &pointsFile, QString *error) {
   return guarded(error, [&] {
     const QList<TableRows> rows = ReadShopFile(pointsFile);
     const QString tsPath = datafolder::Path(QStringLiteral("ts.db"));
+    const QString tsText = db::BuildConnectionText("", "SQLite", "", "", tsPath);
     if (!QFile::exists(tsPath)) {
-      const QString tsText = db::BuildConnectionText("", "SQLite", "", "", tsPath);
       db::Connection::CreateDatabase(tsText);
       db::Connection ts;
       ts.Open(tsText);
@@ -238,13 +288,18 @@ bool MakeDemoPointServer(const QString &pointsFile, QString *error) {
       LoadShopRows(rows, ts);
     }
     PutOptions([](db::Connection &c) {
-      PutOption(c, QStringLiteral("SupTrsNo"), 1, QVariant(), QVariant());
+      PutOption(c, QStringLiteral("SupTrsNo"), kDemoShopNo, QVariant(), QVariant());
       for (const auto &[key, value] :
            {std::pair{"PosServerName", "sqlite"}, std::pair{"PosServerDB", "ts.db"},
             std::pair{"PosServerID", "demo"}, std::pair{"PosServerPass", "demo"}})
         PutOption(c, QLatin1String(key), 0, QVariant(),
                   EncodeSetting(QString::fromLatin1(value)));
     });
+    {
+      db::Connection ts;
+      ts.Open(tsText);
+      CarryShopCustomers(goDbMain, ts);
+    }
     // The checkout's own copy of the members, as the member download makes it: a start
     // without "CC+" never refreshes it, and with the point server away it is all there is.
     LoadPosServerSettings();

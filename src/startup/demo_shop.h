@@ -18,9 +18,10 @@ bool LoadDemoInto(const QString &connectionText, const QString &shopFile, QStrin
 
 // The demo's shared point server: the SQLite file ts.db in the data folder made from a
 // points file (members, shops, the server's options), and this shop's scrambled options
-// (shop 1, server "sqlite", database ts.db) in the main and the POS database, and this
-// shop's members downloaded into the POS database's copy (gsCstTsDate today). A one-off
-// step: an existing ts.db is kept. Needs the demo shop (InitDemo) first.
+// (shop 1, server "sqlite", database ts.db) in the main and the POS database, the shop's
+// customers of the main database made members of shop 1 where ts.db lacks them, and this
+// shop's members downloaded into the POS database's copy (gsCstTsDate today). An existing
+// ts.db keeps its rows. Needs the demo shop (InitDemo) first.
 bool MakeDemoPointServer(const QString &pointsFile, QString *error);
 // The demo's loyalty service: client code "DEMO01" in both databases and the terminal
 // setting gsSetOneMoaServer = url ("http://host[:port]").

@@ -6,6 +6,7 @@
 #include "core/options.h"
 #include "core/pos_settings.h"
 #include "core/state.h"
+#include "core/values.h"
 #include "customer/onemoa.h"
 #include "customer/pos_server.h"
 #include "platform/datafolder.h"
@@ -69,11 +70,26 @@ TEST_F(DemoSteps, PointServerAndLoyaltyService) {
                 .Field(0)
                 .toInt(),
             1);
+  // The shop's own customers joined the point server as its members, once though made
+  // twice, with their points and partner; shop 2's member with his own number stays.
+  auto joined = goDbTs.OpenRecordset(
+      "Select CcdNo, CcdSss1, CcdJumsu, CcdTrsKey, Count(*) From CstCode"
+      " Where CcdBarcode In ('2900000010064', '2900000020018')"
+      " Group By CcdNo, CcdSss1, CcdJumsu, CcdTrsKey Order By CcdNo");
+  ASSERT_EQ(joined.RecordCount(), 2);
+  QStringList rows;
+  for (; !joined.Eof(); joined.MoveNext()) {
+    QStringList fields;
+    for (int i = 0; i < 5; ++i) fields << NzCur(joined.Field(i)).ToPlainText();
+    rows << fields.join('|');
+  }
+  EXPECT_EQ(rows, QStringList({"1006|1|1200|1002|1", "2001|2|1200|0|1"}));
   // The checkout's copy holds this shop's members (not shop 2's), for when ts.db is away.
   auto copy = goDbPos.OpenRecordset("Select CcdName From CstCodeTs Order By CcdKey");
   QStringList names;
   for (; !copy.Eof(); copy.MoveNext()) names << copy.Field(0).toString().trimmed();
-  EXPECT_EQ(names, QStringList({"홍길동", "김영희", "이철수"}));
+  EXPECT_EQ(names, QStringList({"홍길동", "김영희", "이철수", "홍성민", "Kim Minsu", "최사장",
+                                "박현금", "정주민"}));
   EXPECT_EQ(goDbPos.OpenRecordset("Select RegInt From OrvRegistryTs Where RegKey='PosCstJumsu'")
                 .Field(0)
                 .toInt(),

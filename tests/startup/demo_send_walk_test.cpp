@@ -405,3 +405,44 @@ TEST_F(DemoSendWalkTest, AFreshPointServerSellsToItsMembersWhileAway) {
   EXPECT_EQ(Count(goDbPos, "Select Count(*) From PanChitOn Where PctCstKey = 1"), 1);
   EXPECT_EQ(Count(goDbPos, "Select Count(*) From PanListOn"), 1);
 }
+
+// With the demo point server online the shop's own customers are still found, there: 최사장's
+// card brings him with his partner and its receivable, and F2 1006 lists him.
+TEST_F(DemoSendWalkTest, ThePointServerKnowsTheShopsOwnCustomers) {
+  QString error;
+  ASSERT_TRUE(demo::MakeDemoPointServer(
+      QStringLiteral(ORVPOS_SOURCE_DATA) + "/demo/points.txt", &error))
+      << error.toStdString();
+  Start(Qt::Key_F1);
+  ASSERT_NE(m, nullptr);
+  ASSERT_EQ(giCstTsMode, 2);
+
+  Enter("2900000010064");
+  EXPECT_EQ(m->lblCcdName->text().trimmed(), "최사장");
+  EXPECT_EQ(gtCstCode.CcdKey, Currency::Won(6));
+  EXPECT_EQ(m->txtTrsNo->text(), "1002");
+  EXPECT_EQ(m->lblTrsMisu->text(), "120,700");
+  Press(Qt::Key_F2);  // takes him off
+  ASSERT_TRUE(gtCstCode.CcdKey.IsZero());
+
+  QStringList listed;
+  {
+    Script s;
+    s.ExpectAllUsed(false);
+    s.OnForm("frmCust", [&](QWidget &w) {
+      auto &c = static_cast<frmCust &>(w);
+      for (int row = 1; row <= c.vaSpread1->MaxRows(); ++row)
+        for (int col = 1; col <= c.vaSpread1->MaxCols(); ++col)
+          if (c.vaSpread1->CellValue(row, col).trimmed() == "최사장") listed << "최사장";
+      c.TakeCstRow(1);
+    });
+    Press(Qt::Key_F2);
+    ASSERT_TRUE(m->fraCST->isVisible());
+    QTest::keyClicks(m->txtCstNo, "1006");
+    QTest::keyClick(m->txtCstNo, Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_TRUE(s.Texts().isEmpty()) << s.Texts().join(" | ").toStdString();
+  }
+  EXPECT_EQ(listed, QStringList({"최사장"}));
+  EXPECT_EQ(gtCstCode.CcdKey, Currency::Won(6)) << "F2 found him";
+}
