@@ -86,27 +86,32 @@ frmMoneyChk::frmMoneyChk(QWidget *parent) : QDialog(parent) {
   grid->addWidget(new QLabel(QStringLiteral("( F4->삭제 )"), this), row++, 2);
   grid->addWidget(new QLabel(QStringLiteral("승인금액:"), this), row, 0);
   grid->addWidget(txtiGum, row++, 1);
-  grid->addWidget(new QLabel(QStringLiteral("승인번호:"), this), row, 0);
-  grid->addWidget(txtiNo, row, 1);
-  {
+  // Beside the box: the characters typed against the length the network takes, read as
+  // "5 / 9", so that neither figure stands alone.
+  auto counted = [&](const QString &caption, QLineEdit *box, QLabel *count, QLabel *slash,
+                     const QString &length, const QString &tip, QLabel *form) {
+    grid->addWidget(new QLabel(caption, this), row, 0);
+    grid->addWidget(box, row, 1);
     auto *w = new QWidget(this);
     auto *h = new QHBoxLayout(w);
     h->setContentsMargins(0, 0, 0, 0);
-    h->addWidget(txtiNoLen);
-    h->addWidget(new QLabel(QStringLiteral("9"), w));
+    h->setSpacing(4);
+    auto *hint = new QLabel(length, w);
+    for (QLabel *l : {count, slash, hint}) {
+      l->setToolTip(tip);
+      h->addWidget(l);
+    }
+    slash->hide();
+    if (form) h->addWidget(form);
+    h->addStretch(1);
     grid->addWidget(w, row++, 2);
-  }
-  grid->addWidget(new QLabel(QStringLiteral("승인일자:"), this), row, 0);
-  grid->addWidget(txtiDate, row, 1);
-  {
-    auto *w = new QWidget(this);
-    auto *h = new QHBoxLayout(w);
-    h->setContentsMargins(0, 0, 0, 0);
-    h->addWidget(txtiDateLen);
-    h->addWidget(new QLabel(QStringLiteral("6,8"), w));
-    h->addWidget(CmitDateLbl);
-    grid->addWidget(w, row++, 2);
-  }
+  };
+  txtiNoSlash = new QLabel(QStringLiteral("/"), this);
+  txtiDateSlash = new QLabel(QStringLiteral("/"), this);
+  counted(QStringLiteral("승인번호:"), txtiNo, txtiNoLen, txtiNoSlash, QStringLiteral("9"),
+          QStringLiteral("입력한 자릿수 / 승인번호 자릿수"), nullptr);
+  counted(QStringLiteral("승인일자:"), txtiDate, txtiDateLen, txtiDateSlash, QStringLiteral("6,8"),
+          QStringLiteral("입력한 자릿수 / 승인일자 자릿수 (6 또는 8)"), CmitDateLbl);
   chkSaup = new QCheckBox(QStringLiteral("사업자 체크 (F2),  X (F7)"), this);
   chkSaup->setObjectName("chkSaup");
   chkSaup->setFocusPolicy(Qt::NoFocus);
@@ -194,11 +199,13 @@ frmMoneyChk::frmMoneyChk(QWidget *parent) : QDialog(parent) {
     gsDspMoneyChkiNo = t;
     const int n = int(t.trimmed().size());
     txtiNoLen->setText(n == 0 ? QString() : QString::number(n));
+    txtiNoSlash->setVisible(n != 0);
   });
   connect(txtiDate, &QLineEdit::textChanged, this, [this](const QString &t) {
     gsDspMoneyChkiDate = t;
     const int n = int(t.trimmed().size());
     txtiDateLen->setText(n == 0 ? QString() : QString::number(n));
+    txtiDateSlash->setVisible(n != 0);
   });
   connect(chkSaup, &QCheckBox::toggled, this, [this](bool on) {
     giDspMoneyChkSaup = on ? 1 : 0;

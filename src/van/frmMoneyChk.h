@@ -73,6 +73,7 @@ class frmMoneyChk : public QDialog {
   // whose failures are collected in notKept_.
   void RecordApproval();
   void ReportNotKept();
+  QLabel *txtiNoSlash, *txtiDateSlash;  // between a count and its length, with a count
   QString loadedCard_;  // the identification number as the load filled it in, cut
   QStringList notKept_;
   bool keyPreview_ = true;

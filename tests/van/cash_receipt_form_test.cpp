@@ -5,10 +5,13 @@
 #include <QCheckBox>
 #include <QFile>
 #include <QLabel>
+#include <QLayout>
+#include <QMap>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
+#include <tuple>
 
 #include "chit/pan_money.h"
 #include "chit/records.h"
@@ -52,10 +55,25 @@ TEST_F(MoneyChkForm, BoxesFilterWhatIsTyped) {
     f.txtiCard->setText(QString::fromUtf8(typed));
     EXPECT_EQ(f.txtiCard->text(), shown) << typed;
   }
-  f.txtiNo->setText(" 12345 ");
-  EXPECT_EQ(f.txtiNoLen->text(), "5");
-  f.txtiNo->clear();
-  EXPECT_EQ(f.txtiNoLen->text(), "");
+  // The count stands with the length it is measured against ("5 / 9"), and goes with the text.
+  const std::tuple<QLineEdit *, QLabel *, const char *, const char *> counted[] = {
+      {f.txtiNo, f.txtiNoLen, " 12345 ", "5 / 9"}, {f.txtiDate, f.txtiDateLen, "2403", "4 / 6,8"}};
+  for (const auto &[box, count, typed, shown] : counted) {
+    // The visible labels of the row from left to right, the date form aside.
+    const auto beside = [count = count, &f] {
+      QWidget *row = count->parentWidget();
+      row->layout()->activate();
+      QMap<int, QString> texts;
+      for (QLabel *l : row->findChildren<QLabel *>(Qt::FindDirectChildrenOnly))
+        if (l->isVisible() && l != f.CmitDateLbl) texts.insert(l->x(), l->text());
+      return QStringList(texts.values()).join(' ').trimmed();
+    };
+    box->setText(QString::fromUtf8(typed));
+    EXPECT_EQ(beside(), QString::fromUtf8(shown));
+    box->clear();
+    EXPECT_EQ(count->text(), "");
+    EXPECT_EQ(beside(), QString::fromUtf8(shown).section(" / ", 1)) << "nothing typed: the length alone";
+  }
 }
 
 TEST_F(MoneyChkForm, KeysOfTheForm) {
