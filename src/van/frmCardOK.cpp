@@ -119,6 +119,9 @@ frmCardOK::frmCardOK(QWidget *parent) : QDialog(parent, Qt::FramelessWindowHint)
     grid->addWidget(b, row++, 1);
   }
   grid->addWidget(CmitDateLbl, row++, 1);
+  // The face is taller than the fields: the room goes above the key hints at the bottom,
+  // so the date form stays under its box.
+  grid->setRowStretch(row++, 1);
   cmdiOK = new QPushButton(QStringLiteral("입력:F1"), this);
   cmdiOK->setObjectName("cmdiOK");
   cmdExit = new QPushButton(QStringLiteral("종료:ESC"), this);

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -185,6 +187,20 @@ TEST_F(ManualCard, PaymentScreenAmountTakesNoTyping) {
 
 }  // namespace
 
+// The form's face is taller than its fields: the date form stays right under its box and
+// the key hints go to the bottom.
+TEST_F(ManualCard, TheDateFormSitsUnderItsBox) {
+  frmCardOK f;
+  Show(f);
+  QTest::qWaitForWindowExposed(&f);
+  f.layout()->activate();
+  // A label draws its text in the middle of the room it is given.
+  const int gap = f.CmitDateLbl->geometry().center().y() - f.txtiDate->geometry().bottom();
+  EXPECT_GT(gap, 0);
+  EXPECT_LT(gap, f.txtiDate->height()) << "the hint is " << gap << " px below its box";
+  EXPECT_GT(f.cmdiOK->y(), f.height() * 3 / 4);
+}
+
 // Tab and Enter walk every box in order under both callers, so what is typed after the
 // amount lands in the approval number and date.
 TEST_F(ManualCard, TabAndEnterReachEveryBoxInOrder) {
@@ -202,7 +218,8 @@ TEST_F(ManualCard, TabAndEnterReachEveryBoxInOrder) {
       for (const auto &[box, typed] : walk) {
         ASSERT_EQ(QApplication::focusWidget(), box) << name.toStdString() << " at " << box->objectName().toStdString();
         QTest::keyClicks(box, typed);
-        // Enter in the collection screen's amount box stays there, as the Part has it.
+        // Enter in the collection screen's amount box keeps the focus there for the typed
+        // amount; Down moves on.
         const Qt::Key key = box == f.txtiGum && mode == 1 && next == Qt::Key_Return ? Qt::Key_Down : next;
         if (box != f.txtiDate) QTest::keyClick(box, key);
       }
