@@ -1,6 +1,7 @@
 #include "platform/dialogs.h"
 
 #include <QApplication>
+#include <QCursor>
 #include <QDialog>
 #include <QEvent>
 #include <QEventLoop>
@@ -163,6 +164,23 @@ ModalGuard SetModalGuard(ModalGuard guard) { return std::exchange(g_modalGuard, 
 namespace {
 bool guardModal() { return !g_modalGuard || g_modalGuard(); }
 
+// A box waits for a person: the hourglass of the work that asked it does not stay over it.
+struct ArrowOverWait {
+  bool pushed = false;
+  ArrowOverWait() {
+    const QCursor *c = QApplication::overrideCursor();
+    if (c && (c->shape() == Qt::WaitCursor || c->shape() == Qt::BusyCursor)) {
+      QApplication::setOverrideCursor(Qt::ArrowCursor);
+      pushed = true;
+    }
+  }
+  ~ArrowOverWait() {
+    if (pushed) QApplication::restoreOverrideCursor();
+  }
+  ArrowOverWait(const ArrowOverWait &) = delete;
+  ArrowOverWait &operator=(const ArrowOverWait &) = delete;
+};
+
 Answer msgBox(const QString &text, int flags, const QString &title) {
   Shown s;
   s.kind = Kind::MessageBox;
@@ -219,6 +237,7 @@ Answer msgBox(const QString &text, int flags, const QString &title) {
 }  // namespace
 
 Answer MsgBox(const QString &text, int flags, const QString &title) {
+  const ArrowOverWait arrow;
   if (!guardModal()) return safeAnswer(ButtonsOf(flags));
   const Answer a = msgBox(text, flags, title);
   guardModal();
@@ -295,6 +314,7 @@ std::optional<QString> inputBox(const QString &prompt, const QString &title,
 
 std::optional<QString> InputBox(const QString &prompt, const QString &title,
                                 const QString &defaultText, Echo echo, Pitch pitch) {
+  const ArrowOverWait arrow;
   if (!guardModal()) return std::nullopt;
   std::optional<QString> typed = inputBox(prompt, title, defaultText, echo, pitch);
   guardModal();

@@ -53,6 +53,8 @@ CardRequestForm::CardRequestForm(QWidget *parent, const QString &signNotUse,
   MtCardLbl = Named<QLabel>(fraSign, "MtCardLbl", QStringLiteral("마그네틱 카드를 읽혀주세요 ~"));
   PlzSignLbl = Named<QLabel>(fraSign, "PlzSignLbl", QStringLiteral("서명해주세요~~"));
   auto *signLay = new QVBoxLayout(fraSign);
+  // Shown through the whole wait: with neither prompt asked for, it takes no room.
+  signLay->setContentsMargins(0, 0, 0, 0);
   signLay->addWidget(MtCardLbl);
   signLay->addWidget(PlzSignLbl);
   fraSign->hide();
@@ -95,6 +97,8 @@ void CardRequestForm::AddCommandTail(QGridLayout *grid, int &row, QPushButton *g
   for (QWidget *w : {Kis, KisPosAgent1, AxSmtSndRcvVCAT1}) grid->addWidget(w, row, 0);
   ++row;
   smt->AddTo(grid, row);
+  // The form follows what the request shows and hides, and gives the room back after it.
+  grid->setSizeConstraint(QLayout::SetFixedSize);
 }
 
 void CardRequestForm::SetSignNotUseColour() {

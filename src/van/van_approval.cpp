@@ -30,7 +30,9 @@ bool StartNetworkRequest(const RequestScreen &screen) {
     return false;
   screen.fraSign->show();
   screen.MtCardLbl->hide();
+  // Only a request that asks for a signature shows the prompt.
   orv::colors::SetFore(screen.PlzSignLbl, orv::colors::kWhite);
+  screen.PlzSignLbl->hide();
   for (QWidget *w : {screen.Kis, screen.KisPosAgent1, screen.AxSmtSndRcvVCAT1}) w->hide();
   gtPanList.PclSss2 = 1;
   return true;
@@ -41,6 +43,7 @@ void ShowSignPrompt(const RequestScreen &screen) {
   screen.fraSign->show();
   screen.MtCardLbl->hide();
   orv::colors::SetFore(screen.PlzSignLbl, orv::colors::kBlack);
+  screen.PlzSignLbl->show();
 }
 
 SignPlan PromptSignPlan(bool signNeed, int16_t vanDan, bool signNotUse, int16_t sign0) {

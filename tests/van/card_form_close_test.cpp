@@ -1,8 +1,9 @@
 // The card dialogs as the cashier drives them: 닫기 leaves them, a silent agent is waited
-// for visibly, a failed request is not sent again by Enter, and the card number of a
-// barcode payment shows masked.
+// for visibly and the wait leaves nothing behind, a failed request is not sent again by
+// Enter, and the card number of a barcode payment shows masked.
 #include <gtest/gtest.h>
 
+#include <QCursor>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -100,6 +101,50 @@ TEST_F(CardFormUse, TheWaitForASilentAgentIsShownAndEndsWithIt) {
   EXPECT_FALSE(f.lblWait->isVisible());
   ASSERT_EQ(s.Log().size(), 1);
   EXPECT_TRUE(s.Log()[0].text.contains(orv::van::NoReplyText()));
+}
+
+// The signature prompt is there only while a signature is asked (over 50,000 won); the
+// time-out box is not under the hourglass; the form is its size again after the wait.
+TEST_F(CardFormUse, TheWaitShowsThePromptOnlyForASignatureAndLeavesNoTrace) {
+  Start();
+  for (const int amount : {1750, 60000}) {
+    gtCardRet.Gum = gtPanChit.PctHab = Currency::Won(amount);
+    frmCardChk f;
+    f.show();
+    QApplication::setActiveWindow(&f);
+    QApplication::processEvents();
+    const QSize before = f.size();
+    bool waited = false;
+    bool prompted = false;
+    QTimer look;
+    look.setInterval(0);
+    QObject::connect(&look, &QTimer::timeout, [&] {
+      if (!f.lblWait->isVisible()) return;
+      waited = true;
+      prompted = prompted || f.PlzSignLbl->isVisible();
+    });
+    QList<Qt::CursorShape> pointers;
+    const dlg::ModalGuard previous = dlg::SetModalGuard([&pointers] {
+      const QCursor *c = QApplication::overrideCursor();
+      pointers << (c ? c->shape() : Qt::ArrowCursor);
+      return true;
+    });
+    look.start();
+    {
+      dlg::Script s;
+      Months(f, "98");  // the agent stays silent
+      ASSERT_EQ(s.Log().size(), 1) << amount;
+    }
+    look.stop();
+    dlg::SetModalGuard(previous);
+    EXPECT_TRUE(waited) << amount;
+    EXPECT_EQ(prompted, amount > 50000) << amount;
+    ASSERT_FALSE(pointers.isEmpty());
+    EXPECT_NE(pointers.first(), Qt::WaitCursor) << amount;
+    QApplication::processEvents();
+    EXPECT_EQ(f.size(), before) << amount;
+    f.cmdiExit->click();
+  }
 }
 
 TEST_F(CardFormUse, EnterAfterAFailedRequestSendsNothingUntilF1) {
