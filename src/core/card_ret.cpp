@@ -8,7 +8,7 @@ void ClearCardRet() { gtCardRet = CardRetRec{}; }
 
 QString MaskCardNo(const QString &text) {
   const qsizetype n = text.size();
-  if (n <= 4) return text;
+  if (n <= 4 || text.startsWith(QLatin1Char('K')) || text.startsWith(QLatin1Char('Z'))) return text;
   const qsizetype head = n > 10 ? 6 : 0;
   return text.left(head) + QString(n - head - 4, QLatin1Char('*')) + text.right(4);
 }

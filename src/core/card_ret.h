@@ -26,7 +26,9 @@ extern CardRetRec gtCardRet;
 void ClearCardRet();
 
 // A card number as it may be kept or printed: the first six and the last four characters,
-// "*" between; a text of ten characters or fewer shows only its last four.
+// "*" between; a text of ten characters or fewer shows only its last four. A barcode
+// payment's number ("K" or "Z" and a part of the one-time code) is no card number and
+// stays as it is.
 QString MaskCardNo(const QString &text);
 
 // The two printable message lines of the last card-network reply (the receipt file

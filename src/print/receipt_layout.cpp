@@ -230,7 +230,7 @@ void Layout::cardBlock(int style) {
   const RcptChit &c = d_.chit;
   out_.Line(QStringLiteral("밴 사  제 출 : ") + RB(25, VanName(s_.van)));
   out_.Line(QStringLiteral("승 인  카 드 : ") + RB(25, c.cdComName));
-  // Chits of barcode payments and older chits may hold more than the masked form.
+  // Older chits may hold a card number whole.
   const QString cardNo = MaskCardNo(c.cardNo);
   out_.Line(QStringLiteral("카 드  번 호 : ") + R(25, style == 2 ? cardNo.left(12) + "****" : cardNo));
   out_.Line(QStringLiteral("일 부  입 금 : ") + R(25, F(c.money)));

@@ -172,7 +172,7 @@ frmDisCard::frmDisCard(QWidget *parent)
   KzTitleLbl->clear();
   if (giSetVan == 4 || giSetVan == 5 || giSetVan == 10) {
     gsKzBarcode = gtPanChit.PctCardNo;
-    // The screen masks it as the receipts do; the cancellation goes by gsKzBarcode.
+    // Shown as the receipts show it; the cancellation goes by gsKzBarcode.
     txtiCard->setText(MaskCardNo(gsKzBarcode));
     if (gsKzBarcode.startsWith(QLatin1Char('K'))) {
       giKzPayKind = 1;

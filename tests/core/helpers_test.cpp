@@ -244,7 +244,8 @@ TEST(CardResult, MaskCardNo) {
     const char *text, *shown;
   } cases[] = {{"9410123456781234", "941012******1234"},
                {"941012******1234", "941012******1234"},  // an agent's masked number stays
-               {"KT24000000001", "KT2400***0001"},        // a KakaoPay chit's number
+               {"KT24000000001", "KT24000000001"},        // barcode payments: no card
+               {"Z8000123", "Z8000123"},
                {"12345678901", "123456*8901"},
                {"1234567890", "******7890"},
                {"12345", "*2345"},

@@ -86,7 +86,9 @@ TEST_P(ReceiptDb, ReprintReadBackMatchesTheHandWorkedReceipt) {
   EXPECT_TRUE(s.Log().isEmpty());
 }
 
-TEST_P(ReceiptDb, AReprintOfAKakaoPayChitPrintsItsNumberMasked) {
+// A barcode payment's number is no card number: the signed copy prints it as kept, the
+// short copy cut as it cuts every number.
+TEST_P(ReceiptDb, AReprintOfAKakaoPayChitPrintsItsNumberAsKept) {
   if (IsSkipped()) return;
   PlantSale(57);
   Exec("UPDATE PanChit2412 SET PctMoney = 0, PctCard = 4800, PctCardNo = 'KT24000000001', "
@@ -94,8 +96,9 @@ TEST_P(ReceiptDb, AReprintOfAKakaoPayChitPrintsItsNumberMasked) {
   Capture cap;
   Print_Zerdo("20241205", 57, 6, 1);
   ASSERT_EQ(cap.jobs.size(), 2);  // an approved card sale: the signed copy and the short one
-  EXPECT_TRUE(cap.jobs[0].bytes.contains(Cp949(QStringLiteral("카 드  번 호 : ") + orv::print::R(25, "KT2400***0001"))));
-  for (const auto &job : cap.jobs) EXPECT_FALSE(job.bytes.contains("24000000001"));
+  const QString label = QStringLiteral("카 드  번 호 : ");
+  EXPECT_TRUE(cap.jobs[0].bytes.contains(Cp949(label + orv::print::R(25, "KT24000000001"))));
+  EXPECT_TRUE(cap.jobs[1].bytes.contains(Cp949(label + orv::print::R(25, "KT2400000000****"))));
 }
 
 TEST_P(ReceiptDb, ACustomerWhoIsGonePrintsEmptyAndAPortFailingOnTheSecondJobShowsItsBox) {

@@ -168,11 +168,11 @@ TEST_F(ReceiptLayout, CopiesAndStyles) {
          EXPECT_TRUE(Has(j[1], goodsLine));
          EXPECT_TRUE(Has(j[1], QStringLiteral("식별번호: 24120500005740")));
        }},
-      {"a KakaoPay chit's number is masked on both copies",
+      {"a KakaoPay chit's number is no card number: kept, and cut only on the short copy",
        [&](Sale &x) { card(x); x.d.chit.cardNo = "KT24000000001"; }, 2,
        [&](const QList<QByteArray> &j) {
-         EXPECT_TRUE(Has(j[0], QStringLiteral("카 드  번 호 : ") + R(25, "KT2400***0001")));
-         EXPECT_TRUE(Has(j[1], QStringLiteral("카 드  번 호 : ") + R(25, "KT2400***000****")));
+         EXPECT_TRUE(Has(j[0], QStringLiteral("카 드  번 호 : ") + R(25, "KT24000000001")));
+         EXPECT_TRUE(Has(j[1], QStringLiteral("카 드  번 호 : ") + R(25, "KT2400000000****")));
        }},
       {"signed on the pad with PosCardCnt 1: one masked copy",
        [&](Sale &x) { card(x); x.o.cardCnt = 1; }, 1,

@@ -1,6 +1,6 @@
 // The card dialogs as the cashier drives them: 닫기 leaves them, a silent agent is waited
 // for visibly and the wait leaves nothing behind, a failed request is not sent again by
-// Enter, and the card number of a barcode payment shows masked.
+// Enter, and the card number of a barcode payment shows as kept.
 #include <gtest/gtest.h>
 
 #include <QCursor>
@@ -187,12 +187,13 @@ TEST_F(CardFormUse, AFreshFormOrARefusalBeforeSendingStartsWithEnter) {
   }
 }
 
-TEST_F(CardFormUse, ABarcodePaymentShowsMaskedAndIsCancelledWhole) {
+TEST_F(CardFormUse, ABarcodePaymentShowsAsKeptAndACardMasked) {
   const struct {
     const char *stored, *shown;
-  } cases[] = {{"KT24000000001", "KT2400***0001"},
+  } cases[] = {{"KT24000000001", "KT24000000001"},
                {"941012******1234", "941012******1234"},
-               {"Z8000123", "****0123"}};
+               {"9410123456781234", "941012******1234"},
+               {"Z8000123", "Z8000123"}};
   for (const auto &c : cases) {
     CardReturn(15000, "30000001", "240105", 0, c.stored);
     frmDisCard f;

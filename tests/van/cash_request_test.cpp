@@ -169,7 +169,7 @@ TEST(CardLogViewer, DecodesEachKindOfLine) {
       {"5 request", 5, Fs("a|b|c|ABCDEFGHIJKLMNOPQRST|d|00015000"), 0,
        {"ABCDEF******MNOP", "", "", "15000", "", "", "승인요청"}, true},
       {"5 KakaoPay request", 5, Fs("a|b|c|KT24000000001|d|00009000"), 0,
-       {"KT2400***0001", "", "", "9000", "", "", "승인요청"}, true},
+       {"KT24000000001", "", "", "9000", "", "", "승인요청"}, true},
       {"5 reply", 5, Fs("a|b|c|20240131|REMARK|x|VISA|26|x|x|30001234"), 1,
        {"승인응답", "24.01.31", "30001234", "", "VISA", "0026", "REMARK"}, false},
       {"5 reply, long acquirer", 5, Fs("a|b|c|240131|r|x|n|12345|x|x|9"), 3,
