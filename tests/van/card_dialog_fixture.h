@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDate>
 #include <QStringList>
 #include <QTemporaryDir>
 #include <QTest>
@@ -94,6 +95,13 @@ class CardDialogTest : public ::testing::Test {
     if (before) before(f);
     f.cmdiCancel_Click();
     return !f.isVisible();
+  }
+
+  // A barcode payment's approval date as the KIS agent gives it: yyyymmdd of the day it
+  // answered (or the day before, when midnight passed since).
+  static bool AgentDay(const QString &date) {
+    const QDate today = QDate::currentDate();
+    return date == today.toString("yyyyMMdd") || date == today.addDays(-1).toString("yyyyMMdd");
   }
 
   // The card log's texts in their order.

@@ -105,6 +105,7 @@ TEST_F(KisCancel, CardAndKakaoPayCancellations) {
   EXPECT_EQ(gtCardRet.CmitNo, "50000001");
   EXPECT_EQ(gtCardRet.CardNo, "9410-12**-****-4");
   EXPECT_EQ(gtCardRet.Gum, Currency::Won(-15000));
+  EXPECT_EQ(gsCardPrnMsg1, "정상취소");
   EXPECT_EQ(gsCardPrnMsg2, "감사합니다");
   EXPECT_EQ(sim_->Requests().value(0), "CALL 34 | 1=127.0.0.1 | 2=" + gsSetServerPort +
                                          " | 3=D2 | 4=00 | 5=15000 | 6=1364 | 8=240130 | 9=12345 | 37=N | 38=");
@@ -118,7 +119,8 @@ TEST_F(KisCancel, CardAndKakaoPayCancellations) {
   EXPECT_EQ(gtCardRet.MeipCode, "3900");
   EXPECT_EQ(gtCardRet.MeipName, "카카오[시험매입사](C:1000)");
   EXPECT_EQ(gtCardRet.CardNo, "KC281234567890");
-  EXPECT_EQ(gtCardRet.CmitDate.size(), 8);
+  EXPECT_TRUE(AgentDay(gtCardRet.CmitDate)) << gtCardRet.CmitDate.toStdString();
+  EXPECT_EQ(gsCardPrnMsg1, "정상취소");
   EXPECT_EQ(LogTexts().last(), "KIS_ApprovalKz_OutRet_Ok");
 }
 

@@ -182,7 +182,8 @@ TEST_F(KisApproval, BarcodePaymentsTakeThePayKindOfTheReply) {
   EXPECT_EQ(gtCardRet.MeipCode, "3900");
   EXPECT_EQ(gtCardRet.MeipName, "카카오[시험매입사](C:1000)");
   EXPECT_EQ(gtCardRet.CardNo, "KC281234567890");
-  EXPECT_EQ(gtCardRet.CmitDate.size(), 8);
+  // The reply's date and time cut to the date alone.
+  EXPECT_TRUE(AgentDay(gtCardRet.CmitDate)) << gtCardRet.CmitDate.toStdString();
   EXPECT_EQ(ReadKzbBars(1, gtCardRet.CmitDate, gtCardRet.CmitNo), "281234567890123456");
   EXPECT_EQ(LogTexts().last(), "KIS_ApprovalKz_OutRet_Ok");
 

@@ -2,12 +2,13 @@
 // "CALL" FS method FS "<member>=<value>"..., and answering "RET" FS "<member>=<value>"...
 // Started with a port (0 or none: any free one); it prints "port <n>" when it listens.
 // Default: approves with approval numbers counting up; months "99" are declined (reply code
-// 0001) and months "98" get no answer. A barcode payment (code EP) answers pay kind ZRP for
-// a barcode starting with "8", else KKO. Cash receipts (CC, CR) and cheque inquiries (C1)
-// are answered the same way. A scenario line per request can say status=<n>
-// code=<reply code> kind=<KKO|ZRP> kakao=<kind> dc=<amount> delay=<ms> silent garbage
-// nonumber blanknumber (an approval whose member 20 is left out or blank). A cash receipt
-// answers the identification number masked in member 14.
+// 0001) and months "98" get no answer; a cancellation (D2, or EP with sub-code RR) answers
+// "정상취소". A barcode payment (code EP) answers pay kind ZRP for a barcode starting with
+// "8", else KKO, and dates itself with the four-digit year and the time. Cash receipts (CC,
+// CR) and cheque inquiries (C1) are answered the same way. A scenario line per request can
+// say status=<n> code=<reply code> kind=<KKO|ZRP> kakao=<kind> dc=<amount> delay=<ms> silent
+// garbage nonumber blanknumber (an approval whose member 20 is left out or blank). A cash
+// receipt answers the identification number masked in member 14.
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QPointer>
@@ -26,6 +27,7 @@ int gApprovals = 0;
 QStringList Answer(const QMap<int, QString> &req, const QMap<QString, QString> &now) {
   const bool barcode = req.value(3) == QLatin1String("EP");
   const bool cash = req.value(3) == QLatin1String("CC") || req.value(3) == QLatin1String("CR");
+  const bool cancel = req.value(3) == QLatin1String("D2") || (barcode && req.value(124) == QLatin1String("RR"));
   const QString months = req.value(4);
   QString code = now.value(QStringLiteral("code"), QStringLiteral("0000"));
   QString msg1 = QStringLiteral("정상승인");
@@ -45,9 +47,9 @@ QStringList Answer(const QMap<int, QString> &req, const QMap<QString, QString> &
       // A cash receipt returns the identification number it was given, masked.
       {14, cash ? vansim::MaskIdentity(req.value(36)) : QStringLiteral("9410-12**-****-4321")},
       {11, QStringLiteral("KIS-T01")},
-      {21, QDateTime::currentDateTime().toString(barcode ? "yyMMddHHmmss" : "yyMMdd")},
+      {21, QDateTime::currentDateTime().toString(barcode ? "yyyyMMddHHmmss" : "yyMMdd")},
       {28, QStringLiteral("KS0012345")},
-      {31, ok ? msg1 : QStringLiteral("승인거절 ") + msg1},
+      {31, ok ? (cancel ? QStringLiteral("정상취소") : msg1) : QStringLiteral("승인거절 ") + msg1},
       {32, ok ? QStringLiteral("감사합니다") : QString()},
   };
   if (!ok) m.append({20, QString()});
