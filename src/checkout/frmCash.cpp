@@ -611,9 +611,16 @@ void frmCash::BoxLostFocus(QLineEdit *box) {
   }
   if (box == txtCard && !a.IsZero()) {
     // The card path opens forms: never from inside the focus change.
+    handOffPending_ = true;
     QTimer::singleShot(0, this, [this] {
+      if (!handOffPending_) return;  // a save took the card road first
+      handOffPending_ = false;
       int key = vk::vbKeyF1 + 2;
+      // With no card form to open, the focus stays where the cashier moved it: taking it
+      // back into the card box would keep Enter from ever reaching the save button.
+      keepFocus_ = giSetVan == 3;
       RunGuarded([&] { Form_KeyDown(key, 0); });
+      keepFocus_ = false;
     });
     return;
   }
@@ -940,7 +947,7 @@ void frmCash::SelectPayGbn(int16_t kind) {
   if ((kind >= 2 && kind <= 8) || kind == 100) {
     PaintKind(kind);
     QLineEdit *box = BoxOfKind(kind);
-    if (box->isEnabled()) box->setFocus(Qt::OtherFocusReason);
+    if (box->isEnabled() && !keepFocus_) box->setFocus(Qt::OtherFocusReason);
   }
   if (closed_) return;
   CalcCashRemain();
@@ -1142,7 +1149,31 @@ void frmCash::cmdSave_Click() {
   GoOffline();
   GoTsOffline();
   if (closed_ || !CheckMisuLimit()) return;
+  if (CardWaitsForApproval()) {
+    // The card is charged before anything is stored; the card form commits the sale.
+    handOffPending_ = false;
+    int key = miPayGbn == 100 ? vk::vbKeyPageUp : vk::vbKeyF1 + 2;
+    Form_KeyDown(key, 0);
+    return;
+  }
   SaveCashChit(Currency());
+}
+
+bool frmCash::CardWaitsForApproval() const {
+  // Without a card network the typed amount is the card tender; a return keeps the
+  // recalled chit's own.
+  if (giSetVan == 3 || giChtEditMode == 2) return false;
+  const Currency card = NumberIn(txtCard->text());
+  if (card.IsZero()) {
+    // With every tender empty the save would put the whole sale on the current kind.
+    if (miPayGbn != 3 && miPayGbn != 100) return false;
+    for (QLineEdit *b : TenderBoxes())
+      if (b != txtCustJum && !NumberIn(b->text()).IsZero()) return false;
+    return true;
+  }
+  const bool approved = giCardOk == 1 && !gtCardRet.CmitNo.isEmpty() &&
+                        !gtCardRet.CardNo.isEmpty() && card == mcCardGum;
+  return !approved;
 }
 
 void frmCash::cmdMoney_Click() {
@@ -1278,7 +1309,8 @@ void frmCash::SaveCashChit(Currency cardGum) {
         SetCaption(lblReGum, "0");
       }
     }
-    if (h.PctCard != cardGum) {
+    // The save button's card amount is the card box's own: the balance check must see it.
+    if (!cardGum.IsZero() && h.PctCard != cardGum) {
       h.PctCard = cardGum;
       h.PctMoney = h.PctHab - cardGum - h.PctCSobi - h.PctOisang - l.PclJaSangPum -
                    l.PclTaSangPum - custMoney;

@@ -129,6 +129,9 @@ class frmCash : public QDialog {
   // message; nullptr when every tender is right.
   QLineEdit *RefusedTender();
   void FillGradeRules();
+  // On a card network: the card box holds an amount no card form approved on this screen,
+  // or the save would put the whole sale on the card kind.
+  bool CardWaitsForApproval() const;
   void ShowCardForm(const char *name);
   void RefuseSave(QLineEdit *focus);
   void FinishSale(const orv::checkout::VisitWrite &visit);
@@ -144,6 +147,8 @@ class frmCash : public QDialog {
   bool closed_ = false;
   bool loaded_ = false;
   bool shownOnce_ = false;
+  bool keepFocus_ = false;        // the tender kind selection leaves the focus alone
+  bool handOffPending_ = false;   // the card box was left with an amount: F3 is on its way
   int changeDepth_ = 0;
   int calcDepth_ = 0;
 };
