@@ -434,6 +434,9 @@ class frmMain : public QWidget {
     int32_t row = 0, col = 0;
     int16_t writeBack = 1;
     int16_t recall = 0;
+    // False for a key that leaves every line as it was: the pole display keeps what it
+    // shows instead of sending the line above again.
+    bool poleLine = true;
   };
   void SetUpGridKeys();
   void DispatchKey(int &keyCode, int &shift);

@@ -60,6 +60,7 @@ bool frmMain::FunctionKey(int key, KeyCall &k) {
   switch (key) {
     case vbKeyBack:
     case vbKeyTab:
+      k.poleLine = false;
       return true;
     case vbKeyPageUp:
       GoOffline();
@@ -80,6 +81,7 @@ bool frmMain::FunctionKey(int key, KeyCall &k) {
       return true;
     case vbKeyLeft:
     case vbKeyRight:
+      k.poleLine = false;
       return true;
     case vbKeyUp:
     case vbKeyDown:
@@ -245,7 +247,9 @@ bool frmMain::FunctionKey(int key, KeyCall &k) {
       if (k.col == ColCode && !PayHandOff(k)) cmdTerMinate->setFocus();
       return true;
     default:
+      // Typed into the cell (a letter for the hot keys, the dashes of a scale code).
       k.writeBack = 0;
+      k.poleLine = false;
       return true;
   }
 }

@@ -225,6 +225,7 @@ void frmMain::DispatchKey(int &keyCode, int &shift) {
       // This keyboard's F10 types a minus sign.
       QueueKey(vbKeyOemMinus, QStringLiteral("-"));
       k.writeBack = 0;
+      k.poleLine = false;
       KeyTail(keyCode, shift, k);
       return;
     } else if (sh == 0 && (key == f + 4 || key == f + 6 || key == f + 7)) {
@@ -234,6 +235,7 @@ void frmMain::DispatchKey(int &keyCode, int &shift) {
 
   if (sh != 0) {
     k.writeBack = 1;
+    k.poleLine = false;  // unless a hot key rings a line up
     if (giSetKey == 0 || giSetKey == 2) return KeyTail(keyCode, shift, k);
     const bool modifierAlone = (key == vbKeyShift && sh == vbShiftMask) ||
                                (key == vbKeyControl && sh == vbCtrlMask) ||
@@ -248,6 +250,7 @@ void frmMain::DispatchKey(int &keyCode, int &shift) {
     }
     if (found != 0) {
       PutCodeLine(k.row, {}, false);  // a Shift hot key writes no event row
+      k.poleLine = true;
     } else {
       SetGridText(k.row, ColCode, Grid::kActionClearText);
       SetGridText(k.row, ColCode, Grid::kActionActiveCell);
@@ -306,7 +309,7 @@ void frmMain::KeyTail(int &keyCode, int &shift, const KeyCall &k) {
   if (!HasGoodsLines() && Label7->text() != QStringLiteral("합계")) return;
   if (k.recall != 1) CalcBsnDanga();
   CalcChitSum(k.writeBack);
-  DispRungLine(MSComm1, vaSpread1);
+  if (k.poleLine) DispRungLine(MSComm1, vaSpread1);
 }
 
 bool frmMain::PayHandOff(const KeyCall &k) {
@@ -381,7 +384,6 @@ void frmMain::vaSpread1_KeyPress(int &keyAscii) {
       CalcBsnDanga();
       CalcChitSum(0);
       keyAscii = 0;
-      // The key's press showed the line before it; the display follows the one just rung.
       if (found > 0) DispRungLine(MSComm1, g);
     }
   } catch (const std::exception &e) {

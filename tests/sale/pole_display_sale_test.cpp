@@ -94,29 +94,47 @@ TEST_F(PoleDisplaySaleTest, APortNeverOpenedSendsNothingAndTheSaleGoesOn) {
   EXPECT_EQ(pty_.Received(1, 100), QByteArray());
 }
 
-// A hot key shows the line it rang up (list prices here), the first one of a sale too, as a
-// scanned code does.
-TEST_F(PoleDisplaySaleTest, HotKeysShowTheLineTheyRang) {
+// Each line reaches the display once, as it is rung up: a hot key's letter and the dashes of
+// a typed scale code send nothing before it.
+TEST_F(PoleDisplaySaleTest, EachRungLineIsSentOnceAndNothingBeforeIt) {
   ASSERT_TRUE(pty_.Ok());
   Open();
   ASSERT_TRUE(main_->MSComm1->PortOpen());
   giSetKey = 0;
   dialogs::Script s;
   s.ExpectAllUsed(false);
-  struct Step {
-    char key;
-    QByteArray price;
-    int row;
+  auto line = [](const QByteArray &price, const QByteArray &amount) {
+    return "\x0C" "  1EA" + S(15 - int(price.size())) + price + "T O T" +
+           S(15 - int(amount.size())) + amount;
   };
-  for (const Step &st : {Step{'r', "3,900", 1}, Step{'e', "1,800", 2}, Step{'r', "3,900", 3}}) {
-    SCOPED_TRACE(st.key);
-    QTest::keyClick(QApplication::focusWidget(), st.key);
-    QApplication::processEvents();
+  // Everything the key sent (written before the key returns), as text for a readable failure.
+  auto sent = [this](int expected) { return pty_.Received(expected + 1, 300).toStdString(); };
+  struct Step {
+    QString typed;  // a single letter is a hot key; anything else is entered with Enter
+    int row;
+    QByteArray price, amount;
+  };
+  const Step steps[] = {
+      {"r", 1, "3,900", "3,900"},  // the first line of a sale
+      {"e", 2, "1,800", "1,800"},
+      {"21-1-8450", 3, "8,450", "8,450"},  // a typed scale code: 삼겹살 by its amount
+      {"r", 4, "3,900", "3,900"},
+  };
+  for (const Step &st : steps) {
+    SCOPED_TRACE(st.typed.toStdString());
+    if (st.typed.size() == 1) {
+      QTest::keyClick(QApplication::focusWidget(), st.typed[0].toLatin1());
+      QApplication::processEvents();
+    } else {
+      Enter(st.typed);
+    }
     ASSERT_FALSE(main_->vaSpread1->CellValue(st.row, ColGdsKey).trimmed().isEmpty());
-    const QByteArray line =
-        "\x0C" "  1EA" + S(15 - st.price.size()) + st.price + "T O T" + S(15 - st.price.size()) + st.price;
-    // Whatever the key's press showed before the line was rung, the line comes last.
-    const QByteArray got = pty_.Received(1 << 20, 500);
-    EXPECT_TRUE(got.endsWith(line)) << got.toStdString();
+    const QByteArray want = line(st.price, st.amount);
+    EXPECT_EQ(sent(int(want.size())), want.toStdString());
   }
+  // A key that changes no line leaves the display as it is.
+  for (Qt::Key key : {Qt::Key_Left, Qt::Key_Backspace, Qt::Key_Shift}) Press(key);
+  QTest::keyClick(QApplication::focusWidget(), 'z');  // a letter that is no hot key
+  QApplication::processEvents();
+  EXPECT_EQ(sent(0), "");
 }
