@@ -310,6 +310,8 @@ class frmMain : public QWidget {
   void PayAndNewChit();
   // After a paid sale: the screen's own controls ready for the next sale.
   void ResetSaleControls();
+  // The large figure reads "잔돈" with the change of the chit just paid.
+  void ShowChange(orv::Currency change);
   void FillChitInfoLabels();
   void ClearChitInfoLabels();
   // Empties the grid and resets the sale (held-chit, goods and card records, customer).

@@ -153,12 +153,11 @@ void frmMain::PayChit() {
     lblCcdBank->setText(gtCstCode.CcdBank);
     if (giCashSaved == 1) {
       ResetSaleControls();
-      Label7->setText(QStringLiteral("잔돈"));
-      lblHabGum->setText(FmtAmt(gcCashChange, 1));
       gsLastChtDate = gsSetBFDate;
       glLastChtNo = goSetBFChtNo;
       const int16_t saved = giCashSaved;
-      const Currency hab = gcCashHab, card = gcCashCard;
+      const Currency hab = gcCashHab, card = gcCashCard, change = gcCashChange;
+      const QString qty = lblSuSum->text();
       if (giChtEditMode == 1) {
         const QString oldChit = QStringLiteral("%1.%2.%3 - %4")
                                     .arg(giOldChtYear, 4, 10, QLatin1Char('0'))
@@ -177,10 +176,18 @@ void frmMain::PayChit() {
       giCashSaved = saved;
       gcCashHab = hab;
       gcCashCard = card;
+      // The figures of the sale just paid, not of the old chit's return.
+      ShowChange(change);
+      lblSuSum->setText(qty);
       ShowCashTerminate(0);
     }
   }
   FocusGrid();
+}
+
+void frmMain::ShowChange(Currency change) {
+  Label7->setText(QStringLiteral("잔돈"));
+  lblHabGum->setText(FmtAmt(change, 1));
 }
 
 void frmMain::PayAndNewChit() {
@@ -196,10 +203,12 @@ void frmMain::PayAndNewChit() {
     dialogs::Plain(ErrorBoxText(e));
   }
   // Without the old chit there is nothing to return: the screen is only reset.
+  bool returned = false;
   if (read) {
     gtPanChit.PctJunsong = giOnLine == 1 ? 1 : 0;
     checkout::ShowfrmCash(this, MSComm1, OneMoaCallsOf(*this));
-    if (giCashSaved == 1) {
+    returned = giCashSaved == 1;
+    if (returned) {
       gsLastChtDate = gsSetBFDate;
       glLastChtNo = goSetBFChtNo;
       ShowCashTerminate(0);
@@ -215,6 +224,9 @@ void frmMain::PayAndNewChit() {
   ResetSaleControls();
   ClearOneMoa();
   giDspMoneyChk = giDspCash = giDspCardChk = giDspDisCard = 0;
+  // The figures follow the emptied grid; a saved return shows its change as a sale does.
+  CalcChitSum(0);
+  if (returned) ShowChange(gcCashChange);
 }
 
 // After a paid sale: the screen's own controls ready for the next sale, the chit-kind
@@ -263,4 +275,6 @@ void frmMain::ClearSaleScreen() {
   glHalSel = 0;
   cmdHalin_Click();
   ClearCstInfo(0);
+  // The figures follow the emptied grid, unless they show the last sale's change.
+  if (Label7->text() == QStringLiteral("합계")) CalcChitSum(0);
 }

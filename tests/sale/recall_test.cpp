@@ -204,17 +204,20 @@ TEST_F(RecallTest, RewriteReturnsTheOldChitAndShowsTheNewOnesAmounts) {
   int calls = 0;
   Currency returnHab;
   int16_t returnMode = -1;
+  main_->lblSuSum->setText("3");
   s.OnForm("frmCash", [&](QWidget &f) {
     ++calls;
     giCashSaved = 1;
     if (calls == 1) {
       gcCashHab = W(2700);
       gcCashCard = W(500);
+      gcCashChange = W(300);
     } else {
       returnMode = giChtEditMode;
       returnHab = gtPanChit.PctHab;
       gcCashHab = W(-1800);
       gcCashCard = W(-1800);
+      gcCashChange = W(-200);
     }
     static_cast<QDialog &>(f).accept();
   });
@@ -226,6 +229,10 @@ TEST_F(RecallTest, RewriteReturnsTheOldChitAndShowsTheNewOnesAmounts) {
   EXPECT_EQ(glOldChtNo, 0);
   EXPECT_EQ(Label("CashTerminateHabLbl"), "2,700");
   EXPECT_EQ(Label("CashTerminateCardLbl"), "500");
+  // The large figure too: the new chit's change and quantity.
+  EXPECT_EQ(main_->Label7->text(), QStringLiteral("잔돈"));
+  EXPECT_EQ(main_->lblHabGum->text(), "300");
+  EXPECT_EQ(main_->lblSuSum->text(), "3");
   EXPECT_EQ(main_->txtTrsNo->text(), "88000");
   EXPECT_TRUE(s.Texts().isEmpty());
   EXPECT_EQ(Back(main_->lblBdl), QColor(Qt::white));  // not into the next sale
@@ -264,6 +271,50 @@ TEST_F(RecallTest, RewriteWhoseReturnIsNotSavedSaysBothChitsStand) {
   EXPECT_EQ(giChtEditMode, 0);
   // The new chit's payment is what the panel shows.
   EXPECT_EQ(Label("CashTerminateHabLbl"), "900");
+}
+
+// 거래취소 of a recalled chit: the grid empties before the payment screen opens, and the
+// figures above it follow, whether the return is saved or the screen is closed.
+TEST_F(RecallTest, ACancelledChitLeavesNoFiguresOverTheEmptyGrid) {
+  SaveChit(44, {{1, 1, 10, 900, 9000}}, 9000);
+  struct Case {
+    bool saved;
+    int64_t change;
+    QString caption, figure;
+  };
+  const Case cases[] = {
+      {false, 0, QStringLiteral("합계"), "0"},
+      {true, -1000, QStringLiteral("잔돈"), "-1,000"},  // the return's change, with its sign
+      {true, 0, QStringLiteral("잔돈"), ""},            // no change, as after a sale
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.figure.toStdString() + (c.saved ? " saved" : " closed"));
+    ClearGrid(main_->vaSpread1);
+    main_->ClearChitInfoLabels();
+    main_->ReadPanChitNo("44");
+    ASSERT_EQ(main_->lblHabGum->text(), "9,000");
+    ASSERT_EQ(main_->lblSuSum->text(), "10");
+    Script s;
+    int shown = 0;
+    s.OnForm("frmCash", [&](QWidget &f) {
+      ++shown;
+      EXPECT_EQ(main_->lblHabGum->text(), "0");  // behind the payment screen too
+      if (c.saved) {
+        giCashSaved = 1;
+        gcCashChange = W(c.change);
+        static_cast<QDialog &>(f).accept();
+      } else {
+        static_cast<QDialog &>(f).reject();
+      }
+    });
+    main_->ChtWrite1Opt->setChecked(true);
+    main_->cmdSave_Click();
+    EXPECT_EQ(shown, 1);
+    EXPECT_EQ(Cell(1, ColGdsKey), "");
+    EXPECT_EQ(main_->Label7->text(), c.caption);
+    EXPECT_EQ(main_->lblHabGum->text(), c.figure);
+    EXPECT_EQ(main_->lblSuSum->text(), "0");
+  }
 }
 
 // ---------------------------------------------------------------------------- saved chits
