@@ -1164,6 +1164,11 @@ bool frmCash::CardWaitsForApproval() const {
   // recalled chit's own.
   if (giSetVan == 3 || giChtEditMode == 2) return false;
   const Currency card = NumberIn(txtCard->text());
+  // The card was charged by the failed save of this sale: saved another way, the chit would
+  // book as cash what was paid by card.
+  if (giCardRetKept == 1 && !gtCardRet.CmitNo.isEmpty() && gtPanChit.PctHab > Currency() &&
+      card != gtCardRet.Gum)
+    return true;
   if (card.IsZero()) {
     // With every tender empty the save would put the whole sale on the current kind.
     if (miPayGbn != 3 && miPayGbn != 100) return false;

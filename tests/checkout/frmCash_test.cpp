@@ -194,36 +194,55 @@ TEST_P(CashFormTest, ReceivablesLimitRefusesTheSaveAndTheCardPath) {
 }
 
 TEST_P(CashFormTest, AFailedSaveKeepsTheCardApprovalForTheRetry) {
-  frmCash &f = Open();
-  orv::chit::SetPairStepHook([](const char *step) {
-    if (QLatin1String(step) == QLatin1String("main-commit"))
-      throw orv::db::DbError(orv::db::kErrGeneric, "disk full");
-  });
-  {
+  // The retry by F3, or by F2 (cash) and the save button: either books the kept approval as
+  // card money, without a second charge.
+  for (const bool byCashKey : {false, true}) {
+    SCOPED_TRACE(byCashKey ? "F2, then the save button" : "F3");
+    if (byCashKey) {
+      // The next sale, a minute on: its own chit number.
+      orv::clock::SetFixed(orv::clock::Now().addSecs(60));
+      goDbMain.Execute("Delete From PanChit2403");
+      chittest::FillSale(3);
+      gtPanChit.PctMoney = {};
+    }
+    frmCash &f = Open();
+    orv::chit::SetPairStepHook([](const char *step) {
+      if (QLatin1String(step) == QLatin1String("main-commit"))
+        throw orv::db::DbError(orv::db::kErrGeneric, "disk full");
+    });
+    {
+      dlg::Script s;
+      s.OnForm("frmCardChk", [](QWidget &w) { Approve(w, "A77"); });
+      Key(Qt::Key_F3, f.txtNo);
+      ASSERT_EQ(s.Texts().size(), 1) << s.Texts().join(" | ").toStdString();
+      EXPECT_TRUE(s.Texts()[0].contains(QStringLiteral("[저장오류:")));
+      EXPECT_TRUE(s.Texts()[0].contains("A77"));
+      EXPECT_TRUE(s.Texts()[0].contains("4,500"));
+    }
+    EXPECT_EQ(giCashSaved, 0);
+    EXPECT_EQ(Count(goDbMain, "PanChit2403"), 0);
+    EXPECT_EQ(gtCardRet.CmitNo, "A77");
+    orv::chit::SetPairStepHook({});
+    // The retry commits with the kept approval: no second card form.
+    frmCash &g = Open();
     dlg::Script s;
-    s.OnForm("frmCardChk", [](QWidget &w) { Approve(w, "A77"); });
-    Key(Qt::Key_F3, f.txtNo);
-    ASSERT_EQ(s.Texts().size(), 1);
-    EXPECT_TRUE(s.Texts()[0].contains(QStringLiteral("[저장오류:")));
-    EXPECT_TRUE(s.Texts()[0].contains("A77"));
-    EXPECT_TRUE(s.Texts()[0].contains("4,500"));
+    NoReceipt(s);
+    s.OnForm("frmCardChk", [](QWidget &w) {
+      ADD_FAILURE() << "charged twice";
+      static_cast<QDialog &>(w).reject();
+    });
+    if (byCashKey) {
+      Key(Qt::Key_F2, g.txtNo);
+      g.cmdSave->click();
+      QApplication::processEvents();
+    } else {
+      Key(Qt::Key_F3, g.txtNo);
+    }
+    EXPECT_EQ(giCashSaved, 1);
+    EXPECT_EQ(Count(goDbMain, "PanChit2403", "PctCmitNo='A77' And PctCard=4500"), 1);
+    EXPECT_EQ(Count(goDbMain, "PanChit2403", "PctCard=0"), 0);
+    EXPECT_TRUE(gtCardRet.CmitNo.isEmpty());
   }
-  EXPECT_EQ(giCashSaved, 0);
-  EXPECT_EQ(Count(goDbMain, "PanChit2403"), 0);
-  EXPECT_EQ(gtCardRet.CmitNo, "A77");
-  orv::chit::SetPairStepHook({});
-  // The retry commits with the kept approval: no second card form.
-  frmCash &g = Open();
-  dlg::Script s;
-  NoReceipt(s);
-  s.OnForm("frmCardChk", [](QWidget &w) {
-    ADD_FAILURE() << "charged twice";
-    static_cast<QDialog &>(w).reject();
-  });
-  Key(Qt::Key_F3, g.txtNo);
-  EXPECT_EQ(giCashSaved, 1);
-  EXPECT_EQ(Count(goDbMain, "PanChit2403", "PctCmitNo='A77' And PctCard=4500"), 1);
-  EXPECT_TRUE(gtCardRet.CmitNo.isEmpty());
 }
 
 TEST_P(CashFormTest, ReturnModeOpensTheCancellationAtOnce) {
