@@ -297,18 +297,17 @@ void frmOiReturn::Save(bool fromCashBox) {
   e.signFlag = miSignFlag;
   e.partnerName = lblTsName->text();
   e.fromCashBox = fromCashBox;
-  DisableControls(this);
   CollectResult result;
   {
+    // Back on every way out: a failed result, or an error that passes on to the handler.
+    ControlsOff off(this);
     orv::WaitCursor busy;
     result = SaveCollectChit(e);
   }
   if (result == CollectResult::Saved) {
     saved_ = true;
     accept();
-    return;
   }
-  EnableControls(this);
 }
 
 bool ShowfrmOiReturn(QWidget *parent) {

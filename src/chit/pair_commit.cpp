@@ -352,6 +352,14 @@ PairOutcome OfflinePair(const std::function<QString()> &work) {
 QString PairCommitEtc(const std::function<QString()> &work, const QString &label) {
   PosEventNote events;
   bool mainCommitted = false;
+  const auto takeBack = [&] {
+    if (!mainCommitted) return;
+    try {
+      events.TakeBack();
+    } catch (const DbError &undo) {
+      orv::db::LogFailure(QStringLiteral("PosLogs: ") + undo.Description);
+    }
+  };
   try {
     Transaction main(goDbMain);
     Transaction pos(goDbPos);
@@ -364,14 +372,12 @@ QString PairCommitEtc(const std::function<QString()> &work, const QString &label
     pos.Commit();
     return {};
   } catch (const DbError &e) {
-    if (mainCommitted) {
-      try {
-        events.TakeBack();
-      } catch (const DbError &undo) {
-        orv::db::LogFailure(QStringLiteral("PosLogs: ") + undo.Description);
-      }
-    }
+    takeBack();
     return SaveErrText(label, e);
+  } catch (const std::exception &e) {
+    // Not the database's (records, money out of range): still the cashier's to hear of.
+    takeBack();
+    return SaveErrText(label, 0, QString::fromUtf8(e.what()));
   }
 }
 

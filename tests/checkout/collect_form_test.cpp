@@ -216,6 +216,30 @@ TEST_P(CollectForm, TheCardFormsServeTheCollectionAndAnAbandonedOneSavesNothing)
   EXPECT_EQ(Count(goDbMain, "PanChit2403", "PctCard=25000 AND PctCmitNo LIKE 'TEST%'"), 1);
 }
 
+// A save that ends in an error of any kind gives the screen back to the cashier, who can
+// save again.
+TEST_P(CollectForm, AnErrorThatIsNotAFailedResultLeavesTheScreenAlive) {
+  orv::chit::SetPairStepHook([](const char *step) {
+    if (QLatin1String(step) == QLatin1String("main-commit")) throw std::runtime_error("lost");
+  });
+  auto f = Open();
+  {
+    orv::dialogs::Script script;
+    Type(f->txtOiIpgum, "50000");
+    QTest::keyClick(f->txtOiIpgum, Qt::Key_Return);
+    ASSERT_EQ(script.Texts().size(), 1);
+    EXPECT_TRUE(script.Texts()[0].contains("lost")) << script.Texts()[0].toStdString();
+  }
+  orv::chit::SetPairStepHook({});
+  EXPECT_FALSE(f->Saved());
+  EXPECT_TRUE(f->isVisible());
+  EXPECT_TRUE(f->txtOiIpgum->isEnabled());
+  EXPECT_EQ(Count(goDbMain, "PanChit2403"), 0);
+  QTest::keyClick(f->txtOiIpgum, Qt::Key_Return);
+  EXPECT_TRUE(f->Saved());
+  EXPECT_EQ(Count(goDbMain, "PanChit2403", "PctMoney=50000"), 1);
+}
+
 // A screen: one SQLite set-up (its statements are the same text on every engine).
 INSTANTIATE_TEST_SUITE_P(Setups, CollectForm,
                          ::testing::Values(chittest::Setup{orv::db::Engine::SQLite, true}),

@@ -103,21 +103,32 @@ TEST_P(EtcSaveTest, AFailedCommitLeavesNoEventRowAndTheRetryLogsOnce) {
     }
 }
 
-// Whatever error ends the save, the pointer and the sale screen's controls come back.
-TEST_P(EtcSaveTest, AnyErrorGivesThePointerAndTheControlsBack) {
-  for (const Kind &k : kKinds) {
-    SCOPED_TRACE(k.name);
-    PutLine();
-    orv::chit::SetPairStepHook([](const char *step) {
-      if (QLatin1String(step) == QLatin1String("main-commit")) throw std::runtime_error("no db");
-    });
-    EXPECT_THROW(Save(k), std::runtime_error);
-    orv::chit::SetPairStepHook({});
-    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
-    EXPECT_TRUE(main_->vaSpread1->isEnabled());
-    EXPECT_EQ(goDbMain.TransLevel(), 0);
-    EXPECT_EQ(goDbPos.TransLevel(), 0);
-  }
+// An error that is not the database's ends the save the same way: said in a box, the
+// sale on screen, nothing kept, the pointer and the sale screen's controls back.
+TEST_P(EtcSaveTest, AnyErrorIsSaidAndGivesThePointerAndTheControlsBack) {
+  for (const Kind &k : kKinds)
+    for (const char *failing : {"main-commit", "pos-commit"}) {
+      SCOPED_TRACE(std::string(k.name) + " failing at " + failing);
+      const int eventsBefore = Events(k);
+      PutLine();
+      orv::chit::SetPairStepHook([failing](const char *step) {
+        if (QLatin1String(step) == QLatin1String(failing)) throw std::runtime_error("no db");
+      });
+      {
+        Script s;
+        EXPECT_NO_THROW(Save(k));
+        ASSERT_EQ(s.Texts().size(), 1);
+        EXPECT_TRUE(s.Texts()[0].contains("no db")) << s.Texts()[0].toStdString();
+      }
+      orv::chit::SetPairStepHook({});
+      EXPECT_EQ(main_->vaSpread1->CellValue(1, ColGdsKey), "1");
+      EXPECT_EQ(Events(k), eventsBefore);
+      EXPECT_EQ(Rows(goDbPos, k.chitTable), 0);
+      EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+      EXPECT_TRUE(main_->vaSpread1->isEnabled());
+      EXPECT_EQ(goDbMain.TransLevel(), 0);
+      EXPECT_EQ(goDbPos.TransLevel(), 0);
+    }
 }
 
 // A POS commit that fails after the main one went through (the POS database gone):
