@@ -24,16 +24,22 @@ std::function<void(int32_t, Currency &, Currency &, Currency &)> gfnGridLineValu
 namespace {
 
 // The connection and month whose PosLogs table is known to be there, so that the probe
-// runs once a month and not once an event.
+// runs once a month and not once an event. A month found or made inside an open
+// transaction counts only once that commits: its rollback takes new tables along.
 QString gKnownLogMonth;
+QString gLogMonthInTransaction;
 
 void ensureLogTable(int16_t year, int16_t month) {
   const int16_t yymm = YyMmNum(year, month);
   const QString key = goDbMain.Text() + '|' + QString::number(yymm);
-  if (key == gKnownLogMonth) return;
+  if (key == gKnownLogMonth || key == gLogMonthInTransaction) return;
   // Past midnight into a new month nobody has made its tables yet.
   if (ExistsPosLogsTable(QString(), yymm, 0) == 0) CreateMonthTables(yymm);
-  gKnownLogMonth = key;
+  gLogMonthInTransaction = key;
+  goDbMain.WhenSettled([key](bool kept) {
+    if (gLogMonthInTransaction == key) gLogMonthInTransaction.clear();
+    if (kept) gKnownLogMonth = key;
+  });
 }
 
 struct Pending {
@@ -138,6 +144,7 @@ void ResetPosEvent() {
   gsPosLogText.clear();
   gfnGridLineValues = nullptr;
   gKnownLogMonth.clear();
+  gLogMonthInTransaction.clear();
   gPending.clear();
   gNoted.clear();
 }

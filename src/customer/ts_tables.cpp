@@ -52,7 +52,10 @@ void CreateTsTables(int16_t yymm) {
   EnsureTsPanListTTable(yymm);
   EnsureTsCstWnjgTTable(yymm);
   EnsureTsPosLogsTable(yymm);
-  g_madeMonth = yymm;
+  // Made inside a transaction, the tables go again with its rollback.
+  goDbTs.WhenSettled([yymm](bool kept) {
+    if (kept) g_madeMonth = yymm;
+  });
 }
 
 void EnsureTsMonth(int16_t yymm) {

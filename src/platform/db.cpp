@@ -327,13 +327,25 @@ struct Session {
     }
   }
 
+  // What waits to learn whether the open transaction's work is kept (WhenSettled).
+  std::vector<std::function<void(bool)>> settling;
+
+  void tellSettled(size_t from, bool kept) {
+    if (from >= settling.size()) return;
+    std::vector<std::function<void(bool)>> told(std::make_move_iterator(settling.begin() + from),
+                                                std::make_move_iterator(settling.end()));
+    settling.resize(from);
+    for (auto &f : told) f(kept);
+  }
+
   // The last level ended.
-  void transactionEnded() {
+  void transactionEnded(bool committed = false) {
     depth = 0;
     engineTx = false;
     doomed.reset();
     joined.clear();
     ++generation;
+    tellSettled(0, committed);
   }
 };
 
@@ -1848,6 +1860,7 @@ std::optional<DbError> Connection::TryBatch(const std::function<void()> &batch) 
   }
   std::optional<DbError> failure;
   const quint64 generation = s.generation;
+  const size_t settling = s.settling.size();
   ++s.guarded;
   try {
     batch();
@@ -1866,7 +1879,10 @@ std::optional<DbError> Connection::TryBatch(const std::function<void()> &batch) 
   // Undoing the failed part, or merging the savepoint, can fail as well (the batch ended
   // the transaction, the connection broke): then nothing of the transaction can be kept.
   try {
-    if (failure) s.Execute("ROLLBACK TO SAVEPOINT " + sp);
+    if (failure) {
+      s.Execute("ROLLBACK TO SAVEPOINT " + sp);
+      s.tellSettled(settling, false);  // the batch's work is gone, the transaction goes on
+    }
     s.Execute("RELEASE SAVEPOINT " + sp);
   } catch (const DbError &e) {
     s.doom(e);
@@ -1951,7 +1967,7 @@ void Connection::CommitTrans() {
     s.transactionEnded();
     throw;
   }
-  s.transactionEnded();
+  s.transactionEnded(true);
 }
 
 void Connection::RollbackTrans() {
@@ -1973,6 +1989,14 @@ void Connection::RollbackTrans() {
   const bool open = s.engineTx;
   s.transactionEnded();
   if (open) s.Execute("ROLLBACK");
+}
+
+void Connection::WhenSettled(std::function<void(bool kept)> done) {
+  if (!session_ || session_->depth == 0) {
+    done(session_ != nullptr);
+    return;
+  }
+  session_->settling.push_back(std::move(done));
 }
 
 bool Connection::TableExists(const QString &name) {

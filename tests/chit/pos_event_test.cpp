@@ -8,6 +8,7 @@
 #include "core/pos_settings.h"
 #include "core/state.h"
 #include "platform/clock.h"
+#include "platform/db.h"
 #include "test_support.h"
 
 using orv::Currency;
@@ -58,6 +59,20 @@ TEST_P(PosEvent, SequenceFromZeroAndANewMonthGetsItsTable) {
   EXPECT_EQ(rows("PosLogs2402", "PlgSel = 1 And PlgPosNo = 3"), 1);
   LogPosEvent(1, 6, "", "", "");
   EXPECT_EQ(gtPosLogs.PlgSeq, 1);
+}
+
+// The first event of a month inside a save that fails: the rollback takes the month's new
+// tables along, and the next event makes them again instead of writing into nothing.
+TEST_P(PosEvent, AMonthMadeInATransactionThatRollsBackIsMadeAgain) {
+  at("20240201 000001");
+  {
+    orv::db::Transaction tx(goDbMain);
+    LogPosEvent(1, 1, "lost", "", "");
+    EXPECT_TRUE(goDbMain.TableExists("PosLogs2402"));
+  }
+  ASSERT_FALSE(goDbMain.TableExists("PosLogs2402"));
+  LogPosEvent(1, 1, "kept", "", "");
+  EXPECT_EQ(rows("PosLogs2402", "PlgText1 = 'kept'"), 1);
 }
 
 TEST_P(PosEvent, BeforeValuesFollowTheLoggedLineUnlessTheWriteFails) {

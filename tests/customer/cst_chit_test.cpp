@@ -209,6 +209,19 @@ TEST_P(TsTables, MonthTablesAreMadeOnceAndOnlyWhereMissing) {
   EXPECT_EQ(BuildTsCstWnjgTTable(2401).join(" ").count("CstWnjgT2401"), 2);
 }
 
+// A month made inside a transaction that rolls back is made again by the next ensure.
+TEST_P(TsTables, AMonthRolledBackIsMadeAgain) {
+  {
+    orv::db::Transaction tx(goDbTs);
+    EnsureTsMonth(2404);
+    EXPECT_EQ(TsTableExists("PanChitT2404"), 1);
+  }
+  ASSERT_EQ(TsTableExists("PanChitT2404"), 0);
+  EnsureTsMonth(2404);
+  for (const char *t : {"PanChitT2404", "PanListT2404", "CstWnjgT2404", "PosLogs2404"})
+    EXPECT_EQ(TsTableExists(t), 1) << t;
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, TsTables,
                          testing::Values(chittest::Setup{orv::db::Engine::SQLite, true},
                                          chittest::Setup{orv::db::Engine::PostgreSQL, true}),

@@ -276,4 +276,58 @@ TEST_P(TxBoth, UniqueViolationsAreToldApart) {
   }
 }
 
+// What waits on a transaction learns its outcome once, when the outermost level ends: a
+// commit keeps, a rollback anywhere, a failed commit, a closed connection or a failed
+// batch does not.
+TEST_P(TxBoth, WhenSettledTellsTheOutcomeOfTheOutermostTransaction) {
+  QStringList told;
+  const auto wait = [&](Connection &c, const QString &name) {
+    c.WhenSettled([&told, name](bool kept) { told << name + (kept ? "+" : "-"); });
+  };
+  wait(c_, "outside");
+  EXPECT_EQ(told, QStringList{"outside+"});
+  told.clear();
+  {
+    Transaction outer(c_);
+    {
+      Transaction inner(c_);
+      wait(c_, "commit");
+      inner.Commit();
+    }
+    EXPECT_TRUE(told.isEmpty());  // the outer level may still roll back
+    outer.Commit();
+  }
+  {
+    Transaction outer(c_);
+    wait(c_, "rollback");
+  }
+  {
+    Transaction outer(c_);
+    wait(c_, "inner rollback");
+    { Transaction inner(c_); }
+    EXPECT_THROW(outer.Commit(), DbError);
+  }
+  {
+    Transaction outer(c_);
+    wait(c_, "kept batch");
+    EXPECT_FALSE(c_.TryBatch([&] { wait(c_, "kept in batch"); }).has_value());
+    EXPECT_TRUE(c_.TryBatch([&] {
+      wait(c_, "failed batch");
+      c_.Execute("INSERT INTO nothere VALUES (1)");
+    }).has_value());
+    EXPECT_EQ(told, QStringList({"commit+", "rollback-", "inner rollback-", "failed batch-"}));
+    outer.Commit();
+  }
+  EXPECT_EQ(told, QStringList({"commit+", "rollback-", "inner rollback-", "failed batch-",
+                               "kept batch+", "kept in batch+"}));
+  told.clear();
+  {
+    c_.BeginTrans();
+    wait(c_, "closed");
+    c_.Close();
+  }
+  wait(c_, "not open");
+  EXPECT_EQ(told, QStringList({"closed-", "not open-"}));
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, TxBoth, ORV_BOTH_ENGINES);

@@ -3,16 +3,22 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
 #include <memory>
 #include <stdexcept>
 
 #include "../chit/chit_fixture.h"
+#include "checkout/frmCash.h"
 #include "chit/etc_chits.h"
 #include "chit/pair_commit.h"
 #include "core/helpers.h"
+#include "platform/clock.h"
 #include "platform/db.h"
 #include "platform/dialogs.h"
 #include "platform/grid.h"
+#include "platform/keys.h"
 #include "sale/frmMain.h"
 #include "sale/sale_globals.h"
 
@@ -154,6 +160,54 @@ TEST_P(EtcSaveTest, APosDatabaseLostAtItsCommitTakesTheEventRowBack) {
   EXPECT_TRUE(s.Texts().isEmpty());
   EXPECT_EQ(Events(kKinds[0]), 1);
   EXPECT_EQ(Rows(goDbPos, "WatChitT"), 1);
+}
+
+// Just past midnight into a month nobody has made yet, a hold that fails is the month's
+// first event: its rollback takes the month's new tables along. The till goes on: the next
+// hold, a sale's ring-up and its payment each make or find them.
+TEST_P(EtcSaveTest, AFailedSaveAsTheMonthsFirstEventLeavesTheTillWorking) {
+  for (const char *t : {"GdsCode", "CmsCode", "BssCode", "BsnCode", "CstCode", "TrsPris"})
+    if (!orv::schema::ExistsTable(goDbMain, t)) orv::schema::CreateTable(goDbMain, t);
+  goDbMain.Execute("Insert Into GdsCode(GcdKey, GcdNo, GcdName, GcdBarcode, GcdMech) "
+                   "Values(1, 1, 'Noodle', '8801043014809', 1500)");
+  orv::clock::SetFixed(QDateTime(QDate(2024, 4, 1), QTime(0, 0, 5)));
+  PutLine();
+  orv::chit::SetPairStepHook([](const char *step) {
+    if (QLatin1String(step) == QLatin1String("main-commit"))
+      throw orv::db::DbError(orv::db::kErrGeneric, "commit refused");
+  });
+  {
+    Script s;
+    Save(kKinds[0]);
+    ASSERT_EQ(s.Texts().size(), 1);
+  }
+  orv::chit::SetPairStepHook({});
+  ASSERT_FALSE(goDbMain.TableExists("PosLogs2404"));  // gone with the rollback
+
+  {
+    Script s;
+    Save(kKinds[0]);
+    EXPECT_TRUE(s.Texts().isEmpty()) << s.Texts().join('|').toStdString();
+  }
+  EXPECT_EQ(Rows(goDbMain, "PosLogs2404", "PlgSel=4"), 1);
+  EXPECT_EQ(Rows(goDbPos, "WatChitT"), 1);
+
+  Script s;
+  main_->EnterScanCode("8801043014809");
+  EXPECT_TRUE(s.Texts().isEmpty()) << s.Texts().join('|').toStdString();
+  EXPECT_EQ(Rows(goDbMain, "PosLogs2404", "PlgSel=1"), 1);
+  EXPECT_EQ(main_->lblHabGum->text(), "1,500");
+  s.OnForm("frmCash", [](QWidget &w) {
+    auto &f = static_cast<frmCash &>(w);
+    f.txtPayGum->setText("1500");
+    f.cmdSave->click();
+  });
+  // Enter on the next empty line checks the total and opens the payment.
+  main_->vaSpread1->SetActiveCell(ColCode, 2);
+  int key = orv::keys::vbKeyReturn, shift = 0;
+  main_->vaSpread1_KeyDown(key, shift);
+  EXPECT_EQ(giCashSaved, 1) << s.Texts().join('|').toStdString();
+  EXPECT_EQ(Rows(goDbMain, "PanChit2403", "PctHab=1500"), 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Setups, EtcSaveTest, ::testing::ValuesIn(chittest::kAllSetups),
