@@ -222,7 +222,6 @@ void frmMain::PayAndNewChit() {
   giOisangPick = 0;
   glOisangChtNo = 0;
   ResetSaleControls();
-  ClearOneMoa();
   giDspMoneyChk = giDspCash = giDspCardChk = giDspDisCard = 0;
   // The figures follow the emptied grid; a saved return shows its change as a sale does.
   CalcChitSum(0);
@@ -230,7 +229,7 @@ void frmMain::PayAndNewChit() {
 }
 
 // After a paid sale: the screen's own controls ready for the next sale, the chit-kind
-// marks (held, credit, card, delivery) back to white.
+// marks (held, credit, card, delivery) back to white, no customer and no OneMoa member.
 void frmMain::ResetSaleControls() {
   ClearGrid(vaSpread1);
   txtTrsNo->setText(QStringLiteral("88000"));
@@ -243,6 +242,7 @@ void frmMain::ResetSaleControls() {
   for (const char *name : kCustomerLabels) PanelLabel(QString::fromLatin1(name))->clear();
   lblTrsMisu->setText(QStringLiteral("0"));
   frmTrsMast->hide();
+  ClearOneMoa();
 }
 
 // ---------------------------------------------------------------------------- resets

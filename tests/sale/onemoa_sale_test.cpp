@@ -27,12 +27,12 @@ namespace {
 
 class OneMoaSaleTest : public SaleScreenTest {
  protected:
-  void Open() {
+  void Open(bool offline = false) {
     // A screen closed by an earlier test asked the application to quit, which ends every
     // local event loop (the HTTP wait among them) at once; a run of exec() takes that back.
     QTimer::singleShot(0, [] { QCoreApplication::exit(0); });
     QCoreApplication::exec();
-    Login();
+    Login(offline);
     ASSERT_NE(main_, nullptr);
     ASSERT_TRUE(sim_.Start());
     goDbMain.Execute("UPDATE SleDate SET SldSaleSel = 9");  // list prices
@@ -70,7 +70,42 @@ class OneMoaSaleTest : public SaleScreenTest {
   customertest::OneMoaSim sim_;
 };
 
+class OneMoaNextSaleTest : public OneMoaSaleTest, public ::testing::WithParamInterface<bool> {};
+
 }  // namespace
+
+// The member goes with the paid sale: the next sale, nobody's, reports nothing of his.
+TEST_P(OneMoaNextSaleTest, ThePaidSaleTakesItsMemberAlong) {
+  Open(GetParam());
+  main_->ReadCstOneMoa("010-1111-2222");
+  main_->ShowOneMoaNo();
+  dialogs::Script s;
+  s.ExpectAllUsed(false);
+  Enter("8801043014809");
+  Pay(s);
+  ASSERT_EQ(giCashSaved, 1);
+  const qsizetype reported = sim_.Requests().size();
+  ASSERT_EQ(reported, 4) << sim_.Requests().join('\n').toStdString();
+  EXPECT_EQ(gsOneMoaPersonCode, "");
+  for (QLabel *l : {main_->OneMoaNoLbl, main_->OneMoaNameLbl, main_->OneMoaPointLbl})
+    EXPECT_EQ(l->text(), "") << l->objectName().toStdString();
+
+  Enter("8801043014809");
+  Pay(s);
+  ASSERT_EQ(giCashSaved, 1);
+  EXPECT_EQ(sim_.Requests().size(), reported) << sim_.Requests().join('\n').toStdString();
+  const QString no = orv::settings_store::GetSetting("goSetBFChtNo");
+  auto list = goDbMain.OpenRecordset("SELECT PclSss3, PclSss4 FROM PanList" +
+                                     FmtYyMm(giWrkYear, giWrkMonth) + " WHERE PclChtNo=" + no);
+  ASSERT_EQ(list.RecordCount(), 1);
+  EXPECT_EQ(list.Field(0).toInt(), 0);
+  EXPECT_EQ(list.Field(1).toInt(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, OneMoaNextSaleTest, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool> &i) {
+                           return std::string(i.param ? "Offline" : "Online");
+                         });
 
 TEST_F(OneMoaSaleTest, AMemberSaleIsReportedAndMarked) {
   Open();
