@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "core/currency.h"
+#include "core/text_format.h"
 
 namespace orv::money {
 
@@ -40,6 +41,13 @@ inline Currency FloorMulDiv(Currency a, Currency b, Currency c) {
 template <class Rule>
 Currency MirrorSign(Currency amount, Rule &&rule) {
   return amount < Currency() ? -rule(-amount) : rule(amount);
+}
+
+// The supply value inside a tax-inclusive amount: amount / 1.1 + 0.5 in double precision,
+// rounded to a whole number with halves to even (11,000 gives 10,000); a return's is its
+// sale's with the sign turned.
+inline Currency SupplyOfTaxed(Currency taxed) {
+  return MirrorSign(taxed, [](Currency t) { return Whole(RoundHalfEven(t.ToDouble() / 1.1 + 0.5)); });
 }
 
 // Nearest whole number, halves to even, as money.

@@ -202,9 +202,7 @@ ChitTotals SumChitLines(const QVector<ChitLine> &lines) {
     if (l.tax == 1) t.noTax += l.gum;
     t.gross += l.su * l.danga;
   }
-  t.supply = MirrorSign(t.total - t.noTax, [](Currency taxed) {
-    return Whole(RoundHalfEven(taxed.ToDouble() / 1.1 + 0.5));
-  });
+  t.supply = SupplyOfTaxed(t.total - t.noTax);
   t.tax = t.total - t.supply - t.noTax;
   return t;
 }

@@ -1,7 +1,5 @@
 #include "print/screen_gods.h"
 
-#include <cmath>
-
 #include "core/byte_text.h"
 #include "core/money_ops.h"
 #include "core/values.h"
@@ -14,11 +12,7 @@ namespace orv::print {
 
 TaxSplit ScreenTaxSplit(Currency total, Currency taxFree) {
   const Currency taxed = Currency::Sub(total, taxFree).value_or(Currency());
-  const Currency s = money::MirrorSign(taxed, [](Currency t) {
-    // nearbyint rounds halves to even in the default rounding mode.
-    const double supply = std::nearbyint(t.ToDouble() / 1.1 + 0.5);
-    return Currency::FromDouble(supply).value_or(Currency());
-  });
+  const Currency s = money::SupplyOfTaxed(taxed);
   return {s, Currency::Sub(taxed, s).value_or(Currency())};
 }
 

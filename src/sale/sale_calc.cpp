@@ -150,9 +150,7 @@ Currency SaleTotals::shownQty() const { return qty - freeQty; }
 Currency SaleTotals::shownDc() const { return listSum - total - freeAmt; }
 
 void SupplyAndVat(Currency total, Currency taxFree, Currency &supply, Currency &vat) {
-  supply = money::MirrorSign(total - taxFree, [](Currency taxed) {
-    return RoundWhole(money::FromDbl(taxed.ToDouble() / 1.1 + 0.5));
-  });
+  supply = money::SupplyOfTaxed(total - taxFree);
   vat = total - supply - taxFree;
 }
 

@@ -47,3 +47,16 @@ TEST(MoneyRounding, RoundTensGoesToWholeWonFirst) {
   for (const auto &c : cases)
     EXPECT_EQ(RoundTens(T(c.in), c.threshold), T(c.out)) << c.in << " / " << c.threshold;
 }
+
+TEST(MoneyRounding, SupplyOfTaxedRoundsTheDoubleHalvesToEven) {
+  const struct {
+    const char *taxed, *supply;
+  } cases[] = {
+      {"11000", "10000"},  // 10,000.5 exactly: to the even 10,000
+      {"9900", "9000"},    {"1000", "910"},  {"11", "10"},   {"1", "1"},
+      {"0", "0"},          {"-11000", "-10000"}, {"-1000", "-910"},
+      {"1000.5", "910"},  // not whole: 909.5454… + 0.5
+  };
+  for (const auto &c : cases)
+    EXPECT_EQ(orv::money::SupplyOfTaxed(T(c.taxed)), T(c.supply)) << c.taxed;
+}
