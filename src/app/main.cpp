@@ -50,6 +50,7 @@ int main(int argc, char **argv) {
   orv::dialogs::SetApplicationTitle(QStringLiteral("OrvPOS"));
   orv::formkeys::LoadKoreanCatalogue(app);
   orv::formkeys::InstallButtonEnter(app);
+  orv::dialogs::InstallFocusReturn();
 
   // Before anything is written there: a folder the program cannot write is not "another copy
   // running", and half a start in it helps nobody.

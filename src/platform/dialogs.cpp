@@ -18,6 +18,8 @@
 #include <QWindow>
 #include <utility>
 
+#include "platform/x11_windows.h"
+
 namespace orv::dialogs {
 
 namespace {
@@ -105,6 +107,46 @@ class GiveFocusBack {
   QPointer<QWidget> focus_;
 };
 
+// The windows of the program in the order they were last active, the newest last.
+class FocusReturn : public QObject {
+ public:
+  using QObject::QObject;
+
+ protected:
+  bool eventFilter(QObject *watched, QEvent *event) override {
+    const auto type = event->type();
+    if (type != QEvent::WindowActivate && type != QEvent::Hide) return false;
+    auto *w = qobject_cast<QWidget *>(watched);
+    if (!w || !w->isWindow() || w->windowType() == Qt::Popup || w->windowType() == Qt::ToolTip)
+      return false;
+    if (type == QEvent::WindowActivate) {
+      active_.removeAll(w);
+      active_.removeAll(nullptr);
+      active_.append(w);
+    } else if (!event->spontaneous()) {
+      // After the closing work of whoever hid it, and after a box that follows at once.
+      QTimer::singleShot(0, this, [this] { GiveBack(); });
+    }
+    return false;
+  }
+
+ private:
+  void GiveBack() {
+    if (!x11::WithoutWindowManager()) return;
+    QWidget *below = QApplication::activeModalWidget();
+    for (qsizetype i = active_.size() - 1; !below && i >= 0; --i)
+      if (active_[i] && active_[i]->isVisible()) below = active_[i];
+    if (!below || !below->isVisible()) return;
+    below->raise();
+    // Straight to the platform: Qt may still count the window as active while the X server
+    // has already moved the focus to the root, and activateWindow() would do nothing.
+    // Its activation gives the keys to its focus control again.
+    if (QWindow *handle = below->windowHandle()) handle->requestActivate();
+  }
+
+  QList<QPointer<QWidget>> active_;
+};
+
 void watchdog() {
   QWidget *w = QApplication::activeModalWidget();
   if (!w || QThread::currentThread()->loopLevel() < 1) return;
@@ -158,6 +200,13 @@ QString ApplicationTitle() {
 }
 
 void SetApplicationTitle(const QString &title) { g_appTitle = title; }
+
+void InstallFocusReturn() {
+  static FocusReturn *installed = nullptr;
+  if (installed || !qApp) return;
+  installed = new FocusReturn(qApp);
+  qApp->installEventFilter(installed);
+}
 
 ModalGuard SetModalGuard(ModalGuard guard) { return std::exchange(g_modalGuard, std::move(guard)); }
 

@@ -74,6 +74,12 @@ void SetPasswordEcho(QLineEdit &edit);
 int ShowModal(QDialog &form);
 int ShowModal(QWidget &form);
 
+// Whenever a window of the program closes on an X server without a window manager, the
+// window below it (an open modal form first, else the one last active) takes the keyboard
+// again, with its focus control; nothing else would, and typed keys went to the root
+// window. The program installs this once at its start; elsewhere it does nothing.
+void InstallFocusReturn();
+
 // Runs before and after every box, input box and modal form, scripted or real; what it
 // throws leaves the caller (the application leaves every handler once the program is
 // ending, also the one whose dialog a loop's end closed). Where it may not throw, it

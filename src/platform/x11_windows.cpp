@@ -74,4 +74,24 @@ int CloseWindowsByTitle(const QString &text, const QList<unsigned long> &skip) {
   return asked;
 }
 
+bool WithoutWindowManager() {
+  auto *x = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+  if (!x || !x->connection()) return false;
+  xcb_connection_t *c = x->connection();
+  // A compliant manager names its check window on the root, and the window names itself.
+  const xcb_atom_t check = Atom(c, "_NET_SUPPORTING_WM_CHECK");
+  auto checkWindow = [&](xcb_window_t w) -> xcb_window_t {
+    xcb_get_property_reply_t *r = xcb_get_property_reply(
+        c, xcb_get_property(c, 0, w, check, XCB_ATOM_WINDOW, 0, 1), nullptr);
+    xcb_window_t found = XCB_WINDOW_NONE;
+    if (r && r->type == XCB_ATOM_WINDOW && xcb_get_property_value_length(r) >= 4)
+      found = *static_cast<const xcb_window_t *>(xcb_get_property_value(r));
+    free(r);
+    return found;
+  };
+  const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+  const xcb_window_t w = checkWindow(root);
+  return w == XCB_WINDOW_NONE || checkWindow(w) != w;
+}
+
 }  // namespace orv::x11

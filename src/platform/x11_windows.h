@@ -1,5 +1,6 @@
 #pragma once
-// Other programs' top-level windows on X11: found by their title and asked to close.
+// Other programs' top-level windows on X11: found by their title and asked to close; and
+// whether a window manager looks after the display.
 #include <QList>
 #include <QString>
 
@@ -10,5 +11,10 @@ namespace orv::x11 {
 // program's own). How many were asked; -1 when the program does not run on X11 (Wayland,
 // offscreen), which closes nothing.
 int CloseWindowsByTitle(const QString &text, const QList<unsigned long> &skip = {});
+
+// True when the program runs on an X11 display that no window manager looks after (a
+// till's kiosk screen, a plain Xvfb): nobody then moves the keyboard to another window
+// when one closes. False on a managed display and off X11.
+bool WithoutWindowManager();
 
 }  // namespace orv::x11
