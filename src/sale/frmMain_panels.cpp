@@ -281,6 +281,9 @@ void frmMain::txtChtNoX_KeyDown(int &keyCode, int shift) {
     if (!text.isEmpty()) {
       ResetForRecall();
       ReadPanChitNo(text);
+      // The recall hands the grid back when it ends; the panel is still open over it, and
+      // the window's next activation would give the grid the keys meant for the panel.
+      vaSpread1->setEnabled(false);
       if (!vaSpread1->CellValue(1, ColCode).isEmpty()) {
         FillChitInfoLabels();
         cmdSave->setEnabled(true);

@@ -201,8 +201,15 @@ void frmDBSet::showEvent(QShowEvent *event) {
     // before that, not the few pixels it has before its first layout.
     if (QLayout *l = layout()) l->activate();
     resize(size().expandedTo(sizeHint()));
-    Form_Load();
   }
+}
+
+void frmDBSet::setVisible(bool visible) {
+  QDialog::setVisible(visible);
+  // The load waits for the name page of the web server in a local event loop. Run from the
+  // show event, that loop came before the window was put on the screen, and on an X server
+  // without a window manager the window stayed at the size it was made with, an empty box.
+  if (visible && !loaded_ && isVisible()) Form_Load();
 }
 
 void frmDBSet::keyPressEvent(QKeyEvent *event) {

@@ -36,6 +36,8 @@ class frmDBSet : public QDialog {
   QString MainText() const;
   QString PosText() const;
 
+  void setVisible(bool visible) override;
+
  protected:
   void showEvent(QShowEvent *event) override;
   // Esc asks before the form closes: closing it ends the program, and what was typed is lost.

@@ -13,6 +13,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
+#include <utility>
 
 #include "chit/pair_commit.h"
 #include "core/application.h"
@@ -261,6 +262,19 @@ void frmLog::TakeWorkDate() {
 void frmLog::showEvent(QShowEvent *event) {
   QDialog::showEvent(event);
   Form_Activate();
+}
+
+void frmLog::changeEvent(QEvent *event) {
+  // Back from a box or a form of the program's own (the launcher, the settings), the keys
+  // go to the ID box again, not to the button that opened it; coming back from another
+  // program leaves the focus where it was.
+  if (event->type() == QEvent::ActivationChange) {
+    if (!isActiveWindow())
+      leftForOwnWindow_ = QApplication::activeWindow() != nullptr;
+    else if (std::exchange(leftForOwnWindow_, false) && isVisible())
+      Form_Activate();
+  }
+  QDialog::changeEvent(event);
 }
 
 void frmLog::Form_Activate() {

@@ -60,6 +60,7 @@ class frmLog : public QDialog {
   bool eventFilter(QObject *watched, QEvent *event) override;
   void closeEvent(QCloseEvent *event) override;
   void showEvent(QShowEvent *event) override;
+  void changeEvent(QEvent *event) override;
 
  private:
   void ShowCcBcpSet();
@@ -71,6 +72,7 @@ class frmLog : public QDialog {
   void TakeWorkDate();
 
   bool endRequested_ = false;
+  bool leftForOwnWindow_ = false;  // the last deactivation went to a window of the program
   QWidget *mainWindow_ = nullptr;
   QObject *clockRequest_ = nullptr;  // owns the date page's request while it runs
 };

@@ -118,6 +118,11 @@ TEST_F(ChitPanelsTest, RewritePanelOptionsKeysAndButtons) {
   EXPECT_FALSE(m().cmdSave->isEnabled());
   EXPECT_TRUE(m().txtChtNoX->text().isEmpty());
   EXPECT_TRUE(m().fraChtNoX->isVisible());
+  // The grid behind the open panel stays out of reach: the window's activation after the
+  // box leaves the next number to the panel's box.
+  EXPECT_FALSE(m().vaSpread1->isEnabled());
+  m().Form_Activate();
+  EXPECT_EQ(m().focusWidget(), m().txtChtNoX);
 
   // X closes and keeps what the grid shows.
   PutLine();

@@ -2,6 +2,8 @@
 // server as a keyboard types: after a chooser closes, the sale screen must hold the X
 // input focus, or the next codes go nowhere.
 #include <QDate>
+#include <QSize>
+#include <QTcpServer>
 #include <QLineEdit>
 #include <QFile>
 #include <QProcess>
@@ -40,19 +42,57 @@ class NoWindowManagerTest : public orvtest::LoginTest {
       c.Execute("Update LogOn Set LogPwd = '7' Where LogID = '1'");
       c.Close();
     }
+  }
 
+  // The program on a screen of that size ("1280x1024") of its own, the pointer in its corner:
+  // keys reach only the window with the focus.
+  void StartProgram(const QString &size) {
     QByteArray said;
-    display_ = orvtest::StartXvfb(server_, xvfb_, "1280x1024x24", &said);
+    display_ = orvtest::StartXvfb(server_, xvfb_, size + "x24", &said);
     ASSERT_FALSE(display_.isEmpty()) << "Xvfb: " << said.toStdString();
+    X({"mousemove", QString::number(size.section('x', 0, 0).toInt() - 1),
+       QString::number(size.section('x', 1, 1).toInt() - 1)});
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("ORVPOS_HOME", dir_->path());
+    env.insert("ORVPOS_SHARE", ORVPOS_SOURCE_DATA);
+    env.insert("QT_QPA_PLATFORM", "xcb");
+    env.insert("DISPLAY", display_);
+    env.insert("HOME", dir_->path());
+    env.remove("WAYLAND_DISPLAY");
+    program_.setProcessEnvironment(env);
+    program_.setStandardOutputFile(QProcess::nullDevice());
+    program_.setStandardErrorFile(dir_->filePath("program.err"));
+    program_.start(ORVPOS_PROGRAM, {});
+    ASSERT_TRUE(program_.waitForStarted(30000));
+    ASSERT_FALSE(FocusedWindow("^로그인$", 120).isEmpty()) << Log();
+  }
+
+  // The demo cashier logged in online; the sale screen's window.
+  QString LogIn() {
+    Key("F1");
+    Type("1");
+    Key("Return");
+    Type("7");
+    Key("Return");
+    return FocusedWindow("^POS 판매", 180);
+  }
+
+  // "WxH" of a window.
+  QSize Size(const QString &window) {
+    const QString g = X({"getwindowgeometry", window}).section("Geometry:", 1).trimmed();
+    return QSize(g.section('x', 0, 0).toInt(), g.section('x', 1, 1).toInt());
   }
 
   void TearDown() override {
+    TearDownProgram();
+    LoginTest::TearDown();
+  }
+  void TearDownProgram() {
     for (QProcess *p : {&program_, &server_}) {
       if (p->state() == QProcess::NotRunning) continue;
       p->kill();
       p->waitForFinished(10000);
     }
-    LoginTest::TearDown();
   }
 
   // xdotool's answer, trimmed; empty when it failed (a search that found nothing).
@@ -112,28 +152,8 @@ class NoWindowManagerTest : public orvtest::LoginTest {
 // Hot key q opens the pack chooser, code 1015 the hot-key list: each time the pick rings
 // up, the sale screen holds the keyboard again and the next scanned code rings up too.
 TEST_F(NoWindowManagerTest, CodesRingUpAfterAChooserCloses) {
-  // The mouse rests away from the windows: keys reach only the window with the focus.
-  X({"mousemove", "1279", "1023"});
-  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-  env.insert("ORVPOS_HOME", dir_->path());
-  env.insert("ORVPOS_SHARE", ORVPOS_SOURCE_DATA);
-  env.insert("QT_QPA_PLATFORM", "xcb");
-  env.insert("DISPLAY", display_);
-  env.insert("HOME", dir_->path());
-  env.remove("WAYLAND_DISPLAY");
-  program_.setProcessEnvironment(env);
-  program_.setStandardOutputFile(QProcess::nullDevice());
-  program_.setStandardErrorFile(dir_->filePath("program.err"));
-  program_.start(ORVPOS_PROGRAM, {});
-  ASSERT_TRUE(program_.waitForStarted(30000));
-
-  ASSERT_FALSE(FocusedWindow("^로그인$", 120).isEmpty()) << Log();
-  Key("F1");  // online
-  Type("1");
-  Key("Return");
-  Type("7");
-  Key("Return");
-  const QString sale = FocusedWindow("^POS 판매", 180);
+  StartProgram("1280x1024");
+  const QString sale = LogIn();
   ASSERT_FALSE(sale.isEmpty()) << "the sale screen has the keyboard after the login; " << Log();
 
   const struct {
@@ -160,4 +180,88 @@ TEST_F(NoWindowManagerTest, CodesRingUpAfterAChooserCloses) {
     Key("Return");
     EXPECT_TRUE(RingsUp(coke, cokes)) << "the code typed after the chooser; " << Log();
   }
+}
+
+// With the shop's web server set, the maintenance login opens the connection settings at
+// their size, the main database's name page asked while they load (a server that never
+// answers holds the load up as long as it may).
+TEST_F(NoWindowManagerTest, ConnectionSettingsShowWholeWithTheWebServerSet) {
+  QTcpServer silent;  // takes connections and never answers: no event loop runs here
+  ASSERT_TRUE(silent.listen(QHostAddress::LocalHost));
+  settings_store::SaveSetting("gsSetWebServer",
+                              "http://127.0.0.1:" + QString::number(silent.serverPort()));
+  for (const char *size : {"1024x768", "1280x1024"}) {
+    SCOPED_TRACE(size);
+    StartProgram(size);
+    Type(login::kMaintenanceId);
+    Key("Return");
+    Type(login::kSettingsPassword);
+    Key("Return");
+    const QString form = FocusedWindow("^데이타베이스 설정$", 120);
+    ASSERT_FALSE(form.isEmpty()) << Log();
+    const QSize screen(QString(size).section('x', 0, 0).toInt(),
+                       QString(size).section('x', 1, 1).toInt());
+    QSize shown;
+    // Before the load it may be small; it must not stay so.
+    EXPECT_TRUE(WaitFor(
+        [&] {
+          shown = Size(form);
+          return shown.width() >= 500 && shown.height() >= 400;
+        },
+        60))
+        << shown.width() << "x" << shown.height();
+    EXPECT_LE(shown.width(), screen.width());
+    EXPECT_LE(shown.height(), screen.height());
+    TearDownProgram();
+  }
+}
+
+// After the launcher closes, Tab and the password reach the login's boxes; F2 then takes the
+// login offline and the first Enter moves on.
+TEST_F(NoWindowManagerTest, TheLoginTakesKeysAfterTheLauncher) {
+  StartProgram("1024x768");
+  const QString login = Window("^로그인$");
+  // The launcher's button, third in the bottom row of tool buttons.
+  const QSize at = Size(login);
+  X({"mousemove", "--window", login, "223", QString::number(at.height() - 42), "click", "1"});
+  ASSERT_FALSE(FocusedWindow("^원격 작업 선택$", 60).isEmpty()) << "the launcher opens; " << Log();
+  X({"mousemove", "1023", "767"});
+  Key("Escape");
+  ASSERT_TRUE(WaitFor([&] { return Window("^원격 작업 선택$").isEmpty(); }, 60));
+  EXPECT_TRUE(WaitFor([&] { return Focus() == login; }, 30)) << "X input focus on " << Focus().toStdString();
+  Key("Tab");
+  Type("7");
+  Key("F2");
+  Key("Return");
+  Key("Return");
+  EXPECT_FALSE(FocusedWindow("^POS 판매", 180).isEmpty()) << "the offline login went through; " << Log();
+}
+
+// After the customer change screen closes, the next code rings up at once; after the Del
+// panel's box about a missing chit, the next number reaches the panel's box.
+TEST_F(NoWindowManagerTest, TheSaleScreenTakesKeysAfterTheCustomerScreenAndTheDelBox) {
+  StartProgram("1024x768");
+  const QString sale = LogIn();
+  ASSERT_FALSE(sale.isEmpty()) << Log();
+  const int coke = 3, cokes = LinesOf(coke);
+  Key("Escape");  // to 영업마감, where F1 opens the customer change screen
+  Key("F1");
+  ASSERT_FALSE(FocusedWindow("^고객정보 변경$", 60).isEmpty()) << Log();
+  Key("Escape");
+  ASSERT_TRUE(WaitFor([&] { return Window("^고객정보 변경$").isEmpty(); }, 60));
+  EXPECT_TRUE(WaitFor([&] { return Focus() == sale; }, 30)) << "X input focus on " << Focus().toStdString();
+  Type("8801094013007");
+  Key("Return");
+  EXPECT_TRUE(RingsUp(coke, cokes)) << "the code typed after the customer screen; " << Log();
+
+  Key("Delete");
+  Type("99999");
+  Key("Return");
+  ASSERT_FALSE(FocusedWindow("^전표조회$", 60).isEmpty()) << Log();
+  Key("Return");
+  ASSERT_TRUE(WaitFor([&] { return Window("^전표조회$").isEmpty(); }, 60));
+  // Only a number that reached the box brings the box about it again.
+  Type("88888");
+  Key("Return");
+  EXPECT_FALSE(FocusedWindow("^전표조회$", 60).isEmpty()) << "the number typed after 확인; " << Log();
 }
