@@ -1,5 +1,7 @@
 #include "settings/device_help.h"
 
+#include <QGroupBox>
+#include <QKeyEvent>
 #include <QLabel>
 
 #include "settings/frmSetup.h"
@@ -47,4 +49,15 @@ void frmSetup::ShowDeviceHelp() {
   QString text;
   for (const QString &line : orv::settings::DeviceHelpLines()) text += line + QStringLiteral("\r\n");
   JangbiLbl->setText(text);
+}
+
+void frmSetup::keyPressEvent(QKeyEvent *event) {
+  // Esc over the open help closes the help; the screen and what was typed on it stay.
+  if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier &&
+      JangbiFme->isVisible()) {
+    event->accept();
+    JangbiFme->hide();
+    return;
+  }
+  QDialog::keyPressEvent(event);
 }

@@ -99,6 +99,7 @@ class frmSetup : public QDialog {
   bool eventFilter(QObject *watched, QEvent *event) override;
   void showEvent(QShowEvent *event) override;
   void resizeEvent(QResizeEvent *event) override;
+  void keyPressEvent(QKeyEvent *event) override;
   void reject() override;
 
  private:

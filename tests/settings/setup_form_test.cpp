@@ -236,6 +236,25 @@ TEST_F(SetupForm, PrinterPortPanelAndDeviceHelp) {
   f->hide();
 }
 
+// Esc over the open device help closes the help alone; the edits stay and the next Esc
+// leaves the screen.
+TEST_F(SetupForm, EscClosesTheDeviceHelpFirst) {
+  auto f = Open();
+  f->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(f.get()));
+  f->txtSaupNo->setText("1234567890");
+  f->txtSaupNo->setFocus();
+  f->JangbiCmd_Click();
+  ASSERT_TRUE(f->JangbiFme->isVisible());
+  QTest::keyClick(f->txtSaupNo, Qt::Key_Escape);
+  EXPECT_FALSE(f->JangbiFme->isVisible());
+  EXPECT_TRUE(f->isVisible());
+  EXPECT_EQ(f->txtSaupNo->text(), "1234567890");
+  QTest::keyClick(f->txtSaupNo, Qt::Key_Escape);
+  EXPECT_FALSE(f->isVisible());
+  EXPECT_EQ(f->result(), QDialog::Rejected);
+}
+
 TEST_F(SetupForm, DeviceRowsAreSavedWithTheSettings) {
   Store("gsSetPrnDevice", "/dev/usb/lp0");
   auto f = Open();
