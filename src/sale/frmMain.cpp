@@ -41,6 +41,7 @@
 #include "platform/serial_port.h"
 #include "platform/settings_store.h"
 #include "platform/wait_cursor.h"
+#include "platform/x11_windows.h"
 #include "lookup/help_globals.h"
 #include "sale/key_rows.h"
 #include "chit/pos_event.h"
@@ -417,8 +418,11 @@ void frmMain::Form_Load() {
     if (screen && !(windowState() & Qt::WindowMaximized)) {
       const QSize room = screen->availableGeometry().size();
       constexpr int kFrameWidth = 8, kFrameHeight = 32;  // borders and a title bar
-      if (width() + kFrameWidth > room.width() || height() + kFrameHeight > room.height())
+      if (width() + kFrameWidth > room.width() || height() + kFrameHeight > room.height()) {
         setWindowState(windowState() | Qt::WindowMaximized);
+        // Without a window manager nobody acts on the state: the window takes the room itself.
+        if (orv::x11::WithoutWindowManager()) setGeometry(screen->availableGeometry());
+      }
     }
   });
   Step([this] {

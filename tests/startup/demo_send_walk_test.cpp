@@ -138,6 +138,27 @@ class DemoSendWalkTest : public orvtest::LoginTest {
   QWidget *Focus() { return orvtest::SaleFocus(m); }
   void Press(Qt::Key key) { orvtest::SalePress(m, key); }
   void Enter(const QString &code) { orvtest::SaleEnter(m, code); }
+  // F2 on a sale without a customer: the search box, `typed` in it and Enter; the list is
+  // read for `name`, whose rows are returned, and its first row taken.
+  QStringList SearchCustomer(const QString &typed, const QString &name) {
+    QStringList listed;
+    Script s;
+    s.ExpectAllUsed(false);
+    s.OnForm("frmCust", [&](QWidget &w) {
+      auto &c = static_cast<frmCust &>(w);
+      for (int row = 1; row <= c.vaSpread1->MaxRows(); ++row)
+        for (int col = 1; col <= c.vaSpread1->MaxCols(); ++col)
+          if (c.vaSpread1->CellValue(row, col).trimmed() == name) listed << name;
+      c.TakeCstRow(1);
+    });
+    Press(Qt::Key_F2);
+    EXPECT_TRUE(m->fraCST->isVisible());
+    QTest::keyClicks(m->txtCstNo, typed);
+    QTest::keyClick(m->txtCstNo, Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_TRUE(s.Texts().isEmpty()) << s.Texts().join(" | ").toStdString();
+    return listed;
+  }
 
   // Scans the codes, then Enter on the empty code cell opens the payment screen: F2 (cash),
   // Enter takes the amount due, Enter on the save button saves; no receipt.
@@ -379,25 +400,7 @@ TEST_F(DemoSendWalkTest, AFreshPointServerSellsToItsMembersWhileAway) {
   EXPECT_TRUE(gtCstCode.CcdKey.IsZero());
 
   // F2 again: the search box; the list shows him and Enter takes him.
-  QStringList listed;
-  {
-    Script s;
-    s.ExpectAllUsed(false);
-    s.OnForm("frmCust", [&](QWidget &w) {
-      auto &c = static_cast<frmCust &>(w);
-      for (int row = 1; row <= c.vaSpread1->MaxRows(); ++row)
-        for (int col = 1; col <= c.vaSpread1->MaxCols(); ++col)
-          if (c.vaSpread1->CellValue(row, col).trimmed() == "홍길동") listed << "홍길동";
-      c.TakeCstRow(1);
-    });
-    Press(Qt::Key_F2);
-    ASSERT_TRUE(m->fraCST->isVisible());
-    QTest::keyClicks(m->txtCstNo, "-2222");
-    QTest::keyClick(m->txtCstNo, Qt::Key_Return);
-    QApplication::processEvents();
-    EXPECT_TRUE(s.Texts().isEmpty()) << s.Texts().join(" | ").toStdString();
-  }
-  EXPECT_EQ(listed, QStringList({"홍길동"}));
+  EXPECT_EQ(SearchCustomer("-2222", "홍길동"), QStringList({"홍길동"}));
   EXPECT_EQ(gtCstCode.CcdKey, Currency::Won(1)) << "F2 found him";
   EXPECT_EQ(m->lblCcdName->text().trimmed(), "홍길동");
 
@@ -425,24 +428,6 @@ TEST_F(DemoSendWalkTest, ThePointServerKnowsTheShopsOwnCustomers) {
   Press(Qt::Key_F2);  // takes him off
   ASSERT_TRUE(gtCstCode.CcdKey.IsZero());
 
-  QStringList listed;
-  {
-    Script s;
-    s.ExpectAllUsed(false);
-    s.OnForm("frmCust", [&](QWidget &w) {
-      auto &c = static_cast<frmCust &>(w);
-      for (int row = 1; row <= c.vaSpread1->MaxRows(); ++row)
-        for (int col = 1; col <= c.vaSpread1->MaxCols(); ++col)
-          if (c.vaSpread1->CellValue(row, col).trimmed() == "최사장") listed << "최사장";
-      c.TakeCstRow(1);
-    });
-    Press(Qt::Key_F2);
-    ASSERT_TRUE(m->fraCST->isVisible());
-    QTest::keyClicks(m->txtCstNo, "1006");
-    QTest::keyClick(m->txtCstNo, Qt::Key_Return);
-    QApplication::processEvents();
-    EXPECT_TRUE(s.Texts().isEmpty()) << s.Texts().join(" | ").toStdString();
-  }
-  EXPECT_EQ(listed, QStringList({"최사장"}));
+  EXPECT_EQ(SearchCustomer("1006", "최사장"), QStringList({"최사장"}));
   EXPECT_EQ(gtCstCode.CcdKey, Currency::Won(6)) << "F2 found him";
 }

@@ -237,12 +237,16 @@ TEST_F(NoWindowManagerTest, TheLoginTakesKeysAfterTheLauncher) {
   EXPECT_FALSE(FocusedWindow("^POS 판매", 180).isEmpty()) << "the offline login went through; " << Log();
 }
 
-// After the customer change screen closes, the next code rings up at once; after the Del
-// panel's box about a missing chit, the next number reaches the panel's box.
+// The sale window fills a 1024 x 768 till. After the customer change screen closes, the next
+// code rings up at once; after the Del panel's box about a missing chit, the next number
+// reaches the panel's box.
 TEST_F(NoWindowManagerTest, TheSaleScreenTakesKeysAfterTheCustomerScreenAndTheDelBox) {
   StartProgram("1024x768");
   const QString sale = LogIn();
   ASSERT_FALSE(sale.isEmpty()) << Log();
+  // Nobody maximises it here: the sale window takes the whole screen itself.
+  EXPECT_TRUE(WaitFor([&] { return X({"getwindowgeometry", sale}).contains("Geometry: 1024x768"); }, 30))
+      << X({"getwindowgeometry", sale}).toStdString();
   const int coke = 3, cokes = LinesOf(coke);
   Key("Escape");  // to 영업마감, where F1 opens the customer change screen
   Key("F1");
