@@ -213,7 +213,7 @@ void frmCust::SeekCstHelp(int range) {
   if (capped) q.pageSize = 100;
   reader_ = std::make_unique<PagedReader>(
       *conn, q,
-      FittingSink(vaSpread1, [this](QVector<ListFields> rows) { vaSpread1->AppendRows(std::move(rows)); }),
+      FittingSink(vaSpread1),
       this);
   connect(reader_.get(), &PagedReader::Failed, this,
           [](long n, const QString &d) { ShowDbError(db::DbError(n, d)); });

@@ -183,7 +183,7 @@ void frmGdsHelp::fcGdsSerch(const QString &number) {
   vaSpread1->Clear();
   reader_ = std::make_unique<PagedReader>(
       goDbMain, GdsPopupQuery(goDbMain.dialect(), number),
-      FittingSink(vaSpread1, [this](QVector<ListFields> rows) { vaSpread1->AppendRows(std::move(rows)); }),
+      FittingSink(vaSpread1),
       this);
   connect(reader_.get(), &PagedReader::Failed, this, [](long n, const QString &d) {
     ShowDbError(db::DbError(n, d));

@@ -287,7 +287,7 @@ void frmTrsHelp::ListTrsHelp(int order, int range) {
   startText_.clear();
   reader_ = std::make_unique<PagedReader>(
       goDbMain, SeekTrsHelp(goDbMain.dialect(), order, kind_, start, range),
-      FittingSink(vaSpread1, [this](QVector<ListFields> rows) { vaSpread1->AppendRows(std::move(rows)); }),
+      FittingSink(vaSpread1),
       this);
   connect(reader_.get(), &PagedReader::Failed, this,
           [](long n, const QString &d) { ShowDbError(db::DbError(n, d)); });

@@ -238,6 +238,7 @@ void PagedReader::Cancel() {
 
 
 PagedReader::Sink FittingSink(ListGrid *grid, PagedReader::Sink sink) {
+  if (!sink) sink = [grid](QVector<ListFields> rows) { grid->AppendRows(std::move(rows)); };
   return [grid, sink = std::move(sink)](QVector<ListFields> rows) {
     const int first = grid->MaxRows() + 1;
     sink(std::move(rows));
@@ -260,7 +261,6 @@ std::unique_ptr<PagedReader> StartList(ListGrid *grid, db::Connection &conn, Pag
     ListGrid *g;
     ~Redraw() { g->SetReDraw(true); }
   } redraw{grid};
-  if (!sink) sink = [grid](QVector<ListFields> rows) { grid->AppendRows(std::move(rows)); };
   auto reader = std::make_unique<PagedReader>(conn, std::move(query), FittingSink(grid, std::move(sink)),
                                               parent);
   QObject::connect(reader.get(), &PagedReader::Failed, parent,

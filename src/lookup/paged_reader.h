@@ -85,8 +85,9 @@ class PagedReader : public QObject {
   int generation_ = 0;
 };
 
-// The sink with the grid's columns widened after each page to the texts its new rows show.
-PagedReader::Sink FittingSink(ListGrid *grid, PagedReader::Sink sink);
+// The sink (by default: the rows appended to the grid) with the grid's columns widened
+// after each page to the texts its new rows show.
+PagedReader::Sink FittingSink(ListGrid *grid, PagedReader::Sink sink = {});
 
 // A list dialog's read of one statement into its grid: pending pages of the earlier read
 // dropped, the grid emptied, the first page read under the wait cursor with painting off

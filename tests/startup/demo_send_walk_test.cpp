@@ -138,6 +138,13 @@ class DemoSendWalkTest : public orvtest::LoginTest {
   QWidget *Focus() { return orvtest::SaleFocus(m); }
   void Press(Qt::Key key) { orvtest::SalePress(m, key); }
   void Enter(const QString &code) { orvtest::SaleEnter(m, code); }
+  // The demo's point server from the shipped points file, as --demo-point-server makes it.
+  ::testing::AssertionResult MakePointServer() {
+    QString error;
+    if (demo::MakeDemoPointServer(QStringLiteral(ORVPOS_SOURCE_DATA) + "/demo/points.txt", &error))
+      return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << error.toStdString();
+  }
   // F2 on a sale without a customer: the search box, `typed` in it and Enter; the list is
   // read for `name`, whose rows are returned, and its first row taken.
   QStringList SearchCustomer(const QString &typed, const QString &name) {
@@ -324,10 +331,7 @@ TEST_F(DemoSendWalkTest, CodeCopyAndTheDaysResend) {
 // checkout works in state 1 and queues a member's chit, which goes up, once, when the
 // cashier clicks the label after the point server is back.
 TEST_F(DemoSendWalkTest, ThePointServerGoesAwayAndComesBack) {
-  QString error;
-  ASSERT_TRUE(demo::MakeDemoPointServer(
-      QStringLiteral(ORVPOS_SOURCE_DATA) + "/demo/points.txt", &error))
-      << error.toStdString();
+  ASSERT_TRUE(MakePointServer());
   const QString ts = dir_->filePath("ts.db");
   const QString away = dir_->filePath("ts-away.db");
   db::Connection server;
@@ -376,10 +380,7 @@ TEST_F(DemoSendWalkTest, ThePointServerGoesAwayAndComesBack) {
 // The README's walk from a fresh demo point server, "CC+" left alone: with the point server
 // away the card and F2 find 홍길동 in the checkout's copy of the members, and his chit waits.
 TEST_F(DemoSendWalkTest, AFreshPointServerSellsToItsMembersWhileAway) {
-  QString error;
-  ASSERT_TRUE(demo::MakeDemoPointServer(
-      QStringLiteral(ORVPOS_SOURCE_DATA) + "/demo/points.txt", &error))
-      << error.toStdString();
+  ASSERT_TRUE(MakePointServer());
   Start(Qt::Key_F1);
   ASSERT_NE(m, nullptr);
   ASSERT_EQ(giSetCcBcp, 0);
@@ -412,10 +413,7 @@ TEST_F(DemoSendWalkTest, AFreshPointServerSellsToItsMembersWhileAway) {
 // With the demo point server online the shop's own customers are still found, there: 최사장's
 // card brings him with his partner and its receivable, and F2 1006 lists him.
 TEST_F(DemoSendWalkTest, ThePointServerKnowsTheShopsOwnCustomers) {
-  QString error;
-  ASSERT_TRUE(demo::MakeDemoPointServer(
-      QStringLiteral(ORVPOS_SOURCE_DATA) + "/demo/points.txt", &error))
-      << error.toStdString();
+  ASSERT_TRUE(MakePointServer());
   Start(Qt::Key_F1);
   ASSERT_NE(m, nullptr);
   ASSERT_EQ(giCstTsMode, 2);
