@@ -30,7 +30,7 @@ bool Application::notify(QObject *receiver, QEvent *event) {
   } catch (const ProgramEnding &) {
     return true;  // the loops are already told to end
   } catch (...) {
-    ReportUnhandled(std::current_exception());
+    ReportError(std::current_exception());
     return true;
   }
 }
@@ -61,7 +61,7 @@ QString ErrorBoxText(const std::exception &error) {
   return ErrorBoxText(0, QString::fromUtf8(error.what()));
 }
 
-void ReportUnhandled(std::exception_ptr error, const QString &title) {
+void ReportError(std::exception_ptr error, const QString &title) {
   try {
     std::rethrow_exception(error);
   } catch (const ProgramEnding &) {

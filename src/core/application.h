@@ -28,9 +28,9 @@ QString ErrorBoxText(const std::exception &error);
 // Shows the box (under title, when given) and writes the daily log line. The program
 // going down (ProgramEnding) is no error: it passes on, and nothing else is thrown. Call it
 // inside a catch (...).
-void ReportUnhandled(std::exception_ptr error, const QString &title = {});
+void ReportError(std::exception_ptr error, const QString &title = {});
 
-// The one boundary for a slot: whatever fn throws goes through ReportUnhandled. A signal
+// The one boundary for a slot: whatever fn throws goes through ReportError. A signal
 // emitted from code (click(), setText in a handler, a timer inside a local event loop)
 // reaches its slot without passing the application object, so every connect whose slot
 // can throw takes its slot through Guarded:
@@ -41,7 +41,7 @@ void RunGuarded(Fn &&fn) {
   try {
     fn();
   } catch (...) {
-    ReportUnhandled(std::current_exception());
+    ReportError(std::current_exception());
   }
 }
 template <typename Fn>

@@ -141,7 +141,7 @@ frmMain::SpecialCodeResult frmMain::EnterSpecialCode(int32_t row, const QString 
             PrintDeliveryChit(keep.CcdKey, FmtYmd(giWrkYear, giWrkMonth, giWrkDay, 0, 0),
                                           0, {}, 0);
           } catch (...) {
-            orv::ReportUnhandled(std::current_exception());
+            orv::ReportError(std::current_exception());
           }
           gtCstCode = keep;
         }
