@@ -84,7 +84,7 @@ void AfterCommit(F &&step) {
   try {
     step();
   } catch (...) {
-    ReportUnhandled(std::current_exception());
+    ReportError(std::current_exception());
   }
 }
 
@@ -210,7 +210,7 @@ CollectResult SaveCollectChit(const CollectEntry &entry) {
     if (!gtCstCode.CcdKey.IsZero()) CalcCollectPoints();
   } catch (const db::DbError &) {
     kept.Restore();
-    ReportUnhandled(std::current_exception());
+    ReportError(std::current_exception());
     return CollectResult::Failed;
   }
 

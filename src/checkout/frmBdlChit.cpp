@@ -82,7 +82,7 @@ bool frmBdlChit::Form_Load() {
     vaSpread1->FillRows(std::move(rows));
     FitColsToCells(*vaSpread1);
   } catch (const db::DbError &) {
-    ReportUnhandled(std::current_exception());
+    ReportError(std::current_exception());
     return false;
   }
   if (vaSpread1->MaxRows() > 0) vaSpread1->SetActiveCell(1, 1);

@@ -112,7 +112,7 @@ bool frmOiReturn::Form_Load() {
   try {
     LoadTrsBalance();
   } catch (const db::DbError &) {
-    ReportUnhandled(std::current_exception());
+    ReportError(std::current_exception());
     return false;
   }
   miCardRet = 0;
@@ -258,7 +258,7 @@ void frmOiReturn::CardHandOff(int fkey) {
     try {
       same = BusinessNumberMatches();
     } catch (const db::DbError &) {
-      ReportUnhandled(std::current_exception());
+      ReportError(std::current_exception());
       reject();
       return;
     }

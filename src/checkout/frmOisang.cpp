@@ -129,7 +129,7 @@ bool frmOisang::Form_Load() {
     vaSpread1->FillRows(std::move(rows));
     FitColsToCells(*vaSpread1);
   } catch (const db::DbError &) {
-    ReportUnhandled(std::current_exception());
+    ReportError(std::current_exception());
     return false;
   }
   if (vaSpread1->MaxRows() > 0) vaSpread1->SetActiveCell(1, 1);
@@ -184,7 +184,7 @@ void frmOisang::TakeRow(int row) {
   } catch (const db::DbError &) {
     ClearPanChitRecord();
     ClearPanGodsRecords();
-    ReportUnhandled(std::current_exception());
+    ReportError(std::current_exception());
     reject();
     return;
   }

@@ -159,7 +159,7 @@ bool frmWait::Form_Load() {
     vaSpread1->FillRows(std::move(rows));
     FitColsToCells(*vaSpread1);
   } catch (const db::DbError &) {
-    ReportUnhandled(std::current_exception());
+    ReportError(std::current_exception());
     return false;
   }
   if (vaSpread1->MaxRows() > 0) vaSpread1->SetActiveCell(1, 1);
@@ -199,7 +199,7 @@ void frmWait::LoadWatGods() {
     FitColsToCells(*vaSpread2);
   } catch (const db::DbError &) {
     vaSpread2->SetMaxRows(0);
-    ReportUnhandled(std::current_exception());
+    ReportError(std::current_exception());
   }
 }
 
@@ -224,7 +224,7 @@ void frmWait::Recall(int row) {
     GoOffline();
     GoTsOffline();
   } catch (...) {
-    ReportUnhandled(std::current_exception());
+    ReportError(std::current_exception());
   }
   const bool inList = row >= 1 && row <= vaSpread1->MaxRows();
   const QString date = inList ? NzStr(vaSpread1->CellValue(row, 3)) : QString();
@@ -293,7 +293,7 @@ void frmWait::PrintWatDelivery() {
     const bool printed = Printer()(cstKey, msWatDate, mlWatChtNo, mcWatHab, goods);
     if (printed) InsertDlvChit();
   } catch (...) {
-    ReportUnhandled(std::current_exception());
+    ReportError(std::current_exception());
   }
   gtCstCode = kept;
   accept();

@@ -106,7 +106,7 @@ bool RecallListedChit(EtcKind kind, const QString &date, int32_t no) {
       ClearBdlGodsRecords();
       ClearBdlGodsSpeedRecords();
     }
-    ReportUnhandled(std::current_exception());
+    ReportError(std::current_exception());
   }
   return true;
 }

@@ -4,6 +4,7 @@
 
 #include "checkout/pay_calc.h"
 #include "chit/records.h"
+#include "core/application.h"
 #include "core/options.h"
 #include "core/pos_settings.h"
 #include "platform/coin_changer.h"
@@ -25,6 +26,6 @@ void PayOutCoins(const QString &change) {
     else if (status > 0)
       orv::dialogs::Plain(QStringLiteral("인출 부족 금액"));
   } catch (const std::exception &e) {
-    orv::dialogs::Plain(QString::fromUtf8(e.what()));
+    orv::ReportError(e);
   }
 }

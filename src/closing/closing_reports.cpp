@@ -126,7 +126,7 @@ void Run(ReportKind kind, const QString &name, const ClosingFigures &f, const Cl
     PrnFeedCut();
     PrnFlush();
   } catch (const std::exception &) {
-    ReportUnhandled(std::current_exception(), QStringLiteral("마감출력"));
+    ReportError(std::current_exception(), QStringLiteral("마감출력"));
   }
 }
 

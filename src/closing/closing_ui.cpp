@@ -2,7 +2,6 @@
 
 #include "core/application.h"
 #include "platform/db.h"
-#include "platform/dialogs.h"
 
 namespace orv::closing {
 
@@ -17,13 +16,13 @@ QString ErrorDescription(const std::exception &e) {
 }
 
 void ShowSaveFailed(const std::exception &e) {
-  dialogs::MsgBox(QStringLiteral("오류번호:") + QString::number(ErrorNumber(e)) +
-                      QStringLiteral("\r\n오류내용:") + ErrorDescription(e),
-                  dialogs::kCritical, QStringLiteral("저장실패"));
+  ReportError(e, QStringLiteral("저장실패"),
+              QStringLiteral("오류번호:") + QString::number(ErrorNumber(e)) +
+                  QStringLiteral("\r\n오류내용:") + ErrorDescription(e));
 }
 
 void ShowFormError(const std::exception &e, const QString &caption) {
-  dialogs::MsgBox(ErrorBoxText(e), dialogs::kCritical, caption);
+  ReportError(e, caption);
 }
 
 }  // namespace orv::closing

@@ -12,6 +12,7 @@
 #include "closing/closing_records.h"
 #include "closing/closing_ui.h"
 #include "core/amount_entry.h"
+#include "core/application.h"
 #include "core/bound_sql.h"
 #include "core/globals.h"
 #include "core/money_ops.h"
@@ -289,8 +290,9 @@ bool frmMidInput::InsertMidDeposit(Currency deposit) {
       txtMHabGum->setText(mid.ToPlainText());
       txtNowGum->setText(now.ToPlainText());
     } catch (const std::exception &e) {
-      dialogs::MsgBox("[Delete_Init:" + QString::number(ErrorNumber(e)) + ":" +
-                      ErrorDescription(e) + "]");
+      ReportError(e, {},
+                  "[Delete_Init:" + QString::number(ErrorNumber(e)) + ":" + ErrorDescription(e) +
+                      "]");
       return false;
     }
   }
@@ -327,8 +329,9 @@ bool frmMidInput::DeleteMidDeposit(int row) {
                           QStringLiteral("삭제할 중간입금이 없습니다. 목록을 다시 읽습니다."));
       tx.Commit();
     } catch (const std::exception &e) {
-      dialogs::MsgBox("[Delete_Init:" + QString::number(ErrorNumber(e)) + ":" +
-                      ErrorDescription(e) + "]");
+      ReportError(e, {},
+                  "[Delete_Init:" + QString::number(ErrorNumber(e)) + ":" + ErrorDescription(e) +
+                      "]");
       LoadMidDeposits();
       return false;
     }

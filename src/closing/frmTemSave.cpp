@@ -12,6 +12,7 @@
 
 #include "closing/closing_records.h"
 #include "closing/closing_ui.h"
+#include "core/application.h"
 #include "core/bound_sql.h"
 #include "core/byte_text.h"
 #include "core/globals.h"
@@ -35,7 +36,7 @@ const QString kLoadCaption = QStringLiteral("영업마감 불러오기!!");
 constexpr int kMemoBytes = 30;
 
 void SaverFailed(const char *name, const std::exception &e) {
-  dialogs::MsgBox("[" + QLatin1String(name) + "] :" + ErrorDescription(e));
+  ReportError(e, {}, "[" + QLatin1String(name) + "] :" + ErrorDescription(e));
 }
 }  // namespace
 

@@ -30,7 +30,7 @@ bool Application::notify(QObject *receiver, QEvent *event) {
   } catch (const ProgramEnding &) {
     return true;  // the loops are already told to end
   } catch (...) {
-    ReportUnhandled(std::current_exception());
+    ReportError(std::current_exception());
     return true;
   }
 }
@@ -61,7 +61,32 @@ QString ErrorBoxText(const std::exception &error) {
   return ErrorBoxText(0, QString::fromUtf8(error.what()));
 }
 
-void ReportUnhandled(std::exception_ptr error, const QString &title) {
+namespace {
+// A log line is one line: a server's message may hold line breaks of its own.
+QString oneLine(QString text) {
+  text.replace(QLatin1String("\r\n"), QLatin1String(" "));
+  text.replace(QLatin1Char('\r'), QLatin1Char(' '));
+  text.replace(QLatin1Char('\n'), QLatin1Char(' '));
+  return text;
+}
+
+// The box and the daily-log line of a failure; neither a log nor a box that fails throws.
+void reportText(const QString &boxText, const QString &title, const QString &text) {
+  const QString line = oneLine(text);
+  qWarning("unhandled error: %s", qUtf8Printable(line));
+  try {
+    WriteLog(dailylog::kUnhandledError, line);
+  } catch (...) {
+    // A log that cannot be written loses the line; the box still comes.
+  }
+  try {
+    dialogs::Critical(boxText, title);
+  } catch (...) {
+  }
+}
+}  // namespace
+
+void ReportError(std::exception_ptr error, const QString &title) {
   try {
     std::rethrow_exception(error);
   } catch (const ProgramEnding &) {
@@ -69,17 +94,32 @@ void ReportUnhandled(std::exception_ptr error, const QString &title) {
   } catch (...) {
   }
   const QString text = UnhandledErrorText(error);
-  qWarning("unhandled error: %s", qUtf8Printable(text));
+  reportText(text, title, text);
+}
+
+void ReportError(const std::exception &error, const QString &title) {
+  const QString text = ErrorBoxText(error);
+  reportText(text, title, text);
+}
+
+namespace {
+void reportWorded(const QString &error, const QString &title, const QString &text) {
+  reportText(text, title, title.isEmpty() ? error : title + QStringLiteral(": ") + error);
+}
+}  // namespace
+
+void ReportError(const std::exception &error, const QString &title, const QString &text) {
+  reportWorded(ErrorBoxText(error), title, text);
+}
+
+void ReportError(std::exception_ptr error, const QString &title, const QString &text) {
   try {
-    QString line = text;
-    WriteLog(dailylog::kUnhandledError, line.replace(QLatin1String("\r\n"), QLatin1String(" ")));
-  } catch (...) {
-    // A log that cannot be written loses the line; the box still comes.
-  }
-  try {
-    dialogs::Critical(text, title);
+    std::rethrow_exception(error);
+  } catch (const ProgramEnding &) {
+    throw;
   } catch (...) {
   }
+  reportWorded(UnhandledErrorText(error), title, text);
 }
 
 void LogAndGoOn(std::exception_ptr error, const QString &where) {
@@ -89,8 +129,7 @@ void LogAndGoOn(std::exception_ptr error, const QString &where) {
     throw;
   } catch (...) {
   }
-  QString line = where + QStringLiteral(": ") + UnhandledErrorText(error);
-  line.replace(QLatin1String("\r\n"), QLatin1String(" "));
+  const QString line = oneLine(where + QStringLiteral(": ") + UnhandledErrorText(error));
   qWarning("%s", qUtf8Printable(line));
   TryWriteLog(dailylog::kUnhandledError, line);
 }

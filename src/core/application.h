@@ -1,9 +1,11 @@
 #pragma once
-// The program's application object: no exception leaves an event handler. Whatever a
-// slot, timer, event filter or event handler throws is caught where Qt delivers the
-// event, shown as "오류번호 : … 오류내용 : …" and written to the daily log; the event
-// ends there and the program goes on with its state as the handler left it (a sale on
-// the screen stays).
+// The program's application object and the one failure rule. An error that stops a piece
+// of work is thrown. Whatever a slot, timer, event filter or event handler throws is caught
+// where Qt delivers the event and goes through ReportError: a box "오류번호 : … 오류내용 : …"
+// and a daily-log line; the event ends there and the program goes on with its state as the
+// handler left it (a sale on the screen stays). Code that catches on purpose to keep going
+// calls ReportError in its catch, never a box of its own, so that no failure goes unlogged.
+// A side step whose failure needs no box goes through LogAndGoOn/RunLogged (log only).
 #include <QApplication>
 #include <exception>
 #include <functional>
@@ -28,9 +30,15 @@ QString ErrorBoxText(const std::exception &error);
 // Shows the box (under title, when given) and writes the daily log line. The program
 // going down (ProgramEnding) is no error: it passes on, and nothing else is thrown. Call it
 // inside a catch (...).
-void ReportUnhandled(std::exception_ptr error, const QString &title = {});
+void ReportError(std::exception_ptr error, const QString &title = {});
+// The same for an error in hand (caught by its type, or passed on as a value).
+void ReportError(const std::exception &error, const QString &title = {});
+// A screen that words its failure box itself: the box shows text; the log line is the
+// error's number and description, after title and ": " when there is a title.
+void ReportError(const std::exception &error, const QString &title, const QString &text);
+void ReportError(std::exception_ptr error, const QString &title, const QString &text);
 
-// The one boundary for a slot: whatever fn throws goes through ReportUnhandled. A signal
+// The one boundary for a slot: whatever fn throws goes through ReportError. A signal
 // emitted from code (click(), setText in a handler, a timer inside a local event loop)
 // reaches its slot without passing the application object, so every connect whose slot
 // can throw takes its slot through Guarded:
@@ -41,7 +49,7 @@ void RunGuarded(Fn &&fn) {
   try {
     fn();
   } catch (...) {
-    ReportUnhandled(std::current_exception());
+    ReportError(std::current_exception());
   }
 }
 template <typename Fn>

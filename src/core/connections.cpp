@@ -77,9 +77,9 @@ int16_t OpenDbConnection(orv::db::Connection &conn, int16_t posFlag, QString *er
   } catch (const std::exception &e) {
     description = QString::fromLocal8Bit(e.what());
   }
-  const QString text = orv::ErrorBoxText(number, description);
-  if (errorText) *errorText = text;
-  orv::dialogs::Critical(text, QStringLiteral("DB연결실패"));
+  const orv::db::DbError failure(number, description);
+  if (errorText) *errorText = orv::ErrorBoxText(failure);
+  orv::ReportError(failure, QStringLiteral("DB연결실패"));
   return 1;
 }
 

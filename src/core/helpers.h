@@ -32,6 +32,7 @@ void ClearGrid(orv::Grid *grid);
 void EnableControls(QWidget *window);
 void DisableControls(QWidget *window);
 // The window's controls off while a piece of work runs; they come back on every way out.
+// Without a window (null) it does nothing.
 class ControlsOff {
  public:
   explicit ControlsOff(QWidget *window) : window_(window) { DisableControls(window_); }

@@ -9,7 +9,6 @@
 #include "core/application.h"
 #include "core/text_format.h"
 #include "platform/colors.h"
-#include "platform/dialogs.h"
 #include "platform/form_keys.h"
 #include "platform/keys.h"
 
@@ -71,7 +70,7 @@ QLineEdit *ValueBox(const QString &name, QWidget *parent, long back, bool rightA
 QString AmountOrBlank(Currency v) { return v.IsZero() ? QString() : FmtAmt(v, 0); }
 
 void ShowError(QWidget *form, const std::exception &error) {
-  dialogs::MsgBox(ErrorBoxText(error), dialogs::kCritical, form ? form->windowTitle() : QString());
+  ReportError(error, form ? form->windowTitle() : QString());
 }
 
 }  // namespace orv::goods

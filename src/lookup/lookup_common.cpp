@@ -101,7 +101,7 @@ void SetHelpNo(orv::Currency number) {
 }
 
 void ShowDbError(const db::DbError &e, const QString &title) {
-  dialogs::MsgBox(ErrorBoxText(e), dialogs::kCritical, title);
+  ReportError(e, title);
 }
 
 bool OpenHelp(const std::function<std::unique_ptr<QDialog>()> &make) {

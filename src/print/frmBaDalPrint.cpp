@@ -141,7 +141,7 @@ void frmBaDalPrint::setGoodsHeader(long bgr) {
 }
 
 void frmBaDalPrint::showError(const std::exception &e) {
-  orv::dialogs::MsgBox(orv::ErrorBoxText(e), orv::dialogs::kCritical, windowTitle());
+  orv::ReportError(e, windowTitle());
 }
 
 void frmBaDalPrint::FillChitList() {

@@ -70,10 +70,7 @@ frmDlvList::frmDlvList(QWidget *parent) : QDialog(parent) {
 }
 
 void frmDlvList::showDbError(const std::exception &e) {
-  QString text = QString::fromUtf8(e.what());
-  if (auto *d = dynamic_cast<const orv::db::DbError *>(&e))
-    text = orv::ErrorBoxText(*d);
-  orv::dialogs::MsgBox(text, orv::dialogs::kCritical, windowTitle());
+  orv::ReportError(e, windowTitle());
 }
 
 void frmDlvList::FillDlvList() {

@@ -18,7 +18,6 @@
 #include "core/pos_settings.h"
 #include "core/text_format.h"
 #include "core/values.h"
-#include "platform/dialogs.h"
 #include "platform/grid.h"
 #include "platform/keys.h"
 #include "platform/wait_cursor.h"
@@ -124,7 +123,7 @@ void frmSpeedPrint::FillList() {
     if (vaSpread1->MaxRows() > 0) vaSpread1->SetActiveCell(1, 1);
   } catch (const std::exception &e) {
     busy.reset();
-    orv::dialogs::MsgBox(orv::ErrorBoxText(e), orv::dialogs::kCritical, windowTitle());
+    orv::ReportError(e, windowTitle());
   }
 }
 
@@ -146,7 +145,7 @@ void frmSpeedPrint::vaSpread1_DblClick(int row) {
   } catch (const std::exception &e) {
     PrtOnFme->setVisible(false);
     busy.reset();
-    orv::dialogs::MsgBox(orv::ErrorBoxText(e), orv::dialogs::kCritical, windowTitle());
+    orv::ReportError(e, windowTitle());
     return;
   }
   busy.reset();

@@ -17,7 +17,6 @@
 #include "platform/clock.h"
 #include "platform/datafolder.h"
 #include "platform/db.h"
-#include "platform/dialogs.h"
 #include "platform/settings_store.h"
 #include "print/receipt_reprint.h"
 #include "print/receipt_text.h"
@@ -349,8 +348,7 @@ void Print_Zerdo(const QString &chitDate, int32_t chitNo, int32_t kind, int16_t 
   } catch (const std::exception &e) {
     ReceiptToRecords(d, readChit == 1);
     const QString title = QStringLiteral("프린트실패(Print_Zerdo)");
-    orv::LogAndGoOn(std::current_exception(), title);
-    orv::dialogs::MsgBox(errorText(e), orv::dialogs::kOkOnly | orv::dialogs::kCritical, title);
+    orv::ReportError(e, title, errorText(e));
   }
 }
 
@@ -384,8 +382,7 @@ void Print_File(const QString &chitDate, int32_t chitNo, int32_t kind, int16_t r
     QFile::remove(temp);
     QFile::remove(path);
     const QString title = QStringLiteral("프린트실패(Print_File)");
-    orv::LogAndGoOn(std::current_exception(), title);
-    orv::dialogs::MsgBox(errorText(e), orv::dialogs::kOkOnly | orv::dialogs::kCritical, title);
+    orv::ReportError(e, title, errorText(e));
   }
 }
 

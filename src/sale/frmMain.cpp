@@ -81,14 +81,12 @@ class KeyPreview : public QObject {
 
 constexpr char kVersionCaption[] = "Ver 2024.01.30";
 
-// One step of the load: an unexpected error is reported and the load goes on.
+// One step of the load: a failure is reported and the load goes on.
 void Step(const std::function<void()> &fn) {
   try {
     fn();
-  } catch (const db::DbError &e) {
-    dialogs::Plain(ErrorBoxText(e));
-  } catch (const std::exception &e) {
-    dialogs::Plain(QString::fromUtf8(e.what()));
+  } catch (...) {
+    ReportError(std::current_exception());
   }
 }
 

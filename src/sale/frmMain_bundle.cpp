@@ -11,7 +11,7 @@
 #include "core/values.h"
 #include "platform/clock.h"
 #include "platform/db.h"
-#include "platform/dialogs.h"
+#include "core/application.h"
 #include "sale/bundle_price.h"
 #include "sale/frmMain.h"
 #include "sale/sale_globals.h"
@@ -99,6 +99,6 @@ void frmMain::CalcBsnDanga() {
       SetCellText(vaSpread1, a.row, ColAmt, QString::number(a.amount.RoundToInt()));
   } catch (const db::DbError &e) {
     rs.Close();
-    dialogs::MsgBox(e.Description);
+    ReportError(e);
   }
 }

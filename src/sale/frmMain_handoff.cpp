@@ -200,7 +200,7 @@ void frmMain::PayAndNewChit() {
     ReadPanChit();
   } catch (const db::DbError &e) {
     read = false;
-    dialogs::Plain(ErrorBoxText(e));
+    ReportError(e);
   }
   // Without the old chit there is nothing to return: the screen is only reset.
   bool returned = false;

@@ -72,7 +72,7 @@ class GridBoxFilter : public QObject {
         }
       }
     } catch (const std::exception &e) {
-      dialogs::Plain(QString::fromUtf8(e.what()));
+      ReportError(e);
     }
     return false;
   }

@@ -15,7 +15,7 @@
 #include "lookup/help_globals.h"
 #include "platform/colors.h"
 #include "platform/db.h"
-#include "platform/dialogs.h"
+#include "core/application.h"
 #include "platform/grid.h"
 #include "platform/keys.h"
 #include "sale/frmMain.h"
@@ -72,9 +72,9 @@ void frmMain::GetIdkeyTrs() {
     }
     rs.Close();
   } catch (const db::DbError &e) {
-    dialogs::Critical(QStringLiteral("오류번호:") + QString::number(e.Number) +
-                          QStringLiteral("\r\n오류내용:") + e.Description,
-                      QStringLiteral("GetIdkeyTrs"));
+    ReportError(e, QStringLiteral("GetIdkeyTrs"),
+                QStringLiteral("오류번호:") + QString::number(e.Number) +
+                    QStringLiteral("\r\n오류내용:") + e.Description);
     rs.Close();
   }
 }

@@ -71,7 +71,7 @@ class RecallRun {
     ids = ReadScaleIds();
     f_.miReturnMode = 0;
     f_.mbRecallRunning = true;
-    DisableControls(&f_);
+    controlsOff_.emplace(&f_);
   }
   RecallRun(const RecallRun &) = delete;
   RecallRun &operator=(const RecallRun &) = delete;
@@ -138,7 +138,7 @@ class RecallRun {
     f_.cmdHalin_Click();
   }
 
-  void Failed(const db::DbError &e) { error_ = ErrorBoxText(e); }
+  void Failed(const db::DbError &e) { error_ = e; }
 
   // The closing steps: controls back, grid focused, cursor after the lines, return mode
   // restored; then the error or the skipped lines, once.
@@ -147,9 +147,9 @@ class RecallRun {
     try {
       events_.Flush();
     } catch (const db::DbError &e) {
-      if (error_.isEmpty()) Failed(e);
+      if (!error_) Failed(e);
     }
-    EnableControls(&f_);
+    controlsOff_.reset();
     f_.FocusGrid();
     // With a skipped line the first free line is where the cashier goes on.
     // After a full chit, the last line (the grid has no row 151).
@@ -158,7 +158,7 @@ class RecallRun {
                    Grid::kActionActiveCell);
     f_.miReturnMode = returnMode_;
     f_.mbRecallRunning = wasRunning_;
-    if (!error_.isEmpty()) dialogs::Plain(error_);
+    if (error_) ReportError(*error_);
     if (!gone_.isEmpty())
       dialogs::MsgBox(QStringLiteral("상품이 삭제되어 다음 줄을 불러오지 못했습니다.\r\n") +
                           gone_.join(QStringLiteral(", ")),
@@ -178,7 +178,8 @@ class RecallRun {
   bool wasRunning_;
   sale::GoodsByKey goods_;
   QStringList gone_;
-  QString error_;
+  std::optional<db::DbError> error_;
+  std::optional<ControlsOff> controlsOff_;  // off until Close, which focuses the grid
   bool closed_ = false;
 };
 
@@ -262,7 +263,7 @@ void frmMain::ReadPanChitCmit(const QString &text) {
   try {
     if (!ExistsPanChitTable(QString(), int16_t(yymm.toInt()), 0)) return;
   } catch (const db::DbError &e) {
-    dialogs::Plain(ErrorBoxText(e));
+    ReportError(e);
     return;
   }
   RecallRun run(*this);

@@ -141,7 +141,7 @@ frmMain::SpecialCodeResult frmMain::EnterSpecialCode(int32_t row, const QString 
             PrintDeliveryChit(keep.CcdKey, FmtYmd(giWrkYear, giWrkMonth, giWrkDay, 0, 0),
                                           0, {}, 0);
           } catch (...) {
-            orv::ReportUnhandled(std::current_exception());
+            orv::ReportError(std::current_exception());
           }
           gtCstCode = keep;
         }
@@ -291,7 +291,7 @@ frmMain::SpecialCodeResult frmMain::EnterSpecialCode(int32_t row, const QString 
     }
     clearCode(false);
   } catch (const db::DbError &e) {
-    dialogs::Plain(ErrorBoxText(e));
+    ReportError(e);
   }
   return out;
 }
@@ -317,11 +317,11 @@ void frmMain::CashReceiptWithoutSale() {
         SaveCashReceiptMoneyRow(giHelpRet);
       } catch (const db::DbError &e) {
         // The receipt is issued; its money row is not: say which, so it can be entered.
-        dialogs::MsgBox(QStringLiteral("현금영수증은 발행되었으나 기록하지 못했습니다.\r\n"
-                                       "승인번호 : ") +
-                            cmitNo + QStringLiteral("\r\n금액 : ") + FmtAmt(hab, 0) + "\r\n" +
-                            ErrorBoxText(e),
-                        dialogs::kCritical, QStringLiteral("현금영수증"));
+        ReportError(e, QStringLiteral("현금영수증"),
+                    QStringLiteral("현금영수증은 발행되었으나 기록하지 못했습니다.\r\n"
+                                   "승인번호 : ") +
+                        cmitNo + QStringLiteral("\r\n금액 : ") + FmtAmt(hab, 0) + "\r\n" +
+                        ErrorBoxText(e));
       }
     }
   }
@@ -391,7 +391,7 @@ bool frmMain::HoldOrRecallWatChit() {
       recalled = true;
     }
   } catch (const db::DbError &e) {
-    dialogs::Plain(ErrorBoxText(e));
+    ReportError(e);
   }
   ResumeScanner(PauseKind::TimerAndPort);
   return recalled;

@@ -8,7 +8,7 @@
 #include "core/values.h"
 #include "platform/clock.h"
 #include "platform/db.h"
-#include "platform/dialogs.h"
+#include "core/application.h"
 #include "sale/frmMain.h"
 #include "sale/sale_globals.h"
 
@@ -43,7 +43,8 @@ void frmMain::WriteTrsPris(Currency gdsKey, Currency price) {
     }
     tx.Commit();
   } catch (const db::DbError &e) {
-    dialogs::MsgBox(QStringLiteral("[WriteTrsPris:") + QString::number(e.Number).trimmed() + ":" +
+    ReportError(e, {},
+                QStringLiteral("[WriteTrsPris:") + QString::number(e.Number).trimmed() + ":" +
                     e.Description + "]");
   }
 }

@@ -164,6 +164,6 @@ void frmConfig::Command2_Click() {
     const int64_t first = settings::FreeCardComKey(mainDb_, clock::Now());
     settings::MakeCardComTable(mainDb_, giSetVan, first);
   } catch (const db::DbError &e) {
-    dialogs::Critical(ErrorBoxText(e.Number, e.Description), QStringLiteral("카드정보"));
+    ReportError(e, QStringLiteral("카드정보"));
   }
 }

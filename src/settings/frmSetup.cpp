@@ -556,5 +556,5 @@ void frmSetup::PrnLptComBtn_Click(int index) {
 }
 
 void frmSetup::ShowDbError(const db::DbError &e) {
-  dialogs::Critical(ErrorBoxText(e.Number, e.Description), windowTitle());
+  ReportError(e, windowTitle());
 }

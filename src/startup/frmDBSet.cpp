@@ -16,6 +16,7 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
+#include "core/application.h"
 #include "core/connections.h"
 #include "core/globals.h"
 #include "core/options.h"
@@ -303,7 +304,7 @@ void frmDBSet::cmdSave_Click() {
     SetRegistry("OrvSetCstIrt", giOrvSetCstIrt);
     SetRegistry("OrvMultiTable", chkMultiTable->isChecked() ? 1 : 0);
   } catch (const db::DbError &e) {
-    dialogs::Plain(e.Description);
+    ReportError(e, {}, e.Description);
   }
   accept();
 }
@@ -366,7 +367,7 @@ void frmDBSet::cmdCreateData_Click() {
     busy.reset();
     goDbMain.Close();
     goDbPos.Close();
-    dialogs::MsgBox("Error: " + QString::number(e.Number) + " " + e.Description, dialogs::kOkOnly,
-                    QStringLiteral("데이타베이스생성오류!"));
+    ReportError(e, QStringLiteral("데이타베이스생성오류!"),
+                "Error: " + QString::number(e.Number) + " " + e.Description);
   }
 }

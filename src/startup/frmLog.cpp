@@ -382,7 +382,7 @@ void frmLog::cmdSetPrn_Click() {
     PrnFeedCut();
     PrnFlush();
   } catch (const std::exception &e) {
-    dialogs::Plain(QString::fromStdString(e.what()));
+    ReportError(e, {}, QString::fromStdString(e.what()));
   }
 }
 
@@ -534,7 +534,7 @@ void frmLog::cmdOk_Click() {
     try {
       orv::chit::SettlePairJournal();
     } catch (const db::DbError &e) {
-      dialogs::Plain(e.Description);
+      ReportError(e, {}, e.Description);
     }
 
     if (giOnLine == 1) SendUnsentData(SendMsgLbl, Prs);
@@ -557,10 +557,10 @@ void frmLog::cmdOk_Click() {
     mainWindow_->show();
     accept();
   } catch (const db::DbError &e) {
-    dialogs::Plain(e.Description);
+    ReportError(e, {}, e.Description);
     Prs->setValue(0);
   } catch (const std::exception &e) {
-    dialogs::Plain(QString::fromStdString(e.what()));
+    ReportError(e, {}, QString::fromStdString(e.what()));
     Prs->setValue(0);
   }
 }
@@ -570,6 +570,6 @@ void frmLog::WriteLoginLog(int32_t plgNo, int16_t plgSel, const QString &text1,
   try {
     WritePosLogsRow(plgNo, plgSel, text1, text2, text3, 1);
   } catch (const db::DbError &e) {
-    dialogs::Plain(e.Description);
+    ReportError(e, {}, e.Description);
   }
 }

@@ -1,5 +1,6 @@
 #include "sync/basCC.h"
 
+#include "core/application.h"
 #include "core/pos_settings.h"
 #include "platform/db.h"
 #include "platform/dialogs.h"
@@ -16,7 +17,7 @@ bool CopyCodesByBcp() {
     orv::sync::CopyCodesFromMain(orv::sync::CustomerCopy::WhenNoPosTotals);
     return true;
   } catch (const orv::db::DbError &e) {
-    orv::dialogs::Critical(e.Description, QStringLiteral("전송오류!!"));
+    orv::ReportError(e, QStringLiteral("전송오류!!"), e.Description);
     return false;
   }
 }

@@ -315,14 +315,7 @@ std::optional<DbError> SendClosingRows(const ClosingRowKeys &rows) {
 }
 
 void SendUnsentData(QLabel *stepLabel, QProgressBar *progress) {
-  QWidget *form = stepLabel ? stepLabel->window() : nullptr;
-  struct Enable {
-    QWidget *form;
-    ~Enable() {
-      if (form) EnableControls(form);
-    }
-  } enableAtEnd{form};
-  if (form) DisableControls(form);
+  ControlsOff off(stepLabel ? stepLabel->window() : nullptr);
   SendUnsentData([&](int prs, const QString &text) {
     if (progress && prs >= 0) progress->setValue(prs);
     if (stepLabel) {

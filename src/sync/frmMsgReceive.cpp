@@ -2,7 +2,7 @@
 
 #include "core/pos_settings.h"
 #include "platform/db.h"
-#include "platform/dialogs.h"
+#include "core/application.h"
 #include "platform/wait_cursor.h"
 #include "sync/code_copy.h"
 
@@ -19,6 +19,6 @@ void frmMsgReceive::Run() {
                                  });
     copied_ = true;
   } catch (const orv::db::DbError &e) {
-    orv::dialogs::Critical(e.Description, QStringLiteral("전송오류!!"));
+    orv::ReportError(e, QStringLiteral("전송오류!!"), e.Description);
   }
 }

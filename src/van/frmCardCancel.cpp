@@ -11,6 +11,7 @@
 #include <QVBoxLayout>
 #include <optional>
 
+#include "core/application.h"
 #include "core/bound_sql.h"
 #include "core/card_ret.h"
 #include "core/globals.h"
@@ -175,9 +176,7 @@ void frmCardCancel::ListDay() {
                          {msViewDate, int(giSetPosNo)});
   } catch (const orv::db::DbError &e) {
     busy.reset();
-    orv::dialogs::MsgBox(QStringLiteral("오류번호 : ") + QString::number(e.Number) + "\r\n" +
-                             QStringLiteral("오류내용 : ") + e.Description,
-                         orv::dialogs::kCritical, QStringLiteral("카드승인조회"));
+    orv::ReportError(e, QStringLiteral("카드승인조회"));
     return;
   }
   vaSpread1->SetMaxRows(rs.RecordCount());

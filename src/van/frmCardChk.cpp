@@ -13,6 +13,7 @@
 #include <QVBoxLayout>
 
 #include "chit/records.h"
+#include "core/application.h"
 #include "core/card_ret.h"
 #include "core/daily_log.h"
 #include "core/globals.h"
@@ -367,7 +368,6 @@ void frmCardChk::FailTail() {
   for (QString *s : {&h.PctCDComNo, &h.PctCDComName, &h.PctCardNo, &h.PctCardDate,
                      &h.PctCDGubun, &h.PctGaMyNo, &h.PctCmitNo, &h.PctCmitDate})
     s->clear();
-  EnableControls(this);
 }
 
 void frmCardChk::ReportNotKept() {
@@ -388,9 +388,9 @@ NetworkBranch BranchOf(int16_t van) {
 void frmCardChk::ErrorTail(int number, const QString &description) {
   ShowWaiting(false);
   FailTail();
-  dlg::MsgBox(QStringLiteral("오류번호:") + QString::number(number) + "\n" +
-                  QStringLiteral("오류내용:") + description,
-              dlg::kCritical, QStringLiteral("승인실패"));
+  orv::ReportError(std::current_exception(), QStringLiteral("승인실패"),
+                   QStringLiteral("오류번호:") + QString::number(number) + "\n" +
+                       QStringLiteral("오류내용:") + description);
   keyPreview_ = true;
 }
 
@@ -412,7 +412,8 @@ void frmCardChk::RequestCardApproval() {
   try {
     setFocus(Qt::OtherFocusReason);
     keyPreview_ = false;
-    DisableControls(this);
+    // Back on when the request ends, before the failure's box and focus.
+    ControlsOff off(this);
     orv::van::Pause(0);
     gsCardPrnMsg1.clear();
     gsCardPrnMsg2.clear();

@@ -12,6 +12,7 @@
 #include <QVBoxLayout>
 
 #include "chit/records.h"
+#include "core/application.h"
 #include "core/globals.h"
 #include "core/helpers.h"
 #include "core/options.h"
@@ -439,9 +440,9 @@ void frmDisCard::CancelCardApproval() {
       number = van->Number;
       description = van->Description;
     }
-    dlg::MsgBox(QStringLiteral("오류번호:") + QString::number(number) + "\n" +
-                    QStringLiteral("오류내용:") + description,
-                dlg::kCritical, QStringLiteral("승인취소실패"));
+    orv::ReportError(e, QStringLiteral("승인취소실패"),
+                     QStringLiteral("오류번호:") + QString::number(number) + "\n" +
+                         QStringLiteral("오류내용:") + description);
     keyPreview_ = true;
     return;
   }

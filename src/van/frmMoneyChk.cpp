@@ -16,6 +16,7 @@
 #include "chit/name_readers.h"
 #include "chit/pan_money.h"
 #include "chit/records.h"
+#include "core/application.h"
 #include "core/card_ret.h"
 #include "core/globals.h"
 #include "core/helpers.h"
@@ -62,6 +63,7 @@ constexpr long kReasonOn = 0x00FF0000;
 struct Failure {
   long number = 0;
   QString description;
+  std::exception_ptr error;
 };
 
 }  // namespace
@@ -439,8 +441,8 @@ void frmMoneyChk::cmdSignInput_Click() {
   try {
     pad->RequestNumber();
   } catch (const orv::serial::SerialError &e) {
-    dlg::MsgBox(QStringLiteral("싸인패드에 문제가 발생했습니다 !\n") + e.Description, dlg::kCritical,
-                QStringLiteral("싸인패드오류"));
+    orv::ReportError(e, QStringLiteral("싸인패드오류"),
+                     QStringLiteral("싸인패드에 문제가 발생했습니다 !\n") + e.Description);
   }
 }
 
@@ -485,9 +487,7 @@ void frmMoneyChk::SaveCstReceiptNo() {
     else if (giCstTsMode == 2) UpdateCstBankTs(gtCstCode.CcdKey, text);
     else return;
   } catch (const orv::db::DbError &e) {
-    dlg::MsgBox(QStringLiteral("오류번호 : ") + QString::number(e.Number) + "\r\n" +
-                    QStringLiteral("오류내용 : ") + e.Description,
-                dlg::kCritical, QStringLiteral("현금영수증"));
+    orv::ReportError(e, QStringLiteral("현금영수증"));
     return;
   }
   gtCstCode.CcdBank = text;
@@ -540,17 +540,17 @@ void frmMoneyChk::ApproveCashReceipt() {
     mcMoneyGum = in.gum;
     mcMoneyVat = in.vat;
   } catch (const orv::db::DbError &e) {
-    failure = Failure{e.Number, e.Description};
+    failure = Failure{e.Number, e.Description, std::current_exception()};
   } catch (const orv::van::VanError &e) {
-    failure = Failure{e.Number, e.Description};
+    failure = Failure{e.Number, e.Description, std::current_exception()};
   } catch (const std::exception &e) {
-    failure = Failure{0, QString::fromLocal8Bit(e.what())};
+    failure = Failure{0, QString::fromLocal8Bit(e.what()), std::current_exception()};
   }
   if (failure) {
     busy.reset();
-    dlg::MsgBox(QStringLiteral("오류번호:") + QString::number(failure->number) + "\n" +
-                    QStringLiteral("오류내용:") + failure->description,
-                dlg::kCritical, QStringLiteral("승인실패"));
+    orv::ReportError(failure->error, QStringLiteral("승인실패"),
+                     QStringLiteral("오류번호:") + QString::number(failure->number) + "\n" +
+                         QStringLiteral("오류내용:") + failure->description);
     return;
   }
   msMoneyTermNo = result.code == 0 ? result.termNo : QString();

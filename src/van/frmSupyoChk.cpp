@@ -12,6 +12,7 @@
 #include <QVBoxLayout>
 #include <optional>
 
+#include "core/application.h"
 #include "core/helpers.h"
 #include "core/pos_settings.h"
 #include "core/text_format.h"
@@ -350,38 +351,44 @@ void frmSupyoChk::cmdSerch_Click() {
   }
   std::optional<orv::WaitCursor> pointer(std::in_place);
   busy_ = true;
-  DisableControls(this);
   SupyoAnswer answer;
   QString error;
-  try {
-    SupyoInput in;
-    in.suNo = txtSuNo->text().trimmed();
-    in.balDate = txtBalDate->text().trimmed();
-    in.gNo = txtGNo->text().trimmed();
-    in.suGum = txtSuGum->text().trimmed();
-    in.jumin13 = txtJumin13->text().trimmed();
-    in.personal = opt2->isChecked();
-    in.denomination = Denomination();
-    in.owner = this;
-    in.smt = smt;
-    KisPosAgent1->hide();
-    AxSmtSndRcvVCAT1->hide();
-    answer = branch(in);
-  } catch (const orv::db::DbError &e) {
-    error = QStringLiteral("오류번호:") + QString::number(e.Number) + "\n" +
-            QStringLiteral("오류내용:") + e.Description;
-  } catch (const orv::van::VanError &e) {
-    error = QStringLiteral("오류번호:") + QString::number(e.Number) + "\n" +
-            QStringLiteral("오류내용:") + e.Description;
-  } catch (const std::exception &e) {
-    error = QStringLiteral("오류번호:0\n오류내용:") + QString::fromLocal8Bit(e.what());
+  std::exception_ptr failure;
+  {
+    // Back on before the box, also when the inquiry is broken off.
+    ControlsOff off(this);
+    try {
+      SupyoInput in;
+      in.suNo = txtSuNo->text().trimmed();
+      in.balDate = txtBalDate->text().trimmed();
+      in.gNo = txtGNo->text().trimmed();
+      in.suGum = txtSuGum->text().trimmed();
+      in.jumin13 = txtJumin13->text().trimmed();
+      in.personal = opt2->isChecked();
+      in.denomination = Denomination();
+      in.owner = this;
+      in.smt = smt;
+      KisPosAgent1->hide();
+      AxSmtSndRcvVCAT1->hide();
+      answer = branch(in);
+    } catch (const orv::db::DbError &e) {
+      failure = std::current_exception();
+      error = QStringLiteral("오류번호:") + QString::number(e.Number) + "\n" +
+              QStringLiteral("오류내용:") + e.Description;
+    } catch (const orv::van::VanError &e) {
+      failure = std::current_exception();
+      error = QStringLiteral("오류번호:") + QString::number(e.Number) + "\n" +
+              QStringLiteral("오류내용:") + e.Description;
+    } catch (const std::exception &e) {
+      failure = std::current_exception();
+      error = QStringLiteral("오류번호:0\n오류내용:") + QString::fromLocal8Bit(e.what());
+    }
   }
-  EnableControls(this);
   if (txtGNo->isEnabled()) txtGNo->setFocus(Qt::OtherFocusReason);
   pointer.reset();
   busy_ = false;
-  if (!error.isEmpty()) {
-    dlg::MsgBox(error, dlg::kCritical, kRefusedTitle);
+  if (failure) {
+    orv::ReportError(failure, kRefusedTitle, error);
     return;
   }
   if (answer.setMsg) lblMsg2->setText(answer.msg);

@@ -9,6 +9,7 @@
 #include <QTimer>
 
 #include "chit/records.h"
+#include "core/application.h"
 #include "core/card_ret.h"
 #include "core/pos_settings.h"
 #include "core/text_format.h"
@@ -383,8 +384,8 @@ bool RunKisSignPad(const RequestScreen &screen, QLineEdit *cardBox, QLineEdit *a
       pad.SaveSign(card + tran.left(16), tran.mid(16), SignPath(QStringLiteral("sign.bmp")));
     } catch (const van::VanError &e) {
       // No image to name: as a pad that failed.
-      dlg::MsgBox(QStringLiteral("싸인패드에 문제가 발생했습니다 !\n") + e.Description, dlg::kCritical,
-                  QStringLiteral("싸인패드오류"));
+      orv::ReportError(e, QStringLiteral("싸인패드오류"),
+                       QStringLiteral("싸인패드에 문제가 발생했습니다 !\n") + e.Description);
       padState = 2;
       return;
     }

@@ -121,7 +121,7 @@ class ErrorBoundaryLog : public ::testing::Test {
 TEST_F(ErrorBoundaryLog, WritesTheDailyLogLine) {
   {
     Script script;
-    orv::ReportUnhandled(std::make_exception_ptr(orv::db::DbError(547, "제약 위반")));
+    orv::ReportError(std::make_exception_ptr(orv::db::DbError(547, "제약 위반")));
   }
   EXPECT_EQ(Log(),
             QStringLiteral("20240130,090507,2,0,99,오류번호 : 547 오류내용 : 제약 위반\r\n"));
@@ -185,7 +185,7 @@ TEST(ProgramEnd, PassesEveryErrorBoundaryAndNothingAfterItRuns) {
          try {
            step();
          } catch (...) {
-           orv::ReportUnhandled(std::current_exception());
+           orv::ReportError(std::current_exception());
          }
        }},
   };

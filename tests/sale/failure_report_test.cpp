@@ -1,0 +1,100 @@
+// A failure that a sale-screen step catches to keep the sale on the screen shows its box
+// and leaves its line in the day's log, on both engines.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QTemporaryDir>
+#include <functional>
+
+#include "platform/codepage.h"
+#include "core/daily_log.h"
+#include "core/pos_settings.h"
+#include "platform/dialogs.h"
+#include "sale_sql_fixture.h"
+
+using orv::Currency;
+using orv::dialogs::Script;
+
+namespace {
+
+class FailureReport : public saletest::SaleSqlTest {
+ protected:
+  void SetUp() override {
+    SaleSqlTest::SetUp();
+    if (IsSkipped()) return;
+    orv::dailylog::SetDriveFolders(dir_->filePath("c"), dir_->filePath("l"));
+    QDir().mkpath(dir_->filePath("c"));
+    giSetLog = 1;
+    giSetPosNo = 2;
+  }
+  void TearDown() override {
+    orv::dailylog::SetDriveFolders({}, {});
+    SaleSqlTest::TearDown();
+  }
+  QStringList LogLines() const {
+    QDir folder(dir_->filePath("c/Pos/2"));
+    QStringList lines;
+    for (const QString &name : folder.entryList({"Log*.txt"}, QDir::Files)) {
+      QFile f(folder.filePath(name));
+      if (f.open(QIODevice::ReadOnly))
+        lines += orv::codepage::Decode(f.readAll()).split("\r\n", Qt::SkipEmptyParts);
+    }
+    return lines;
+  }
+  std::unique_ptr<QTemporaryDir> dir_ = orvtest::MakeTempDir();
+};
+
+TEST_P(FailureReport, TheBoxKeepsItsWordingAndTheDayLogKeepsTheError) {
+  const struct {
+    const char *name;
+    const char *dropped;
+    std::function<void(frmMain &)> step;
+    const char *title;
+    const char *boxStart;
+    const char *lineStart;  // after "date,time,pos,staff,99,"
+  } cases[] = {
+      {"partner number", "TrsCode",
+       [](frmMain &m) {
+         m.txtTrsNo->setText("1002");
+         m.GetIdkeyTrs();
+       },
+       "GetIdkeyTrs", "오류번호:", "GetIdkeyTrs: 오류번호 : "},
+      {"partner price", "TrsPris",
+       [](frmMain &m) {
+         gcTcdKey = Currency::Won(502);
+         m.WriteTrsPris(Currency::Won(1), Currency::Won(3700));
+       },
+       "", "[WriteTrsPris:", "오류번호 : "},
+      {"bundle price", "BsnCode",
+       [](frmMain &m) {
+         m.mcBsnNo = Currency::Won(5);
+         m.CalcBsnDanga();
+       },
+       "", "오류번호 : ", "오류번호 : "},
+  };
+  int logged = 0;
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.name);
+    goDbMain.Execute(QStringLiteral("Drop Table ") + c.dropped);
+    Script s;
+    c.step(*main_);
+    ASSERT_EQ(s.Log().size(), 1);
+    EXPECT_EQ(s.Log()[0].title, QString::fromUtf8(c.title));
+    EXPECT_EQ(s.Log()[0].icon, orv::dialogs::Icon::Critical);
+    EXPECT_TRUE(s.Log()[0].text.startsWith(QString::fromUtf8(c.boxStart)))
+        << s.Log()[0].text.toStdString();
+    const QStringList lines = LogLines();
+    ASSERT_EQ(lines.size(), ++logged);
+    const QString line = lines.last().section(',', 5);
+    EXPECT_TRUE(lines.last().section(',', 4, 4) == "99") << lines.last().toStdString();
+    EXPECT_TRUE(line.startsWith(QString::fromUtf8(c.lineStart))) << line.toStdString();
+    EXPECT_TRUE(line.contains("오류내용 : ")) << line.toStdString();
+    EXPECT_FALSE(line.contains('\r') || line.contains('\n'));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, FailureReport, ORV_BOTH_ENGINES);
+
+}  // namespace
