@@ -8,7 +8,6 @@
 #include <exception>
 #include <functional>
 #include <optional>
-#include <type_traits>
 #include <utility>
 
 namespace orv {
@@ -29,32 +28,6 @@ QString ErrorBoxText(const std::exception &error);
 // going down (ProgramEnding) is no error: it passes on, and nothing else is thrown. Call it
 // inside a catch (...).
 void ReportUnhandled(std::exception_ptr error, const QString &title = {});
-
-// The one boundary for a slot: whatever fn throws goes through ReportUnhandled. A signal
-// emitted from code (click(), setText in a handler, a timer inside a local event loop)
-// reaches its slot without passing the application object, so every connect whose slot
-// can throw takes its slot through Guarded:
-//   connect(cmdSave, &QPushButton::clicked, this, Guarded([this] { cmdSave_Click(); }));
-// ProgramEnding passes on, through whatever emitted the signal, to the application object.
-template <typename Fn>
-void RunGuarded(Fn &&fn) {
-  try {
-    fn();
-  } catch (...) {
-    ReportUnhandled(std::current_exception());
-  }
-}
-template <typename Fn>
-auto Guarded(Fn fn) {
-  return [fn = std::move(fn)](auto &&...args) mutable {
-    RunGuarded([&] {
-      if constexpr (std::is_invocable_v<Fn &, decltype(args)...>)
-        fn(std::forward<decltype(args)>(args)...);
-      else
-        fn();
-    });
-  };
-}
 
 // Where the work goes on past a failure without a box (a device checked at load, a side
 // step that may fail): the error is written to the daily log under where; the program
