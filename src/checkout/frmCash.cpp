@@ -1134,7 +1134,7 @@ void frmCash::ShowCardForm(const char *name) {
 
 void frmCash::CardFormClosed() {
   if (closed_) return;
-  QLineEdit *to = !gtCardRet.CmitNo.isEmpty() && !gtCardRet.CardNo.isEmpty() ? txtCard : txtPayGum;
+  QLineEdit *to = CardApproved() ? txtCard : txtPayGum;
   if (to->isEnabled()) to->setFocus(Qt::OtherFocusReason);
 }
 

@@ -28,15 +28,17 @@ namespace {
 
 enum class Retry { Save, CashKeyThenSave, CardKey, ByHandKey, EnterEnter };
 
-class CardRetryTest : public SaleScreenTest {
+// Online, and offline with the sale on the POS database alone.
+class CardRetryTest : public SaleScreenTest, public ::testing::WithParamInterface<bool> {
  protected:
   void SetUp() override {
     SaleScreenTest::SetUp();
     agent_ = std::make_unique<vantest::SimProcess>("orvvansim-kicc", dir_->path());
     ASSERT_NE(agent_->Port(), 0);
     orv::settings_store::SaveSetting("giSetVan", "1");
-    Login();
+    Login(GetParam());
     ASSERT_NE(main_, nullptr);
+    ASSERT_EQ(giOnLine == 1, !GetParam());
     giSetVan = 1;
     giSetLog = 1;
     gsSetServerIp = "127.0.0.1";
@@ -103,7 +105,7 @@ class CardRetryTest : public SaleScreenTest {
   std::unique_ptr<vantest::SimProcess> agent_;
 };
 
-TEST_F(CardRetryTest, EveryRoadBackBooksTheFirstApprovalOnceAsCard) {
+TEST_P(CardRetryTest, EveryRoadBackBooksTheFirstApprovalOnceAsCard) {
   const struct {
     Retry road;
     const char *name;
@@ -122,7 +124,9 @@ TEST_F(CardRetryTest, EveryRoadBackBooksTheFirstApprovalOnceAsCard) {
       ChargeAndFail(s);
       ++charges;
       ASSERT_EQ(s.Texts().size(), 1) << s.Texts().join(" | ").toStdString();
-      EXPECT_TRUE(s.Texts()[0].contains(QStringLiteral("[저장오류:")));
+      // The failure's box names the approval taken.
+      EXPECT_TRUE(s.Texts()[0].contains(QString::number(40000000 + charges)))
+          << s.Texts()[0].toStdString();
     }
     ASSERT_EQ(agent_->Journal().size(), charges);
     const QString approval = QString::number(40000000 + charges);
@@ -179,7 +183,7 @@ TEST_F(CardRetryTest, EveryRoadBackBooksTheFirstApprovalOnceAsCard) {
   }
 }
 
-TEST_F(CardRetryTest, ASaleGivenUpSaysTheCardWasCharged) {
+TEST_P(CardRetryTest, ASaleGivenUpSaysTheCardWasCharged) {
   Ring();
   {
     dialogs::Script s;
@@ -198,5 +202,8 @@ TEST_F(CardRetryTest, ASaleGivenUpSaysTheCardWasCharged) {
   Press(main_, Qt::Key_F10);
   EXPECT_EQ(s.Texts().size(), 1);
 }
+
+INSTANTIATE_TEST_SUITE_P(Modes, CardRetryTest, ::testing::Bool(),
+                         [](const auto &info) { return info.param ? "Offline" : "Online"; });
 
 }  // namespace
