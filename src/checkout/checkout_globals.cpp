@@ -1,5 +1,6 @@
 #include "checkout/checkout_globals.h"
 
+#include "checkout/kept_approval.h"
 #include "core/state.h"
 
 int16_t giPrintOnOffRet = 0;
@@ -12,7 +13,6 @@ int16_t giMoneyFormBusy = 0;
 orv::Currency gcTotSu;
 QString gsSetBFDate;
 int32_t goSetBFChtNo = 0;
-int16_t giCardRetKept = 0;
 KeptCancelRec gtKeptCancel;
 std::array<int16_t, 5> giCstPointUpSelt{};
 std::array<int16_t, 5> giCstPointUpMulti{};
@@ -40,7 +40,7 @@ void ResetCheckoutState() {
   giCardFormBusy = giMoneyFormBusy = 0;
   gsSetBFDate.clear();
   goSetBFChtNo = 0;
-  giCardRetKept = 0;
+  orv::checkout::ForgetKeptApproval();
   gtKeptCancel = {};
   giCstPointUpSelt = giCstPointUpMulti = giCstPointUpAdd = giCstPointUpCnt = {};
   giTrsMisuCheck = 0;

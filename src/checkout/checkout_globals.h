@@ -25,9 +25,6 @@ extern orv::Currency gcTotSu;        // total quantity of the sale's goods lines
 // The last saved chit (terminal settings "gsSetBFDate", "goSetBFChtNo").
 extern QString gsSetBFDate;
 extern int32_t goSetBFChtNo;
-// 1 while gtCardRet holds the approval of a sale whose save failed: kept for the retry.
-extern int16_t giCardRetKept;
-
 // A card cancellation of a return whose save failed: the retry of the same return pays with
 // it instead of cancelling the card a second time.
 struct KeptCancelRec {

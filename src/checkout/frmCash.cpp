@@ -13,6 +13,7 @@
 
 #include "checkout/checkout_globals.h"
 #include "checkout/frmPrintOnOff.h"
+#include "checkout/kept_approval.h"
 #include "customer/cst_chit.h"
 #include "checkout/money_ops.h"
 #include "checkout/pay_calc.h"
@@ -56,8 +57,6 @@
 #include "van/frmCardChk.h"
 
 using orv::Currency;
-using orv::Guarded;
-using orv::RunGuarded;
 using namespace orv::checkout;
 namespace dlg = orv::dialogs;
 namespace vk = orv::keys;
@@ -244,25 +243,40 @@ void frmCash::BuildControls() {
 
   for (QLineEdit *b : TenderBoxes()) {
     b->installEventFilter(this);
-    connect(b, &QLineEdit::textChanged, this, Guarded([this, b] { BoxChange(b); }));
+    connect(b, &QLineEdit::textChanged, this, [this, b] { BoxChange(b); });
   }
-  connect(txtDisCoinPoint, &QLineEdit::textChanged, this,
-          Guarded([this] { BoxChange(txtDisCoinPoint); }));
+  connect(txtDisCoinPoint, &QLineEdit::textChanged, this, [this] { BoxChange(txtDisCoinPoint); });
   for (QWidget *w : std::initializer_list<QWidget *>{txtNo, txtDisCoinPoint, chkIpGum, cmdSave,
                                                      cmdCancel, cmdMoney, cmdSupyo})
     w->installEventFilter(this);
   for (int k = 2; k <= 8; ++k) lblGbn[k]->installEventFilter(this);
-  connect(cmdSave, &QPushButton::clicked, this, Guarded([this] { cmdSave_Click(); }));
-  connect(cmdCancel, &QPushButton::clicked, this, Guarded([this] { cmdCancel_Click(); }));
-  connect(cmdMoney, &QPushButton::clicked, this, Guarded([this] {
-            int key = 'M';
-            Form_KeyDown(key, 0);
-          }));
-  connect(cmdSupyo, &QPushButton::clicked, this, Guarded([this] { cmdSupyo_Click(); }));
-  connect(Timer1, &QTimer::timeout, this, Guarded([this] { Timer1_Timer(); }));
+  connect(cmdSave, &QPushButton::clicked, this, [this] { cmdSave_Click(); });
+  connect(cmdCancel, &QPushButton::clicked, this, [this] { cmdCancel_Click(); });
+  connect(cmdMoney, &QPushButton::clicked, this, [this] {
+    int key = 'M';
+    Form_KeyDown(key, 0);
+  });
+  connect(cmdSupyo, &QPushButton::clicked, this, [this] { cmdSupyo_Click(); });
+  connect(Timer1, &QTimer::timeout, this, [this] { Timer1_Timer(); });
+  // The card road opens forms: never from inside the focus change that leaves the box.
+  cardHandOff_ = new QTimer(this);
+  cardHandOff_->setSingleShot(true);
+  cardHandOff_->setInterval(0);
+  connect(cardHandOff_, &QTimer::timeout, this, [this] { CardRoad(3, CardCall::BoxLeft); });
   SetBack(cmdSave, kSaveIdle);
   SetBack(cmdCancel, kSaveIdle);
   PaintKind(0);
+
+  // Nothing moves under the cashier's pointer: what shows and hides keeps its place, and an
+  // amount label is wide enough for any amount from the start.
+  for (QWidget *w : findChildren<QWidget *>()) {
+    QSizePolicy p = w->sizePolicy();
+    p.setRetainSizeWhenHidden(true);
+    w->setSizePolicy(p);
+  }
+  const int amountWidth = fontMetrics().horizontalAdvance(QStringLiteral("-9,999,999,999,999"));
+  for (QLabel *l : {lblHabGum, lblRGum, lblReGum, lblDcGum, lblUseCustGum, lblUseCustJum})
+    l->setMinimumWidth(amountWidth);
 }
 
 QList<QLineEdit *> frmCash::TenderBoxes() const {
@@ -400,8 +414,7 @@ void frmCash::Form_Load() {
     if (!NzCur(GetRegChar("PosBnsMoneyPoint")).IsZero()) lblCoinPoint->setVisible(miCoinPointAdd == 1);
   }
   txtDisCoinPoint->clear();
-  // An approval kept from a failed save is the sale's own: it is used again, not lost.
-  if (gtPanChit.PctHab >= Currency() && giCardRetKept == 0) {
+  if (gtPanChit.PctHab >= Currency()) {
     ClearCardRet();
     PanChitRec &h = gtPanChit;
     h.PctCDComNo.clear();
@@ -412,6 +425,13 @@ void frmCash::Form_Load() {
     h.PctCmitNo.clear();
     h.PctCmitDate.clear();
     h.PctGaMyNo.clear();
+  }
+  // The card was charged for this sale before and no chit holds the approval: it stands in
+  // the card box, and whichever key saves books it without charging the card again.
+  if (const CardRetRec *kept = ApprovalAtHand()) {
+    gtCardRet = *kept;
+    mcCardGum = gtCardRet.Gum;
+    txtCard->setText(FmtAmt(mcCardGum, 0));
   }
   miOneMoaMode = 0;
   if (!gsOneMoaPersonCode.isEmpty() && !gsOneMoaClientCode.isEmpty() && giOneMoaCardKey == 1) {
@@ -435,7 +455,8 @@ void frmCash::showEvent(QShowEvent *event) {
   QDialog::showEvent(event);
   if (!shownOnce_) {
     shownOnce_ = true;
-    QTimer::singleShot(0, this, Guarded([this] { Form_Activate(); }));
+    setFixedSize(size());  // the screen keeps the size it opened with
+    QTimer::singleShot(0, this, [this] { Form_Activate(); });
   }
 }
 
@@ -453,6 +474,10 @@ void frmCash::Form_Activate() {
 }
 
 void frmCash::Form_Unload() {
+  cardHandOff_->stop();
+  // Closed unsaved after the card was charged: the approval pays the retry of this sale.
+  if (giCashSaved != 1)
+    if (const CardRetRec *a = ApprovalAtHand()) KeepApproval(*a);
   CardMsgLbl->hide();
   giCardFormBusy = 0;
   giMoneyFormBusy = 0;
@@ -515,7 +540,7 @@ void frmCash::CalcCashRemain() {
   Currency received = dc;
   for (Currency v : a) received += v;
   SetCaption(lblRGum, FmtAmt(received, 0));
-  const Currency change = received - due;
+  const Currency change = ChangeOf(due, received);
   SetCaption(lblReGum, FmtAmt(change, 0));
   gcDspHab = due;
   gcDspRGum = received;
@@ -610,18 +635,7 @@ void frmCash::BoxLostFocus(QLineEdit *box) {
     }
   }
   if (box == txtCard && !a.IsZero()) {
-    // The card path opens forms: never from inside the focus change.
-    handOffPending_ = true;
-    QTimer::singleShot(0, this, [this] {
-      if (!handOffPending_) return;  // a save took the card road first
-      handOffPending_ = false;
-      int key = vk::vbKeyF1 + 2;
-      // With no card form to open, the focus stays where the cashier moved it: taking it
-      // back into the card box would keep Enter from ever reaching the save button.
-      keepFocus_ = giSetVan == 3;
-      RunGuarded([&] { Form_KeyDown(key, 0); });
-      keepFocus_ = false;
-    });
+    cardHandOff_->start();
     return;
   }
   if (box == txtJaSangPum) {
@@ -712,10 +726,10 @@ bool frmCash::eventFilter(QObject *watched, QEvent *event) {
       auto *ke = static_cast<QKeyEvent *>(event);
       int key = vk::ToVirtualKey(ke);
       if (key == 0) return false;
-      RunGuarded([&] { Form_KeyDown(key, vk::ToShift(ke->modifiers())); });
+      Form_KeyDown(key, vk::ToShift(ke->modifiers()));
       if (closed_ || key == 0) return true;
       if (tender) {
-        RunGuarded([&] { BoxKeyDown(box, key, vk::ToShift(ke->modifiers())); });
+        BoxKeyDown(box, key, vk::ToShift(ke->modifiers()));
         if (closed_ || key == 0) return true;
       }
       // Enter on a button presses it here, once.
@@ -731,7 +745,7 @@ bool frmCash::eventFilter(QObject *watched, QEvent *event) {
       if (closed_ || miSaveBusy != 0 || reason == Qt::ActiveWindowFocusReason ||
           reason == Qt::PopupFocusReason)
         break;
-      if (tender) RunGuarded([&] { BoxGotFocus(box); });
+      if (tender) BoxGotFocus(box);
       else if (watched == cmdSave) SetBack(cmdSave, kSaveFocus);
       else if (watched == cmdCancel) SetBack(cmdCancel, kSaveFocus);
       break;
@@ -741,7 +755,7 @@ bool frmCash::eventFilter(QObject *watched, QEvent *event) {
       if (closed_ || miSaveBusy != 0 || reason == Qt::ActiveWindowFocusReason ||
           reason == Qt::PopupFocusReason)
         break;
-      if (tender && box->isEnabled()) RunGuarded([&] { BoxLostFocus(box); });
+      if (tender && box->isEnabled()) BoxLostFocus(box);
       else if (watched == cmdSave) SetBack(cmdSave, kSaveIdle);
       else if (watched == cmdCancel) SetBack(cmdCancel, kSaveIdle);
       break;
@@ -756,7 +770,7 @@ bool frmCash::eventFilter(QObject *watched, QEvent *event) {
       }
       if (key != 0) {
         // After the press has given the box its focus.
-        QTimer::singleShot(0, this, Guarded([this, key]() mutable { Form_KeyDown(key, 0); }));
+        QTimer::singleShot(0, this, [this, key]() mutable { Form_KeyDown(key, 0); });
       }
       break;
     }
@@ -813,7 +827,7 @@ void frmCash::Form_KeyDown(int &keyCode, int) {
       CloseScreen();
       return;
     case vk::vbKeyPageUp:
-      if (!mode2 && miBramoMart[3] != 1 && boxesPass()) SelectPayGbn(100);
+      if (!mode2 && miBramoMart[3] != 1 && boxesPass()) CardRoad(100, CardCall::Key);
       return;
     case vk::vbKeyOem2:
       if (!mode2 && boxesPass()) {
@@ -841,14 +855,8 @@ void frmCash::Form_KeyDown(int &keyCode, int) {
       if (!mode2 && boxesPass()) SelectPayGbn(2);
       break;
     case 3:
-      if ((!gcOldChtCard.IsZero() || !mode2) && miBramoMart[3] != 1 && boxesPass() &&
-          giCardFormBusy == 0) {
-        giCardFormBusy = 1;
-        const Released busy(giCardFormBusy);
-        CardMsgLbl->show();
-        CardMsgLbl->repaint();  // painted now; no key may enter while the card form opens
-        if (!closed_) SelectPayGbn(3);
-      }
+      if ((!gcOldChtCard.IsZero() || !mode2) && miBramoMart[3] != 1 && boxesPass())
+        CardRoad(3, CardCall::Key);
       break;
     case 4:
     case 6:
@@ -938,28 +946,77 @@ void frmCash::CoinPointUse() {
 // ====================================================================== tender kind and card
 
 void frmCash::SelectPayGbn(int16_t kind) {
-  if (giPrintOnOffRet != -99 || closed_) return;
+  if (kind == 3 || kind == 100) {
+    CardRoad(kind, CardCall::Key);
+    return;
+  }
+  if (MarkKind(kind, true)) CardMsgLbl->hide();
+}
+
+bool frmCash::MarkKind(int16_t &kind, bool moveFocus) {
+  if (giPrintOnOffRet != -99 || closed_) return false;
   if (giOnLine != 1 && kind == 5) kind = 2;
   if (CheckCstBalance() == 1) {
     CloseScreen();
-    return;
+    return false;
   }
   if ((kind >= 2 && kind <= 8) || kind == 100) {
     PaintKind(kind);
     QLineEdit *box = BoxOfKind(kind);
-    if (box->isEnabled() && !keepFocus_) box->setFocus(Qt::OtherFocusReason);
+    if (box->isEnabled() && moveFocus) box->setFocus(Qt::OtherFocusReason);
   }
-  if (closed_) return;
+  if (closed_) return false;
   CalcCashRemain();
   StoreChitMoney();
   StoreChitSangpum();
-  const bool card = kind == 3 || kind == 100;
-  // The limit holds for a sale that a card form would commit at once, too.
-  if (card && !CheckMisuLimit()) {
+  return true;
+}
+
+bool frmCash::CardApproved() {
+  return giCardOk == 1 && !gtCardRet.CmitNo.isEmpty() && !gtCardRet.CardNo.isEmpty();
+}
+
+const CardRetRec *frmCash::ApprovalAtHand() const {
+  if (giChtEditMode == 2 || gtPanChit.PctHab <= Currency()) return nullptr;
+  if (orv::checkout::HasKeptApproval()) return &orv::checkout::KeptApproval();
+  return CardApproved() ? &gtCardRet : nullptr;
+}
+
+void frmCash::CardRoad(int16_t kind, CardCall from) {
+  cardHandOff_->stop();  // whoever comes first takes the road; the box's turn is over
+  if (closed_ || giCardFormBusy != 0) return;
+  giCardFormBusy = 1;
+  const Released busy(giCardFormBusy);
+  const bool network = giSetVan != 3;
+  const bool charge = network && !ApprovalAtHand();
+  if (charge) {
+    CardMsgLbl->show();
+    CardMsgLbl->repaint();  // painted now; no key may enter while the card form opens
+  }
+  // Without a card network the box left keeps the focus where the cashier moved it: taking
+  // it back into the card box would keep Enter from ever reaching the save button.
+  if (!MarkKind(kind, from != CardCall::BoxLeft || network)) return;
+  // The limit holds for a sale that the card road would commit at once, too.
+  if (!CheckMisuLimit()) {
     CardMsgLbl->hide();
     return;
   }
-  if (giSetVan == 3 || !card) {
+  if (const CardRetRec *approval = ApprovalAtHand()) {
+    const Currency paid = approval->Gum;
+    if (from == CardCall::BoxLeft) {
+      // The card is paid: the box keeps the approved amount, the cashier goes on.
+      if (NumberIn(txtCard->text()) != paid) txtCard->setText(FmtAmt(paid, 0));
+      return;
+    }
+    // The card was charged for this sale already: its approval pays, never a second charge.
+    gtCardRet = CardRetRec(*approval);
+    giCardOk = 1;
+    mcCardGum = paid;
+    txtCard->setText(FmtAmt(mcCardGum, 0));
+    CommitCardSale();
+    return;
+  }
+  if (!network) {
     CardMsgLbl->hide();
     return;
   }
@@ -1001,63 +1058,52 @@ void frmCash::SelectPayGbn(int16_t kind) {
       }
     }
   }
-  bool kept = false;
-  if (kind == 3 && giCardRetKept == 1 && !gtCardRet.CmitNo.isEmpty() && h.PctHab > Currency()) {
-    // The approval of the failed save pays this sale: the card is not charged twice.
-    mcCardGum = gtCardRet.Gum;
-    giCardOk = 1;
-    kept = true;
-  }
-  if (!kept) {
-    if (giChtEditMode != 2)
-      gtCardRet.Gum = NumberIn(lblHabGum->text()) - NumberIn(lblRGum->text());
-    if (kind == 3) {
-      if (gtCardRet.CmitNo.isEmpty() && h.PctHab > Currency()) {
-        if (!h.PctCard.IsZero()) gtCardRet.Gum = h.PctCard;
-        if (gtCardRet.Gum <= Currency()) {
-          gtCardRet.Gum = {};
-          dlg::Plain(QStringLiteral("카드승인금액(승인시는＋금액요함) 오류입니다 !"));
-          CloseScreen();
-          return;
-        }
-        mcCardGum = gtCardRet.Gum;
-        gtCardRet.CardNo.clear();
-        ShowCardForm("frmCardChk");
-      } else {
-        if (gtCardRet.CmitNo.isEmpty() || h.PctHab >= Currency()) {
-          dlg::Plain(QStringLiteral("합계금액이 잘못되었거나 승인번호가 잘못되었습니다."));
-          CloseScreen();
-          return;
-        }
-        if (gtCardRet.Gum >= Currency()) {
-          gtCardRet.Gum = {};
-          dlg::Plain(QStringLiteral("카드승인금액(취소시는－금액요함) 오류입니다 !"));
-          CloseScreen();
-          return;
-        }
-        mcCardGum = gtCardRet.Gum;
-        const KeptCancelRec &k = gtKeptCancel;
-        if (k.IsSet() && k.chitDate == gsOldChtDate && k.chitNo == glOldChtNo &&
-            k.cancelledCmitNo == gtCardRet.CmitNo) {
-          // The card was refunded by the failed save of this same return: no second request.
-          gtCardRet = k.cancel;
-          giCardOk = 1;
-        } else {
-          const QString cancelled = gtCardRet.CmitNo;
-          gtCardRet.CardNo.clear();
-          ShowCardForm("frmDisCard");
-          if (giCardOk == 1 && !gtCardRet.CmitNo.isEmpty() && !gtCardRet.CardNo.isEmpty())
-            cancelMade_ = {gsOldChtDate, glOldChtNo, cancelled, gtCardRet};
-        }
+  if (giChtEditMode != 2) gtCardRet.Gum = NumberIn(lblHabGum->text()) - NumberIn(lblRGum->text());
+  if (kind == 3) {
+    if (gtCardRet.CmitNo.isEmpty() && h.PctHab > Currency()) {
+      if (!h.PctCard.IsZero()) gtCardRet.Gum = h.PctCard;
+      if (gtCardRet.Gum <= Currency()) {
+        gtCardRet.Gum = {};
+        dlg::Plain(QStringLiteral("카드승인금액(승인시는＋금액요함) 오류입니다 !"));
+        CloseScreen();
+        return;
       }
-    } else {
       mcCardGum = gtCardRet.Gum;
       gtCardRet.CardNo.clear();
-      ShowCardForm("frmCardOK");
+      ShowCardForm("frmCardChk");
+    } else {
+      if (gtCardRet.CmitNo.isEmpty() || h.PctHab >= Currency()) {
+        dlg::Plain(QStringLiteral("합계금액이 잘못되었거나 승인번호가 잘못되었습니다."));
+        CloseScreen();
+        return;
+      }
+      if (gtCardRet.Gum >= Currency()) {
+        gtCardRet.Gum = {};
+        dlg::Plain(QStringLiteral("카드승인금액(취소시는－금액요함) 오류입니다 !"));
+        CloseScreen();
+        return;
+      }
+      mcCardGum = gtCardRet.Gum;
+      const KeptCancelRec &k = gtKeptCancel;
+      if (k.IsSet() && k.chitDate == gsOldChtDate && k.chitNo == glOldChtNo &&
+          k.cancelledCmitNo == gtCardRet.CmitNo) {
+        // The card was refunded by the failed save of this same return: no second request.
+        gtCardRet = k.cancel;
+        giCardOk = 1;
+      } else {
+        const QString cancelled = gtCardRet.CmitNo;
+        gtCardRet.CardNo.clear();
+        ShowCardForm("frmDisCard");
+        if (CardApproved()) cancelMade_ = {gsOldChtDate, glOldChtNo, cancelled, gtCardRet};
+      }
     }
+  } else {
+    mcCardGum = gtCardRet.Gum;
+    gtCardRet.CardNo.clear();
+    ShowCardForm("frmCardOK");
   }
   if (closed_) return;
-  if (gtCardRet.CardNo.isEmpty() || giCardOk != 1 || gtCardRet.CmitNo.isEmpty()) {
+  if (!CardApproved()) {
     CloseScreen();
     return;
   }
@@ -1088,7 +1134,7 @@ void frmCash::ShowCardForm(const char *name) {
 
 void frmCash::CardFormClosed() {
   if (closed_) return;
-  QLineEdit *to = !gtCardRet.CmitNo.isEmpty() && !gtCardRet.CardNo.isEmpty() ? txtCard : txtPayGum;
+  QLineEdit *to = CardApproved() ? txtCard : txtPayGum;
   if (to->isEnabled()) to->setFocus(Qt::OtherFocusReason);
 }
 
@@ -1150,25 +1196,24 @@ void frmCash::cmdSave_Click() {
   GoTsOffline();
   if (closed_ || !CheckMisuLimit()) return;
   if (CardWaitsForApproval()) {
-    // The card is charged before anything is stored; the card form commits the sale.
-    handOffPending_ = false;
-    int key = miPayGbn == 100 ? vk::vbKeyPageUp : vk::vbKeyF1 + 2;
-    Form_KeyDown(key, 0);
+    // The card is charged, or the approval at hand booked, before anything is stored; the
+    // card road commits the sale.
+    CardRoad(miPayGbn == 100 ? 100 : 3, CardCall::Save);
     return;
   }
+  if (const CardRetRec *approval = ApprovalAtHand()) gtCardRet = CardRetRec(*approval);
   SaveCashChit(Currency());
 }
 
 bool frmCash::CardWaitsForApproval() const {
-  // Without a card network the typed amount is the card tender; a return keeps the
-  // recalled chit's own.
-  if (giSetVan == 3 || giChtEditMode == 2) return false;
+  // A return keeps the recalled chit's own card amount.
+  if (giChtEditMode == 2) return false;
   const Currency card = NumberIn(txtCard->text());
-  // The card was charged by the failed save of this sale: saved another way, the chit would
-  // book as cash what was paid by card.
-  if (giCardRetKept == 1 && !gtCardRet.CmitNo.isEmpty() && gtPanChit.PctHab > Currency() &&
-      card != gtCardRet.Gum)
-    return true;
+  // The card was charged for this sale: saved another way, the chit would book as cash what
+  // was paid by card.
+  if (const CardRetRec *approval = ApprovalAtHand()) return card != approval->Gum;
+  // Without a card network the typed amount is the card tender.
+  if (giSetVan == 3) return false;
   if (card.IsZero()) {
     // With every tender empty the save would put the whole sale on the current kind.
     if (miPayGbn != 3 && miPayGbn != 100) return false;
@@ -1176,9 +1221,7 @@ bool frmCash::CardWaitsForApproval() const {
       if (b != txtCustJum && !NumberIn(b->text()).IsZero()) return false;
     return true;
   }
-  const bool approved = giCardOk == 1 && !gtCardRet.CmitNo.isEmpty() &&
-                        !gtCardRet.CardNo.isEmpty() && card == mcCardGum;
-  return !approved;
+  return !(CardApproved() && card == mcCardGum);
 }
 
 void frmCash::cmdMoney_Click() {
@@ -1263,7 +1306,6 @@ void frmCash::StoreChitSangpum() {
 // ====================================================================== the commit
 
 void frmCash::RefuseSave(QLineEdit *focus) {
-  EnableControls(this);
   miSaveBusy = 0;
   if (focus) {
     focus->selectAll();
@@ -1277,48 +1319,38 @@ void frmCash::SaveCashChit(Currency cardGum) {
   orv::WaitCursor hourglass;
   if (miSaveBusy != 0) return;
   miSaveBusy = 1;
-  DisableControls(this);
+  std::optional<QLineEdit *> refused;
+  {
+    const ControlsOff off(this);
+    refused = TrySave(cardGum);
+  }
+  // The controls are back on: the box of the refusal can take the focus.
+  if (refused) RefuseSave(*refused);
+}
+
+std::optional<QLineEdit *> frmCash::TrySave(Currency cardGum) {
   PanChitRec &h = gtPanChit;
   PanListRec &l = gtPanList;
   try {
     StoreChitMoney();
     StoreChitSangpum();
 
-    // The whole sale on one tender when nothing was typed.
-    Currency custMoney;
-    if (h.PctCard.IsZero() && h.PctMoney.IsZero() && h.PctCSobi.IsZero() &&
-        h.PctOisang.IsZero() && l.PclJaSangPum.IsZero() && l.PclTaSangPum.IsZero()) {
-      const Currency c = ValCur(txtCustJum->text());
-      bool filled = false;
-      if (!cardGum.IsZero()) {
-        h.PctCard = cardGum - c;
-        txtCard->setText(Plain(h.PctCard));
-        filled = true;
-      } else {
-        const int marked = miPayGbn == 100 ? 3 : miPayGbn;
-        const Currency v = h.PctHab - c;
-        switch (marked) {
-          case 2: h.PctMoney = v; txtPayGum->setText(Plain(v)); break;
-          case 3: h.PctCard = v; txtCard->setText(Plain(v)); break;
-          case 4: h.PctCSobi = v; txtCSobi->setText(Plain(v)); break;
-          case 5: h.PctOisang = v; txtOisang->setText(Plain(v)); break;
-          case 6: l.PclJaSangPum = v; txtJaSangPum->setText(Plain(v)); break;
-          case 7: l.PclTaSangPum = v; txtTaSangPum->setText(Plain(v)); break;
-          case 8: custMoney = h.PctHab; txtCustJum->setText(Plain(h.PctHab)); break;
-          default: break;
-        }
-        filled = marked >= 2 && marked <= 8;
-      }
-      if (filled) {
-        SetCaption(lblRGum, Plain(h.PctHab));
-        SetCaption(lblReGum, "0");
-      }
-    }
-    // The save button's card amount is the card box's own: the balance check must see it.
-    if (!cardGum.IsZero() && h.PctCard != cardGum) {
-      h.PctCard = cardGum;
-      h.PctMoney = h.PctHab - cardGum - h.PctCSobi - h.PctOisang - l.PclJaSangPum -
-                   l.PclTaSangPum - custMoney;
+    TenderAmounts typed;
+    const QList<QLineEdit *> boxes = TenderBoxes();
+    for (int i = 0; i < kTenderBoxes; ++i) typed.box[size_t(i)] = NumberIn(boxes[i]->text());
+    typed.box[kTndCustJum] = ValCur(txtCustJum->text());
+    const SaveTenders t = FillSaveTenders(h.PctHab, miPayGbn, cardGum, typed.box);
+    h.PctMoney = t.box[kTndCash];
+    h.PctCard = t.box[kTndCard];
+    h.PctCSobi = t.box[kTndCSobi];
+    h.PctOisang = t.box[kTndOisang];
+    l.PclJaSangPum = t.box[kTndJaSangPum];
+    l.PclTaSangPum = t.box[kTndTaSangPum];
+    Currency custMoney = t.custMoney;
+    if (t.filled) {
+      boxes[t.filledBox]->setText(Plain(t.shown));
+      SetCaption(lblRGum, Plain(h.PctHab));
+      SetCaption(lblReGum, "0");
     }
 
     // The customer as stored now.
@@ -1364,24 +1396,17 @@ void frmCash::SaveCashChit(Currency cardGum) {
                     r == CstMoneyRefusal::BadInput ? dlg::kInformation : dlg::kOkOnly,
                     r == CstMoneyRefusal::BadInput ? QStringLiteral("입력오류")
                                                    : QStringLiteral("[잔액부족]"));
-        RefuseSave(txtCustJum);
-        return;
+        return txtCustJum;
       }
     }
 
     // What the boxes hold is what the chit will store.
-    if (QLineEdit *wrong = RefusedTender()) {
-      RefuseSave(wrong);
-      return;
-    }
+    if (QLineEdit *wrong = RefusedTender()) return wrong;
 
-    const Currency paid = h.PctMoney + h.PctCard + h.PctCSobi + h.PctOisang + l.PclJaSangPum +
-                          l.PclTaSangPum + h.PctSss4 + custMoney;
-    if (Abs(paid) < Abs(h.PctHab)) {
+    if (PaidShort(h.PctHab, t, h.PctSss4, custMoney)) {
       dlg::MsgBox(QStringLiteral("* 받은금액이 판매금액보다 작습니다 !"), dlg::kInformation,
                   QStringLiteral("다시입력요망!"));
-      RefuseSave(BoxOfKind(miPayGbn));
-      return;
+      return BoxOfKind(miPayGbn);
     }
 
     CalcCashRemain();
@@ -1469,16 +1494,18 @@ void frmCash::SaveCashChit(Currency cardGum) {
     const CommitResult res = CommitSaleChit(req);
     if (!res.saved) {
       FailSave(res.error);
-      return;
+      return std::nullopt;
     }
     FinishSale(ac.visit);
   } catch (const std::exception &e) {
-    // Nothing was written: the sale stays on the sale screen.
+    // Nothing was written: the sale stays on the sale screen, the daily log keeps why.
+    orv::LogAndGoOn(std::current_exception(), QStringLiteral("SaveCashChit"));
     QString text = QStringLiteral("[저장오류:") + QString::fromUtf8(e.what()) + "]";
     if (auto *db = dynamic_cast<const orv::db::DbError *>(&e))
       text = QStringLiteral("[저장오류:") + db->Description + "]";
     FailSave(text);
   }
+  return std::nullopt;
 }
 
 void frmCash::FailSave(QString text) {
@@ -1496,8 +1523,6 @@ void frmCash::FailSave(QString text) {
     }
   }
   if (!gtCardRet.CmitNo.isEmpty()) {
-    // The card was charged before the save: the retry uses this approval.
-    giCardRetKept = 1;
     text += QStringLiteral("\r\n카드승인번호 : ") + gtCardRet.CmitNo +
             QStringLiteral("  승인금액 : ") + FmtAmt(gtCardRet.Gum, 0);
   }
@@ -1568,7 +1593,7 @@ void frmCash::FinishSale(const VisitWrite &) {
   gcCashCard = h.PctCard;
   const Currency c = h.PctCGum;
   ClearSaleRecords();
-  giCardRetKept = 0;
+  orv::checkout::ForgetKeptApproval();
   gtKeptCancel = {};
   gcJumsuGum = {};
   gcMoneyChkGum = {};

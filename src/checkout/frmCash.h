@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <optional>
 
 #include "checkout/accrual.h"
 #include "checkout/checkout_globals.h"
@@ -67,7 +68,16 @@ class frmCash : public QDialog {
   void cmdMoney_Click();
   void cmdSupyo_Click();
   void CommitCardSale();
+  // The tender kind keys F2, F4 .. F8; the card kinds 3 (F3) and 100 (PgUp) take the card
+  // road.
   void SelectPayGbn(int16_t kind);
+  // How the card road was reached.
+  enum class CardCall { Key, BoxLeft, Save };
+  // The card road of kind 3 (F3) or 100 (PgUp): the card key, the card box left with an
+  // amount, and the save of a card amount no approval covers. An approval of this sale
+  // that no chit holds yet pays it again; otherwise a card form charges the card, and a
+  // form that approves commits the sale.
+  void CardRoad(int16_t kind, CardCall from);
   void StoreChitMoney();
   void StoreChitSangpum();
   void SaveCashChit(orv::Currency cardGum);
@@ -77,6 +87,8 @@ class frmCash : public QDialog {
   void Timer1_Timer();
   // A card form closed: the focus to the card box with an approval, else to the cash box.
   void CardFormClosed();
+  // gtCardRet holds an approval a card form made (giCardOk set, card and approval numbers).
+  static bool CardApproved();
 
   // The number in a box or label: its text without "," read by the leading-number rule.
   static orv::Currency NumberIn(const QString &text);
@@ -129,11 +141,20 @@ class frmCash : public QDialog {
   // message; nullptr when every tender is right.
   QLineEdit *RefusedTender();
   void FillGradeRules();
-  // On a card network: the card box holds an amount no card form approved on this screen,
-  // or the save would put the whole sale on the card kind.
+  // Marks the kind, moves the focus to its box (when moveFocus), and copies the boxes into
+  // the chit; false when the screen closed or the selection does not act.
+  bool MarkKind(int16_t &kind, bool moveFocus);
+  // The approval of this sale (a positive one) that no chit holds yet: the one a card form
+  // made on this screen, or the one kept from a failed save; nullptr without one.
+  const CardRetRec *ApprovalAtHand() const;
+  // On a card network: the card box holds an amount no approval covers, or the save would
+  // put the whole sale on the card kind.
   bool CardWaitsForApproval() const;
   void ShowCardForm(const char *name);
   void RefuseSave(QLineEdit *focus);
+  // The commit under the screen's controls off: after a refusal, the box to put the focus
+  // in (nullptr for none); nullopt once the sale was saved or the save failed.
+  std::optional<QLineEdit *> TrySave(orv::Currency cardGum);
   void FinishSale(const orv::checkout::VisitWrite &visit);
   // A save that did not land: the screen closes and says so, naming a card approval taken.
   void FailSave(QString text);
@@ -147,8 +168,9 @@ class frmCash : public QDialog {
   bool closed_ = false;
   bool loaded_ = false;
   bool shownOnce_ = false;
-  bool keepFocus_ = false;        // the tender kind selection leaves the focus alone
-  bool handOffPending_ = false;   // the card box was left with an amount: F3 is on its way
+  // Runs the card road once the card box is left with an amount; a card road that runs
+  // first stops it.
+  QTimer *cardHandOff_ = nullptr;
   int changeDepth_ = 0;
   int calcDepth_ = 0;
 };

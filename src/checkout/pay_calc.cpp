@@ -143,4 +143,49 @@ QString TenderRefusalText(const TenderRefusal &r, bool isReturn) {
   return {};
 }
 
+Currency ChangeOf(Currency due, Currency received) {
+  const Currency change = received - due;
+  if (due < Currency() && change > Currency()) return {};
+  return change;
+}
+
+SaveTenders FillSaveTenders(Currency total, int kind, Currency cardGum,
+                            const std::array<Currency, kTenderBoxes> &typed) {
+  SaveTenders t;
+  t.box = typed;
+  auto &b = t.box;
+  bool empty = true;
+  for (TenderBox i : {kTndCash, kTndCard, kTndCSobi, kTndOisang, kTndJaSangPum, kTndTaSangPum})
+    if (!b[i].IsZero()) empty = false;
+  if (empty) {
+    const Currency cust = b[kTndCustJum];
+    auto fill = [&t](TenderBox box, Currency v) {
+      t.box[box] = t.shown = v;
+      t.filledBox = box;
+      t.filled = true;
+    };
+    const int marked = kind == 100 ? 3 : kind;
+    if (!cardGum.IsZero()) {
+      fill(kTndCard, cardGum - cust);
+    } else if (marked == 8) {
+      t.custMoney = total;
+      fill(kTndCustJum, total);
+    } else if (marked >= 2 && marked <= 7) {
+      fill(TenderBox(marked - 2), total - cust);
+    }
+  }
+  if (!cardGum.IsZero() && b[kTndCard] != cardGum) {
+    b[kTndCard] = cardGum;
+    b[kTndCash] = total - cardGum - b[kTndCSobi] - b[kTndOisang] - b[kTndJaSangPum] -
+                  b[kTndTaSangPum] - t.custMoney;
+  }
+  return t;
+}
+
+bool PaidShort(Currency total, const SaveTenders &t, Currency discount, Currency custMoney) {
+  Currency paid = discount + custMoney;
+  for (int i = 0; i < kTndCustJum; ++i) paid += t.box[size_t(i)];
+  return Abs(paid) < Abs(total);
+}
+
 }  // namespace orv::checkout

@@ -67,4 +67,27 @@ TenderRefusal CheckTenderSigns(Currency total, Currency due, const TenderAmounts
 // The message of a refusal, naming the box by its row caption.
 QString TenderRefusalText(const TenderRefusal &r, bool isReturn);
 
+// The change the payment screen shows: received minus due. A return gives money back:
+// what is still to give back is no change, so a return shows none until its tenders cover
+// it, as the save stores.
+Currency ChangeOf(Currency due, Currency received);
+
+// The tenders a save counts before its checks, from the boxes as typed.
+struct SaveTenders {
+  std::array<Currency, kTenderBoxes> box;  // kTndCustJum as typed
+  Currency custMoney;                      // the customer money the balance check counts
+  bool filled = false;                     // the whole sale went on one kind:
+  TenderBox filledBox = kTndCash;          // its box, which shows
+  Currency shown;                          // this amount
+};
+// With every box but the customer money empty, the whole sale goes on one kind: the card
+// road's amount (cardGum, less the customer money) when there is one, else the current kind
+// (2..8, 100 the card; 8 puts the whole total on the customer money). A card road's amount
+// other than the card box's becomes the card tender, and cash makes up the rest.
+SaveTenders FillSaveTenders(Currency total, int kind, Currency cardGum,
+                            const std::array<Currency, kTenderBoxes> &typed);
+// The tenders, the discount and the customer money pay less than the total (by absolute
+// value; a return's are negative).
+bool PaidShort(Currency total, const SaveTenders &t, Currency discount, Currency custMoney);
+
 }  // namespace orv::checkout

@@ -10,7 +10,6 @@
 #include <exception>
 #include <functional>
 #include <optional>
-#include <type_traits>
 #include <utility>
 
 namespace orv {
@@ -37,32 +36,6 @@ void ReportError(const std::exception &error, const QString &title = {});
 // error's number and description, after title and ": " when there is a title.
 void ReportError(const std::exception &error, const QString &title, const QString &text);
 void ReportError(std::exception_ptr error, const QString &title, const QString &text);
-
-// The one boundary for a slot: whatever fn throws goes through ReportError. A signal
-// emitted from code (click(), setText in a handler, a timer inside a local event loop)
-// reaches its slot without passing the application object, so every connect whose slot
-// can throw takes its slot through Guarded:
-//   connect(cmdSave, &QPushButton::clicked, this, Guarded([this] { cmdSave_Click(); }));
-// ProgramEnding passes on, through whatever emitted the signal, to the application object.
-template <typename Fn>
-void RunGuarded(Fn &&fn) {
-  try {
-    fn();
-  } catch (...) {
-    ReportError(std::current_exception());
-  }
-}
-template <typename Fn>
-auto Guarded(Fn fn) {
-  return [fn = std::move(fn)](auto &&...args) mutable {
-    RunGuarded([&] {
-      if constexpr (std::is_invocable_v<Fn &, decltype(args)...>)
-        fn(std::forward<decltype(args)>(args)...);
-      else
-        fn();
-    });
-  };
-}
 
 // Where the work goes on past a failure without a box (a device checked at load, a side
 // step that may fail): the error is written to the daily log under where; the program

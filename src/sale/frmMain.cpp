@@ -1,4 +1,5 @@
 // Start-up, activation, window-level keys and the two ways out of the sale screen.
+#include "checkout/kept_approval.h"
 #include "core/application.h"
 #include "core/connections.h"
 #include "sale/frmMain.h"
@@ -627,6 +628,9 @@ void frmMain::closeEvent(QCloseEvent *event) {
 }
 
 void frmMain::Finish() {
+  // Told while the program can still say it: the card was charged for a sale never saved.
+  if (!EndingCode())
+    RunLogged(QStringLiteral("AbandonKeptApproval"), [] { checkout::AbandonKeptApproval(); });
   leaving_ = true;
   tmrScan->stop();
   Timer1->stop();

@@ -25,6 +25,7 @@
 #include "platform/grid_fit.h"
 #include "sale/frmMain.h"
 #include "checkout/checkout_globals.h"
+#include "checkout/kept_approval.h"
 #include "sale/handoff_globals.h"
 #include "sale/sale_globals.h"
 #include "sale/opened_screens.h"
@@ -248,6 +249,7 @@ void frmMain::ResetSaleControls() {
 // ---------------------------------------------------------------------------- resets
 
 void frmMain::ClearChitArrays() {
+  checkout::AbandonKeptApproval();
   ClearWatChitRecord();
   ClearWatGodsRecords();
   ClearWatChitTRecord();
@@ -262,6 +264,7 @@ void frmMain::ClearChitArrays() {
 }
 
 void frmMain::ClearSaleScreen() {
+  checkout::AbandonKeptApproval();
   ClearWatChitRecord();
   ClearWatGodsRecords();
   ClearWatGodsSpeedRecords();

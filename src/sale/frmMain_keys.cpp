@@ -327,7 +327,8 @@ bool frmMain::PayHandOff(const KeyCall &k) {
   }
   display::DispTotal(MSComm1, FmtAmt(gtPanChit.PctHab, 1));
   gcTotSu = NzCur(QString(lblSuSum->text()).remove(','));
-  // A return keeps the card approval a recall brought for the payment screen.
+  // A return keeps the card approval a recall brought for the payment screen. An approval
+  // kept from this sale's failed save lives apart and pays the retry.
   if (gtPanChit.PctHab > Currency()) ClearCardRet();
   PayChit();
   if (!portStays) {

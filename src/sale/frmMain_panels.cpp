@@ -12,6 +12,7 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+#include "checkout/kept_approval.h"
 #include "chit/saver_state.h"
 #include "core/globals.h"
 #include "core/helpers.h"
@@ -201,6 +202,7 @@ void frmMain::BuildChitPanels() {
 // ---------------------------------------------------------------- shared steps
 
 void frmMain::ResetForRecall() {
+  checkout::AbandonKeptApproval();
   giOisangPick = 0;
   glOisangChtNo = 0;
   SetLabelColor(lblOiip, colors::kWhite, false);

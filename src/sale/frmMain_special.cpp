@@ -38,6 +38,7 @@
 #include "sale/frmMain.h"
 #include "sale/goods_lookup.h"
 #include "checkout/checkout_globals.h"
+#include "checkout/kept_approval.h"
 #include "sale/handoff_globals.h"
 #include "chit/pos_event.h"
 #include "sale/sale_globals.h"
@@ -174,6 +175,7 @@ frmMain::SpecialCodeResult frmMain::EnterSpecialCode(int32_t row, const QString 
         if (giOisangPick == 1 && glOisangChtNo != 0) {
           gsPosLogText = QString::number(glOisangChtNo) + "," + Plain(gtPanChit.PctHab);
           LogPosEvent(g->ActiveRow(), 106, gsPosLogText, {}, {});
+          orv::checkout::AbandonKeptApproval();
           ClearGrid(g);
           const QString bar = GetCstBarcode(gtPanChit.PctCstKey);
           if (!bar.isEmpty()) {
@@ -347,6 +349,7 @@ bool frmMain::DeliveryChit(int32_t row) {
     return recalled;
   }
   if (!SaveEtcChit(false)) return false;
+  orv::checkout::AbandonKeptApproval();
   PrintScreenGods();
   ClearBdlChitRecord();
   ClearBdlGodsRecords();

@@ -200,6 +200,28 @@ TEST_P(CardAmountSaveTest, AClickAsTheCardBoxIsLeftRunsTheCardRoadOnce) {
   EXPECT_EQ(Count(goDbMain, "PanChit2403"), 0);
 }
 
+// Without a card network nothing on the screen moves as the card box hands off: a click
+// at the save button's place right after typing the card amount saves.
+TEST_P(CardAmountSaveTest, AClickRightAfterTypingACardAmountSavesWithoutANetwork) {
+  giSetVan = 3;
+  frmCash &f = Open();
+  const QSize size = f.size();
+  const QRect button = f.cmdSave->geometry();
+  Type(f.txtCard, "4500");
+  dlg::Script s;
+  NoReceipt(s);
+  // The press and the release reach the window where the pointer is, as a mouse gives them.
+  const QPoint at = button.center();
+  QTest::mousePress(f.windowHandle(), Qt::LeftButton, {}, at);
+  QApplication::processEvents();  // the card box hands off between the two
+  EXPECT_EQ(f.size(), size);
+  EXPECT_EQ(f.cmdSave->geometry(), button);
+  QTest::mouseRelease(f.windowHandle(), Qt::LeftButton, {}, at);
+  QApplication::processEvents();
+  EXPECT_EQ(giCashSaved, 1) << s.Texts().join(" | ").toStdString();
+  EXPECT_EQ(Count(goDbMain, "PanChit2403", "PctCard=4500 And PctMoney=0 And PctCmitNo=''"), 1);
+}
+
 INSTANTIATE_TEST_SUITE_P(OneSetup, CardAmountSaveTest,
                          ::testing::Values(chittest::Setup{orv::db::Engine::SQLite, true}),
                          chittest::SetupName);

@@ -161,6 +161,36 @@ TEST_P(CashFormTest, AFailureAfterTheCommitStillCountsTheSaleAsPaid) {
 }
 
 // The return of a recalled chit counts that chit's quantity, not the sale paid before it.
+// A return gives money back: what is still to give back is no change, and the change the
+// screen shows is the one the chit stores.
+TEST_P(CashFormTest, AReturnShowsTheChangeItSaves) {
+  const struct {
+    const char *typed;
+    const char *shown;
+    int change, cash;
+  } cases[] = {{"", "0", 0, -1750}, {"2000", "-250", -250, -2000}};
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.typed);
+    chittest::FillSale(1, QString("R") + c.typed);
+    gtPanChit.PctHab = W(-1750);
+    gtPanChit.PctMoney = {};
+    frmCash &f = Open();
+    EXPECT_EQ(f.lblReGum->text(), "0") << "nothing typed";
+    Key(Qt::Key_F2, f.txtNo);
+    if (*c.typed) Type(f.txtPayGum, c.typed);
+    EXPECT_EQ(f.lblReGum->text(), c.shown);
+    dlg::Script s;
+    NoReceipt(s);
+    QTest::mouseClick(f.cmdSave, Qt::LeftButton);
+    QApplication::processEvents();
+    ASSERT_EQ(giCashSaved, 1) << s.Texts().join(" | ").toStdString();
+    EXPECT_EQ(Count(goDbMain, "PanChit2403", QString("PctCGum=%1 And PctMoney=%2 And PctHab=-1750")
+                                                 .arg(c.change)
+                                                 .arg(c.cash)),
+              1);
+  }
+}
+
 TEST_P(CashFormTest, AReturnOfARecalledChitShowsItsOwnQuantity) {
   gcTotSu = W(2);  // the sale screen's figure of the sale before
   gcReadTotSu = W(1);

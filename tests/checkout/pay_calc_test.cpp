@@ -37,6 +37,62 @@ TEST(DiscountOf, TensOfTheRateAndRefusesRatesOutsideAHundred) {
   EXPECT_FALSE(DiscountOf(W(12345), W(-5)));
 }
 
+TEST(ChangeOf, AReturnShowsNoChangeUntilItsTendersCoverIt) {
+  struct Case {
+    int64_t due, received, change;
+  } cases[] = {{4500, 0, -4500},  {4500, 5000, 500},    {4500, 4500, 0},
+               {-1750, 0, 0},     {-1750, -1000, 0},    {-1750, -1750, 0},
+               {-1750, -2000, -250}};
+  for (const Case &c : cases)
+    EXPECT_EQ(ChangeOf(W(c.due), W(c.received)), W(c.change)) << c.due << " " << c.received;
+}
+
+TEST(FillSaveTenders, TheWholeSaleOnOneKindAndTheCardRoadsAmount) {
+  using Boxes = std::array<Currency, kTenderBoxes>;
+  auto boxes = [](std::initializer_list<std::pair<TenderBox, int64_t>> typed) {
+    Boxes b{};
+    for (auto [box, v] : typed) b[box] = W(v);
+    return b;
+  };
+  struct Case {
+    const char *name;
+    int64_t total;
+    int kind;
+    int64_t cardGum;
+    Boxes typed, stored;
+    bool filled;
+    int64_t custMoney;
+  } cases[] = {
+      {"cash kind, nothing typed", 4500, 2, 0, {}, boxes({{kTndCash, 4500}}), true, 0},
+      {"by-hand card kind", 4500, 100, 0, {}, boxes({{kTndCard, 4500}}), true, 0},
+      {"customer money kind takes the total", 4500, 8, 0, {}, boxes({{kTndCustJum, 4500}}),
+       true, 4500},
+      {"customer money typed, cash kind", 4500, 2, 0, boxes({{kTndCustJum, 1000}}),
+       boxes({{kTndCash, 3500}, {kTndCustJum, 1000}}), true, 0},
+      {"the card road's amount", 4500, 2, 4500, {}, boxes({{kTndCard, 4500}}), true, 0},
+      {"typed tenders stand", 4500, 2, 0, boxes({{kTndCash, 5000}}), boxes({{kTndCash, 5000}}),
+       false, 0},
+      {"the card road's amount over a typed card box", 4500, 3, 3000,
+       boxes({{kTndCard, 2000}, {kTndCSobi, 500}}),
+       boxes({{kTndCard, 3000}, {kTndCSobi, 500}, {kTndCash, 1000}}), false, 0},
+      {"a return on cash", -1750, 2, 0, {}, boxes({{kTndCash, -1750}}), true, 0},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    const SaveTenders t = FillSaveTenders(W(c.total), c.kind, W(c.cardGum), c.typed);
+    EXPECT_EQ(t.box, c.stored);
+    EXPECT_EQ(t.filled, c.filled);
+    EXPECT_EQ(t.custMoney, W(c.custMoney));
+    // The commit counts the customer money typed unless the fill put the total there.
+    const Currency cust = t.custMoney.IsZero() ? c.typed[kTndCustJum] : t.custMoney;
+    EXPECT_FALSE(PaidShort(W(c.total), t, {}, cust));
+  }
+  SaveTenders shortOne;
+  shortOne.box[kTndCash] = W(4499);
+  EXPECT_TRUE(PaidShort(W(4500), shortOne, {}, {}));
+  EXPECT_FALSE(PaidShort(W(4500), shortOne, W(1), {}));  // the discount counts as paid
+}
+
 TEST(SplitCardShare, SharesByTheCardRatioOnGoodsLinesOnly) {
   orv::state::ResetProgramState();
   gtPanChit.PctHab = W(10000);

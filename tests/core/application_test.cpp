@@ -127,22 +127,8 @@ TEST_F(ErrorBoundaryLog, WritesTheDailyLogLine) {
             QStringLiteral("20240130,090507,2,0,99,오류번호 : 547 오류내용 : 제약 위반\r\n"));
 }
 
-// A signal emitted from code (click(), a handler's setText) does not pass the application
-// object: the slot's own guard shows the box and writes the line; a side step that may fail
-// writes the line only.
-TEST_F(ErrorBoundaryLog, GuardedSlotsAndLoggedStepsWriteTheDailyLog) {
-  QPushButton button;
-  int runs = 0;
-  QObject::connect(&button, &QPushButton::clicked, &button, orv::Guarded([&](bool checked) {
-                     ++runs;
-                     if (!checked) throw orv::db::DbError(547, "제약 위반");
-                   }));
-  {
-    Script script;
-    button.click();
-    EXPECT_EQ(runs, 1);
-    EXPECT_EQ(script.Texts(), QStringList{QStringLiteral("오류번호 : 547\r\n오류내용 : 제약 위반")});
-  }
+// A side step that may fail writes the line only.
+TEST_F(ErrorBoundaryLog, LoggedStepsWriteTheDailyLog) {
   {
     Script script;  // no box for a logged step
     EXPECT_FALSE(orv::RunLogged("CheckComPrinter", [] { throw std::runtime_error("COM3 busy"); }));
@@ -151,27 +137,17 @@ TEST_F(ErrorBoundaryLog, GuardedSlotsAndLoggedStepsWriteTheDailyLog) {
     EXPECT_TRUE(script.Log().isEmpty());
   }
   EXPECT_EQ(Log(),
-            QStringLiteral("20240130,090507,2,0,99,오류번호 : 547 오류내용 : 제약 위반\r\n"
-                           "20240130,090507,2,0,99,CheckComPrinter: 오류번호 : 0 오류내용 : COM3 busy\r\n"));
+            QStringLiteral("20240130,090507,2,0,99,CheckComPrinter: 오류번호 : 0 오류내용 : COM3 busy\r\n"));
 }
 
 // The end of the program is no error: every boundary and every catch of errors lets it
 // pass, nothing after the step that asked for it runs, and no box opens afterwards.
 TEST(ProgramEnd, PassesEveryErrorBoundaryAndNothingAfterItRuns) {
-  QPushButton button;
-  std::function<void()> slotStep;
-  QObject::connect(&button, &QPushButton::clicked, &button, orv::Guarded([&] { slotStep(); }));
   using Boundary = std::function<void(const std::function<void()> &step)>;
   const struct {
     const char *name;
     Boundary boundary;
   } cases[] = {
-      {"RunGuarded", [](const std::function<void()> &step) { orv::RunGuarded(step); }},
-      {"a Guarded slot of a signal from code",
-       [&](const std::function<void()> &step) {
-         slotStep = step;
-         button.click();
-       }},
       {"RunLogged", [](const std::function<void()> &step) { orv::RunLogged("step", step); }},
       {"a catch of errors",
        [](const std::function<void()> &step) {
