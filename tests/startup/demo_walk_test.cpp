@@ -18,9 +18,12 @@
 #include "goods/frmGdsNew.h"
 #include "goods/frmHabGum.h"
 #include "goods/frmTrsIODay.h"
+#include "platform/clock.h"
+#include "platform/codepage.h"
 #include "platform/dialogs.h"
 #include "platform/grid.h"
 #include "platform/list_grid.h"
+#include "platform/printer_port.h"
 #include "sale/frmMain.h"
 #include "sale/sale_dialogs.h"
 #include "login_fixture.h"
@@ -144,10 +147,11 @@ TEST_F(DemoWalkTest, CreditListAndThePartnersCollectionWithItsFigures) {
     QTest::keyClick(f.txtOiIpgum, Qt::Key_Return);
   });
   Enter("5000");
+  // Collected this month: 30,000 earlier and the day's open 20,000.
   EXPECT_EQ(figures, QStringList({QStringLiteral("외매회수"), QStringLiteral("중앙식당"), "100,000",
-                                  "50,700", "30,000", "120,700"}));
+                                  "50,700", "50,000", "100,700"}));
   const QString yymm = YyMm();
-  EXPECT_EQ(Rows(goDbMain, "Select * From PanChit" + yymm + " Where PctSss2 = 9"), 2);
+  EXPECT_EQ(Rows(goDbMain, "Select * From PanChit" + yymm + " Where PctSss2 = 9"), 3);
   // The demo's own open collection of the day, and this one.
   EXPECT_EQ(Rows(goDbPos, "Select * From PanChitT" + yymm + " Where PctSss2 = 9"), 2);
   // A collection earns points here: 20 for 20,000 won.
@@ -227,6 +231,62 @@ TEST_F(DemoWalkTest, GoodsRegisteredAtTheTillShowWholeInTheClosingScreen) {
   EXPECT_TRUE(s.Texts().isEmpty()) << s.Texts().join(" | ").toStdString();
 }
 
+// The demo's two databases agree on the day's chits, as a shop that saved them online holds
+// them; a sale rung up in a minute whose clock number the day has taken gets the next free
+// number, the same in both and on its receipt.
+TEST_F(DemoWalkTest, TheDaysChitsAgreeAndASaleHasOneNumberInBothAndOnItsReceipt) {
+  const QString day = QDate::currentDate().toString("yyyyMMdd");
+  auto chits = [&](db::Connection &c, const QString &table) {
+    QStringList out;
+    for (db::Recordset rs = c.OpenRecordset("Select PctChtNo, PctHab From " + table + YyMm() +
+                                            " Where PctDate='" + day + "' Order By PctChtNo");
+         !rs.Eof(); rs.MoveNext())
+      out << NzStr(rs.Field(0)) + " " + NzCur(rs.Field(1)).ToPlainText();
+    return out;
+  };
+  const QStringList before = chits(goDbPos, "PanChitT");
+  EXPECT_EQ(chits(goDbMain, "PanChit"), before);
+  ASSERT_TRUE(before.contains("120010 2700")) << before.join(", ").toStdString();
+
+  QList<QByteArray> jobs;
+  printer_port::SetCaptureSink(
+      [&](printer_port::Kind, const QString &, const QByteArray &b) { jobs << b; });
+  struct Restore {
+    ~Restore() {
+      printer_port::SetCaptureSink({});
+      clock::Reset();
+    }
+  } restore;
+  clock::SetFixed(QDateTime(QDate::currentDate(), QTime(12, 0, 30)));
+  Script s;
+  s.OnForm("frmPrintOnOff", [](QWidget &w) {
+    QApplication::processEvents();
+    QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : &w, Qt::Key_PageUp);
+  });
+  s.OnForm("frmCash", [](QWidget &w) {
+    QApplication::processEvents();
+    for (Qt::Key k : {Qt::Key_F2, Qt::Key_Return, Qt::Key_Return}) {
+      QWidget *at = QApplication::focusWidget();
+      ASSERT_TRUE(at && at->window() == &w);
+      QTest::keyClick(at, k);
+      QApplication::processEvents();
+    }
+  });
+  Enter("8801043014809");  // 신라면
+  giCashSaved = 0;
+  Press(Qt::Key_Return);
+  ASSERT_EQ(giCashSaved, 1) << s.Texts().join(" | ").toStdString();
+
+  const QStringList after = chits(goDbPos, "PanChitT");
+  EXPECT_EQ(chits(goDbMain, "PanChit"), after);
+  QStringList added = after;
+  for (const QString &c : before) added.removeOne(c);
+  ASSERT_EQ(added.size(), 1) << after.join(", ").toStdString();
+  EXPECT_TRUE(added[0].startsWith("120011 ")) << added[0].toStdString();
+  ASSERT_FALSE(jobs.isEmpty());
+  EXPECT_TRUE(codepage::Decode(jobs.last()).contains("120011")) << "the receipt's number";
+}
+
 }  // namespace
 
 TEST_F(DemoWalkTest, AnUnknownCodeIsRegisteredAndSellsAndTheInquiriesShowTheDemoRows) {
@@ -273,7 +333,8 @@ TEST_F(DemoWalkTest, AnUnknownCodeIsRegisteredAndSellsAndTheInquiriesShowTheDemo
   EXPECT_EQ(ledger[ledger.size() - 2], "80,000");
   EXPECT_EQ(ledger[ledger.size() - 3], QStringLiteral("합      계"));
   // The ledger ends at the receivable the sale screen shows: 80,000 carried over, the
-  // ledger day's 20,000 net, the day's credit sales of 50,700, less the 30,000 collected.
-  EXPECT_EQ(ledger.last(), "120,700");
-  EXPECT_EQ(m->lblTrsMisu->text(), "120,700");
+  // ledger day's 20,000 net, the day's credit sales of 50,700, less the 50,000 collected
+  // (30,000 earlier in the month, 20,000 today).
+  EXPECT_EQ(ledger.last(), "100,700");
+  EXPECT_EQ(m->lblTrsMisu->text(), "100,700");
 }
