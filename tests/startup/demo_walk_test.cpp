@@ -156,8 +156,8 @@ TEST_F(DemoWalkTest, CreditListAndThePartnersCollectionWithItsFigures) {
                                   "50,700", "50,000", "100,700"}));
   const QString yymm = YyMm();
   EXPECT_EQ(Rows(goDbMain, "Select * From PanChit" + yymm + " Where PctSss2 = 9"), 3);
-  // The demo's own open collection of the day, and this one.
-  EXPECT_EQ(Rows(goDbPos, "Select * From PanChitT" + yymm + " Where PctSss2 = 9"), 2);
+  // The demo's collection earlier in the month (closed), its open one of the day, and this.
+  EXPECT_EQ(Rows(goDbPos, "Select * From PanChitT" + yymm + " Where PctSss2 = 9"), 3);
   // A collection earns points here: 20 for 20,000 won.
   db::Recordset cst = goDbMain.OpenRecordset("Select ccdJumsu From CstCode Where ccdKey = 6");
   EXPECT_EQ(NzCur(cst.Field("ccdJumsu")), Currency::Won(1220));
