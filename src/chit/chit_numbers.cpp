@@ -97,6 +97,19 @@ int32_t FreeIn(Connection &conn, const QString &base, int32_t number) {
 }  // namespace
 
 int32_t FreeChitNoInPanChit(int32_t number) { return FreeIn(goDbMain, "PanChit", number); }
+
+namespace {
+// Online a sale is booked in the main database and in the POS copy under one number: a
+// number only the copy holds (a sale the main database has not got yet) is passed over too.
+int32_t FreeChitNoInBoth(int32_t number) {
+  for (int round = 0; round < 1000; ++round) {
+    const int32_t inMain = FreeChitNoInPanChit(number);
+    number = FreeChitNoInPanChitT(inMain);
+    if (number == inMain) return number;
+  }
+  throw orv::db::DbError(orv::db::kErrGeneric, QStringLiteral("빈 전표번호가 없습니다"));
+}
+}  // namespace
 int32_t FreeChitNoInPanChitT(int32_t number) { return FreeIn(goDbPos, "PanChitT", number); }
 
 int32_t NewChitNo(int16_t kind) {
@@ -106,7 +119,7 @@ int32_t NewChitNo(int16_t kind) {
   const int32_t hour = now.hour() == 0 ? 24 : now.hour();
   const int32_t n =
       hour * 10000 + int32_t(now.minute()) * 100 + (qAbs(int32_t(giSetPosNo)) % 10) * 10;
-  if (kind == 1) return FreeChitNoInPanChit(n);
+  if (kind == 1) return FreeChitNoInBoth(n);
   if (kind == 2) return FreeChitNoInPanChitT(n);
   return n;
 }

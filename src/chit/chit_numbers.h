@@ -33,8 +33,8 @@ int32_t NextWatChtNo(const QString &date, int16_t source);
 int32_t NextBdlChtNo(const QString &date);
 
 // Hour (0 as 24), minute, the last digit of giSetPosNo and 0, read as one number; kind 1
-// then moves it up past the numbers PanChit of the work date holds (goDbMain), kind 2
-// past those of PanChitT (goDbPos). Database errors reach the caller.
+// then moves it up past the numbers PanChit (goDbMain) and PanChitT (goDbPos) of the work
+// date hold, kind 2 past those of PanChitT. Database errors reach the caller.
 int32_t NewChitNo(int16_t kind);
 // The first number from the given one upward that no chit of the work date carries.
 int32_t FreeChitNoInPanChit(int32_t number);

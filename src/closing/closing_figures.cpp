@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <functional>
 
+#include "closing/main_goods.h"
 #include "core/bound_sql.h"
 #include "core/globals.h"
 #include "core/money_ops.h"
@@ -52,6 +53,13 @@ void ProbeClosingContext(ClosingContext &ctx) {
   ctx.miHasPrev = ExistsPanChitTTable({}, int16_t(ctx.msYyMmPrev.toInt()));
   ctx.miHasCur = ExistsPanChitTTable({}, int16_t(ctx.msYyMmCur.toInt()));
   ctx.miHasNext = ExistsPanChitTTable({}, int16_t(ctx.msYyMmNext.toInt()));
+}
+
+QByteArray FoldedName(const QString &name) {
+  QByteArray bytes = name.toUtf8();
+  for (char &c : bytes)
+    if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
+  return bytes;
 }
 
 QString ClosingGoodsRow::BarcodeText() const { return GcdBarCode.isEmpty() ? GcdNo : GcdBarCode; }
@@ -113,39 +121,27 @@ void ReadGoodsColumns(const db::Recordset &rs, ClosingGoodsRow &r) {
 // bytes compared, as both engines order it), sold before returned, then the goods key.
 bool GoodsOrder(const ClosingGoodsRow &a, const ClosingGoodsRow &b) {
   if (a.GcdName.isEmpty() != b.GcdName.isEmpty()) return a.GcdName.isEmpty();
-  auto folded = [](const QString &s) {
-    QByteArray bytes = s.toUtf8();
-    for (char &c : bytes)
-      if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
-    return bytes;
-  };
-  const int byName = folded(a.GcdName).compare(folded(b.GcdName));
+  const int byName = FoldedName(a.GcdName).compare(FoldedName(b.GcdName));
   if (byName != 0) return byName < 0;
   if (a.Ord != b.Ord) return a.Ord < b.Ord;
   return a.PcgGdsKey < b.PcgGdsKey;
 }
 
-// The POS database's goods table is a copy of the main database's, renewed by the code
-// copy: goods registered since (at this till or another) are sold through the main
-// database but are not in the copy yet. Online, such rows take their goods columns from
-// the main database; a main database that does not answer leaves them as they are, since
-// the day's figures do not depend on the names.
+// Goods missing from the POS copy (registered since its code copy) take their goods
+// columns from the main database online; unknown there, or offline, they stay blank.
 void NameGoodsFromMain(std::vector<ClosingGoodsRow> &goods) {
-  if (giOnLine != 1 || !goDbMain.IsOpen() || goDbMain.SharesSessionWith(goDbPos)) return;
+  MainGoodsLookup main;
   bool named = false;
-  try {
-    for (ClosingGoodsRow &r : goods) {
-      if (!r.GcdNo.isEmpty() || !r.GcdBarCode.isEmpty() || !r.GcdName.isEmpty()) continue;
-      const db::Recordset rs = goDbMain.QueryKept(
-          QStringLiteral("Select GcdNo, GcdBarCode, GcdName, GcdKyg, GcdSel1 From GdsCode "
-                         "Where GcdKey = ?"),
-          {BindCur(r.PcgGdsKey)});
-      if (rs.Eof()) continue;
-      ReadGoodsColumns(rs, r);
-      named = true;
-    }
-  } catch (const db::DbError &e) {
-    db::LogFailure(QStringLiteral("마감 상품명을 메인 DB에서 읽지 못했습니다: ") + e.Description);
+  for (ClosingGoodsRow &r : goods) {
+    if (!r.GcdNo.isEmpty() || !r.GcdBarCode.isEmpty() || !r.GcdName.isEmpty()) continue;
+    const std::optional<MainGoods> g = main.Find(r.PcgGdsKey);
+    if (!g) continue;
+    r.GcdNo = g->GcdNo;
+    r.GcdBarCode = g->GcdBarCode;
+    r.GcdName = g->GcdName;
+    r.GcdKyg = g->GcdKyg;
+    r.GcdSel1 = g->GcdSel1;
+    named = true;
   }
   if (named) std::stable_sort(goods.begin(), goods.end(), GoodsOrder);
 }

@@ -2,6 +2,7 @@
 // The figures of a closing as a value: the month window of a date (ClosingContext) and what
 // every box of the closing screen shows (ClosingFigures), read from the POS database. The
 // screen renders the struct; the reset, the saved closing and the reports read it.
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 #include <cstdint>
@@ -31,6 +32,9 @@ ClosingContext MakeClosingContext(const QString &yyyymmdd);
 ClosingContext WorkDateContext();
 // Sets the three flags from the POS database. DbError reaches the caller.
 void ProbeClosingContext(ClosingContext &ctx);
+
+// A name as the closing's statements order it: ASCII folded, compared as UTF-8 bytes.
+QByteArray FoldedName(const QString &name);
 
 // One row of the goods grid: a goods item and direction (Ord 0 sold, 1 returned).
 struct ClosingGoodsRow {

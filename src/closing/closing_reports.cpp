@@ -1,13 +1,17 @@
 #include "closing/closing_reports.h"
 
+#include <algorithm>
 #include <functional>
+#include <optional>
 
 #include "closing/closing_card_names.h"
 #include "closing/closing_sections.h"
 #include "closing/frmSelPrint.h"
+#include "closing/main_goods.h"
 #include "core/application.h"
 #include "core/bound_sql.h"
 #include "core/globals.h"
+#include "core/money_ops.h"
 #include "core/pos_settings.h"
 #include "core/state.h"
 #include "core/values.h"
@@ -18,6 +22,8 @@
 #include "print/basPrinter.h"
 
 namespace orv::closing {
+
+using namespace orv::money;
 
 namespace {
 QStringList &Calls() {
@@ -98,6 +104,86 @@ SectionRow ReadRow(SectionKind kind, const db::Recordset &rs) {
 
 bool Ticked(int key) { return SalePrnTicked(key); }
 
+constexpr size_t kKinds = size_t(SectionKind::Coupon) + 1;
+
+// A goods section's row with the key it is grouped and ordered by (null first).
+struct KeyedRow {
+  std::optional<orv::Currency> key;
+  SectionRow row;
+};
+
+std::optional<orv::Currency> KeyOf(const QVariant &v) {
+  if (v.isNull()) return std::nullopt;
+  return NzCur(v);
+}
+
+const char *KeyColumn(SectionKind kind) {
+  switch (kind) {
+    case SectionKind::Supplier: return "TcdNo";
+    case SectionKind::Bmn1:
+    case SectionKind::Bmn2:
+    case SectionKind::Bmn3: return "EcdNo";
+    case SectionKind::Returns:
+    case SectionKind::Coupon: return "PcgGdsKey";
+    default: return nullptr;
+  }
+}
+
+// The statements' order: null key first, then by key, then by folded name.
+bool RowBefore(const KeyedRow &a, const KeyedRow &b) {
+  if (a.key.has_value() != b.key.has_value()) return !a.key.has_value();
+  if (a.key && *a.key != *b.key) return *a.key < *b.key;
+  return FoldedName(a.row.name).compare(FoldedName(b.row.name)) < 0;
+}
+
+// Adds the amounts to the row of the same key and name, or puts a new row in its place.
+void MergeRow(std::vector<KeyedRow> &rows, KeyedRow add) {
+  for (KeyedRow &r : rows) {
+    if (r.key == add.key && r.row.name == add.row.name) {
+      r.row.su += add.row.su;
+      r.row.amount += add.row.amount;
+      return;
+    }
+  }
+  auto at = std::find_if(rows.begin(), rows.end(),
+                         [&](const KeyedRow &r) { return RowBefore(add, r); });
+  rows.insert(at, std::move(add));
+}
+
+// Goods the POS copy's GdsCode lacks (registered since its code copy) are in no statement's
+// join: their lines are read apart and put into each goods section here, filed as the main
+// database files them online; offline, or unknown there, under no supplier or department
+// and, among the returns, under their key.
+void AddUnlistedGoods(const db::Recordset &in, std::vector<KeyedRow> (&rows)[kKinds],
+                      const bool (&read)[kKinds]) {
+  MainGoodsLookup main;
+  auto put = [&](SectionKind kind, std::optional<orv::Currency> key, const QString &name,
+                 orv::Currency su, orv::Currency amount) {
+    const size_t i = size_t(kind);
+    if (!read[i]) return;
+    KeyedRow r{key, {}};
+    r.row.name = name;
+    r.row.su = su;
+    r.row.amount = amount;
+    MergeRow(rows[i], std::move(r));
+  };
+  for (db::Recordset rs = in; !rs.Eof(); rs.MoveNext()) {
+    const orv::Currency gdsKey = NzCur(rs.Field("PcgGdsKey"));
+    const std::optional<MainGoods> g = main.Find(gdsKey);
+    const orv::Currency gum = NzCur(rs.Field("PcgGum"));
+    put(SectionKind::Supplier, g ? KeyOf(g->TcdNo) : std::nullopt, g ? g->TcdName : QString(),
+        {}, gum);
+    const SectionKind levels[] = {SectionKind::Bmn1, SectionKind::Bmn2, SectionKind::Bmn3};
+    for (size_t l = 0; l < 3; ++l)
+      put(levels[l], g ? KeyOf(g->EcdNo[l]) : std::nullopt, g ? g->EcdName[l] : QString(), {},
+          gum);
+    if (NzCur(rs.Field("RetCnt")).IsZero()) continue;
+    const QString name = g && !g->GcdName.isEmpty() ? g->GcdName : gdsKey.ToPlainText();
+    put(g && g->GcdSel1 == 9 ? SectionKind::Coupon : SectionKind::Returns, gdsKey, name,
+        NzCur(rs.Field("RetSu")), NzCur(rs.Field("RetGum")));
+  }
+}
+
 SavedClosingKey SavedKey() {
   SavedClosingKey k;
   k.TemDate = NzStr(settings_store::GetSetting(QStringLiteral("TemDate")));
@@ -147,13 +233,28 @@ ReportInput ReadClosingReport(ReportKind kind, const ClosingFigures &f, const Cl
   in.figures = f;
   in.van = giSetVan;
   const Dialect d = goDbPos.dialect();
+  std::vector<KeyedRow> rows[kKinds];
+  bool read[kKinds] = {};
   for (const SectionSpec &s : kSections) {
     if (s.key != 0 && !Ticked(s.key)) continue;
     const SectionSql sql = tem ? s.tem(d, ctx, gcLogPsnKey, saved) : s.open(d, ctx, gcLogPsnKey);
     if (sql.IsEmpty()) continue;  // no month table in the window
-    db::Recordset rs = QueryBound(goDbPos, sql.text, sql.args);
+    const char *keyColumn = KeyColumn(s.kind);
+    const size_t i = size_t(s.kind);
+    read[i] = true;
+    for (db::Recordset rs = QueryBound(goDbPos, sql.text, sql.args); !rs.Eof(); rs.MoveNext())
+      rows[i].push_back({keyColumn ? KeyOf(rs.Field(QLatin1String(keyColumn))) : std::nullopt,
+                         ReadRow(s.kind, rs)});
+  }
+  const SectionSql unlisted = tem ? SqlTemUnlistedGoods(d, ctx, gcLogPsnKey, saved)
+                                  : SqlUnlistedGoods(d, ctx, gcLogPsnKey);
+  if (!unlisted.IsEmpty())
+    AddUnlistedGoods(QueryBound(goDbPos, unlisted.text, unlisted.args), rows, read);
+  for (const SectionSpec &s : kSections) {
+    const size_t i = size_t(s.kind);
+    if (!read[i]) continue;
     ReportSection section{s.kind, {}};
-    for (; !rs.Eof(); rs.MoveNext()) section.rows.push_back(ReadRow(s.kind, rs));
+    for (KeyedRow &r : rows[i]) section.rows.push_back(std::move(r.row));
     in.sections.push_back(std::move(section));
   }
   in.coinTable = Ticked(9);

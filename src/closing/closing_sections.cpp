@@ -49,9 +49,11 @@ QString TemLines(const QString &alias, const SavedClosingKey &tem, orv::Currency
 }
 
 // The goods-line statements: supplier, the three department levels, returns and coupons.
+// A goods without a supplier or a department of the level counts under a null one, so a
+// section lists every line its total counts.
 struct GoodsSection {
   const char *innerSelect;
-  const char *tablePiece;  // after the PanChitT suffix, without TemDetail
+  const char *codeJoin;  // joined to GdsCode A, or empty
   const char *ownLines;
   const char *tail;
   const char *innerGroup;
@@ -60,51 +62,82 @@ struct GoodsSection {
   std::vector<OrderCol> order;
 };
 
+// The goods lines of the window's chits: the cashier's open ones, or those the saved
+// closing lists. goodsFrom is the GdsCode piece before PanGodsT, goodsLine its condition.
+QString LinesOf(const QString &sfx, const QString &goodsFrom, const QString &goodsLine,
+                const QString &ownLines, orv::Currency psnKey, const SavedClosingKey *tem,
+                QVariantList &args) {
+  QString t = " From      " + goodsFrom + "PanGodsT" + sfx + " B, PanChitT" + sfx + " C" +
+              (tem ? ", TemDetail E" : "") + " Where     B.PcgDate=C.PctDate" +
+              " And       B.PcgChtNo=C.PctChtNo";
+  if (tem) {
+    t += QStringLiteral(" And       B.PcgDate=E.TmdPctDate") +
+         " And       B.PcgChtNo=E.TmdPctChtNo" + TemLines("E", *tem, psnKey, args);
+  }
+  t += goodsLine + ownLines + " And       C.PctPsnKey=?";
+  args << BindCur(psnKey);
+  if (!tem) t += " And       C.PctSss3=0";
+  return t;
+}
+
 SectionSql Goods(const Dialect &d, const ClosingContext &ctx, orv::Currency psnKey,
                  const GoodsSection &s, const SavedClosingKey *tem) {
   auto inner = [&](const QString &sfx, QVariantList &args) {
-    QString t = QString::fromUtf8(s.innerSelect) + " From      GdsCode A, PanGodsT" + sfx +
-                " B, PanChitT" + sfx + s.tablePiece + (tem ? ", TemDetail E" : "") +
-                " Where     B.PcgDate=C.PctDate" + " And       B.PcgChtNo=C.PctChtNo";
-    if (tem) {
-      t += QStringLiteral(" And       B.PcgDate=E.TmdPctDate") +
-           " And       B.PcgChtNo=E.TmdPctChtNo" + TemLines("E", *tem, psnKey, args);
-    }
-    t += QStringLiteral(" And       B.PcgGdsKey=A.GcdKey") + s.ownLines +
-         " And       C.PctPsnKey=?";
-    args << BindCur(psnKey);
-    if (!tem) t += " And       C.PctSss3=0";
-    return t + s.tail + s.innerGroup;
+    return QString::fromUtf8(s.innerSelect) +
+           LinesOf(sfx, "GdsCode A" + QString::fromUtf8(s.codeJoin) + ", ",
+                   " And       B.PcgGdsKey=A.GcdKey", QString::fromUtf8(s.ownLines), psnKey, tem,
+                   args) +
+           s.tail + s.innerGroup;
   };
   return Compose(d, ctx, s.outerSelect, inner, s.outerGroup, s.order);
 }
 
+// The lines of goods the POS copy's GdsCode lacks, by goods: all lines, and the returned
+// ones apart.
+SectionSql Unlisted(const Dialect &d, const ClosingContext &ctx, orv::Currency psnKey,
+                    const SavedClosingKey *tem) {
+  auto inner = [&](const QString &sfx, QVariantList &args) {
+    return " Select    B.PcgGdsKey, Sum(B.PcgSu) As PcgSu, Sum(B.PcgGum) As PcgGum, "
+           "Sum(Case When B.PcgGum<0 Then 1 Else 0 End) As RetCnt, "
+           "Sum(Case When B.PcgGum<0 Then B.PcgSu Else 0 End) As RetSu, "
+           "Sum(Case When B.PcgGum<0 Then B.PcgGum Else 0 End) As RetGum " +
+           LinesOf(sfx, {},
+                   " And       Not Exists (Select 1 From GdsCode A Where A.GcdKey=B.PcgGdsKey)",
+                   {}, psnKey, tem, args) +
+           " Group By  B.PcgGdsKey";
+  };
+  return Compose(d, ctx,
+                 " Select    A.PcgGdsKey, Sum(A.PcgSu) As PcgSu, Sum(A.PcgGum) As PcgGum, "
+                 "Sum(A.RetCnt) As RetCnt, Sum(A.RetSu) As RetSu, Sum(A.RetGum) As RetGum ",
+                 inner, " Group by  A.PcgGdsKey", {{"A.PcgGdsKey", false}});
+}
+
 const GoodsSection kSaleByTrs{" Select    D.TcdNo, D.TcdName, Sum(B.PcgGum) As PcgGum ",
-                              " C, TrsCode D",
-                              " And       A.GcdMeipKey=D.TcdKey",
+                              " Left Join TrsCode D On A.GcdMeipKey=D.TcdKey",
+                              "",
                               "",
                               " Group By  D.TcdNo, D.TcdName",
                               " Select    A.TcdNo, A.TcdName, Sum(A.PcgGum) As PcgGum ",
                               " Group by  A.TcdNo, A.TcdName",
                               {{"A.TcdNo", false}, {"A.TcdName", true}}};
 
-GoodsSection Bmn(const char *ownLines) {
+GoodsSection Bmn(const char *codeJoin) {
   return {" Select    D.EcdNo, D.EcdName, Sum(B.PcgGum) As PcgGum ",
-          " C, ExtCode D",
-          ownLines,
+          codeJoin,
+          "",
           "",
           " Group By  D.EcdNo, D.EcdName",
           " Select    A.EcdNo, A.EcdName, Sum(A.PcgGum) As PcgGum ",
           " Group by  A.EcdNo, A.EcdName",
           {{"A.EcdNo", false}, {"A.EcdName", true}}};
 }
-const GoodsSection kBmn1 = Bmn(" And       A.GcdBmn1Key=D.EcdKey And       D.EcdIO=101");
-const GoodsSection kBmn2 = Bmn(" And       A.GcdBmn2Key=D.EcdKey And       D.EcdIO=102");
-const GoodsSection kBmn3 = Bmn(" And       A.GcdBmn3Key=D.EcdKey And       D.EcdIO=103");
+const GoodsSection kBmn1 = Bmn(" Left Join ExtCode D On A.GcdBmn1Key=D.EcdKey And D.EcdIO=101");
+const GoodsSection kBmn2 = Bmn(" Left Join ExtCode D On A.GcdBmn2Key=D.EcdKey And D.EcdIO=102");
+const GoodsSection kBmn3 = Bmn(" Left Join ExtCode D On A.GcdBmn3Key=D.EcdKey And D.EcdIO=103");
 
 GoodsSection Lines(const char *ownLine) {
   return {" Select    B.PcgGdsKey, A.GcdName, Sum(B.PcgSu) As PcgSu, Sum(B.PcgGum) As PcgGum ",
-          " C",
+          "",
           ownLine,
           " And       B.PcgGum<0",
           " Group By  B.PcgGdsKey, A.GcdName",
@@ -201,6 +234,7 @@ ORV_OPEN(SqlCardByCom, SqlTemCardByCom, Card(d, ctx, psnKey, false, tem))
 ORV_OPEN(SqlCardByComName, SqlTemCardByComName, Card(d, ctx, psnKey, true, tem))
 ORV_OPEN(SqlOiSangByTrs, SqlTemOiSangByTrs, Partner(d, ctx, psnKey, "PctOiSang", false, tem))
 ORV_OPEN(SqlRGumByTrs, SqlTemRGumByTrs, Partner(d, ctx, psnKey, "PctRGum", true, tem))
+ORV_OPEN(SqlUnlistedGoods, SqlTemUnlistedGoods, Unlisted(d, ctx, psnKey, tem))
 // clang-format on
 #undef ORV_OPEN
 

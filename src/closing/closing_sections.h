@@ -38,6 +38,9 @@ SectionSql SqlCardByComName(const Dialect &d, const ClosingContext &ctx, orv::Cu
 SectionSql SqlOiSangByTrs(const Dialect &d, const ClosingContext &ctx, orv::Currency psnKey);
 SectionSql SqlRGumByTrs(const Dialect &d, const ClosingContext &ctx, orv::Currency psnKey);
 SectionSql SqlCouponGoods(const Dialect &d, const ClosingContext &ctx, orv::Currency psnKey);
+// The lines of goods the POS copy's GdsCode lacks, by goods (PcgGdsKey): PcgSu and PcgGum
+// of all lines, RetCnt, RetSu and RetGum of the returned ones (amount below 0).
+SectionSql SqlUnlistedGoods(const Dialect &d, const ClosingContext &ctx, orv::Currency psnKey);
 
 SectionSql SqlTemSaleByTrs(const Dialect &d, const ClosingContext &ctx, orv::Currency psnKey,
                            const SavedClosingKey &tem);
@@ -59,5 +62,7 @@ SectionSql SqlTemRGumByTrs(const Dialect &d, const ClosingContext &ctx, orv::Cur
                            const SavedClosingKey &tem);
 SectionSql SqlTemCouponGoods(const Dialect &d, const ClosingContext &ctx, orv::Currency psnKey,
                              const SavedClosingKey &tem);
+SectionSql SqlTemUnlistedGoods(const Dialect &d, const ClosingContext &ctx, orv::Currency psnKey,
+                               const SavedClosingKey &tem);
 
 }  // namespace orv::closing

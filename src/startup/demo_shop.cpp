@@ -101,11 +101,63 @@ QList<TableRows> PosCodeTables(const QList<TableRows> &tables) {
   return out;
 }
 
+namespace {
+// The POS copy's sale tables and the main database's tables of the same rows.
+struct SaleTable {
+  const char *copy, *main, *prefix;
+};
+constexpr SaleTable kSaleTables[] = {{"PanChitT{yymm}", "PanChit{yymm}", "Pct"},
+                                     {"PanGodsT{yymm}", "PanGods{yymm}", "Pcg"},
+                                     {"PanListT{yymm}", "PanList{yymm}", "Pcl"}};
+
+bool Named(const TableRows &t, const char *name) {
+  return t.table.compare(QLatin1String(name), Qt::CaseInsensitive) == 0;
+}
+
+// A row's chit: its date and number, as loaded.
+QString ChitOf(const TableRows &t, const QStringList &row, const char *prefix) {
+  const int date = t.columns.indexOf(QLatin1String(prefix) + "Date", 0);
+  const int no = t.columns.indexOf(QLatin1String(prefix) + "ChtNo", 0);
+  if (date < 0 || no < 0) return {};
+  return ThisMonth(row[date]) + "/" + row[no];
+}
+
+// A sale the checkout saved online is booked in both databases under one number: the POS
+// copies marked sent (PctJunsong 1) that the file gives no main rows for are the main
+// database's rows too. An unsent copy stays the checkout's alone.
+QList<TableRows> SentCopiesForMain(const QList<TableRows> &tables) {
+  QSet<QString> sent, inMain;
+  for (const TableRows &t : tables) {
+    if (t.posOnly && Named(t, kSaleTables[0].copy)) {
+      const int junsong = t.columns.indexOf(QStringLiteral("PctJunsong"));
+      for (const QStringList &row : t.rows)
+        if (junsong >= 0 && row[junsong] == QLatin1String("1")) sent << ChitOf(t, row, "Pct");
+    } else if (!t.posOnly && Named(t, kSaleTables[0].main)) {
+      for (const QStringList &row : t.rows) inMain << ChitOf(t, row, "Pct");
+    }
+  }
+  QList<TableRows> out;
+  for (const TableRows &t : tables) {
+    if (!t.posOnly) continue;
+    for (const SaleTable &s : kSaleTables) {
+      if (!Named(t, s.copy)) continue;
+      TableRows main{QLatin1String(s.main), t.columns, {}, false};
+      for (const QStringList &row : t.rows) {
+        const QString chit = ChitOf(t, row, s.prefix);
+        if (sent.contains(chit) && !inMain.contains(chit)) main.rows << row;
+      }
+      if (!main.rows.isEmpty()) out << main;
+    }
+  }
+  return out;
+}
+}  // namespace
+
 QList<TableRows> MainTables(const QList<TableRows> &tables) {
   QList<TableRows> out;
   for (const TableRows &t : tables)
     if (!t.posOnly) out << t;
-  return out;
+  return out + SentCopiesForMain(tables);
 }
 
 void LoadShopRows(const QList<TableRows> &tables) { LoadShopRows(tables, goDbMain); }

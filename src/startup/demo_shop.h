@@ -48,7 +48,9 @@ void LoadShopRows(const QList<TableRows> &tables, db::Connection &conn);
 // tables (what the daily code copy brings), and the checkout's own rows; tables of rows
 // that are sent are left out.
 QList<TableRows> PosCodeTables(const QList<TableRows> &tables);
-// The tables of a shop that go into the main database: all but the checkout's own.
+// The tables of a shop that go into the main database: all but the checkout's own, and the
+// POS copies of the sales it marks sent, which the main database holds under the same
+// numbers.
 QList<TableRows> MainTables(const QList<TableRows> &tables);
 
 }  // namespace orv::demo

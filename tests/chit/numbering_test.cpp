@@ -72,6 +72,9 @@ TEST_P(Numbering, ClockNumbersMoveUpPastTakenOnes) {
   PlantChit(goDbPos, "PanChitT2403", 140530);
   EXPECT_EQ(NewChitNo(2), 140531);
   EXPECT_EQ(FreePanChtNoT(140530), NewChitNo(2));
+  // A sale is booked in both under one number: one only the POS copy holds is passed over.
+  PlantChit(goDbPos, "PanChitT2403", 140532);
+  EXPECT_EQ(NewChitNo(1), 140533);
 }
 
 TEST_P(Numbering, MoneyRowNumbersAndTheirInsert) {

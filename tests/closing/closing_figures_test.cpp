@@ -198,8 +198,9 @@ class ClosingFiguresOnline_ : public ClosingFixture {};
 TEST_P(ClosingFiguresOnline_, GoodsMissingFromThePosCopyAreNamedFromTheMainDatabase) {
   PlantDay();
   Line("20250115", 1, 5, 98, "1", "700");
-  if (!orv::schema::ExistsTable(goDbMain, QStringLiteral("GdsCode")))
-    orv::schema::CreateTable(goDbMain, "GdsCode");
+  for (const char *table : {"GdsCode", "TrsCode", "ExtCode"})
+    if (!orv::schema::ExistsTable(goDbMain, QLatin1String(table)))
+      orv::schema::CreateTable(goDbMain, QLatin1String(table));
   goDbMain.Execute(QStringLiteral(
       "Insert Into GdsCode (GcdKey,GcdNo,GcdBarCode,GcdName,GcdKyg) "
       "Values(99,990990001,'8801094013010','보리차','1.5L')"));

@@ -5,6 +5,7 @@
 #include "closing/closing_reports.h"
 #include "closing/closing_sections.h"
 #include "closing_fixture.h"
+#include "core/money_ops.h"
 #include "core/values.h"
 #include "platform/codepage.h"
 #include "platform/dialogs.h"
@@ -15,6 +16,7 @@
 using namespace orv::closing;
 using closingtest::ClosingFixture;
 using orv::Currency;
+using namespace orv::money;
 
 namespace {
 
@@ -133,10 +135,12 @@ TEST_P(ClosingSections_, OpenChitsOfTheCashier) {
     SectionKind kind;
     const char *rows;
   } cases[] = {
-      {SectionKind::Supplier, "|가나상사|0|0|14000"},
-      {SectionKind::Bmn1, "|식품|0|0|14000 ; |유제품|0|0|-3000"},
-      {SectionKind::Bmn2, "|과일|0|0|14000"},
-      {SectionKind::Bmn3, ""},
+      // A goods without a supplier or department row (우유, 쿠폰A in level 3) and one
+      // missing from GdsCode (offline, unknown) count under none, first.
+      {SectionKind::Supplier, "||0|0|-2500 ; |가나상사|0|0|14000"},
+      {SectionKind::Bmn1, "||0|0|500 ; |식품|0|0|14000 ; |유제품|0|0|-3000"},
+      {SectionKind::Bmn2, "||0|0|-2500 ; |과일|0|0|14000"},
+      {SectionKind::Bmn3, "||0|0|11500"},
       {SectionKind::Returns, "|우유|-2|0|-3000"},
       {SectionKind::Coupon, "|쿠폰A|-1|0|-1000"},
       {SectionKind::Card, "0000||0|1|2000 ; 0001|비씨|0|2|12000"},
@@ -154,7 +158,7 @@ TEST_P(ClosingSections_, SavedClosingCountsItsChitsClosedOrNotAndOnlyTheCashiers
   ClosingContext ctx = WorkDateContext();
   ProbeClosingContext(ctx);
   const ReportInput in = ReadClosingReport(ReportKind::TemStandard, {}, ctx);
-  EXPECT_EQ(Rows(in, SectionKind::Supplier), "|가나상사|0|0|4900");
+  EXPECT_EQ(Rows(in, SectionKind::Supplier), "||0|0|-3000 ; |가나상사|0|0|4900");
   EXPECT_EQ(Rows(in, SectionKind::Credit), "|가나상사|0|0|2000 ; |다라's 유통|0|0|800");
   EXPECT_EQ(Rows(in, SectionKind::Card), "0001|비씨|0|1|7000");
   EXPECT_EQ(Rows(in, SectionKind::Collections), "");
@@ -166,6 +170,75 @@ TEST_P(ClosingSections_, SavedClosingCountsItsChitsClosedOrNotAndOnlyTheCashiers
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, ClosingSections_, ::testing::ValuesIn(closingtest::kOffline),
+                         closingtest::SetupName);
+
+// Goods the POS copy's GdsCode lacks (registered on the main database since the code copy):
+// every goods section adds up to what its total counts. Online they are filed as the main
+// database files them; offline, or unknown there, under no supplier or department, and
+// among the returns under their key.
+class ClosingUnlisted_ : public ClosingSections_ {
+ protected:
+  static Currency Sum(const ReportInput &in, SectionKind kind) {
+    Currency total;
+    for (const ReportSection &s : in.sections)
+      if (s.kind == kind)
+        for (const SectionRow &r : s.rows) total += r.amount;
+    return total;
+  }
+};
+
+TEST_P(ClosingUnlisted_, EveryGoodsSectionListsWhatItsTotalCounts) {
+  Line("20250115", 1, 5, 99, "-1", "-1800");  // sold in December (500), returned now
+  Line("20250115", 1, 6, 98, "-1", "-700");   // known nowhere
+  Line("20250115", 1, 7, 97, "-1", "-500");   // a coupon on the main database
+  const bool online = GetParam().online;
+  if (online) {
+    for (const char *table : {"GdsCode", "TrsCode", "ExtCode"})
+      if (!orv::schema::ExistsTable(goDbMain, QLatin1String(table)))
+        orv::schema::CreateTable(goDbMain, QLatin1String(table));
+    goDbMain.Execute("Insert Into TrsCode (TcdKey,TcdNo,TcdName) Values(600,60,'다라''s 유통')");
+    goDbMain.Execute("Insert Into ExtCode (EcdKey,EcdIO,EcdNo,EcdName) Values(11,101,2,'유제품')");
+    goDbMain.Execute("Insert Into GdsCode (GcdKey,GcdNo,GcdName,GcdMeipKey,GcdBmn1Key) "
+                     "Values(99,990990001,'보리차',600,11)");
+    goDbMain.Execute("Insert Into GdsCode (GcdKey,GcdNo,GcdName,GcdSel1) Values(97,1097,'쿠폰B',9)");
+  }
+  ClosingContext ctx = WorkDateContext();
+  ProbeClosingContext(ctx);
+  const ClosingFigures f = ReadOpenFigures(ctx);
+  const ReportInput in = ReadClosingReport(ReportKind::Standard, f, ctx);
+  Currency lines, couponsBack;  // the coupon section lists returned coupon lines only
+  for (const ClosingGoodsRow &g : f.goods) {
+    lines += g.PcgGum;
+    if (g.IsCoupon() && g.Ord == 1) couponsBack += g.PcgGum;
+  }
+  for (SectionKind k : {SectionKind::Supplier, SectionKind::Bmn1, SectionKind::Bmn2, SectionKind::Bmn3})
+    EXPECT_EQ(Sum(in, k), lines) << int(k);
+  EXPECT_EQ(Sum(in, SectionKind::Returns), f.txtBanGum);
+  EXPECT_EQ(Sum(in, SectionKind::Coupon), couponsBack);
+  if (online) {
+    EXPECT_EQ(Rows(in, SectionKind::Supplier),
+              "||0|0|-4200 ; |가나상사|0|0|14000 ; |다라's 유통|0|0|-1300");
+    EXPECT_EQ(Rows(in, SectionKind::Bmn1),
+              "||0|0|-1200 ; |식품|0|0|14000 ; |유제품|0|0|-4300");
+    EXPECT_EQ(Rows(in, SectionKind::Returns),
+              "|우유|-2|0|-3000 ; |98|-1|0|-700 ; |보리차|-1|0|-1800");
+    EXPECT_EQ(Rows(in, SectionKind::Coupon), "|쿠폰A|-1|0|-1000 ; |쿠폰B|-1|0|-500");
+  } else {
+    EXPECT_EQ(Rows(in, SectionKind::Supplier), "||0|0|-5500 ; |가나상사|0|0|14000");
+    EXPECT_EQ(Rows(in, SectionKind::Returns),
+              "|우유|-2|0|-3000 ; |97|-1|0|-500 ; |98|-1|0|-700 ; |99|-1|0|-1800");
+    EXPECT_EQ(Rows(in, SectionKind::Coupon), "|쿠폰A|-1|0|-1000");
+  }
+
+  // The reprint of a saved closing of chit 1 (and the closed chit 4) the same way.
+  orv::settings_store::SaveSetting("TemDate", "20250116");
+  orv::settings_store::SaveSetting("TemChtNo", "1");
+  EXPECT_EQ(Rows(ReadClosingReport(ReportKind::TemStandard, {}, ctx), SectionKind::Supplier),
+            online ? "||0|0|-4200 ; |가나상사|0|0|4900 ; |다라's 유통|0|0|-1800"
+                   : "||0|0|-6000 ; |가나상사|0|0|4900");
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, ClosingUnlisted_, ::testing::ValuesIn(schematest::kAllSetups),
                          closingtest::SetupName);
 
 }  // namespace

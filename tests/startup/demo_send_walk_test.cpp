@@ -422,7 +422,7 @@ TEST_F(DemoSendWalkTest, ThePointServerKnowsTheShopsOwnCustomers) {
   EXPECT_EQ(m->lblCcdName->text().trimmed(), "최사장");
   EXPECT_EQ(gtCstCode.CcdKey, Currency::Won(6));
   EXPECT_EQ(m->txtTrsNo->text(), "1002");
-  EXPECT_EQ(m->lblTrsMisu->text(), "120,700");
+  EXPECT_EQ(m->lblTrsMisu->text(), "100,700");
   Press(Qt::Key_F2);  // takes him off
   ASSERT_TRUE(gtCstCode.CcdKey.IsZero());
 

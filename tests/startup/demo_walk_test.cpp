@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTableWidget>
 #include <QTest>
 
@@ -15,18 +16,24 @@
 #include "chit/records.h"
 #include "closing/frmTerminate.h"
 #include "core/globals.h"
+#include "core/money_ops.h"
 #include "goods/frmGdsNew.h"
 #include "goods/frmHabGum.h"
 #include "goods/frmTrsIODay.h"
+#include "platform/clock.h"
+#include "platform/codepage.h"
 #include "platform/dialogs.h"
 #include "platform/grid.h"
 #include "platform/list_grid.h"
+#include "platform/printer_port.h"
+#include "platform/settings_store.h"
 #include "sale/frmMain.h"
 #include "sale/sale_dialogs.h"
 #include "login_fixture.h"
 #include "sale_keys.h"
 
 using namespace orv;
+using namespace orv::money;
 using dialogs::Script;
 
 namespace {
@@ -144,12 +151,13 @@ TEST_F(DemoWalkTest, CreditListAndThePartnersCollectionWithItsFigures) {
     QTest::keyClick(f.txtOiIpgum, Qt::Key_Return);
   });
   Enter("5000");
+  // Collected this month: 30,000 earlier and the day's open 20,000.
   EXPECT_EQ(figures, QStringList({QStringLiteral("외매회수"), QStringLiteral("중앙식당"), "100,000",
-                                  "50,700", "30,000", "120,700"}));
+                                  "50,700", "50,000", "100,700"}));
   const QString yymm = YyMm();
-  EXPECT_EQ(Rows(goDbMain, "Select * From PanChit" + yymm + " Where PctSss2 = 9"), 2);
-  // The demo's own open collection of the day, and this one.
-  EXPECT_EQ(Rows(goDbPos, "Select * From PanChitT" + yymm + " Where PctSss2 = 9"), 2);
+  EXPECT_EQ(Rows(goDbMain, "Select * From PanChit" + yymm + " Where PctSss2 = 9"), 3);
+  // The demo's collection earlier in the month (closed), its open one of the day, and this.
+  EXPECT_EQ(Rows(goDbPos, "Select * From PanChitT" + yymm + " Where PctSss2 = 9"), 3);
   // A collection earns points here: 20 for 20,000 won.
   db::Recordset cst = goDbMain.OpenRecordset("Select ccdJumsu From CstCode Where ccdKey = 6");
   EXPECT_EQ(NzCur(cst.Field("ccdJumsu")), Currency::Won(1220));
@@ -227,6 +235,171 @@ TEST_F(DemoWalkTest, GoodsRegisteredAtTheTillShowWholeInTheClosingScreen) {
   EXPECT_TRUE(s.Texts().isEmpty()) << s.Texts().join(" | ").toStdString();
 }
 
+// The amounts of a printed closing report: each section's rows added up under its
+// heading, and the totals it prints.
+struct PrintedClosing {
+  QMap<QString, Currency> sections;
+  QMap<QString, QStringList> names;
+  Currency saleTotal, returned, coupons;
+};
+
+Currency Amount(QString text) { return NzCur(text.remove(',')); }
+
+PrintedClosing ReadPrinted(const QString &text) {
+  PrintedClosing out;
+  QString heading;
+  for (const QString &raw : text.split("\r\n")) {
+    const QString line = raw.trimmed();
+    if (line.startsWith("[ ")) {
+      heading = line;
+      out.sections[heading] = Currency();
+      continue;
+    }
+    if (line.startsWith("---") || line.startsWith("===")) heading.clear();
+    if (!heading.isEmpty() && !line.isEmpty()) {
+      out.sections[heading] += Amount(line.section(' ', -1));
+      out.names[heading] << line.section(' ', 0, 0);
+    }
+    static const QRegularExpression total(QStringLiteral("판매합계 :\\s+([-\\d,]+)"));
+    static const QRegularExpression back(QStringLiteral("\\(반품 ~\\) :\\s+\\d+\\s+([-\\d,]+)"));
+    static const QRegularExpression cms(QStringLiteral("\\(쿠폰 ~\\) :\\s+[-\\d]+\\s+([-\\d,]+)"));
+    if (auto m = total.match(raw); m.hasMatch()) out.saleTotal = Amount(m.captured(1));
+    if (auto m = back.match(raw); m.hasMatch()) out.returned = Amount(m.captured(1));
+    if (auto m = cms.match(raw); m.hasMatch()) out.coupons = Amount(m.captured(1));
+  }
+  return out;
+}
+
+// Goods registered at the till are in the main database only until the next code copy: sold
+// and taken back the same day, the printed closing report (F7) lists them in every section
+// whose total counts them.
+TEST_F(DemoWalkTest, GoodsRegisteredAtTheTillAreInEverySectionOfThePrintedClosing) {
+  QList<QByteArray> jobs;
+  printer_port::SetCaptureSink(
+      [&](printer_port::Kind, const QString &, const QByteArray &b) { jobs << b; });
+  struct SinkOff {
+    ~SinkOff() { printer_port::SetCaptureSink({}); }
+  } sinkOff;
+  Script s;
+  s.OnForm("frmGdsNew", [](QWidget &w) {
+    auto &f = static_cast<frmGdsNew &>(w);
+    f.txtGcdName->setText(QStringLiteral("보리차"));
+    f.txtGcdKyg->setText("1L");
+    f.txtGcdMeip->setText("1200");
+    f.txtGcdDanga->setText("1800");
+    EXPECT_TRUE(f.cmdSave_Click());
+  });
+  s.OnForm("frmPrintOnOff", [](QWidget &w) {
+    QApplication::processEvents();
+    QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : &w, Qt::Key_Return);
+  });
+  s.OnForm("frmCash", [](QWidget &w) {
+    QApplication::processEvents();
+    for (Qt::Key k : {Qt::Key_F2, Qt::Key_Return, Qt::Key_Return}) {
+      QWidget *at = QApplication::focusWidget();
+      ASSERT_TRUE(at && at->window() == &w);
+      QTest::keyClick(at, k);
+      QApplication::processEvents();
+    }
+  });
+  Enter("8809990000012");  // registered
+  Enter("8809990000012");  // sold
+  giCashSaved = 0;
+  Press(Qt::Key_Return);
+  ASSERT_EQ(giCashSaved, 1) << s.Texts().join(" | ").toStdString();
+  Press(Qt::Key_F12);  // return mode
+  Enter("8809990000012");
+  giCashSaved = 0;
+  Press(Qt::Key_Return);
+  ASSERT_EQ(giCashSaved, 1) << s.Texts().join(" | ").toStdString();
+  Press(Qt::Key_F12);
+
+  for (int n = 1; n <= 5; ++n) settings_store::SaveSetting(QString("PosSalePrn%1").arg(n), "1");
+  settings_store::SaveSetting("PosSalePrn8", "0");
+  s.OnForm("frmSelPrint", [](QWidget &w) {
+    auto *print = w.findChild<QPushButton *>(QStringLiteral("cmdPrint"));
+    ASSERT_NE(print, nullptr);
+    QTest::mouseClick(print, Qt::LeftButton);
+  });
+  s.OnForm("frmTerminate", [&](QWidget &w) {
+    static_cast<closing::frmTerminate &>(w).Form_Activate();
+    QApplication::processEvents();
+    jobs.clear();
+    QWidget *at = QApplication::focusWidget();
+    QTest::keyClick(at && at->window() == &w ? at : &w, Qt::Key_F7);
+    w.close();
+  });
+  m->cmdTerMinate->click();
+  ASSERT_EQ(jobs.size(), 1) << s.Texts().join(" | ").toStdString();
+  const PrintedClosing p = ReadPrinted(codepage::Decode(jobs[0]));
+  EXPECT_EQ(p.saleTotal, Currency::Won(135400));
+  for (const char *heading :
+       {"[ 매입처 매출현황 ]", "[ 부문1 매출현황 ]", "[ 부문2 매출현황 ]", "[ 부문3 매출현황 ]"})
+    EXPECT_EQ(p.sections.value(QString::fromUtf8(heading)), p.saleTotal) << heading;
+  const QString returns = QStringLiteral("[ 반품상품 내역 ]");
+  EXPECT_EQ(p.returned, Currency::Won(-3600));
+  EXPECT_EQ(p.sections.value(returns), p.returned);
+  EXPECT_EQ(p.names.value(returns), QStringList({"신라면", "보리차"}));
+  EXPECT_EQ(p.sections.value(QStringLiteral("[ 쿠폰판매 내역 ]")), p.coupons);
+  EXPECT_TRUE(s.Texts().isEmpty()) << s.Texts().join(" | ").toStdString();
+}
+
+// The demo's two databases agree on the day's chits, as a shop that saved them online holds
+// them; a sale rung up in a minute whose clock number the day has taken gets the next free
+// number, the same in both and on its receipt.
+TEST_F(DemoWalkTest, TheDaysChitsAgreeAndASaleHasOneNumberInBothAndOnItsReceipt) {
+  const QString day = QDate::currentDate().toString("yyyyMMdd");
+  auto chits = [&](db::Connection &c, const QString &table) {
+    QStringList out;
+    for (db::Recordset rs = c.OpenRecordset("Select PctChtNo, PctHab From " + table + YyMm() +
+                                            " Where PctDate='" + day + "' Order By PctChtNo");
+         !rs.Eof(); rs.MoveNext())
+      out << NzStr(rs.Field(0)) + " " + NzCur(rs.Field(1)).ToPlainText();
+    return out;
+  };
+  const QStringList before = chits(goDbPos, "PanChitT");
+  EXPECT_EQ(chits(goDbMain, "PanChit"), before);
+  ASSERT_TRUE(before.contains("120010 2700")) << before.join(", ").toStdString();
+
+  QList<QByteArray> jobs;
+  printer_port::SetCaptureSink(
+      [&](printer_port::Kind, const QString &, const QByteArray &b) { jobs << b; });
+  struct Restore {
+    ~Restore() {
+      printer_port::SetCaptureSink({});
+      clock::Reset();
+    }
+  } restore;
+  clock::SetFixed(QDateTime(QDate::currentDate(), QTime(12, 0, 30)));
+  Script s;
+  s.OnForm("frmPrintOnOff", [](QWidget &w) {
+    QApplication::processEvents();
+    QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : &w, Qt::Key_PageUp);
+  });
+  s.OnForm("frmCash", [](QWidget &w) {
+    QApplication::processEvents();
+    for (Qt::Key k : {Qt::Key_F2, Qt::Key_Return, Qt::Key_Return}) {
+      QWidget *at = QApplication::focusWidget();
+      ASSERT_TRUE(at && at->window() == &w);
+      QTest::keyClick(at, k);
+      QApplication::processEvents();
+    }
+  });
+  Enter("8801043014809");  // 신라면
+  giCashSaved = 0;
+  Press(Qt::Key_Return);
+  ASSERT_EQ(giCashSaved, 1) << s.Texts().join(" | ").toStdString();
+
+  const QStringList after = chits(goDbPos, "PanChitT");
+  EXPECT_EQ(chits(goDbMain, "PanChit"), after);
+  QStringList added = after;
+  for (const QString &c : before) added.removeOne(c);
+  ASSERT_EQ(added.size(), 1) << after.join(", ").toStdString();
+  EXPECT_TRUE(added[0].startsWith("120011 ")) << added[0].toStdString();
+  ASSERT_FALSE(jobs.isEmpty());
+  EXPECT_TRUE(codepage::Decode(jobs.last()).contains("120011")) << "the receipt's number";
+}
+
 }  // namespace
 
 TEST_F(DemoWalkTest, AnUnknownCodeIsRegisteredAndSellsAndTheInquiriesShowTheDemoRows) {
@@ -273,7 +446,8 @@ TEST_F(DemoWalkTest, AnUnknownCodeIsRegisteredAndSellsAndTheInquiriesShowTheDemo
   EXPECT_EQ(ledger[ledger.size() - 2], "80,000");
   EXPECT_EQ(ledger[ledger.size() - 3], QStringLiteral("합      계"));
   // The ledger ends at the receivable the sale screen shows: 80,000 carried over, the
-  // ledger day's 20,000 net, the day's credit sales of 50,700, less the 30,000 collected.
-  EXPECT_EQ(ledger.last(), "120,700");
-  EXPECT_EQ(m->lblTrsMisu->text(), "120,700");
+  // ledger day's 20,000 net, the day's credit sales of 50,700, less the 50,000 collected
+  // (30,000 earlier in the month, 20,000 today).
+  EXPECT_EQ(ledger.last(), "100,700");
+  EXPECT_EQ(m->lblTrsMisu->text(), "100,700");
 }

@@ -359,7 +359,9 @@ TEST_F(LoginTest, DemoShopIsMadeOnceAndKept) {
     EXPECT_EQ(c.OpenRecordset(QStringLiteral("SELECT * FROM ") + table).RecordCount(), inMain) << table;
     EXPECT_EQ(pos.OpenRecordset(QStringLiteral("SELECT * FROM ") + table).RecordCount(), inPos) << table;
   }
-  EXPECT_EQ(c.OpenRecordset("SELECT * FROM PanChit" + yymm).RecordCount(), 5);
+  // The main database's own chits and the eleven sales of the day the demo gives only as
+  // POS copies, which were sent.
+  EXPECT_EQ(c.OpenRecordset("SELECT * FROM PanChit" + yymm).RecordCount(), 5 + 11);
   EXPECT_FALSE(pos.TableExists("PanChit" + yymm) &&
                pos.OpenRecordset("SELECT * FROM PanChit" + yymm).RecordCount() > 0);
   c.Execute("DELETE FROM GdsCode WHERE GcdKey = 20");
