@@ -1,6 +1,8 @@
 #include "checkout/frmWait.h"
 
 #include <QHBoxLayout>
+#include <QHeaderView>
+#include <QTableWidget>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
@@ -71,6 +73,14 @@ frmWait::frmWait(QWidget *parent) : QDialog(parent) {
                        {QStringLiteral("No"), QStringLiteral("S"), QStringLiteral("상품명"),
                         QStringLiteral("규격"), QStringLiteral("수량"), QStringLiteral("단가"),
                         QStringLiteral("금액"), QStringLiteral("바코드"), QStringLiteral("비고")});
+  // Narrow columns where the texts are short, so every heading, the last one included,
+  // shows on the form; filling widens a column to its texts and the last takes what is left.
+  const double lowerWidths[kLowerCols] = {3, 2, 16, 8, 5, 7, 8, 13, 4};
+  for (int c = 1; c <= kLowerCols; ++c) {
+    vaSpread2->SetColWidth(c, lowerWidths[c - 1]);
+    vaSpread2->FitColWidth(c, vaSpread2->table()->horizontalHeaderItem(c - 1)->text());
+  }
+  for (Grid *g : {vaSpread1, vaSpread2}) g->table()->horizontalHeader()->setStretchLastSection(true);
   vaSpread2->SetRow(-1);
   vaSpread2->SetCol(kMarkCol);
   vaSpread2->SetCellType(Grid::kCellTypeCheckBox);

@@ -14,6 +14,7 @@
 #include "platform/form_keys.h"
 #include "platform/keys.h"
 #include "platform/widget_colors.h"
+#include "van/card_log.h"
 #include "van/card_state.h"
 #include "van/frmCardChk.h"
 #include "van/issuer_codes.h"
@@ -154,6 +155,11 @@ frmCardOK::frmCardOK(QWidget *parent) : QDialog(parent, Qt::FramelessWindowHint)
 
   // Load.
   giCardOk = 0;
+  // Nothing goes to a network here: the reply lines and barcode-payment state of an earlier
+  // exchange would otherwise print under this record or go with it.
+  gsCardPrnMsg1.clear();
+  gsCardPrnMsg2.clear();
+  orv::state::ResetKzState();
   gsCardDanNo = gsSetDanId;
   txtDanNo->setText(gsCardDanNo);
   txtiGum->setText(gtCardRet.Gum.ToPlainText());

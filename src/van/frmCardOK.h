@@ -1,7 +1,9 @@
 #pragma once
 // "카드단순저장": a card payment approved elsewhere, typed in by the cashier with the card
 // company's issuer code. Nothing is sent and nothing is written; the record goes back in
-// gtCardRet and giCardOk, and the opener moves its own focus when the form returns.
+// gtCardRet and giCardOk, and the opener moves its own focus when the form returns. What the
+// last network exchange left to print (its reply lines, its barcode payment) is emptied as
+// the form opens.
 #include <QDialog>
 #include <cstdint>
 

@@ -198,6 +198,29 @@ TEST_P(HeldList, F8MarksBuildTheDeliveryTextAndEnterOnTheUpperGridRecalls) {
   EXPECT_EQ(gtWatGodsSpeed.Text[2], "row2");
 }
 
+// Both grids show every column, the last one included, on the form as it opens: a long
+// name and a whole barcode among the lines.
+TEST_P(HeldList, EveryColumnShowsOnTheForm) {
+  goDbPos.Execute(QStringLiteral("Update GdsCode Set GcdName='초코파이 12개입 대용량', "
+                                 "GcdBarcode='8801117752811' Where GcdKey=1002"));
+  Held("WatChitT", "Wct", 1, "093015", 77);
+  Lines("WatGodsT", "Wcg", 1, 3);
+  frmWait f;
+  ASSERT_TRUE(f.Form_Load());
+  f.show();
+  QApplication::setActiveWindow(&f);
+  f.vaSpread1->table()->setFocus();
+  ASSERT_EQ(f.vaSpread2->MaxRows(), 3);
+  for (orv::Grid *g : {f.vaSpread1, f.vaSpread2}) {
+    QTableWidget &t = *g->table();
+    const int last = g->MaxCols() - 1;
+    EXPECT_LE(t.columnViewportPosition(last) + t.columnWidth(last), t.viewport()->width())
+        << g->objectName().toStdString();
+    EXPECT_GE(t.columnWidth(last), t.fontMetrics().horizontalAdvance(QStringLiteral("비고")))
+        << g->objectName().toStdString();
+  }
+}
+
 TEST_P(HeldList, OverLongChitsAreRefusedWithTheRecordsUntouched) {
   Held("WatChitT", "Wct", 1, "093015");
   Lines("WatGodsT", "Wcg", 1, 151);

@@ -1,5 +1,6 @@
 // The demo's card chit returned through the real screens and the First Data agent
-// simulator: Del, the chit number, 거래취소, and F2 in "신용카드 취소".
+// simulator: Del, the chit number, 거래취소, and F2 in "신용카드 취소"; and a card sale
+// recorded by hand (PgUp) after such an exchange.
 #include <QApplication>
 #include <QFile>
 #include <QLineEdit>
@@ -15,6 +16,8 @@
 #include "platform/dialogs.h"
 #include "print/receipt_text.h"
 #include "sale/frmMain.h"
+#include "van/frmCardChk.h"
+#include "van/frmCardOK.h"
 #include "van/frmDisCard.h"
 #include "van/van_wait.h"
 #include "login_fixture.h"
@@ -24,6 +27,8 @@ using namespace orv;
 using dialogs::Script;
 
 namespace {
+
+QString Today6() { return QDate::currentDate().toString("yyMMdd"); }
 
 class DemoCardReturnTest : public orvtest::LoginTest {
  protected:
@@ -40,6 +45,34 @@ class DemoCardReturnTest : public orvtest::LoginTest {
     agent_.reset();
     files_.reset();
     LoginTest::TearDown();
+  }
+
+  QString Today() const {
+    return QString::number(giWrkYear * 10000 + giWrkMonth * 100 + giWrkDay);
+  }
+  QString ChitTable() const { return "PanChit" + Today().mid(2, 4); }
+
+  // The receipt file of the chit that where picks, as the printer was sent it.
+  QString ReceiptOf(const QString &where) {
+    auto rs = goDbMain.OpenRecordset("Select PctChtNo From " + ChitTable() + " Where " + where);
+    if (rs.RecordCount() != 1) return QStringLiteral("<%1 chits>").arg(rs.RecordCount());
+    QFile file(orv::print::ReceiptFilePath(Today(), rs.Field("PctChtNo").toInt()));
+    if (!file.open(QIODevice::ReadOnly)) return "<no receipt " + file.fileName() + ">";
+    return orv::codepage::Decode(file.readAll());
+  }
+
+  // A sale of one 신라면 rung and taken to the payment screen, where payKey is pressed.
+  void RingAndPay(Script &s, Qt::Key payKey) {
+    s.OnForm("frmCash", [payKey](QWidget &w) {
+      QApplication::processEvents();  // its first activation
+      QWidget *at = QApplication::focusWidget();
+      ASSERT_TRUE(at && at->window() == &w);
+      QTest::keyClick(at, payKey);
+    });
+    s.OnForm("frmPrintOnOff", [](QWidget &w) { static_cast<frmPrintOnOff &>(w).ChoosePrintOff(); });
+    orvtest::SaleEnter(m, "8801043014809");
+    giCashSaved = 0;
+    orvtest::SalePress(m, Qt::Key_Return);
   }
 
   frmMain *m = nullptr;
@@ -85,6 +118,99 @@ TEST_F(DemoCardReturnTest, TheCardChitIsReturnedAndItsReceiptSaysTheCancellation
   EXPECT_TRUE(text.contains(QStringLiteral("카 드  매 출 : ") + orv::print::R(25, "-13,900")));
   EXPECT_TRUE(text.contains(QStringLiteral("정상취소")));
   EXPECT_FALSE(text.contains(QStringLiteral("정상승인")));
+}
+
+// A card sale typed in by hand goes to no network: its receipt prints no reply of the
+// cancellation or approval before it, and its chit holds only what was typed.
+TEST_F(DemoCardReturnTest, AHandRecordedCardSalePrintsNoReplyOfTheExchangeBefore) {
+  orv::van::Timeouts() = {10000, 30000, 30000, 30000, 0};
+  // Typed as the cashier types, key by key into the box with the focus.
+  auto byHand = [](const QString &approval) {
+    return [approval](QWidget &w) {
+      auto &f = static_cast<frmCardOK &>(w);
+      QApplication::setActiveWindow(&f);
+      for (const QString &text : {QStringLiteral("9410123456781234"), QStringLiteral("00"),
+                                  QString(), approval, Today6()}) {
+        QWidget *at = QApplication::focusWidget();
+        ASSERT_TRUE(at && at->window() == &f);
+        QTest::keyClicks(at, text);
+        QTest::keyClick(at, Qt::Key_Return);
+      }
+    };
+  };
+  struct Exchange {
+    const char *name;
+    const char *chit;  // the exchange's own chit
+    const char *reply;
+    std::function<void(Script &)> run;
+  };
+  const Exchange before[] = {
+      {"after a cancellation", "PctCard=-13900", "정상취소",
+       [this](Script &s) {
+         s.OnForm("frmDisCard", [](QWidget &w) {
+           QApplication::setActiveWindow(&w);
+           QWidget *focus = QApplication::focusWidget();
+           QTest::keyClick(focus && focus->window() == &w ? focus : &w, Qt::Key_F2);
+           if (w.isVisible()) static_cast<QDialog &>(w).reject();
+         });
+         s.OnForm("frmCash", [](QWidget &w) {
+           auto &cash = static_cast<frmCash &>(w);
+           cash.Form_Activate();
+           if (!cash.Closed()) static_cast<QDialog &>(cash).reject();
+         });
+         s.OnForm("frmPrintOnOff",
+                  [](QWidget &w) { static_cast<frmPrintOnOff &>(w).ChoosePrintOff(); });
+         orvtest::SalePress(m, Qt::Key_Delete);
+         QTest::keyClicks(m->txtChtNoX, "171210");
+         QTest::keyClick(m->txtChtNoX, Qt::Key_Return);
+         ASSERT_TRUE(m->cmdSave->isEnabled());
+         m->cmdSave->click();
+         QApplication::processEvents();
+       }},
+      {"after an approval", "PctCard>0 And PctGaMyNo<>'' And PctChtNo Not In (171210, 171710)",
+       "정상승인",
+       [this](Script &s) {
+         s.OnForm("frmCardChk", [](QWidget &w) {
+           QApplication::setActiveWindow(&w);
+           for (int i = 0; i < 2 && w.isVisible(); ++i) {  // the card box, the months
+             QWidget *at = QApplication::focusWidget();
+             ASSERT_TRUE(at && at->window() == &w);
+             QTest::keyClick(at, Qt::Key_Return);
+           }
+         });
+         RingAndPay(s, Qt::Key_F3);
+       }},
+  };
+  int approval = 11110000;
+  for (const Exchange &e : before) {
+    SCOPED_TRACE(e.name);
+    {
+      Script s;
+      e.run(s);
+      const QString text = ReceiptOf(e.chit);
+      ASSERT_TRUE(text.contains(QString::fromUtf8(e.reply)))
+          << text.toStdString() << s.Texts().join(" | ").toStdString();
+    }
+    const QString no = QString::number(++approval);
+    Script s;
+    s.OnForm("frmCardOK", byHand(no));
+    s.Input("0001");  // 비씨 of First Data
+    RingAndPay(s, Qt::Key_PageUp);
+    ASSERT_EQ(giCashSaved, 1) << s.Texts().join(" | ").toStdString();
+    const QString where = "PctCmitNo='" + no + "'";
+    EXPECT_EQ(goDbMain
+                  .OpenRecordset("Select Count(*) As N From " + ChitTable() + " Where " + where +
+                                 " And PctCardNo='941012******1234' And PctCDComNo='0001'" +
+                                 " And PctGaMyNo='' And PctCard=PctHab")
+                  .Field("N")
+                  .toInt(),
+              1);
+    const QString text = ReceiptOf(where);
+    EXPECT_TRUE(text.contains(QStringLiteral("승 인  번 호 : ") + orv::print::R(25, no)))
+        << text.toStdString();
+    EXPECT_FALSE(text.contains(QStringLiteral("정상취소"))) << text.toStdString();
+    EXPECT_FALSE(text.contains(QStringLiteral("정상승인"))) << text.toStdString();
+  }
 }
 
 }  // namespace

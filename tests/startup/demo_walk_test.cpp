@@ -17,6 +17,8 @@
 #include "closing/frmTerminate.h"
 #include "core/globals.h"
 #include "core/money_ops.h"
+#include "core/text_format.h"
+#include "core/values.h"
 #include "goods/frmGdsNew.h"
 #include "goods/frmHabGum.h"
 #include "goods/frmTrsIODay.h"
@@ -28,6 +30,7 @@
 #include "platform/printer_port.h"
 #include "platform/settings_store.h"
 #include "sale/frmMain.h"
+#include "sale/sale_calc.h"
 #include "sale/sale_dialogs.h"
 #include "login_fixture.h"
 #include "sale_keys.h"
@@ -106,6 +109,51 @@ TEST_F(DemoWalkTest, PgDnOnAnEmptyGridListsTheHeldSalesAndEnterRecallsOne) {
   EXPECT_EQ(Cell(2, ColGdsKey), "11");
   EXPECT_EQ(m->lblHabGum->text(), "12,500");
   EXPECT_TRUE(s.Texts().isEmpty()) << s.Texts().join(" | ").toStdString();
+}
+
+// A chit recalled with Del shows the supply value and tax it was saved with: the sale screen
+// splits the total the same way when it saves it. Every chit head the demo ships holds the
+// split the screen would give its total.
+TEST_F(DemoWalkTest, ARecalledChitShowsTheSplitItHolds) {
+  const QString chits = "PanChit" + YyMm();
+  for (const char *no : {"171210", "171710"}) {
+    SCOPED_TRACE(no);
+    auto rs = goDbMain.OpenRecordset("Select PctGum, PctBuga From " + chits + " Where PctChtNo=" + no);
+    ASSERT_EQ(rs.RecordCount(), 1);
+    Press(Qt::Key_Delete);
+    QTest::keyClicks(m->txtChtNoX, no);
+    QTest::keyClick(m->txtChtNoX, Qt::Key_Return);
+    EXPECT_EQ(m->lblKongSum->text().toStdString(), FmtAmt(NzCur(rs.Field("PctGum")), 0).toStdString());
+    EXPECT_EQ(m->lblBugaSum->text().toStdString(), FmtAmt(NzCur(rs.Field("PctBuga")), 0).toStdString());
+    m->cmdCancel->click();
+    QApplication::processEvents();
+  }
+
+  // Table, connection, and the columns of total, tax-free sum, supply value and tax.
+  const struct {
+    QString table;
+    db::Connection *conn;
+    const char *hab, *ntx, *supply, *tax;
+  } heads[] = {
+      {chits, &goDbMain, "PctHab", "PctNtx", "PctGum", "PctBuga"},
+      {"PanChitT" + YyMm(), &goDbPos, "PctHab", "PctNtx", "PctGum", "PctBuga"},
+      {"WatChitT", &goDbPos, "WctHab", "WctNtx", "WctGum", "WctTax"},
+      {"BdlChit", &goDbPos, "BctHab", "BctNtx", "BctGum", "BctTax"},
+  };
+  int checked = 0;
+  for (const auto &h : heads) {
+    auto rs = h.conn->OpenRecordset(QStringLiteral("Select %1, %2, %3, %4 From %5")
+                                        .arg(h.hab, h.ntx, h.supply, h.tax, h.table));
+    for (; !rs.Eof(); rs.MoveNext(), ++checked) {
+      const Currency hab = NzCur(rs.Field(h.hab)), ntx = NzCur(rs.Field(h.ntx));
+      Currency supply, vat;
+      sale::SupplyAndVat(hab, ntx, supply, vat);
+      const std::string at = h.table.toStdString() + " total " + hab.ToPlainText().toStdString();
+      EXPECT_EQ(NzCur(rs.Field(h.supply)).ToPlainText().toStdString(), supply.ToPlainText().toStdString()) << at;
+      EXPECT_EQ(NzCur(rs.Field(h.tax)).ToPlainText().toStdString(), vat.ToPlainText().toStdString()) << at;
+    }
+  }
+  EXPECT_GT(checked, 0);
 }
 
 TEST_F(DemoWalkTest, AHeldSalesDeliveryChitPrintsAndIsRecordedInTheMainDatabase) {
