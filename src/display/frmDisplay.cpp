@@ -89,8 +89,12 @@ void SetText(T *w, const QString &text) {
 }  // namespace
 
 frmDisplay::frmDisplay(std::unique_ptr<display::DisplaySource> source, QWidget *parent)
-    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint), source_(std::move(source)) {
+    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus),
+      source_(std::move(source)) {
   setObjectName("frmDisplay");
+  // The cashier types at the sale screen: the customer's monitor never takes the keyboard,
+  // not when it opens and not when someone touches it.
+  setAttribute(Qt::WA_ShowWithoutActivating);
   setWindowTitle(QStringLiteral("고객용 화면"));
   setAutoFillBackground(true);
   QPalette pal = palette();
@@ -255,7 +259,8 @@ void frmDisplay::ShowOn(QScreen *screen) {
   show();
   if (windowHandle()) windowHandle()->setScreen(screen);
   setGeometry(screen->geometry());
-  showFullScreen();
+  // Not showFullScreen(): that also activates the window.
+  setWindowState(windowState() | Qt::WindowFullScreen);
 }
 
 void frmDisplay::Timer1_Timer() {

@@ -18,6 +18,7 @@
 #include <QWindow>
 #include <utility>
 
+#include "platform/wait_cursor.h"
 #include "platform/x11_windows.h"
 
 namespace orv::dialogs {
@@ -76,76 +77,118 @@ QString displayText(const QString &text) {
 
 QWidget *parentWindow() { return QApplication::activeWindow(); }
 
-// Gives the keyboard back to the window that was active when a box or form opened, once it
-// has closed. Without a window manager the X server hands the focus of a closed window to
-// the root window, and typed keys would go nowhere; nothing else asks for it back.
-class GiveFocusBack {
- public:
-  explicit GiveFocusBack(QWidget *fallback = nullptr)
-      : window_(QApplication::activeWindow() ? QApplication::activeWindow()
-                : fallback                   ? fallback->window()
-                                             : nullptr),
-        focus_(window_ ? window_->focusWidget() : nullptr) {}
-  ~GiveFocusBack() {
-    if (!window_ || !window_->isVisible()) return;
-    // Another box still open above the window keeps the focus.
-    QWidget *modal = QApplication::activeModalWidget();
-    if (modal && modal != window_.data()) return;
-    window_->raise();
-    // Straight to the platform: Qt may still count the window as active while the X
-    // server has already moved the focus to the root, and activateWindow() would do nothing.
-    if (QWindow *handle = window_->windowHandle()) handle->requestActivate();
-    if (focus_ && focus_->window() == window_.data() && focus_->isVisible() &&
-        focus_->isEnabled() && !window_->focusWidget())
-      focus_->setFocus(Qt::ActiveWindowFocusReason);
-  }
-  GiveFocusBack(const GiveFocusBack &) = delete;
-  GiveFocusBack &operator=(const GiveFocusBack &) = delete;
-
- private:
-  QPointer<QWidget> window_;
-  QPointer<QWidget> focus_;
-};
-
-// The windows of the program in the order they were last active, the newest last.
+// The one place that moves the keyboard between the program's windows. On an X server
+// without a window manager nobody else does: a closed window leaves the keys with the root
+// window, and a window opened from a modal form may come up under it.
 class FocusReturn : public QObject {
  public:
   using QObject::QObject;
 
+  void OnKeysBack(QWidget *window, std::function<void()> handler) {
+    backs_.removeIf([](const KeysBack &b) { return !b.window; });
+    backs_.append({window, std::move(handler), false});
+  }
+
  protected:
   bool eventFilter(QObject *watched, QEvent *event) override {
     const auto type = event->type();
-    if (type != QEvent::WindowActivate && type != QEvent::Hide) return false;
+    if (type != QEvent::WindowActivate && type != QEvent::WindowDeactivate &&
+        type != QEvent::Show && type != QEvent::Hide)
+      return false;
     auto *w = qobject_cast<QWidget *>(watched);
     if (!w || !w->isWindow() || w->windowType() == Qt::Popup || w->windowType() == Qt::ToolTip)
       return false;
-    if (type == QEvent::WindowActivate) {
-      active_.removeAll(w);
-      active_.removeAll(nullptr);
-      active_.append(w);
-    } else if (!event->spontaneous()) {
-      // After the closing work of whoever hid it, and after a box that follows at once.
-      QTimer::singleShot(0, this, [this] { GiveBack(); });
+    switch (type) {
+      case QEvent::WindowActivate:
+        active_.removeAll(w);
+        active_.removeAll(nullptr);
+        if (!(w->windowFlags() & Qt::WindowDoesNotAcceptFocus)) active_.append(w);
+        KeysCameBack(w);
+        break;
+      case QEvent::WindowDeactivate:
+        // Left for a box or form of the program, not for another program.
+        for (KeysBack &b : backs_)
+          if (b.window == w) b.leftForOwnWindow = QApplication::activeWindow() != nullptr;
+        break;
+      case QEvent::Show:
+        if (w->isModal()) {
+          shown_.removeAll(nullptr);
+          shown_.append(w);
+          QTimer::singleShot(0, this, [this, shown = QPointer<QWidget>(w)] { BringUp(shown, 200); });
+        }
+        break;
+      default:
+        shown_.removeAll(w);
+        // After the closing work of whoever hid it, and after a box that follows at once.
+        if (!event->spontaneous()) QTimer::singleShot(0, this, [this] { GiveBack(); });
+        break;
     }
     return false;
   }
 
  private:
+  struct KeysBack {
+    QPointer<QWidget> window;
+    std::function<void()> handler;
+    bool leftForOwnWindow = false;
+  };
+
+  void KeysCameBack(QWidget *w) {
+    for (KeysBack &b : backs_) {
+      if (b.window != w || !std::exchange(b.leftForOwnWindow, false) || !w->isVisible()) continue;
+      const std::function<void()> handler = b.handler;  // the handler may add another
+      handler();
+      return;
+    }
+  }
+
+  // Straight to the platform: Qt may still count a window as active while the X server has
+  // already moved the focus to the root, and activateWindow() would do nothing. Its
+  // activation gives the keys to its focus control again.
+  static void TakeKeys(QWidget *w) {
+    w->raise();
+    if (QWindow *handle = w->windowHandle()) handle->requestActivate();
+  }
+
+  // The modal form or box shown last that is still open. A form that loads in its show
+  // event (and may wait there for a web page) is on the screen before Qt counts it as the
+  // modal one: the window that opened it must not come over it then.
+  QWidget *TopModal() const {
+    for (qsizetype i = shown_.size() - 1; i >= 0; --i)
+      if (shown_[i] && shown_[i]->isVisible()) return shown_[i];
+    return QApplication::activeModalWidget();
+  }
+
+  // A modal form or box on top of the window that opened it, with the keys, once it is on
+  // the screen; one that opened another over itself meanwhile leaves it to that one.
+  void BringUp(const QPointer<QWidget> &w, int tries) {
+    if (!w || !w->isVisible()) return;
+    QWindow *handle = w->windowHandle();
+    if (!handle || !handle->isVisible()) {
+      // Still in its show event: again a little later (not at once, which a wait for a web
+      // page in that event would use up in no time).
+      if (tries > 0) QTimer::singleShot(50, this, [this, w, tries] { BringUp(w, tries - 1); });
+      return;
+    }
+    if (TopModal() != w.data() || !x11::WithoutWindowManager()) return;
+    TakeKeys(w);
+  }
+
   void GiveBack() {
     if (!x11::WithoutWindowManager()) return;
-    QWidget *below = QApplication::activeModalWidget();
+    QWidget *below = TopModal();
     for (qsizetype i = active_.size() - 1; !below && i >= 0; --i)
       if (active_[i] && active_[i]->isVisible()) below = active_[i];
     if (!below || !below->isVisible()) return;
-    below->raise();
-    // Straight to the platform: Qt may still count the window as active while the X server
-    // has already moved the focus to the root, and activateWindow() would do nothing.
-    // Its activation gives the keys to its focus control again.
-    if (QWindow *handle = below->windowHandle()) handle->requestActivate();
+    TakeKeys(below);
   }
 
-  QList<QPointer<QWidget>> active_;
+  QList<QPointer<QWidget>> active_;  // the windows in the order they were last active
+  QList<QPointer<QWidget>> shown_;   // the open modal windows in the order they were shown
+  QList<KeysBack> backs_;
 };
+
+FocusReturn *g_focusReturn = nullptr;
 
 void watchdog() {
   QWidget *w = QApplication::activeModalWidget();
@@ -202,33 +245,20 @@ QString ApplicationTitle() {
 void SetApplicationTitle(const QString &title) { g_appTitle = title; }
 
 void InstallFocusReturn() {
-  static FocusReturn *installed = nullptr;
-  if (installed || !qApp) return;
-  installed = new FocusReturn(qApp);
-  qApp->installEventFilter(installed);
+  if (g_focusReturn || !qApp) return;
+  g_focusReturn = new FocusReturn(qApp);
+  qApp->installEventFilter(g_focusReturn);
+}
+
+void OnKeysBack(QWidget &window, std::function<void()> handler) {
+  InstallFocusReturn();
+  if (g_focusReturn) g_focusReturn->OnKeysBack(&window, std::move(handler));
 }
 
 ModalGuard SetModalGuard(ModalGuard guard) { return std::exchange(g_modalGuard, std::move(guard)); }
 
 namespace {
 bool guardModal() { return !g_modalGuard || g_modalGuard(); }
-
-// A box waits for a person: the hourglass of the work that asked it does not stay over it.
-struct ArrowOverWait {
-  bool pushed = false;
-  ArrowOverWait() {
-    const QCursor *c = QApplication::overrideCursor();
-    if (c && (c->shape() == Qt::WaitCursor || c->shape() == Qt::BusyCursor)) {
-      QApplication::setOverrideCursor(Qt::ArrowCursor);
-      pushed = true;
-    }
-  }
-  ~ArrowOverWait() {
-    if (pushed) QApplication::restoreOverrideCursor();
-  }
-  ArrowOverWait(const ArrowOverWait &) = delete;
-  ArrowOverWait &operator=(const ArrowOverWait &) = delete;
-};
 
 Answer msgBox(const QString &text, int flags, const QString &title) {
   Shown s;
@@ -271,7 +301,6 @@ Answer msgBox(const QString &text, int flags, const QString &title) {
   QMessageBox::StandardButtons buttons = QMessageBox::Ok;
   if (s.buttons == Buttons::OkCancel) buttons = QMessageBox::Ok | QMessageBox::Cancel;
   if (s.buttons == Buttons::YesNo) buttons = QMessageBox::Yes | QMessageBox::No;
-  GiveFocusBack giveBack;
   QMessageBox box(icon, title.isEmpty() ? ApplicationTitle() : title, displayText(text), buttons,
                   parentWindow());
   box.setTextFormat(Qt::PlainText);
@@ -336,7 +365,6 @@ std::optional<QString> inputBox(const QString &prompt, const QString &title,
     fail("unscripted " + describe(s));
     return std::nullopt;
   }
-  GiveFocusBack giveBack;
   QInputDialog dlg(parentWindow());
   dlg.setWindowTitle(title.isEmpty() ? ApplicationTitle() : title);
   dlg.setLabelText(displayText(prompt));
@@ -422,7 +450,6 @@ int showForm(QWidget &form) {
     fail("unscripted " + describe(s));
     return QDialog::Rejected;
   }
-  GiveFocusBack giveBack(form.parentWidget());
   if (auto *dlg = qobject_cast<QDialog *>(&form)) return dlg->exec();
 
   // A plain widget: block in a local loop until it is hidden, closed or destroyed.

@@ -74,11 +74,19 @@ void SetPasswordEcho(QLineEdit &edit);
 int ShowModal(QDialog &form);
 int ShowModal(QWidget &form);
 
-// Whenever a window of the program closes on an X server without a window manager, the
-// window below it (an open modal form first, else the one last active) takes the keyboard
-// again, with its focus control; nothing else would, and typed keys went to the root
-// window. The program installs this once at its start; elsewhere it does nothing.
+// The one hand-back of the keyboard between the program's windows, for an X server without
+// a window manager, where nothing else moves it: whenever a window of the program closes,
+// the window below it (an open modal form first, else the one last active) takes the
+// keyboard again, with its focus control; a modal form or box that opens comes on top of the
+// window that opened it, with the keyboard. A window that must never take the keys (the
+// customer display) says so with Qt::WindowDoesNotAcceptFocus. The program installs this once
+// at its start; with a window manager it leaves the keys to the manager.
 void InstallFocusReturn();
+
+// Runs whenever the keys come back to the window from another window of the program (a box
+// or a form it opened has closed), not from another program: the window puts its focus
+// where its keys belong then. Works with and without a window manager.
+void OnKeysBack(QWidget &window, std::function<void()> handler);
 
 // Runs before and after every box, input box and modal form, scripted or real; what it
 // throws leaves the caller (the application leaves every handler once the program is

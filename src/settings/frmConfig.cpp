@@ -341,8 +341,8 @@ bool frmConfig::TakeControls() {
 
 void frmConfig::cmdOk_Click() {
   const std::optional<QString> answer =
-      dialogs::InputBox(QStringLiteral("설정 비밀번호를 입력하세요"),
-                        QStringLiteral("설정 비밀번호 입력"), QStringLiteral("0"));
+      dialogs::PasswordBox(QStringLiteral("설정 비밀번호를 입력하세요"),
+                           QStringLiteral("설정 비밀번호 입력"), QStringLiteral("0"));
   if (answer.value_or(QString()) != QLatin1String(settings::kSettingsPassword)) {
     dialogs::Info(QStringLiteral("설정이 적용되지 않았습니다."), QStringLiteral("설정적용 실패"));
     QDialog::reject();

@@ -414,11 +414,11 @@ void frmSetup::BuildForm() {
   main->addLayout(buttons);
 
   // Entry properties (the leave rules are in the field rules' file).
-  for (QLineEdit *pwd : {txtMainPWD, txtPosPWD}) {
-    pwd->setEchoMode(QLineEdit::Password);
+  for (QLineEdit *pwd : {txtMainPWD, txtPosPWD, txtOrvPwd}) {
+    dialogs::SetPasswordEcho(*pwd);
     pwd->setInputMethodHints(Qt::ImhLatinOnly | Qt::ImhHiddenText);
   }
-  for (QLineEdit *latin : {txtOrvID, txtOrvPwd, txtCDCount})
+  for (QLineEdit *latin : {txtOrvID, txtCDCount})
     latin->setInputMethodHints(Qt::ImhLatinOnly);
   txtPosNo->setMaxLength(3);
   for (QLineEdit *e : findChildren<QLineEdit *>()) e->installEventFilter(this);

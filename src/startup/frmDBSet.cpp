@@ -184,8 +184,8 @@ frmDBSet::frmDBSet(QWidget *parent) : QDialog(parent) {
       if (!sqlite && name->text().trimmed() == file) name->clear();
     });
   };
-  for (QLineEdit *pwd : {txtMainPWD, txtPosPWD}) {
-    pwd->setEchoMode(QLineEdit::Password);
+  for (QLineEdit *pwd : {txtMainPWD, txtPosPWD, txtOrvPwd}) {
+    dialogs::SetPasswordEcho(*pwd);
     pwd->setInputMethodHints(Qt::ImhLatinOnly | Qt::ImhHiddenText);
   }
   followKind(cboMainDriver, txtMainDB, QStringLiteral("main.db"));

@@ -12,6 +12,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopedValueRollback>
 #include <QVBoxLayout>
 #include <utility>
 
@@ -180,6 +181,9 @@ frmLog::frmLog(QWidget *parent) : QDialog(parent) {
   connect(txtID, &QLineEdit::textChanged, this, [this] { CleanBox(txtID); });
   connect(txtPwd, &QLineEdit::textChanged, this, [this] { CleanBox(txtPwd); });
   for (QWidget *w : findChildren<QWidget *>()) w->installEventFilter(this);
+  // Back from a box or a form of the program's own (the launcher, the settings), the keys
+  // go to the ID box again, not to the button that opened it.
+  dialogs::OnKeysBack(*this, [this] { Form_Activate(); });
   PaintOptions();
 }
 
@@ -264,19 +268,6 @@ void frmLog::showEvent(QShowEvent *event) {
   Form_Activate();
 }
 
-void frmLog::changeEvent(QEvent *event) {
-  // Back from a box or a form of the program's own (the launcher, the settings), the keys
-  // go to the ID box again, not to the button that opened it; coming back from another
-  // program leaves the focus where it was.
-  if (event->type() == QEvent::ActivationChange) {
-    if (!isActiveWindow())
-      leftForOwnWindow_ = QApplication::activeWindow() != nullptr;
-    else if (std::exchange(leftForOwnWindow_, false) && isVisible())
-      Form_Activate();
-  }
-  QDialog::changeEvent(event);
-}
-
 void frmLog::Form_Activate() {
   if (txtID->isEnabled())
     txtID->setFocus();
@@ -320,13 +311,19 @@ void frmLog::PaintOptions() {
 void frmLog::optOnline_Click() {
   giOnLine = 1;
   PaintOptions();
-  if (txtID->isEnabled()) txtID->setFocus();
+  if (txtID->isEnabled() && !byKey_) txtID->setFocus();
 }
 
 void frmLog::optOffline_Click() {
   giOnLine = 2;
   PaintOptions();
-  if (txtID->isEnabled()) txtID->setFocus();
+  if (txtID->isEnabled() && !byKey_) txtID->setFocus();
+}
+
+void frmLog::ChooseByKey(QRadioButton *option) {
+  // F1 and F2 only choose: the Enter after the password must still log in.
+  const QScopedValueRollback keep(byKey_, true);
+  option->setChecked(true);
 }
 
 void frmLog::cmdCancel_Click() {
@@ -396,11 +393,11 @@ void frmLog::Form_KeyDown(int &keyCode, int shift) {
       break;
     case vbKeyF1:
       keyCode = 0;
-      optOnline->setChecked(true);
+      ChooseByKey(optOnline);
       break;
     case vbKeyF1 + 1:  // F2
       keyCode = 0;
-      optOffline->setChecked(true);
+      ChooseByKey(optOffline);
       break;
     case vbKeyF1 + 2:  // F3
       keyCode = 0;

@@ -60,7 +60,6 @@ class frmLog : public QDialog {
   bool eventFilter(QObject *watched, QEvent *event) override;
   void closeEvent(QCloseEvent *event) override;
   void showEvent(QShowEvent *event) override;
-  void changeEvent(QEvent *event) override;
 
  private:
   void ShowCcBcpSet();
@@ -68,11 +67,12 @@ class frmLog : public QDialog {
                      const QString &text3);
   void CleanBox(QLineEdit *box);
   void PaintOptions();
+  void ChooseByKey(QRadioButton *option);
   void RequestEnd();
   void TakeWorkDate();
 
   bool endRequested_ = false;
-  bool leftForOwnWindow_ = false;  // the last deactivation went to a window of the program
+  bool byKey_ = false;  // an option chosen by its key, not clicked
   QWidget *mainWindow_ = nullptr;
   QObject *clockRequest_ = nullptr;  // owns the date page's request while it runs
 };

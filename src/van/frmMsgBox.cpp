@@ -61,15 +61,12 @@ frmMsgBox::frmMsgBox(QWidget *parent) : QDialog(parent) {
   Timer1->start();
   setWindowTitle(gsMsgBoxTitle);
   MeMsgLbl->setText(gsMsgBoxText);
-  // The hourglass of the form underneath must not hide that this window waits for a person.
-  QApplication::setOverrideCursor(Qt::ArrowCursor);
-  arrow_ = true;
+  arrow_.emplace();
   MeCloseCmd->setFocus(Qt::OtherFocusReason);
 }
 
 frmMsgBox::~frmMsgBox() {
   giMsgBoxOpen = 0;
-  if (arrow_) QApplication::restoreOverrideCursor();
 }
 
 void frmMsgBox::MeCloseCmd_Click() { accept(); }
@@ -96,10 +93,7 @@ void frmMsgBox::closeEvent(QCloseEvent *event) {
 void frmMsgBox::done(int r) {
   Timer1->stop();
   giMsgBoxOpen = 0;
-  if (arrow_) {
-    QApplication::restoreOverrideCursor();
-    arrow_ = false;
-  }
+  arrow_.reset();
   QDialog::done(r);
 }
 

@@ -5,6 +5,9 @@
 // is still on screen (giMsgBoxOpen).
 #include <QDialog>
 #include <QString>
+#include <optional>
+
+#include "platform/wait_cursor.h"
 
 class QLabel;
 class QPushButton;
@@ -33,7 +36,7 @@ class frmMsgBox : public QDialog {
   void done(int r) override;
 
  private:
-  bool arrow_ = false;
+  std::optional<orv::ArrowOverWait> arrow_;
 };
 
 // Shows the window with this title and text unless one is open; returns when it has closed.

@@ -100,6 +100,7 @@ TEST_F(ConfigForm, PasswordDecidesTheSave) {
       s.InputCancel();
     s.StrictOk().Ok();
     f->cmdOk_Click();
+    EXPECT_EQ(s.Log()[0].echo, dialogs::Echo::Password);
     ASSERT_EQ(s.Texts().size(), 1);
     EXPECT_EQ(s.Texts()[0], c.saved ? QStringLiteral("설정을 적용하려면 프로그램을 다시 시작해야 합니다.")
                                     : QStringLiteral("설정이 적용되지 않았습니다."));

@@ -149,12 +149,15 @@ TEST_F(SetupForm, UnwritableSettingsFileKeepsTheScreenOpen) {
 }
 
 TEST_F(SetupForm, ConnectionGroupsSplitAndBuildBack) {
-  // An empty POS text takes the main values; a password with "=" and ";" survives.
+  // An empty POS text takes the main values; a password with "=" and ";" survives, typed
+  // into boxes that mask it.
   gsSetMainDB = db::BuildConnectionText("srv", "PostgreSQL", "u", "p=w;x", "shop");
   gsSetPosDB.clear();
   SavePosSettingsOf({&gsSetMainDB, &gsSetPosDB});
   auto f = Open();
   EXPECT_EQ(f->txtMainPWD->text(), "p=w;x");
+  for (QLineEdit *pwd : {f->txtMainPWD, f->txtPosPWD, f->txtOrvPwd})
+    EXPECT_EQ(pwd->echoMode(), QLineEdit::Password) << pwd->objectName().toStdString();
   EXPECT_EQ(f->txtPosServer->text(), "srv");
   EXPECT_EQ(f->txtPosDB->text(), "shop");
   EXPECT_EQ(f->cboPosDriver->currentText(), "PostgreSQL");

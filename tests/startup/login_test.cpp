@@ -198,11 +198,19 @@ TEST_F(LoginTest, KeysOfTheForm) {
   MakeDemo();
   auto f = Load();
   f->show();
-  QTest::keyClick(f->txtID, Qt::Key_F2);
+  // F1 and F2 choose and leave the focus where the typing is; a click on an option puts it
+  // in the ID box.
+  f->txtPwd->setFocus();
+  QTest::keyClick(f->txtPwd, Qt::Key_F2);
   EXPECT_TRUE(f->optOffline->isChecked());
   EXPECT_EQ(giOnLine, 2);
-  QTest::keyClick(f->txtID, Qt::Key_F1);
+  EXPECT_EQ(f->focusWidget(), f->txtPwd);
+  QTest::keyClick(f->txtPwd, Qt::Key_F1);
   EXPECT_EQ(giOnLine, 1);
+  EXPECT_EQ(f->focusWidget(), f->txtPwd);
+  QTest::mouseClick(f->optOffline, Qt::LeftButton);
+  EXPECT_EQ(giOnLine, 2);
+  EXPECT_EQ(f->focusWidget(), f->txtID);
   // CMDSET fills in the maintenance login after the settings password.
   Script s;
   s.Input(login::kSettingsPassword);
@@ -289,7 +297,7 @@ TEST_F(LoginTest, EscOnTheConnectionSettingsAsksBeforeLeavingWithoutSaving) {
   frmDBSet form;
   form.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
-  for (QLineEdit *pwd : {form.txtMainPWD, form.txtPosPWD})
+  for (QLineEdit *pwd : {form.txtMainPWD, form.txtPosPWD, form.txtOrvPwd})
     EXPECT_EQ(pwd->echoMode(), QLineEdit::Password) << pwd->objectName().toStdString();
   form.txtMainDB->setText("other.db");
   form.txtMainDB->setFocus();

@@ -216,8 +216,46 @@ TEST_F(NoWindowManagerTest, ConnectionSettingsShowWholeWithTheWebServerSet) {
   }
 }
 
+// The short settings, opened from the connection settings while the web server keeps their
+// load waiting, come on top of them with the keyboard, whole.
+TEST_F(NoWindowManagerTest, TheShortSettingsComeOverTheConnectionSettings) {
+  QTcpServer silent;
+  ASSERT_TRUE(silent.listen(QHostAddress::LocalHost));
+  settings_store::SaveSetting("gsSetWebServer",
+                              "http://127.0.0.1:" + QString::number(silent.serverPort()));
+  StartProgram("1024x768");
+  Type(login::kMaintenanceId);
+  Key("Return");
+  Type(login::kSettingsPassword);
+  Key("Return");
+  ASSERT_FALSE(FocusedWindow("^데이타베이스 설정$", 120).isEmpty()) << Log();
+  // From the first box back round to 설정, the second button from the end of the chain.
+  Key("shift+Tab");
+  Key("shift+Tab");
+  Key("Return");
+  ASSERT_FALSE(FocusedWindow("^설정 비밀번호 입력$", 60).isEmpty()) << Log();
+  Key("ctrl+a");
+  Type(login::kSettingsPassword);
+  Key("Return");
+  const QString form = FocusedWindow("^설정작업$", 120);
+  ASSERT_FALSE(form.isEmpty()) << Log();
+  // The window under the pointer is the one on top there: the middle of the form and its
+  // bottom row, where the buttons are.
+  const QString geometry = X({"getwindowgeometry", form});
+  const QStringList at = geometry.section("Position:", 1).section('(', 0, 0).trimmed().split(',');
+  const QSize size = Size(form);
+  ASSERT_EQ(at.size(), 2) << geometry.toStdString();
+  for (int y : {size.height() / 2, size.height() - 20}) {
+    const QString x = QString::number(at[0].toInt() + size.width() / 2);
+    X({"mousemove", x, QString::number(at[1].toInt() + y)});
+    EXPECT_EQ(X({"getmouselocation", "--shell"}).section("WINDOW=", 1).trimmed(), form) << y;
+  }
+  X({"mousemove", "1023", "767"});
+  EXPECT_EQ(Focus(), form);
+}
+
 // After the launcher closes, Tab and the password reach the login's boxes; F2 then takes the
-// login offline and the first Enter moves on.
+// login offline and leaves the keys in the password box, so one Enter logs in.
 TEST_F(NoWindowManagerTest, TheLoginTakesKeysAfterTheLauncher) {
   StartProgram("1024x768");
   const QString login = Window("^로그인$");
@@ -232,7 +270,6 @@ TEST_F(NoWindowManagerTest, TheLoginTakesKeysAfterTheLauncher) {
   Key("Tab");
   Type("7");
   Key("F2");
-  Key("Return");
   Key("Return");
   EXPECT_FALSE(FocusedWindow("^POS 판매", 180).isEmpty()) << "the offline login went through; " << Log();
 }
