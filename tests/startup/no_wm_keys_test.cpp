@@ -7,7 +7,6 @@
 #include <QLineEdit>
 #include <QFile>
 #include <QProcess>
-#include <QStandardPaths>
 #include <algorithm>
 #include <functional>
 
@@ -26,13 +25,7 @@ class NoWindowManagerTest : public orvtest::LoginTest {
  protected:
   void SetUp() override {
     LoginTest::SetUp();
-    xvfb_ = QStandardPaths::findExecutable("Xvfb");
-    xdotool_ = QStandardPaths::findExecutable("xdotool");
-    if (xvfb_.isEmpty() || xdotool_.isEmpty()) {
-      if (!qEnvironmentVariableIsEmpty("CI"))
-        FAIL() << "Xvfb or xdotool missing: scripts/install-deps.sh installs them";
-      GTEST_SKIP() << "needs Xvfb and xdotool (scripts/install-deps.sh installs them)";
-    }
+    ORV_NEEDS_XVFB();
     MakeDemo();
     // A password of one key: the box selects its text when it takes the focus, and a key
     // typed before that happens would be replaced by the next one.
@@ -48,17 +41,13 @@ class NoWindowManagerTest : public orvtest::LoginTest {
   // keys reach only the window with the focus.
   void StartProgram(const QString &size) {
     QByteArray said;
-    display_ = orvtest::StartXvfb(server_, xvfb_, size + "x24", &said);
-    ASSERT_FALSE(display_.isEmpty()) << "Xvfb: " << said.toStdString();
+    ASSERT_TRUE(x_.Start(size, &said)) << "Xvfb: " << said.toStdString();
     X({"mousemove", QString::number(size.section('x', 0, 0).toInt() - 1),
        QString::number(size.section('x', 1, 1).toInt() - 1)});
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    QProcessEnvironment env = x_.Environment();
     env.insert("ORVPOS_HOME", dir_->path());
     env.insert("ORVPOS_SHARE", ORVPOS_SOURCE_DATA);
-    env.insert("QT_QPA_PLATFORM", "xcb");
-    env.insert("DISPLAY", display_);
     env.insert("HOME", dir_->path());
-    env.remove("WAYLAND_DISPLAY");
     program_.setProcessEnvironment(env);
     program_.setStandardOutputFile(QProcess::nullDevice());
     program_.setStandardErrorFile(dir_->filePath("program.err"));
@@ -88,23 +77,15 @@ class NoWindowManagerTest : public orvtest::LoginTest {
     LoginTest::TearDown();
   }
   void TearDownProgram() {
-    for (QProcess *p : {&program_, &server_}) {
-      if (p->state() == QProcess::NotRunning) continue;
-      p->kill();
-      p->waitForFinished(10000);
+    if (program_.state() != QProcess::NotRunning) {
+      program_.kill();
+      program_.waitForFinished(10000);
     }
+    x_.Stop();
   }
 
   // xdotool's answer, trimmed; empty when it failed (a search that found nothing).
-  QString X(const QStringList &args) {
-    QProcess p;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("DISPLAY", display_);
-    p.setProcessEnvironment(env);
-    p.start(xdotool_, args);
-    if (!p.waitForFinished(30000) || p.exitCode() != 0) return {};
-    return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
-  }
+  QString X(const QStringList &args) { return x_.Xdotool(args); }
   QString Window(const QString &titlePattern) {
     return X({"search", "--name", titlePattern}).section('\n', 0, 0);
   }
@@ -143,8 +124,8 @@ class NoWindowManagerTest : public orvtest::LoginTest {
     return "program: " + f.readAll().right(2000).toStdString();
   }
 
-  QString xvfb_, xdotool_, display_;
-  QProcess server_, program_;
+  orvtest::XvfbServer x_;
+  QProcess program_;
 };
 
 }  // namespace
@@ -269,3 +250,4 @@ TEST_F(NoWindowManagerTest, TheSaleScreenTakesKeysAfterTheCustomerScreenAndTheDe
   Key("Return");
   EXPECT_FALSE(FocusedWindow("^전표조회$", 60).isEmpty()) << "the number typed after 확인; " << Log();
 }
+
