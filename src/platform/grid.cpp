@@ -657,15 +657,17 @@ bool Grid::handleKey(QObject *target, QKeyEvent *event) {
       changed = true;
     }
     if (suppressed) {
-      // The key's own work is stopped; a printable character still goes into the cell.
-      if (text.at(0).unicode() < 0x20 || !guard) return true;
+      // The key's own work is stopped; a printable character still goes into the cell,
+      // and Backspace still deletes in the open editor, as the character it types.
+      const bool back = text.at(0) == '\b' && target != table_;
+      if ((text.at(0).unicode() < 0x20 && !back) || !guard) return true;
       if (target == table_) {
         const QTableWidgetItem *cur = table_->currentItem();
         const bool editable = cur ? bool(cur->flags() & Qt::ItemIsEditable)
                                   : !colStyles_.value(table_->currentColumn()).lock.value_or(false);
         if (!editable) return true;
       }
-      newVk = 0;
+      newVk = back ? int(keys::vbKeyBack) : 0;
       changed = true;
     }
   }

@@ -99,11 +99,12 @@ class NoWindowManagerTest : public orvtest::LoginTest {
   void Type(const QString &text) { X({"type", "--delay", "60", text}); }
   void Key(const QString &key) { X({"key", key}); }
 
-  // Goods lines of that goods key rung up today, as the event log has them.
-  int LinesOf(int gdsKey) {
+  // Goods lines of that goods key rung up today, as the event log has them; the rest of the
+  // line's text ("qty,price,amount") matched as LIKE does.
+  int LinesOf(int gdsKey, const QString &rest = "%") {
     const QDate d = QDate::currentDate();
     const QString sql = "Select Count(*) From PosLogs" + FmtYyMm(int16_t(d.year()), int16_t(d.month())) +
-                        " Where PlgSel = 1 And PlgText1 Like '" + QString::number(gdsKey) + ",%'";
+                        " Where PlgSel = 1 And PlgText1 Like '" + QString::number(gdsKey) + "," + rest + "'";
     try {
       db::Connection c;
       c.Open(db::BuildConnectionText("", "SQLite", "", "", dir_->filePath("main.db")));
@@ -251,3 +252,18 @@ TEST_F(NoWindowManagerTest, TheSaleScreenTakesKeysAfterTheCustomerScreenAndTheDe
   EXPECT_FALSE(FocusedWindow("^전표조회$", 60).isEmpty()) << "the number typed after 확인; " << Log();
 }
 
+// Backspace takes back the last character typed into the code cell: a scale code's last
+// amount digit mended rings the goods up at the amount meant.
+TEST_F(NoWindowManagerTest, BackspaceMendsTheCodeBeingTyped) {
+  StartProgram("1024x768");
+  const QString sale = LogIn();
+  ASSERT_FALSE(sale.isEmpty()) << Log();
+  const int pork = 25;  // 21-1-8450 typed: 삼겹살 at 8,450
+  const int before = LinesOf(pork, "1,8450,8450");
+  Type("21-1-8451");
+  Key("BackSpace");
+  Type("0");
+  Key("Return");
+  EXPECT_TRUE(WaitFor([&] { return LinesOf(pork, "1,8450,8450") > std::max(before, 0); }, 60))
+      << "lines of goods 25: " << LinesOf(pork) << "; " << Log();
+}
