@@ -322,6 +322,21 @@ TEST_P(TxBoth, WhenSettledTellsTheOutcomeOfTheOutermostTransaction) {
                                "kept batch+", "kept in batch+"}));
   told.clear();
   {
+    // A connection joined to the transaction closes: its work is undone, the rest goes on.
+    Transaction outer(c_);
+    wait(c_, "before the join");
+    Connection joined;
+    joined.Open(text_);
+    joined.BeginTrans();
+    joined.Execute("INSERT INTO t VALUES (7)");
+    wait(joined, "joined");
+    joined.Close();
+    EXPECT_EQ(told, QStringList{"joined-"});
+    outer.Commit();
+  }
+  EXPECT_EQ(told, QStringList({"joined-", "before the join+"}));
+  told.clear();
+  {
     c_.BeginTrans();
     wait(c_, "closed");
     c_.Close();
