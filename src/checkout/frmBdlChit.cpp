@@ -16,7 +16,6 @@
 #include "core/values.h"
 #include "platform/dialogs.h"
 #include "platform/grid.h"
-#include "platform/grid_fit.h"
 
 namespace orv::checkout {
 
@@ -80,7 +79,7 @@ bool frmBdlChit::Form_Load() {
                          QString::number(no), *goods + QStringLiteral(" 외")};
     }
     vaSpread1->FillRows(std::move(rows));
-    FitColsToCells(*vaSpread1);
+    vaSpread1->FitColsToCells();
   } catch (const db::DbError &) {
     ReportError(std::current_exception());
     return false;

@@ -18,7 +18,6 @@
 #include "core/values.h"
 #include "platform/dialogs.h"
 #include "platform/grid.h"
-#include "platform/grid_fit.h"
 
 namespace orv::checkout {
 
@@ -127,7 +126,7 @@ bool frmOisang::Form_Load() {
       rows.push_back(std::move(row));
     }
     vaSpread1->FillRows(std::move(rows));
-    FitColsToCells(*vaSpread1);
+    vaSpread1->FitColsToCells();
   } catch (const db::DbError &) {
     ReportError(std::current_exception());
     return false;

@@ -24,7 +24,6 @@
 #include "platform/colors.h"
 #include "platform/dialogs.h"
 #include "platform/grid.h"
-#include "platform/grid_fit.h"
 #include "platform/keys.h"
 #include "platform/settings_store.h"
 #include "print/delivery.h"
@@ -167,7 +166,7 @@ bool frmWait::Form_Load() {
                          *goods + QStringLiteral(" 외"), cstKey.ToPlainText(), {}};
     }
     vaSpread1->FillRows(std::move(rows));
-    FitColsToCells(*vaSpread1);
+    vaSpread1->FitColsToCells();
   } catch (const db::DbError &) {
     ReportError(std::current_exception());
     return false;
@@ -206,7 +205,7 @@ void frmWait::LoadWatGods() {
                        FormatWon(f.Cur(Gum)), f.Str(Barcode), {}},
                       std::nullopt});
     vaSpread2->FillRows(std::move(rows));
-    FitColsToCells(*vaSpread2);
+    vaSpread2->FitColsToCells();
   } catch (const db::DbError &) {
     vaSpread2->SetMaxRows(0);
     ReportError(std::current_exception());

@@ -11,6 +11,7 @@
 #include "platform/clock.h"
 #include "platform/db.h"
 #include "platform/settings_store.h"
+#include "platform/settled_memo.h"
 #include "schema/month_tables.h"
 
 using namespace orv;
@@ -24,22 +25,16 @@ std::function<void(int32_t, Currency &, Currency &, Currency &)> gfnGridLineValu
 namespace {
 
 // The connection and month whose PosLogs table is known to be there, so that the probe
-// runs once a month and not once an event. A month found or made inside an open
-// transaction counts only once that commits: its rollback takes new tables along.
-QString gKnownLogMonth;
-QString gLogMonthInTransaction;
+// runs once a month and not once an event.
+db::SettledMemo gLogMonths;
 
 void ensureLogTable(int16_t year, int16_t month) {
   const int16_t yymm = YyMmNum(year, month);
   const QString key = goDbMain.Text() + '|' + QString::number(yymm);
-  if (key == gKnownLogMonth || key == gLogMonthInTransaction) return;
+  if (gLogMonths.Knows(key)) return;
   // Past midnight into a new month nobody has made its tables yet.
   if (ExistsPosLogsTable(QString(), yymm, 0) == 0) CreateMonthTables(yymm);
-  gLogMonthInTransaction = key;
-  goDbMain.WhenSettled([key](bool kept) {
-    if (gLogMonthInTransaction == key) gLogMonthInTransaction.clear();
-    if (kept) gKnownLogMonth = key;
-  });
+  gLogMonths.Note(goDbMain, key);
 }
 
 struct Pending {
@@ -143,8 +138,7 @@ void ResetPosEvent() {
   gcOldSu = gcOldDanga = gcOldGum = {};
   gsPosLogText.clear();
   gfnGridLineValues = nullptr;
-  gKnownLogMonth.clear();
-  gLogMonthInTransaction.clear();
+  gLogMonths.Forget();
   gPending.clear();
   gNoted.clear();
 }

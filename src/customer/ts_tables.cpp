@@ -2,6 +2,7 @@
 
 #include "core/globals.h"
 #include "core/state.h"
+#include "platform/settled_memo.h"
 #include "schema/month_tables.h"
 #include "schema/tables.h"
 
@@ -11,7 +12,7 @@ namespace {
 
 enum Which { kPanChitT, kPanListT, kCstWnjgT, kPosLogs };
 
-int16_t g_madeMonth = 0;  // the last month made whole on the open point server
+db::SettledMemo g_madeMonths;  // the month made whole on the open point server
 
 const schema::TableDef &def(Which w) { return schema::PointServerTables()[std::size_t(w)]; }
 
@@ -52,17 +53,14 @@ void CreateTsTables(int16_t yymm) {
   EnsureTsPanListTTable(yymm);
   EnsureTsCstWnjgTTable(yymm);
   EnsureTsPosLogsTable(yymm);
-  // Made inside a transaction, the tables go again with its rollback.
-  goDbTs.WhenSettled([yymm](bool kept) {
-    if (kept) g_madeMonth = yymm;
-  });
+  g_madeMonths.Note(goDbTs, QString::number(yymm));
 }
 
 void EnsureTsMonth(int16_t yymm) {
-  if (yymm > 0 && yymm == g_madeMonth) return;
+  if (yymm > 0 && g_madeMonths.Knows(QString::number(yymm))) return;
   CreateTsTables(yymm);
 }
 
-void ForgetTsMonths() { g_madeMonth = 0; }
+void ForgetTsMonths() { g_madeMonths.Forget(); }
 
 static const bool kResetRegistered = orv::state::RegisterReset(&ForgetTsMonths);

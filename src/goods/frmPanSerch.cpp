@@ -24,7 +24,6 @@
 #include "platform/db.h"
 #include "platform/dialogs.h"
 #include "platform/form_keys.h"
-#include "platform/grid_fit.h"
 #include "platform/keys.h"
 #include "platform/list_grid.h"
 #include "platform/wait_cursor.h"
@@ -344,7 +343,7 @@ void frmPanSerch::SeekPanChit(Currency chitNo) {
   vaSpread1->SetReDraw(false);
   vaSpread1->Clear();
   vaSpread1->AppendRows(std::move(fields));
-  FitColsToCells(*vaSpread1);
+  vaSpread1->FitColsToCells();
   vaSpread1->SetReDraw(true);
   if (!mbChitOnly) SumPanSerch();
   if (!chitNo.IsZero()) GoToChit(chitNo.ToPlainText());

@@ -12,7 +12,6 @@
 #include "core/values.h"
 #include "lookup/GdsHelpFrm.h"
 #include "lookup/help_globals.h"
-#include "platform/grid_fit.h"
 #include "platform/list_grid.h"
 #include "platform/wait_cursor.h"
 
@@ -126,7 +125,7 @@ void GdsHelpFrm::ToggleSeltGds(int remove, const QString &no, const QString &nam
   }
   if (found != 0) return;
   vaSpread2->AppendRows({ListFields{no, name, kyg, bar, QString(), key}});
-  FitColsToCells(*vaSpread2, {}, vaSpread2->MaxRows());
+  vaSpread2->FitColsToCells({}, vaSpread2->MaxRows());
   vaSpread2->SetActiveCell(1, vaSpread2->MaxRows());
 }
 
@@ -167,7 +166,7 @@ void GdsHelpFrm::MoveSeltCmd_Click() {
                          vaSpread1->CellValue(r, 5), QString(), vaSpread1->CellValue(r, 22)};
     }
     vaSpread2->AppendRows(rows);
-    FitColsToCells(*vaSpread2);
+    vaSpread2->FitColsToCells();
     if (!rows.isEmpty()) vaSpread2->SetActiveCell(1, vaSpread2->MaxRows());
     busy.reset();
     GdsSeltFme->setVisible(vaSpread2->MaxRows() > 0);

@@ -7,7 +7,7 @@
 
 #include "core/globals.h"
 #include "lookup/lookup_common.h"
-#include "platform/grid_fit.h"
+#include "platform/list_grid.h"
 #include "platform/wait_cursor.h"
 
 namespace orv::lookup {
@@ -245,7 +245,7 @@ PagedReader::Sink FittingSink(ListGrid *grid, PagedReader::Sink sink) {
     // The rows a cashier looks through: measuring every cell of a list of many thousand
     // rows would hold each page up.
     constexpr int kMeasuredRows = 1000;
-    if (first <= kMeasuredRows) FitColsToCells(*grid, {}, first, kMeasuredRows);
+    if (first <= kMeasuredRows) grid->FitColsToCells({}, first, kMeasuredRows);
   };
 }
 

@@ -277,6 +277,7 @@ struct Session {
     const void *conn;
     QString savepoint;
     bool othersRan;  // another connection ran a statement after the savepoint
+    size_t settling;  // what waited on the transaction before it joined (WhenSettled)
   };
   std::vector<Joined> joined;
   // The statements of QueryKept. The engine's session drops them before it closes.
@@ -1635,9 +1636,11 @@ void Connection::Close() {
                              [this](const Session::Joined &j) { return j.conn == this; });
       if (it != s->joined.end() && !it->othersRan) {
         const QString sp = it->savepoint;
+        const size_t settling = it->settling;
         s->forget(this);
         try {
           s->Execute("ROLLBACK TO SAVEPOINT " + sp);
+          s->tellSettled(settling, false);  // our work is gone, the transaction goes on
         } catch (const DbError &e) {
           s->doom(e);
         }
@@ -1926,7 +1929,7 @@ void Connection::BeginTrans() {
         s.failed(e);
         throw;
       }
-      s.joined.push_back({this, sp, false});
+      s.joined.push_back({this, sp, false, s.settling.size()});
     }
   }
   ++s.depth;

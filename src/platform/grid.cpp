@@ -561,19 +561,50 @@ void Grid::SetColWidth(int col, double chars) {
   table_->setColumnWidth(col - 1, qRound(chars * avg) + kWidthPadding);
 }
 
-int CellTextWidth(const QWidget &view, const QString &text) {
+namespace {
+
+int cellWidthFor(const QWidget &view, qreal advance) {
   const int margin = view.style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, &view) + 1;
-  // The text's width to the fraction: a cell elides what overruns it by part of a pixel.
-  const int advance = int(std::ceil(QFontMetricsF(view.font()).horizontalAdvance(text)));
-  return advance + 2 * margin + 1;
+  // To the fraction: a cell elides what overruns it by part of a pixel.
+  return int(std::ceil(advance)) + 2 * margin + 1;
+}
+
+}  // namespace
+
+int CellTextWidth(const QWidget &view, const QString &text) {
+  return cellWidthFor(view, QFontMetricsF(view.font()).horizontalAdvance(text));
+}
+
+bool WidenColForText(QTableView &view, int col0, qreal advance) {
+  if (advance <= 0 || view.horizontalHeader()->sectionResizeMode(col0) == QHeaderView::Stretch)
+    return false;
+  const int need = cellWidthFor(view, advance);
+  if (view.columnWidth(col0) >= need) return false;
+  view.setColumnWidth(col0, need);
+  return true;
+}
+
+void Grid::widenCol(int col0, qreal advance) {
+  if (WidenColForText(*table_, col0, advance)) widths_.remove(col0);
 }
 
 void Grid::FitColWidth(int col, const QString &text) {
   if (col < 1 || col > MaxCols()) return;
-  const int px = CellTextWidth(*table_, text);
-  if (table_->columnWidth(col - 1) >= px) return;
-  widths_.remove(col - 1);
-  table_->setColumnWidth(col - 1, px);
+  widenCol(col - 1, QFontMetricsF(table_->font()).horizontalAdvance(text));
+}
+
+void Grid::FitColsToCells(const QList<int> &cols) {
+  const QFontMetricsF fm(table_->font());
+  for (int c = 1; c <= MaxCols(); ++c) {
+    if ((!cols.isEmpty() && !cols.contains(c)) || ColHidden(c)) continue;
+    qreal widest = 0;
+    for (int r = 0; r < table_->rowCount(); ++r) {
+      const QTableWidgetItem *it = table_->item(r, c - 1);
+      if (it && !it->data(Qt::CheckStateRole).isValid())
+        widest = std::max(widest, fm.horizontalAdvance(it->text()));
+    }
+    widenCol(c - 1, widest);
+  }
 }
 
 void Grid::SetColHeaderText(int col, const QString &text) {
@@ -657,15 +688,17 @@ bool Grid::handleKey(QObject *target, QKeyEvent *event) {
       changed = true;
     }
     if (suppressed) {
-      // The key's own work is stopped; a printable character still goes into the cell.
-      if (text.at(0).unicode() < 0x20 || !guard) return true;
+      // The key's own work is stopped; a printable character still goes into the cell,
+      // and Backspace still deletes in the open editor, as the character it types.
+      const bool back = text.at(0) == '\b' && target != table_;
+      if ((text.at(0).unicode() < 0x20 && !back) || !guard) return true;
       if (target == table_) {
         const QTableWidgetItem *cur = table_->currentItem();
         const bool editable = cur ? bool(cur->flags() & Qt::ItemIsEditable)
                                   : !colStyles_.value(table_->currentColumn()).lock.value_or(false);
         if (!editable) return true;
       }
-      newVk = 0;
+      newVk = back ? int(keys::vbKeyBack) : 0;
       changed = true;
     }
   }

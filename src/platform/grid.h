@@ -4,6 +4,7 @@
 // actions, and keys handed to the owner in Windows virtual-key codes before the grid
 // reacts to them. While a cell is being edited its value is the editor's text.
 #include <QHash>
+#include <QList>
 #include <QPointer>
 #include <QString>
 #include <QStringList>
@@ -11,6 +12,7 @@
 #include <vector>
 #include <QWidget>
 
+class QTableView;
 class QTableWidget;
 class QTableWidgetItem;
 class QKeyEvent;
@@ -27,6 +29,11 @@ void DisconnectChildSignals(QObject &receiver);
 // The width in pixels a column of the table view needs to show text whole in a cell: the
 // style's margins either side and the grid line.
 int CellTextWidth(const QWidget &view, const QString &text);
+// Widens a column of the view (0-based), never narrows it, until a text of that advance
+// (pixels, to the fraction) shows whole in a cell. A stretched column takes the room the
+// others leave and is left as it is. True when it widened. The one way the grids fit a
+// column; forms call the grids' FitColWidth and FitColsToCells.
+bool WidenColForText(QTableView &view, int col0, qreal advance);
 
 class Grid : public QWidget {
   Q_OBJECT
@@ -120,6 +127,9 @@ class Grid : public QWidget {
   // Widens the column, never narrows it, until text shows whole in a cell: digits and
   // Hangul are wider than the font's average character that widths count in.
   void FitColWidth(int col, const QString &text);
+  // The same for the widest text the column's cells hold, once the grid is filled: each
+  // shown column of cols, or every one when it is empty. Check boxes have no text.
+  void FitColsToCells(const QList<int> &cols = {});
   void SetColHeaderText(int col, const QString &text);
   // How a column shows its texts (numbers to the right); the values stay as they are.
   void SetColAlignment(int col, Qt::Alignment align);
@@ -178,6 +188,7 @@ class Grid : public QWidget {
   QTableWidgetItem *item(int row0, int col0) const;  // created on demand
   const QTableWidgetItem *peek(int row0, int col0) const;
   bool inGrid(int row, int col) const;
+  void widenCol(int col0, qreal advance);
   bool handleKey(QObject *target, QKeyEvent *event);
   void deleteRows(int first0, int last0);
   void setCurrentByCode(int row0, int col0);

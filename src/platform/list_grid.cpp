@@ -3,6 +3,7 @@
 #include <QAbstractTableModel>
 #include <QFocusEvent>
 #include <QFont>
+#include <QFontMetricsF>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QTableView>
@@ -306,12 +307,30 @@ void ListGrid::SetColWidth(int col, double chars) {
   view_->setColumnWidth(col - 1, qRound(chars * avg) + kWidthPadding);
 }
 
+void ListGrid::widenCol(int col0, qreal advance) {
+  if (WidenColForText(*view_, col0, advance)) widths_[col0] = -1;
+}
+
 void ListGrid::FitColWidth(int col, const QString &text) {
   if (col < 1 || col > MaxCols()) return;
-  const int px = CellTextWidth(*view_, text);
-  if (view_->columnWidth(col - 1) >= px) return;
-  widths_[col - 1] = -1;
-  view_->setColumnWidth(col - 1, px);
+  widenCol(col - 1, QFontMetricsF(view_->font()).horizontalAdvance(text));
+}
+
+void ListGrid::FitColsToCells(const QList<int> &cols, int firstRow, int lastRow) {
+  const QFontMetricsF plain(view_->font());
+  QFont boldFont = view_->font();
+  boldFont.setBold(true);
+  const QFontMetricsF bold(boldFont);
+  for (int c = 1; c <= MaxCols(); ++c) {
+    if ((!cols.isEmpty() && !cols.contains(c)) || c == checkCol_ || ColHidden(c)) continue;
+    qreal widest = 0;
+    for (int r = std::max(1, firstRow), last = std::min(lastRow, MaxRows()); r <= last; ++r) {
+      const ListCell cell = Cell(r, c);
+      if (!cell.text.isEmpty())
+        widest = std::max(widest, (cell.bold ? bold : plain).horizontalAdvance(cell.text));
+    }
+    widenCol(c - 1, widest);
+  }
 }
 
 bool ListGrid::ColHidden(int col) const {

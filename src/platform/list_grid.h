@@ -3,10 +3,12 @@
 // keeps its fields; the texts, colours and bold of its cells are computed from them by a
 // formatter, so a row costs its fields and nothing per cell. Rows and columns count from
 // 1 and widths are in the same character units as Grid, so saved widths fit both.
+#include <QList>
 #include <QString>
 #include <QVariant>
 #include <QVector>
 #include <QWidget>
+#include <climits>
 #include <functional>
 
 class QTableView;
@@ -71,6 +73,9 @@ class ListGrid : public QWidget {
   void SetColWidth(int col, double chars);
   // As Grid's: widens the column until text shows whole.
   void FitColWidth(int col, const QString &text);
+  // The same for the widest text each column shows in rows firstRow to lastRow, bold cells
+  // in bold: each shown column of cols, or every one when it is empty.
+  void FitColsToCells(const QList<int> &cols = {}, int firstRow = 1, int lastRow = INT_MAX);
   bool ColHidden(int col) const;
   void SetColHidden(int col, bool hidden);
   bool RowHidden(int row) const;
@@ -103,6 +108,8 @@ class ListGrid : public QWidget {
  private:
   QTableView *view_;
   ListModel *model_;
+  void widenCol(int col0, qreal advance);
+
   int checkCol_ = 0;
   QVector<double> widths_;  // widths set by the program, by 0-based column (-1 none)
 };

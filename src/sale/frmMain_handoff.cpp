@@ -22,7 +22,6 @@
 #include "core/values.h"
 #include "platform/dialogs.h"
 #include "platform/grid.h"
-#include "platform/grid_fit.h"
 #include "sale/frmMain.h"
 #include "checkout/checkout_globals.h"
 #include "checkout/kept_approval.h"
@@ -102,7 +101,7 @@ void frmMain::FillChitInfoLabels() {
   for (int r = 1; r <= rows; ++r)
     for (int c = ColCode; c <= ColAmt; ++c)
       SetCellText(vaSpread2, r, c, vaSpread1->CellValue(r, c));
-  FitColsToCells(*vaSpread2);
+  vaSpread2->FitColsToCells();
 }
 
 void frmMain::ClearChitInfoLabels() {

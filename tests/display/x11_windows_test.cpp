@@ -5,16 +5,17 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QProcess>
-#include <QStandardPaths>
 #include <QTest>
 #include <QWidget>
 #include <cstdlib>
 #include <cstring>
 
 #include "core/helpers.h"
+#include "xvfb_server.h"
 
 namespace {
+
+constexpr char kChild[] = "ORVPOS_X11_CHILD";
 
 xcb_atom_t Atom(xcb_connection_t *c, const char *name) {
   auto *r = xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, uint16_t(strlen(name)), name), nullptr);
@@ -39,27 +40,17 @@ xcb_window_t TitledWindow(xcb_connection_t *c, xcb_screen_t *s, const char *titl
 }  // namespace
 
 TEST(X11Windows, ClosesOtherProgramsWindowsWhoseTitleHoldsTheText) {
-  if (qEnvironmentVariableIsSet("ORVPOS_X11_CHILD")) GTEST_SKIP() << "the child's own run";
-  const QString xvfb = QStandardPaths::findExecutable("xvfb-run");
-  if (xvfb.isEmpty()) GTEST_SKIP() << "no xvfb-run: no X server to try on";
-  QProcess child;
-  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-  env.insert("ORVPOS_X11_CHILD", "1");
-  env.insert("QT_QPA_PLATFORM", "xcb");
-  child.setProcessEnvironment(env);
-  child.setProcessChannelMode(QProcess::MergedChannels);
-  child.start(xvfb, {"-a", QCoreApplication::applicationFilePath(),
-                     "--gtest_filter=X11WindowsChild.*"});
-  ASSERT_TRUE(child.waitForFinished(60000));
-  const QString out = QString::fromUtf8(child.readAll());
-  if (out.contains("could not connect to display") || out.contains("xkbcommon"))
-    GTEST_SKIP() << "no X server here: " << out.toStdString();
-  EXPECT_EQ(child.exitCode(), 0) << out.toStdString();
-  EXPECT_TRUE(out.contains("[  PASSED  ] 1 test")) << out.toStdString();
+  if (qEnvironmentVariableIsSet(kChild)) GTEST_SKIP() << "the child's own run";
+  ORV_NEEDS_XVFB();
+  orvtest::XvfbServer x;
+  QByteArray said;
+  ASSERT_TRUE(x.Start("1024x768", &said)) << "Xvfb: " << said.toStdString();
+  const QString failed = x.RunChild(kChild, "X11WindowsChild.*", 60);
+  EXPECT_TRUE(failed.isEmpty()) << failed.toStdString();
 }
 
 TEST(X11WindowsChild, Run) {
-  if (!qEnvironmentVariableIsSet("ORVPOS_X11_CHILD")) GTEST_SKIP() << "run by the test above";
+  if (!qEnvironmentVariableIsSet(kChild)) GTEST_SKIP() << "run by the test above";
   xcb_connection_t *c = xcb_connect(nullptr, nullptr);
   ASSERT_EQ(xcb_connection_has_error(c), 0);
   xcb_screen_t *s = xcb_setup_roots_iterator(xcb_get_setup(c)).data;

@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "platform/db.h"
+#include "platform/settled_memo.h"
 #include "test_support.h"
 
 using namespace orv::db;
@@ -322,12 +323,55 @@ TEST_P(TxBoth, WhenSettledTellsTheOutcomeOfTheOutermostTransaction) {
                                "kept batch+", "kept in batch+"}));
   told.clear();
   {
+    // A connection joined to the transaction closes: its work is undone, the rest goes on.
+    Transaction outer(c_);
+    wait(c_, "before the join");
+    Connection joined;
+    joined.Open(text_);
+    joined.BeginTrans();
+    joined.Execute("INSERT INTO t VALUES (7)");
+    wait(joined, "joined");
+    joined.Close();
+    EXPECT_EQ(told, QStringList{"joined-"});
+    outer.Commit();
+  }
+  EXPECT_EQ(told, QStringList({"joined-", "before the join+"}));
+  told.clear();
+  {
     c_.BeginTrans();
     wait(c_, "closed");
     c_.Close();
   }
   wait(c_, "not open");
   EXPECT_EQ(told, QStringList({"closed-", "not open-"}));
+}
+
+// A memo of what a transaction made: known inside it, kept by its commit, gone with its
+// rollback; after a Forget the answers still to come are not heard.
+TEST_P(TxBoth, SettledMemoKeepsOnlyWhatACommitKept) {
+  SettledMemo memo;
+  {
+    Transaction tx(c_);
+    memo.Note(c_, "rolled back");
+    EXPECT_TRUE(memo.Knows("rolled back"));
+  }
+  EXPECT_FALSE(memo.Knows("rolled back"));
+  {
+    Transaction tx(c_);
+    memo.Note(c_, "committed");
+    tx.Commit();
+  }
+  EXPECT_TRUE(memo.Knows("committed"));
+  {
+    Transaction tx(c_);
+    memo.Note(c_, "forgotten");
+    memo.Forget();
+    tx.Commit();
+  }
+  EXPECT_FALSE(memo.Knows("forgotten"));
+  EXPECT_FALSE(memo.Knows("committed"));
+  memo.Note(c_, "outside");
+  EXPECT_TRUE(memo.Knows("outside"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, TxBoth, ORV_BOTH_ENGINES);

@@ -5,16 +5,14 @@
 
 #include <QApplication>
 #include <QLineEdit>
-#include <QProcess>
-#include <QStandardPaths>
 #include <QTest>
 #include <QVBoxLayout>
 #include <QWindow>
 #include <cstdlib>
 
-#include "../startup/xvfb_server.h"
 #include "platform/dialogs.h"
 #include "platform/x11_windows.h"
+#include "xvfb_server.h"
 
 namespace {
 
@@ -27,12 +25,6 @@ xcb_window_t XFocus() {
   const xcb_window_t w = r ? r->focus : xcb_window_t(XCB_WINDOW_NONE);
   free(r);
   return w;
-}
-
-void Xdotool(const QStringList &args) {
-  QProcess p;
-  p.start(QStandardPaths::findExecutable("xdotool"), args);
-  p.waitForFinished(30000);
 }
 
 // A window with one box, away from the corner the pointer rests in.
@@ -55,31 +47,12 @@ struct Window : QWidget {
 
 TEST(FocusReturn, TheWindowBelowTakesTheKeysWhenOneCloses) {
   if (qEnvironmentVariableIsSet(kChild)) GTEST_SKIP() << "the child's own run";
-  const QString xvfb = QStandardPaths::findExecutable("Xvfb");
-  if (xvfb.isEmpty() || QStandardPaths::findExecutable("xdotool").isEmpty()) {
-    if (!qEnvironmentVariableIsEmpty("CI"))
-      FAIL() << "Xvfb or xdotool missing: scripts/install-deps.sh installs them";
-    GTEST_SKIP() << "needs Xvfb and xdotool (scripts/install-deps.sh installs them)";
-  }
-  QProcess server;
+  ORV_NEEDS_XVFB();
+  orvtest::XvfbServer x;
   QByteArray said;
-  const QString display = orvtest::StartXvfb(server, xvfb, "1024x768x24", &said);
-  ASSERT_FALSE(display.isEmpty()) << "Xvfb: " << said.toStdString();
-  QProcess child;
-  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-  env.insert(kChild, "1");
-  env.insert("QT_QPA_PLATFORM", "xcb");
-  env.insert("DISPLAY", display);
-  env.remove("WAYLAND_DISPLAY");
-  child.setProcessEnvironment(env);
-  child.setProcessChannelMode(QProcess::MergedChannels);
-  child.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=FocusReturnChild.*"});
-  ASSERT_TRUE(child.waitForFinished(240000));
-  const QString out = QString::fromUtf8(child.readAll());
-  server.kill();
-  server.waitForFinished(10000);
-  EXPECT_EQ(child.exitCode(), 0) << out.toStdString();
-  EXPECT_TRUE(out.contains("[  PASSED  ] 1 test")) << out.toStdString();
+  ASSERT_TRUE(x.Start("1024x768", &said)) << "Xvfb: " << said.toStdString();
+  const QString failed = x.RunChild(kChild, "FocusReturnChild.*");
+  EXPECT_TRUE(failed.isEmpty()) << failed.toStdString();
 }
 
 TEST(FocusReturnChild, Run) {
@@ -88,7 +61,7 @@ TEST(FocusReturnChild, Run) {
   ASSERT_TRUE(orv::x11::WithoutWindowManager());
   orv::dialogs::InstallFocusReturn();
   // Keys go to the focus window alone, never to one under the pointer.
-  Xdotool({"mousemove", "1023", "767"});
+  orvtest::Xdotool({"mousemove", "1023", "767"});
 
   Window first("first", 20), below("below", 360);
   for (Window *w : {&first, &below}) {
@@ -97,7 +70,7 @@ TEST(FocusReturnChild, Run) {
   }
   auto typedReaches = [](Window &w, const QString &text) {
     const bool focused = QTest::qWaitFor([&] { return XFocus() == w.winId(); }, 20000);
-    Xdotool({"type", "--delay", "60", text});
+    orvtest::Xdotool({"type", "--delay", "60", text});
     return focused && QTest::qWaitFor([&] { return w.box->text().endsWith(text); }, 20000);
   };
 

@@ -1,5 +1,4 @@
-#include "platform/grid_fit.h"
-
+// Columns fitted to the texts their cells hold.
 #include <gtest/gtest.h>
 
 #include <QFontMetricsF>
@@ -39,7 +38,7 @@ TEST(GridFit, ColumnsWidenToTheirWidestCellOnly) {
                {{"1", "-12,345,678", "x", "", ""}, {}}});
   QTableWidget &t = *g->table();
   const int hidden = t.columnWidth(2), wide = t.columnWidth(3), stretched = t.columnWidth(4);
-  orv::FitColsToCells(*g);
+  g->FitColsToCells();
   EXPECT_EQ(t.columnWidth(0), Need(t, "8801094013007"));
   EXPECT_EQ(t.columnWidth(1), Need(t, "-12,345,678"));
   EXPECT_EQ(t.columnWidth(2), hidden);
@@ -63,9 +62,9 @@ TEST(GridFit, ListGridMeasuresTheShownTextsOfTheRowsAsked) {
   g.AppendRows({{"1001", "a", false}, {"2900000010019", "b", true}, {"8801094013007880", "c", false}});
   QTableView &v = *g.view();
   const int check = v.columnWidth(2);
-  orv::FitColsToCells(g, {}, 1, 2);
+  g.FitColsToCells({}, 1, 2);
   EXPECT_EQ(v.columnWidth(0), Need(v, "2900000010019~", true)) << "row 3 was not asked";
   EXPECT_EQ(v.columnWidth(2), check) << "the check column has no text";
-  orv::FitColsToCells(g, {1}, 3);
+  g.FitColsToCells({1}, 3);
   EXPECT_EQ(v.columnWidth(0), std::max(Need(v, "8801094013007880~"), Need(v, "2900000010019~", true)));
 }

@@ -45,12 +45,14 @@ TEST_F(GridOwner, AStoppedKeyStillTypesItsCharacterUnlessTheFilterDropsIt) {
     chars.push_back(ch);
     if (ch == 'x') ch = 0;
   });
-  Type("1ax2");
+  Type("1ax23");
+  // Backspace's character deletes in the cell as in a box.
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backspace);
   QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
   QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
   QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
   // Enter and Esc type nothing; the stopped Down moved nothing.
-  EXPECT_EQ(chars, (std::vector<int>{'1', 'a', 'x', '2'}));
+  EXPECT_EQ(chars, (std::vector<int>{'1', 'a', 'x', '2', '3', '\b'}));
   EXPECT_EQ(grid->CellValue(1, 1), "1a2");
   EXPECT_EQ(grid->ActiveRow(), 1);
 }

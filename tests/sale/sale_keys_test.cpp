@@ -126,6 +126,35 @@ TEST_F(SaleKeysTest, ScaleCodesPriceTheLineByTheirAmount) {
   EXPECT_EQ(Cell(3, ColGdsKey), "");
 }
 
+// Backspace deletes the last character of the code being typed, on an empty sale as under
+// a line, and on an empty code cell changes nothing.
+TEST_F(SaleKeysTest, BackspaceDeletesInTheCodeBeingTyped) {
+  Open();
+  goDbMain.Execute("UPDATE OrvRegistry SET RegChar = '2122' WHERE RegKey = 'PosJulBarcode'");
+  goDbMain.Execute("UPDATE OrvRegistry SET RegInt = 1 WHERE RegKey = 'PosJulGumSize2'");
+  goDbMain.Execute("UPDATE GdsCode SET GcdBarcode = '2200123000000' WHERE GcdKey = 20");
+  dialogs::Script s;
+  s.OnForm("frmGdsNew", [](QWidget &f) { f.close(); });
+  Type("10112");
+  Press(Qt::Key_Backspace);
+  EXPECT_EQ(Cell(1, ColCode), "1011");
+  for (int i = 0; i < 5; ++i) Press(Qt::Key_Backspace);  // one more than there is
+  EXPECT_EQ(Cell(1, ColCode), "");
+  EXPECT_EQ(Row(), 1);
+  // A scale code's last amount digit typed wrong and mended.
+  Type("22-123-3251");
+  Press(Qt::Key_Backspace);
+  Enter("0");
+  EXPECT_EQ(Cell(1, ColGdsKey), "20");
+  EXPECT_EQ(Cell(1, ColPrice), "3250");
+  EXPECT_EQ(m->lblHabGum->text(), "3,250");
+  Press(Qt::Key_Backspace);
+  EXPECT_EQ(Row(), 2);
+  EXPECT_EQ(Cell(1, ColCode), "2200123000000");
+  EXPECT_EQ(Cell(1, ColPrice), "3250");
+  EXPECT_EQ(m->lblHabGum->text(), "3,250");
+}
+
 TEST_F(SaleKeysTest, CustomerBarcodeSetsTheCustomerAndLogsIt) {
   Open();
   dialogs::Script s;

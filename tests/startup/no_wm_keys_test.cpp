@@ -7,7 +7,6 @@
 #include <QLineEdit>
 #include <QFile>
 #include <QProcess>
-#include <QStandardPaths>
 #include <algorithm>
 #include <functional>
 
@@ -26,13 +25,7 @@ class NoWindowManagerTest : public orvtest::LoginTest {
  protected:
   void SetUp() override {
     LoginTest::SetUp();
-    xvfb_ = QStandardPaths::findExecutable("Xvfb");
-    xdotool_ = QStandardPaths::findExecutable("xdotool");
-    if (xvfb_.isEmpty() || xdotool_.isEmpty()) {
-      if (!qEnvironmentVariableIsEmpty("CI"))
-        FAIL() << "Xvfb or xdotool missing: scripts/install-deps.sh installs them";
-      GTEST_SKIP() << "needs Xvfb and xdotool (scripts/install-deps.sh installs them)";
-    }
+    ORV_NEEDS_XVFB();
     MakeDemo();
     // A password of one key: the box selects its text when it takes the focus, and a key
     // typed before that happens would be replaced by the next one.
@@ -48,17 +41,13 @@ class NoWindowManagerTest : public orvtest::LoginTest {
   // keys reach only the window with the focus.
   void StartProgram(const QString &size) {
     QByteArray said;
-    display_ = orvtest::StartXvfb(server_, xvfb_, size + "x24", &said);
-    ASSERT_FALSE(display_.isEmpty()) << "Xvfb: " << said.toStdString();
+    ASSERT_TRUE(x_.Start(size, &said)) << "Xvfb: " << said.toStdString();
     X({"mousemove", QString::number(size.section('x', 0, 0).toInt() - 1),
        QString::number(size.section('x', 1, 1).toInt() - 1)});
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    QProcessEnvironment env = x_.Environment();
     env.insert("ORVPOS_HOME", dir_->path());
     env.insert("ORVPOS_SHARE", ORVPOS_SOURCE_DATA);
-    env.insert("QT_QPA_PLATFORM", "xcb");
-    env.insert("DISPLAY", display_);
     env.insert("HOME", dir_->path());
-    env.remove("WAYLAND_DISPLAY");
     program_.setProcessEnvironment(env);
     program_.setStandardOutputFile(QProcess::nullDevice());
     program_.setStandardErrorFile(dir_->filePath("program.err"));
@@ -88,23 +77,15 @@ class NoWindowManagerTest : public orvtest::LoginTest {
     LoginTest::TearDown();
   }
   void TearDownProgram() {
-    for (QProcess *p : {&program_, &server_}) {
-      if (p->state() == QProcess::NotRunning) continue;
-      p->kill();
-      p->waitForFinished(10000);
+    if (program_.state() != QProcess::NotRunning) {
+      program_.kill();
+      program_.waitForFinished(10000);
     }
+    x_.Stop();
   }
 
   // xdotool's answer, trimmed; empty when it failed (a search that found nothing).
-  QString X(const QStringList &args) {
-    QProcess p;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("DISPLAY", display_);
-    p.setProcessEnvironment(env);
-    p.start(xdotool_, args);
-    if (!p.waitForFinished(30000) || p.exitCode() != 0) return {};
-    return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
-  }
+  QString X(const QStringList &args) { return x_.Xdotool(args); }
   QString Window(const QString &titlePattern) {
     return X({"search", "--name", titlePattern}).section('\n', 0, 0);
   }
@@ -118,11 +99,12 @@ class NoWindowManagerTest : public orvtest::LoginTest {
   void Type(const QString &text) { X({"type", "--delay", "60", text}); }
   void Key(const QString &key) { X({"key", key}); }
 
-  // Goods lines of that goods key rung up today, as the event log has them.
-  int LinesOf(int gdsKey) {
+  // Goods lines of that goods key rung up today, as the event log has them; the rest of the
+  // line's text ("qty,price,amount") matched as LIKE does.
+  int LinesOf(int gdsKey, const QString &rest = "%") {
     const QDate d = QDate::currentDate();
     const QString sql = "Select Count(*) From PosLogs" + FmtYyMm(int16_t(d.year()), int16_t(d.month())) +
-                        " Where PlgSel = 1 And PlgText1 Like '" + QString::number(gdsKey) + ",%'";
+                        " Where PlgSel = 1 And PlgText1 Like '" + QString::number(gdsKey) + "," + rest + "'";
     try {
       db::Connection c;
       c.Open(db::BuildConnectionText("", "SQLite", "", "", dir_->filePath("main.db")));
@@ -143,8 +125,8 @@ class NoWindowManagerTest : public orvtest::LoginTest {
     return "program: " + f.readAll().right(2000).toStdString();
   }
 
-  QString xvfb_, xdotool_, display_;
-  QProcess server_, program_;
+  orvtest::XvfbServer x_;
+  QProcess program_;
 };
 
 }  // namespace
@@ -305,4 +287,20 @@ TEST_F(NoWindowManagerTest, TheSaleScreenTakesKeysAfterTheCustomerScreenAndTheDe
   Type("88888");
   Key("Return");
   EXPECT_FALSE(FocusedWindow("^전표조회$", 60).isEmpty()) << "the number typed after 확인; " << Log();
+}
+
+// Backspace takes back the last character typed into the code cell: a scale code's last
+// amount digit mended rings the goods up at the amount meant.
+TEST_F(NoWindowManagerTest, BackspaceMendsTheCodeBeingTyped) {
+  StartProgram("1024x768");
+  const QString sale = LogIn();
+  ASSERT_FALSE(sale.isEmpty()) << Log();
+  const int pork = 25;  // 21-1-8450 typed: 삼겹살 at 8,450
+  const int before = LinesOf(pork, "1,8450,8450");
+  Type("21-1-8451");
+  Key("BackSpace");
+  Type("0");
+  Key("Return");
+  EXPECT_TRUE(WaitFor([&] { return LinesOf(pork, "1,8450,8450") > std::max(before, 0); }, 60))
+      << "lines of goods 25: " << LinesOf(pork) << "; " << Log();
 }

@@ -192,7 +192,7 @@ TEST_F(ManualCard, PaymentScreenAmountTakesNoTyping) {
 TEST_F(ManualCard, TheDateFormSitsUnderItsBox) {
   frmCardOK f;
   Show(f);
-  QTest::qWaitForWindowExposed(&f);
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&f));
   f.layout()->activate();
   // A label draws its text in the middle of the room it is given.
   const int gap = f.CmitDateLbl->geometry().center().y() - f.txtiDate->geometry().bottom();
