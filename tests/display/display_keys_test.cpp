@@ -6,15 +6,13 @@
 
 #include <QApplication>
 #include <QLineEdit>
-#include <QProcess>
 #include <QScreen>
-#include <QStandardPaths>
 #include <QTest>
 #include <QVBoxLayout>
 #include <QWindow>
 #include <cstdlib>
 
-#include "../startup/xvfb_server.h"
+#include "xvfb_server.h"
 #include "display/frmDisplay.h"
 #include "platform/dialogs.h"
 #include "platform/x11_windows.h"
@@ -50,41 +48,16 @@ struct Touched : QObject {
   QWidget &window_;
 };
 
-void Xdotool(const QStringList &args) {
-  QProcess p;
-  p.start(QStandardPaths::findExecutable("xdotool"), args);
-  p.waitForFinished(30000);
-}
-
 }  // namespace
 
 TEST(DisplayKeys, TheCashiersWindowKeepsTheKeyboard) {
   if (qEnvironmentVariableIsSet(kChild)) GTEST_SKIP() << "the child's own run";
-  const QString xvfb = QStandardPaths::findExecutable("Xvfb");
-  if (xvfb.isEmpty() || QStandardPaths::findExecutable("xdotool").isEmpty()) {
-    if (!qEnvironmentVariableIsEmpty("CI"))
-      FAIL() << "Xvfb or xdotool missing: scripts/install-deps.sh installs them";
-    GTEST_SKIP() << "needs Xvfb and xdotool (scripts/install-deps.sh installs them)";
-  }
-  QProcess server;
+  ORV_NEEDS_XVFB();
+  orvtest::XvfbServer x;
   QByteArray said;
-  const QString display = orvtest::StartXvfb(server, xvfb, "1024x768x24", &said);
-  ASSERT_FALSE(display.isEmpty()) << "Xvfb: " << said.toStdString();
-  QProcess child;
-  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-  env.insert(kChild, "1");
-  env.insert("QT_QPA_PLATFORM", "xcb");
-  env.insert("DISPLAY", display);
-  env.remove("WAYLAND_DISPLAY");
-  child.setProcessEnvironment(env);
-  child.setProcessChannelMode(QProcess::MergedChannels);
-  child.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=DisplayKeysChild.*"});
-  ASSERT_TRUE(child.waitForFinished(240000));
-  const QString out = QString::fromUtf8(child.readAll());
-  server.kill();
-  server.waitForFinished(10000);
-  EXPECT_EQ(child.exitCode(), 0) << out.toStdString();
-  EXPECT_TRUE(out.contains("[  PASSED  ] 1 test")) << out.toStdString();
+  ASSERT_TRUE(x.Start("1024x768", &said)) << "Xvfb: " << said.toStdString();
+  const QString failed = x.RunChild(kChild, "DisplayKeysChild.*");
+  EXPECT_TRUE(failed.isEmpty()) << failed.toStdString();
 }
 
 TEST(DisplayKeysChild, Run) {
@@ -92,7 +65,7 @@ TEST(DisplayKeysChild, Run) {
   ASSERT_EQ(QGuiApplication::platformName(), "xcb");
   ASSERT_TRUE(orv::x11::WithoutWindowManager());
   orv::dialogs::InstallFocusReturn();
-  Xdotool({"mousemove", "1023", "767"});
+  orvtest::Xdotool({"mousemove", "1023", "767"});
 
   QWidget cashier;
   cashier.setWindowTitle("cashier");
@@ -105,7 +78,7 @@ TEST(DisplayKeysChild, Run) {
   ASSERT_TRUE(QTest::qWaitForWindowActive(&cashier));
 
   auto typedReaches = [&](const QString &text) {
-    Xdotool({"type", "--delay", "60", text});
+    orvtest::Xdotool({"type", "--delay", "60", text});
     return QTest::qWaitFor([&] { return box->text().endsWith(text); }, 20000);
   };
 
@@ -121,8 +94,8 @@ TEST(DisplayKeysChild, Run) {
   // for them by the time the press reaches it.
   Touched touched(shown);
   qApp->installEventFilter(&touched);
-  Xdotool({"mousemove", "600", "500", "click", "1"});
-  Xdotool({"mousemove", "1023", "767"});
+  orvtest::Xdotool({"mousemove", "600", "500", "click", "1"});
+  orvtest::Xdotool({"mousemove", "1023", "767"});
   ASSERT_TRUE(QTest::qWaitFor([&] { return touched.pressed; }, 20000));
   EXPECT_TRUE(typedReaches("cd")) << "X focus on " << XFocus();
   EXPECT_FALSE(shown.isActiveWindow());
