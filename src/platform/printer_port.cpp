@@ -2,6 +2,8 @@
 
 #include <fcntl.h>
 #include <linux/sockios.h>
+#include <linux/tcp.h>
+#include <netinet/in.h>
 #include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <poll.h>
@@ -11,8 +13,9 @@
 #include <QFile>
 #include <QLocale>
 #include <QTcpSocket>
-#include <cerrno>
 #include <algorithm>
+#include <cerrno>
+#include <cstddef>
 #include <cstring>
 
 #include "platform/serial_port.h"
@@ -111,12 +114,27 @@ QString socketError(const QTcpSocket &s) {
   fail(QStringLiteral("프린터에 쓸 수 없습니다: ") + device + " (" + sysError(err) + ")");
 }
 
+// Incoming segments while the printer's receive window is closed; -1 when the kernel cannot
+// tell. A printer with a full buffer keeps answering the kernel's window probes while it
+// prints, and may reopen its window only once that buffer is nearly empty, seconds later
+// for a slow printer; one that is stuck answers the probes too, but ever more rarely, as
+// the kernel backs them off.
+qint64 answersWhileFull(int fd) {
+  tcp_info info{};
+  socklen_t len = sizeof info;
+  if (::getsockopt(fd, IPPROTO_TCP, TCP_INFO, &info, &len) != 0 ||
+      len < offsetof(tcp_info, tcpi_snd_wnd) + sizeof info.tcpi_snd_wnd || info.tcpi_snd_wnd != 0)
+    return -1;
+  return info.tcpi_segs_in;
+}
+
 // Sends the job on the connected socket and returns once the printer has acknowledged every
-// byte. The time-out counts from the last byte it took, so a slow printer may take long
-// over a long job.
+// byte. The time-out counts from the printer's last progress: a byte acknowledged, or an
+// answer while its buffer is full, so a slow printer may take long over a long job.
 void sendAll(int fd, const QString &device, const QByteArray &bytes) {
   qsizetype sent = 0;
   qint64 pending = bytes.size();
+  qint64 answers = -1;
   QDeadlineTimer stall(g_timeoutMs);
   for (;;) {
     while (sent < bytes.size()) {
@@ -141,8 +159,11 @@ void sendAll(int fd, const QString &device, const QByteArray &bytes) {
     if (err != 0) failWrite(device, err);
     const qint64 left = (bytes.size() - sent) + queued;
     if (left == 0) return;
-    if (left < pending) {
-      pending = left;
+    const qint64 nowAnswers = answersWhileFull(fd);
+    const bool answered = nowAnswers >= 0 && answers >= 0 && nowAnswers != answers;
+    answers = nowAnswers;
+    if (left < pending || answered) {
+      pending = std::min(pending, left);
       stall.setRemainingTime(g_timeoutMs);
     } else if (stall.hasExpired()) {
       fail(unsentText(device, left));

@@ -5,8 +5,9 @@
 //                    without blocking and written with a time-out, so a printer out of
 //                    paper fails the job instead of freezing the till
 //   a network printer "tcp:host[:port]" (raw, 9100 when no port is given): a job has gone
-//                    out when the printer has acknowledged every byte; a failed job resets
-//                    the connection, so nothing more of it reaches the printer
+//                    out when the printer has acknowledged every byte; while its buffer is
+//                    full, its answers to the window probes count as progress; a failed job
+//                    resets the connection, so nothing more of it reaches the printer
 //   a serial port    9600 baud, no parity, 8 data bits, 1 stop bit
 //   a stand-in file  appended to (what the checkout uses when no printer is named)
 //

@@ -268,14 +268,13 @@ QByteArray ReadAtPace(int fd, qsizetype size, bool endAtZero, const std::atomic<
 // The least bytes ReadAtPace needs more than 5 s for.
 constexpr int kSlowJobBytes = 160 * 1024;
 
-// A loopback printer whose receive buffer is as small as the kernel allows: it takes the
-// connection, then reads the job at its own pace, or only when told to.
+// A loopback printer with a small receive buffer (by default as small as the kernel allows):
+// it takes the connection, then reads the job at its own pace, or only when told to.
 class TinyPrinter {
  public:
-  TinyPrinter() {
+  explicit TinyPrinter(int receiveBuffer = 1) {  // the kernel raises 1 to its minimum
     listen_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    const int tiny = 1;  // the kernel raises it to its minimum
-    ::setsockopt(listen_, SOL_SOCKET, SO_RCVBUF, &tiny, sizeof tiny);
+    ::setsockopt(listen_, SOL_SOCKET, SO_RCVBUF, &receiveBuffer, sizeof receiveBuffer);
     sockaddr_in a{};
     a.sin_family = AF_INET;
     a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
@@ -296,6 +295,25 @@ class TinyPrinter {
       const int fd = ::accept(listen_, nullptr, nullptr);
       if (fd < 0) return;
       got_ = ReadAtPace(fd, std::numeric_limits<qsizetype>::max(), true);
+      ::close(fd);
+    });
+  }
+  // Accepts one connection and reads `chunk` bytes every `everyMs` to its end (a minute at
+  // most), like a printer that prints as fast as its mechanism allows.
+  void ReadSteadily(int chunk, int everyMs) {
+    reader_ = std::thread([this, chunk, everyMs] {
+      const int fd = ::accept(listen_, nullptr, nullptr);
+      if (fd < 0) return;
+      QElapsedTimer clock;
+      clock.start();
+      QByteArray buf(chunk, '\0');
+      while (clock.elapsed() < 60000) {
+        const ssize_t n = ::read(fd, buf.data(), size_t(chunk));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        got_.append(buf.constData(), int(n));
+        std::this_thread::sleep_for(std::chrono::milliseconds(everyMs));
+      }
       ::close(fd);
     });
   }
@@ -382,6 +400,28 @@ TEST_F(PortTest, NetworkPrinterThatReadsSlowlyGetsALongJob) {
   EXPECT_NO_THROW(pp::WriteTcp(printer.Device(), Job(kSlowJobBytes)));
   EXPECT_GT(clock.elapsed(), pp::kDefaultTimeoutMs);  // the case is what it is meant to be
   EXPECT_BYTES(Job(kSlowJobBytes), printer.Got());
+}
+
+// A printer that keeps taking bytes, if only 1,000 a second, prints long jobs whole and
+// without a message, although its full buffer reopens only every few seconds.
+TEST_F(PortTest, NetworkPrinterWithASmallBufferThatReadsSteadilyGetsLongJobs) {
+  pp::SetTimeoutMs(pp::kDefaultTimeoutMs);
+  TinyPrinter small(4096), large(4096);
+  small.ReadSteadily(64, 64);
+  large.ReadSteadily(64, 64);
+  // Side by side, so that the two take the time of the longer.
+  auto second = std::async(std::launch::async, [&] {
+    try {
+      pp::WriteTcp(large.Device(), Job(24000));
+      return QString();
+    } catch (const pp::PortError &e) {
+      return e.Text();
+    }
+  });
+  EXPECT_NO_THROW(pp::WriteTcp(small.Device(), Job(12000)));
+  EXPECT_EQ(second.get().toStdString(), "");
+  EXPECT_BYTES(Job(12000), small.Got());
+  EXPECT_BYTES(Job(24000), large.Got());
 }
 
 TEST_F(PortTest, DeviceFilesAndFifos) {
