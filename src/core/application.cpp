@@ -122,6 +122,10 @@ void ReportError(std::exception_ptr error, const QString &title, const QString &
   reportWorded(UnhandledErrorText(error), title, text);
 }
 
+void ReportError(const QString &text, const QString &title) {
+  reportWorded(text, title, text);
+}
+
 void LogAndGoOn(std::exception_ptr error, const QString &where) {
   try {
     std::rethrow_exception(error);

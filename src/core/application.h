@@ -36,6 +36,9 @@ void ReportError(const std::exception &error, const QString &title = {});
 // error's number and description, after title and ": " when there is a title.
 void ReportError(const std::exception &error, const QString &title, const QString &text);
 void ReportError(std::exception_ptr error, const QString &title, const QString &text);
+// A failure that reached the caller already in words (a saver's "[name:number:text]"):
+// the box shows text, the log line the same after title.
+void ReportError(const QString &text, const QString &title);
 
 // Where the work goes on past a failure without a box (a device checked at load, a side
 // step that may fail): the error is written to the daily log under where; the program

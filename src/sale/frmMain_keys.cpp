@@ -317,7 +317,7 @@ bool frmMain::PayHandOff(const KeyCall &k) {
   if (!CheckChitSum()) return false;
   // Records that could not be filled are not paid: the sale stays on the screen.
   if (!MakePanChitHead() || !MakePanGodsLines() || !MakePanListRow()) {
-    dialogs::Critical(msChitBuildErr, QStringLiteral("확인요망"));
+    ReportError(msChitBuildErr, QStringLiteral("확인요망"));
     return true;
   }
   const bool portStays = giSetKeyCheck == 1;

@@ -438,6 +438,6 @@ bool frmMain::SaveEtcChit(bool held) {
   head = keepHead;
   gods = keepGods;
   speed = keepSpeed;
-  dialogs::MsgBox(err, dialogs::kOkOnly);
+  ReportError(err, {});
   return false;
 }

@@ -9,6 +9,9 @@
 #include <QUuid>
 #include <vector>
 
+#include "core/daily_log.h"
+#include "core/pos_settings.h"
+#include "platform/codepage.h"
 #include "platform/datafolder.h"
 #include "platform/db.h"
 
@@ -148,6 +151,25 @@ QString EngineTest::NewDatabase(const QString &sqliteName) {
 
 std::string EngineName(const ::testing::TestParamInfo<orv::db::Engine> &info) {
   return info.param == orv::db::Engine::SQLite ? "SQLite" : "PostgreSQL";
+}
+
+TempDayLog::TempDayLog() : dir_(MakeTempDir()) {
+  orv::dailylog::SetDriveFolders(dir_->filePath("c"), dir_->filePath("l"));
+  QDir().mkpath(dir_->filePath("c"));
+  giSetLog = 1;
+}
+
+TempDayLog::~TempDayLog() { orv::dailylog::SetDriveFolders({}, {}); }
+
+QStringList TempDayLog::Lines() const {
+  QDir folder(dir_->filePath("c/Pos/" + QString::number(giSetPosNo)));
+  QStringList lines;
+  for (const QString &name : folder.entryList({"Log*.txt"}, QDir::Files, QDir::Name)) {
+    QFile f(folder.filePath(name));
+    if (f.open(QIODevice::ReadOnly))
+      lines += orv::codepage::Decode(f.readAll()).split("\r\n", Qt::SkipEmptyParts);
+  }
+  return lines;
 }
 
 }  // namespace orvtest

@@ -4,6 +4,7 @@
 
 #include <QSize>
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
 #include <functional>
 #include <memory>
@@ -48,6 +49,18 @@ QString NewPgDatabase();
 // schema gets a new one. Copying is much cheaper than making a hundred tables per test.
 QString NewPgDatabaseFrom(const QString &key,
                           const std::function<void(const QString &connectionText)> &build);
+
+// The daily log switched on into a temporary folder of its own while this lives.
+class TempDayLog {
+ public:
+  TempDayLog();
+  ~TempDayLog();
+  // Every line of every day's file of this POS, without the line ends.
+  QStringList Lines() const;
+
+ private:
+  std::unique_ptr<QTemporaryDir> dir_;
+};
 
 }  // namespace orvtest
 

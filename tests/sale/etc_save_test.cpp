@@ -121,10 +121,14 @@ TEST_P(EtcSaveTest, AnyErrorIsSaidAndGivesThePointerAndTheControlsBack) {
         if (QLatin1String(step) == QLatin1String(failing)) throw std::runtime_error("no db");
       });
       {
+        orvtest::TempDayLog log;
         Script s;
         EXPECT_NO_THROW(Save(k));
         ASSERT_EQ(s.Texts().size(), 1);
         EXPECT_TRUE(s.Texts()[0].contains("no db")) << s.Texts()[0].toStdString();
+        // The box leaves its line in the day's log.
+        ASSERT_EQ(log.Lines().size(), 1);
+        EXPECT_TRUE(log.Lines()[0].contains("no db")) << log.Lines()[0].toStdString();
       }
       orv::chit::SetPairStepHook({});
       EXPECT_EQ(main_->vaSpread1->CellValue(1, ColGdsKey), "1");

@@ -2,14 +2,9 @@
 // and leaves its line in the day's log, on both engines.
 #include <gtest/gtest.h>
 
-#include <QDir>
-#include <QFile>
 #include <QLineEdit>
-#include <QTemporaryDir>
 #include <functional>
 
-#include "platform/codepage.h"
-#include "core/daily_log.h"
 #include "core/pos_settings.h"
 #include "platform/dialogs.h"
 #include "sale_sql_fixture.h"
@@ -24,26 +19,15 @@ class FailureReport : public saletest::SaleSqlTest {
   void SetUp() override {
     SaleSqlTest::SetUp();
     if (IsSkipped()) return;
-    orv::dailylog::SetDriveFolders(dir_->filePath("c"), dir_->filePath("l"));
-    QDir().mkpath(dir_->filePath("c"));
-    giSetLog = 1;
+    log_ = std::make_unique<orvtest::TempDayLog>();
     giSetPosNo = 2;
   }
   void TearDown() override {
-    orv::dailylog::SetDriveFolders({}, {});
+    log_.reset();
     SaleSqlTest::TearDown();
   }
-  QStringList LogLines() const {
-    QDir folder(dir_->filePath("c/Pos/2"));
-    QStringList lines;
-    for (const QString &name : folder.entryList({"Log*.txt"}, QDir::Files)) {
-      QFile f(folder.filePath(name));
-      if (f.open(QIODevice::ReadOnly))
-        lines += orv::codepage::Decode(f.readAll()).split("\r\n", Qt::SkipEmptyParts);
-    }
-    return lines;
-  }
-  std::unique_ptr<QTemporaryDir> dir_ = orvtest::MakeTempDir();
+  QStringList LogLines() const { return log_->Lines(); }
+  std::unique_ptr<orvtest::TempDayLog> log_;
 };
 
 TEST_P(FailureReport, TheBoxKeepsItsWordingAndTheDayLogKeepsTheError) {
