@@ -262,8 +262,9 @@ class Connection {
   int TransLevel() const { return depth_; }
   // Tells done whether the work done so far is kept: at once outside a transaction (false
   // on a closed connection), else when the session's outermost transaction ends, true only
-  // for its commit. Work undone by a failed TryBatch is told false then. For memories of
-  // what a transaction made (a month's tables), which its rollback takes away again.
+  // for its commit. Work undone by a failed TryBatch, or by closing a connection joined to
+  // another's transaction, is told false then. For memories of what a transaction made
+  // (a month's tables), which its rollback takes away again.
   void WhenSettled(std::function<void(bool kept)> done);
 
   // The statement limit of this connection's session in milliseconds (PostgreSQL only;
