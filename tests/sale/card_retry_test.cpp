@@ -45,11 +45,7 @@ class CardRetryTest : public SaleScreenTest, public ::testing::WithParamInterfac
     gsSetServerPort = QString::number(agent_->Port());
     orv::van::Timeouts() = {10000, 30000, 400, 400, 0};
     goDbMain.Execute("UPDATE SleDate SET SldSaleSel = 9");  // list prices
-    main_->show();
-    main_->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(main_));
-    main_->vaSpread1->setFocus();
-    main_->vaSpread1->SetActiveCell(ColCode, 1);
+    ShowAtTheCodeCell();
   }
   void TearDown() override {
     orv::chit::SetPairStepHook({});

@@ -39,11 +39,7 @@ class OneMoaSaleTest : public SaleScreenTest {
     // The demo shop's OneMoa goods: 8801043014809.
     ASSERT_EQ(GetOmaGods("8801043014809"), "8801043014809");
     gsOneMoaClientCode = "C1";
-    main_->show();
-    main_->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(main_));
-    main_->vaSpread1->setFocus();
-    main_->vaSpread1->SetActiveCell(ColCode, 1);
+    ShowAtTheCodeCell();
   }
   void Press(Qt::Key key) {
     QTest::keyClick(QApplication::focusWidget(), key);

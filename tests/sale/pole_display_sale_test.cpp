@@ -25,11 +25,7 @@ class PoleDisplaySaleTest : public SaleScreenTest {
     Login();
     ASSERT_NE(main_, nullptr);
     goDbMain.Execute("UPDATE SleDate SET SldSaleSel = 9");  // list prices
-    main_->show();
-    main_->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(main_));
-    main_->vaSpread1->setFocus();
-    main_->vaSpread1->SetActiveCell(ColCode, 1);
+    ShowAtTheCodeCell();
   }
   void Press(Qt::Key key) {
     QTest::keyClick(QApplication::focusWidget(), key);

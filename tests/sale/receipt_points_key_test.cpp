@@ -12,11 +12,7 @@ using saletest::SaleScreenTest;
 // state names; nothing opens offline.
 TEST_F(SaleScreenTest, F5OnAnEmptyLineOpensTheReceiptPoints) {
   Login();
-  main_->show();
-  main_->activateWindow();
-  ASSERT_TRUE(QTest::qWaitForWindowActive(main_));
-  main_->vaSpread1->setFocus();
-  main_->vaSpread1->SetActiveCell(ColCode, 1);
+  ShowAtTheCodeCell();
   orv::dialogs::Script s;
   s.ExpectAllUsed(false);
   QString title;

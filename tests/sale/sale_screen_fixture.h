@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QTemporaryDir>
+#include <QTest>
 #include <memory>
 
 #include "core/globals.h"
@@ -74,6 +75,15 @@ class SaleScreenTest : public ::testing::Test {
     main_ = qobject_cast<frmMain *>(f.TakeMainWindow());
     ASSERT_NE(main_, nullptr);
     QApplication::processEvents();
+  }
+
+  // The sale screen on the screen and active, the keyboard in row 1's code cell.
+  void ShowAtTheCodeCell() {
+    main_->show();
+    main_->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(main_));
+    main_->vaSpread1->setFocus();
+    main_->vaSpread1->SetActiveCell(ColCode, 1);
   }
 
   // Event rows of one kind in this month's table.

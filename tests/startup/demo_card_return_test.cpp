@@ -75,6 +75,32 @@ class DemoCardReturnTest : public orvtest::LoginTest {
     orvtest::SalePress(m, Qt::Key_Return);
   }
 
+  // Del, the card chit 171210 recalled and 확인 with 거래취소: its payment screen cancels the
+  // approval in "신용카드 취소" by F2, as the cashier does. shownNo gets the number it shows.
+  void ReturnTheCardChit(Script &s, QString *shownNo = nullptr) {
+    s.OnForm("frmDisCard", [shownNo](QWidget &w) {
+      auto &f = static_cast<frmDisCard &>(w);
+      if (shownNo) *shownNo = f.txtiNo->text();
+      QApplication::setActiveWindow(&f);
+      QWidget *focus = QApplication::focusWidget();
+      QTest::keyClick(focus && focus->window() == &f ? focus : &f, Qt::Key_F2);
+      if (f.isVisible()) static_cast<QDialog &>(f).reject();
+    });
+    // The payment screen of a return presses its own card key when it comes up.
+    s.OnForm("frmCash", [](QWidget &w) {
+      auto &cash = static_cast<frmCash &>(w);
+      cash.Form_Activate();
+      if (!cash.Closed()) static_cast<QDialog &>(cash).reject();
+    });
+    s.OnForm("frmPrintOnOff", [](QWidget &w) { static_cast<frmPrintOnOff &>(w).ChoosePrintOff(); });
+    orvtest::SalePress(m, Qt::Key_Delete);
+    QTest::keyClicks(m->txtChtNoX, "171210");
+    QTest::keyClick(m->txtChtNoX, Qt::Key_Return);
+    ASSERT_TRUE(m->cmdSave->isEnabled());
+    m->cmdSave->click();
+    QApplication::processEvents();
+  }
+
   frmMain *m = nullptr;
   std::unique_ptr<vantest::ChildSimFiles> files_;
   std::unique_ptr<vantest::FdkAgentSim> agent_;
@@ -84,27 +110,7 @@ TEST_F(DemoCardReturnTest, TheCardChitIsReturnedAndItsReceiptSaysTheCancellation
   orv::van::Timeouts() = {10000, 30000, 30000, 30000, 0};  // no pauses; generous under load
   Script s;
   QString shownNo;
-  s.OnForm("frmDisCard", [&](QWidget &w) {
-    auto &f = static_cast<frmDisCard &>(w);
-    shownNo = f.txtiNo->text();
-    QApplication::setActiveWindow(&f);
-    QWidget *focus = QApplication::focusWidget();
-    QTest::keyClick(focus && focus->window() == &f ? focus : &f, Qt::Key_F2);
-    if (f.isVisible()) static_cast<QDialog &>(f).reject();
-  });
-  // The payment screen of a return presses its own card key when it comes up.
-  s.OnForm("frmCash", [](QWidget &w) {
-    auto &cash = static_cast<frmCash &>(w);
-    cash.Form_Activate();
-    if (!cash.Closed()) static_cast<QDialog &>(cash).reject();
-  });
-  s.OnForm("frmPrintOnOff", [](QWidget &w) { static_cast<frmPrintOnOff &>(w).ChoosePrintOff(); });
-  orvtest::SalePress(m, Qt::Key_Delete);
-  QTest::keyClicks(m->txtChtNoX, "171210");
-  QTest::keyClick(m->txtChtNoX, Qt::Key_Return);
-  ASSERT_TRUE(m->cmdSave->isEnabled());
-  m->cmdSave->click();
-  QApplication::processEvents();
+  ReturnTheCardChit(s, &shownNo);
 
   EXPECT_EQ(shownNo, "30000091");
   const QString date = QString::number(giWrkYear * 10000 + giWrkMonth * 100 + giWrkDay);
@@ -146,27 +152,7 @@ TEST_F(DemoCardReturnTest, AHandRecordedCardSalePrintsNoReplyOfTheExchangeBefore
   };
   const Exchange before[] = {
       {"after a cancellation", "PctCard=-13900", "정상취소",
-       [this](Script &s) {
-         s.OnForm("frmDisCard", [](QWidget &w) {
-           QApplication::setActiveWindow(&w);
-           QWidget *focus = QApplication::focusWidget();
-           QTest::keyClick(focus && focus->window() == &w ? focus : &w, Qt::Key_F2);
-           if (w.isVisible()) static_cast<QDialog &>(w).reject();
-         });
-         s.OnForm("frmCash", [](QWidget &w) {
-           auto &cash = static_cast<frmCash &>(w);
-           cash.Form_Activate();
-           if (!cash.Closed()) static_cast<QDialog &>(cash).reject();
-         });
-         s.OnForm("frmPrintOnOff",
-                  [](QWidget &w) { static_cast<frmPrintOnOff &>(w).ChoosePrintOff(); });
-         orvtest::SalePress(m, Qt::Key_Delete);
-         QTest::keyClicks(m->txtChtNoX, "171210");
-         QTest::keyClick(m->txtChtNoX, Qt::Key_Return);
-         ASSERT_TRUE(m->cmdSave->isEnabled());
-         m->cmdSave->click();
-         QApplication::processEvents();
-       }},
+       [this](Script &s) { ReturnTheCardChit(s); }},
       {"after an approval", "PctCard>0 And PctGaMyNo<>'' And PctChtNo Not In (171210, 171710)",
        "정상승인",
        [this](Script &s) {

@@ -55,6 +55,31 @@ class DemoWalkTest : public orvtest::LoginTest {
   QString Cell(int row, int col) const { return m->vaSpread1->CellValue(row, col).trimmed(); }
   static int Rows(db::Connection &c, const QString &sql) { return c.OpenRecordset(sql).RecordCount(); }
   static QString YyMm() { return QString::number(giWrkYear % 100 * 100 + giWrkMonth).rightJustified(4, '0'); }
+  // 8809990000012 registered at the till as 보리차 (1,800) when it matches nothing, each
+  // sale paid in cash by the keys and its receipt printed.
+  static void RegisterAndPayInCash(Script &s) {
+    s.OnForm("frmGdsNew", [](QWidget &w) {
+      auto &f = static_cast<frmGdsNew &>(w);
+      f.txtGcdName->setText(QStringLiteral("보리차"));
+      f.txtGcdKyg->setText("1L");
+      f.txtGcdMeip->setText("1200");
+      f.txtGcdDanga->setText("1800");
+      EXPECT_TRUE(f.cmdSave_Click());
+    });
+    s.OnForm("frmPrintOnOff", [](QWidget &w) {
+      QApplication::processEvents();
+      QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : &w, Qt::Key_Return);
+    });
+    s.OnForm("frmCash", [](QWidget &w) {
+      QApplication::processEvents();  // its first activation
+      for (Qt::Key k : {Qt::Key_F2, Qt::Key_Return, Qt::Key_Return}) {  // cash, the amount, 저장
+        QWidget *at = QApplication::focusWidget();
+        ASSERT_TRUE(at && at->window() == &w);
+        QTest::keyClick(at, k);
+        QApplication::processEvents();
+      }
+    });
+  }
 
   frmMain *m = nullptr;
 };
@@ -242,27 +267,7 @@ TEST_F(DemoWalkTest, TheClosingScreenShowsTheDayAndTheResetClosesIt) {
 // registered at the till and sold the same day show whole in the closing screen all the same.
 TEST_F(DemoWalkTest, GoodsRegisteredAtTheTillShowWholeInTheClosingScreen) {
   Script s;
-  s.OnForm("frmGdsNew", [](QWidget &w) {
-    auto &f = static_cast<frmGdsNew &>(w);
-    f.txtGcdName->setText(QStringLiteral("보리차"));
-    f.txtGcdKyg->setText("1L");
-    f.txtGcdMeip->setText("1200");
-    f.txtGcdDanga->setText("1800");
-    EXPECT_TRUE(f.cmdSave_Click());
-  });
-  s.OnForm("frmPrintOnOff", [](QWidget &w) {
-    QApplication::processEvents();
-    QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : &w, Qt::Key_Return);
-  });
-  s.OnForm("frmCash", [](QWidget &w) {
-    QApplication::processEvents();  // its first activation
-    for (Qt::Key k : {Qt::Key_F2, Qt::Key_Return, Qt::Key_Return}) {  // cash, the amount, 저장
-      QWidget *at = QApplication::focusWidget();
-      ASSERT_TRUE(at && at->window() == &w);
-      QTest::keyClick(at, k);
-      QApplication::processEvents();
-    }
-  });
+  RegisterAndPayInCash(s);
   Enter("8809990000012");
   Enter("8809990000012");
   giCashSaved = 0;
@@ -329,27 +334,7 @@ TEST_F(DemoWalkTest, GoodsRegisteredAtTheTillAreInEverySectionOfThePrintedClosin
     ~SinkOff() { printer_port::SetCaptureSink({}); }
   } sinkOff;
   Script s;
-  s.OnForm("frmGdsNew", [](QWidget &w) {
-    auto &f = static_cast<frmGdsNew &>(w);
-    f.txtGcdName->setText(QStringLiteral("보리차"));
-    f.txtGcdKyg->setText("1L");
-    f.txtGcdMeip->setText("1200");
-    f.txtGcdDanga->setText("1800");
-    EXPECT_TRUE(f.cmdSave_Click());
-  });
-  s.OnForm("frmPrintOnOff", [](QWidget &w) {
-    QApplication::processEvents();
-    QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : &w, Qt::Key_Return);
-  });
-  s.OnForm("frmCash", [](QWidget &w) {
-    QApplication::processEvents();
-    for (Qt::Key k : {Qt::Key_F2, Qt::Key_Return, Qt::Key_Return}) {
-      QWidget *at = QApplication::focusWidget();
-      ASSERT_TRUE(at && at->window() == &w);
-      QTest::keyClick(at, k);
-      QApplication::processEvents();
-    }
-  });
+  RegisterAndPayInCash(s);
   Enter("8809990000012");  // registered
   Enter("8809990000012");  // sold
   giCashSaved = 0;
