@@ -1498,8 +1498,7 @@ std::optional<QLineEdit *> frmCash::TrySave(Currency cardGum) {
     }
     FinishSale(ac.visit);
   } catch (const std::exception &e) {
-    // Nothing was written: the sale stays on the sale screen, the daily log keeps why.
-    orv::LogAndGoOn(std::current_exception(), QStringLiteral("SaveCashChit"));
+    // Nothing was written: the sale stays on the sale screen.
     QString text = QStringLiteral("[저장오류:") + QString::fromUtf8(e.what()) + "]";
     if (auto *db = dynamic_cast<const orv::db::DbError *>(&e))
       text = QStringLiteral("[저장오류:") + db->Description + "]";
@@ -1516,11 +1515,7 @@ void frmCash::FailSave(QString text) {
                          cancelMade_.cancelledCmitNo + QStringLiteral(" 취소승인번호 ") +
                          cancelMade_.cancel.CmitNo + " " + cancelMade_.cancel.CmitDate +
                          QStringLiteral(" 금액 ") + FmtAmt(cancelMade_.cancel.Gum, 0);
-    try {
-      WriteLog(9, line);
-    } catch (const std::exception &) {
-      // The box below names the cancellation too.
-    }
+    TryWriteLog(9, line);  // the box below names the cancellation too
   }
   if (!gtCardRet.CmitNo.isEmpty()) {
     text += QStringLiteral("\r\n카드승인번호 : ") + gtCardRet.CmitNo +
@@ -1529,7 +1524,7 @@ void frmCash::FailSave(QString text) {
   giCashSaved = 0;
   miSaveBusy = 0;
   CloseScreen();
-  dlg::Plain(text);
+  orv::ReportError(text, {});
 }
 
 // After both commits: whatever fails here, the sale is saved and is never paid twice.

@@ -97,6 +97,7 @@ int32_t FreeIn(Connection &conn, const QString &base, int32_t number) {
 }  // namespace
 
 int32_t FreeChitNoInPanChit(int32_t number) { return FreeIn(goDbMain, "PanChit", number); }
+int32_t FreeChitNoInPanChitT(int32_t number) { return FreeIn(goDbPos, "PanChitT", number); }
 
 namespace {
 // Online a sale is booked in the main database and in the POS copy under one number: a
@@ -110,7 +111,6 @@ int32_t FreeChitNoInBoth(int32_t number) {
   throw orv::db::DbError(orv::db::kErrGeneric, QStringLiteral("빈 전표번호가 없습니다"));
 }
 }  // namespace
-int32_t FreeChitNoInPanChitT(int32_t number) { return FreeIn(goDbPos, "PanChitT", number); }
 
 int32_t NewChitNo(int16_t kind) {
   // Hour 0 counts as 24, as the clock split of the data exchange stores it, so numbers

@@ -6,6 +6,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "core/application.h"
 #include "core/helpers.h"
 #include "platform/clock.h"
 #include "platform/dialogs.h"
@@ -50,5 +51,5 @@ void frmDataRebuild::ResendDayData() {
     out = orv::sync::ResendDayData(dtpFromDate->date(), chkCstCode->isChecked(),
                                    [this](int value) { Prs->setValue(value); });
   }
-  if (!out.failure.isEmpty()) orv::dialogs::Critical(out.failure, out.title);
+  if (!out.failure.isEmpty()) orv::ReportError(out.failure, out.title);
 }

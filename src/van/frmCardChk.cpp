@@ -385,10 +385,10 @@ NetworkBranch BranchOf(int16_t van) {
   }
 }
 
-void frmCardChk::ErrorTail(int number, const QString &description) {
+void frmCardChk::ErrorTail(const std::exception &error, int number, const QString &description) {
   ShowWaiting(false);
   FailTail();
-  orv::ReportError(std::current_exception(), QStringLiteral("승인실패"),
+  orv::ReportError(error, QStringLiteral("승인실패"),
                    QStringLiteral("오류번호:") + QString::number(number) + "\n" +
                        QStringLiteral("오류내용:") + description);
   keyPreview_ = true;
@@ -430,20 +430,20 @@ void frmCardChk::RequestCardApproval() {
         result = branch(*this);
         ShowWaiting(false);
       } else {
-        dlg::MsgBox(QStringLiteral("카드요청번호를 저장하지 못했습니다."), dlg::kCritical, QStringLiteral("승인실패"));
+        orv::ReportError(QStringLiteral("카드요청번호를 저장하지 못했습니다."), QStringLiteral("승인실패"));
       }
     }
   } catch (const orv::db::DbError &e) {
     busy.reset();
-    ErrorTail(e.Number, e.Description);
+    ErrorTail(e, e.Number, e.Description);
     return;
   } catch (const orv::van::VanError &e) {
     busy.reset();
-    ErrorTail(e.Number, e.Description);
+    ErrorTail(e, e.Number, e.Description);
     return;
   } catch (const orv::serial::SerialError &e) {
     busy.reset();
-    ErrorTail(e.Number, e.Description);
+    ErrorTail(e, e.Number, e.Description);
     return;
   }
   busy.reset();

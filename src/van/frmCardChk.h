@@ -3,6 +3,7 @@
 // KakaoPay or ZeroPay, runs one approval through the configured network and hands the
 // outcome back in gtCardRet and giCardOk. Its opener moves its own focus when it returns.
 #include <cstdint>
+#include <exception>
 
 #include "core/currency.h"
 #include "van/card_request_form.h"
@@ -44,7 +45,7 @@ class frmCardChk : public CardRequestForm {
   void BoxKeyDown(int &key);
   void DigitFilter(QLineEdit *box);
   void FailTail();
-  void ErrorTail(int number, const QString &description);
+  void ErrorTail(const std::exception &error, int number, const QString &description);
   void ReportNotKept();
   // Enter after a request that went out and failed re-sends nothing: the outcome of a
   // silent network is unknown, so another try is the cashier's deliberate F1 or 승인.

@@ -422,8 +422,8 @@ void frmDisCard::CancelCardApproval() {
       } else {
         outcome = 9999;
         busy.reset();
-        dlg::MsgBox(QStringLiteral("카드요청번호를 저장하지 못했습니다."), dlg::kCritical,
-                    QStringLiteral("승인취소실패"));
+        orv::ReportError(QStringLiteral("카드요청번호를 저장하지 못했습니다."),
+                         QStringLiteral("승인취소실패"));
       }
     }
   } catch (const std::exception &e) {

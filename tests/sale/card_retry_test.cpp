@@ -186,13 +186,16 @@ TEST_P(CardRetryTest, ASaleGivenUpSaysTheCardWasCharged) {
     ChargeAndFail(s);
   }
   ASSERT_EQ(agent_->Journal().size(), 1);
+  // The failed save's box left its line in the day's log.
+  EXPECT_TRUE(LogText().contains("disk full")) << LogText().toStdString();
   // F10 takes the line above the empty code cell off: the sale is cleared.
   dialogs::Script s;
   Press(main_, Qt::Key_F10);
   ASSERT_EQ(s.Texts().size(), 1) << s.Texts().join(" | ").toStdString();
   EXPECT_TRUE(s.Texts()[0].contains("40000001"));
   EXPECT_TRUE(s.Texts()[0].contains("900"));
-  EXPECT_TRUE(LogText().contains("40000001"));
+  EXPECT_TRUE(LogText().contains(QStringLiteral("저장 안 된 카드승인: 승인번호 40000001")))
+      << LogText().toStdString();
   // Told once: the next sale has nothing kept.
   Ring();
   Press(main_, Qt::Key_F10);
