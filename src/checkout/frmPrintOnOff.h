@@ -23,5 +23,5 @@ class frmPrintOnOff : public QDialog {
   void showEvent(QShowEvent *event) override;
 
  private:
-  int miActivated = 0;
+  int16_t miActivated = 0;
 };

@@ -424,7 +424,7 @@ PairOutcome PairCommit(const std::function<QString()> &work, const QString &repl
       goDbMain.Execute("Delete From OrvPairJournal" + JournalWhere(k));
       goDbPos.Execute("Delete From OrvPairDone" + MarkWhere(k));
     }
-    goDbMain.Execute(JournalInsert(key, gPosHalfDeletes, replacedDate, replacedNo));
+    goDbMain.Execute(JournalInsert(key, gtPosHalfDeletes, replacedDate, replacedNo));
     goDbPos.Execute(MarkInsert(key));
   } catch (const DbError &e) {
     return {PairResult::Failed, SaveErrText("PairCommit", e)};

@@ -24,7 +24,7 @@ using orv::db::DbError;
 using orv::db::SqlText;
 
 namespace orv::chit {
-PosHalfDeletes gPosHalfDeletes;
+PosHalfDeletes gtPosHalfDeletes;
 }
 
 namespace {
@@ -337,7 +337,7 @@ QString gsPanChitTInsert(int16_t owned) {
   gtPanGodsT = gtPanGods;
   gtPanListT = gtPanList;
   gtPanCardT = gtPanCard;
-  orv::chit::gPosHalfDeletes = {};
+  orv::chit::gtPosHalfDeletes = {};
   try {
     orv::chit::OwnTransaction tx(goDbPos, owned == 0);
     int32_t no = gtPanChitT.PctChtNo;
@@ -355,7 +355,7 @@ QString gsPanChitTInsert(int16_t owned) {
     orv::chit::PosHalfDeletes deletes;
     FindRecalledChits(deletes);
     orv::chit::WritePosCopy(no, deletes);
-    orv::chit::gPosHalfDeletes = deletes;
+    orv::chit::gtPosHalfDeletes = deletes;
     tx.Commit();
     return {};
   } catch (const StepFailure &f) {

@@ -44,7 +44,7 @@ struct PosHalfDeletes {
   QString bdlDate;
   int32_t bdlNo = 0;
 };
-extern PosHalfDeletes gPosHalfDeletes;  // of the latest gsPanChitTInsert
+extern PosHalfDeletes gtPosHalfDeletes;  // of the latest gsPanChitTInsert
 
 // The POS copy of the chit in gtPanChit/gtPanGods/gtPanList/gtPanCard under the given
 // number, with the given held and delivery chits removed; statements on goDbPos in the

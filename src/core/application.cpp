@@ -30,7 +30,11 @@ bool Application::notify(QObject *receiver, QEvent *event) {
   } catch (const ProgramEnding &) {
     return true;  // the loops are already told to end
   } catch (...) {
-    ReportError(std::current_exception());
+    try {
+      ReportError(std::current_exception());
+    } catch (const ProgramEnding &) {
+      // The end was asked before the box could open: the loops are told already.
+    }
     return true;
   }
 }
@@ -70,7 +74,9 @@ QString oneLine(QString text) {
   return text;
 }
 
-// The box and the daily-log line of a failure; neither a log nor a box that fails throws.
+// The daily-log line and the box of a failure; neither a log nor a box that fails throws.
+// Once an end was asked the box gives way to it (ProgramEnding) and the caller ends there,
+// its line already written.
 void reportText(const QString &boxText, const QString &title, const QString &text) {
   const QString line = oneLine(text);
   qWarning("unhandled error: %s", qUtf8Printable(line));
@@ -81,6 +87,8 @@ void reportText(const QString &boxText, const QString &title, const QString &tex
   }
   try {
     dialogs::Critical(boxText, title);
+  } catch (const ProgramEnding &) {
+    throw;
   } catch (...) {
   }
 }

@@ -27,8 +27,8 @@ QString ErrorBoxText(long number, const QString &description);
 QString ErrorBoxText(const std::exception &error);
 
 // Shows the box (under title, when given) and writes the daily log line. The program
-// going down (ProgramEnding) is no error: it passes on, and nothing else is thrown. Call it
-// inside a catch (...).
+// going down (ProgramEnding) is no error: it passes on, also from the box once an end was
+// asked (the line is written), and nothing else is thrown. Call it inside a catch (...).
 void ReportError(std::exception_ptr error, const QString &title = {});
 // The same for an error in hand (caught by its type, or passed on as a value).
 void ReportError(const std::exception &error, const QString &title = {});

@@ -6,6 +6,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <functional>
 #include <stdexcept>
 
 #include "core/application.h"
@@ -220,5 +221,45 @@ TEST(ProgramEnd, EndsAtTheApplicationObjectAndDestructorsOpenNoBox) {
   }
   EXPECT_EQ(inDestructor, orv::dialogs::Answer::No);
   EXPECT_TRUE(script.Log().isEmpty());
+  orv::SetEndProgramHook(before);
+}
+
+// A failure met once an end was asked, while the loops have not ended yet: its line is
+// written, but no box opens and the reporting caller goes no further, whichever way it
+// reports; a failure delivered as an event ends at the application object.
+TEST_F(ErrorBoundaryLog, AFailureAfterTheEndWasAskedLeavesItsLineAndPassesTheEndOn) {
+  const auto before = orv::SetEndProgramHook([](int) {});
+  Script script;
+  try {
+    orv::EndProgramNow(5);
+  } catch (const orv::ProgramEnding &) {
+  }
+  const std::runtime_error error("COM3 busy");
+  const std::function<void()> reports[] = {
+      [] { orv::ReportError(std::make_exception_ptr(std::runtime_error("COM3 busy"))); },
+      [&] { orv::ReportError(error); },
+      [&] { orv::ReportError(error, QStringLiteral("인쇄"), QStringLiteral("프린터 확인")); },
+      [] {
+        orv::ReportError(std::make_exception_ptr(std::runtime_error("COM3 busy")),
+                         QStringLiteral("인쇄"), QStringLiteral("프린터 확인"));
+      },
+      [] { orv::ReportError(QStringLiteral("[gsPanChitInsert:1:저장 실패]"), QStringLiteral("저장")); },
+  };
+  for (const auto &report : reports) {
+    bool goesOn = false;
+    try {
+      report();
+      goesOn = true;
+    } catch (const orv::ProgramEnding &e) {
+      EXPECT_EQ(e.code, 5);
+    }
+    EXPECT_FALSE(goesOn);
+  }
+  Window win;
+  win.thrower = [] { throw std::runtime_error("COM3 busy"); };
+  QTest::mouseClick(win.button, Qt::LeftButton);
+  EXPECT_EQ(win.clicks, 1);
+  EXPECT_TRUE(script.Log().isEmpty());
+  EXPECT_EQ(Log().count(QStringLiteral("\r\n")), 6);
   orv::SetEndProgramHook(before);
 }
