@@ -245,7 +245,9 @@ TEST_F(DemoWalkTest, TheClosingScreenShowsTheDayAndTheResetClosesIt) {
     auto &f = static_cast<closing::frmTerminate &>(w);
     f.Form_Activate();
     seen << f.txtInitGum->text() << f.txtMidGum->text() << f.txtPctHab->text()
-         << f.txtOiReturn->text() << f.lblLoad->text();
+         << f.txtOiReturn->text() << f.lblLoad->text() << f.txtPctMoney->text()
+         << f.txtNowMoney->text() << f.txtRealMoney->text() << f.txtRealCard->text()
+         << f.txtRealSang->text();
     EXPECT_GT(f.vaSpread1->MaxRows(), 0);
     {
       Script reset;
@@ -257,7 +259,9 @@ TEST_F(DemoWalkTest, TheClosingScreenShowsTheDayAndTheResetClosesIt) {
     f.reject();
   });
   m->cmdTerMinate->click();
-  EXPECT_EQ(seen, QStringList({"100,000", "50,000", "135,400", "20,000", "O", "0", "0", "0"}));
+  // The README's figures of the demo day.
+  EXPECT_EQ(seen, QStringList({"100,000", "50,000", "135,400", "20,000", "O", "15,900", "154,700",
+                               "72,900", "76,800", "5,000", "0", "0", "0"}));
   EXPECT_EQ(Rows(goDbPos, "Select * From WatChitT"), 0);
   EXPECT_EQ(Rows(goDbMain, "Select * From TemData"), 1);
   EXPECT_EQ(Rows(goDbPos, "Select * From TemData"), 0) << "sent at once when online";
