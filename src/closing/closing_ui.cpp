@@ -21,6 +21,10 @@ void ShowSaveFailed(const std::exception &e) {
                   QStringLiteral("\r\n오류내용:") + ErrorDescription(e));
 }
 
+void ShowRefreshFailed(const std::exception &e, const char *name) {
+  ReportError(e, QLatin1String(name), ErrorDescription(e));
+}
+
 void ShowFormError(const std::exception &e, const QString &caption) {
   ReportError(e, caption);
 }

@@ -5,7 +5,6 @@
 #include <utility>
 
 #include "closing/closing_figures.h"
-#include "platform/dialogs.h"
 
 namespace orv::closing {
 // A save rolled back: critical box "저장실패", "오류번호:" n CR LF "오류내용:" text.
@@ -16,15 +15,18 @@ void ShowFormError(const std::exception &e, const QString &caption);
 long ErrorNumber(const std::exception &e);
 QString ErrorDescription(const std::exception &e);
 
-// One refresh step of the figures: they change only when the read went through; a failure
-// shows its description titled with the step's name.
+// A refresh step that failed: its description in a box titled with the step's name, and
+// the day's log line.
+void ShowRefreshFailed(const std::exception &e, const char *name);
+
+// One refresh step of the figures: they change only when the read went through.
 template <class Fn>
 bool RefreshStep(ClosingFigures &figures, const char *name, Fn read) {
   ClosingFigures next = figures;
   try {
     read(next);
   } catch (const std::exception &e) {
-    dialogs::MsgBox(ErrorDescription(e), dialogs::kOkOnly, QLatin1String(name));
+    ShowRefreshFailed(e, name);
     return false;
   }
   figures = std::move(next);

@@ -29,22 +29,30 @@ namespace orv::goods {
 
 namespace {
 
+// A chit's cash is its cash tender less its change (received above the sales); a collection
+// (no sales) takes in its cash tender, its card part apart. Each chit is counted so before
+// the sums, or a collection's card part would come off the cash of its hour's sales.
+const QString kChitSums = QStringLiteral(
+    "Sum(A.PctHab) As PctHab, Sum(A.PctRGum) As PctRGum, "
+    "Sum(CASE WHEN COALESCE(A.PctHab, 0) <> 0 THEN COALESCE(A.PctMoney, 0) + A.PctHab - "
+    "COALESCE(A.PctRGum, 0) ELSE COALESCE(A.PctMoney, 0) END) As PctCash, "
+    "Sum(A.PctCard) As PctCard, Sum(A.PctOisang) As PctOisang, Sum(A.PctCSobi) As PctCSobi ");
 const QString kSums = QStringLiteral(
-    "Sum(A.PctHab) As PctHab, Sum(A.PctRGum) As PctRGum, Sum(A.PctMoney) As PctMoney, "
+    "Sum(A.PctHab) As PctHab, Sum(A.PctRGum) As PctRGum, Sum(A.PctCash) As PctCash, "
     "Sum(A.PctCard) As PctCard, Sum(A.PctOisang) As PctOisang, Sum(A.PctCSobi) As PctCSobi ");
 
 // The hour of a chit: a blank time reads as no hour.
 const QString kHour = QStringLiteral("CAST(NULLIF(trim(substr(A.PctWrtTime,1,2)), '') AS integer)");
 
 QString CashierPart(const QString &table) {
-  return QStringLiteral("Select 0 As Ord, 0 As Hr, B.PcdNo, B.PcdName, Count(A.PctChtNo) As PctChtNo, ") + kSums +
+  return QStringLiteral("Select 0 As Ord, 0 As Hr, B.PcdNo, B.PcdName, Count(A.PctChtNo) As PctChtNo, ") + kChitSums +
          " From " + table + " A LEFT JOIN PsnCode B ON A.PctPsnKey = B.PcdKey Where A.PctSss3 <> 1"
          " Group by B.PcdNo, B.PcdName";
 }
 
 QString HourPart(const QString &table) {
   return QStringLiteral("Select 1 As Ord, ") + kHour +
-         " As Hr, B.PcdNo, B.PcdName, Count(A.PctChtNo) As PctChtNo, " + kSums + " From " + table +
+         " As Hr, B.PcdNo, B.PcdName, Count(A.PctChtNo) As PctChtNo, " + kChitSums + " From " + table +
          " A LEFT JOIN PsnCode B ON A.PctPsnKey = B.PcdKey Where A.PctSss3 <> 1"
          " Group by " + kHour + ", B.PcdNo, B.PcdName";
 }
@@ -80,7 +88,7 @@ HabGum ReadHabGum() {
       r.count = cur("PctChtNo");
       r.sales = cur("PctHab");
       r.received = cur("PctRGum");
-      r.cash = CashSales(cur("PctMoney"), r.sales, r.received);
+      r.cash = cur("PctCash");
       r.card = cur("PctCard");
       r.cSobi = cur("PctCSobi");
       r.oisang = cur("PctOisang");

@@ -189,11 +189,6 @@ Currency AveragePerChit(Currency sales, Currency count) {
   return Whole(RoundHalfEven(sales.ToDouble() / count.ToDouble()));
 }
 
-Currency CashSales(Currency money, Currency sales, Currency received) {
-  if (sales.IsZero()) return money;
-  return money + sales - received;
-}
-
 ChitTotals SumChitLines(const QVector<ChitLine> &lines) {
   ChitTotals t;
   for (const ChitLine &l : lines) {

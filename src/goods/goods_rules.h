@@ -85,8 +85,6 @@ CheckCode CompleteCheckCode(const QString &raw);
 QString HourBand(orv::Currency hour);
 // sales ÷ count, halves to even; 0 when either is 0.
 orv::Currency AveragePerChit(orv::Currency sales, orv::Currency count);
-// Cash sales: PctMoney, plus sales − received when the sales are not 0.
-orv::Currency CashSales(orv::Currency money, orv::Currency sales, orv::Currency received);
 
 // ---- Chit search totals ----------------------------------------------------------------
 struct ChitLine {

@@ -9,6 +9,7 @@
 #include "platform/colors.h"
 #include "platform/dialogs.h"
 #include "platform/grid.h"
+#include "test_support.h"
 
 using namespace orv::closing;
 using closingtest::ClosingFixture;
@@ -89,15 +90,24 @@ TEST_P(TerminateScreen, ALoadedClosingIsNeitherRecomputedNorReset) {
   EXPECT_EQ(Count(goDbPos, "PanChitT2501", "PctSss3 = 1"), 0);
 }
 
+// The box keeps its words (the error's description under the step's name); the day's log
+// keeps the error too.
 TEST_P(TerminateScreen, AFailingRefreshSaysWhichAndStopsTheReset) {
   PlantDay();
   frmTerminate form;
   form.Form_Activate();
   goDbPos.Execute("DROP TABLE PanListT2501");
+  const orvtest::TempDayLog log;
   orv::dialogs::Script s;
   form.cmdDelete_Click();
   ASSERT_EQ(s.Log().size(), 1);
   EXPECT_EQ(s.Log()[0].title, "fcPanChitSerch");
+  EXPECT_TRUE(s.Log()[0].text.contains("PanListT2501")) << s.Log()[0].text.toStdString();
+  EXPECT_FALSE(s.Log()[0].text.contains("오류번호")) << "the description alone";
+  const QStringList lines = log.Lines();
+  ASSERT_EQ(lines.size(), 1) << lines.join(" | ").toStdString();
+  EXPECT_TRUE(lines[0].contains(",99,fcPanChitSerch: 오류번호 : ")) << lines[0].toStdString();
+  EXPECT_TRUE(lines[0].contains("PanListT2501")) << lines[0].toStdString();
   EXPECT_EQ(Box(form, "txtPctHab"), "33,000") << "the figures stay as they were";
   EXPECT_EQ(Count(goDbPos, "InitGum"), 2);
 }

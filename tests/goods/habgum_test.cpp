@@ -82,6 +82,33 @@ TEST_P(HabGumDb, CashiersThenHoursOverOpenChitsOfTheThreeMonths) {
   EXPECT_EQ(h.average, W(3140));
 }
 
+// A collection (no sales) takes in its cash tender; its card part is no cash and takes
+// nothing off the cash of the sales beside it in its hour or its cashier's row.
+TEST_P(HabGumDb, ACollectionsCardPartLeavesTheCashOfItsHourAlone) {
+  Chit("PanChitT2412", 1, 11, "151000", 8250, 10000, 10000);    // 1,750 change
+  Chit("PanChitT2412", 2, 11, "152000", 0, 20000, 12000, 8000);  // collection, part by card
+  Chit("PanChitT2412", 3, 11, "160000", 0, 5000, 0, 5000);       // collection by card alone
+  Chit("PanChitT2412", 4, 11, "170000", 0, 3000, 3000);          // collection in cash
+  const goods::HabGum h = goods::ReadHabGum();
+  const struct {
+    const char *name;
+    int cash, card;
+  } want[] = {
+      {"김계산", 8250 + 12000 + 3000, 13000},
+      {"15:00 ~ 15:59", 8250 + 12000, 8000},
+      {"16:00 ~ 16:59", 0, 5000},
+      {"17:00 ~ 17:59", 3000, 0},
+  };
+  ASSERT_EQ(h.rows.size(), int(std::size(want)));
+  for (int i = 0; i < h.rows.size(); ++i) {
+    EXPECT_EQ(h.rows[i].name, QString::fromUtf8(want[i].name)) << i;
+    EXPECT_EQ(h.rows[i].cash.ToPlainText(), QString::number(want[i].cash)) << i;
+    EXPECT_EQ(h.rows[i].card.ToPlainText(), QString::number(want[i].card)) << i;
+  }
+  EXPECT_EQ(h.cash, W(23250));
+  EXPECT_EQ(h.drawer, W(23250)) << "no opening cash";
+}
+
 TEST_P(HabGumDb, NoMonthTableGivesAnEmptyListAndTheOpeningCash) {
   goDbPos.Execute("DROP TABLE PanChitT2412");
   Exec("INSERT INTO InitGum (IntPosNo, IntPsnKey, IntDate, IntTime, IntInitGum, IntMidGum) "

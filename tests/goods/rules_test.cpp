@@ -182,8 +182,6 @@ TEST(GoodsRules, TotalsAndLedger) {
   EXPECT_EQ(AveragePerChit(W(2001), W(2)), W(1000));
   EXPECT_EQ(AveragePerChit(W(2003), W(2)), W(1002));
   EXPECT_EQ(AveragePerChit(W(0), W(2)), W(0));
-  EXPECT_EQ(CashSales(W(10000), W(9000), W(10000)), W(9000));
-  EXPECT_EQ(CashSales(W(10000), W(0), W(10000)), W(10000));
 
   const ChitTotals t = SumChitLines({{W(3), W(1000), W(3000), 0}, {W(1), W(500), W(400), 1}});
   EXPECT_EQ(t.qty, W(4));

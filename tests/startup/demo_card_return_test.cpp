@@ -153,7 +153,8 @@ TEST_F(DemoCardReturnTest, AHandRecordedCardSalePrintsNoReplyOfTheExchangeBefore
   const Exchange before[] = {
       {"after a cancellation", "PctCard=-13900", "정상취소",
        [this](Script &s) { ReturnTheCardChit(s); }},
-      {"after an approval", "PctCard>0 And PctGaMyNo<>'' And PctChtNo Not In (171210, 171710)",
+      {"after an approval",  // the demo's own card chits aside
+       "PctCard>0 And PctGaMyNo<>'' And PctChtNo Not In (100510, 150010, 160010, 160510, 171210, 171710)",
        "정상승인",
        [this](Script &s) {
          s.OnForm("frmCardChk", [](QWidget &w) {

@@ -245,7 +245,9 @@ TEST_F(DemoWalkTest, TheClosingScreenShowsTheDayAndTheResetClosesIt) {
     auto &f = static_cast<closing::frmTerminate &>(w);
     f.Form_Activate();
     seen << f.txtInitGum->text() << f.txtMidGum->text() << f.txtPctHab->text()
-         << f.txtOiReturn->text() << f.lblLoad->text();
+         << f.txtOiReturn->text() << f.lblLoad->text() << f.txtPctMoney->text()
+         << f.txtNowMoney->text() << f.txtRealMoney->text() << f.txtRealCard->text()
+         << f.txtRealSang->text();
     EXPECT_GT(f.vaSpread1->MaxRows(), 0);
     {
       Script reset;
@@ -257,7 +259,9 @@ TEST_F(DemoWalkTest, TheClosingScreenShowsTheDayAndTheResetClosesIt) {
     f.reject();
   });
   m->cmdTerMinate->click();
-  EXPECT_EQ(seen, QStringList({"100,000", "50,000", "135,400", "20,000", "O", "0", "0", "0"}));
+  // The README's figures of the demo day.
+  EXPECT_EQ(seen, QStringList({"100,000", "50,000", "135,400", "20,000", "O", "15,900", "154,700",
+                               "72,900", "76,800", "5,000", "0", "0", "0"}));
   EXPECT_EQ(Rows(goDbPos, "Select * From WatChitT"), 0);
   EXPECT_EQ(Rows(goDbMain, "Select * From TemData"), 1);
   EXPECT_EQ(Rows(goDbPos, "Select * From TemData"), 0) << "sent at once when online";
@@ -431,6 +435,313 @@ TEST_F(DemoWalkTest, TheDaysChitsAgreeAndASaleHasOneNumberInBothAndOnItsReceipt)
   EXPECT_TRUE(added[0].startsWith("120011 ")) << added[0].toStdString();
   ASSERT_FALSE(jobs.isEmpty());
   EXPECT_TRUE(codepage::Decode(jobs.last()).contains("120011")) << "the receipt's number";
+}
+
+// Amounts compared as the screens show them, so that a failure names them.
+#define EXPECT_MONEY(a, b) EXPECT_EQ((a).ToPlainText().toStdString(), (b).ToPlainText().toStdString())
+
+// A chit head of one database with its list row and the total of its goods lines.
+struct StoredChit {
+  QMap<QString, QString> head;  // every column, NULL, 0 and "" alike empty
+  QString list, goods;          // the list row and the goods lines, as text
+  Currency hab, tax, ntx, rGum, cGum, money, card, cSobi, oisang, sss4, custMoney, goodsSum;
+  int psn = 0, sss2 = 0, sss3 = 0, hour = -1;
+  bool listed = false, sent = false;
+};
+
+QString Plain(const QVariant &v) {
+  const QString t = NzStr(v).trimmed();
+  bool number = false;
+  t.toDouble(&number);
+  if (!number) return t;
+  const QString n = NzCur(v).ToPlainText();
+  return n == "0" ? QString() : n;
+}
+
+QString RowText(const db::Recordset &rs) {
+  QStringList out;
+  for (int i = 0; i < rs.FieldCount(); ++i) out << rs.FieldName(i).toLower() + "=" + Plain(rs.Field(i));
+  return out.join(' ');
+}
+
+// The work month's chits of a database by "date/number": PanChit or, on the POS database,
+// its copies PanChitT.
+QMap<QString, StoredChit> ReadChits(db::Connection &c, const QString &yymm, bool pos) {
+  const QString t = pos ? "T" : "";
+  QMap<QString, StoredChit> out;
+  for (db::Recordset rs = c.OpenRecordset("Select * From PanChit" + t + yymm); !rs.Eof(); rs.MoveNext()) {
+    StoredChit ch;
+    for (int i = 0; i < rs.FieldCount(); ++i) ch.head[rs.FieldName(i).toLower()] = Plain(rs.Field(i));
+    auto cur = [&](const char *f) { return NzCur(rs.Field(QLatin1String(f))); };
+    ch.hab = cur("PctHab");
+    ch.tax = cur("PctTax");
+    ch.ntx = cur("PctNtx");
+    ch.rGum = cur("PctRGum");
+    ch.cGum = cur("PctCGum");
+    ch.money = cur("PctMoney");
+    ch.card = cur("PctCard");
+    ch.cSobi = cur("PctCSobi");
+    ch.oisang = cur("PctOisang");
+    ch.sss4 = cur("PctSss4");
+    ch.psn = int(cur("PctPsnKey").RoundToInt());
+    ch.sss2 = int(cur("PctSss2").RoundToInt());
+    ch.sss3 = int(cur("PctSss3").RoundToInt());
+    ch.sent = cur("PctJunsong") == Currency::Won(1);
+    const QString time = NzStr(rs.Field("PctWrttime")).trimmed();
+    if (time.size() == 6) ch.hour = time.left(2).toInt();
+    const QString where = " Where PclDate='" + NzStr(rs.Field("PctDate")) +
+                          "' And PclChtNo=" + Plain(rs.Field("PctChtNo"));
+    db::Recordset l = c.OpenRecordset("Select * From PanList" + t + yymm + where);
+    ch.listed = l.RecordCount() == 1;
+    if (ch.listed) {
+      ch.list = RowText(l);
+      ch.custMoney = NzCur(l.Field("PclGum05"));
+    }
+    QString gw = where;
+    gw.replace("Pcl", "Pcg");
+    for (db::Recordset g = c.OpenRecordset("Select * From PanGods" + t + yymm + gw + " Order By PcgSeqNo");
+         !g.Eof(); g.MoveNext()) {
+      ch.goods += RowText(g) + "\n";
+      ch.goodsSum += NzCur(g.Field("PcgGum"));
+    }
+    out[NzStr(rs.Field("PctDate")) + "/" + Plain(rs.Field("PctChtNo"))] = ch;
+  }
+  return out;
+}
+
+// Every chit the demo ships is as the payment screen and the collection save write one: the
+// amount received is every tender (the cash with the vouchers in it) and the change what it
+// leaves over the total; a collection receives its cash and card; a card tender carries its
+// approval; and a sent chit is the same in both databases, the closing's mark aside.
+TEST_F(DemoWalkTest, EveryDemoChitIsAsTheTillSavesIt) {
+  const QMap<QString, StoredChit> pos = ReadChits(goDbPos, YyMm(), true);
+  const QMap<QString, StoredChit> main = ReadChits(goDbMain, YyMm(), false);
+  ASSERT_GE(pos.size(), 10);
+  int sent = 0;
+  for (const auto *db : {&pos, &main}) {
+    for (auto it = db->cbegin(); it != db->cend(); ++it) {
+      const StoredChit &c = it.value();
+      const std::string at = (db == &pos ? "pos " : "main ") + it.key().toStdString();
+      if (c.sss2 == 9) {
+        EXPECT_TRUE(c.hab.IsZero()) << at;
+        EXPECT_MONEY(c.rGum, c.money + c.card) << at;
+        EXPECT_TRUE(c.cGum.IsZero()) << at;
+      } else {
+        EXPECT_MONEY(c.rGum, c.money + c.card + c.cSobi + c.oisang + c.custMoney + c.sss4) << at;
+        EXPECT_MONEY(c.cGum, c.rGum - c.hab) << at;
+        EXPECT_MONEY(c.tax, c.hab - c.ntx) << at;
+        EXPECT_MONEY(c.goodsSum, c.hab) << at;
+        EXPECT_TRUE(c.listed) << at;
+      }
+      if (!c.card.IsZero()) {
+        for (const char *f : {"pctcdcomno", "pctcmitno", "pctcmitdate", "pctcardno"})
+          EXPECT_FALSE(c.head.value(f).isEmpty()) << at << " " << f;
+      }
+    }
+  }
+  for (auto it = pos.cbegin(); it != pos.cend(); ++it) {
+    if (!it.value().sent) continue;
+    ++sent;
+    const std::string at = it.key().toStdString();
+    ASSERT_TRUE(main.contains(it.key())) << at;
+    const StoredChit &c = it.value(), &m = main[it.key()];
+    // The closing marks the checkout's copy alone.
+    auto text = [](QMap<QString, QString> head) {
+      head.remove("pctsss3");
+      QStringList out;
+      for (auto f = head.cbegin(); f != head.cend(); ++f) out << f.key() + "=" + f.value();
+      return out.join(' ').toStdString();
+    };
+    EXPECT_EQ(text(c.head), text(m.head)) << at;
+    EXPECT_EQ(c.list.toStdString(), m.list.toStdString()) << at;
+    EXPECT_EQ(c.goods.toStdString(), m.goods.toStdString()) << at;
+  }
+  EXPECT_GE(sent, 10);
+}
+
+// A printed closing report's figures by their label.
+Currency Printed(const QString &report, const QString &label) {
+  const QRegularExpression re(QRegularExpression::escape(label) + QStringLiteral(" *([-\\d,]*)"));
+  const QRegularExpressionMatch m = re.match(report);
+  EXPECT_TRUE(m.hasMatch()) << label.toStdString();
+  return Amount(m.captured(1));
+}
+
+// The amount of a card section's "총누계:" line (after its count).
+Currency CardTotal(const QString &report) {
+  static const QRegularExpression re(QStringLiteral("총누계: *[\\d,]+건 *([-\\d,]+)"));
+  const QRegularExpressionMatch m = re.match(report);
+  EXPECT_TRUE(m.hasMatch());
+  return Amount(m.captured(1));
+}
+
+// The rows of a printed section, added up.
+Currency SectionSum(const QString &report, const QString &heading) {
+  return ReadPrinted(report).sections.value(heading);
+}
+
+// On the demo day, with a cash sale given change in the hour of the day's collection: the
+// closing screen's cash is the cash the chits took in and its balances agree; both printed
+// layouts add their tenders up to their sales total; 합계금액 counts each cashier and hour
+// as the closing does, a collection's card part apart from the cash.
+TEST_F(DemoWalkTest, TheDaysFiguresAddUpOnTheClosingScreenItsReportsAndTheTotals) {
+  struct Restore {
+    ~Restore() {
+      printer_port::SetCaptureSink({});
+      clock::Reset();
+    }
+  } restore;
+  QList<QByteArray> jobs;
+  printer_port::SetCaptureSink(
+      [&](printer_port::Kind, const QString &, const QByteArray &b) { jobs << b; });
+  clock::SetFixed(QDateTime(QDate::currentDate(), QTime(15, 30, 0)));
+  Script s;
+  s.OnForm("frmPrintOnOff", [](QWidget &w) {
+    QApplication::processEvents();
+    QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : &w, Qt::Key_PageUp);
+  });
+  s.OnForm("frmCash", [](QWidget &w) {
+    QApplication::processEvents();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F2);
+    QTest::keyClicks(QApplication::focusWidget(), "10000");
+    for (int i = 0; i < 2; ++i) {  // to 저장, then saved
+      QWidget *at = QApplication::focusWidget();
+      ASSERT_TRUE(at && at->window() == &w);
+      QTest::keyClick(at, Qt::Key_Return);
+      QApplication::processEvents();
+    }
+  });
+  Enter("8801043014809");  // 신라면
+  giCashSaved = 0;
+  Press(Qt::Key_Return);
+  ASSERT_EQ(giCashSaved, 1) << s.Texts().join(" | ").toStdString();
+
+  // What the open chits of 김계산 took in, from the chits themselves.
+  const QMap<QString, StoredChit> chits = ReadChits(goDbPos, YyMm(), true);
+  Currency takenIn, changeGiven;
+  for (const StoredChit &c : chits) {
+    if (c.psn != 1 || c.sss3 != 0 || c.sss2 == 9) continue;
+    takenIn += c.money - c.cGum;
+    changeGiven += c.cGum;
+  }
+  ASSERT_GT(changeGiven, Currency()) << "the sale got change";
+
+  for (int n = 1; n <= 7; ++n) settings_store::SaveSetting(QString("PosSalePrn%1").arg(n), "1");
+  s.OnForm("frmSelPrint", [](QWidget &w) {
+    QTest::mouseClick(w.findChild<QPushButton *>(QStringLiteral("cmdPrint")), Qt::LeftButton);
+  });
+  closing::ClosingFigures f;
+  QStringList reports;
+  s.OnForm("frmTerminate", [&](QWidget &w) {
+    auto &t = static_cast<closing::frmTerminate &>(w);
+    t.Form_Activate();
+    QApplication::processEvents();
+    f = t.Figures();
+    for (const char *byTender : {"0", "1"}) {
+      settings_store::SaveSetting("PosSalePrn8", byTender);
+      jobs.clear();
+      QWidget *at = QApplication::focusWidget();
+      QTest::keyClick(at && at->window() == &w ? at : &w, Qt::Key_F7);
+      if (jobs.size() == 1) reports << codepage::Decode(jobs[0]);
+    }
+    w.close();
+  });
+  m->cmdTerMinate->click();
+  ASSERT_EQ(reports.size(), 2) << s.Texts().join(" | ").toStdString();
+
+  // The closing screen.
+  EXPECT_MONEY(f.txtPctMoney, takenIn);
+  EXPECT_MONEY(f.txtPctHab, f.txtPctMoney + f.txtPctCard + f.txtPctCSobi + f.txtPctOiSang + f.txtPclGum05 + f.txtDcGum);
+  EXPECT_MONEY(f.txtOiReturn, f.txtOiMoney + f.txtOiCard);
+  EXPECT_MONEY(f.txtRealCard, f.txtPctCard + f.txtOiCard);
+  EXPECT_MONEY(f.txtRealSang, f.txtPclJa + f.txtPclTa);
+  EXPECT_MONEY(f.txtNowMoney, f.txtRealMoney + f.txtRealCard + f.txtRealSang + f.txtPclGum05 + f.txtDcGum - f.txtPclGum06);
+  EXPECT_MONEY(f.txtRealMoney, f.txtInitGum + takenIn + f.txtOiMoney + f.txtPclGum06 - f.txtPclJa - f.txtPclTa - f.txtMidGum);
+
+  // Both layouts: the tenders add up to the sales total, the sections to their figures.
+  for (int i = 0; i < 2; ++i) {
+    SCOPED_TRACE(i == 0 ? "standard" : "by tender");
+    const QString &r = reports[i];
+    const Currency cash = Printed(r, "(현금 +) :");
+    EXPECT_MONEY(cash, takenIn);
+    const Currency card = Printed(r, i == 0 ? "(신용 -) :" : "신용매출 :");
+    const Currency cSobi = Printed(r, i == 0 ? "(사내 -) :" : "사내매출 :");
+    const Currency credit = Printed(r, i == 0 ? "(외상 -) :" : "외상매출 :");
+    const Currency points = Printed(r, "점 수 계-:");
+    const Currency total = Printed(r, i == 0 ? "판매합계 :" : "총 매 출 :");
+    EXPECT_MONEY(total, cash + card + cSobi + credit + points + Printed(r, "할인합계 :"));
+    if (i == 1) {
+      EXPECT_MONEY(Printed(r, "현금매출 :"), cash);
+    }
+    const Currency oiCash = Printed(r, "> 현금 + :"), oiCard = Printed(r, "> 카드 - :");
+    EXPECT_MONEY(Printed(r, "(외회 ?) :"), oiCash + oiCard);
+    EXPECT_MONEY(Printed(r, "카 드 계 :"), card + oiCard);
+    EXPECT_MONEY(Printed(r, "상 품 계 :"), Printed(r, "> 자사 - :") + Printed(r, "> 타사 - :"));
+    EXPECT_MONEY(Printed(r, "현재잔액 :"), Printed(r, "실 현 금 :") + Printed(r, "카 드 계 :") +
+                                          Printed(r, "상 품 계 :") + points +
+                                          Printed(r, "할인합계 :") - Printed(r, "잔돈적립 :"));
+    EXPECT_MONEY(SectionSum(r, QStringLiteral("[ 외상매출내역 ]")), credit);
+    EXPECT_MONEY(SectionSum(r, QStringLiteral("[ 외매회수내역 ]")), oiCash + oiCard);
+    EXPECT_MONEY(CardTotal(r), card + oiCard);
+  }
+
+  // 합계금액: 김계산's row is the closing's day, cash and card of the collections in.
+  QVector<QStringList> rows;
+  QStringList sums;
+  s.OnForm("frmHabGum", [&](QWidget &w) {
+    auto &h = static_cast<frmHabGum &>(w);
+    for (int r = 1; r <= h.vaSpread1->MaxRows(); ++r) {
+      QStringList row;
+      for (int c = 1; c <= 12; ++c) row << h.vaSpread1->CellValue(r, c);
+      rows << row;
+    }
+    for (QLabel *l : {h.lblSum1, h.lblSum3, h.lblSum6, h.lblSum7}) sums << l->text();
+    h.reject();
+  });
+  m->Command4->click();
+  ASSERT_FALSE(rows.isEmpty());
+  auto num = [](const QString &t) { return Amount(t); };
+  enum { kNo, kName, kCount, kSales, kReceived, kCash = 8, kCard, kCSobi, kOisang };
+  QMap<QString, QVector<Currency>> cashier, hours;  // by staff number
+  Currency cashTotal;
+  for (const QStringList &row : rows) {
+    QVector<Currency> v;
+    for (int c : {kCount, kSales, kReceived, kCash, kCard, kCSobi, kOisang}) v << num(row[c]);
+    if (row[6] == "1") {
+      cashier[row[kNo]] = v;
+      cashTotal += v[3];
+      continue;
+    }
+    QVector<Currency> &sum = hours[row[kNo]];
+    sum.resize(v.size());
+    for (int i = 0; i < v.size(); ++i) sum[i] += v[i];
+    // An hour's cash is what its chits took in: a sale's cash less its change, a
+    // collection's cash.
+    Currency expected;
+    const int hour = row[kName].left(2).toInt();
+    for (const StoredChit &c : chits)
+      if (c.sss3 != 1 && c.hour == hour && QString::number(c.psn) == row[kNo])
+        expected += c.sss2 == 9 ? c.money : c.money - c.cGum;
+    EXPECT_MONEY(v[3], expected) << row.join(" ").toStdString();
+  }
+  auto text = [](const QMap<QString, QVector<Currency>> &rows) {
+    QStringList out;
+    for (auto r = rows.cbegin(); r != rows.cend(); ++r) {
+      out << r.key() + ":";
+      for (Currency v : r.value()) out << v.ToPlainText();
+    }
+    return out.join(' ').toStdString();
+  };
+  EXPECT_EQ(text(hours), text(cashier)) << "each cashier's hours add up to the cashier's row";
+  ASSERT_TRUE(cashier.contains("1"));
+  const QVector<Currency> &kim = cashier["1"];
+  EXPECT_MONEY(kim[1], f.txtPctHab);
+  EXPECT_MONEY(kim[3], f.txtPctMoney + f.txtOiMoney);
+  EXPECT_MONEY(kim[4], f.txtRealCard);
+  EXPECT_MONEY(kim[5], f.txtPctCSobi);
+  EXPECT_MONEY(kim[6], f.txtPctOiSang);
+  EXPECT_MONEY(num(sums[2]), cashTotal);
+  EXPECT_MONEY(num(sums[1]), cashTotal + f.txtInitGum - f.txtMidGum) << "one opening float, one deposit";
 }
 
 }  // namespace
