@@ -181,6 +181,9 @@ frmCardOK::frmCardOK(QWidget *parent) : QDialog(parent, Qt::FramelessWindowHint)
   txtDanNo->setText(gsCardDanNo);
   txtiGum->setText(gtCardRet.Gum.ToPlainText());
   txtiGum->setReadOnly(giCardCallMode != 1);
+  // A fixed amount is no Tab stop: what is typed after Tab goes to the approval number.
+  // Enter still stops on it to show it.
+  if (giCardCallMode != 1) txtiGum->setFocusPolicy(Qt::ClickFocus);
   txtiHalbu->setText((QStringLiteral("00") + QString::number(gtCardRet.Halbu)).right(2));
   txtiNo->setText(gtCardRet.CmitNo);
   txtiDate->setText(giSetVan == 2 ? gtCardRet.CmitDate.right(4) : gtCardRet.CmitDate);
