@@ -1091,10 +1091,16 @@ void frmCash::CardRoad(int16_t kind, CardCall from) {
         gtCardRet = k.cancel;
         giCardOk = 1;
       } else {
-        const QString cancelled = gtCardRet.CmitNo;
+        const CardRetRec sale = gtCardRet;
         gtCardRet.CardNo.clear();
         ShowCardForm("frmDisCard");
-        if (CardApproved()) cancelMade_ = {gsOldChtDate, glOldChtNo, cancelled, gtCardRet};
+        if (CardApproved()) {
+          // Booked under the card company of the sale it cancels, whichever the reply names:
+          // each company's total nets in the closing.
+          gtCardRet.MeipCode = sale.MeipCode;
+          gtCardRet.MeipName = sale.MeipName;
+          cancelMade_ = {gsOldChtDate, glOldChtNo, sale.CmitNo, gtCardRet};
+        }
       }
     }
   } else {

@@ -71,6 +71,9 @@ void ReadPanChitList() {
 
 void ReadPanChitCard() {
   ClearCardRet();
+  // The card company the sale was booked under: its cancellation is booked there too.
+  gtCardRet.MeipCode = gtPanChit.PctCDComNo;
+  gtCardRet.MeipName = gtPanChit.PctCDComName;
   gtCardRet.CardNo = gtPanChit.PctCardNo;
   gtCardRet.CardDate = gtPanChit.PctCardDate;
   gtCardRet.Gum = gtPanChit.PctCard;

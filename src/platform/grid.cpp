@@ -44,9 +44,14 @@ class GridDelegate : public QStyledItemDelegate {
   }
 
   bool eventFilter(QObject *editor, QEvent *event) override {
-    if (event->type() == QEvent::KeyPress &&
-        grid_->handleKey(editor, static_cast<QKeyEvent *>(event)))
-      return true;
+    if (event->type() == QEvent::KeyPress) {
+      QPointer<QObject> alive(editor);
+      if (grid_->handleKey(editor, static_cast<QKeyEvent *>(event))) return true;
+      // The key's handler took the editor away (the grid disabled, a panel opened over
+      // it): the view has let it go to be deleted, and Enter would have the delegate commit
+      // and close it again later, when it may be gone.
+      if (!alive || static_cast<QWidget *>(editor)->isHidden()) return true;
+    }
     if (event->type() == QEvent::KeyRelease &&
         grid_->keyReleased(static_cast<QKeyEvent *>(event)))
       return true;

@@ -294,6 +294,8 @@ void frmMain::ReadPanChitCmit(const QString &text) {
       run.EnterCustomer(GetCstBarcode(h.PctCstKey));
       sale::ReadChitLines(goDbMain, "PanGods" + yymm, h.PctDate, h.PctChtNo);
       ClearCardRet();
+      gtCardRet.MeipCode = h.PctCDComNo;
+      gtCardRet.MeipName = h.PctCDComName;
       gtCardRet.CardNo = h.PctCardNo;
       gtCardRet.Halbu =
           int16_t(std::clamp<int64_t>(NzCur(h.PctCDGubun).RoundToInt(), 0, 99));

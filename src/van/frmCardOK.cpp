@@ -1,5 +1,6 @@
 #include "van/frmCardOK.h"
 
+#include <QDate>
 #include <QFont>
 #include <QGridLayout>
 #include <QLabel>
@@ -7,9 +8,11 @@
 #include <QPushButton>
 
 #include "chit/records.h"
+#include "core/globals.h"
 #include "core/pos_settings.h"
 #include "core/text_format.h"
 #include "core/values.h"
+#include "platform/clock.h"
 #include "platform/dialogs.h"
 #include "platform/form_keys.h"
 #include "platform/keys.h"
@@ -51,6 +54,14 @@ QString ManualIssuerCode(const QString &answer) {
   return code;
 }
 
+QString ManualCmitDate(int16_t van, const QString &typed, int year) {
+  if (van != 1 && van != 4 && van != 5 && van != 9 && van != 10) return typed;
+  QString full = typed;
+  if (typed.size() == 6) full = QString::number(year / 100).rightJustified(2, QLatin1Char('0')) + typed;
+  if (full.size() != 8 || !QDate::fromString(full, QStringLiteral("yyyyMMdd")).isValid()) return {};
+  return van == 5 ? full : full.right(6);
+}
+
 QString BuildManualCardRecord(const ManualCardEntry &entry, int16_t van, CardRetRec &record,
                               bool *codeRefused) {
   const QString code = ManualIssuerCode(entry.issuerAnswer);
@@ -72,6 +83,12 @@ QString BuildManualCardRecord(const ManualCardEntry &entry, int16_t van, CardRet
   if (record.CardNo.isEmpty()) return QStringLiteral("카드번호가 입력되지 않았습니다.");
   if (record.CmitNo.isEmpty()) return QStringLiteral("승인번호가 입력되지 않았습니다.");
   if (record.CmitDate.isEmpty()) return QStringLiteral("승인일자가 입력되지 않았습니다.");
+  // Kept as the network's own approvals keep theirs, which its cancellation is sent.
+  const int year = giWrkYear > 0 ? giWrkYear : orv::clock::Now().date().year();
+  record.CmitDate = ManualCmitDate(van, record.CmitDate, year);
+  if (record.CmitDate.isEmpty())
+    return QStringLiteral("승인일자를 %1(년월일)로 입력하세요.")
+        .arg(van == 5 ? QStringLiteral("YYYYMMDD") : QStringLiteral("YYMMDD"));
   if (record.MeipName.isEmpty()) return QStringLiteral("카드사명이 입력되지 않았습니다.");
   return {};
 }
@@ -164,6 +181,9 @@ frmCardOK::frmCardOK(QWidget *parent) : QDialog(parent, Qt::FramelessWindowHint)
   txtDanNo->setText(gsCardDanNo);
   txtiGum->setText(gtCardRet.Gum.ToPlainText());
   txtiGum->setReadOnly(giCardCallMode != 1);
+  // A fixed amount is no Tab stop: what is typed after Tab goes to the approval number.
+  // Enter still stops on it to show it.
+  if (giCardCallMode != 1) txtiGum->setFocusPolicy(Qt::ClickFocus);
   txtiHalbu->setText((QStringLiteral("00") + QString::number(gtCardRet.Halbu)).right(2));
   txtiNo->setText(gtCardRet.CmitNo);
   txtiDate->setText(giSetVan == 2 ? gtCardRet.CmitDate.right(4) : gtCardRet.CmitDate);

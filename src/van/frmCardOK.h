@@ -20,6 +20,10 @@ struct ManualCardEntry {
 // The issuer code after the "=" and "." shortcuts; empty when it is refused ("0000" or not
 // four characters).
 QString ManualIssuerCode(const QString &answer);
+// The approval date in the form the network van stores its approvals' in: yymmdd, yyyymmdd
+// under SMARTRO (5); a six-digit date takes the century of year. Empty for a text that is
+// no date in either form. A network without approvals here keeps the text as typed.
+QString ManualCmitDate(int16_t van, const QString &typed, int year);
 // Builds the record of entry on top of base (Spare is kept), the card number masked. The
 // message of the first check that fails, or empty when the record is complete. A refused
 // code gives *codeRefused and no message.

@@ -58,6 +58,28 @@ TEST_P(CashCardByHandTest, ATypedNumberIsKeptAndPrintedMaskedOnly) {
   EXPECT_TRUE(printed.join().contains("941012******1234"));
 }
 
+// Under SMARTRO, whose approvals are dated yyyymmdd, a sale recorded by hand with the date
+// typed yymmdd is saved dated yyyymmdd as well.
+TEST_P(CashCardByHandTest, UnderSmartroTheChitIsDatedAsItsApprovals) {
+  giSetVan = 5;
+  frmCash &f = Open();
+  dlg::Script s;
+  s.OnForm("frmCardOK", [](QWidget &w) {
+    QApplication::setActiveWindow(&w);
+    for (const char *typed : {"9410123456781234", "", "", "12345678", "240315"}) {
+      QWidget *at = QApplication::focusWidget();
+      ASSERT_TRUE(at && at->window() == &w);
+      QTest::keyClicks(at, typed);
+      QTest::keyClick(at, Qt::Key_Return);
+    }
+  });
+  s.Input("0400");  // 비씨카드 of SMARTRO
+  NoReceipt(s);
+  Key(Qt::Key_PageUp, f.txtNo);
+  ASSERT_EQ(giCashSaved, 1) << s.Texts().join(" | ").toStdString();
+  EXPECT_EQ(Count(goDbMain, "PanChit2403", "PctCmitNo='12345678' And PctCmitDate='20240315'"), 1);
+}
+
 TEST_P(CashCardByHandTest, TheChequeKeyUnderFirstDataAsksTheAgentAndShowsItsAnswer) {
   orv::van::Timeouts() = {10000, 30000, 30000, 30000, 0};
   vantest::ChildSimFiles files(dir_->path());

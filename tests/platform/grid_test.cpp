@@ -357,6 +357,29 @@ TEST_F(GridKeys, FocusSignalsIgnoreTheGridsOwnEditor) {
   EXPECT_EQ(lost, 1);
 }
 
+// Enter in a cell whose key slot turns the grid off and puts the keys in a box over it (the
+// sale screen's panels): the editor the view let go is deleted before the events after the
+// key run, and nothing comes back to it.
+TEST_F(GridKeys, EnterThatTurnsTheGridOffLeavesNothingForItsEditor) {
+  auto *box = new QLineEdit(&owner);
+  box->move(0, 300);
+  box->show();
+  onKeyDown = [&](int &key, int &) {
+    if (key != orv::keys::vbKeyReturn) return;
+    grid->setEnabled(false);
+    box->setFocus();
+  };
+  Type("6");
+  QPointer<QWidget> editor = QApplication::focusWidget();
+  ASSERT_NE(editor.data(), grid->table());
+  QTest::keyClick(editor, Qt::Key_Return);
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_TRUE(editor.isNull());
+  QCoreApplication::processEvents();
+  EXPECT_EQ(QApplication::focusWidget(), box);
+  EXPECT_EQ(grid->CellValue(1, 1), "6");
+}
+
 // A key slot that closes its form deletes the grid in the middle of its own key handling.
 TEST(GridKeyGuard, SlotThatDeletesTheGridEndsTheKey) {
   using namespace orv::keys;

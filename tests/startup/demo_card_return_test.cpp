@@ -11,9 +11,14 @@
 #include "checkout/frmCash.h"
 #include "checkout/frmPrintOnOff.h"
 #include "chit/records.h"
+#include "closing/frmTerminate.h"
+#include "core/money_ops.h"
+#include "core/values.h"
 #include "core/globals.h"
 #include "platform/codepage.h"
 #include "platform/dialogs.h"
+#include "platform/printer_port.h"
+#include "platform/settings_store.h"
 #include "print/receipt_text.h"
 #include "sale/frmMain.h"
 #include "van/frmCardChk.h"
@@ -24,6 +29,7 @@
 #include "sale_keys.h"
 
 using namespace orv;
+using namespace orv::money;
 using dialogs::Script;
 
 namespace {
@@ -75,9 +81,8 @@ class DemoCardReturnTest : public orvtest::LoginTest {
     orvtest::SalePress(m, Qt::Key_Return);
   }
 
-  // Del, the card chit 171210 recalled and 확인 with 거래취소: its payment screen cancels the
-  // approval in "신용카드 취소" by F2, as the cashier does. shownNo gets the number it shows.
-  void ReturnTheCardChit(Script &s, QString *shownNo = nullptr) {
+  // "신용카드 취소" answered with F2, as the cashier does. shownNo gets the number it shows.
+  static void CancelWithF2(Script &s, QString *shownNo = nullptr) {
     s.OnForm("frmDisCard", [shownNo](QWidget &w) {
       auto &f = static_cast<frmDisCard &>(w);
       if (shownNo) *shownNo = f.txtiNo->text();
@@ -86,6 +91,26 @@ class DemoCardReturnTest : public orvtest::LoginTest {
       QTest::keyClick(focus && focus->window() == &f ? focus : &f, Qt::Key_F2);
       if (f.isVisible()) static_cast<QDialog &>(f).reject();
     });
+  }
+
+  // The card company code and name of the sale chit and of the return whose card amount is
+  // minus amount, "code name" each.
+  std::pair<std::string, std::string> CompanyOfSaleAndReturn(const char *chit, const char *amount) {
+    auto rs = goDbMain.OpenRecordset(
+        "Select A.PctCDComNo As SaleNo, A.PctCDComName As SaleName, B.PctCDComNo As BackNo, "
+        "B.PctCDComName As BackName From " + ChitTable() + " A, " + ChitTable() +
+        " B Where A.PctChtNo=" + chit + " And B.PctCard=-" + amount + " And B.PctCmitNo<>A.PctCmitNo");
+    if (rs.RecordCount() != 1) return {"<sale>", QStringLiteral("<%1 returns>").arg(rs.RecordCount()).toStdString()};
+    auto both = [&](const char *no, const char *name) {
+      return (NzStr(rs.Field(no)) + " " + NzStr(rs.Field(name))).toStdString();
+    };
+    return {both("SaleNo", "SaleName"), both("BackNo", "BackName")};
+  }
+
+  // Del, the card chit recalled and 확인 with 거래취소: its payment screen cancels the
+  // approval in "신용카드 취소" by F2, as the cashier does. shownNo gets the number it shows.
+  void ReturnTheCardChit(Script &s, const char *chit = "171210", QString *shownNo = nullptr) {
+    CancelWithF2(s, shownNo);
     // The payment screen of a return presses its own card key when it comes up.
     s.OnForm("frmCash", [](QWidget &w) {
       auto &cash = static_cast<frmCash &>(w);
@@ -94,7 +119,8 @@ class DemoCardReturnTest : public orvtest::LoginTest {
     });
     s.OnForm("frmPrintOnOff", [](QWidget &w) { static_cast<frmPrintOnOff &>(w).ChoosePrintOff(); });
     orvtest::SalePress(m, Qt::Key_Delete);
-    QTest::keyClicks(m->txtChtNoX, "171210");
+    ASSERT_EQ(QApplication::focusWidget(), m->txtChtNoX);
+    QTest::keyClicks(m->txtChtNoX, chit);
     QTest::keyClick(m->txtChtNoX, Qt::Key_Return);
     ASSERT_TRUE(m->cmdSave->isEnabled());
     m->cmdSave->click();
@@ -110,7 +136,7 @@ TEST_F(DemoCardReturnTest, TheCardChitIsReturnedAndItsReceiptSaysTheCancellation
   orv::van::Timeouts() = {10000, 30000, 30000, 30000, 0};  // no pauses; generous under load
   Script s;
   QString shownNo;
-  ReturnTheCardChit(s, &shownNo);
+  ReturnTheCardChit(s, "171210", &shownNo);
 
   EXPECT_EQ(shownNo, "30000091");
   const QString date = QString::number(giWrkYear * 10000 + giWrkMonth * 100 + giWrkDay);
@@ -198,6 +224,103 @@ TEST_F(DemoCardReturnTest, AHandRecordedCardSalePrintsNoReplyOfTheExchangeBefore
     EXPECT_FALSE(text.contains(QStringLiteral("정상취소"))) << text.toStdString();
     EXPECT_FALSE(text.contains(QStringLiteral("정상승인"))) << text.toStdString();
   }
+}
+
+// Both card chits of the day returned: each cancellation is booked under the card company of
+// the sale it cancels, whatever company the agent's reply names, so in the printed closing
+// each company's amount loses just its own returned sale, and no row of another name appears.
+TEST_F(DemoCardReturnTest, EachCancellationNetsItsSalesCardCompanyInTheClosing) {
+  orv::van::Timeouts() = {10000, 30000, 30000, 30000, 0};
+  for (int n = 1; n <= 7; ++n)
+    settings_store::SaveSetting(QString("PosSalePrn%1").arg(n), n >= 6 ? "1" : "0");
+  // The amount of each row of both card sections and of their subtotal lines, by section and
+  // name, as the closing report (F7) prints them.
+  auto cardAmounts = [this] {
+    QList<QByteArray> jobs;
+    printer_port::SetCaptureSink(
+        [&](printer_port::Kind, const QString &, const QByteArray &b) { jobs << b; });
+    Script s;
+    s.OnForm("frmSelPrint", [](QWidget &w) {
+      auto *print = w.findChild<QPushButton *>(QStringLiteral("cmdPrint"));
+      ASSERT_NE(print, nullptr);
+      QTest::mouseClick(print, Qt::LeftButton);
+    });
+    s.OnForm("frmTerminate", [&](QWidget &w) {
+      static_cast<closing::frmTerminate &>(w).Form_Activate();
+      QApplication::processEvents();
+      jobs.clear();
+      QWidget *at = QApplication::focusWidget();
+      QTest::keyClick(at && at->window() == &w ? at : &w, Qt::Key_F7);
+      w.close();
+    });
+    m->cmdTerMinate->click();
+    printer_port::SetCaptureSink({});
+    QMap<QString, Currency> out;
+    if (jobs.size() != 1) return out;
+    QString heading;
+    for (const QString &raw : codepage::Decode(jobs[0]).split("\r\n")) {
+      const QString line = raw.simplified();
+      if (line.startsWith("[ ")) heading = line.contains(QStringLiteral("카드판매")) ? line : QString();
+      else if (!heading.isEmpty() && !line.isEmpty() && !line.startsWith("---") && !line.startsWith("==="))
+        out[heading + " " + line.section(' ', 0, -3)] = NzCur(line.section(' ', -1).remove(','));
+    }
+    return out;
+  };
+  const QMap<QString, Currency> before = cardAmounts();
+  ASSERT_TRUE(before.contains(QStringLiteral("[ 카드판매 상세내역 ] 카카오페이")))
+      << QStringList(before.keys()).join(" | ").toStdString();
+
+  const struct {
+    const char *chit, *amount;
+  } sales[] = {{"171210", "13900"}, {"171710", "9000"}};
+  for (const auto &sale : sales) {
+    SCOPED_TRACE(sale.chit);
+    Script s;
+    ReturnTheCardChit(s, sale.chit);
+    const auto [saleCompany, returnCompany] = CompanyOfSaleAndReturn(sale.chit, sale.amount);
+    EXPECT_EQ(returnCompany, saleCompany) << s.Texts().join(" | ").toStdString();
+  }
+
+  // In both sections: 171210 was 비씨 (0001), 171710 카카오페이 (0044), which is 국민외.
+  QMap<QString, Currency> expected = before;
+  const struct {
+    const char *name;
+    int change;
+  } changes[] = {{"비씨", -13900}, {"카카오페이", -9000}, {"비씨계:", -13900}, {"국민외:", -9000},
+                 {"총누계:", -22900}};
+  for (const char *heading : {"[ 카드판매내역 ]", "[ 카드판매 상세내역 ]"})
+    for (const auto &c : changes)
+      expected[QString::fromUtf8(heading) + " " + QString::fromUtf8(c.name)] += Currency::Won(c.change);
+  auto show = [](const QMap<QString, Currency> &m) {
+    QStringList l;
+    for (auto it = m.begin(); it != m.end(); ++it) l << it.key() + " " + it.value().ToPlainText();
+    return l.join(" | ").toStdString();
+  };
+  EXPECT_EQ(show(cardAmounts()), show(expected));
+}
+
+// A card sale recalled by its approval number (code 6000) and paid back with F3: its
+// cancellation too is booked under the sale's card company.
+TEST_F(DemoCardReturnTest, ACancellationOfARecallByApprovalNumberKeepsTheSalesCardCompany) {
+  orv::van::Timeouts() = {10000, 30000, 30000, 30000, 0};
+  Script s;
+  CancelWithF2(s);
+  s.OnForm("frmCash", [](QWidget &w) {
+    QApplication::processEvents();  // its first activation
+    QWidget *at = QApplication::focusWidget();
+    ASSERT_TRUE(at && at->window() == &w);
+    QTest::keyClick(at, Qt::Key_F3);
+  });
+  s.OnForm("frmPrintOnOff", [](QWidget &w) { static_cast<frmPrintOnOff &>(w).ChoosePrintOff(); });
+  orvtest::SaleEnter(m, "6000");
+  ASSERT_EQ(QApplication::focusWidget(), m->txtCommitNo);
+  QTest::keyClicks(m->txtCommitNo, "30000091");
+  QTest::keyClick(m->txtCommitNo, Qt::Key_Return);
+  giCashSaved = 0;
+  orvtest::SalePress(m, Qt::Key_Return);
+  ASSERT_EQ(giCashSaved, 1) << s.Texts().join(" | ").toStdString();
+  const auto [saleCompany, returnCompany] = CompanyOfSaleAndReturn("171210", "13900");
+  EXPECT_EQ(returnCompany, saleCompany);
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 
 #include "chit/records.h"
 #include "core/card_ret.h"
+#include "core/globals.h"
 #include "core/pos_settings.h"
 #include "core/state.h"
 #include "platform/db.h"

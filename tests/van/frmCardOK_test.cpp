@@ -110,6 +110,8 @@ TEST_F(ManualCard, RefusalsComeInOrderAndLeaveTheResultAlone) {
       {"", "", "", "0006", "카드번호가 입력되지 않았습니다."},
       {"1234567890123456", "", "", "0006", "승인번호가 입력되지 않았습니다."},
       {"1234567890123456", "55", "", "0006", "승인일자가 입력되지 않았습니다."},
+      {"1234567890123456", "55", "2401", "0006", "승인일자를 YYMMDD(년월일)로 입력하세요."},
+      {"1234567890123456", "55", "240230", "0006", "승인일자를 YYMMDD(년월일)로 입력하세요."},
       {"1234567890123456", "55", "240105", "0001", "카드사명이 입력되지 않았습니다."},
       {"1234567890123456", "55", "240105", nullptr, nullptr},  // cancelled box: silent
       {"1234567890123456", "55", "240105", "123", nullptr},
@@ -202,7 +204,8 @@ TEST_F(ManualCard, TheDateFormSitsUnderItsBox) {
 }
 
 // Tab and Enter walk every box in order under both callers, so what is typed after the
-// amount lands in the approval number and date.
+// amount lands in the approval number and date. The payment screen's amount is fixed: Tab
+// and Shift+Tab pass it by, Enter stops on it to show it.
 TEST_F(ManualCard, TabAndEnterReachEveryBoxInOrder) {
   for (const int mode : {0, 1})
     for (const Qt::Key next : {Qt::Key_Tab, Qt::Key_Return}) {
@@ -211,11 +214,13 @@ TEST_F(ManualCard, TabAndEnterReachEveryBoxInOrder) {
       frmCardOK f;
       Show(f);
       const QString name = QStringLiteral("mode %1, key %2").arg(mode).arg(int(next));
+      const bool passesAmount = mode == 0 && next == Qt::Key_Tab;
       ASSERT_EQ(QApplication::focusWidget(), f.txtiCard) << name.toStdString();
       const std::pair<QLineEdit *, const char *> walk[] = {
           {f.txtiCard, "9410123456781234"}, {f.txtiHalbu, "03"}, {f.txtiGum, ""},
           {f.txtiNo, "12345678"},           {f.txtiDate, "240105"}};
       for (const auto &[box, typed] : walk) {
+        if (box == f.txtiGum && passesAmount) continue;
         ASSERT_EQ(QApplication::focusWidget(), box) << name.toStdString() << " at " << box->objectName().toStdString();
         QTest::keyClicks(box, typed);
         // Enter in the collection screen's amount box keeps the focus there for the typed
@@ -226,6 +231,12 @@ TEST_F(ManualCard, TabAndEnterReachEveryBoxInOrder) {
       EXPECT_EQ(f.txtiGum->text(), "4,500") << name.toStdString();
       EXPECT_EQ(f.txtiNo->text(), "12345678") << name.toStdString();
       EXPECT_EQ(f.txtiDate->text(), "240105") << name.toStdString();
+      if (next == Qt::Key_Tab) {
+        QTest::keyClick(f.txtiDate, Qt::Key_Backtab);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+        EXPECT_EQ(QApplication::focusWidget(), mode == 0 ? f.txtiHalbu : f.txtiGum) << name.toStdString();
+        f.txtiDate->setFocus();
+      }
       dlg::Script s;
       s.Input("0006");
       QTest::keyClick(f.txtiDate, Qt::Key_Return);
