@@ -245,8 +245,8 @@ void frmMain::DispatchKey(int &keyCode, int &shift) {
     int found = 0;
     try {
       found = FindGdsByKeyValue(key, int16_t(sh));
-    } catch (const db::DbError &e) {
-      LogSkipped(QStringLiteral("FindGdsByKeyValue ") + e.Description);
+    } catch (const db::DbError &) {
+      ReportError(std::current_exception());  // the key rings nothing up
     }
     if (found != 0) {
       PutCodeLine(k.row, {}, false);  // a Shift hot key writes no event row
@@ -372,8 +372,8 @@ void frmMain::vaSpread1_KeyPress(int &keyAscii) {
     int found = 0;
     try {
       found = FindGdsByKeyValue(keyAscii, 0);
-    } catch (const db::DbError &e) {
-      LogSkipped(QStringLiteral("FindGdsByKeyValue ") + e.Description);
+    } catch (const db::DbError &) {
+      ReportError(std::current_exception());  // the key rings nothing up
     }
     if (found <= 0) {
       SetGridText(row, ColCode, Grid::kActionClearText);

@@ -74,6 +74,32 @@ TEST_F(ScanEntryTest, ScannedCodesGoToTheFirstFreeLine) {
   for (int r = 1; r <= kSaleLines; ++r) EXPECT_NE(Code(r), "2222222222222") << r;
 }
 
+// A scan while the goods cannot be read is said in the error box, with its line in the day's
+// log; no new-goods form opens (saved later, the goods would be registered twice). Once the
+// goods answer again, Enter on the code kept in the cell rings it up.
+TEST_F(ScanEntryTest, AScanWhoseGoodsCannotBeReadOpensNoNewGoodsForm) {
+  ASSERT_TRUE(pty_.Ok());
+  LoginWithScanner(true);
+  orvtest::TempDayLog log;
+  goDbMain.Execute("ALTER TABLE GdsCode RENAME TO GdsCodeAway");
+  {
+    dialogs::Script s;  // 신규상품등록 would come unscripted and fail the test
+    pty_.Send("8801043014809\r");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return s.Log().size() == 1; }, 2000));
+    EXPECT_EQ(s.Log()[0].kind, dialogs::Kind::MessageBox);
+    EXPECT_EQ(s.Log()[0].icon, dialogs::Icon::Critical);
+    EXPECT_TRUE(s.Log()[0].text.startsWith("오류번호 : ")) << s.Log()[0].text.toStdString();
+  }
+  ASSERT_EQ(log.Lines().size(), 1);
+  EXPECT_TRUE(log.Lines()[0].contains("GdsCode")) << log.Lines()[0].toStdString();
+  EXPECT_EQ(Code(1), "8801043014809");
+  EXPECT_EQ(main_->vaSpread1->CellValue(1, ColGdsKey), "");
+
+  goDbMain.Execute("ALTER TABLE GdsCodeAway RENAME TO GdsCode");
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+  EXPECT_EQ(main_->vaSpread1->CellValue(1, ColGdsKey), "1");
+}
+
 TEST_F(ScanEntryTest, ACodeScannedWhileTheClosingScreenIsOpenWaitsInThePort) {
   ASSERT_TRUE(pty_.Ok());
   LoginWithScanner(false);
