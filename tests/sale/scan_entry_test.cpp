@@ -76,7 +76,8 @@ TEST_F(ScanEntryTest, ScannedCodesGoToTheFirstFreeLine) {
 
 // A scan while the goods cannot be read is said in the error box, with its line in the day's
 // log; no new-goods form opens (saved later, the goods would be registered twice). Once the
-// goods answer again, Enter on the code kept in the cell rings it up.
+// goods answer again, Enter on the code kept in the cell rings it up. A hot key's lookup
+// fails the same way, by its letter or by a Shift combination.
 TEST_F(ScanEntryTest, AScanWhoseGoodsCannotBeReadOpensNoNewGoodsForm) {
   ASSERT_TRUE(pty_.Ok());
   LoginWithScanner(true);
@@ -84,14 +85,21 @@ TEST_F(ScanEntryTest, AScanWhoseGoodsCannotBeReadOpensNoNewGoodsForm) {
   goDbMain.Execute("ALTER TABLE GdsCode RENAME TO GdsCodeAway");
   {
     dialogs::Script s;  // 신규상품등록 would come unscripted and fail the test
+    QTest::keyClick(QApplication::focusWidget(), 'w');  // 새우깡's hot key
+    giSetKey = 3;
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F1, Qt::ShiftModifier);
+    giSetKey = 0;
     pty_.Send("8801043014809\r");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return s.Log().size() == 1; }, 2000));
-    EXPECT_EQ(s.Log()[0].kind, dialogs::Kind::MessageBox);
-    EXPECT_EQ(s.Log()[0].icon, dialogs::Icon::Critical);
-    EXPECT_TRUE(s.Log()[0].text.startsWith("오류번호 : ")) << s.Log()[0].text.toStdString();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return s.Log().size() == 3; }, 2000)) << s.Log().size();
+    for (const dialogs::Shown &shown : s.Log()) {
+      EXPECT_EQ(shown.kind, dialogs::Kind::MessageBox);
+      EXPECT_EQ(shown.icon, dialogs::Icon::Critical);
+      EXPECT_TRUE(shown.text.startsWith("오류번호 : ")) << shown.text.toStdString();
+    }
   }
-  ASSERT_EQ(log.Lines().size(), 1);
-  EXPECT_TRUE(log.Lines()[0].contains("GdsCode")) << log.Lines()[0].toStdString();
+  const QStringList lines = log.Lines();
+  ASSERT_EQ(lines.size(), 3);
+  for (const QString &line : lines) EXPECT_TRUE(line.contains("GdsCode")) << line.toStdString();
   EXPECT_EQ(Code(1), "8801043014809");
   EXPECT_EQ(main_->vaSpread1->CellValue(1, ColGdsKey), "");
 
