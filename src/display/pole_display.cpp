@@ -1,5 +1,7 @@
 #include "display/pole_display.h"
 
+#include <algorithm>
+
 #include "core/helpers.h"
 #include "core/pos_settings.h"
 #include "core/text_format.h"
@@ -44,22 +46,26 @@ bool Send(serial::Port *port, const QByteArray &bytes) {
 QString RightIn(int n, const QString &t) { return (Sp(n) + t).right(n); }
 QString FirstChars(int n, const QString &t) { return t.left(n); }
 
+QString QuantityField(const QString &qty, const QString &unit, int nextWidth, const QString &next) {
+  const int wider = std::max(0, int(qty.size()) - kQtyWidth);
+  return RightIn(kQtyWidth + wider, qty) + unit + RightIn(nextWidth - wider, next);
+}
+
 QList<QByteArray> GoodsLineWrites(int model, const GoodsLineFields &f) {
-  const QString q = RightIn(3, f.qty);
   switch (model) {
     case 1:
-      return {kFF, Enc(q + "EA" + RightIn(15, f.price) + "T O T" + RightIn(15, f.amount))};
+      return {kFF, Enc(QuantityField(f.qty, "EA", 15, f.price) + "T O T" + RightIn(15, f.amount))};
     case 2:
     case 7: {
       const int w = model == 2 ? 11 : 10;
-      return {kFF, Enc(q + kEach + RightIn(w, f.price) + kSumLine + RightIn(11, f.amount) +
+      return {kFF, Enc(QuantityField(f.qty, kEach, w, f.price) + kSumLine + RightIn(11, f.amount) +
                        FirstChars(15, f.name))};
     }
     case 3:
-      return {kClr, kPos1, Enc(q + kEach + RightIn(27, f.price)), kPos2,
+      return {kClr, kPos1, Enc(QuantityField(f.qty, kEach, 27, f.price)), kPos2,
               Enc(kSumLine + RightIn(11, f.amount) + Sp(2) + f.name)};
     case 6:
-      return {kUS, Enc(q + kEach + RightIn(12, f.amount))};
+      return {kUS, Enc(QuantityField(f.qty, kEach, 12, f.amount))};
     default:
       return {};
   }

@@ -33,6 +33,12 @@ QList<QByteArray> ChangeWrites(int model, const QString &received, const QString
 // losing its leading characters when longer; the first n characters of t.
 QString RightIn(int n, const QString &t);
 QString FirstChars(int n, const QString &t);
+// The quantity right-aligned in its three characters, its unit, then the field after it.
+// A longer quantity is shown whole: it takes the characters it needs from the left of the
+// next field, whose text stays right-aligned in the rest, so the line keeps its length and
+// 1509 never shows as 509.
+inline constexpr int kQtyWidth = 3;
+QString QuantityField(const QString &qty, const QString &unit, int nextWidth, const QString &next);
 
 // A write may wait this long for the device; an absent device must not hold the sale.
 inline constexpr int kPoleWriteTimeoutMs = 200;

@@ -83,6 +83,17 @@ constexpr int kAmountWidth = 10;  // what can be typed into an amount box; a pas
 
 int Bytes(const QString &text) { return int(codepage::Encode(text).size()); }
 
+// Goods the sale would find by this barcode, or a barcode row that names it.
+bool BarcodeOnFile(db::Connection &conn, const QString &code) {
+  for (const char *sql : {"Select GcdKey From GdsCode Where GcdBarCode = ?",
+                          "Select BarGdsKey From BarCode Where BarBarCode = ?"}) {
+    db::Statement st = conn.Prepare(QString::fromLatin1(sql));
+    st.Bind(0, code);
+    if (st.Query().RecordCount() > 0) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 frmGdsNew::frmGdsNew(QWidget *parent) : QDialog(parent) {
@@ -276,6 +287,14 @@ bool frmGdsNew::cmdSave_Click() {
   const auto &[boxSu, meip, mech] = values;
   try {
     db::Transaction tx(goDbMain);
+    // Goods registered meanwhile (by another checkout, or while the sale's lookup could not
+    // read them) are not registered a second time.
+    const QString barcode = TrimBlanks(txtGcdBarCode->text());
+    if (!barcode.isEmpty() && BarcodeOnFile(goDbMain, barcode)) {
+      dialogs::MsgBox(QStringLiteral("바코드 %1 은(는) 이미 등록된 상품입니다.").arg(barcode),
+                      dialogs::kExclamation, windowTitle());
+      return false;
+    }
     // The key: today's yymmdd and the clock's hhmm, counted up past the keys taken.
     const QDateTime now = clock::Now();
     int counter = now.time().hour() * 100 + now.time().minute();

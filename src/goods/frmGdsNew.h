@@ -1,7 +1,8 @@
 #pragma once
 // New goods registration for a code the sale matched nothing with: one GdsCode row with a
 // new key and the next free number of class 099 099, its BarCode row and its GdsName row,
-// in one transaction on the working connection; refused offline.
+// in one transaction on the working connection; refused offline and for a barcode the
+// goods or barcode table already holds.
 #include <QDialog>
 #include <cstdint>
 

@@ -314,8 +314,19 @@ void frmMain::changeEvent(QEvent *event) {
 
 void frmMain::Form_KeyDown(int &keyCode, int shift) {
   Q_UNUSED(shift);
-  // Only the recalled-chit panel takes keys here (F1 rewrite, F2 cancel); it comes with the
-  // chit recall.
+  // Esc closes the help panel and the chit panel from any of their controls (after a recall
+  // the chit panel's keyboard is on 확인), and the keys go back to the grid.
+  if (keyCode == keys::vbKeyEscape && fraHelp->isVisible()) {
+    keyCode = 0;
+    fraExitCmd_Click();
+    return;
+  }
+  if (keyCode == keys::vbKeyEscape && fraChtNoX->isVisible()) {
+    keyCode = 0;
+    HideChtNoXPanel();
+    return;
+  }
+  // Else only the recalled-chit panel takes keys here (F1 rewrite, F2 cancel).
   QWidget *panel = findChild<QWidget *>(QStringLiteral("fraChtNoX"));
   if (!panel || !panel->isVisible()) return;
   const char *option = keyCode == keys::vbKeyF1   ? "ChtWrite0Opt"

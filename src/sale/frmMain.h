@@ -439,6 +439,9 @@ class frmMain : public QWidget {
     // False for a key that leaves every line as it was: the pole display keeps what it
     // shows instead of sending the line above again.
     bool poleLine = true;
+    // The line a line edit changed: the pole display shows it rather than the line above
+    // the cursor. 0: the line just rung up.
+    int32_t poleRow = 0;
   };
   void SetUpGridKeys();
   void DispatchKey(int &keyCode, int &shift);

@@ -5,7 +5,7 @@
 #include <functional>
 
 #include "chit/records.h"
-#include "core/daily_log.h"
+#include "core/application.h"
 #include "core/globals.h"
 #include "core/helpers.h"
 #include "core/options.h"
@@ -28,14 +28,16 @@ using namespace orv;
 
 namespace {
 
-// A lookup whose statement fails finds nothing; the day's log keeps the error.
+// A lookup that fails is no "nothing found": taken for one, the code would open the
+// new-goods form for goods the shop has. The error is reported and the code goes no further.
+constexpr int kLookupFailed = -1;
+
 int Found(const std::function<int()> &lookup) {
   try {
     return lookup();
-  } catch (const db::DbError &e) {
-    TryWriteLog(dailylog::kDatabaseFailure,
-                QStringLiteral("code entry ") + QString::number(e.Number) + " " + e.Description);
-    return 0;
+  } catch (const std::exception &) {
+    ReportError(std::current_exception());
+    return kLookupFailed;
   }
 }
 
@@ -104,6 +106,7 @@ bool frmMain::EnterCustomerBarcode(int32_t row, const QString &code, bool shortC
     rs = st.Query();
     return rs.RecordCount();
   });
+  if (count == kLookupFailed) return false;
   if (count >= 2) {
     ShowErrDisp(this, QStringLiteral("* 고객바코드 중복 [") + QString::number(count) + "]건 *", code);
     SetGridText(row, ColCode, Grid::kActionClearText);
@@ -161,31 +164,34 @@ bool frmMain::EnterCode(KeyCall &k) {
         SetGridText(row, ColCode, Grid::kActionClearText);
         return false;
       }
-      if (Found([&] { return FindGdsByBarcode(n.lookupKey); }) > 0 ||
-          Found([&] { return FindGdsByBarcode(n.code); }) > 0)
+      int found = Found([&] { return FindGdsByBarcode(n.lookupKey); });
+      if (found == 0) found = Found([&] { return FindGdsByBarcode(n.code); });
+      if (found == kLookupFailed) return false;
+      if (found > 0)
         PutCodeLine(row, n.amount);
       else
         NewGoodsHandOff(row);
       return true;
     }
     case sale::CodePath::Barcode13:
-      if (Found([&] { return FindGdsByBarcode(n.code); }) > 0) {
+    case sale::CodePath::ShortBarcode: {
+      const int found = Found([&] { return FindGdsByBarcode(n.code); });
+      if (found == kLookupFailed) return false;
+      if (found > 0) {
         PutCodeLine(row, {});
         return true;
       }
-      return EnterCustomerBarcode(row, n.code, false);
-    case sale::CodePath::GoodsNo:
-      if (Found([&] { return FindGdsByNo(NzCur(n.code)); }) > 0)
+      return EnterCustomerBarcode(row, n.code, n.path == sale::CodePath::ShortBarcode);
+    }
+    case sale::CodePath::GoodsNo: {
+      const int found = Found([&] { return FindGdsByNo(NzCur(n.code)); });
+      if (found == kLookupFailed) return false;
+      if (found > 0)
         PutCodeLine(row, {});
       else
         NewGoodsHandOff(row);
       return true;
-    case sale::CodePath::ShortBarcode:
-      if (Found([&] { return FindGdsByBarcode(n.code); }) > 0) {
-        PutCodeLine(row, {});
-        return true;
-      }
-      return EnterCustomerBarcode(row, n.code, true);
+    }
   }
   return true;
 }

@@ -86,6 +86,7 @@ bool frmMain::FunctionKey(int key, KeyCall &k) {
     case vbKeyUp:
     case vbKeyDown:
       GoOffline();
+      k.poleLine = false;  // the cursor moves, no line changes
       if (k.col != ColQty && k.col != ColPrice) {
         if (key == vbKeyUp && k.row >= 2) SetGridText(k.row - 1, ColCode, Grid::kActionActiveCell);
         if (key == vbKeyDown && k.row <= kSaleLines - 1)
@@ -202,6 +203,7 @@ bool frmMain::FunctionKey(int key, KeyCall &k) {
         SetGridText(line, ColPrice, Grid::kActionActiveCell);
         miEditStarted = 0;
       }
+      k.poleLine = false;  // the price edit starts; the line is as it was
       return true;
     }
     case f + 7: {

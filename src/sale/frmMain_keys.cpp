@@ -89,9 +89,13 @@ void LogSkipped(const QString &what) {
   }
 }
 
-// The pole display's goods line: the line just rung up, or the one above when the active
-// row holds none.
-void DispRungLine(serial::Port *port, Grid *g) {
+// The pole display's goods line: the line a line edit changed, else the line just rung up,
+// or the one above when the active row holds none.
+void DispRungLine(serial::Port *port, Grid *g, int32_t changed = 0) {
+  if (changed > 0) {
+    if (!NzCur(g->CellValue(changed, ColGdsKey).trimmed()).IsZero()) display::DispGoodsLine(port, g, changed);
+    return;
+  }
   const int32_t row = g->ActiveRow();
   if (!NzCur(g->CellValue(row, ColGdsKey).trimmed()).IsZero() &&
       !NzCur(g->CellValue(row, ColAmt).trimmed()).IsZero() && row < kSaleLines)
@@ -245,8 +249,8 @@ void frmMain::DispatchKey(int &keyCode, int &shift) {
     int found = 0;
     try {
       found = FindGdsByKeyValue(key, int16_t(sh));
-    } catch (const db::DbError &e) {
-      LogSkipped(QStringLiteral("FindGdsByKeyValue ") + e.Description);
+    } catch (const db::DbError &) {
+      ReportError(std::current_exception());  // the key rings nothing up
     }
     if (found != 0) {
       PutCodeLine(k.row, {}, false);  // a Shift hot key writes no event row
@@ -274,6 +278,7 @@ void frmMain::DispatchKey(int &keyCode, int &shift) {
       case ColCode:
         if (RowHasGoods(k.row)) {
           StartLineEdit(k);
+          k.poleLine = false;  // the line is as it was until the edit ends
         } else {
           mbCodeTyped = !mbRecallRunning;
           struct Reset {
@@ -289,8 +294,10 @@ void frmMain::DispatchKey(int &keyCode, int &shift) {
       case ColPrice:
       case ColAmt:
         EndLineEdit(k);
+        k.poleRow = k.row;
         break;
       default:
+        k.poleLine = false;
         break;
     }
     return KeyTail(keyCode, shift, k);
@@ -309,7 +316,7 @@ void frmMain::KeyTail(int &keyCode, int &shift, const KeyCall &k) {
   if (!HasGoodsLines() && Label7->text() != QStringLiteral("합계")) return;
   if (k.recall != 1) CalcBsnDanga();
   CalcChitSum(k.writeBack);
-  if (k.poleLine) DispRungLine(MSComm1, vaSpread1);
+  if (k.poleLine) DispRungLine(MSComm1, vaSpread1, k.poleRow);
 }
 
 bool frmMain::PayHandOff(const KeyCall &k) {
@@ -372,8 +379,8 @@ void frmMain::vaSpread1_KeyPress(int &keyAscii) {
     int found = 0;
     try {
       found = FindGdsByKeyValue(keyAscii, 0);
-    } catch (const db::DbError &e) {
-      LogSkipped(QStringLiteral("FindGdsByKeyValue ") + e.Description);
+    } catch (const db::DbError &) {
+      ReportError(std::current_exception());  // the key rings nothing up
     }
     if (found <= 0) {
       SetGridText(row, ColCode, Grid::kActionClearText);

@@ -100,7 +100,8 @@ void frmMain::ShowTrsHelp() {
   giHelpSubMode = 2;
   gcHelpPsnKey = {};
   ShowfrmTrsHelp(this);
-  if (giHelpRet == 1) {
+  // The list's empty first row picks no partner: the sale keeps the one it had.
+  if (giHelpRet == 1 && !gcHelpNo.IsZero()) {
     txtTrsNo->setText(gcHelpNo.ToPlainText().trimmed());
     txtTrsNo_LostFocus();
   }

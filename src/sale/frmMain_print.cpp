@@ -2,6 +2,7 @@
 #include <QLabel>
 #include <cmath>
 
+#include "core/application.h"
 #include "core/globals.h"
 #include "core/helpers.h"
 #include "core/options.h"
@@ -67,8 +68,8 @@ void frmMain::PrintScreenGods() {
       PrnFlush();
     }
     SaveScreenChit(now.toString(QStringLiteral("yyyyMMdd")), now.toString(QStringLiteral("HHmmss")));
-  } catch (const std::exception &) {
-    orv::dialogs::MsgBox(QStringLiteral("프린터 연결에 문제가 있습니다.\r\n용지가 떨어졌을수 있습니다."), 80,
-                         QStringLiteral("프린트실패"));
+  } catch (...) {
+    orv::ReportError(std::current_exception(), QStringLiteral("프린트실패"),
+                     QStringLiteral("프린터 연결에 문제가 있습니다.\r\n용지가 떨어졌을수 있습니다."));
   }
 }

@@ -82,13 +82,45 @@ TEST_P(GdsNew, RefusedOfflineAndOverWidthWithNothingWritten) {
   EXPECT_EQ(Count("BarCode") + Count("GdsName"), 0);
   EXPECT_EQ(f.txtGcdMeip->text(), "1,000") << "what was typed stays";
 
-  // A failing insert rolls everything back.
+  // A failing insert, the last one, rolls everything back.
   f.txtGcdName->setText("떡");
-  Exec("INSERT INTO BarCode (BarBarCode, BarGubun, BarGdsKey) VALUES ('2000099000057', 0, 2612091531)");
+  goDbMain.Execute("DROP TABLE GdsName");
   EXPECT_FALSE(f.cmdSave_Click());
   EXPECT_TRUE(s.Texts().last().startsWith("오류번호 : "));
   EXPECT_EQ(Count("GdsCode"), before);
-  EXPECT_EQ(Count("GdsName"), 0);
+  EXPECT_EQ(Count("BarCode"), 0);
+}
+
+// Goods the main database already holds under the barcode, as a goods row or a barcode row
+// (registered by another checkout, or not found because the sale could not read the goods),
+// are not registered again: the save says so, writes nothing and the form stays as typed.
+TEST_P(GdsNew, ABarcodeAlreadyOnFileIsRefusedWithNothingWritten) {
+  const struct {
+    const char *what, *row;
+  } cases[] = {
+      {"goods row", "INSERT INTO GdsCode (GcdKey, GcdNo, GcdName, GcdBarCode) "
+                    "VALUES (77, 77, '떡', '2000099000057')"},
+      {"barcode row", "INSERT INTO BarCode (BarBarCode, BarGubun, BarGdsKey) VALUES ('2000099000057', 0, 77)"},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.what);
+    Exec("DELETE FROM GdsCode WHERE GcdKey = 77");
+    Exec("DELETE FROM BarCode");
+    Exec(c.row);
+    const int goods = Count("GdsCode"), barcodes = Count("BarCode");
+    frmGdsNew f;
+    f.txtGcdBarCode->setText("2000099000057");
+    Type(f, "떡", "1000", "0");
+    dialogs::Script s;
+    EXPECT_FALSE(f.cmdSave_Click());
+    EXPECT_EQ(s.Texts(), QStringList{"바코드 2000099000057 은(는) 이미 등록된 상품입니다."});
+    EXPECT_EQ(s.Log().value(0).title, "신규상품등록");
+    EXPECT_EQ(Count("GdsCode"), goods);
+    EXPECT_EQ(Count("BarCode"), barcodes);
+    EXPECT_EQ(Count("GdsName"), 0);
+    EXPECT_EQ(f.txtGcdNo3->text(), "1") << "no number was taken";
+    EXPECT_EQ(f.txtGcdMeip->text(), "1,000");
+  }
 }
 
 TEST_P(GdsNew, BoxesFilterAmountsTaxAndMoveOnEnter) {

@@ -86,7 +86,10 @@ TEST_F(ScreenGodsOnScreen, CopiesCarryOneNumberAndABadAnswerPrintsNothing) {
   EXPECT_EQ(goDbPos.OpenRecordset("SELECT COUNT(*) FROM PanGodsP").Field(0).toInt(), 12);
 }
 
-TEST_F(ScreenGodsOnScreen, APortFailureShowsTheBox) {
+// The failure keeps its own words in the program's one error box, and the day's log keeps
+// the printer's error under its title.
+TEST_F(ScreenGodsOnScreen, APortFailureShowsTheBoxAndLeavesItsLine) {
+  orvtest::TempDayLog log;
   Capture cap(1);
   Script s;
   s.Input("1");
@@ -95,6 +98,11 @@ TEST_F(ScreenGodsOnScreen, APortFailureShowsTheBox) {
   ASSERT_EQ(s.Log().size(), 2);
   EXPECT_EQ(s.Log()[1].title, QStringLiteral("프린트실패"));
   EXPECT_EQ(s.Log()[1].text, QStringLiteral("프린터 연결에 문제가 있습니다.\r\n용지가 떨어졌을수 있습니다."));
+  EXPECT_EQ(s.Log()[1].icon, orv::dialogs::Icon::Critical);
+  const QStringList lines = log.Lines();
+  ASSERT_EQ(lines.size(), 1);
+  EXPECT_TRUE(lines[0].section(',', 5).startsWith(QStringLiteral("프린트실패: 오류번호 : ")))
+      << lines[0].toStdString();
   EXPECT_EQ(goDbPos.OpenRecordset("SELECT COUNT(*) FROM PanChitP").Field(0).toInt(), 0);
 }
 

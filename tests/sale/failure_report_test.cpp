@@ -79,6 +79,34 @@ TEST_P(FailureReport, TheBoxKeepsItsWordingAndTheDayLogKeepsTheError) {
   }
 }
 
+// A code whose goods lookup cannot read the goods is no code that matches nothing: the
+// failure is reported, no new-goods form opens and the line keeps the code for Enter to try
+// again, on every road a scanned code takes.
+TEST_P(FailureReport, ACodeWhoseLookupFailsOpensNoFormAndRingsNothingUp) {
+  orv::schema::CreateTable(goDbMain, "ComCode");  // the online probe answers
+  goDbMain.Execute("Drop Table GdsCode");
+  const char *codes[] = {"8801043014809",  // goods barcode
+                         "8800000100005",  // scale barcode of 10,000 won
+                         "0990990005",     // goods number
+                         "88012346"};      // short barcode
+  int logged = 0;
+  for (const char *code : codes) {
+    SCOPED_TRACE(code);
+    Script s;  // a new-goods form would come unscripted and fail the test
+    main_->EnterScanCode(code);
+    ASSERT_EQ(s.Log().size(), 1);
+    EXPECT_EQ(s.Log()[0].kind, orv::dialogs::Kind::MessageBox);
+    EXPECT_EQ(s.Log()[0].icon, orv::dialogs::Icon::Critical);
+    EXPECT_TRUE(s.Log()[0].text.startsWith("오류번호 : ")) << s.Log()[0].text.toStdString();
+    const QStringList lines = LogLines();
+    ASSERT_EQ(lines.size(), ++logged);
+    EXPECT_TRUE(lines.last().section(',', 5).startsWith("오류번호 : ")) << lines.last().toStdString();
+    EXPECT_EQ(Cell(1, ColCode), code);
+    EXPECT_EQ(Cell(1, ColGdsKey), "");
+    EXPECT_EQ(giOnLine, 1);
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, FailureReport, ORV_BOTH_ENGINES);
 
 }  // namespace

@@ -74,6 +74,37 @@ TEST_F(SaleScreenTest, PartnerFromTheChooserIsLoggedTwiceAndShowsItsPriceKind) {
   EXPECT_TRUE(m.TrsHelpCmd->isEnabled());
 }
 
+// The partner lookup opened over a sale with a partner: Enter on its empty first row picks
+// no partner, so the sale keeps the one its customer's card brought.
+TEST_F(SaleScreenTest, EnterOnThePartnerLookupsEmptyRowKeepsTheSalesPartner) {
+  Login();
+  ShowAtTheCodeCell();
+  frmMain &m = *main_;
+  Script s;
+  s.ExpectAllUsed(false);
+  auto type = [](const QString &code) {
+    for (QChar ch : code) QTest::keyClick(QApplication::focusWidget(), ch.toLatin1());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+  };
+  type("2900000010064");  // 최사장's card: partner 1002
+  ASSERT_EQ(m.txtTrsNo->text(), "1002");
+  const QString customer = m.lblCcdName->text();
+  int row = -1;
+  s.OnForm("frmTrsHelp", [&row](QWidget &f) {
+    auto &t = static_cast<frmTrsHelp &>(f);
+    EXPECT_TRUE(QTest::qWaitFor([&t] { return t.vaSpread1->view()->hasFocus(); }, 2000));
+    row = t.vaSpread1->ActiveRow();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+  });
+  type("2800");
+  EXPECT_EQ(row, 1);
+  EXPECT_EQ(m.txtTrsNo->text(), "1002");
+  EXPECT_EQ(gcTcdNo, Currency::Won(1002));
+  EXPECT_EQ(m.lblTrsName->text(), QStringLiteral("중앙식당"));
+  EXPECT_EQ(m.lblCcdName->text(), customer);
+  EXPECT_FALSE(customer.isEmpty());
+}
+
 TEST_F(SaleScreenTest, PartnerBoxSetsThePriceKindWithFunctionKeys) {
   Login();
   frmMain &m = *main_;

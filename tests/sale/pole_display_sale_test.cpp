@@ -7,6 +7,8 @@
 #include "checkout/frmCash.h"
 #include "checkout/frmPrintOnOff.h"
 #include "core/pos_settings.h"
+#include "core/text_format.h"
+#include "core/values.h"
 #include "platform/grid.h"
 #include "platform/serial_port.h"
 #include "pseudo_terminal.h"
@@ -133,4 +135,49 @@ TEST_F(PoleDisplaySaleTest, EachRungLineIsSentOnceAndNothingBeforeIt) {
   QTest::keyClick(QApplication::focusWidget(), 'z');  // a letter that is no hot key
   QApplication::processEvents();
   EXPECT_EQ(sent(0), "");
+}
+
+// Keys that only move the cursor or start a line edit leave the display as it is; the edit
+// sends its line once it ends, the line that completes a bundle (at the bundle's price)
+// once, and a four-digit quantity whole.
+TEST_F(PoleDisplaySaleTest, AnEditedLineIsSentOnceAndMovingTheCursorSendsNothing) {
+  ASSERT_TRUE(pty_.Ok());
+  Open();
+  ASSERT_TRUE(main_->MSComm1->PortOpen());
+  dialogs::Script s;
+  s.ExpectAllUsed(false);
+  // Everything the keys sent, as text for a readable failure.
+  auto sent = [this](int expected) { return pty_.Received(expected + 1, 300).toStdString(); };
+  // Model 1's line of the grid row: a quantity wider than its three characters takes the
+  // characters it needs from the price field.
+  auto lineOf = [this](int row, const QByteArray &qty) {
+    auto won = [this, row](int col) {
+      return FmtAmt(NzCur(main_->vaSpread1->CellValue(row, col)), 0).toLatin1();
+    };
+    const QByteArray price = won(ColPrice), amount = won(ColAmt);
+    const int qtyWidth = std::max(3, int(qty.size()));
+    return ("\x0C" + S(qtyWidth - int(qty.size())) + qty + "EA" +
+            S(18 - qtyWidth - int(price.size())) + price + "T O T" + S(15 - int(amount.size())) + amount)
+        .toStdString();
+  };
+  auto once = [&](const std::string &line) { EXPECT_EQ(sent(int(line.size())), line); };
+  Enter("8801043015653");  // 새우깡, in the bundle of three for 4,000
+  once(lineOf(1, "1"));
+
+  for (Qt::Key key : {Qt::Key_Down, Qt::Key_Up, Qt::Key_Up, Qt::Key_Return}) Press(key);
+  ASSERT_EQ(main_->vaSpread1->ActiveCol(), ColQty) << "Enter on the line starts its edit";
+  EXPECT_EQ(sent(0), "");
+
+  Enter("3");  // completes the bundle
+  ASSERT_EQ(main_->vaSpread1->CellValue(1, ColAmt), "4000");
+  once(lineOf(1, "3"));
+
+  Press(Qt::Key_Up);
+  Press(Qt::Key_Return);
+  EXPECT_EQ(sent(0), "");
+  Enter("1509");
+  const std::string wide = lineOf(1, "1509");
+  EXPECT_EQ(wide.substr(0, 7), "\x0C" "1509EA");
+  EXPECT_EQ(wide.size(), 41u);
+  once(wide);
 }

@@ -534,3 +534,38 @@ TEST_F(SaleKeysTest, EscOnAnEmptySaleThenF1OpensTheCustomerChange) {
   QTest::keyClick(m->cmdTerMinate, Qt::Key_Tab);
   EXPECT_EQ(Focus(), static_cast<QWidget *>(m->vaSpread1->table()));
 }
+
+// Esc closes the Del panel after a recall (its keys are on 확인 then) and the "?" panel
+// (its keys on X), leaving the screen as it is; the keys go back to the grid's code cell,
+// never to 영업마감 behind them, so the next Enter on an empty sale opens nothing.
+TEST_F(SaleKeysTest, EscClosesTheDelAndHelpPanelsAndTheGridTakesTheKeys) {
+  Open();
+  dialogs::Script s;  // the closing screen would come unscripted and fail the test
+  auto onTheCodeCell = [&] {
+    EXPECT_EQ(Focus(), static_cast<QWidget *>(m->vaSpread1->table()));
+    EXPECT_EQ(Col(), ColCode);
+  };
+
+  Press(Qt::Key_Delete);
+  ASSERT_EQ(Focus(), static_cast<QWidget *>(m->txtChtNoX));
+  Enter("171210");  // the demo's card chit
+  ASSERT_EQ(Focus(), static_cast<QWidget *>(m->cmdSave));
+  ASSERT_EQ(Cell(1, ColGdsKey), "17");
+  giChtEditMode = 0;
+  Press(Qt::Key_Escape);
+  EXPECT_FALSE(m->fraChtNoX->isVisible());
+  EXPECT_EQ(Cell(1, ColGdsKey), "17");
+  EXPECT_EQ(giChtEditMode, 0);
+  onTheCodeCell();
+
+  ClearGrid(m->vaSpread1);
+  m->vaSpread1->SetActiveCell(ColCode, 1);
+  QTest::mouseClick(m->cmdHelp, Qt::LeftButton);
+  ASSERT_TRUE(m->fraHelp->isVisible());
+  ASSERT_EQ(Focus(), static_cast<QWidget *>(m->fraExitCmd));
+  Press(Qt::Key_Escape);
+  EXPECT_FALSE(m->fraHelp->isVisible());
+  onTheCodeCell();
+  Press(Qt::Key_Return);
+  EXPECT_TRUE(s.Log().isEmpty()) << s.Log()[0].text.toStdString();
+}

@@ -74,6 +74,40 @@ TEST_F(ScanEntryTest, ScannedCodesGoToTheFirstFreeLine) {
   for (int r = 1; r <= kSaleLines; ++r) EXPECT_NE(Code(r), "2222222222222") << r;
 }
 
+// A scan while the goods cannot be read is said in the error box, with its line in the day's
+// log; no new-goods form opens (saved later, the goods would be registered twice). Once the
+// goods answer again, Enter on the code kept in the cell rings it up. A hot key's lookup
+// fails the same way, by its letter or by a Shift combination.
+TEST_F(ScanEntryTest, AScanWhoseGoodsCannotBeReadOpensNoNewGoodsForm) {
+  ASSERT_TRUE(pty_.Ok());
+  LoginWithScanner(true);
+  orvtest::TempDayLog log;
+  goDbMain.Execute("ALTER TABLE GdsCode RENAME TO GdsCodeAway");
+  {
+    dialogs::Script s;  // 신규상품등록 would come unscripted and fail the test
+    QTest::keyClick(QApplication::focusWidget(), 'w');  // 새우깡's hot key
+    giSetKey = 3;
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F1, Qt::ShiftModifier);
+    giSetKey = 0;
+    pty_.Send("8801043014809\r");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return s.Log().size() == 3; }, 2000)) << s.Log().size();
+    for (const dialogs::Shown &shown : s.Log()) {
+      EXPECT_EQ(shown.kind, dialogs::Kind::MessageBox);
+      EXPECT_EQ(shown.icon, dialogs::Icon::Critical);
+      EXPECT_TRUE(shown.text.startsWith("오류번호 : ")) << shown.text.toStdString();
+    }
+  }
+  const QStringList lines = log.Lines();
+  ASSERT_EQ(lines.size(), 3);
+  for (const QString &line : lines) EXPECT_TRUE(line.contains("GdsCode")) << line.toStdString();
+  EXPECT_EQ(Code(1), "8801043014809");
+  EXPECT_EQ(main_->vaSpread1->CellValue(1, ColGdsKey), "");
+
+  goDbMain.Execute("ALTER TABLE GdsCodeAway RENAME TO GdsCode");
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+  EXPECT_EQ(main_->vaSpread1->CellValue(1, ColGdsKey), "1");
+}
+
 TEST_F(ScanEntryTest, ACodeScannedWhileTheClosingScreenIsOpenWaitsInThePort) {
   ASSERT_TRUE(pty_.Ok());
   LoginWithScanner(false);

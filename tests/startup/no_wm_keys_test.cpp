@@ -289,6 +289,23 @@ TEST_F(NoWindowManagerTest, TheSaleScreenTakesKeysAfterTheCustomerScreenAndTheDe
   EXPECT_FALSE(FocusedWindow("^전표조회$", 60).isEmpty()) << "the number typed after 확인; " << Log();
 }
 
+// After a recall in the Del panel its keys are on 확인: Esc closes the panel there too, and
+// the next code typed rings up behind the recalled lines.
+TEST_F(NoWindowManagerTest, EscClosesTheDelPanelAfterARecallAndTheNextCodeRingsUp) {
+  StartProgram("1024x768");
+  const QString sale = LogIn();
+  ASSERT_FALSE(sale.isEmpty()) << Log();
+  const int coke = 3, cokes = LinesOf(coke);
+  Key("Delete");
+  Type("171210");  // the demo's card chit
+  Key("Return");
+  Key("Escape");
+  Type("8801094013007");
+  Key("Return");
+  EXPECT_TRUE(RingsUp(coke, cokes)) << "the code typed after Esc; " << Log();
+  EXPECT_EQ(Focus(), sale);
+}
+
 // Backspace takes back the last character typed into the code cell: a scale code's last
 // amount digit mended rings the goods up at the amount meant.
 TEST_F(NoWindowManagerTest, BackspaceMendsTheCodeBeingTyped) {
