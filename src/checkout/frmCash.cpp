@@ -575,6 +575,13 @@ void frmCash::ShowChitTender() {
 
 void frmCash::BoxChange(QLineEdit *box) {
   const QString text = box->text();
+  // The card box of an approval at hand holds what the card paid: typed over, the change
+  // would count money that was never taken.
+  if (box == txtCard)
+    if (const CardRetRec *approval = ApprovalAtHand(); approval && NumberIn(text) != approval->Gum) {
+      box->setText(FmtAmt(approval->Gum, 0));
+      return;
+    }
   if (box != txtDisCoinPoint && text.size() > 13) {
     dlg::MsgBox(QStringLiteral("입력된 숫자가 범위를 넘었습니다."), dlg::kInformation,
                 QStringLiteral("입력오류"));
@@ -634,7 +641,9 @@ void frmCash::BoxLostFocus(QLineEdit *box) {
       return;
     }
   }
-  if (box == txtCard && !a.IsZero()) {
+  // A box that holds the approval at hand has nothing to hand off: the card road would take
+  // the focus back into it, and no key or click could leave it.
+  if (box == txtCard && !a.IsZero() && !ApprovalAtHand()) {
     cardHandOff_->start();
     return;
   }

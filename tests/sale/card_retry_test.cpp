@@ -4,6 +4,7 @@
 // A sale given up instead tells the cashier that the card was charged.
 #include <QDirIterator>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -200,6 +201,82 @@ TEST_P(CardRetryTest, ASaleGivenUpSaysTheCardWasCharged) {
   Ring();
   Press(main_, Qt::Key_F10);
   EXPECT_EQ(s.Texts().size(), 1);
+}
+
+// The card box holding the kept approval is left like any other box, by key or click;
+// typing over it changes neither the card amount nor the change; and the save books the
+// approval once.
+TEST_P(CardRetryTest, TheCardBoxOfAKeptApprovalLetsTheCashierMoveOn) {
+  const struct {
+    const char *name;
+    QStringList steps;       // after a click into the card box; the last one saves
+    const char *focusAfter;  // where the first step puts the keyboard ("" for no check)
+  } cases[] = {
+      {"Enter, Enter", {"enter", "enter"}, "cmdSave"},
+      {"Tab, Enter", {"tab", "enter"}, "cmdSave"},
+      {"F2, 기 록", {"f2", "save"}, "txtPayGum"},
+      {"a click on the cash box, 기 록", {"cash", "save"}, "txtPayGum"},
+      {"기 록", {"save"}, ""},
+      {"typed over, Enter, Enter", {"type100", "enter", "enter"}, "txtCard"},
+  };
+  int charges = 0;
+  const int before = Chits();
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.name);
+    Ring();
+    {
+      dialogs::Script s;
+      ChargeAndFail(s);
+    }
+    ASSERT_EQ(agent_->Journal().size(), ++charges);
+    const QString approval = QString::number(40000000 + charges);
+
+    dialogs::Script s;
+    s.OnForm("frmPrintOnOff", [](QWidget &w) { static_cast<frmPrintOnOff &>(w).ChoosePrintOff(); });
+    s.OnForm("frmCash", [&](QWidget &w) {
+      auto &f = static_cast<frmCash &>(w);
+      // Pressed and released where the pointer is, with what runs between, as a mouse gives it.
+      auto click = [&](QWidget *target) {
+        const QPoint at = target->mapTo(&f, target->rect().center());
+        QTest::mousePress(f.windowHandle(), Qt::LeftButton, {}, at);
+        QApplication::processEvents();
+        QTest::mouseRelease(f.windowHandle(), Qt::LeftButton, {}, at);
+        QApplication::processEvents();
+      };
+      QApplication::processEvents();
+      click(f.txtCard);
+      ASSERT_EQ(QApplication::focusWidget(), f.txtCard);
+      for (int i = 0; i < c.steps.size() && f.isVisible(); ++i) {
+        const QString &step = c.steps[i];
+        if (step == "enter") Press(&w, Qt::Key_Return);
+        else if (step == "tab") Press(&w, Qt::Key_Tab);
+        else if (step == "f2") Press(&w, Qt::Key_F2);
+        else if (step == "cash") click(f.txtPayGum);
+        else if (step == "save") click(f.cmdSave);
+        else
+          for (QChar ch : step.mid(4)) QTest::keyClick(QApplication::focusWidget(), ch.toLatin1());
+        QApplication::processEvents();
+        if (!f.isVisible()) break;
+        EXPECT_EQ(f.txtCard->text(), "900") << "after " << step.toStdString();
+        EXPECT_EQ(f.lblReGum->text(), "0") << "after " << step.toStdString();
+        QWidget *focus = QApplication::focusWidget();
+        if (i == 0 && *c.focusAfter) {
+          EXPECT_EQ(focus ? focus->objectName().toStdString() : "", c.focusAfter);
+        }
+      }
+      if (f.isVisible()) {
+        ADD_FAILURE() << "the payment screen stayed open";
+        static_cast<QDialog &>(w).reject();
+      }
+    });
+    Press(main_, Qt::Key_Return);
+    EXPECT_EQ(giCashSaved, 1) << s.Texts().join(" | ").toStdString();
+    EXPECT_EQ(agent_->Journal().size(), charges) << "no second charge";
+    EXPECT_EQ(Chits(QStringLiteral("PctCmitNo='%1' And PctCard=900 And PctMoney=0 And PctCGum=0")
+                        .arg(approval)),
+              1);
+    EXPECT_EQ(Chits() - before, charges);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, CardRetryTest, ::testing::Bool(),
