@@ -1502,21 +1502,21 @@ std::optional<QLineEdit *> frmCash::TrySave(Currency cardGum) {
     req.visit = ac.visit;
     const CommitResult res = CommitSaleChit(req);
     if (!res.saved) {
-      FailSave(res.error);
+      FailSave(res.error, res.fault);
       return std::nullopt;
     }
     FinishSale(ac.visit);
   } catch (const std::exception &e) {
     // Nothing was written: the sale stays on the sale screen.
-    QString text = QStringLiteral("[저장오류:") + QString::fromUtf8(e.what()) + "]";
-    if (auto *db = dynamic_cast<const orv::db::DbError *>(&e))
-      text = QStringLiteral("[저장오류:") + db->Description + "]";
-    FailSave(text);
+    auto *db = dynamic_cast<const orv::db::DbError *>(&e);
+    const QString text = QStringLiteral("[저장오류:") +
+                         (db ? db->Description : QString::fromUtf8(e.what())) + "]";
+    FailSave(text, db ? FaultOfSave(db->Number, db->Description) : SaveFault::Database);
   }
   return std::nullopt;
 }
 
-void frmCash::FailSave(QString text) {
+void frmCash::FailSave(QString error, SaveFault fault) {
   if (cancelMade_.IsSet()) {
     gtKeptCancel = cancelMade_;
     const QString line = QStringLiteral("반품 저장 실패, 카드취소 보관: 전표 ") + cancelMade_.chitDate + "-" +
@@ -1526,14 +1526,19 @@ void frmCash::FailSave(QString text) {
                          QStringLiteral(" 금액 ") + FmtAmt(cancelMade_.cancel.Gum, 0);
     TryWriteLog(9, line);  // the box below names the cancellation too
   }
+  // The cashier reads what failed in words; the error and its statement go to the log.
+  QString shown = SaveFailureText(fault);
   if (!gtCardRet.CmitNo.isEmpty()) {
-    text += QStringLiteral("\r\n카드승인번호 : ") + gtCardRet.CmitNo +
-            QStringLiteral("  승인금액 : ") + FmtAmt(gtCardRet.Gum, 0);
+    const QString approval = QStringLiteral("카드승인번호 : ") + gtCardRet.CmitNo +
+                             QStringLiteral("  승인금액 : ") + FmtAmt(gtCardRet.Gum, 0);
+    shown += QStringLiteral("\r\n") + approval;
+    error += QStringLiteral("  ") + approval;
   }
   giCashSaved = 0;
   miSaveBusy = 0;
   CloseScreen();
-  orv::ReportError(text, {});
+  orv::ReportError(error, fault == SaveFault::CreditChitMissing ? QString() : QStringLiteral("저장실패"),
+                   shown);
 }
 
 // After both commits: whatever fails here, the sale is saved and is never paid twice.
