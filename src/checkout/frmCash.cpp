@@ -1171,8 +1171,12 @@ QLineEdit *frmCash::RefusedTender() {
   const Currency total = gtPanChit.PctHab;
   const TenderRefusal r = CheckTenderSigns(total, NumberIn(lblHabGum->text()), a);
   if (r.fault == TenderFault::None) return nullptr;
-  dlg::MsgBox(TenderRefusalText(r, total < Currency()), dlg::kInformation,
-              QStringLiteral("입력오류"));
+  QString text = TenderRefusalText(r, total < Currency());
+  // The card box holds an approval the sale shrank below: that approval is what is refused.
+  if (const CardRetRec *approval = ApprovalAtHand();
+      approval && r.fault == TenderFault::OverRest && r.box == kTndCard)
+    text = ApprovalOverRestText(approval->CmitNo, approval->Gum, r.rest);
+  dlg::MsgBox(text, dlg::kInformation, QStringLiteral("입력오류"));
   return boxes[r.box];
 }
 

@@ -369,6 +369,41 @@ TEST_P(CardRetryTest, AFailedSaveSaysInWordsWhatFailedAndLogsTheError) {
   }
 }
 
+// A sale shrunk on the sale screen below the approval its failed save kept: whichever key
+// saves, the refusal names that approval, nothing is saved and the card is not charged again.
+TEST_P(CardRetryTest, ASaleShrunkBelowItsKeptApprovalIsRefusedNamingTheApproval) {
+  Ring();
+  Ring();  // 1,800
+  {
+    dialogs::Script s;
+    ChargeAndFail(s);
+  }
+  Press(main_, Qt::Key_F10);  // the second line off: 900 left
+  const QString refusal = QStringLiteral(
+      "카드승인(승인번호 40000001, 1,800원)이 남은 결제금액 900원을 넘습니다. "
+      "판매를 승인금액에 맞추거나 카드승인을 취소하세요.");
+  for (const bool byKey : {true, false}) {
+    SCOPED_TRACE(byKey ? "F3" : "기 록");
+    dialogs::Script s;
+    s.OnForm("frmCash", [&](QWidget &w) {
+      auto &f = static_cast<frmCash &>(w);
+      QApplication::processEvents();
+      EXPECT_EQ(f.txtCard->text(), "1,800");
+      if (byKey)
+        Press(&w, Qt::Key_F3);
+      else
+        QTest::mouseClick(f.cmdSave, Qt::LeftButton);
+      QApplication::processEvents();
+      EXPECT_TRUE(f.isVisible());
+      static_cast<QDialog &>(w).reject();
+    });
+    Press(main_, Qt::Key_Return);
+    EXPECT_EQ(s.Texts().join(" | ").toStdString(), refusal.toStdString());
+  }
+  EXPECT_EQ(giCashSaved, 0);
+  EXPECT_EQ(agent_->Journal().size(), 1);
+}
+
 // The shop's main database on the PostgreSQL server, the checkout online.
 class CardRetryOnServer : public CardSaleTest {
  protected:
