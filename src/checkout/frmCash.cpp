@@ -1618,9 +1618,9 @@ void frmCash::FinishSale(const VisitWrite &) {
   CloseScreen();
   giDspMoneyChk = giDspCash = giDspCardChk = giDspDisCard = 0;
   if (!failed.isEmpty())
-    dlg::MsgBox(QStringLiteral("판매는 저장되었습니다. 다음 작업에 실패했습니다:\r\n") +
-                    failed.join("\r\n"),
-                dlg::kExclamation, QStringLiteral("저장후 오류"));
+    orv::ReportError(failed.join(QStringLiteral(" / ")), QStringLiteral("저장후 오류"),
+                     QStringLiteral("판매는 저장되었습니다. 다음 작업에 실패했습니다:\r\n") +
+                         failed.join("\r\n"));
 }
 
 // ====================================================================== entry
