@@ -259,6 +259,25 @@ TEST_P(CommitTest, EventRowAndLastChitSettings) {
   EXPECT_EQ(rs.Field(4).toString().trimmed(), "12500,20000");
 }
 
+// What the cashier is told a failed save ran into, read from the error the save reached.
+TEST(SaveFaultOf, ALockedDatabaseAndAServerNotReachedAreToldApart) {
+  const struct {
+    const char *error;
+    SaveFault fault;
+  } cases[] = {
+      {"[PairCommit:5:database is locked]", SaveFault::Busy},
+      {"[gsPanChitInsSql:517:database is locked]", SaveFault::Busy},
+      {"[gsPanChitInsSql:-2147217900:ERROR:  deadlock detected]", SaveFault::Busy},
+      {"[PairCommit:-2147217871:데이터베이스 서버가 10초 동안 응답하지 않습니다]",
+       SaveFault::Unreachable},
+      {"[SettlePairJournal:8006:server closed the connection unexpectedly]", SaveFault::Unreachable},
+      {"[gsPanChitInsSql:3704:연결이 닫혔습니다]", SaveFault::Unreachable},
+      {"[gsPanChitInsSql:1555:UNIQUE constraint failed: PanChit2403.PctChtNo]", SaveFault::Database},
+      {"[저장오류:disk full]", SaveFault::Database},
+  };
+  for (const auto &c : cases) EXPECT_EQ(FaultOfSaveError(QString::fromUtf8(c.error)), c.fault) << c.error;
+}
+
 INSTANTIATE_TEST_SUITE_P(Setups, CommitTest, ::testing::ValuesIn(chittest::kAllSetups),
                          chittest::SetupName);
 
