@@ -575,6 +575,13 @@ void frmCash::ShowChitTender() {
 
 void frmCash::BoxChange(QLineEdit *box) {
   const QString text = box->text();
+  // The card box of an approval at hand holds what the card paid: typed over, the change
+  // would count money that was never taken.
+  if (box == txtCard)
+    if (const CardRetRec *approval = ApprovalAtHand(); approval && NumberIn(text) != approval->Gum) {
+      box->setText(FmtAmt(approval->Gum, 0));
+      return;
+    }
   if (box != txtDisCoinPoint && text.size() > 13) {
     dlg::MsgBox(QStringLiteral("입력된 숫자가 범위를 넘었습니다."), dlg::kInformation,
                 QStringLiteral("입력오류"));
@@ -634,7 +641,9 @@ void frmCash::BoxLostFocus(QLineEdit *box) {
       return;
     }
   }
-  if (box == txtCard && !a.IsZero()) {
+  // A box that holds the approval at hand has nothing to hand off: the card road would take
+  // the focus back into it, and no key or click could leave it.
+  if (box == txtCard && !a.IsZero() && !ApprovalAtHand()) {
     cardHandOff_->start();
     return;
   }
@@ -1168,8 +1177,12 @@ QLineEdit *frmCash::RefusedTender() {
   const Currency total = gtPanChit.PctHab;
   const TenderRefusal r = CheckTenderSigns(total, NumberIn(lblHabGum->text()), a);
   if (r.fault == TenderFault::None) return nullptr;
-  dlg::MsgBox(TenderRefusalText(r, total < Currency()), dlg::kInformation,
-              QStringLiteral("입력오류"));
+  QString text = TenderRefusalText(r, total < Currency());
+  // The card box holds an approval the sale shrank below: that approval is what is refused.
+  if (const CardRetRec *approval = ApprovalAtHand();
+      approval && r.fault == TenderFault::OverRest && r.box == kTndCard)
+    text = ApprovalOverRestText(approval->CmitNo, approval->Gum, r.rest);
+  dlg::MsgBox(text, dlg::kInformation, QStringLiteral("입력오류"));
   return boxes[r.box];
 }
 
@@ -1499,21 +1512,21 @@ std::optional<QLineEdit *> frmCash::TrySave(Currency cardGum) {
     req.visit = ac.visit;
     const CommitResult res = CommitSaleChit(req);
     if (!res.saved) {
-      FailSave(res.error);
+      FailSave(res.error, res.fault);
       return std::nullopt;
     }
     FinishSale(ac.visit);
   } catch (const std::exception &e) {
     // Nothing was written: the sale stays on the sale screen.
-    QString text = QStringLiteral("[저장오류:") + QString::fromUtf8(e.what()) + "]";
-    if (auto *db = dynamic_cast<const orv::db::DbError *>(&e))
-      text = QStringLiteral("[저장오류:") + db->Description + "]";
-    FailSave(text);
+    auto *db = dynamic_cast<const orv::db::DbError *>(&e);
+    const QString text = QStringLiteral("[저장오류:") +
+                         (db ? db->Description : QString::fromUtf8(e.what())) + "]";
+    FailSave(text, db ? FaultOfSave(db->Number, db->Description) : SaveFault::Database);
   }
   return std::nullopt;
 }
 
-void frmCash::FailSave(QString text) {
+void frmCash::FailSave(QString error, SaveFault fault) {
   if (cancelMade_.IsSet()) {
     gtKeptCancel = cancelMade_;
     const QString line = QStringLiteral("반품 저장 실패, 카드취소 보관: 전표 ") + cancelMade_.chitDate + "-" +
@@ -1523,14 +1536,19 @@ void frmCash::FailSave(QString text) {
                          QStringLiteral(" 금액 ") + FmtAmt(cancelMade_.cancel.Gum, 0);
     TryWriteLog(9, line);  // the box below names the cancellation too
   }
+  // The cashier reads what failed in words; the error and its statement go to the log.
+  QString shown = SaveFailureText(fault);
   if (!gtCardRet.CmitNo.isEmpty()) {
-    text += QStringLiteral("\r\n카드승인번호 : ") + gtCardRet.CmitNo +
-            QStringLiteral("  승인금액 : ") + FmtAmt(gtCardRet.Gum, 0);
+    const QString approval = QStringLiteral("카드승인번호 : ") + gtCardRet.CmitNo +
+                             QStringLiteral("  승인금액 : ") + FmtAmt(gtCardRet.Gum, 0);
+    shown += QStringLiteral("\r\n") + approval;
+    error += QStringLiteral("  ") + approval;
   }
   giCashSaved = 0;
   miSaveBusy = 0;
   CloseScreen();
-  orv::ReportError(text, {});
+  orv::ReportError(error, fault == SaveFault::CreditChitMissing ? QString() : QStringLiteral("저장실패"),
+                   shown);
 }
 
 // After both commits: whatever fails here, the sale is saved and is never paid twice.
@@ -1606,9 +1624,9 @@ void frmCash::FinishSale(const VisitWrite &) {
   CloseScreen();
   giDspMoneyChk = giDspCash = giDspCardChk = giDspDisCard = 0;
   if (!failed.isEmpty())
-    dlg::MsgBox(QStringLiteral("판매는 저장되었습니다. 다음 작업에 실패했습니다:\r\n") +
-                    failed.join("\r\n"),
-                dlg::kExclamation, QStringLiteral("저장후 오류"));
+    orv::ReportError(failed.join(QStringLiteral(" / ")), QStringLiteral("저장후 오류"),
+                     QStringLiteral("판매는 저장되었습니다. 다음 작업에 실패했습니다:\r\n") +
+                         failed.join("\r\n"));
 }
 
 // ====================================================================== entry

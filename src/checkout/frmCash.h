@@ -10,6 +10,7 @@
 
 #include "checkout/accrual.h"
 #include "checkout/checkout_globals.h"
+#include "checkout/sale_commit.h"
 #include "core/currency.h"
 
 class QCheckBox;
@@ -156,8 +157,9 @@ class frmCash : public QDialog {
   // in (nullptr for none); nullopt once the sale was saved or the save failed.
   std::optional<QLineEdit *> TrySave(orv::Currency cardGum);
   void FinishSale(const orv::checkout::VisitWrite &visit);
-  // A save that did not land: the screen closes and says so, naming a card approval taken.
-  void FailSave(QString text);
+  // A save that did not land: the screen closes and says in words what failed, naming a
+  // card approval taken; error goes to the day's log.
+  void FailSave(QString error, orv::checkout::SaveFault fault);
   QList<QLineEdit *> TenderBoxes() const;
 
   QPointer<orv::serial::Port> poleDisplay_;

@@ -143,6 +143,12 @@ QString TenderRefusalText(const TenderRefusal &r, bool isReturn) {
   return {};
 }
 
+QString ApprovalOverRestText(const QString &cmitNo, Currency approved, Currency rest) {
+  return QStringLiteral("카드승인(승인번호 ") + cmitNo + ", " + FmtAmt(approved, 0) +
+         QStringLiteral("원)이 남은 결제금액 ") + FmtAmt(Abs(rest), 0) +
+         QStringLiteral("원을 넘습니다. 판매를 승인금액에 맞추거나 카드승인을 취소하세요.");
+}
+
 Currency ChangeOf(Currency due, Currency received) {
   const Currency change = received - due;
   if (due < Currency() && change > Currency()) return {};

@@ -66,6 +66,9 @@ TenderRefusal CheckTenderSigns(Currency total, Currency due, const TenderAmounts
 
 // The message of a refusal, naming the box by its row caption.
 QString TenderRefusalText(const TenderRefusal &r, bool isReturn);
+// The message of a card approval taken for more than the sale now leaves to pay (the sale
+// shrank after the card was charged), naming the approval.
+QString ApprovalOverRestText(const QString &cmitNo, Currency approved, Currency rest);
 
 // The change the payment screen shows: received minus due. A return gives money back:
 // what is still to give back is no change, so a return shows none until its tenders cover

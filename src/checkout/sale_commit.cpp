@@ -1,5 +1,8 @@
 #include "checkout/sale_commit.h"
 
+#include <QRegularExpression>
+#include <algorithm>
+
 #include "checkout/money_ops.h"
 #include "chit/pair_commit.h"
 #include "chit/pan_money.h"
@@ -8,13 +11,13 @@
 #include "chit/sale_savers.h"
 #include "chit/saver_state.h"
 #include "checkout/checkout_globals.h"
+#include "core/application.h"
 #include "core/byte_text.h"
 #include "core/dates.h"
 #include "core/globals.h"
 #include "core/pos_settings.h"
 #include "core/values.h"
 #include "customer/onemoa.h"
-#include "platform/dialogs.h"
 #include "platform/settings_store.h"
 #include "sync/go_offline.h"
 
@@ -87,7 +90,56 @@ QString StoreError(const QString &description) {
   return QStringLiteral("[저장오류:") + description + "]";
 }
 
+bool HasAny(const QString &text, std::initializer_list<const char *> parts) {
+  for (const char *p : parts)
+    if (text.contains(QString::fromUtf8(p), Qt::CaseInsensitive)) return true;
+  return false;
+}
+
 }  // namespace
+
+SaveFault FaultOfSave(long number, const QString &text) {
+  // SQLite's busy and locked, with their extended codes.
+  constexpr long kBusy[] = {5, 6, 261, 262, 517, 518, 773};
+  if (std::find(std::begin(kBusy), std::end(kBusy), number) != std::end(kBusy) ||
+      HasAny(text, {"database is locked", "database table is locked", "could not obtain lock",
+                    "deadlock detected", "lock timeout"}))
+    return SaveFault::Busy;
+  // PostgreSQL's connection class (08…) and our own for a closed or silent connection.
+  if (number == orv::db::kErrNoAnswer || number == orv::db::kErrNotOpen ||
+      (number >= 8000 && number < 9000) ||
+      HasAny(text, {"server closed the connection", "could not connect", "no connection to the server",
+                    "terminating connection", "connection refused", "연결이 닫", "응답하지 않습니다"}))
+    return SaveFault::Unreachable;
+  // A driver may lose the reason with the connection: ask the server itself.
+  if (giOnLine == 1 && goDbMain.IsOpen() && !goDbMain.Answers(kProbeLimitMs, kProbeGraceMs))
+    return SaveFault::Unreachable;
+  return SaveFault::Database;
+}
+
+SaveFault FaultOfSaveError(const QString &error) {
+  static const QRegularExpression numbered(QStringLiteral("^\\[[^:\\]]*:(-?\\d+):"));
+  const QRegularExpressionMatch m = numbered.match(error);
+  return FaultOfSave(m.hasMatch() ? m.captured(1).toLong() : 0, error);
+}
+
+QString SaveFailureText(SaveFault fault) {
+  const QString kept = QStringLiteral("\r\n판매는 판매 화면에 그대로 있습니다.");
+  switch (fault) {
+    case SaveFault::CreditChitMissing:
+      return QStringLiteral("외상전표를 찾을수없습니다.");
+    case SaveFault::OutcomeUnknown:
+      return QStringLiteral("메인 저장 여부를 확인할 수 없습니다.") + kept;
+    case SaveFault::Busy:
+      return QStringLiteral("판매를 저장하지 못했습니다: 다른 작업이 데이터베이스를 쓰고 있습니다.") +
+             kept + QStringLiteral(" 잠시 후 다시 저장하세요.");
+    case SaveFault::Unreachable:
+      return QStringLiteral("판매를 저장하지 못했습니다: 데이터베이스 서버에 연결할 수 없습니다.") + kept;
+    case SaveFault::Database:
+      break;
+  }
+  return QStringLiteral("판매를 저장하지 못했습니다: 데이터베이스에 기록할 수 없습니다.") + kept;
+}
 
 CommitResult CommitSaleChit(const CommitRequest &req) {
   const PanChitRec chit = gtPanChit;
@@ -128,7 +180,7 @@ CommitResult CommitSaleChit(const CommitRequest &req) {
       if (req.withCustomer) GoTsOffline();
       return {};
     } catch (const CreditChitMissing &) {
-      result.creditChitMissing = true;
+      result.fault = SaveFault::CreditChitMissing;
       return QStringLiteral("외상전표를 찾을수없습니다.");
     } catch (const DbError &e) {
       return StoreError(e.Description);
@@ -138,6 +190,7 @@ CommitResult CommitSaleChit(const CommitRequest &req) {
   };
 
   orv::chit::PairOutcome out;
+  long number = 0;  // of an error that reaches here as itself
   try {
     if (req.oisangPay) {
       // The journal names the POS copy the settlement removes.
@@ -152,11 +205,16 @@ CommitResult CommitSaleChit(const CommitRequest &req) {
     out = orv::chit::PairCommit(work, replacedDate, replacedNo);
   } catch (const DbError &e) {
     out = {orv::chit::PairResult::Failed, StoreError(e.Description)};
+    number = e.Number;
   }
   if (!out.saved()) {
     restore();
     result.error = out.error;
-    if (!result.error.startsWith('[') && !result.creditChitMissing)
+    if (out.result == orv::chit::PairResult::Unknown)
+      result.fault = SaveFault::OutcomeUnknown;
+    else if (result.fault != SaveFault::CreditChitMissing)
+      result.fault = number != 0 ? FaultOfSave(number, result.error) : FaultOfSaveError(result.error);
+    if (!result.error.startsWith('[') && result.fault != SaveFault::CreditChitMissing)
       result.error = StoreError(result.error);
     return result;
   }
@@ -234,8 +292,7 @@ void WriteOiIpgumWnjg() {
     }
   });
   if (failed)
-    orv::dialogs::MsgBox(QStringLiteral("기록중 오류발생...... !"), orv::dialogs::kOkOnly,
-                         QStringLiteral("확인"));
+    orv::ReportError(*failed, QStringLiteral("확인"), QStringLiteral("기록중 오류발생...... !"));
 }
 
 bool SaveLastChitSettings(const QString &date, int32_t chtNo) {

@@ -18,15 +18,34 @@ struct CommitRequest {
   VisitWrite visit;        // the visit counter of the accrual
 };
 
+// What kept a sale from being saved, as the cashier is told.
+enum class SaveFault {
+  Database,           // the database refused it
+  Busy,               // another program or checkout held the database
+  Unreachable,        // the database server could not be reached
+  CreditChitMissing,  // the picked credit chit or its POS copy is gone
+  OutcomeUnknown,     // the main database went away during its commit
+};
+
 struct CommitResult {
   bool saved = false;
-  bool creditChitMissing = false;  // "외상전표를 찾을수없습니다."
-  QString error;                   // the text to show when not saved
+  SaveFault fault = SaveFault::Database;
+  QString error;  // when not saved: the failure for the day's log, statements and all
 };
 
 // From BeginTrans to the commits. On failure both databases are rolled back and the chit
 // records are as on entry. The records then hold the saved chit (with its number).
 CommitResult CommitSaleChit(const CommitRequest &req);
+
+// The fault of a failed save from the engine's error number (0 when unknown) and the
+// error's text: a locked database, or a server not reached, by the number or the text;
+// online, a main database that does not answer now counts as not reached.
+SaveFault FaultOfSave(long number, const QString &text);
+// The same from a saver's "[name:number:text]" (a text without a number: number 0).
+SaveFault FaultOfSaveError(const QString &error);
+// The cashier's box of a save that did not land: what failed, in words, and that the sale
+// stays on the sale screen. No error number or statement: those go to the day's log.
+QString SaveFailureText(SaveFault fault);
 
 // Receivables of a trade partner: its check flag and limit into giTrsMisuCheck and
 // gcTrsMisuLimit, and its balance of the work month.

@@ -8,6 +8,7 @@
 #include "chit/pos_event.h"
 #include "chit/records.h"
 #include "chit/saver_state.h"
+#include "core/application.h"
 #include "core/dates.h"
 #include "core/globals.h"
 #include "core/pos_settings.h"
@@ -448,10 +449,12 @@ PairOutcome PairCommit(const std::function<QString()> &work, const QString &repl
   }
 
   Step("pos-commit");
+  std::optional<DbError> copyFailed;
   try {
     pos->Commit();
     return {PairResult::Saved, {}};
-  } catch (const DbError &) {
+  } catch (const DbError &e) {
+    copyFailed = e;
   }
   // The sale is saved; write its copy again at once, else at the next settlement.
   try {
@@ -460,7 +463,7 @@ PairOutcome PairCommit(const std::function<QString()> &work, const QString &repl
     SettlePairJournal();
     return {PairResult::Saved, {}};
   } catch (const DbError &) {
-    orv::dialogs::MsgBox(kCopyPendingText, orv::dialogs::kExclamation, kPairTitle);
+    orv::ReportError(*copyFailed, kPairTitle, kCopyPendingText);
     return {PairResult::CopyPending, {}};
   }
 }

@@ -10,13 +10,13 @@
 #include "chit/saver_state.h"
 #include "chit/ts_records.h"
 #include "chit/unique_key.h"
+#include "core/application.h"
 #include "core/card_ret.h"
 #include "core/dates.h"
 #include "core/globals.h"
 #include "core/options.h"
 #include "core/values.h"
 #include "platform/clock.h"
-#include "platform/dialogs.h"
 
 using orv::chit::StepFailure;
 using orv::db::Connection;
@@ -91,8 +91,9 @@ QStringList EtcDeletes(const QString &chit, const QString &gods, const QString &
           " Delete From " + speed + " Where " + g + "SDate=" + d + " And " + g + "SChtNo=" + n};
 }
 
+// The step's own box (the failing statement, or its fixed message), with its log line.
 void ShowFailure(const StepFailure &f) {
-  if (!f.shown.isEmpty()) orv::dialogs::MsgBox(f.shown, orv::dialogs::kOkOnly);
+  if (!f.shown.isEmpty()) orv::ReportError(f.label + QStringLiteral(": ") + f.shown, {}, f.shown);
 }
 
 QString FailText(const StepFailure &f) {

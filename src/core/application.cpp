@@ -134,6 +134,10 @@ void ReportError(const QString &text, const QString &title) {
   reportWorded(text, title, text);
 }
 
+void ReportError(const QString &error, const QString &title, const QString &text) {
+  reportWorded(error, title, text);
+}
+
 void LogAndGoOn(std::exception_ptr error, const QString &where) {
   try {
     std::rethrow_exception(error);

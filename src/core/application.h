@@ -39,6 +39,9 @@ void ReportError(std::exception_ptr error, const QString &title, const QString &
 // A failure that reached the caller already in words (a saver's "[name:number:text]"):
 // the box shows text, the log line the same after title.
 void ReportError(const QString &text, const QString &title);
+// The same for a screen that words its box itself: the box shows text; the log line is
+// error (the failure as it reached the caller, statements and all) after title.
+void ReportError(const QString &error, const QString &title, const QString &text);
 
 // Where the work goes on past a failure without a box (a device checked at load, a side
 // step that may fail): the error is written to the daily log under where; the program

@@ -6,13 +6,12 @@
 #include <QStringList>
 
 #include "chit/records.h"
+#include "core/application.h"
 #include "core/card_ret.h"
 #include "core/pos_settings.h"
-#include "core/daily_log.h"
 #include "core/text_format.h"
 #include "platform/colors.h"
 #include "platform/widget_colors.h"
-#include "platform/dialogs.h"
 #include "platform/db.h"
 #include "platform/settings_store.h"
 #include "van/card_log.h"
@@ -96,10 +95,5 @@ void ReportNotKept(const QStringList &notKept, const QString &what, const QStrin
                        FmtAmt(gum, 0) + QStringLiteral(" 의 ") + what +
                        QStringLiteral(" 되었으나 기록하지 못했습니다: ") +
                        notKept.join(QStringLiteral(", "));
-  try {
-    WriteLog(9, text);
-  } catch (const std::exception &) {
-    // The box below still tells the cashier.
-  }
-  orv::dialogs::MsgBox(text, orv::dialogs::kExclamation, QStringLiteral("카드기록 실패"));
+  orv::ReportError(text, QStringLiteral("카드기록 실패"));
 }

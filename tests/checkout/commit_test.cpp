@@ -155,9 +155,11 @@ TEST_P(CommitTest, SettlesAPickedCreditChit) {
   EXPECT_EQ(Pos("PanChitT2403", "PctCmitNo='NEW'"), 1);
 }
 
-// The ledger's read fails inside the commit: the sale is saved without the ledger line.
+// The ledger's read fails inside the commit: the sale is saved without the ledger line, and
+// the day's log says why.
 TEST_P(CommitTest, ACreditChitIsPaidOffWhenTheCustomerLedgerCannotBeRead) {
   if (!online()) GTEST_SKIP() << "credit sales are online only";
+  orvtest::TempDayLog log;
   PlantCreditChit(true, W(7));
   ASSERT_EQ(Main("PanList2403", "PclChtNo=41"), 1);
   goDbMain.Execute("Drop Table CstWnjg");
@@ -170,6 +172,8 @@ TEST_P(CommitTest, ACreditChitIsPaidOffWhenTheCustomerLedgerCannotBeRead) {
   const CommitResult r = CommitSaleChit(req);
   ASSERT_TRUE(r.saved) << r.error.toStdString();
   EXPECT_EQ(s.Texts(), QStringList{"기록중 오류발생...... !"});
+  ASSERT_EQ(log.Lines().size(), 1);
+  EXPECT_TRUE(log.Lines()[0].contains("CstWnjg", Qt::CaseInsensitive)) << log.Lines()[0].toStdString();
   EXPECT_EQ(Main("PanChit2403", "PctChtNo=41 And PctCmitNo='NEW'"), 1);
   EXPECT_EQ(Main("PanChit2403", "PctCmitNo='OLD'"), 0);
   EXPECT_EQ(Pos("PanChitT2403", "PctCmitNo='NEW'"), 1);
@@ -185,7 +189,7 @@ TEST_P(CommitTest, AMissingCreditChitCopyRollsTheDeletesBack) {
   s.ExpectAllUsed(false);
   const CommitResult r = CommitSaleChit(req);
   EXPECT_FALSE(r.saved);
-  EXPECT_TRUE(r.creditChitMissing);
+  EXPECT_EQ(r.fault, SaveFault::CreditChitMissing);
   EXPECT_EQ(r.error, QStringLiteral("외상전표를 찾을수없습니다."));
   EXPECT_EQ(Main("PanChit2403", "PctChtNo=41 And PctCmitNo='OLD'"), 1);
   EXPECT_EQ(Main("PanGods2403", "PcgChtNo=41"), 2);
@@ -253,6 +257,25 @@ TEST_P(CommitTest, EventRowAndLastChitSettings) {
   EXPECT_EQ(rs.Field(2).toInt(), 0);
   EXPECT_EQ(rs.Field(3).toInt(), 12);
   EXPECT_EQ(rs.Field(4).toString().trimmed(), "12500,20000");
+}
+
+// What the cashier is told a failed save ran into, read from the error the save reached.
+TEST(SaveFaultOf, ALockedDatabaseAndAServerNotReachedAreToldApart) {
+  const struct {
+    const char *error;
+    SaveFault fault;
+  } cases[] = {
+      {"[PairCommit:5:database is locked]", SaveFault::Busy},
+      {"[gsPanChitInsSql:517:database is locked]", SaveFault::Busy},
+      {"[gsPanChitInsSql:-2147217900:ERROR:  deadlock detected]", SaveFault::Busy},
+      {"[PairCommit:-2147217871:데이터베이스 서버가 10초 동안 응답하지 않습니다]",
+       SaveFault::Unreachable},
+      {"[SettlePairJournal:8006:server closed the connection unexpectedly]", SaveFault::Unreachable},
+      {"[gsPanChitInsSql:3704:연결이 닫혔습니다]", SaveFault::Unreachable},
+      {"[gsPanChitInsSql:1555:UNIQUE constraint failed: PanChit2403.PctChtNo]", SaveFault::Database},
+      {"[저장오류:disk full]", SaveFault::Database},
+  };
+  for (const auto &c : cases) EXPECT_EQ(FaultOfSaveError(QString::fromUtf8(c.error)), c.fault) << c.error;
 }
 
 INSTANTIATE_TEST_SUITE_P(Setups, CommitTest, ::testing::ValuesIn(chittest::kAllSetups),

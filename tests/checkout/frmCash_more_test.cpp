@@ -144,6 +144,7 @@ TEST_P(CashFormTest, MerchantDataIsCheckedBeforeTheCardForm) {
 }
 
 TEST_P(CashFormTest, AFailureAfterTheCommitStillCountsTheSaleAsPaid) {
+  orvtest::TempDayLog log;
   // The event row fails after both commits: its table takes no such row.
   goDbMain.Execute("Drop Table PosLogs2403");
   goDbMain.Execute("Create Table PosLogs2403 (PlgOnly int)");
@@ -153,6 +154,8 @@ TEST_P(CashFormTest, AFailureAfterTheCommitStillCountsTheSaleAsPaid) {
   f.cmdSave->click();
   ASSERT_EQ(s.Texts().size(), 1);
   EXPECT_TRUE(s.Texts()[0].startsWith(QStringLiteral("판매는 저장되었습니다.")));
+  ASSERT_EQ(log.Lines().size(), 1);
+  EXPECT_TRUE(log.Lines()[0].contains(QStringLiteral("저장후 오류: 이벤트기록 : "))) << log.Lines()[0].toStdString();
   EXPECT_EQ(giCashSaved, 1);
   EXPECT_EQ(gcCashHab, W(4500));
   EXPECT_TRUE(f.Closed());

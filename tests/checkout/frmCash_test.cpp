@@ -215,7 +215,7 @@ TEST_P(CashFormTest, AFailedSaveKeepsTheCardApprovalForTheRetry) {
       s.OnForm("frmCardChk", [](QWidget &w) { Approve(w, "A77"); });
       Key(Qt::Key_F3, f.txtNo);
       ASSERT_EQ(s.Texts().size(), 1) << s.Texts().join(" | ").toStdString();
-      EXPECT_TRUE(s.Texts()[0].contains(QStringLiteral("[저장오류:")));
+      EXPECT_TRUE(s.Texts()[0].startsWith(QStringLiteral("판매를 저장하지 못했습니다")));
       EXPECT_TRUE(s.Texts()[0].contains("A77"));
       EXPECT_TRUE(s.Texts()[0].contains("4,500"));
     }

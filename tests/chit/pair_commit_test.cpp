@@ -80,11 +80,14 @@ TEST_P(Pair, AFailedPosCommitIsSettledAndTheCopyWrittenFromTheWorkingDatabase) {
     if (QString(step) == "pos-commit") goDbPos.Close();  // the POS database goes away
   });
   orv::dialogs::Script script;
+  orvtest::TempDayLog log;
   auto out = PairCommit(SaveBoth);
   EXPECT_EQ(out.result, PairResult::CopyPending);
   EXPECT_TRUE(out.saved());
   EXPECT_EQ(script.Texts(),
             QStringList{"판매는 저장되었습니다. POS 사본은 다음 저장 때 다시 씁니다"});
+  ASSERT_EQ(log.Lines().size(), 1);  // with why the copy was not written
+  EXPECT_TRUE(log.Lines()[0].contains(QStringLiteral("저장확인: 오류번호 : "))) << log.Lines()[0].toStdString();
   orv::chit::SetPairStepHook({});
   goDbPos.Open(posText);
   EXPECT_EQ(PosCopies(), 0);

@@ -85,7 +85,7 @@ struct FailCase {
   const char *name;
   const char *plant;   // statement on goDbMain that makes the step fail
   const char *prefix;  // the error text begins so
-  const char *shown;   // the box begins so
+  const char *shown;   // the box (and the log line after the step's name) begins so
   bool listNumbered;   // PclChtNo was written before the failure
 };
 
@@ -114,6 +114,7 @@ TEST_P(SaleSavers, EachKindOfStepFailsWithItsLabelBoxRollbackAndRecordsRestored)
     SCOPED_TRACE(c.name);
     TearDown();
     SetUp();
+    orvtest::TempDayLog log;
     chittest::SetOption("PosChitNoSeq", 1);
     if (QString(c.name) == "header") goDbMain.Execute("Drop Table PanChit2403");
     goDbMain.Execute(QString(c.plant).replace("PanChit2403x", "PanChit2403"));
@@ -135,6 +136,11 @@ TEST_P(SaleSavers, EachKindOfStepFailsWithItsLabelBoxRollbackAndRecordsRestored)
     ASSERT_EQ(script.Texts().size(), 1);
     EXPECT_TRUE(script.Texts()[0].startsWith(QString::fromUtf8(c.shown)))
         << script.Texts()[0].toStdString();
+    // The day's log names the step and keeps what the box showed.
+    ASSERT_FALSE(log.Lines().isEmpty());
+    EXPECT_TRUE(log.Lines().last().contains(QString::fromUtf8(c.prefix).mid(1) + " " +
+                                            QString::fromUtf8(c.shown)))
+        << log.Lines().last().toStdString();
     EXPECT_EQ(gsSaveErr, err);
     EXPECT_EQ(glSaveChtNo, 0);
     EXPECT_EQ(gtPanChit.PctChtNo, entry.PctChtNo);
