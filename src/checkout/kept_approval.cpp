@@ -121,9 +121,11 @@ QString LogText(const CardRetRec &a) {
          MaskCardNo(a.CardNo.trimmed());
 }
 
-const QString kKeptSo =
-    QStringLiteral("같은 판매를 다시 결제하면 이 승인으로 기록하고, 프로그램을 다시 시작하면 취소할 수 있습니다.");
-const QString kChoice = QStringLiteral("\r\n\r\n예 : 지금 카드승인을 취소합니다.\r\n아니오 : 승인을 보관합니다. ") + kKeptSo;
+const QString kKeptSo = QStringLiteral(
+    "같은 판매를 다시 결제하면 이 승인으로 기록하고, 프로그램을 다시 시작하면 취소할 수 있습니다.");
+const QString kChoice =
+    QStringLiteral("\r\n\r\n예 : 지금 카드승인을 취소합니다.\r\n아니오 : 승인을 보관합니다. ") +
+    kKeptSo;
 
 KeptApprovalRec *Find(const CardRetRec &a) {
   for (KeptApprovalRec &k : g_kept)
@@ -242,15 +244,18 @@ void OfferKeptApproval(Currency total) {
   if (total <= Currency()) return;
   if (const KeptApprovalRec *k = OfTheSale()) {
     if (k->card.Gum <= total) return;
-    dialogs::MsgBox(QStringLiteral("이 판매의 카드승인 금액이 판매금액 ") + FmtAmt(total, 0) +
-                        QStringLiteral(" 보다 커서 이 승인으로 결제할 수 없습니다.\r\n") +
-                        Named(k->card) + QStringLiteral("\r\n판매를 취소하면 승인을 취소할 수 있습니다."),
-                    dialogs::kExclamation, kTitle);
+    dialogs::MsgBox(
+        QStringLiteral("이 판매의 카드승인 금액이 판매금액 ") + FmtAmt(total, 0) +
+            QStringLiteral(" 보다 커서 이 승인으로 결제할 수 없습니다.\r\n") + Named(k->card) +
+            QStringLiteral("\r\n판매를 지우면 카드승인 취소를 묻습니다. 다른 결제로 마치면 승인은 "
+                           "보관되고, 프로그램을 다시 시작하면 취소할 수 있습니다."),
+        dialogs::kExclamation, kTitle);
     return;
   }
   for (KeptApprovalRec &k : g_kept) {
     if (k.card.Gum > total) continue;
-    if (dialogs::AskYesNo(QStringLiteral("판매전표 없이 보관된 카드승인이 있습니다.\r\n") + Named(k.card) +
+    if (dialogs::AskYesNo(QStringLiteral("판매전표 없이 보관된 카드승인이 있습니다.\r\n") +
+                              Named(k.card) +
                               QStringLiteral("\r\n이 판매의 카드 결제로 기록하시겠습니까?"),
                           kTitle, dialogs::kQuestion)) {
       k.ofTheSale = true;
@@ -265,7 +270,8 @@ void AbandonKeptApproval() {
   k->ofTheSale = false;  // carried from now on, whatever the cashier answers
   const KeptApprovalRec kept = *k;
   // The box tells the cashier even when the line cannot be written.
-  TryWriteLog(kCardLogKind, QStringLiteral("판매 취소, 저장 안 된 카드승인: ") + LogText(kept.card));
+  TryWriteLog(kCardLogKind,
+              QStringLiteral("판매 취소, 저장 안 된 카드승인: ") + LogText(kept.card));
   if (dialogs::AskYesNo(QStringLiteral("카드가 승인되었으나 판매가 저장되지 않았습니다.\r\n") +
                             Named(kept.card) + kChoice,
                         kTitle, dialogs::kExclamation))
@@ -276,11 +282,12 @@ bool ReleaseSaleApproval(const QString &what) {
   const KeptApprovalRec *k = OfTheSale();
   if (!k) return true;
   const KeptApprovalRec kept = *k;
-  if (!dialogs::AskYesNo(QStringLiteral("이 판매는 카드가 승인되었습니다.\r\n") + Named(kept.card) +
-                             QStringLiteral("\r\n카드가 승인된 판매는 ") + what +
-                             QStringLiteral(" 수 없습니다: 결제하거나 카드승인을 취소하세요.\r\n\r\n"
-                                            "지금 카드승인을 취소하시겠습니까?"),
-                         kTitle, dialogs::kExclamation))
+  if (!dialogs::AskYesNo(
+          QStringLiteral("이 판매는 카드가 승인되었습니다.\r\n") + Named(kept.card) +
+              QStringLiteral("\r\n카드가 승인된 판매는 ") + what +
+              QStringLiteral(" 수 없습니다: 결제하거나 카드승인을 취소하세요.\r\n\r\n"
+                             "지금 카드승인을 취소하시겠습니까?"),
+          kTitle, dialogs::kExclamation))
     return false;
   return CancelKeptApproval(kept);
 }
@@ -313,15 +320,17 @@ void TellKeptApprovalsAtStart() {
     TryWriteLog(kCardLogKind, QStringLiteral("보관된 카드승인, 판매전표 없음: ") + LogText(k.card));
   }
   const QList<KeptApprovalRec> told = g_kept;
-  if (dialogs::AskYesNo(QStringLiteral("카드가 승인되었으나 판매가 저장되지 않은 승인이 있습니다.\r\n") +
-                            lines.join(QStringLiteral("\r\n")) + kChoice,
-                        kTitle, dialogs::kExclamation))
+  if (dialogs::AskYesNo(
+          QStringLiteral("카드가 승인되었으나 판매가 저장되지 않은 승인이 있습니다.\r\n") +
+              lines.join(QStringLiteral("\r\n")) + kChoice,
+          kTitle, dialogs::kExclamation))
     for (const KeptApprovalRec &k : told) CancelKeptApproval(k);
 }
 
 QString KeptApprovalLines() {
   if (g_kept.isEmpty()) return {};
-  QString text = QStringLiteral("\r\n\r\n판매전표 없이 보관된 카드승인이 있습니다 (다음 시작 때 다시 알립니다):");
+  QString text = QStringLiteral(
+      "\r\n\r\n판매전표 없이 보관된 카드승인이 있습니다 (다음 시작 때 다시 알립니다):");
   for (const KeptApprovalRec &k : g_kept) text += QStringLiteral("\r\n") + Named(k.card);
   return text;
 }
@@ -338,7 +347,8 @@ bool CancelKeptApproval(const KeptApprovalRec &kept) {
     const ReturnLikeState state(kept.card);
     frmDisCard form(QApplication::activeWindow());
     dialogs::ShowModal(form);
-    if (giCardOk == 1 && !gtCardRet.CmitNo.isEmpty() && !gtCardRet.CardNo.isEmpty()) cancel = gtCardRet;
+    if (giCardOk == 1 && !gtCardRet.CmitNo.isEmpty() && !gtCardRet.CardNo.isEmpty())
+      cancel = gtCardRet;
   }
   if (cancel.CmitNo.isEmpty()) {
     dialogs::MsgBox(QStringLiteral("카드승인이 취소되지 않았습니다.\r\n") + Named(kept.card) +

@@ -129,13 +129,17 @@ class CardRetryTest : public SaleScreenTest, public ::testing::WithParamInterfac
         QString("PanChit%1").arg((d.year() % 100) * 100 + d.month(), 4, 10, QChar('0'));
     return goDbMain.OpenRecordset("SELECT PctChtNo FROM " + t + " WHERE " + where).RecordCount();
   }
-  int Rows(const QString &table) { return goDbPos.OpenRecordset("SELECT * FROM " + table).RecordCount(); }
+  int Rows(const QString &table) {
+    return goDbPos.OpenRecordset("SELECT * FROM " + table).RecordCount();
+  }
   // The agent's requests of a kind: D1 a charge, D4 a cancellation.
   QStringList Requests(const QString &kind) const {
     return agent_->Requests().filter(QRegularExpression("^POST " + kind + " "));
   }
   QString KeptFolder() const { return dir_->filePath("KeptApprovals"); }
-  int KeptFiles() const { return int(QDir(KeptFolder()).entryList({"*.json"}, QDir::Files).size()); }
+  int KeptFiles() const {
+    return int(QDir(KeptFolder()).entryList({"*.json"}, QDir::Files).size());
+  }
   static QString SaleApprovalNo() {
     const CardRetRec *a = kept::SaleApproval();
     return a ? a->CmitNo : QString();
@@ -263,11 +267,13 @@ TEST_P(CardRetryTest, AHoldOrADeliveryChitIsRefusedWhileTheSaleHoldsItsApproval)
       Type(QString::fromLatin1(r.code));
       Press(main_, r.key);
       ASSERT_EQ(s.Texts().size(), 1);
-      EXPECT_TRUE(s.Texts()[0].contains(approval) && s.Texts()[0].contains(QString::fromUtf8(r.says)))
+      EXPECT_TRUE(s.Texts()[0].contains(approval) &&
+                  s.Texts()[0].contains(QString::fromUtf8(r.says)))
           << s.Texts()[0].toStdString();
     }
     EXPECT_EQ(Rows(r.table), before);
-    EXPECT_EQ(main_->vaSpread1->CellValue(1, ColGdsKey).trimmed().isEmpty(), false) << "the sale stays";
+    EXPECT_EQ(main_->vaSpread1->CellValue(1, ColGdsKey).trimmed().isEmpty(), false)
+        << "the sale stays";
     ASSERT_EQ(main_->vaSpread1->CellValue(2, ColCode), "") << "the code typed is taken off";
     {
       dialogs::Script s;
@@ -292,7 +298,8 @@ TEST_P(CardRetryTest, AHoldOrADeliveryChitIsRefusedWhileTheSaleHoldsItsApproval)
     CancelByF2(s, "99");
     Press(main_, Qt::Key_PageDown);
     ASSERT_EQ(s.Texts().size(), 2) << s.Texts().join(" | ").toStdString();
-    EXPECT_TRUE(s.Texts()[1].contains(QStringLiteral("취소되지 않았습니다")) && s.Texts()[1].contains(approval));
+    EXPECT_TRUE(s.Texts()[1].contains(QStringLiteral("취소되지 않았습니다")) &&
+                s.Texts()[1].contains(approval));
   }
   ASSERT_EQ(Requests("D4").size(), 1);
   EXPECT_EQ(Rows("WatChitT"), held);
@@ -365,7 +372,8 @@ TEST_P(CardRetryTest, ASaleGivenUpOffersToCancelItsApproval) {
   }
   ASSERT_EQ(Requests("D4").size(), 1);
   EXPECT_TRUE(Requests("D4")[0].contains(cancelled)) << Requests("D4")[0].toStdString();
-  EXPECT_TRUE(LogText().contains(QStringLiteral("저장 안 된 카드승인 취소: 승인번호 ") + cancelled));
+  EXPECT_TRUE(
+      LogText().contains(QStringLiteral("저장 안 된 카드승인 취소: 승인번호 ") + cancelled));
   EXPECT_EQ(KeptFiles(), 1) << "the first approval stays kept";
 
   // The program closed over a third: the question names every approval kept, then the box
@@ -411,8 +419,8 @@ TEST_P(CardRetryTest, AnApprovalOutlivesACrashAndIsBookedOnce) {
     s.No();
     ASSERT_NO_FATAL_FAILURE(Start(true));
     ASSERT_EQ(s.Texts().size(), 1) << s.Texts().join(" | ").toStdString();
-    for (const QString &part : {taken.CmitNo, taken.CmitDate, QStringLiteral("900"),
-                                QStringLiteral("941012******5678")})
+    for (const QString &part :
+         {taken.CmitNo, taken.CmitDate, QStringLiteral("900"), QStringLiteral("941012******5678")})
       EXPECT_TRUE(s.Texts()[0].contains(part)) << part.toStdString();
   }
   Ring();
@@ -500,6 +508,24 @@ TEST_P(CardRetryTest, AnApprovalNeverPaysASmallerSale) {
   EXPECT_EQ(Requests("D1").size(), 1);
   EXPECT_EQ(SaleApprovalNo(), "") << "carried over the sale paid without it";
   EXPECT_EQ(KeptFiles(), 1);
+}
+
+// An approval that cannot be written down is said at once, with its number; the sale goes on.
+TEST_P(CardRetryTest, AnApprovalThatCannotBeWrittenDownIsSaid) {
+  {
+    QFile blocker(KeptFolder());  // a file where the folder would be
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+  }
+  Ring();
+  dialogs::Script s;
+  PayByF3(s);
+  ASSERT_EQ(Requests("D1").size(), 1);
+  ASSERT_GE(s.Texts().size(), 1);
+  EXPECT_TRUE(s.Texts()[0].contains(QStringLiteral("보관하지 못했습니다")) &&
+              s.Texts()[0].contains("40000001"))
+      << s.Texts().join(" | ").toStdString();
+  EXPECT_EQ(giCashSaved, 1);
+  EXPECT_EQ(Chits(QStringLiteral("PctCmitNo='40000001' And PctCard=900")), 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, CardRetryTest, ::testing::Bool(),
