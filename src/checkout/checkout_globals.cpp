@@ -40,7 +40,7 @@ void ResetCheckoutState() {
   giCardFormBusy = giMoneyFormBusy = 0;
   gsSetBFDate.clear();
   goSetBFChtNo = 0;
-  orv::checkout::ForgetKeptApproval();
+  orv::checkout::ResetKeptApprovals();
   gtKeptCancel = {};
   giCstPointUpSelt = giCstPointUpMulti = giCstPointUpAdd = giCstPointUpCnt = {};
   giTrsMisuCheck = 0;

@@ -427,7 +427,9 @@ void frmCash::Form_Load() {
     h.PctGaMyNo.clear();
   }
   // The card was charged for this sale before and no chit holds the approval: it stands in
-  // the card box, and whichever key saves books it without charging the card again.
+  // the card box, and whichever key saves books it without charging the card again. One
+  // carried over a sale given up or a restart does so only when the cashier takes it.
+  if (giChtEditMode != 2) orv::checkout::OfferKeptApproval(gtPanChit.PctHab);
   if (const CardRetRec *kept = ApprovalAtHand()) {
     gtCardRet = *kept;
     mcCardGum = gtCardRet.Gum;
@@ -477,7 +479,7 @@ void frmCash::Form_Unload() {
   cardHandOff_->stop();
   // Closed unsaved after the card was charged: the approval pays the retry of this sale.
   if (giCashSaved != 1)
-    if (const CardRetRec *a = ApprovalAtHand()) KeepApproval(*a);
+    if (const CardRetRec *a = ApprovalAtHand()) KeepApproval(*a, msWrkDate);
   CardMsgLbl->hide();
   giCardFormBusy = 0;
   giMoneyFormBusy = 0;
@@ -987,7 +989,9 @@ bool frmCash::CardApproved() {
 
 const CardRetRec *frmCash::ApprovalAtHand() const {
   if (giChtEditMode == 2 || gtPanChit.PctHab <= Currency()) return nullptr;
-  if (orv::checkout::HasKeptApproval()) return &orv::checkout::KeptApproval();
+  // The sale's approval kept from before pays; one the sale shrank below stays at hand too,
+  // so that every save refuses it by name instead of paying the sale another way.
+  if (const CardRetRec *kept = orv::checkout::SaleApproval()) return kept;
   return CardApproved() ? &gtCardRet : nullptr;
 }
 
@@ -1122,6 +1126,10 @@ void frmCash::CardRoad(int16_t kind, CardCall from) {
     CloseScreen();
     return;
   }
+  // The card is charged: kept on disk before anything is saved, so that no failure or crash
+  // of the save loses it.
+  if (const CardRetRec *approval = ApprovalAtHand())
+    orv::checkout::KeepApproval(*approval, msWrkDate);
   txtCard->setText(FmtAmt(mcCardGum, 0));
   CommitCardSale();
 }
@@ -1604,6 +1612,7 @@ void frmCash::FinishSale(const VisitWrite &) {
   gcDspPclGum06 = l.PclGum06;
   const QString savedDate = h.PctDate;
   const int32_t savedNo = h.PctChtNo;
+  const QString heldCmitNo = h.PctCmitNo, heldCmitDate = h.PctCmitDate;
   step(QStringLiteral("설정저장"), [&] {
     if (!SaveLastChitSettings(savedDate, savedNo))
       throw std::runtime_error("settings not written");
@@ -1612,7 +1621,7 @@ void frmCash::FinishSale(const VisitWrite &) {
   gcCashCard = h.PctCard;
   const Currency c = h.PctCGum;
   ClearSaleRecords();
-  orv::checkout::ForgetKeptApproval();
+  orv::checkout::ChitSaved(heldCmitNo, heldCmitDate);
   gtKeptCancel = {};
   gcJumsuGum = {};
   gcMoneyChkGum = {};

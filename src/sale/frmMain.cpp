@@ -554,6 +554,8 @@ void frmMain::Form_Activate() {
     giCstTsMode = 0;
     Step([] { LoadPosServerSettings(); });
     Step([this] { TotPointLbl_Click(); });
+    // Card approvals that an earlier run took and no chit holds.
+    Step([] { checkout::TellKeptApprovalsAtStart(); });
   }
   FocusGrid();
   activating_ = false;
@@ -611,11 +613,14 @@ void frmMain::WriteExitRow() {
 }
 
 void frmMain::cmdExit_Click() {
-  if (!dialogs::AskYesNo(QStringLiteral("정말 종료하시겠습니까 ?"), QStringLiteral("종료확인"),
-                         dialogs::kInformation)) {
+  if (!dialogs::AskYesNo(QStringLiteral("정말 종료하시겠습니까 ?") + checkout::KeptApprovalLines(),
+                         QStringLiteral("종료확인"), dialogs::kInformation)) {
     FocusGrid();
     return;
   }
+  // Offered while the card agent still runs: the approval of the sale given up may be
+  // cancelled.
+  RunLogged(QStringLiteral("AbandonKeptApproval"), [] { checkout::AbandonKeptApproval(); });
   WriteExitRow();
   Quietly([this] {
     if (giSetVan == 4) StopWin4Pos();

@@ -332,7 +332,6 @@ void frmMain::CashReceiptWithoutSale() {
 }
 
 bool frmMain::DeliveryChit(int32_t row) {
-  Q_UNUSED(row);
   if (!HasGoodsLines()) {
     PauseScanner(PauseKind::TimerAndPort);
     orv::checkout::ShowfrmBdlChit(this);
@@ -348,8 +347,12 @@ bool frmMain::DeliveryChit(int32_t row) {
     ResumeScanner(PauseKind::TimerAndPort);
     return recalled;
   }
+  // The delivery chit comes back to be paid: the card approval of the sale would be lost.
+  if (!orv::checkout::ReleaseSaleApproval(QStringLiteral("배달전표로 저장할"))) {
+    SetGridText(row, ColCode, Grid::kActionClearText);  // the sale is paid with the next Enter
+    return false;
+  }
   if (!SaveEtcChit(false)) return false;
-  orv::checkout::AbandonKeptApproval();
   PrintScreenGods();
   ClearBdlChitRecord();
   ClearBdlGodsRecords();
@@ -401,6 +404,11 @@ bool frmMain::HoldOrRecallWatChit() {
 }
 
 void frmMain::HoldSale() {
+  // The held sale comes back to be paid: the card approval of the sale would be lost.
+  if (!orv::checkout::ReleaseSaleApproval(QStringLiteral("보류할"))) {
+    FocusGrid();
+    return;
+  }
   if (!SaveEtcChit(true)) return;
   SetChtEditMode(0);
   ClearSaleScreen();

@@ -1,20 +1,26 @@
 // A card sale whose save fails after the card was charged, as the cashier meets it: the sale
 // stays on the sale screen, Enter on the empty code cell opens the payment screen again, and
 // whichever key saves books the approval once, as card, without charging the card again.
-// A sale given up instead tells the cashier that the card was charged. The failure itself
-// reaches the cashier in words, and the day's log keeps the error.
+// The approval is never lost: a sale that would come back later (held, a delivery chit) is
+// refused while it holds one, a sale given up offers its cancellation with the card network,
+// and a crash leaves it on disk for the next start. The failure itself reaches the cashier in
+// words, and the day's log keeps the error.
+#include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTest>
+#include <QTimer>
 #include <sqlite3.h>
 
 #include "../van/sim_process.h"
 #include "checkout/checkout_globals.h"
 #include "checkout/frmCash.h"
 #include "checkout/frmPrintOnOff.h"
+#include "checkout/kept_approval.h"
 #include "chit/pair_commit.h"
 #include "core/daily_log.h"
 #include "core/pos_settings.h"
@@ -24,10 +30,12 @@
 #include "sale_screen_fixture.h"
 #include "startup/demo_shop.h"
 #include "van/frmCardChk.h"
+#include "van/frmDisCard.h"
 #include "van/van_wait.h"
 
 using saletest::SaleScreenTest;
 namespace dialogs = orv::dialogs;
+namespace kept = orv::checkout;
 
 namespace {
 
@@ -36,12 +44,22 @@ enum class Retry { Save, CashKeyThenSave, CardKey, ByHandKey, EnterEnter };
 // The sale screen of the demo shop with a card agent, at its code cell.
 class CardSaleTest : public SaleScreenTest {
  protected:
-  // offline: the sale on the POS database alone.
-  void Start(bool offline) {
+  void SetUp() override {
+    SaleScreenTest::SetUp();
     agent_ = std::make_unique<vantest::SimProcess>("orvvansim-kicc", dir_->path());
     ASSERT_NE(agent_->Port(), 0);
+  }
+  void TearDown() override {
+    orv::chit::SetPairStepHook({});
+    SaleScreenTest::TearDown();
+    agent_.reset();
+  }
+  // The sale screen after a login (offline: the sale on the POS database alone), with the
+  // card agent's address; with callerScript the script the caller installed answers the
+  // boxes of the start.
+  void StartSale(bool offline, bool callerScript = false) {
     orv::settings_store::SaveSetting("giSetVan", "1");
-    Login(offline);
+    Login(offline, callerScript);
     ASSERT_NE(main_, nullptr);
     ASSERT_EQ(giOnLine == 1, !offline);
     giSetVan = 1;
@@ -52,10 +70,12 @@ class CardSaleTest : public SaleScreenTest {
     goDbMain.Execute("UPDATE SleDate SET SldSaleSel = 9");  // list prices
     ShowAtTheCodeCell();
   }
-  void TearDown() override {
-    orv::chit::SetPairStepHook({});
-    SaleScreenTest::TearDown();
-    agent_.reset();
+  // The program killed: what memory held is gone, the data folder and the databases stay.
+  void Crash() {
+    delete main_;
+    main_ = nullptr;
+    saletest::ResetAll();
+    orv::instance::ReleaseSingleInstance();
   }
   // A key to the control with the focus, in the window given when none has it.
   static void Press(QWidget *window, Qt::Key key) {
@@ -64,13 +84,17 @@ class CardSaleTest : public SaleScreenTest {
     QTest::keyClick(to, key);
     QApplication::processEvents();
   }
+  static void Type(const QString &text) {
+    for (QChar ch : text) QTest::keyClick(QApplication::focusWidget(), ch.toLatin1());
+  }
   void Ring() {
-    for (QChar ch : QStringLiteral("8801043014809")) QTest::keyClick(QApplication::focusWidget(), ch.toLatin1());
+    Type(QStringLiteral("8801043014809"));
     Press(main_, Qt::Key_Return);  // 900
   }
-  // F3 on the payment screen through the card form and the agent; once the card is charged,
-  // fail makes the save fail (by default the main commit is refused).
-  void ChargeAndFail(dialogs::Script &s, const std::function<void()> &fail = {}) {
+  // Enter on the empty code cell and F3 on the payment screen, through the card form and the
+  // agent when the card is charged.
+  // Once the card is charged, fail runs (a save made to fail by other means).
+  void PayByF3(dialogs::Script &s, const std::function<void()> &fail = {}) {
     s.OnForm("frmCardChk", [fail](QWidget &w) {
       auto &card = static_cast<frmCardChk &>(w);
       card.txtiHalbu->setText("00");
@@ -82,19 +106,51 @@ class CardSaleTest : public SaleScreenTest {
       Press(&w, Qt::Key_F3);
       if (w.isVisible()) static_cast<QDialog &>(w).reject();
     });
+    s.OnForm("frmPrintOnOff", [](QWidget &w) { static_cast<frmPrintOnOff &>(w).ChoosePrintOff(); });
+    Press(main_, Qt::Key_Return);
+  }
+  // F3 charges the card; the save fails, by fail or else by the main commit refused.
+  void ChargeAndFail(dialogs::Script &s, const std::function<void()> &fail = {}) {
     if (!fail)
-      orv::chit::SetPairStepHook([](const char *step) {
-        if (QLatin1String(step) == QLatin1String("main-commit"))
-          throw orv::db::DbError(orv::db::kErrGeneric, "disk full");
+      orv::chit::SetPairStepHook([this](const char *step) {
+        if (QLatin1String(step) != QLatin1String("main-commit")) return;
+        filesAtCommit_ = KeptFiles();
+        throw orv::db::DbError(orv::db::kErrGeneric, "disk full");
       });
-    Press(main_, Qt::Key_Return);  // the empty code cell pays
+    PayByF3(s, fail);
     orv::chit::SetPairStepHook({});
+  }
+  // "신용카드 취소" answered with F2, as the cashier cancels; months "99" the agent declines.
+  static void CancelByF2(dialogs::Script &s, const QString &months = {}) {
+    s.OnForm("frmDisCard", [months](QWidget &w) {
+      auto &f = static_cast<frmDisCard &>(w);
+      QApplication::setActiveWindow(&f);
+      if (!months.isEmpty()) f.txtiHalbu->setText(months);
+      Press(&f, Qt::Key_F2);
+      if (f.isVisible()) static_cast<QDialog &>(f).reject();
+    });
+    s.OnForm("frmMsgBox", [](QWidget &w) { static_cast<QDialog &>(w).reject(); });
   }
   int Chits(const QString &where = "1=1") {
     const QDate d = orv::clock::Now().date();
     const QString t =
         QString("PanChit%1").arg((d.year() % 100) * 100 + d.month(), 4, 10, QChar('0'));
     return goDbMain.OpenRecordset("SELECT PctChtNo FROM " + t + " WHERE " + where).RecordCount();
+  }
+  int Rows(const QString &table) {
+    return goDbPos.OpenRecordset("SELECT * FROM " + table).RecordCount();
+  }
+  // The agent's requests of a kind: D1 a charge, D4 a cancellation.
+  QStringList Requests(const QString &kind) const {
+    return agent_->Requests().filter(QRegularExpression("^POST " + kind + " "));
+  }
+  QString KeptFolder() const { return dir_->filePath("KeptApprovals"); }
+  int KeptFiles() const {
+    return int(QDir(KeptFolder()).entryList({"*.json"}, QDir::Files).size());
+  }
+  static QString SaleApprovalNo() {
+    const CardRetRec *a = kept::SaleApproval();
+    return a ? a->CmitNo : QString();
   }
   QString LogText() const {
     QString text;
@@ -132,6 +188,7 @@ class CardSaleTest : public SaleScreenTest {
   }
 
   std::unique_ptr<vantest::SimProcess> agent_;
+  int filesAtCommit_ = -1;
 };
 
 // Online, and offline with the sale on the POS database alone.
@@ -139,8 +196,9 @@ class CardRetryTest : public CardSaleTest, public ::testing::WithParamInterface<
  protected:
   void SetUp() override {
     CardSaleTest::SetUp();
-    Start(GetParam());
+    ASSERT_NO_FATAL_FAILURE(Start());
   }
+  void Start(bool callerScript = false) { StartSale(GetParam(), callerScript); }
 };
 
 TEST_P(CardRetryTest, EveryRoadBackBooksTheFirstApprovalOnceAsCard) {
@@ -221,27 +279,301 @@ TEST_P(CardRetryTest, EveryRoadBackBooksTheFirstApprovalOnceAsCard) {
   }
 }
 
-TEST_P(CardRetryTest, ASaleGivenUpSaysTheCardWasCharged) {
+// A sale that would come back later to be paid (held with PgDn, saved as a delivery chit
+// with 4444) is refused while it holds its approval; paid, it books the approval once.
+// Cancelled from the refusal's box, the approval is gone and the sale is held unpaid; a
+// cancellation the agent declines keeps both the approval and the sale.
+TEST_P(CardRetryTest, AHoldOrADeliveryChitIsRefusedWhileTheSaleHoldsItsApproval) {
+  const struct {
+    const char *name;
+    const char *code;  // typed into the empty code cell before the key
+    Qt::Key key;
+    const char *table;
+    const char *says;
+  } roads[] = {{"PgDn", "", Qt::Key_PageDown, "WatChitT", "보류할"},
+               {"4444", "4444", Qt::Key_Return, "BdlChit", "배달전표로 저장할"}};
+  int charges = 0;
+  for (const auto &r : roads) {
+    SCOPED_TRACE(r.name);
+    Ring();
+    {
+      dialogs::Script s;
+      ChargeAndFail(s);
+    }
+    ASSERT_EQ(Requests("D1").size(), ++charges);
+    const QString approval = SaleApprovalNo();
+    ASSERT_FALSE(approval.isEmpty());
+    const int before = Rows(r.table);
+    {
+      dialogs::Script s;
+      s.No();
+      Type(QString::fromLatin1(r.code));
+      Press(main_, r.key);
+      ASSERT_EQ(s.Texts().size(), 1);
+      EXPECT_TRUE(s.Texts()[0].contains(approval) &&
+                  s.Texts()[0].contains(QString::fromUtf8(r.says)))
+          << s.Texts()[0].toStdString();
+    }
+    EXPECT_EQ(Rows(r.table), before);
+    EXPECT_EQ(main_->vaSpread1->CellValue(1, ColGdsKey).trimmed().isEmpty(), false)
+        << "the sale stays";
+    ASSERT_EQ(main_->vaSpread1->CellValue(2, ColCode), "") << "the code typed is taken off";
+    {
+      dialogs::Script s;
+      PayByF3(s);
+    }
+    EXPECT_EQ(giCashSaved, 1);
+    EXPECT_EQ(Requests("D1").size(), charges) << "no second charge";
+    EXPECT_EQ(Chits(QStringLiteral("PctCmitNo='%1' And PctCard=900").arg(approval)), 1);
+    EXPECT_EQ(KeptFiles(), 0);
+  }
+
   Ring();
   {
     dialogs::Script s;
     ChargeAndFail(s);
   }
-  ASSERT_EQ(agent_->Journal().size(), 1);
+  const QString approval = SaleApprovalNo();
+  const int held = Rows("WatChitT");
+  {
+    dialogs::Script s;
+    s.Yes();
+    CancelByF2(s, "99");
+    Press(main_, Qt::Key_PageDown);
+    ASSERT_EQ(s.Texts().size(), 2) << s.Texts().join(" | ").toStdString();
+    EXPECT_TRUE(s.Texts()[1].contains(QStringLiteral("취소되지 않았습니다")) &&
+                s.Texts()[1].contains(approval));
+  }
+  ASSERT_EQ(Requests("D4").size(), 1);
+  EXPECT_EQ(Rows("WatChitT"), held);
+  EXPECT_EQ(SaleApprovalNo(), approval);
+  EXPECT_EQ(KeptFiles(), 1);
+  {
+    dialogs::Script s;
+    s.Yes();
+    CancelByF2(s);
+    Press(main_, Qt::Key_PageDown);
+    ASSERT_EQ(s.Texts().size(), 2) << s.Texts().join(" | ").toStdString();
+    EXPECT_TRUE(s.Texts()[1].contains(QStringLiteral("취소되었습니다")));
+  }
+  ASSERT_EQ(Requests("D4").size(), 2);
+  EXPECT_TRUE(Requests("D4").last().contains(approval)) << Requests("D4").last().toStdString();
+  EXPECT_EQ(Rows("WatChitT"), held + 1);
+  EXPECT_FALSE(kept::HasKeptApproval());
+  EXPECT_EQ(KeptFiles(), 0);
+  EXPECT_EQ(Requests("D1").size(), charges + 1);
+}
+
+// A sale given up over its approval (cleared, the program closed) names it and offers its
+// cancellation with the card network. Declined, the approval is kept on disk for the sale
+// rung again and the next start; taken, the agent cancels it and it is gone.
+TEST_P(CardRetryTest, ASaleGivenUpOffersToCancelItsApproval) {
+  Ring();
+  {
+    dialogs::Script s;
+    ChargeAndFail(s);
+  }
+  ASSERT_EQ(Requests("D1").size(), 1);
   // The failed save's box left its line in the day's log.
   EXPECT_TRUE(LogText().contains("disk full")) << LogText().toStdString();
   // F10 takes the line above the empty code cell off: the sale is cleared.
-  dialogs::Script s;
-  Press(main_, Qt::Key_F10);
-  ASSERT_EQ(s.Texts().size(), 1) << s.Texts().join(" | ").toStdString();
-  EXPECT_TRUE(s.Texts()[0].contains("40000001"));
-  EXPECT_TRUE(s.Texts()[0].contains("900"));
+  {
+    dialogs::Script s;
+    s.No();
+    Press(main_, Qt::Key_F10);
+    ASSERT_EQ(s.Texts().size(), 1) << s.Texts().join(" | ").toStdString();
+    EXPECT_TRUE(s.Texts()[0].contains("40000001"));
+    EXPECT_TRUE(s.Texts()[0].contains("900"));
+  }
   EXPECT_TRUE(LogText().contains(QStringLiteral("저장 안 된 카드승인: 승인번호 40000001")))
       << LogText().toStdString();
-  // Told once: the next sale has nothing kept.
+  EXPECT_EQ(KeptFiles(), 1);
+  // Told once: the next sale given up holds no approval of its own.
   Ring();
-  Press(main_, Qt::Key_F10);
-  EXPECT_EQ(s.Texts().size(), 1);
+  {
+    dialogs::Script s;
+    Press(main_, Qt::Key_F10);
+    EXPECT_TRUE(s.Texts().isEmpty()) << s.Texts().join(" | ").toStdString();
+  }
+
+  // The payment screen offers the approval kept; declined, the card is charged for this sale.
+  Ring();
+  {
+    dialogs::Script s;
+    s.No();
+    ChargeAndFail(s);
+    EXPECT_TRUE(s.Texts()[0].contains("40000001")) << s.Texts()[0].toStdString();
+  }
+  const QString cancelled = SaleApprovalNo();
+  {
+    dialogs::Script s;
+    s.Yes();
+    CancelByF2(s);
+    Press(main_, Qt::Key_F10);
+    ASSERT_EQ(s.Texts().size(), 2) << s.Texts().join(" | ").toStdString();
+    EXPECT_TRUE(s.Texts()[1].contains(QStringLiteral("취소되었습니다")));
+  }
+  ASSERT_EQ(Requests("D4").size(), 1);
+  EXPECT_TRUE(Requests("D4")[0].contains(cancelled)) << Requests("D4")[0].toStdString();
+  EXPECT_TRUE(
+      LogText().contains(QStringLiteral("저장 안 된 카드승인 취소: 승인번호 ") + cancelled));
+  EXPECT_EQ(KeptFiles(), 1) << "the first approval stays kept";
+
+  // The program closed over a third: the question names every approval kept, then the box
+  // offers the cancellation of the sale's own; declined, it stays for the next start.
+  Ring();
+  {
+    dialogs::Script s;
+    s.No();
+    ChargeAndFail(s);
+  }
+  const QString third = SaleApprovalNo();
+  dialogs::Script s;
+  s.Yes().No();
+  main_->cmdExit->click();
+  ASSERT_EQ(s.Texts().size(), 2) << s.Texts().join(" | ").toStdString();
+  EXPECT_TRUE(s.Texts()[0].startsWith(QStringLiteral("정말 종료하시겠습니까 ?")));
+  EXPECT_TRUE(s.Texts()[0].contains("40000001") && s.Texts()[0].contains(third))
+      << s.Texts()[0].toStdString();
+  EXPECT_TRUE(s.Texts()[1].contains(third));
+  EXPECT_EQ(Requests("D4").size(), 1);
+  EXPECT_EQ(KeptFiles(), 2);
+  // The exit asked the application to quit; the next test's local event loops would end at once.
+  QTimer::singleShot(0, [] { QCoreApplication::exit(0); });
+  QCoreApplication::exec();
+}
+
+// The approval is on disk before the save commits. Killed after the failure, the next start
+// names it in one box; the sale rung again and paid books it, with the cashier's yes, and
+// no second charge. An approval whose chit was committed before the run ended is dropped
+// at the next start without a word.
+TEST_P(CardRetryTest, AnApprovalOutlivesACrashAndIsBookedOnce) {
+  Ring();
+  {
+    dialogs::Script s;
+    ChargeAndFail(s);
+  }
+  EXPECT_EQ(filesAtCommit_, 1) << "written before the commit";
+  ASSERT_NE(kept::SaleApproval(), nullptr);
+  const CardRetRec taken = *kept::SaleApproval();
+  Crash();
+  {
+    dialogs::Script s;
+    s.No();
+    ASSERT_NO_FATAL_FAILURE(Start(true));
+    ASSERT_EQ(s.Texts().size(), 1) << s.Texts().join(" | ").toStdString();
+    for (const QString &part :
+         {taken.CmitNo, taken.CmitDate, QStringLiteral("900"), QStringLiteral("941012******5678")})
+      EXPECT_TRUE(s.Texts()[0].contains(part)) << part.toStdString();
+  }
+  Ring();
+  {
+    dialogs::Script s;
+    s.Yes();
+    PayByF3(s);
+    ASSERT_GE(s.Texts().size(), 1);
+    EXPECT_TRUE(s.Texts()[0].contains(taken.CmitNo)) << s.Texts()[0].toStdString();
+  }
+  EXPECT_EQ(giCashSaved, 1);
+  EXPECT_EQ(Requests("D1").size(), 1) << "no second charge";
+  EXPECT_EQ(Chits(QStringLiteral("PctCmitNo='%1' And PctCard=900").arg(taken.CmitNo)), 1);
+  EXPECT_EQ(KeptFiles(), 0);
+
+  // Killed between the commit and the removal of the file.
+  Ring();
+  QString leftName;
+  QByteArray leftBytes;
+  orv::chit::SetPairStepHook([&](const char *step) {
+    if (QLatin1String(step) != QLatin1String("pos-commit")) return;
+    const QStringList files = QDir(KeptFolder()).entryList({"*.json"}, QDir::Files);
+    if (files.size() != 1) return;
+    leftName = QDir(KeptFolder()).filePath(files[0]);
+    QFile f(leftName);
+    if (f.open(QIODevice::ReadOnly)) leftBytes = f.readAll();
+  });
+  {
+    dialogs::Script s;
+    PayByF3(s);
+  }
+  orv::chit::SetPairStepHook({});
+  ASSERT_EQ(giCashSaved, 1);
+  ASSERT_EQ(Requests("D1").size(), 2);
+  ASSERT_FALSE(leftBytes.isEmpty());
+  {
+    QFile f(leftName);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(leftBytes);
+  }
+  Crash();
+  {
+    dialogs::Script s;
+    ASSERT_NO_FATAL_FAILURE(Start(true));
+    EXPECT_TRUE(s.Texts().isEmpty()) << s.Texts().join(" | ").toStdString();
+  }
+  EXPECT_FALSE(kept::HasKeptApproval());
+  EXPECT_EQ(KeptFiles(), 0);
+}
+
+// A sale made smaller than its approval (a line taken off after the failed save) is never
+// paid by it: the payment screen names the approval, the sale is paid in cash, and the
+// approval stays kept, carried over the sale, for a sale it fits or its cancellation.
+TEST_P(CardRetryTest, AnApprovalNeverPaysASmallerSale) {
+  Ring();
+  Type(QStringLiteral("8801094013007"));
+  Press(main_, Qt::Key_Return);  // 1800
+  {
+    dialogs::Script s;
+    ChargeAndFail(s);
+  }
+  const QString approval = SaleApprovalNo();
+  ASSERT_FALSE(approval.isEmpty());
+  Press(main_, Qt::Key_F10);  // the 1800 line off: 900 left
+  // The payment screen names the approval and offers its cancellation; taken, the sale is
+  // paid another way with nothing of the approval left.
+  dialogs::Script s;
+  s.Yes();
+  CancelByF2(s);
+  s.OnForm("frmPrintOnOff", [](QWidget &w) { static_cast<frmPrintOnOff &>(w).ChoosePrintOff(); });
+  QString cardBox = "?";
+  s.OnForm("frmCash", [&](QWidget &w) {
+    auto &f = static_cast<frmCash &>(w);
+    QApplication::processEvents();
+    cardBox = f.txtCard->text();
+    Press(&w, Qt::Key_F2);
+    Press(&w, Qt::Key_Return);
+    if (f.isVisible()) Press(&w, Qt::Key_Return);
+    if (f.isVisible()) static_cast<QDialog &>(w).reject();
+  });
+  Press(main_, Qt::Key_Return);
+  ASSERT_GE(s.Texts().size(), 1);
+  EXPECT_TRUE(s.Texts()[0].contains(approval) && s.Texts()[0].contains("2,700"))
+      << s.Texts()[0].toStdString();
+  EXPECT_EQ(Requests("D4").size(), 1) << "the approval cancelled with the network";
+  EXPECT_EQ(cardBox, "");
+  EXPECT_EQ(giCashSaved, 1) << s.Texts().join(" | ").toStdString();
+  EXPECT_EQ(Chits(QStringLiteral("PctHab=900 And PctMoney=900 And PctCard=0")), 1);
+  EXPECT_EQ(Chits(QStringLiteral("PctCmitNo='%1'").arg(approval)), 0);
+  EXPECT_EQ(Requests("D1").size(), 1);
+  EXPECT_FALSE(kept::HasKeptApproval());
+  EXPECT_EQ(KeptFiles(), 0);
+}
+
+// An approval that cannot be written down is said at once, with its number; the sale goes on.
+TEST_P(CardRetryTest, AnApprovalThatCannotBeWrittenDownIsSaid) {
+  {
+    QFile blocker(KeptFolder());  // a file where the folder would be
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+  }
+  Ring();
+  dialogs::Script s;
+  PayByF3(s);
+  ASSERT_EQ(Requests("D1").size(), 1);
+  ASSERT_GE(s.Texts().size(), 1);
+  EXPECT_TRUE(s.Texts()[0].contains(QStringLiteral("보관하지 못했습니다")) &&
+              s.Texts()[0].contains("40000001"))
+      << s.Texts().join(" | ").toStdString();
+  EXPECT_EQ(giCashSaved, 1);
+  EXPECT_EQ(Chits(QStringLiteral("PctCmitNo='40000001' And PctCard=900")), 1);
 }
 
 // The card box holding the kept approval is left like any other box, by key or click;
@@ -385,6 +717,7 @@ TEST_P(CardRetryTest, ASaleShrunkBelowItsKeptApprovalIsRefusedNamingTheApproval)
   for (const bool byKey : {true, false}) {
     SCOPED_TRACE(byKey ? "F3" : "기 록");
     dialogs::Script s;
+    s.No();  // the offer to cancel the approval as the payment screen opens
     s.OnForm("frmCash", [&](QWidget &w) {
       auto &f = static_cast<frmCash &>(w);
       QApplication::processEvents();
@@ -398,10 +731,15 @@ TEST_P(CardRetryTest, ASaleShrunkBelowItsKeptApprovalIsRefusedNamingTheApproval)
       static_cast<QDialog &>(w).reject();
     });
     Press(main_, Qt::Key_Return);
-    EXPECT_EQ(s.Texts().join(" | ").toStdString(), refusal.toStdString());
+    ASSERT_EQ(s.Texts().size(), 2) << s.Texts().join(" | ").toStdString();
+    EXPECT_TRUE(s.Texts()[0].contains("40000001") && s.Texts()[0].contains("900"))
+        << s.Texts()[0].toStdString();
+    EXPECT_EQ(s.Texts()[1].toStdString(), refusal.toStdString());
   }
   EXPECT_EQ(giCashSaved, 0);
   EXPECT_EQ(agent_->Journal().size(), 1);
+  EXPECT_EQ(SaleApprovalNo(), "40000001");
+  EXPECT_EQ(KeptFiles(), 1);
 }
 
 // The shop's main database on the PostgreSQL server, the checkout online.
@@ -417,7 +755,7 @@ class CardRetryOnServer : public CardSaleTest {
     gsSetMainDB = pg_;
     ASSERT_TRUE(SavePosSettings());
     saletest::ResetAll();
-    Start(false);
+    StartSale(false);
     ASSERT_EQ(goDbMain.engine(), orv::db::Engine::PostgreSQL);
   }
   QString pg_;

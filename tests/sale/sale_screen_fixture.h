@@ -9,6 +9,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <memory>
+#include <optional>
 
 #include "core/globals.h"
 #include "core/pos_settings.h"
@@ -61,10 +62,12 @@ class SaleScreenTest : public ::testing::Test {
     orv::clock::Reset();
   }
 
-  // Logs the demo cashier in; the login shows the sale screen.
-  void Login(bool offline = false) {
-    orv::dialogs::Script s;
-    s.ExpectAllUsed(false);
+  // Logs the demo cashier in; the login shows the sale screen. Its boxes and those of the
+  // screen's first activation go to a script of its own, or with callerScript to the
+  // script the caller installed.
+  void Login(bool offline = false, bool callerScript = false) {
+    std::optional<orv::dialogs::Script> s;
+    if (!callerScript) s.emplace().ExpectAllUsed(false);
     frmLog f;
     f.Form_Load();
     // Offline the shop's rows come from the POS database, which the demo filled.
