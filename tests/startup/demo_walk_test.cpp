@@ -536,6 +536,8 @@ TEST_F(DemoWalkTest, EveryDemoChitIsAsTheTillSavesIt) {
       if (!c.card.IsZero()) {
         for (const char *f : {"pctcdcomno", "pctcmitno", "pctcmitdate", "pctcardno"})
           EXPECT_FALSE(c.head.value(f).isEmpty()) << at << " " << f;
+        // Dated as the demo's card network (First Data) dates its approvals: yymmdd.
+        EXPECT_EQ(c.head.value("pctcmitdate").size(), 6) << at;
       }
     }
   }
