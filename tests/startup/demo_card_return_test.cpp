@@ -240,20 +240,10 @@ TEST_F(DemoCardReturnTest, EachCancellationNetsItsSalesCardCompanyInTheClosing) 
     printer_port::SetCaptureSink(
         [&](printer_port::Kind, const QString &, const QByteArray &b) { jobs << b; });
     Script s;
-    s.OnForm("frmSelPrint", [](QWidget &w) {
-      auto *print = w.findChild<QPushButton *>(QStringLiteral("cmdPrint"));
-      ASSERT_NE(print, nullptr);
-      QTest::mouseClick(print, Qt::LeftButton);
-    });
-    s.OnForm("frmTerminate", [&](QWidget &w) {
-      static_cast<closing::frmTerminate &>(w).Form_Activate();
-      QApplication::processEvents();
+    orvtest::AtTheClosing(m, s, [&](closing::frmTerminate &, const std::function<void()> &f7) {
       jobs.clear();
-      QWidget *at = QApplication::focusWidget();
-      QTest::keyClick(at && at->window() == &w ? at : &w, Qt::Key_F7);
-      w.close();
+      f7();
     });
-    m->cmdTerMinate->click();
     printer_port::SetCaptureSink({});
     QMap<QString, Currency> out;
     if (jobs.size() != 1) return out;

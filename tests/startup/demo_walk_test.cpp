@@ -353,20 +353,10 @@ TEST_F(DemoWalkTest, GoodsRegisteredAtTheTillAreInEverySectionOfThePrintedClosin
 
   for (int n = 1; n <= 5; ++n) settings_store::SaveSetting(QString("PosSalePrn%1").arg(n), "1");
   settings_store::SaveSetting("PosSalePrn8", "0");
-  s.OnForm("frmSelPrint", [](QWidget &w) {
-    auto *print = w.findChild<QPushButton *>(QStringLiteral("cmdPrint"));
-    ASSERT_NE(print, nullptr);
-    QTest::mouseClick(print, Qt::LeftButton);
-  });
-  s.OnForm("frmTerminate", [&](QWidget &w) {
-    static_cast<closing::frmTerminate &>(w).Form_Activate();
-    QApplication::processEvents();
+  orvtest::AtTheClosing(m, s, [&](closing::frmTerminate &, const std::function<void()> &f7) {
     jobs.clear();
-    QWidget *at = QApplication::focusWidget();
-    QTest::keyClick(at && at->window() == &w ? at : &w, Qt::Key_F7);
-    w.close();
+    f7();
   });
-  m->cmdTerMinate->click();
   ASSERT_EQ(jobs.size(), 1) << s.Texts().join(" | ").toStdString();
   const PrintedClosing p = ReadPrinted(codepage::Decode(jobs[0]));
   EXPECT_EQ(p.saleTotal, Currency::Won(135400));
@@ -629,26 +619,17 @@ TEST_F(DemoWalkTest, TheDaysFiguresAddUpOnTheClosingScreenItsReportsAndTheTotals
   ASSERT_GT(changeGiven, Currency()) << "the sale got change";
 
   for (int n = 1; n <= 7; ++n) settings_store::SaveSetting(QString("PosSalePrn%1").arg(n), "1");
-  s.OnForm("frmSelPrint", [](QWidget &w) {
-    QTest::mouseClick(w.findChild<QPushButton *>(QStringLiteral("cmdPrint")), Qt::LeftButton);
-  });
   closing::ClosingFigures f;
   QStringList reports;
-  s.OnForm("frmTerminate", [&](QWidget &w) {
-    auto &t = static_cast<closing::frmTerminate &>(w);
-    t.Form_Activate();
-    QApplication::processEvents();
+  orvtest::AtTheClosing(m, s, [&](closing::frmTerminate &t, const std::function<void()> &f7) {
     f = t.Figures();
     for (const char *byTender : {"0", "1"}) {
       settings_store::SaveSetting("PosSalePrn8", byTender);
       jobs.clear();
-      QWidget *at = QApplication::focusWidget();
-      QTest::keyClick(at && at->window() == &w ? at : &w, Qt::Key_F7);
+      f7();
       if (jobs.size() == 1) reports << codepage::Decode(jobs[0]);
     }
-    w.close();
   });
-  m->cmdTerMinate->click();
   ASSERT_EQ(reports.size(), 2) << s.Texts().join(" | ").toStdString();
 
   // The closing screen.
