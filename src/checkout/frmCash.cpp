@@ -1140,6 +1140,11 @@ void frmCash::ShowCardForm(const char *name) {
   if (n == "frmCardChk") {
     auto *f = new frmCardChk(this);
     f->txtiGum->setText(gtCardRet.Gum.ToPlainText());
+    // Written down before the card form's own boxes can hold the till; the road's call once
+    // the form returns finds it kept.
+    f->onApproved = [this](const CardRetRec &approval) {
+      if (ApprovalAtHand()) orv::checkout::KeepApproval(approval, msWrkDate);
+    };
     form.reset(f);
   } else if (n == "frmDisCard") {
     form.reset(new frmDisCard(this));

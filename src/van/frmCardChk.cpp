@@ -450,6 +450,7 @@ void frmCardChk::RequestCardApproval() {
   if (result == 0) {
     giCardOk = 1;
     gtCardRet.Gum = NzCur(AmountText().trimmed());
+    if (onApproved) onApproved(gtCardRet);
     accept();
     ReportNotKept();
     return;

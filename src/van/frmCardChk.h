@@ -4,9 +4,12 @@
 // outcome back in gtCardRet and giCardOk. Its opener moves its own focus when it returns.
 #include <cstdint>
 #include <exception>
+#include <functional>
 
 #include "core/currency.h"
 #include "van/card_request_form.h"
+
+struct CardRetRec;
 
 class frmCardChk : public CardRequestForm {
   Q_OBJECT
@@ -23,6 +26,10 @@ class frmCardChk : public CardRequestForm {
   int16_t miSignRequired = 0;
   int16_t miSignPadState = 0;
   orv::Currency mcReqGum, mcTaxGum, mcSvcGum;
+  // Set by the opener: called with the approval the moment the network gives it, before
+  // anything that can hold the form (a box, a row to write), so that the opener writes the
+  // approval down while the customer's card is charged and nothing else holds it yet.
+  std::function<void(const CardRetRec &approval)> onApproved;
 
   void Form_Activate();
   // Runs the approval unless one runs already.

@@ -514,6 +514,47 @@ TEST_P(CardRetryTest, AnApprovalOutlivesACrashAndIsBookedOnce) {
   EXPECT_EQ(KeptFiles(), 0);
 }
 
+// The approval is on disk the moment the agent gives it, while the card form still holds the
+// till (its boxes after the approval wait for the cashier): killed there, with the folder as it
+// was and nothing saved, the next start names it in its one box.
+TEST_P(CardRetryTest, AnApprovalIsOnDiskBeforeTheCardFormReturns) {
+  Ring();
+  QMap<QString, QByteArray> atTheForm;  // the folder when the form had the approval
+  {
+    dialogs::Script s;
+    ChargeAndFail(s, [&] {
+      for (const QString &name : QDir(KeptFolder()).entryList({"*.json"}, QDir::Files)) {
+        QFile f(QDir(KeptFolder()).filePath(name));
+        if (f.open(QIODevice::ReadOnly)) atTheForm[name] = f.readAll();
+      }
+      // The save that follows fails: no chit holds the approval.
+      orv::chit::SetPairStepHook([](const char *step) {
+        if (QLatin1String(step) == QLatin1String("main-commit"))
+          throw orv::db::DbError(orv::db::kErrGeneric, "disk full");
+      });
+    });
+  }
+  ASSERT_EQ(Requests("D1").size(), 1);
+  ASSERT_EQ(atTheForm.size(), 1) << "written before the card form returned";
+  const CardRetRec taken = *kept::SaleApproval();
+  EXPECT_TRUE(atTheForm.first().contains(taken.CmitNo.toUtf8()));
+  Crash();
+  QDir(KeptFolder()).removeRecursively();
+  QDir().mkpath(KeptFolder());
+  for (auto it = atTheForm.cbegin(); it != atTheForm.cend(); ++it) {
+    QFile f(QDir(KeptFolder()).filePath(it.key()));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(it.value());
+  }
+  dialogs::Script s;
+  s.No();
+  ASSERT_NO_FATAL_FAILURE(Start(true));
+  ASSERT_EQ(s.Texts().size(), 1) << s.Texts().join(" | ").toStdString();
+  for (const QString &part : {taken.CmitNo, QStringLiteral("900"), QStringLiteral("941012******5678")})
+    EXPECT_TRUE(s.Texts()[0].contains(part)) << part.toStdString();
+  EXPECT_EQ(Chits(QStringLiteral("PctCmitNo='%1'").arg(taken.CmitNo)), 0);
+}
+
 // A sale made smaller than its approval (a line taken off after the failed save) is never
 // paid by it: the payment screen names the approval, the sale is paid in cash, and the
 // approval stays kept, carried over the sale, for a sale it fits or its cancellation.

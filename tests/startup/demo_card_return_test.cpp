@@ -289,28 +289,50 @@ TEST_F(DemoCardReturnTest, EachCancellationNetsItsSalesCardCompanyInTheClosing) 
   EXPECT_EQ(show(cardAmounts()), show(expected));
 }
 
-// A card sale recalled by its approval number (code 6000) and paid back with F3: its
-// cancellation too is booked under the sale's card company.
+// A card sale and a KakaoPay sale recalled by their approval number (code 6000) and paid
+// back with F3: each is cancelled with the agent as what it was paid by (KakaoPay with the
+// sale's unique number), as Del and the chit number cancel it, and booked under the sale's
+// card company.
 TEST_F(DemoCardReturnTest, ACancellationOfARecallByApprovalNumberKeepsTheSalesCardCompany) {
   orv::van::Timeouts() = {10000, 30000, 30000, 30000, 0};
-  Script s;
-  CancelWithF2(s);
-  s.OnForm("frmCash", [](QWidget &w) {
-    QApplication::processEvents();  // its first activation
-    QWidget *at = QApplication::focusWidget();
-    ASSERT_TRUE(at && at->window() == &w);
-    QTest::keyClick(at, Qt::Key_F3);
-  });
-  s.OnForm("frmPrintOnOff", [](QWidget &w) { static_cast<frmPrintOnOff &>(w).ChoosePrintOff(); });
-  orvtest::SaleEnter(m, "6000");
-  ASSERT_EQ(QApplication::focusWidget(), m->txtCommitNo);
-  QTest::keyClicks(m->txtCommitNo, "30000091");
-  QTest::keyClick(m->txtCommitNo, Qt::Key_Return);
-  giCashSaved = 0;
-  orvtest::SalePress(m, Qt::Key_Return);
-  ASSERT_EQ(giCashSaved, 1) << s.Texts().join(" | ").toStdString();
-  const auto [saleCompany, returnCompany] = CompanyOfSaleAndReturn("171210", "13900");
-  EXPECT_EQ(returnCompany, saleCompany);
+  const struct {
+    const char *chit, *approval, *amount, *kind, *unique;
+  } sales[] = {{"171210", "30000091", "13900", "CRD", nullptr},
+               {"171710", "30000092", "9000", "KAO", "T240000000012345678901"}};
+  for (const auto &sale : sales) {
+    SCOPED_TRACE(sale.chit);
+    const qsizetype before = files_->Journal().size();
+    Script s;
+    CancelWithF2(s);
+    s.OnForm("frmCash", [](QWidget &w) {
+      QApplication::processEvents();  // its first activation
+      QWidget *at = QApplication::focusWidget();
+      ASSERT_TRUE(at && at->window() == &w);
+      QTest::keyClick(at, Qt::Key_F3);
+    });
+    s.OnForm("frmPrintOnOff", [](QWidget &w) { static_cast<frmPrintOnOff &>(w).ChoosePrintOff(); });
+    orvtest::SaleEnter(m, "6000");
+    ASSERT_EQ(QApplication::focusWidget(), m->txtCommitNo);
+    QTest::keyClicks(m->txtCommitNo, sale.approval);
+    QTest::keyClick(m->txtCommitNo, Qt::Key_Return);
+    giCashSaved = 0;
+    orvtest::SalePress(m, Qt::Key_Return);
+    ASSERT_EQ(giCashSaved, 1) << s.Texts().join(" | ").toStdString();
+    const QStringList sent = files_->Journal().mid(before);
+    // Each input's line: "INPUT name | value | the frame's bytes".
+    const QStringList kinds = sent.filter(QStringLiteral("INPUT 거래구분 | "));
+    ASSERT_EQ(kinds.size(), 1) << sent.join(" / ").toStdString();
+    EXPECT_TRUE(kinds[0].contains(QStringLiteral("거래구분 | %1 | ").arg(sale.kind)))
+        << kinds[0].toStdString();
+    EXPECT_EQ(sent.filter(QStringLiteral("INPUT 원승인번호 | %1 | ").arg(sale.approval)).size(), 1)
+        << sent.join(" / ").toStdString();
+    const QStringList unique = sent.filter(QStringLiteral("INPUT 거래고유번호 | "));
+    if (!sale.unique) EXPECT_TRUE(unique.isEmpty()) << unique.join(" / ").toStdString();
+    else EXPECT_EQ(unique.filter(QStringLiteral("| %1 |").arg(sale.unique)).size(), 1)
+        << sent.join(" / ").toStdString();
+    const auto [saleCompany, returnCompany] = CompanyOfSaleAndReturn(sale.chit, sale.amount);
+    EXPECT_EQ(returnCompany, saleCompany);
+  }
 }
 
 }  // namespace
