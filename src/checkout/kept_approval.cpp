@@ -146,7 +146,8 @@ void Forget(const CardRetRec &a) {
 }
 
 // Whether a saved chit holds the approval, on the working or the POS database as either can
-// answer: the month of the sale it was taken for and the month worked in now.
+// answer: the month of the sale it was taken for and the month worked in now. The amount
+// counts too: two card companies may give the same number on one day.
 bool HeldByChit(const KeptApprovalRec &k) {
   QStringList months;
   if (k.wrkDate.size() == 8) months << k.wrkDate.mid(2, 4);
@@ -158,8 +159,8 @@ bool HeldByChit(const KeptApprovalRec &k) {
       if (orv::schema::ExistsTable(c, table) == 0) return false;
       return QueryBound(c,
                         "Select PctChtNo From " + table +
-                            " Where PctCmitNo=? And PctCmitDate=? And PctHab>0",
-                        {k.card.CmitNo.trimmed(), k.card.CmitDate.trimmed()})
+                            " Where PctCmitNo=? And PctCmitDate=? And PctCard=? And PctHab>0",
+                        {k.card.CmitNo.trimmed(), k.card.CmitDate.trimmed(), BindCur(k.card.Gum)})
                  .RecordCount() > 0;
     } catch (const db::DbError &e) {
       db::LogFailure(QStringLiteral("카드승인 전표 확인: ") + e.Description);
