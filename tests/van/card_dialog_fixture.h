@@ -19,8 +19,10 @@
 #include "core/state.h"
 #include "platform/db.h"
 #include "schema/tables.h"
+#include "numberless_networks.h"
 #include "sim_process.h"
 #include "test_support.h"
+#include "van/card_state.h"
 #include "van/frmCardChk.h"
 #include "van/frmDisCard.h"
 #include "van/van_wait.h"
@@ -136,6 +138,43 @@ class FdkDialogTest : public CardDialogTest {
     CardDialogTest::TearDown();
   }
   void Start() { ASSERT_TRUE(fdk_->Start()); }
+
+  std::unique_ptr<FdkAgentSim> fdk_;
+};
+
+// The dialogs over any of the five networks (kNetworks), the agent started per case.
+class NetworkDialogTest : public CardDialogTest {
+ protected:
+  void SetUp() override {
+    CardDialogTest::SetUp();
+    gsSetServerIp = "127.0.0.1";
+    gsSaupNo = "1234567890";
+    gsSetDanId = "DAN1";
+    giCardCallMode = 0;
+    orv::van::Timeouts() = {5000, 10000, 10000, 400, 0};
+  }
+  void TearDown() override {
+    fdk_.reset();
+    CardDialogTest::TearDown();
+  }
+  // The network's agent, answering as the scenario's lines say (none: approving).
+  void UseNetwork(const Network &n, const QString &lines = {}) {
+    fdk_.reset();
+    sim_.reset();
+    child_.reset();
+    giSetVan = n.van;
+    if (n.sim) {
+      StartAgent(n.sim, lines);
+      return;
+    }
+    UseChildSim();
+    if (!lines.isEmpty()) Scenario(lines);
+    gsSetVanAgent = SimPath("orvvansim-nice");
+    if (n.van == 4) {
+      fdk_ = std::make_unique<FdkAgentSim>();
+      ASSERT_TRUE(fdk_->Start());
+    }
+  }
 
   std::unique_ptr<FdkAgentSim> fdk_;
 };

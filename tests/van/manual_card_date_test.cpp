@@ -21,34 +21,8 @@ using orv::Currency;
 
 namespace {
 
-class ManualCardDate : public vantest::CardDialogTest {
+class ManualCardDate : public vantest::NetworkDialogTest {
  protected:
-  void SetUp() override {
-    CardDialogTest::SetUp();
-    gsSetServerIp = "127.0.0.1";
-    gsSaupNo = "1234567890";
-    gsSetDanId = "DAN1";
-    giCardCallMode = 0;
-    orv::van::Timeouts() = {5000, 10000, 10000, 400, 0};
-  }
-  void TearDown() override {
-    fdk_.reset();
-    CardDialogTest::TearDown();
-  }
-  // The network's agent, approving.
-  void Use(const vantest::Network &n) {
-    giSetVan = n.van;
-    if (n.sim) {
-      StartAgent(n.sim);
-      return;
-    }
-    UseChildSim();
-    gsSetVanAgent = vantest::SimPath("orvvansim-nice");
-    if (n.van == 4) {
-      fdk_ = std::make_unique<vantest::FdkAgentSim>();
-      ASSERT_TRUE(fdk_->Start());
-    }
-  }
   // "카드단순저장" for 15,000 won typed box by box as the cashier does, the date last; the
   // approval date handed back, or the box's message when the record was refused.
   static QString RecordByHand(const QString &date) {
@@ -70,15 +44,13 @@ class ManualCardDate : public vantest::CardDialogTest {
     if (giCardOk == 1) return gtCardRet.CmitDate;
     return s.Texts().value(1, QStringLiteral("<no message>"));
   }
-
-  std::unique_ptr<vantest::FdkAgentSim> fdk_;
 };
 
 TEST_F(ManualCardDate, TakesTheFormOfTheNetworksOwnApprovals) {
   const QString century = QString::number(QDate::currentDate().year() / 100);
   for (const vantest::Network &n : vantest::kNetworks) {
     SCOPED_TRACE(n.name);
-    Use(n);
+    UseNetwork(n);
     {
       dlg::Script s;
       Approve(15000, "00");

@@ -24,38 +24,12 @@ using vantest::kNetworks;
 using vantest::kReplies;
 using vantest::Network;
 
-class NumberlessReply : public vantest::CardDialogTest {
+class NumberlessReply : public vantest::NetworkDialogTest {
  protected:
-  void SetUp() override {
-    CardDialogTest::SetUp();
-    gsSetServerIp = "127.0.0.1";
-    gsSaupNo = "1234567890";
-    gsSetDanId = "DAN1";
-    giCardCallMode = 0;
-    orv::van::Timeouts() = {5000, 10000, 10000, 400, 0};
-  }
-  void TearDown() override {
-    fdk_.reset();
-    CardDialogTest::TearDown();
-  }
   // The network's agent, answering its first request as scenario says; an empty card log.
   void Use(const Network &n, const QString &scenario) {
     goDbPos.Execute("Delete From CardLog");
-    fdk_.reset();
-    sim_.reset();
-    child_.reset();
-    giSetVan = n.van;
-    if (n.sim) {
-      StartAgent(n.sim, scenario + "\n");
-      return;
-    }
-    UseChildSim();
-    Scenario(scenario + "\n");
-    gsSetVanAgent = vantest::SimPath("orvvansim-nice");
-    if (n.van == 4) {
-      fdk_ = std::make_unique<vantest::FdkAgentSim>();
-      ASSERT_TRUE(fdk_->Start());
-    }
+    UseNetwork(n, scenario + "\n");
   }
   // Boxes and KICC's message form alike are recorded, as title and text.
   void Watch(dlg::Script &s) {
@@ -72,7 +46,6 @@ class NumberlessReply : public vantest::CardDialogTest {
       out.append(e.kind == dlg::Kind::Form ? forms_.value(form++) : qMakePair(e.title, e.text));
     return out;
   }
-  std::unique_ptr<vantest::FdkAgentSim> fdk_;
   QList<QPair<QString, QString>> forms_;
 };
 
