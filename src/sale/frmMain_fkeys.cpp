@@ -6,6 +6,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 
+#include "checkout/kept_approval.h"
 #include "chit/etc_chits.h"
 #include "chit/records.h"
 #include "chit/saver_state.h"
@@ -332,6 +333,8 @@ void frmMain::DeleteLine(int32_t line, bool f9) {
   SetGridText(line, ColCode, Grid::kActionDeleteRow);
   SetGridText(line, ColCode, Grid::kActionActiveCell);
   if (HasGoodsLines()) return;
+  // The sale is gone: a card approval it held goes with it, as with every clear.
+  orv::checkout::AbandonKeptApproval();
   if (!f9) {
     SetChtEditMode(0);
     ClearChitArrays();

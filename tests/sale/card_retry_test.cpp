@@ -447,6 +447,27 @@ TEST_P(CardRetryTest, ASaleGivenUpOffersToCancelItsApproval) {
 // names it in one box; the sale rung again and paid books it, with the cashier's yes, and
 // no second charge. An approval whose chit was committed before the run ended is dropped
 // at the next start without a word.
+// The sale's last line deleted where it stands (F9) gives the sale up as F10 does: its
+// approval is named and offered for cancellation, and kept, it is carried, so the next sale
+// is never paid by it without the cashier's yes.
+TEST_P(CardRetryTest, TheLastLineDeletedGivesTheSaleUpWithItsApproval) {
+  Ring();
+  {
+    dialogs::Script s;
+    ChargeAndFail(s);
+  }
+  ASSERT_EQ(SaleApprovalNo(), "40000001");
+  Press(main_, Qt::Key_Up);  // onto the line
+  dialogs::Script s;
+  s.No();
+  Press(main_, Qt::Key_F9);
+  ASSERT_EQ(s.Texts().size(), 1) << s.Texts().join(" | ").toStdString();
+  EXPECT_TRUE(s.Texts()[0].contains("40000001")) << s.Texts()[0].toStdString();
+  EXPECT_EQ(SaleApprovalNo(), "");
+  EXPECT_TRUE(kept::HasKeptApproval());
+  EXPECT_EQ(KeptFiles(), 1);
+}
+
 TEST_P(CardRetryTest, AnApprovalOutlivesACrashAndIsBookedOnce) {
   Ring();
   {

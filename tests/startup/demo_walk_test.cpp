@@ -729,6 +729,35 @@ TEST_F(DemoWalkTest, TheDaysFiguresAddUpOnTheClosingScreenItsReportsAndTheTotals
 
 }  // namespace
 
+// An unknown code opens 신규상품등록; goods another checkout registers under that barcode in
+// the meantime are not registered a second time: the save says so and writes nothing.
+TEST_F(DemoWalkTest, GoodsRegisteredMeanwhileAreNotRegisteredTwice) {
+  const auto rows = [](const char *table, const char *column) {
+    return goDbMain
+        .OpenRecordset(QStringLiteral("SELECT * FROM %1 WHERE %2 = '8809990000029'").arg(table, column))
+        .RecordCount();
+  };
+  Script s;
+  bool saved = true;
+  s.OnForm("frmGdsNew", [&](QWidget &w) {
+    auto &f = static_cast<frmGdsNew &>(w);
+    EXPECT_EQ(f.txtGcdBarCode->text(), "8809990000029");
+    goDbMain.Execute("INSERT INTO GdsCode (GcdKey, GcdNo, GcdName, GcdBarCode) "
+                     "VALUES (9901, 9901, '둥굴레차', '8809990000029')");
+    f.txtGcdName->setText(QStringLiteral("둥굴레차"));
+    f.txtGcdMeip->setText("1200");
+    f.txtGcdDanga->setText("1800");
+    saved = f.cmdSave_Click();
+    f.reject();
+  });
+  Enter("8809990000029");
+  EXPECT_FALSE(saved);
+  EXPECT_TRUE(s.Texts().contains(QStringLiteral("바코드 8809990000029 은(는) 이미 등록된 상품입니다.")))
+      << s.Texts().join(" | ").toStdString();
+  EXPECT_EQ(rows("GdsCode", "GcdBarCode"), 1);
+  EXPECT_EQ(rows("BarCode", "BarBarCode"), 0);
+}
+
 TEST_F(DemoWalkTest, AnUnknownCodeIsRegisteredAndSellsAndTheInquiriesShowTheDemoRows) {
   Script s;
   QString number;
