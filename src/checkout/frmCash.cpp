@@ -1523,6 +1523,7 @@ std::optional<QLineEdit *> frmCash::TrySave(Currency cardGum) {
     req.wrkDate = msWrkDate;
     req.withCustomer = !gtCstCode.CcdKey.IsZero();
     req.visit = ac.visit;
+    orv::checkout::HoldSaleApprovalInSave();
     const CommitResult res = CommitSaleChit(req);
     if (!res.saved) {
       FailSave(res.error, res.fault);
@@ -1617,7 +1618,6 @@ void frmCash::FinishSale(const VisitWrite &) {
   gcDspPclGum06 = l.PclGum06;
   const QString savedDate = h.PctDate;
   const int32_t savedNo = h.PctChtNo;
-  const QString heldCmitNo = h.PctCmitNo, heldCmitDate = h.PctCmitDate;
   step(QStringLiteral("설정저장"), [&] {
     if (!SaveLastChitSettings(savedDate, savedNo))
       throw std::runtime_error("settings not written");
@@ -1626,7 +1626,7 @@ void frmCash::FinishSale(const VisitWrite &) {
   gcCashCard = h.PctCard;
   const Currency c = h.PctCGum;
   ClearSaleRecords();
-  orv::checkout::ChitSaved(heldCmitNo, heldCmitDate);
+  orv::checkout::SaleSaved();
   gtKeptCancel = {};
   gcJumsuGum = {};
   gcMoneyChkGum = {};

@@ -1,15 +1,6 @@
 #include "checkout/kept_approval.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <QApplication>
-#include <QCryptographicHash>
-#include <QDir>
-#include <QFile>
-#include <QJsonDocument>
-#include <QJsonObject>
-#include <QSaveFile>
 
 #include "chit/records.h"
 #include "core/application.h"
@@ -19,7 +10,6 @@
 #include "core/pos_settings.h"
 #include "core/text_format.h"
 #include "core/values.h"
-#include "platform/datafolder.h"
 #include "platform/db.h"
 #include "platform/dialogs.h"
 #include "schema/tables.h"
@@ -30,127 +20,81 @@ namespace orv::checkout {
 
 namespace {
 
-QList<KeptApprovalRec> g_kept;
+using chit::CardMoney;
+using chit::CardMoneyKind;
+using chit::CardMoneyRec;
+using chit::CardMoneyState;
+using chit::CardPlace;
+
 // The kind of the daily-log lines of card money that no chit holds.
 constexpr int16_t kCardLogKind = 9;
 const QString kTitle = QStringLiteral("카드승인 확인");
 
-QString Folder() { return datafolder::Path(QStringLiteral("KeptApprovals")); }
+QString Named(const CardMoneyRec &r) { return chit::CardMoneyText(r); }
 
-bool SameApproval(const CardRetRec &a, const QString &cmitNo, const QString &cmitDate) {
-  return !cmitNo.trimmed().isEmpty() && a.CmitNo.trimmed() == cmitNo.trimmed() &&
-         a.CmitDate.trimmed() == cmitDate.trimmed();
-}
-
-// One file per approval, named by it: keeping the same approval again writes the same file.
-QString FileOf(const CardRetRec &a) {
-  const QByteArray key = (a.CmitDate.trimmed() + QLatin1Char('|') + a.CmitNo.trimmed()).toUtf8();
-  return Folder() + QLatin1Char('/') +
-         QString::fromLatin1(QCryptographicHash::hash(key, QCryptographicHash::Sha1).toHex()) +
-         QStringLiteral(".json");
-}
-
-// A rename is durable only once its folder is.
-void SyncFolder() {
-  const int fd = ::open(QFile::encodeName(Folder()).constData(), O_RDONLY | O_DIRECTORY);
-  if (fd < 0) return;
-  ::fsync(fd);
-  ::close(fd);
-}
-
-QByteArray ToJson(const KeptApprovalRec &k) {
-  const CardRetRec &c = k.card;
-  QJsonObject o{{"CmitNo", c.CmitNo},     {"CmitDate", c.CmitDate}, {"Gum", c.Gum.ToPlainText()},
-                {"CardNo", c.CardNo},     {"CardName", c.CardName}, {"CardDate", c.CardDate},
-                {"MeipCode", c.MeipCode}, {"MeipName", c.MeipName}, {"Halbu", int(c.Halbu)},
-                {"GamyNo", c.GamyNo},     {"Spare", c.Spare},       {"WrkDate", k.wrkDate}};
-  return QJsonDocument(o).toJson();
-}
-
-std::optional<KeptApprovalRec> FromJson(const QByteArray &bytes) {
-  const QJsonObject o = QJsonDocument::fromJson(bytes).object();
-  KeptApprovalRec k;
-  CardRetRec &c = k.card;
-  c.CmitNo = o.value("CmitNo").toString();
-  if (c.CmitNo.isEmpty()) return std::nullopt;
-  c.CmitDate = o.value("CmitDate").toString();
-  c.Gum = NzCur(o.value("Gum").toString());
-  c.CardNo = o.value("CardNo").toString();
-  c.CardName = o.value("CardName").toString();
-  c.CardDate = o.value("CardDate").toString();
-  c.MeipCode = o.value("MeipCode").toString();
-  c.MeipName = o.value("MeipName").toString();
-  c.Halbu = int16_t(o.value("Halbu").toInt());
-  c.GamyNo = o.value("GamyNo").toString();
-  c.Spare = o.value("Spare").toString();
-  k.wrkDate = o.value("WrkDate").toString();
-  return k;
-}
-
-// Written whole or not at all: a temporary file, synced, then renamed over the name.
-QString WriteFile(const KeptApprovalRec &k) {
-  if (!QDir().mkpath(Folder())) return QStringLiteral("폴더를 만들 수 없습니다: ") + Folder();
-  QSaveFile f(FileOf(k.card));
-  const QByteArray bytes = ToJson(k);
-  if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.flush() ||
-      ::fsync(f.handle()) != 0 || !f.commit())
-    return f.fileName() + ": " + f.errorString();
-  SyncFolder();
-  return {};
-}
-
-void RemoveFile(const CardRetRec &a) {
-  QFile f(FileOf(a));
-  if (f.exists() && !f.remove()) {
-    // Left behind, it is dropped at the next start: a chit holds it.
-    db::LogFailure(QStringLiteral("카드승인 보관 파일을 지우지 못했습니다: ") + f.fileName());
-    return;
-  }
-  SyncFolder();
-}
-
-QString Named(const CardRetRec &a) {
-  return QStringLiteral("카드승인번호 : ") + a.CmitNo.trimmed() + QStringLiteral("  승인일자 : ") +
-         a.CmitDate.trimmed() + QStringLiteral("  승인금액 : ") + FmtAmt(a.Gum, 0) +
-         QStringLiteral("  카드번호 : ") + MaskCardNo(a.CardNo.trimmed());
-}
-
-QString LogText(const CardRetRec &a) {
+QString LogText(const CardMoneyRec &r) {
+  const CardRetRec &a = r.card;
   return QStringLiteral("승인번호 ") + a.CmitNo.trimmed() + " " + a.CmitDate.trimmed() +
          QStringLiteral(" 금액 ") + FmtAmt(a.Gum, 0) + QStringLiteral(" 카드 ") +
-         MaskCardNo(a.CardNo.trimmed());
+         MaskCardNo(a.CardNo.trimmed()) + QStringLiteral(" 카드사 ") + a.MeipCode.trimmed();
 }
 
 const QString kKeptSo = QStringLiteral(
     "같은 판매를 다시 결제하면 이 승인으로 기록하고, 프로그램을 다시 시작하면 취소할 수 있습니다.");
 const QString kChoice =
-    QStringLiteral("\r\n\r\n예 : 지금 카드승인을 취소합니다.\r\n아니오 : 승인을 보관합니다. ") +
+    QStringLiteral("\r\n\r\n예 : 지금 카드승인을 취소합니다.\r\n아니요 : 승인을 보관합니다. ") +
     kKeptSo;
 
-KeptApprovalRec *Find(const CardRetRec &a) {
-  for (KeptApprovalRec &k : g_kept)
-    if (SameApproval(k.card, a.CmitNo, a.CmitDate)) return &k;
+bool IsApproval(const CardMoneyRec &r) { return r.kind == CardMoneyKind::Approval; }
+// An approval that may pay a sale or be cancelled: neither a save nor a cancellation of it
+// is in doubt.
+bool Settled(const CardMoneyRec &r) { return r.state == CardMoneyState::Kept; }
+
+CardMoneyRec *OfTheSale() {
+  for (CardMoneyRec &r : CardMoney())
+    if (r.ofTheScreen && IsApproval(r) && r.place == CardPlace::Sale &&
+        r.state != CardMoneyState::CancelUnknown)
+      return &r;
   return nullptr;
 }
 
-KeptApprovalRec *OfTheSale() {
-  for (KeptApprovalRec &k : g_kept)
-    if (k.ofTheSale) return &k;
-  return nullptr;
+void Rewrite(CardMoneyRec r) {
+  const QString error = chit::WriteCardMoney(r);
+  if (!error.isEmpty())
+    ReportError(QStringLiteral("카드승인 기록을 고쳐 쓰지 못했습니다.\r\n") + Named(r) + "\r\n" + error,
+                kTitle);
 }
 
-void Forget(const CardRetRec &a) {
-  RemoveFile(a);
-  for (qsizetype i = 0; i < g_kept.size(); ++i)
-    if (SameApproval(g_kept[i].card, a.CmitNo, a.CmitDate)) g_kept.removeAt(i--);
+// Whether the chit a save was writing is on the database: the main one online; offline the
+// POS one, whose chit means the save was whole (the POS half commits last). nullopt when the
+// database that would know cannot answer.
+std::optional<bool> ChitLanded(const CardMoneyRec &r) {
+  if (r.savingDate.size() != 8) return false;
+  const QString month = r.savingDate.mid(2, 4);
+  auto ask = [&](db::Connection &c, const QString &table) -> std::optional<bool> {
+    if (!c.IsOpen()) return std::nullopt;
+    try {
+      if (orv::schema::ExistsTable(c, table) == 0) return false;
+      return QueryBound(c,
+                        "Select PctChtNo From " + table +
+                            " Where PctDate=? And PctChtNo=? And PctCmitNo=?",
+                        {r.savingDate, r.savingNo, r.card.CmitNo.trimmed()})
+                 .RecordCount() > 0;
+    } catch (const db::DbError &e) {
+      db::LogFailure(QStringLiteral("카드승인 전표 확인: ") + e.Description);
+      return std::nullopt;
+    }
+  };
+  if (std::optional<bool> pos = ask(goDbPos, "PanChitT" + month); pos && *pos) return true;
+  if (giOnLine != 1) return std::nullopt;
+  return ask(goDbMain, "PanChit" + month);
 }
 
-// Whether a saved chit holds the approval, on the working or the POS database as either can
-// answer: the month of the sale it was taken for and the month worked in now. The amount
-// counts too: two card companies may give the same number on one day.
-bool HeldByChit(const KeptApprovalRec &k) {
+// An approval kept by an earlier version, which did not say which chit was being saved: any
+// chit of its number, date, amount and company holds it.
+bool LegacyHeld(const CardMoneyRec &r) {
   QStringList months;
-  if (k.wrkDate.size() == 8) months << k.wrkDate.mid(2, 4);
+  if (r.wrkDate.size() == 8) months << r.wrkDate.mid(2, 4);
   const QString now = QString::number(giWrkYear * 100 + giWrkMonth).right(4);
   if (!months.contains(now)) months << now;
   auto held = [&](db::Connection &c, const QString &table) {
@@ -159,8 +103,9 @@ bool HeldByChit(const KeptApprovalRec &k) {
       if (orv::schema::ExistsTable(c, table) == 0) return false;
       return QueryBound(c,
                         "Select PctChtNo From " + table +
-                            " Where PctCmitNo=? And PctCmitDate=? And PctCard=? And PctHab>0",
-                        {k.card.CmitNo.trimmed(), k.card.CmitDate.trimmed(), BindCur(k.card.Gum)})
+                            " Where PctCmitNo=? And PctCmitDate=? And PctCard=? And PctCDComNo=?",
+                        {r.card.CmitNo.trimmed(), r.card.CmitDate.trimmed(), BindCur(r.card.Gum),
+                         r.card.MeipCode})
                  .RecordCount() > 0;
     } catch (const db::DbError &e) {
       db::LogFailure(QStringLiteral("카드승인 전표 확인: ") + e.Description);
@@ -170,6 +115,141 @@ bool HeldByChit(const KeptApprovalRec &k) {
   for (const QString &m : months)
     if (held(goDbMain, "PanChit" + m) || held(goDbPos, "PanChitT" + m)) return true;
   return false;
+}
+
+// A cancellation request cut off by the end of the run: the approval it cancels is in doubt.
+void FoldCancelRequests() {
+  QList<CardMoneyRec> &all = CardMoney();
+  for (qsizetype i = 0; i < all.size(); ++i) {
+    const CardMoneyRec req = all[i];
+    if (req.kind != CardMoneyKind::Request || !req.cancelRequest) continue;
+    for (CardMoneyRec &r : all) {
+      if (!IsApproval(r) || r.card.CmitNo.trimmed() != req.cancelsNo ||
+          r.card.CmitDate.trimmed() != req.cancelsDate)
+        continue;
+      if (r.state != CardMoneyState::CancelUnknown) {
+        CardMoneyRec doubt = r;
+        doubt.state = CardMoneyState::CancelUnknown;
+        Rewrite(doubt);
+      }
+      chit::RemoveCardMoney(req.id);
+      i = -1;  // the list changed
+      break;
+    }
+  }
+}
+
+// The records a run left that a save under way may have written: asked of the database.
+void SettleSaves() {
+  const QList<CardMoneyRec> all = CardMoney();
+  for (const CardMoneyRec &r : all) {
+    if (r.kind == CardMoneyKind::Request) continue;
+    if (r.legacy) {
+      if (LegacyHeld(r)) {
+        chit::RemoveCardMoney(r.id);
+      } else {
+        CardMoneyRec now = r;
+        now.legacy = false;
+        Rewrite(now);
+      }
+      continue;
+    }
+    if (r.state != CardMoneyState::Saving) continue;
+    const std::optional<bool> landed = ChitLanded(r);
+    if (!landed) continue;  // offline: stays a save that may have landed
+    if (*landed) {
+      chit::RemoveCardMoney(r.id);
+      continue;
+    }
+    CardMoneyRec back = r;
+    back.state = CardMoneyState::Kept;
+    back.savingDate.clear();
+    back.savingNo = 0;
+    Rewrite(back);
+  }
+}
+
+QString PlaceText(const CardMoneyRec &r) {
+  switch (r.place) {
+    case CardPlace::Collection: return QStringLiteral("[외매회수] ");
+    case CardPlace::Return: return QStringLiteral("[반품] ");
+    default: return {};
+  }
+}
+
+struct Told {
+  QStringList lines;
+  QList<CardMoneyRec> cancellable;
+};
+
+// The box's lines, by what the cashier can do about each.
+Told TellLines(const QStringList &damaged, bool requests) {
+  QStringList kept, refunds, doubt, saving, asked;
+  Told told;
+  for (const CardMoneyRec &r : CardMoney()) {
+    const QString line = PlaceText(r) + Named(r);
+    if (r.kind == CardMoneyKind::Request) {
+      if (requests) asked << line;
+    } else if (r.kind == CardMoneyKind::Refund) {
+      refunds << line;
+    } else if (r.state == CardMoneyState::Saving) {
+      saving << line;
+    } else if (r.state == CardMoneyState::CancelUnknown) {
+      doubt << line;
+      told.cancellable << r;
+    } else {
+      kept << line;
+      told.cancellable << r;
+    }
+  }
+  auto section = [&](const QString &head, const QStringList &lines) {
+    if (lines.isEmpty()) return;
+    if (!told.lines.isEmpty()) told.lines << QString();
+    told.lines << head;
+    told.lines << lines;
+  };
+  section(QStringLiteral("카드가 승인되었으나 전표가 저장되지 않은 승인이 있습니다:"), kept);
+  section(QStringLiteral("취소를 보냈으나 응답이 없어 취소 여부를 알 수 없는 승인이 있습니다 "
+                         "(결제에 쓰지 않습니다. 다시 취소하거나 카드사에 확인하세요):"),
+          doubt);
+  section(QStringLiteral("저장 중에 끝나 메인 데이타베이스에 저장되었을 수 있는 승인이 있습니다 "
+                         "(메인 데이타베이스에 연결되면 확인합니다. 취소하거나 결제에 쓰지 마세요):"),
+          saving);
+  section(QStringLiteral("카드가 취소(환불)되었으나 반품이 저장되지 않았습니다 "
+                         "(같은 반품을 다시 하면 이 취소로 기록하고 다시 취소하지 않습니다):"),
+          refunds);
+  section(QStringLiteral("카드사에 보냈으나 결과를 알 수 없는 카드요청이 있습니다 "
+                         "(카드사에 승인 여부를 확인하세요):"),
+          asked);
+  QStringList files;
+  for (const QString &name : damaged)
+    files << chit::CardMoneyFolder() + QLatin1Char('/') + name;
+  section(QStringLiteral("읽을 수 없는 카드승인 기록 파일이 있습니다 (카드사에 확인하세요):"), files);
+  return told;
+}
+
+void LogAll(const QString &head, const QStringList &damaged) {
+  for (const CardMoneyRec &r : CardMoney())
+    TryWriteLog(kCardLogKind, head + PlaceText(r) + LogText(r));
+  for (const QString &name : damaged)
+    TryWriteLog(kCardLogKind, QStringLiteral("읽을 수 없는 카드승인 기록: ") + name);
+}
+
+// The box of every record; yes cancels each approval that can be cancelled.
+void TellAndOffer(const QString &intro, const QStringList &damaged, bool requests) {
+  const Told told = TellLines(damaged, requests);
+  if (told.lines.isEmpty()) return;
+  const QString text = intro + told.lines.join(QStringLiteral("\r\n"));
+  if (told.cancellable.isEmpty()) {
+    dialogs::MsgBox(text, dialogs::kExclamation, kTitle);
+    return;
+  }
+  if (dialogs::AskYesNo(text + QStringLiteral("\r\n\r\n예 : 위 카드승인을 지금 취소합니다.\r\n"
+                                              "아니요 : 승인을 보관합니다. ") +
+                            kKeptSo,
+                        kTitle, dialogs::kExclamation))
+    for (const CardMoneyRec &r : told.cancellable)
+      if (chit::FindCardMoney(r.id)) CancelKeptApproval(r);
 }
 
 // The cancellation form reads the sale and the card result as a return's payment screen
@@ -207,88 +287,96 @@ class ReturnLikeState {
 
 }  // namespace
 
-const QList<KeptApprovalRec> &KeptApprovals() { return g_kept; }
-bool HasKeptApproval() { return !g_kept.isEmpty(); }
+bool HasKeptApproval() { return !CardMoney().isEmpty(); }
 
 const CardRetRec *SaleApproval() {
-  const KeptApprovalRec *k = OfTheSale();
+  const CardMoneyRec *k = OfTheSale();
   return k ? &k->card : nullptr;
 }
 
 void KeepApproval(const CardRetRec &approval, const QString &wrkDate) {
   if (approval.CmitNo.trimmed().isEmpty()) return;
-  for (KeptApprovalRec &k : g_kept) k.ofTheSale = false;
-  if (KeptApprovalRec *k = Find(approval)) {
-    k->ofTheSale = true;
-    return;
+  for (CardMoneyRec &r : CardMoney())
+    if (r.place == CardPlace::Sale) r.ofTheScreen = false;
+  for (CardMoneyRec &r : CardMoney()) {
+    if (IsApproval(r) && r.place == CardPlace::Sale && chit::SameCardMoney(r.card, approval)) {
+      r.ofTheScreen = true;
+      return;
+    }
   }
-  g_kept.append({approval, wrkDate, true});
-  const QString error = WriteFile(g_kept.last());
+  CardMoneyRec rec;
+  rec.id = chit::CardRequestInFlight();  // the answer takes the place of its request
+  rec.kind = CardMoneyKind::Approval;
+  rec.place = CardPlace::Sale;
+  rec.card = approval;
+  rec.wrkDate = wrkDate;
+  rec.ofTheScreen = true;
+  const QString error = chit::WriteCardMoney(rec);
   if (!error.isEmpty())
-    ReportError(QStringLiteral("카드승인을 파일에 보관하지 못했습니다.\r\n") + Named(approval) +
-                    "\r\n" + error,
+    ReportError(QStringLiteral("카드승인을 파일에 보관하지 못했습니다.\r\n") + Named(rec) + "\r\n" +
+                    error,
                 kTitle);
 }
 
-void ChitSaved(const QString &cmitNo, const QString &cmitDate) {
-  for (qsizetype i = 0; i < g_kept.size(); ++i) {
-    if (SameApproval(g_kept[i].card, cmitNo, cmitDate)) {
-      RemoveFile(g_kept[i].card);
-      g_kept.removeAt(i--);
-    } else {
-      g_kept[i].ofTheSale = false;
-    }
-  }
+void HoldSaleApprovalInSave() {
+  if (const CardMoneyRec *r = OfTheSale()) chit::HoldInNextSave(r->id);
+}
+
+void SaleSaved() {
+  for (CardMoneyRec &r : CardMoney())
+    if (r.place == CardPlace::Sale) r.ofTheScreen = false;
 }
 
 void OfferKeptApproval(Currency total) {
   if (total <= Currency()) return;
-  if (const KeptApprovalRec *k = OfTheSale()) {
+  if (const CardMoneyRec *k = OfTheSale()) {
     if (k->card.Gum <= total) return;
     // Paid otherwise, the sale would leave the customer charged for goods taken off: the
     // approval stays in the card box, where every save refuses it, unless it is cancelled now.
-    const KeptApprovalRec kept = *k;
+    const CardMoneyRec kept = *k;
     if (dialogs::AskYesNo(
             QStringLiteral("이 판매의 카드승인 금액이 판매금액 ") + FmtAmt(total, 0) +
-                QStringLiteral(" 보다 큽니다.\r\n") + Named(kept.card) +
-                QStringLiteral("\r\n\r\n예 : 지금 카드승인을 취소합니다.\r\n아니오 : 판매를 "
+                QStringLiteral(" 보다 큽니다.\r\n") + Named(kept) +
+                QStringLiteral("\r\n\r\n예 : 지금 카드승인을 취소합니다.\r\n아니요 : 판매를 "
                                "승인금액에 맞추거나 판매를 지우세요."),
             kTitle, dialogs::kExclamation))
       CancelKeptApproval(kept);
     return;
   }
-  for (KeptApprovalRec &k : g_kept) {
-    if (k.card.Gum > total) continue;
-    if (dialogs::AskYesNo(QStringLiteral("판매전표 없이 보관된 카드승인이 있습니다.\r\n") +
-                              Named(k.card) +
-                              QStringLiteral("\r\n이 판매의 카드 결제로 기록하시겠습니까?"),
-                          kTitle, dialogs::kQuestion)) {
-      k.ofTheSale = true;
+  for (CardMoneyRec &k : CardMoney()) {
+    if (!IsApproval(k) || k.place != CardPlace::Sale || !Settled(k) || k.card.Gum > total)
+      continue;
+    // A second Enter must not book an earlier customer's charge onto this sale.
+    if (dialogs::AskYesNoDefaultNo(QStringLiteral("판매전표 없이 보관된 카드승인이 있습니다.\r\n") +
+                                       Named(k) +
+                                       QStringLiteral("\r\n이 판매의 카드 결제로 기록하시겠습니까?"),
+                                   kTitle, dialogs::kQuestion)) {
+      k.ofTheScreen = true;
       return;
     }
   }
 }
 
 void AbandonKeptApproval() {
-  KeptApprovalRec *k = OfTheSale();
+  CardMoneyRec *k = OfTheSale();
   if (!k) return;
-  k->ofTheSale = false;  // carried from now on, whatever the cashier answers
-  const KeptApprovalRec kept = *k;
+  k->ofTheScreen = false;  // carried from now on, whatever the cashier answers
+  const CardMoneyRec kept = *k;
   // The box tells the cashier even when the line cannot be written.
-  TryWriteLog(kCardLogKind,
-              QStringLiteral("판매 취소, 저장 안 된 카드승인: ") + LogText(kept.card));
+  TryWriteLog(kCardLogKind, QStringLiteral("판매 취소, 저장 안 된 카드승인: ") + LogText(kept));
+  if (kept.state != CardMoneyState::Kept) return;  // in doubt: told at the start and the closing
   if (dialogs::AskYesNo(QStringLiteral("카드가 승인되었으나 판매가 저장되지 않았습니다.\r\n") +
-                            Named(kept.card) + kChoice,
+                            Named(kept) + kChoice,
                         kTitle, dialogs::kExclamation))
     CancelKeptApproval(kept);
 }
 
 bool ReleaseSaleApproval(const QString &what) {
-  const KeptApprovalRec *k = OfTheSale();
+  const CardMoneyRec *k = OfTheSale();
   if (!k) return true;
-  const KeptApprovalRec kept = *k;
+  const CardMoneyRec kept = *k;
   if (!dialogs::AskYesNo(
-          QStringLiteral("이 판매는 카드가 승인되었습니다.\r\n") + Named(kept.card) +
+          QStringLiteral("이 판매는 카드가 승인되었습니다.\r\n") + Named(kept) +
               QStringLiteral("\r\n카드가 승인된 판매는 ") + what +
               QStringLiteral(" 수 없습니다: 결제하거나 카드승인을 취소하세요.\r\n\r\n"
                              "지금 카드승인을 취소하시겠습니까?"),
@@ -298,79 +386,94 @@ bool ReleaseSaleApproval(const QString &what) {
 }
 
 void TellKeptApprovalsAtStart() {
-  const QStringList names =
-      QDir(Folder()).entryList({QStringLiteral("*.json")}, QDir::Files, QDir::Name);
-  for (const QString &name : names) {
-    QFile f(Folder() + QLatin1Char('/') + name);
-    std::optional<KeptApprovalRec> k;
-    if (f.open(QIODevice::ReadOnly)) k = FromJson(f.readAll());
-    if (!k) {
-      db::LogFailure(QStringLiteral("카드승인 보관 파일을 읽지 못했습니다: ") + f.fileName());
-      continue;
-    }
-    if (!Find(k->card)) g_kept.append(*k);
-  }
-  for (qsizetype i = 0; i < g_kept.size(); ++i) {
-    g_kept[i].ofTheSale = false;
-    // The run before ended between a chit's commit and the removal of its approval.
-    if (HeldByChit(g_kept[i])) {
-      RemoveFile(g_kept[i].card);
-      g_kept.removeAt(i--);
-    }
-  }
-  if (g_kept.isEmpty()) return;
-  QStringList lines;
-  for (const KeptApprovalRec &k : g_kept) {
-    lines << Named(k.card);
-    TryWriteLog(kCardLogKind, QStringLiteral("보관된 카드승인, 판매전표 없음: ") + LogText(k.card));
-  }
-  const QList<KeptApprovalRec> told = g_kept;
-  if (dialogs::AskYesNo(
-          QStringLiteral("카드가 승인되었으나 판매가 저장되지 않은 승인이 있습니다.\r\n") +
-              lines.join(QStringLiteral("\r\n")) + kChoice,
-          kTitle, dialogs::kExclamation))
-    for (const KeptApprovalRec &k : told) CancelKeptApproval(k);
+  const QStringList damaged = chit::LoadCardMoney();
+  for (CardMoneyRec &r : CardMoney()) r.ofTheScreen = false;
+  FoldCancelRequests();
+  SettleSaves();
+  if (CardMoney().isEmpty() && damaged.isEmpty()) return;
+  LogAll(QStringLiteral("시작 때 보관된 카드기록: "), damaged);
+  TellAndOffer(QString(), damaged, true);
+  // A request whose answer never came is told once; the day's log keeps it.
+  const QList<CardMoneyRec> all = CardMoney();
+  for (const CardMoneyRec &r : all)
+    if (r.kind == CardMoneyKind::Request) chit::RemoveCardMoney(r.id);
+}
+
+void TellKeptApprovalsAtClosing() {
+  SettleSaves();
+  if (CardMoney().isEmpty()) return;
+  LogAll(QStringLiteral("영업마감 때 보관된 카드기록: "), {});
+  TellAndOffer(QStringLiteral("영업마감 전에 확인하세요. 전표에 기록되지 않은 카드 금액이 있습니다.\r\n\r\n"),
+               {}, true);
 }
 
 QString KeptApprovalLines() {
-  if (g_kept.isEmpty()) return {};
+  if (CardMoney().isEmpty()) return {};
   QString text = QStringLiteral(
-      "\r\n\r\n판매전표 없이 보관된 카드승인이 있습니다 (다음 시작 때 다시 알립니다):");
-  for (const KeptApprovalRec &k : g_kept) text += QStringLiteral("\r\n") + Named(k.card);
+      "\r\n\r\n전표 없이 보관된 카드기록이 있습니다 (다음 시작 때 다시 알립니다):");
+  for (const CardMoneyRec &r : CardMoney()) text += QStringLiteral("\r\n") + PlaceText(r) + Named(r);
   return text;
 }
 
 bool CancelKeptApproval(const KeptApprovalRec &kept) {
+  if (!IsApproval(kept) || kept.state == CardMoneyState::Saving) return false;
   if (giSetVan == 3) {
     dialogs::MsgBox(QStringLiteral("카드사용안함 설정이라 카드승인을 취소할 수 없습니다.\r\n") +
-                        Named(kept.card) + QStringLiteral("\r\n승인은 보관됩니다. ") + kKeptSo,
+                        Named(kept) + QStringLiteral("\r\n승인은 보관됩니다. ") + kKeptSo,
                     dialogs::kExclamation, kTitle);
     return false;
   }
   CardRetRec cancel;
+  van::CardAnswer answer = van::CardAnswer::NotSent;
   {
     const ReturnLikeState state(kept.card);
     frmDisCard form(QApplication::activeWindow());
     dialogs::ShowModal(form);
-    if (giCardOk == 1 && !gtCardRet.CmitNo.isEmpty() && !gtCardRet.CardNo.isEmpty())
+    answer = van::LastCardAnswer();
+    if (giCardOk == 1 && !gtCardRet.CmitNo.isEmpty() && !gtCardRet.CardNo.isEmpty()) {
       cancel = gtCardRet;
+      answer = van::CardAnswer::Approved;
+    }
   }
-  if (cancel.CmitNo.isEmpty()) {
-    dialogs::MsgBox(QStringLiteral("카드승인이 취소되지 않았습니다.\r\n") + Named(kept.card) +
-                        QStringLiteral("\r\n승인은 보관됩니다. ") + kKeptSo,
+  if (answer == van::CardAnswer::NoAnswer) {
+    // The network may have cancelled it: it never pays a sale until an answer settles it.
+    CardMoneyRec doubt = kept;
+    doubt.state = CardMoneyState::CancelUnknown;
+    doubt.ofTheScreen = false;
+    Rewrite(doubt);
+    TryWriteLog(kCardLogKind, QStringLiteral("카드승인 취소 응답 없음: ") + LogText(kept));
+    dialogs::MsgBox(QStringLiteral("카드승인 취소를 보냈으나 응답이 없어 취소 여부를 알 수 없습니다.\r\n") +
+                        Named(kept) +
+                        QStringLiteral("\r\n이 승인은 결제에 쓰지 않습니다. 다시 취소하거나 "
+                                       "카드사에 확인하세요. 시작과 영업마감 때 다시 알립니다."),
                     dialogs::kExclamation, kTitle);
     return false;
   }
-  Forget(kept.card);
-  TryWriteLog(kCardLogKind, QStringLiteral("저장 안 된 카드승인 취소: ") + LogText(kept.card) +
+  if (answer == van::CardAnswer::AlreadyCancelled) {
+    chit::RemoveCardMoney(kept.id);
+    TryWriteLog(kCardLogKind, QStringLiteral("이미 취소된 카드승인: ") + LogText(kept));
+    dialogs::MsgBox(QStringLiteral("카드사가 이미 취소된 승인이라고 답했습니다.\r\n") + Named(kept),
+                    dialogs::kInformation, kTitle);
+    return true;
+  }
+  if (cancel.CmitNo.isEmpty()) {
+    const bool doubt = kept.state == CardMoneyState::CancelUnknown;
+    dialogs::MsgBox(QStringLiteral("카드승인이 취소되지 않았습니다.\r\n") + Named(kept) +
+                        (doubt ? QStringLiteral("\r\n취소 여부를 알 수 없는 승인으로 보관됩니다.")
+                               : QStringLiteral("\r\n승인은 보관됩니다. ") + kKeptSo),
+                    dialogs::kExclamation, kTitle);
+    return false;
+  }
+  chit::RemoveCardMoney(kept.id);
+  TryWriteLog(kCardLogKind, QStringLiteral("저장 안 된 카드승인 취소: ") + LogText(kept) +
                                 QStringLiteral(" 취소승인번호 ") + cancel.CmitNo.trimmed() + " " +
                                 cancel.CmitDate.trimmed());
-  dialogs::MsgBox(QStringLiteral("카드승인이 취소되었습니다.\r\n") + Named(kept.card) +
+  dialogs::MsgBox(QStringLiteral("카드승인이 취소되었습니다.\r\n") + Named(kept) +
                       QStringLiteral("\r\n취소승인번호 : ") + cancel.CmitNo.trimmed(),
                   dialogs::kInformation, kTitle);
   return true;
 }
 
-void ResetKeptApprovals() { g_kept.clear(); }
+void ResetKeptApprovals() { chit::ResetCardMoney(); }
 
 }  // namespace orv::checkout

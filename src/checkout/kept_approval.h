@@ -1,44 +1,41 @@
 #pragma once
-// Card approvals that no chit holds yet: the card was charged on the payment screen and the
-// sale is not saved (the save failed, the screen closed unsaved, the program went down).
-// Each is written to a file of its own in the data folder the moment the card network gives
-// it and removed once a saved chit holds it, so a crash loses none. One of them may belong
-// to the sale on the sale screen: it pays that sale's retry without a second charge. The
-// others were carried over a sale given up or a restart: they pay a sale only when the
-// cashier says so, or are cancelled with the card network. Kept apart from gtCardRet, which
-// every payment and card form clears.
-#include <QList>
+// Card money that no chit holds yet, as the till deals with it: the card was charged (or a
+// return refunded) and no chit is saved (the save failed, the screen closed unsaved, the
+// program went down). The record itself is chit/card_money.h: written the moment the card
+// network answers and removed by the pair commit that saves the chit holding it. One
+// approval may belong to the sale on the sale screen: it pays that sale's retry without a
+// second charge. The others were carried over a sale given up or a restart: they pay a sale
+// only when the cashier says so, or are cancelled with the card network. Money taken on the
+// collection screen or for a return pays only there.
 #include <QString>
 
+#include "chit/card_money.h"
 #include "core/card_ret.h"
 #include "core/currency.h"
 
 namespace orv::checkout {
 
-struct KeptApprovalRec {
-  CardRetRec card;
-  QString wrkDate;         // the work date of the sale it was taken for, yyyymmdd
-  bool ofTheSale = false;  // taken for the sale on the sale screen
-};
+using KeptApprovalRec = orv::chit::CardMoneyRec;
 
-// Every approval kept, in the order they were kept.
-const QList<KeptApprovalRec> &KeptApprovals();
 bool HasKeptApproval();
 // The approval of the sale on the sale screen, or null.
 const CardRetRec *SaleApproval();
 
-// The approval was taken for the sale on the sale screen: kept in memory and written to
-// its file at once. A file that cannot be written is reported with the approval's number.
+// The approval was taken for the sale on the sale screen: kept and written at once (over the
+// request it answers). A file that cannot be written is reported with the approval's number.
 void KeepApproval(const CardRetRec &approval, const QString &wrkDate);
 
-// A chit is saved (both commits): the approval it holds is forgotten, file and all; an
-// approval of the sale that the chit does not hold is carried.
-void ChitSaved(const QString &cmitNo, const QString &cmitDate);
+// The save about to run holds the sale's approval: the pair commit marks it with the chit.
+void HoldSaleApprovalInSave();
+
+// A sale chit is saved (both commits): an approval of the sale that the chit does not hold
+// is carried from now on.
+void SaleSaved();
 
 // The payment screen of a sale of total opens: an approval of the sale larger than the sale
 // is named and its cancellation offered (kept, it stays the sale's and no save takes it);
-// else, without one, each carried approval the sale can hold is offered, and the one the
-// cashier takes becomes the sale's.
+// else, without one, each carried approval the sale can hold is offered (No the default), and
+// the one the cashier takes becomes the sale's.
 void OfferKeptApproval(Currency total);
 
 // The sale on the screen is given up (cleared, replaced by a recall, the program closing):
@@ -51,17 +48,24 @@ void AbandonKeptApproval();
 // cancelled now; false leaves the sale as it is.
 bool ReleaseSaleApproval(const QString &what);
 
-// The sale screen's start: the approvals kept on disk by an earlier run are read; one that a
-// saved chit holds (the run ended between the commit and the removal) is dropped without a
-// word; the others are named in one box that offers their cancellation, and carried.
+// The sale screen's start: the records an earlier run left are read and settled (a save
+// under way is asked of the database that can answer; offline a save that may have reached
+// the main database is named as such and neither paid with nor cancelled); what stays is
+// named in one box, with the cancellation of every approval offered; a record that cannot
+// be read and a request whose answer never came are named too.
 void TellKeptApprovalsAtStart();
 
-// Lines naming every approval kept, for the question before the program closes; empty
+// Before the day is closed: every approval and refund no chit holds is named, with the
+// cancellation of the approvals offered. Nothing without one.
+void TellKeptApprovalsAtClosing();
+
+// Lines naming every record kept, for the question before the program closes; empty
 // without one.
 QString KeptApprovalLines();
 
-// The cancellation with the card network that a return uses, of one kept approval; the
-// approval is forgotten when it goes through and kept when it does not, either way said.
+// The cancellation with the card network that a return uses, of one kept approval. Cancelled
+// (or the network says it was before): forgotten. No answer: kept as a cancellation whose
+// result is unknown, never to pay a sale. Declined: kept as it was. Each is said.
 bool CancelKeptApproval(const KeptApprovalRec &kept);
 
 // Forgets what memory holds; the files stay (the program state's reset).

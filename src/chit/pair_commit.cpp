@@ -2,6 +2,7 @@
 
 #include <QSet>
 
+#include "chit/card_money.h"
 #include "chit/chit_numbers.h"
 #include "chit/etc_chits.h"
 #include "chit/field_list.h"
@@ -319,6 +320,12 @@ const QString kCopyPendingText =
 
 PairOutcome Unknown() { return {PairResult::Unknown, kUnknownText}; }
 
+// Card money the chit holds is marked with it before the main commit: a start that finds the
+// mark asks that chit's database whether the save landed.
+QString StampSaving() {
+  return StampCardMoneySaving(gtPanChit.PctDate, gtPanChit.PctChtNo, gtPanChit.PctCmitNo);
+}
+
 // While an earlier save's outcome is unknown, the chit saved here carries its journal key,
 // so the send asks the main database before it books the sale a second time.
 PairOutcome OfflinePair(const std::function<QString()> &work) {
@@ -337,6 +344,7 @@ PairOutcome OfflinePair(const std::function<QString()> &work) {
                       QString::number(gtPanChit.PctChtNo) + "," + PosNo() + "," +
                       SqlText(g_unknown->date) + "," + QString::number(g_unknown->no) + ")");
     }
+    if (const QString stamp = StampSaving(); !stamp.isEmpty()) return {PairResult::Failed, stamp};
     Step("main-commit");
     main.Commit();
     Step("pos-commit");
@@ -382,8 +390,28 @@ QString PairCommitEtc(const std::function<QString()> &work, const QString &label
   }
 }
 
+namespace {
+PairOutcome PairCommitOnce(const std::function<QString()> &work, const QString &replacedDate,
+                           int32_t replacedNo);
+}  // namespace
+
 PairOutcome PairCommit(const std::function<QString()> &work, const QString &replacedDate,
                        int32_t replacedNo) {
+  PairOutcome out;
+  try {
+    out = PairCommitOnce(work, replacedDate, replacedNo);
+  } catch (...) {
+    EndCardMoneySave(false, false);
+    throw;
+  }
+  EndCardMoneySave(out.saved(), out.result == PairResult::Unknown);
+  return out;
+}
+
+namespace {
+
+PairOutcome PairCommitOnce(const std::function<QString()> &work, const QString &replacedDate,
+                           int32_t replacedNo) {
   if (Offline()) return OfflinePair(work);
 
   // An earlier save whose working commit went unconfirmed: read the journal first.
@@ -430,6 +458,7 @@ PairOutcome PairCommit(const std::function<QString()> &work, const QString &repl
   } catch (const DbError &e) {
     return {PairResult::Failed, SaveErrText("PairCommit", e)};
   }
+  if (const QString stamp = StampSaving(); !stamp.isEmpty()) return {PairResult::Failed, stamp};
 
   Step("main-commit");
   try {
@@ -467,5 +496,7 @@ PairOutcome PairCommit(const std::function<QString()> &work, const QString &repl
     return {PairResult::CopyPending, {}};
   }
 }
+
+}  // namespace
 
 }  // namespace orv::chit

@@ -265,6 +265,7 @@ Answer msgBox(const QString &text, int flags, const QString &title) {
   s.kind = Kind::MessageBox;
   s.icon = IconOf(flags);
   s.buttons = ButtonsOf(flags);
+  s.defaultSecond = (flags & kDefaultButton2) != 0 && s.buttons != Buttons::Ok;
   s.title = title;
   s.text = text;
   if (g_script) {
@@ -304,6 +305,8 @@ Answer msgBox(const QString &text, int flags, const QString &title) {
   QMessageBox box(icon, title.isEmpty() ? ApplicationTitle() : title, displayText(text), buttons,
                   parentWindow());
   box.setTextFormat(Qt::PlainText);
+  if (s.defaultSecond)
+    box.setDefaultButton(s.buttons == Buttons::YesNo ? QMessageBox::No : QMessageBox::Cancel);
   switch (box.exec()) {
     case QMessageBox::Yes: return Answer::Yes;
     case QMessageBox::No: return Answer::No;
@@ -328,6 +331,10 @@ void Plain(const QString &text) { MsgBox(text, kOkOnly, QString()); }
 
 bool AskYesNo(const QString &text, const QString &title, int iconFlags) {
   return MsgBox(text, kYesNo | (iconFlags & 0x70), title) == Answer::Yes;
+}
+
+bool AskYesNoDefaultNo(const QString &text, const QString &title, int iconFlags) {
+  return MsgBox(text, kYesNo | kDefaultButton2 | (iconFlags & 0x70), title) == Answer::Yes;
 }
 
 void SetPasswordEcho(QLineEdit &edit) {

@@ -30,6 +30,7 @@ enum Flags : int {
   kQuestion = 32,
   kExclamation = 48,
   kInformation = 64,
+  kDefaultButton2 = 256,  // the second button (No, Cancel) is the one Enter presses
 };
 
 enum class Icon { None, Critical, Question, Exclamation, Information };
@@ -47,6 +48,9 @@ void Info(const QString &text, const QString &title);
 void Critical(const QString &text, const QString &title);
 void Plain(const QString &text);  // only OK, no icon, no title of its own
 bool AskYesNo(const QString &text, const QString &title, int iconFlags = kInformation);
+// The same with No as the button Enter presses: for a yes that must be chosen, never given
+// by a second Enter.
+bool AskYesNoDefaultNo(const QString &text, const QString &title, int iconFlags = kInformation);
 
 // How an input box shows what is typed: as typed, or one "*" per character (passwords,
 // which the customer across the counter must not read).
@@ -109,6 +113,7 @@ struct Shown {
   Kind kind = Kind::MessageBox;
   Icon icon = Icon::None;
   Buttons buttons = Buttons::Ok;
+  bool defaultSecond = false;  // Enter presses the second button
   QString title;        // as the caller gave it (empty: the application's title)
   QString text;         // message text, input prompt, or the form's class name
   QString defaultText;  // input boxes

@@ -9,6 +9,7 @@
 #include <QRadioButton>
 #include <QTimer>
 
+#include "checkout/kept_approval.h"
 #include "closing/frmTerminate.h"
 #include "core/application.h"
 #include "core/globals.h"
@@ -114,6 +115,8 @@ void frmMain::cmdOIPrnSu_Click() {
 void frmMain::cmdTerMinate_Click() {
   GoOffline();
   orv::sale::ScanPause pause(*scanner, orv::sale::Scanner::PauseKind::TimerOnly);
+  // Card money no chit holds is named before the day's figures are read and closed.
+  orv::checkout::TellKeptApprovalsAtClosing();
   orv::closing::frmTerminate form(this);
   orv::dialogs::ShowModal(form);
 }

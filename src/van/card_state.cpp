@@ -75,6 +75,7 @@ void ClearDspMoneyChk() {
 namespace orv::state {
 
 void ResetCardState() {
+  orv::van::SetLastCardAnswer(orv::van::CardAnswer::NotSent);
   giCardOk = giCardCallMode = 0;
   giDspCash = giDspMoneyChk = giDspCardChk = giDspDisCard = giDspSignPlease = 0;
   gcMoneyChkGum = {};
@@ -85,5 +86,13 @@ void ResetCardState() {
 }
 
 }  // namespace orv::state
+
+namespace orv::van {
+namespace {
+CardAnswer g_lastAnswer = CardAnswer::NotSent;
+}
+CardAnswer LastCardAnswer() { return g_lastAnswer; }
+void SetLastCardAnswer(CardAnswer answer) { g_lastAnswer = answer; }
+}  // namespace orv::van
 
 static const bool kResetRegistered = orv::state::RegisterReset(&orv::state::ResetCardState);

@@ -64,6 +64,19 @@ void ClearDspCardChk();
 void ClearDspDisCard();
 void ClearDspMoneyChk();
 
+namespace orv::van {
+// How the last request of a card form ended, for the form's opener to read.
+enum class CardAnswer {
+  NotSent,           // nothing went out
+  Approved,          // approved, or cancelled for a cancellation
+  Declined,          // the network answered no
+  NoAnswer,          // sent, and no answer came (silence, too late, the agent gone)
+  AlreadyCancelled,  // a cancellation the network says was made before
+};
+CardAnswer LastCardAnswer();
+void SetLastCardAnswer(CardAnswer answer);
+}  // namespace orv::van
+
 namespace orv::state {
 void ResetCardState();
 }

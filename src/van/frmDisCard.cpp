@@ -373,6 +373,7 @@ void frmDisCard::CancelCardApproval() {
   int16_t outcome = -1;
   notKept.clear();
   const CardRetRec saved = gtCardRet;
+  orv::van::SetLastCardAnswer(orv::van::CardAnswer::NotSent);
   try {
     setFocus(Qt::OtherFocusReason);
     keyPreview_ = false;
@@ -448,12 +449,15 @@ void frmDisCard::CancelCardApproval() {
   }
   busy.reset();
   if (outcome == 0) {
+    orv::van::SetLastCardAnswer(orv::van::CardAnswer::Approved);
     giCardOk = 1;
     gtCardRet.Gum = Currency::FromRaw(-NzCur(AmountText()).raw());
     accept();
     ReportNotKept(notKept, QStringLiteral("취소는"), gtCardRet.CmitNo, gtCardRet.Gum);
     return;
   }
+  if (outcome != -1 && orv::van::LastCardAnswer() == orv::van::CardAnswer::NotSent)
+    orv::van::SetLastCardAnswer(orv::van::CardAnswer::Declined);
   gtCardRet = saved;
   gtCardRet.CardNo.clear();
   EndStep(false, false);

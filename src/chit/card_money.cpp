@@ -1,0 +1,331 @@
+#include "chit/card_money.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSaveFile>
+#include <QSet>
+#include <atomic>
+
+#include "core/state.h"
+#include "core/text_format.h"
+#include "core/values.h"
+#include "platform/clock.h"
+#include "platform/datafolder.h"
+#include "platform/db.h"
+
+namespace orv::chit {
+
+namespace {
+
+QList<CardMoneyRec> g_money;
+QString g_request;      // the request in flight
+QSet<QString> g_saves;  // what the next pair commit holds
+
+const char *KindName(CardMoneyKind k) {
+  switch (k) {
+    case CardMoneyKind::Refund: return "refund";
+    case CardMoneyKind::Request: return "request";
+    default: return "approval";
+  }
+}
+const char *StateName(CardMoneyState s) {
+  switch (s) {
+    case CardMoneyState::Saving: return "saving";
+    case CardMoneyState::CancelUnknown: return "cancel-unknown";
+    default: return "kept";
+  }
+}
+const char *PlaceName(CardPlace p) {
+  switch (p) {
+    case CardPlace::Collection: return "collection";
+    case CardPlace::Return: return "return";
+    default: return "sale";
+  }
+}
+
+// Unique across runs and checkouts sharing a folder: the time, the process and a counter.
+QString NewId() {
+  static std::atomic<int> counter{0};
+  return clock::Now().toString(QStringLiteral("yyyyMMddHHmmsszzz")) + QLatin1Char('-') +
+         QString::number(QCoreApplication::applicationPid()) + QLatin1Char('-') +
+         QString::number(++counter);
+}
+
+QString FileOf(const QString &id) {
+  return CardMoneyFolder() + QLatin1Char('/') + id + QStringLiteral(".json");
+}
+
+// A rename is durable only once its folder is.
+void SyncFolder() {
+  const int fd = ::open(QFile::encodeName(CardMoneyFolder()).constData(), O_RDONLY | O_DIRECTORY);
+  if (fd < 0) return;
+  ::fsync(fd);
+  ::close(fd);
+}
+
+QByteArray ToJson(const CardMoneyRec &r) {
+  const CardRetRec &c = r.card;
+  QJsonObject o{{"Kind", KindName(r.kind)},
+                {"State", StateName(r.state)},
+                {"Place", PlaceName(r.place)},
+                {"CmitNo", c.CmitNo},
+                {"CmitDate", c.CmitDate},
+                {"Gum", c.Gum.ToPlainText()},
+                {"CardNo", MaskCardNo(c.CardNo.trimmed())},
+                {"CardName", c.CardName},
+                {"CardDate", c.CardDate},
+                {"MeipCode", c.MeipCode},
+                {"MeipName", c.MeipName},
+                {"Halbu", int(c.Halbu)},
+                {"GamyNo", c.GamyNo},
+                {"Spare", c.Spare},
+                {"WrkDate", r.wrkDate},
+                {"GivenAt", r.givenAt.toString(Qt::ISODateWithMs)},
+                {"Owner", r.owner},
+                {"CancelsNo", r.cancelsNo},
+                {"CancelsDate", r.cancelsDate},
+                {"CancelRequest", r.cancelRequest},
+                {"SavingDate", r.savingDate},
+                {"SavingNo", int(r.savingNo)}};
+  return QJsonDocument(o).toJson();
+}
+
+std::optional<CardMoneyRec> FromJson(const QByteArray &bytes) {
+  QJsonParseError err{};
+  const QJsonDocument doc = QJsonDocument::fromJson(bytes, &err);
+  if (err.error != QJsonParseError::NoError || !doc.isObject()) return std::nullopt;
+  const QJsonObject o = doc.object();
+  CardMoneyRec r;
+  CardRetRec &c = r.card;
+  c.CmitNo = o.value("CmitNo").toString();
+  c.CmitDate = o.value("CmitDate").toString();
+  c.Gum = NzCur(o.value("Gum").toString());
+  c.CardNo = o.value("CardNo").toString();
+  c.CardName = o.value("CardName").toString();
+  c.CardDate = o.value("CardDate").toString();
+  c.MeipCode = o.value("MeipCode").toString();
+  c.MeipName = o.value("MeipName").toString();
+  c.Halbu = int16_t(o.value("Halbu").toInt());
+  c.GamyNo = o.value("GamyNo").toString();
+  c.Spare = o.value("Spare").toString();
+  r.wrkDate = o.value("WrkDate").toString();
+  const QString kind = o.value("Kind").toString();
+  if (kind.isEmpty()) {
+    r.legacy = true;  // an approval kept before records had kinds
+  } else if (kind == "refund") {
+    r.kind = CardMoneyKind::Refund;
+  } else if (kind == "request") {
+    r.kind = CardMoneyKind::Request;
+  } else if (kind != "approval") {
+    return std::nullopt;
+  }
+  const QString state = o.value("State").toString();
+  if (state == "saving") r.state = CardMoneyState::Saving;
+  else if (state == "cancel-unknown") r.state = CardMoneyState::CancelUnknown;
+  const QString place = o.value("Place").toString();
+  if (place == "collection") r.place = CardPlace::Collection;
+  else if (place == "return") r.place = CardPlace::Return;
+  r.givenAt = QDateTime::fromString(o.value("GivenAt").toString(), Qt::ISODateWithMs);
+  r.owner = o.value("Owner").toString();
+  r.cancelsNo = o.value("CancelsNo").toString();
+  r.cancelsDate = o.value("CancelsDate").toString();
+  r.cancelRequest = o.value("CancelRequest").toBool();
+  r.savingDate = o.value("SavingDate").toString();
+  r.savingNo = o.value("SavingNo").toInt();
+  // A charge or a refund means nothing without its number; a request has none yet.
+  if (r.kind != CardMoneyKind::Request && c.CmitNo.trimmed().isEmpty()) return std::nullopt;
+  if (r.kind == CardMoneyKind::Request && !r.givenAt.isValid()) return std::nullopt;
+  return r;
+}
+
+// Written whole or not at all: a temporary file, synced, then renamed over the name.
+QString WriteFile(const CardMoneyRec &r) {
+  if (!QDir().mkpath(CardMoneyFolder()))
+    return QStringLiteral("폴더를 만들 수 없습니다: ") + CardMoneyFolder();
+  QSaveFile f(FileOf(r.id));
+  const QByteArray bytes = ToJson(r);
+  if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.flush() ||
+      ::fsync(f.handle()) != 0 || !f.commit())
+    return f.fileName() + ": " + f.errorString();
+  SyncFolder();
+  return {};
+}
+
+void RemoveFile(const QString &id) {
+  QFile f(FileOf(id));
+  if (f.exists() && !f.remove()) {
+    db::LogFailure(QStringLiteral("카드승인 보관 파일을 지우지 못했습니다: ") + f.fileName());
+    return;
+  }
+  SyncFolder();
+}
+
+}  // namespace
+
+static const bool kResetRegistered = orv::state::RegisterReset(&ResetCardMoney);
+
+bool SameCardMoney(const CardRetRec &a, const CardRetRec &b) {
+  return !a.CmitNo.trimmed().isEmpty() && a.CmitNo.trimmed() == b.CmitNo.trimmed() &&
+         a.CmitDate.trimmed() == b.CmitDate.trimmed() && a.Gum == b.Gum &&
+         a.MeipCode.trimmed() == b.MeipCode.trimmed();
+}
+
+QString CardMoneyFolder() { return datafolder::Path(QStringLiteral("KeptApprovals")); }
+
+QList<CardMoneyRec> &CardMoney() { return g_money; }
+
+CardMoneyRec *FindCardMoney(const QString &id) {
+  for (CardMoneyRec &r : g_money)
+    if (r.id == id) return &r;
+  return nullptr;
+}
+
+CardMoneyRec *FindCardMoney(const CardRetRec &card, CardMoneyKind kind) {
+  for (CardMoneyRec &r : g_money)
+    if (r.kind == kind && SameCardMoney(r.card, card)) return &r;
+  return nullptr;
+}
+
+QString WriteCardMoney(CardMoneyRec &rec) {
+  if (rec.id.isEmpty()) rec.id = NewId();
+  if (!rec.givenAt.isValid()) rec.givenAt = clock::Now();
+  rec.card.CardNo = MaskCardNo(rec.card.CardNo.trimmed());
+  if (CardMoneyRec *had = FindCardMoney(rec.id)) {
+    const bool screen = had->ofTheScreen;
+    *had = rec;
+    had->ofTheScreen = screen || rec.ofTheScreen;
+  } else {
+    g_money.append(rec);
+  }
+  return WriteFile(rec);
+}
+
+void RemoveCardMoney(const QString &id) {
+  if (id.isEmpty()) return;
+  RemoveFile(id);
+  for (qsizetype i = 0; i < g_money.size(); ++i)
+    if (g_money[i].id == id) g_money.removeAt(i--);
+  g_saves.remove(id);
+}
+
+CardMoneyRead ReadCardMoneyFolder() {
+  CardMoneyRead out;
+  const QDir dir(CardMoneyFolder());
+  const QStringList names = dir.entryList({QStringLiteral("*.json")}, QDir::Files, QDir::Name);
+  for (const QString &name : names) {
+    QFile f(dir.filePath(name));
+    std::optional<CardMoneyRec> r;
+    if (f.open(QIODevice::ReadOnly)) r = FromJson(f.readAll());
+    if (!r) {
+      out.damaged << name;
+      continue;
+    }
+    r->id = name.chopped(5);
+    out.records << *r;
+  }
+  return out;
+}
+
+QStringList LoadCardMoney() {
+  CardMoneyRead read = ReadCardMoneyFolder();
+  for (CardMoneyRec &r : read.records)
+    if (!FindCardMoney(r.id)) g_money.append(r);
+  return read.damaged;
+}
+
+QString BeginCardRequest(bool cancel, orv::Currency amount, const QString &maskedCard,
+                         const QString &cancelsNo, const QString &cancelsDate) {
+  CardMoneyRec r;
+  r.kind = CardMoneyKind::Request;
+  r.cancelRequest = cancel;
+  r.card.Gum = amount;
+  r.card.CardNo = maskedCard;
+  r.cancelsNo = cancelsNo.trimmed();
+  r.cancelsDate = cancelsDate.trimmed();
+  r.wrkDate = clock::Now().toString(QStringLiteral("yyyyMMdd"));
+  const QString error = WriteCardMoney(r);
+  if (!error.isEmpty()) {
+    db::LogFailure(QStringLiteral("카드요청 기록 실패: ") + error);
+    RemoveCardMoney(r.id);
+    return {};
+  }
+  g_request = r.id;
+  return r.id;
+}
+
+QString CardRequestInFlight() { return g_request; }
+
+void EndCardRequest(const QString &id) {
+  if (id.isEmpty()) return;
+  if (g_request == id) g_request.clear();
+  const CardMoneyRec *r = FindCardMoney(id);
+  if (r && r->kind == CardMoneyKind::Request) RemoveCardMoney(id);
+}
+
+void HoldInNextSave(const QString &id) {
+  if (!id.isEmpty()) g_saves.insert(id);
+}
+
+QString StampCardMoneySaving(const QString &chitDate, int32_t chitNo, const QString &cmitNo) {
+  for (const QString &id : std::as_const(g_saves)) {
+    CardMoneyRec *r = FindCardMoney(id);
+    // Only what the chit really holds is stamped, and so removed once it is saved.
+    if (!r || r->card.CmitNo.trimmed() != cmitNo.trimmed()) {
+      g_saves.remove(id);
+      continue;
+    }
+    CardMoneyRec stamped = *r;
+    stamped.state = CardMoneyState::Saving;
+    stamped.savingDate = chitDate;
+    stamped.savingNo = chitNo;
+    // Unwritten, the save goes on all the same: the chit is what makes the money safe.
+    const QString error = WriteCardMoney(stamped);
+    if (!error.isEmpty()) db::LogFailure(QStringLiteral("카드승인 저장 표시 실패: ") + error);
+  }
+  return {};
+}
+
+void EndCardMoneySave(bool saved, bool unknown) {
+  const QSet<QString> ids = g_saves;
+  g_saves.clear();
+  for (const QString &id : ids) {
+    CardMoneyRec *r = FindCardMoney(id);
+    if (!r || r->state != CardMoneyState::Saving) continue;
+    if (saved) {
+      RemoveCardMoney(id);
+    } else if (!unknown) {
+      CardMoneyRec back = *r;
+      back.state = CardMoneyState::Kept;
+      back.savingDate.clear();
+      back.savingNo = 0;
+      const QString error = WriteCardMoney(back);
+      if (!error.isEmpty()) db::LogFailure(QStringLiteral("카드승인 기록: ") + error);
+    }
+  }
+}
+
+QString CardMoneyText(const CardMoneyRec &r) {
+  const CardRetRec &a = r.card;
+  if (r.kind == CardMoneyKind::Request)
+    return QStringLiteral("요청시각 : ") + r.givenAt.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) +
+           QStringLiteral("  금액 : ") + FmtAmt(a.Gum, 0) +
+           (a.CardNo.trimmed().isEmpty() ? QString()
+                                         : QStringLiteral("  카드번호 : ") + MaskCardNo(a.CardNo.trimmed()));
+  return QStringLiteral("카드승인번호 : ") + a.CmitNo.trimmed() + QStringLiteral("  승인일자 : ") +
+         a.CmitDate.trimmed() + QStringLiteral("  승인금액 : ") + FmtAmt(a.Gum, 0) +
+         QStringLiteral("  카드번호 : ") + MaskCardNo(a.CardNo.trimmed());
+}
+
+void ResetCardMoney() {
+  g_money.clear();
+  g_request.clear();
+  g_saves.clear();
+}
+
+}  // namespace orv::chit

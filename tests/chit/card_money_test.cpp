@@ -1,0 +1,262 @@
+// The record of card money no chit holds: written whole, read back as written, a damaged
+// file named rather than passed over, one record per approval even where two share a number,
+// and the save's stamp, which says which chit was being written when the run ended.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+
+#include "chit/card_money.h"
+#include "chit/pair_commit.h"
+#include "chit/saver_state.h"
+#include "chit_fixture.h"
+#include "platform/dialogs.h"
+#include "sale_fill.h"
+
+namespace cm = orv::chit;
+using orv::Currency;
+
+namespace {
+
+CardRetRec Approval(const QString &no, int64_t won, const QString &company = "0100") {
+  CardRetRec c;
+  c.CmitNo = no;
+  c.CmitDate = "240315";
+  c.Gum = Currency::Won(won);
+  c.CardNo = "9410123456781234";
+  c.MeipCode = company;
+  c.MeipName = "카드사" + company;
+  c.Halbu = 3;
+  return c;
+}
+
+class CardMoneyStore : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    QDir(cm::CardMoneyFolder()).removeRecursively();
+    cm::ResetCardMoney();
+  }
+  void TearDown() override {
+    cm::ResetCardMoney();
+    QDir(cm::CardMoneyFolder()).removeRecursively();
+  }
+  static QStringList Files() {
+    return QDir(cm::CardMoneyFolder()).entryList({"*.json"}, QDir::Files, QDir::Name);
+  }
+  // What a new run reads.
+  static cm::CardMoneyRead Restart() {
+    cm::ResetCardMoney();
+    return cm::ReadCardMoneyFolder();
+  }
+};
+
+TEST_F(CardMoneyStore, ARecordReadsBackAsWrittenWithTheCardMasked) {
+  cm::CardMoneyRec r;
+  r.kind = cm::CardMoneyKind::Refund;
+  r.place = cm::CardPlace::Return;
+  r.card = Approval("C1", -9000);
+  r.wrkDate = "20240315";
+  r.owner = "20240315-17";
+  r.cancelsNo = "A1";
+  r.cancelsDate = "240315";
+  ASSERT_EQ(cm::WriteCardMoney(r), "");
+  ASSERT_FALSE(r.id.isEmpty());
+  const cm::CardMoneyRead read = Restart();
+  ASSERT_EQ(read.records.size(), 1);
+  EXPECT_TRUE(read.damaged.isEmpty());
+  const cm::CardMoneyRec &b = read.records[0];
+  EXPECT_EQ(b.id, r.id);
+  EXPECT_EQ(b.kind, cm::CardMoneyKind::Refund);
+  EXPECT_EQ(b.place, cm::CardPlace::Return);
+  EXPECT_EQ(b.state, cm::CardMoneyState::Kept);
+  EXPECT_TRUE(cm::SameCardMoney(b.card, r.card));
+  EXPECT_EQ(b.card.Gum, Currency::Won(-9000));
+  EXPECT_EQ(b.card.CardNo, "941012******1234") << "no whole card number is written";
+  EXPECT_EQ(b.card.Halbu, 3);
+  EXPECT_EQ(b.owner, "20240315-17");
+  EXPECT_EQ(b.cancelsNo, "A1");
+  EXPECT_EQ(b.givenAt, r.givenAt);
+  EXPECT_FALSE(b.legacy);
+}
+
+TEST_F(CardMoneyStore, ADamagedFileIsNamedAndTheOthersStillRead) {
+  cm::CardMoneyRec good;
+  good.card = Approval("A1", 5000);
+  ASSERT_EQ(cm::WriteCardMoney(good), "");
+  const QString full = QFile(cm::CardMoneyFolder() + "/" + good.id + ".json").exists()
+                           ? cm::CardMoneyFolder() + "/" + good.id + ".json"
+                           : QString();
+  ASSERT_FALSE(full.isEmpty());
+  QFile f(full);
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+  const QByteArray bytes = f.readAll();
+  const struct {
+    const char *name;
+    QByteArray bytes;
+  } bad[] = {{"empty.json", {}},
+             {"cut.json", bytes.left(bytes.size() / 2)},
+             {"garbage.json", "\x01\x02not json at all"},
+             {"nonumber.json", R"({"Kind":"approval","Gum":"5000"})"}};
+  for (const auto &b : bad) {
+    QFile out(cm::CardMoneyFolder() + "/" + b.name);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write(b.bytes);
+  }
+  const cm::CardMoneyRead read = Restart();
+  ASSERT_EQ(read.records.size(), 1);
+  EXPECT_EQ(read.records[0].id, good.id);
+  EXPECT_EQ(read.damaged,
+            QStringList({"cut.json", "empty.json", "garbage.json", "nonumber.json"}));
+}
+
+TEST_F(CardMoneyStore, AnApprovalIsKnownByNumberDateAmountAndCompany) {
+  const CardRetRec a = Approval("30000001", 5000, "0100");
+  const struct {
+    const char *what;
+    CardRetRec other;
+    bool same;
+  } cases[] = {
+      {"itself", a, true},
+      {"another company", Approval("30000001", 5000, "0200"), false},
+      {"another amount", Approval("30000001", 5100, "0100"), false},
+      {"another number", Approval("30000002", 5000, "0100"), false},
+      {"another date", [&] { CardRetRec o = a; o.CmitDate = "240316"; return o; }(), false},
+      {"no number", [] { CardRetRec o; return o; }(), false},
+  };
+  for (const auto &c : cases)
+    EXPECT_EQ(cm::SameCardMoney(c.other, a), c.same) << c.what;
+
+  // Two companies' approvals with one number and date: two records, two files.
+  cm::CardMoneyRec one, two;
+  one.card = a;
+  two.card = Approval("30000001", 5000, "0200");
+  ASSERT_EQ(cm::WriteCardMoney(one), "");
+  ASSERT_EQ(cm::WriteCardMoney(two), "");
+  EXPECT_NE(one.id, two.id);
+  EXPECT_EQ(Files().size(), 2);
+  EXPECT_EQ(Restart().records.size(), 2);
+}
+
+TEST_F(CardMoneyStore, ARequestStaysUntilItsAnswerTakesItsPlaceOrItIsEnded) {
+  const QString id = cm::BeginCardRequest(false, Currency::Won(7000), "9410********1234");
+  ASSERT_FALSE(id.isEmpty());
+  EXPECT_EQ(cm::CardRequestInFlight(), id);
+  // Killed here: the next run finds a request with no answer.
+  cm::CardMoneyRead read = cm::ReadCardMoneyFolder();
+  ASSERT_EQ(read.records.size(), 1);
+  EXPECT_EQ(read.records[0].kind, cm::CardMoneyKind::Request);
+  EXPECT_EQ(read.records[0].card.Gum, Currency::Won(7000));
+  EXPECT_TRUE(read.records[0].givenAt.isValid());
+
+  // The answer's record takes the request's file: there is never a moment with neither.
+  cm::CardMoneyRec answer;
+  answer.id = cm::CardRequestInFlight();
+  answer.card = Approval("A7", 7000);
+  ASSERT_EQ(cm::WriteCardMoney(answer), "");
+  cm::EndCardRequest(id);
+  read = cm::ReadCardMoneyFolder();
+  ASSERT_EQ(read.records.size(), 1);
+  EXPECT_EQ(read.records[0].kind, cm::CardMoneyKind::Approval);
+  EXPECT_EQ(cm::CardRequestInFlight(), "");
+
+  // A request declined or never sent leaves nothing.
+  const QString declined = cm::BeginCardRequest(true, Currency::Won(7000), {}, "A7", "240315");
+  cm::EndCardRequest(declined);
+  EXPECT_EQ(Files().size(), 1);
+}
+
+TEST_F(CardMoneyStore, AFolderThatCannotBeWrittenRefusesTheRequest) {
+  QDir().mkpath(QFileInfo(cm::CardMoneyFolder()).path());
+  QFile blocker(cm::CardMoneyFolder());  // a file where the folder should be
+  ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+  blocker.close();
+  orv::dialogs::Script script;
+  EXPECT_EQ(cm::BeginCardRequest(false, Currency::Won(7000), {}), "");
+  EXPECT_TRUE(cm::CardMoney().isEmpty());
+  QFile::remove(cm::CardMoneyFolder());
+}
+
+// The save's stamp, on both engines, online and offline.
+class CardMoneySave : public chittest::ChitFixture {
+ protected:
+  void SetUp() override {
+    ChitFixture::SetUp();
+    if (IsSkipped()) return;
+    QDir(cm::CardMoneyFolder()).removeRecursively();
+    cm::ResetCardMoney();
+    chittest::SetOption("PosChitNoSeq", 1);
+    orv::chit::EnsurePairTables();
+  }
+  void TearDown() override {
+    orv::chit::SetPairStepHook({});
+    orv::chit::ForgetUnknownPairSave();
+    cm::ResetCardMoney();
+    QDir(cm::CardMoneyFolder()).removeRecursively();
+    ChitFixture::TearDown();
+  }
+  static QString SaveBoth() {
+    QString err = gsPanChitInsert(1, 0);
+    if (err.isEmpty()) err = gsPanChitTInsert(1);
+    return err;
+  }
+  // A card sale holding approval no.
+  static QString Kept(const QString &no) {
+    cm::CardMoneyRec r;
+    r.card = Approval(no, 3000);
+    EXPECT_EQ(cm::WriteCardMoney(r), "");
+    chittest::FillSale(2, no);
+    gtPanChit.PctCmitNo = no;
+    return r.id;
+  }
+};
+
+TEST_P(CardMoneySave, TheChitBeingSavedIsOnDiskBeforeTheMainCommitAndTheSaveEndsTheRecord) {
+  const QString id = Kept("A1");
+  cm::HoldInNextSave(id);
+  std::optional<cm::CardMoneyRec> atCommit;
+  orv::chit::SetPairStepHook([&](const char *step) {
+    if (QLatin1String(step) != QLatin1String("main-commit")) return;
+    for (const cm::CardMoneyRec &r : cm::ReadCardMoneyFolder().records)
+      if (r.id == id) atCommit = r;
+  });
+  const auto out = orv::chit::PairCommit(SaveBoth);
+  ASSERT_TRUE(out.saved()) << out.error.toStdString();
+  ASSERT_TRUE(atCommit.has_value());
+  EXPECT_EQ(atCommit->state, cm::CardMoneyState::Saving);
+  EXPECT_EQ(atCommit->savingDate, "20240315");
+  EXPECT_EQ(atCommit->savingNo, gtPanChit.PctChtNo);
+  EXPECT_TRUE(cm::ReadCardMoneyFolder().records.isEmpty()) << "the saved chit holds it";
+  EXPECT_TRUE(cm::CardMoney().isEmpty());
+}
+
+TEST_P(CardMoneySave, AFailedSavePutsTheRecordBackAndAChitOfAnotherNumberNeverEndsIt) {
+  const QString id = Kept("A1");
+  cm::HoldInNextSave(id);
+  orv::chit::SetPairStepHook([](const char *step) {
+    if (QLatin1String(step) == QLatin1String("main-commit"))
+      throw orv::db::DbError(orv::db::kErrGeneric, "disk full");
+  });
+  orv::dialogs::Script script;
+  try {
+    orv::chit::PairCommit(SaveBoth);
+  } catch (const orv::db::DbError &) {
+  }
+  orv::chit::SetPairStepHook({});
+  cm::CardMoneyRead read = cm::ReadCardMoneyFolder();
+  ASSERT_EQ(read.records.size(), 1);
+  EXPECT_EQ(read.records[0].state, cm::CardMoneyState::Kept);
+  EXPECT_EQ(read.records[0].savingNo, 0);
+
+  // A chit that does not hold the approval is saved: the approval stays.
+  cm::HoldInNextSave(id);
+  chittest::FillSale(1, "OTHER");
+  ASSERT_TRUE(orv::chit::PairCommit(SaveBoth).saved());
+  read = cm::ReadCardMoneyFolder();
+  ASSERT_EQ(read.records.size(), 1);
+  EXPECT_EQ(read.records[0].state, cm::CardMoneyState::Kept);
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, CardMoneySave, ::testing::ValuesIn(chittest::kAllSetups),
+                         chittest::SetupName);
+
+}  // namespace
