@@ -16,6 +16,7 @@
 #include <QTimer>
 #include <QWidget>
 #include <QWindow>
+#include <memory>
 #include <utility>
 
 #include "platform/wait_cursor.h"
@@ -257,6 +258,28 @@ void OnKeysBack(QWidget &window, std::function<void()> handler) {
 
 ModalGuard SetModalGuard(ModalGuard guard) { return std::exchange(g_modalGuard, std::move(guard)); }
 
+QMessageBox *MakeMessageBox(const QString &text, int flags, const QString &title, QWidget *parent) {
+  const Icon kind = IconOf(flags);
+  const Buttons shown = ButtonsOf(flags);
+  QMessageBox::Icon icon = QMessageBox::NoIcon;
+  switch (kind) {
+    case Icon::Critical: icon = QMessageBox::Critical; break;
+    case Icon::Question: icon = QMessageBox::Question; break;
+    case Icon::Exclamation: icon = QMessageBox::Warning; break;
+    case Icon::Information: icon = QMessageBox::Information; break;
+    case Icon::None: break;
+  }
+  QMessageBox::StandardButtons buttons = QMessageBox::Ok;
+  if (shown == Buttons::OkCancel) buttons = QMessageBox::Ok | QMessageBox::Cancel;
+  if (shown == Buttons::YesNo) buttons = QMessageBox::Yes | QMessageBox::No;
+  auto *box = new QMessageBox(icon, title.isEmpty() ? ApplicationTitle() : title,
+                              displayText(text), buttons, parent);
+  box->setTextFormat(Qt::PlainText);
+  if ((flags & kDefaultButton2) != 0 && shown != Buttons::Ok)
+    box->setDefaultButton(shown == Buttons::YesNo ? QMessageBox::No : QMessageBox::Cancel);
+  return box;
+}
+
 namespace {
 bool guardModal() { return !g_modalGuard || g_modalGuard(); }
 
@@ -291,22 +314,8 @@ Answer msgBox(const QString &text, int flags, const QString &title) {
     return safeAnswer(s.buttons);
   }
 
-  QMessageBox::Icon icon = QMessageBox::NoIcon;
-  switch (s.icon) {
-    case Icon::Critical: icon = QMessageBox::Critical; break;
-    case Icon::Question: icon = QMessageBox::Question; break;
-    case Icon::Exclamation: icon = QMessageBox::Warning; break;
-    case Icon::Information: icon = QMessageBox::Information; break;
-    case Icon::None: break;
-  }
-  QMessageBox::StandardButtons buttons = QMessageBox::Ok;
-  if (s.buttons == Buttons::OkCancel) buttons = QMessageBox::Ok | QMessageBox::Cancel;
-  if (s.buttons == Buttons::YesNo) buttons = QMessageBox::Yes | QMessageBox::No;
-  QMessageBox box(icon, title.isEmpty() ? ApplicationTitle() : title, displayText(text), buttons,
-                  parentWindow());
-  box.setTextFormat(Qt::PlainText);
-  if (s.defaultSecond)
-    box.setDefaultButton(s.buttons == Buttons::YesNo ? QMessageBox::No : QMessageBox::Cancel);
+  std::unique_ptr<QMessageBox> made(MakeMessageBox(text, flags, title, parentWindow()));
+  QMessageBox &box = *made;
   switch (box.exec()) {
     case QMessageBox::Yes: return Answer::Yes;
     case QMessageBox::No: return Answer::No;

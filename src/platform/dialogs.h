@@ -18,6 +18,8 @@ class QDialog;
 class QLineEdit;
 class QWidget;
 
+class QMessageBox;
+
 namespace orv::dialogs {
 
 // Box styles. The values are the classic message-box flags, so that "flags 68" of an
@@ -48,6 +50,8 @@ void Info(const QString &text, const QString &title);
 void Critical(const QString &text, const QString &title);
 void Plain(const QString &text);  // only OK, no icon, no title of its own
 bool AskYesNo(const QString &text, const QString &title, int iconFlags = kInformation);
+// The real box MsgBox shows outside tests, owned by the caller.
+QMessageBox *MakeMessageBox(const QString &text, int flags, const QString &title, QWidget *parent);
 // The same with No as the button Enter presses: for a yes that must be chosen, never given
 // by a second Enter.
 bool AskYesNoDefaultNo(const QString &text, const QString &title, int iconFlags = kInformation);

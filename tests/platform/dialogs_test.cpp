@@ -8,6 +8,9 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
+#include <QApplication>
+#include <memory>
 
 using namespace orv::dialogs;
 
@@ -215,3 +218,24 @@ TEST(Dialogs, RawModalDialogIsClosedNotWaitedFor) {
 }
 
 #include "dialogs_test.moc"
+
+// A question whose yes must be chosen: Enter on the box as it opens presses No; the plain
+// question keeps Yes under Enter.
+TEST(Dialogs, EnterOnAQuestionWithNoAsDefaultAnswersNo) {
+  const struct {
+    int flags;
+    QMessageBox::StandardButton enter;
+  } cases[] = {{orv::dialogs::kYesNo | orv::dialogs::kDefaultButton2, QMessageBox::No},
+               {orv::dialogs::kOkCancel | orv::dialogs::kDefaultButton2, QMessageBox::Cancel},
+               {orv::dialogs::kYesNo, QMessageBox::Yes}};
+  for (const auto &c : cases) {
+    std::unique_ptr<QMessageBox> box(orv::dialogs::MakeMessageBox("?", c.flags, "t", nullptr));
+    QMessageBox::StandardButton pressed = QMessageBox::NoButton;
+    QTimer::singleShot(0, box.get(), [&] {
+      QWidget *focus = QApplication::focusWidget();
+      QTest::keyClick(focus ? focus : box.get(), Qt::Key_Return);
+    });
+    pressed = QMessageBox::StandardButton(box->exec());
+    EXPECT_EQ(pressed, c.enter) << c.flags;
+  }
+}

@@ -840,6 +840,153 @@ TEST_F(CardRetryOnServer, ASaveCutFromTheServerSaysSoInWordsAndLogsTheStatement)
   EXPECT_EQ(agent_->Journal().size(), 1);
 }
 
+// Before the day is closed, the closing button names every approval no chit holds and offers
+// its cancellation; kept, it goes on to the closing screen. At the next start a record that
+// cannot be read is named beside the approval, and the carried approval is offered to the sale
+// rung again with No under Enter: only a chosen yes books it.
+TEST_P(CardRetryTest, TheClosingAndTheStartNameWhatNoChitHoldsAndOnlyAChosenYesBooksIt) {
+  Ring();
+  {
+    dialogs::Script s;
+    ChargeAndFail(s);
+  }
+  const QString approval = SaleApprovalNo();
+  ASSERT_FALSE(approval.isEmpty());
+  Press(main_, Qt::Key_Up);
+  {
+    dialogs::Script s;
+    s.No();  // the sale given up, its approval carried
+    Press(main_, Qt::Key_F9);
+  }
+  ASSERT_TRUE(kept::HasKeptApproval());
+  {
+    dialogs::Script s;
+    s.No();
+    bool closingOpened = false;
+    s.OnForm("frmTerminate", [&](QWidget &w) {
+      closingOpened = true;
+      w.close();
+    });
+    Press(main_, Qt::Key_Escape);  // the code column without goods: to the closing button
+    ASSERT_EQ(QApplication::focusWidget(), main_->cmdTerMinate);
+    Press(main_, Qt::Key_Space);
+    ASSERT_EQ(s.Texts().size(), 1) << s.Texts().join(" | ").toStdString();
+    EXPECT_TRUE(s.Texts()[0].contains(QStringLiteral("영업마감")) && s.Texts()[0].contains(approval))
+        << s.Texts()[0].toStdString();
+    EXPECT_EQ(s.Log()[0].buttons, dialogs::Buttons::YesNo) << "its cancellation is offered";
+    EXPECT_TRUE(closingOpened);
+  }
+  EXPECT_EQ(KeptFiles(), 1);
+
+  QDir().mkpath(KeptFolder());
+  {
+    QFile f(QDir(KeptFolder()).filePath("broken.json"));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("{\"CmitNo\":");  // cut short
+  }
+  Crash();
+  {
+    dialogs::Script s;
+    s.No();
+    ASSERT_NO_FATAL_FAILURE(Start(true));
+    ASSERT_EQ(s.Texts().size(), 1) << s.Texts().join(" | ").toStdString();
+    EXPECT_TRUE(s.Texts()[0].contains(approval) && s.Texts()[0].contains("broken.json"))
+        << s.Texts()[0].toStdString();
+  }
+  Ring();
+  dialogs::Script s;
+  s.No();  // the offer of the carried approval: the sale is paid another way
+  s.OnForm("frmPrintOnOff", [](QWidget &w) { static_cast<frmPrintOnOff &>(w).ChoosePrintOff(); });
+  s.OnForm("frmCash", [](QWidget &w) {
+    QApplication::processEvents();
+    Press(&w, Qt::Key_F2);
+    Press(&w, Qt::Key_Return);
+    if (w.isVisible()) Press(&w, Qt::Key_Return);
+    if (w.isVisible()) static_cast<QDialog &>(w).reject();
+  });
+  Press(main_, Qt::Key_Return);
+  ASSERT_GE(s.Log().size(), 1);
+  EXPECT_TRUE(s.Log()[0].text.contains(approval)) << s.Log()[0].text.toStdString();
+  EXPECT_TRUE(s.Log()[0].defaultSecond) << "Enter answers No";
+  EXPECT_EQ(giCashSaved, 1);
+  EXPECT_EQ(Chits(QStringLiteral("PctCmitNo='%1'").arg(approval)), 0);
+  EXPECT_EQ(KeptFiles(), 2) << "the approval and the damaged file stay";
+}
+
+// Killed between the main commit and the POS commit, then started where the main database
+// cannot be reached: the approval may be on a saved chit, so it is named as such, with no
+// cancellation offered and no offer to pay the sale rung again; the next start that reaches
+// the main database finds the chit and drops the approval without a word.
+TEST_F(CardSaleTest, AnOfflineStartNamesASaveThatMayHaveLandedAndAnOnlineStartSettlesIt) {
+  ASSERT_NO_FATAL_FAILURE(StartSale(false));
+  Ring();
+  QMap<QString, QByteArray> atPosCommit;
+  orv::chit::SetPairStepHook([&](const char *step) {
+    if (QLatin1String(step) != QLatin1String("pos-commit")) return;
+    for (const QString &name : QDir(KeptFolder()).entryList({"*.json"}, QDir::Files)) {
+      QFile f(QDir(KeptFolder()).filePath(name));
+      if (f.open(QIODevice::ReadOnly)) atPosCommit[name] = f.readAll();
+    }
+    throw orv::db::DbError(orv::db::kErrGeneric, "the run ends here");
+  });
+  {
+    dialogs::Script s;
+    s.ExpectAllUsed(false);
+    PayByF3(s);
+  }
+  orv::chit::SetPairStepHook({});
+  ASSERT_EQ(atPosCommit.size(), 1);
+  ASSERT_TRUE(atPosCommit.first().contains("saving")) << atPosCommit.first().toStdString();
+  const QString approval = QStringLiteral("40000001");
+  ASSERT_EQ(Chits(QStringLiteral("PctCmitNo='%1'").arg(approval)), 1) << "on the main database";
+  Crash();
+  QDir(KeptFolder()).removeRecursively();
+  QDir().mkpath(KeptFolder());
+  for (auto it = atPosCommit.cbegin(); it != atPosCommit.cend(); ++it) {
+    QFile f(QDir(KeptFolder()).filePath(it.key()));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(it.value());
+  }
+  {
+    dialogs::Script s;
+    ASSERT_NO_FATAL_FAILURE(StartSale(true, true));
+    ASSERT_EQ(s.Texts().size(), 1) << s.Texts().join(" | ").toStdString();
+    EXPECT_EQ(s.Log()[0].buttons, dialogs::Buttons::Ok) << "no cancellation offered";
+    EXPECT_TRUE(s.Texts()[0].contains(approval) &&
+                s.Texts()[0].contains(QStringLiteral("저장되었을 수 있는")))
+        << s.Texts()[0].toStdString();
+  }
+  Ring();
+  {
+    dialogs::Script s;  // no offer of the approval: a box here fails the test
+    s.OnForm("frmPrintOnOff", [](QWidget &w) { static_cast<frmPrintOnOff &>(w).ChoosePrintOff(); });
+    s.OnForm("frmCash", [](QWidget &w) {
+      QApplication::processEvents();
+      Press(&w, Qt::Key_F2);
+      Press(&w, Qt::Key_Return);
+      if (w.isVisible()) Press(&w, Qt::Key_Return);
+      if (w.isVisible()) static_cast<QDialog &>(w).reject();
+    });
+    Press(main_, Qt::Key_Return);
+    for (const QString &t : s.Texts()) EXPECT_FALSE(t.contains(approval)) << t.toStdString();
+    EXPECT_EQ(giCashSaved, 1);
+  }
+  EXPECT_EQ(KeptFiles(), 1);
+  Crash();
+  {
+    dialogs::Script s;
+    s.ExpectAllUsed(false);
+    ASSERT_NO_FATAL_FAILURE(StartSale(false, true));
+    for (const QString &t : s.Texts())
+      EXPECT_FALSE(t.contains(QStringLiteral("카드승인번호 : ") + approval)) << t.toStdString();
+  }
+  EXPECT_EQ(KeptFiles(), 0);
+  EXPECT_FALSE(kept::HasKeptApproval());
+  EXPECT_EQ(Requests("D1").size(), 1);
+  EXPECT_EQ(Requests("D4").size(), 0);
+  EXPECT_EQ(Chits(QStringLiteral("PctCmitNo='%1'").arg(approval)), 1);
+}
+
 INSTANTIATE_TEST_SUITE_P(Modes, CardRetryTest, ::testing::Bool(),
                          [](const auto &info) { return info.param ? "Offline" : "Online"; });
 
