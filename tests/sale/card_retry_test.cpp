@@ -21,6 +21,7 @@
 #include "checkout/frmCash.h"
 #include "checkout/frmPrintOnOff.h"
 #include "checkout/kept_approval.h"
+#include "chit/card_money.h"
 #include "chit/pair_commit.h"
 #include "core/daily_log.h"
 #include "core/pos_settings.h"
@@ -985,6 +986,33 @@ TEST_F(CardSaleTest, AnOfflineStartNamesASaveThatMayHaveLandedAndAnOnlineStartSe
   EXPECT_EQ(Requests("D1").size(), 1);
   EXPECT_EQ(Requests("D4").size(), 0);
   EXPECT_EQ(Chits(QStringLiteral("PctCmitNo='%1'").arg(approval)), 1);
+}
+
+// An approval kept with the number, date, amount and company of an earlier chit of the day
+// (a network that numbers again from the start) is still money no chit holds: the start
+// names it instead of taking the earlier chit for its own.
+TEST_P(CardRetryTest, AnEarlierChitWithTheSameNumberNeverHoldsAKeptApproval) {
+  const QDate d = orv::clock::Now().date();
+  const QString month = QString("%1").arg((d.year() % 100) * 100 + d.month(), 4, 10, QChar('0'));
+  orv::db::Recordset rs = goDbMain.OpenRecordset(
+      "SELECT PctCmitNo, PctCmitDate, PctCard, PctCDComNo FROM " +
+      QString(giOnLine == 1 ? "PanChit" : "PanChitT") + month +
+      " WHERE PctCard > 0 AND PctCmitNo <> ''");
+  ASSERT_FALSE(rs.Eof()) << "the demo has a card chit";
+  orv::chit::CardMoneyRec r;
+  r.card.CmitNo = NzStr(rs.Field("PctCmitNo"));
+  r.card.CmitDate = NzStr(rs.Field("PctCmitDate"));
+  r.card.Gum = NzCur(rs.Field("PctCard"));
+  r.card.MeipCode = NzStr(rs.Field("PctCDComNo"));
+  r.card.CardNo = "9410123456785678";
+  ASSERT_EQ(orv::chit::WriteCardMoney(r), "");
+  Crash();
+  dialogs::Script s;
+  s.No();
+  ASSERT_NO_FATAL_FAILURE(Start(true));
+  ASSERT_EQ(s.Texts().size(), 1) << s.Texts().join(" | ").toStdString();
+  EXPECT_TRUE(s.Texts()[0].contains(r.card.CmitNo)) << s.Texts()[0].toStdString();
+  EXPECT_EQ(KeptFiles(), 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, CardRetryTest, ::testing::Bool(),
