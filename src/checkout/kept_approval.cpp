@@ -245,8 +245,9 @@ void TellAndOffer(const QString &intro, const QStringList &damaged, bool request
     return;
   }
   if (dialogs::AskYesNo(text + QStringLiteral("\r\n\r\n예 : 위 카드승인을 지금 취소합니다.\r\n"
-                                              "아니요 : 승인을 보관합니다. ") +
-                            kKeptSo,
+                                              "아니요 : 승인을 보관합니다. 승인을 받은 화면에서 같은 "
+                                              "결제를 다시 하면 이 승인으로 기록하고, 다음 시작과 "
+                                              "영업마감 때 다시 알립니다."),
                         kTitle, dialogs::kExclamation))
     for (const CardMoneyRec &r : told.cancellable)
       if (chit::FindCardMoney(r.id)) CancelKeptApproval(r);
@@ -401,10 +402,11 @@ void TellKeptApprovalsAtStart() {
 
 void TellKeptApprovalsAtClosing() {
   SettleSaves();
-  if (CardMoney().isEmpty()) return;
-  LogAll(QStringLiteral("영업마감 때 보관된 카드기록: "), {});
+  const QStringList damaged = chit::ReadCardMoneyFolder().damaged;
+  if (CardMoney().isEmpty() && damaged.isEmpty()) return;
+  LogAll(QStringLiteral("영업마감 때 보관된 카드기록: "), damaged);
   TellAndOffer(QStringLiteral("영업마감 전에 확인하세요. 전표에 기록되지 않은 카드 금액이 있습니다.\r\n\r\n"),
-               {}, true);
+               damaged, true);
 }
 
 QString KeptApprovalLines() {
