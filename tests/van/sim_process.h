@@ -1,6 +1,8 @@
 #pragma once
 // Starts a card-agent simulator built beside orvpos (on a free port, or a pad on a pty), with a scenario and
-// a journal in a folder of the test, and ends it with the test.
+// a journal in a folder of the test, and ends it with the test. Each start numbers its approvals from
+// the network's first number, its state (beside the journal) cleared as its journal is, unless the
+// test names a state folder of its own in ORVVANSIM_STATE.
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -29,6 +31,11 @@ inline QStringList JournalLines(const QString &path) {
   return out;
 }
 
+// The state file of the simulator name ("orvvansim-kis") in folder.
+inline QString StateFile(const QString &folder, const QString &name) {
+  return QDir(folder).filePath(name + ".state");
+}
+
 class SimProcess {
  public:
   // name: "orvvansim-smartro"; scenario: lines of the scenario file (may be empty); args:
@@ -39,6 +46,7 @@ class SimProcess {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     journal_ = QDir(folder).filePath(name + "-journal.txt");
     QFile::remove(journal_);
+    if (!env.contains("ORVVANSIM_STATE")) QFile::remove(StateFile(folder, name));
     env.insert("ORVVANSIM_JOURNAL", journal_);
     env.remove("ORVVANSIM_SCENARIO");
     if (!scenario.isEmpty()) {
@@ -82,19 +90,25 @@ class SimProcess {
 };
 
 // A simulator the program starts itself (the NICE and First Data agents): its journal and
-// its scenario are files in folder, named to it through the environment until the end.
+// its scenario are files in folder, named to it through the environment until the end; its
+// state beside the journal is cleared, so that it numbers from the network's first number.
 class ChildSimFiles {
  public:
   explicit ChildSimFiles(const QString &folder, const QString &prefix = {})
       : folder_(folder), prefix_(prefix), journal_(QDir(folder).filePath(prefix + "journal.txt")) {
     QFile::remove(journal_);
-    QFile::remove(journal_ + ".state");
+    for (const char *name : {"orvvansim-nice", "orvvansim-fdk"}) QFile::remove(StateFile(folder, name));
     qputenv("ORVVANSIM_JOURNAL", journal_.toUtf8());
     qunsetenv("ORVVANSIM_SCENARIO");
     qunsetenv("ORVVANSIM_STATE");
+    current_ = this;
   }
+  // One that a newer one replaced leaves the newer one's names alone, lest its agent run without
+  // a journal and keep its state in the user's home.
   ~ChildSimFiles() {
+    if (current_ != this) return;
     for (const char *v : {"ORVVANSIM_JOURNAL", "ORVVANSIM_SCENARIO", "ORVVANSIM_STATE"}) qunsetenv(v);
+    current_ = nullptr;
   }
   ChildSimFiles(const ChildSimFiles &) = delete;
   ChildSimFiles &operator=(const ChildSimFiles &) = delete;
@@ -114,6 +128,7 @@ class ChildSimFiles {
 
  private:
   QString folder_, prefix_, journal_;
+  static inline ChildSimFiles *current_ = nullptr;
 };
 
 // The First Data agent: the simulator the program starts, in place of the stand-in, until

@@ -1,17 +1,27 @@
 #include "sim_common.h"
 
+#include <fcntl.h>
 #include <iconv.h>
+#include <sys/file.h>
+#include <unistd.h>
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
 #include <QCoreApplication>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QThread>
+#include <algorithm>
+#include <cerrno>
 #include <memory>
 
 namespace vansim {
 
 namespace {
+constexpr qint64 kLastNumber = 99999999;  // approval numbers have eight digits
+
 QByteArray Convert(const char *to, const char *from, const QByteArray &in, bool *ok) {
   iconv_t cd = iconv_open(to, from);
   QByteArray out(in.size() * 4 + 16, '\0');
@@ -135,6 +145,74 @@ std::optional<QString> ApprovalNumber(const QMap<QString, QString> &now, const Q
 QString MaskIdentity(const QString &id) {
   const QString n = id.trimmed().isEmpty() ? kKeyedIdentity : id.trimmed();
   return n.left(3) + QStringLiteral("****") + n.mid(7);
+}
+
+QString StatePath(const QString &program) {
+  QString folder = qEnvironmentVariable("ORVVANSIM_STATE");
+  const QString journal = qEnvironmentVariable("ORVVANSIM_JOURNAL");
+  if (folder.isEmpty() && !journal.isEmpty()) folder = QFileInfo(journal).absolutePath();
+  if (folder.isEmpty()) {
+    const QString xdg = qEnvironmentVariable("XDG_STATE_HOME");
+    const QString home = qEnvironmentVariable("HOME");
+    if (QDir::isAbsolutePath(xdg)) folder = xdg + QStringLiteral("/orvvansim");
+    else if (!home.isEmpty()) folder = home + QStringLiteral("/.local/state/orvvansim");
+    else folder = QDir::currentPath();
+  }
+  return QDir(folder).filePath(program + QStringLiteral(".state"));
+}
+
+State::State(const QString &program) : path_(StatePath(program)) {
+  QDir().mkpath(QFileInfo(path_).absolutePath());
+  // The lock is a file of its own: the state itself is replaced by a rename at each save.
+  lock_ = ::open(QFile::encodeName(path_ + QStringLiteral(".lock")).constData(), O_RDWR | O_CREAT | O_CLOEXEC,
+                 0644);
+  if (lock_ >= 0) {
+    while (::flock(lock_, LOCK_EX) != 0 && errno == EINTR) {
+    }
+  }
+  QFile file(path_);
+  if (!file.open(QIODevice::ReadOnly)) return;
+  for (const QByteArray &l : file.read(64 * 1024).split('\n')) {
+    const QString line = QString::fromUtf8(l).trimmed();
+    const int eq = line.indexOf(QLatin1Char('='));
+    if (eq > 0) values.insert(line.left(eq), line.mid(eq + 1));
+  }
+}
+
+State::~State() {
+  if (lock_ >= 0) ::close(lock_);  // which lets the lock go
+}
+
+void State::Save() {
+  QSaveFile file(path_);
+  if (!file.open(QIODevice::WriteOnly)) return;
+  for (auto it = values.cbegin(); it != values.cend(); ++it)
+    file.write((it.key() + '=' + it.value() + '\n').toUtf8());
+  file.commit();
+}
+
+qint64 NextApproval(State &state, qint64 first, qint64 floor) {
+  bool ok = false;
+  qint64 last = state.values.value(QStringLiteral("last")).toLongLong(&ok);
+  if (!ok || last < first || last > kLastNumber) last = first - 1;
+  if (floor >= first && floor <= kLastNumber) last = std::max(last, floor);
+  const qint64 next = last >= kLastNumber ? first : last + 1;
+  state.values.insert(QStringLiteral("last"), QString::number(next));
+  return next;
+}
+
+Approvals::Approvals(QString program, qint64 first) : program_(std::move(program)), first_(first), last_(first - 1) {
+  State state(program_);
+  bool ok = false;
+  const qint64 last = state.values.value(QStringLiteral("last")).toLongLong(&ok);
+  if (ok && last >= first && last <= kLastNumber) last_ = last;
+}
+
+qint64 Approvals::Next() {
+  State state(program_);
+  last_ = NextApproval(state, first_, last_);
+  state.Save();
+  return last_;
 }
 
 void SleepMs(int ms) {

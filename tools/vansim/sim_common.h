@@ -60,6 +60,48 @@ std::optional<QString> ApprovalNumber(const QMap<QString, QString> &now, const Q
 QString MaskIdentity(const QString &id);
 inline const QString kKeyedIdentity = QStringLiteral("01099998888");
 
+// A simulator's state, kept across its starts in <program>.state: in the folder that
+// ORVVANSIM_STATE names, else in the journal's folder, else in $XDG_STATE_HOME/orvvansim
+// (~/.local/state/orvvansim). Lines "key=value"; a missing or damaged file reads as empty.
+QString StatePath(const QString &program);
+
+// The state file read and held under its lock, so that runs over the same file (NICE's agent
+// is one run per call) take their turns; the lock goes with the object.
+class State {
+ public:
+  explicit State(const QString &program);
+  ~State();
+  State(const State &) = delete;
+  State &operator=(const State &) = delete;
+
+  QMap<QString, QString> values;
+  // Written whole or not at all (a temporary file renamed over it).
+  void Save();
+
+ private:
+  QString path_;
+  int lock_ = -1;
+};
+
+// The next approval number of a network whose numbers start at first: one past the larger
+// of the state's "last" and floor (a number this run gave, should the file be lost), the
+// first when the state holds none that fits, or after 99999999. Kept in the state's "last".
+qint64 NextApproval(State &state, qint64 first, qint64 floor = 0);
+
+// The approval numbers of a simulator that runs on: each one takes the state's lock.
+class Approvals {
+ public:
+  Approvals(QString program, qint64 first);
+  qint64 Next();
+  // The last number given by this run or, before its first, by the runs before it (first - 1
+  // when none was).
+  qint64 Last() const { return last_; }
+
+ private:
+  QString program_;
+  qint64 first_, last_;
+};
+
 // Milliseconds of a "delay" word.
 void SleepMs(int ms);
 

@@ -6,7 +6,8 @@
 // status=<n>, execute=<n> msg=<text>, code=<reply code>, delay=<ms>, silent, late=<ms>,
 // nonumber or blanknumber (an approval whose "승인번호" is left out or blank). A cash
 // receipt ("CSH") answers the identification number masked in "마스킹카드번호"; a KakaoPay or
-// ZeroPay payment names its service as the acquirer ("매입사명").
+// ZeroPay payment names its service as the acquirer ("매입사명"). The numbering goes on from
+// the last start's (vansim::StatePath).
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QMap>
@@ -38,7 +39,7 @@ int main(int argc, char **argv) {
   QMap<QString, QString> now;  // this transaction's scenario words
   QMap<QString, QString> inputs, outputs;
   QString cmd;
-  int approvals = 0;
+  vansim::Approvals approvals(QStringLiteral("orvvansim-fdk"), 30000001);
   QStringList f;
   QByteArray raw;
   while (vansim::ReadFrame(stdin, &f, &raw)) {
@@ -96,7 +97,6 @@ int main(int argc, char **argv) {
         msg1 = QStringLiteral("할부개월 오류");
       }
       const bool ok = code == QLatin1String("0000");
-      if (ok && cmd == QLatin1String("PAY")) ++approvals;
       const QString kind = inputs.value(QStringLiteral("거래구분"));
       outputs = {
           {QStringLiteral("프린터출력유무"), QStringLiteral("N")},
@@ -122,7 +122,7 @@ int main(int argc, char **argv) {
       };
       // An output left out reads as empty, as one the agent does not know.
       if (!ok) outputs.insert(QStringLiteral("승인번호"), QString());
-      else if (const auto number = vansim::ApprovalNumber(now, QString::number(30000000 + approvals)))
+      else if (const auto number = vansim::ApprovalNumber(now, QString::number(approvals.Next())))
         outputs.insert(QStringLiteral("승인번호"), *number);
       Reply(seq, 0);
     } else if (verb == QLatin1String("OUTPUT")) {

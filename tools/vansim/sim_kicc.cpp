@@ -1,12 +1,12 @@
 // The KICC card agent: an HTTP server on loopback taking "POST /?callback=<name>&REQ=<value>"
-// with '^'-separated REQ fields, answering "<name>({KEY:'value',...})" in CP949. Started
-// with a port (0 or none: any free one); it prints "port <n>" when it listens. Default:
-// approves with approval numbers counting up; months "99" are declined (RS04 8099) and
-// months "98" get no answer. A scenario line per request can say suc=<code> rs04=<code>
-// msg=<text> delay=<ms> silent reply=<raw body>, nonumber or blanknumber (an approval whose
-// RS09 is left out or blank). A blank in a field comes as %20 and is decoded before the
-// fields are split; cash receipts (B1, B2) and cheque inquiries (C1) are answered the same
-// way, a cash receipt with the identity the customer keyed on the agent's pad, masked.
+// with '^'-separated REQ fields, answering "<name>({KEY:'value',...})" in CP949. Started with a
+// port (0 or none: any free one); it prints "port <n>" when it listens. Default: approves with
+// approval numbers counting on from the last start's (vansim::StatePath); months "99" are
+// declined (RS04 8099) and months "98" get no answer. A scenario line per request can say
+// suc=<code> rs04=<code> msg=<text> delay=<ms> silent reply=<raw body>, nonumber or blanknumber
+// (an approval whose RS09 is left out or blank). A blank in a field comes as %20 and is decoded
+// before the fields are split; cash receipts (B1, B2) and cheque inquiries (C1) are answered
+// the same way, a cash receipt with the identity the customer keyed on the agent's pad, masked.
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QPointer>
@@ -21,9 +21,8 @@
 
 namespace {
 
-int gApprovals = 0;
-
-QByteArray Body(const QString &callback, const QStringList &req, QMap<QString, QString> now) {
+QByteArray Body(vansim::Approvals &approvals, const QString &callback, const QStringList &req,
+               QMap<QString, QString> now) {
   if (now.contains(QStringLiteral("reply"))) return vansim::ToCp949(now.value(QStringLiteral("reply")));
   const QString months = req.value(3), amount = req.value(2);
   QString rs04 = now.value(QStringLiteral("rs04"), QStringLiteral("0000"));
@@ -34,11 +33,10 @@ QByteArray Body(const QString &callback, const QStringList &req, QMap<QString, Q
   }
   const QString suc = now.value(QStringLiteral("suc"), QStringLiteral("00"));
   const bool ok = suc == QLatin1String("00") && rs04 == QLatin1String("0000");
-  if (ok) ++gApprovals;
   // A cash receipt's request names no identity: the customer keys it on the agent's pad.
   const bool cash = req.value(0) == QLatin1String("B1") || req.value(0) == QLatin1String("B2");
   const std::optional<QString> number =
-      ok ? vansim::ApprovalNumber(now, QString::number(40000000 + gApprovals)) : QString();
+      ok ? vansim::ApprovalNumber(now, QString::number(approvals.Next())) : QString();
   QList<QPair<QString, QString>> pairs = {
       {"SUC", suc},
       {"MSG", now.value(QStringLiteral("msg"), ok ? QStringLiteral("정상처리") : QStringLiteral("승인거절"))},
@@ -74,6 +72,7 @@ void Answer(QTcpSocket *sock, const QByteArray &body) {
 int main(int argc, char **argv) {
   QCoreApplication app(argc, argv);
   vansim::Scenario scenario;
+  vansim::Approvals approvals(QStringLiteral("orvvansim-kicc"), 40000001);
   return vansim::ServeTcp(argc, argv, [&](QTcpSocket *sock, QByteArray &buffer) {
     const int end = buffer.indexOf("\r\n\r\n");
     if (end < 0) return;
@@ -95,7 +94,7 @@ int main(int argc, char **argv) {
     vansim::Journal(words.value(0) + " " + fields.join(QStringLiteral(" | ")), raw);
     const QMap<QString, QString> now = scenario.Next();
     if (now.contains(QStringLiteral("silent")) || fields.value(3) == QLatin1String("98")) return;
-    const QByteArray body = Body(callback, fields, now);
+    const QByteArray body = Body(approvals, callback, fields, now);
     const int delay = now.value(QStringLiteral("delay")).toInt();
     QPointer<QTcpSocket> guard(sock);
     QTimer::singleShot(delay, sock, [guard, body] {

@@ -1,14 +1,14 @@
-// The KIS approval agent: a TCP server on loopback taking one frame per connection,
-// "CALL" FS method FS "<member>=<value>"..., and answering "RET" FS "<member>=<value>"...
-// Started with a port (0 or none: any free one); it prints "port <n>" when it listens.
-// Default: approves with approval numbers counting up; months "99" are declined (reply code
-// 0001) and months "98" get no answer; a cancellation (D2, or EP with sub-code RR) answers
-// "정상취소". A barcode payment (code EP) answers pay kind ZRP for a barcode starting with
-// "8", else KKO, and dates itself with the four-digit year and the time. Cash receipts (CC,
-// CR) and cheque inquiries (C1) are answered the same way. A scenario line per request can
-// say status=<n> code=<reply code> kind=<KKO|ZRP> kakao=<kind> dc=<amount> delay=<ms> silent
-// garbage nonumber blanknumber (an approval whose member 20 is left out or blank). A cash
-// receipt answers the identification number masked in member 14.
+// The KIS approval agent: a TCP server on loopback taking one frame per connection, "CALL" FS
+// method FS "<member>=<value>"..., and answering "RET" FS "<member>=<value>"... Started with a
+// port (0 or none: any free one); it prints "port <n>" when it listens. Default: approves with
+// approval numbers counting on from the last start's (vansim::StatePath); months "99" are
+// declined (reply code 0001) and months "98" get no answer; a cancellation (D2, or EP with
+// sub-code RR) answers "정상취소". A barcode payment (code EP) answers pay kind ZRP for a barcode
+// starting with "8", else KKO, and dates itself with the four-digit year and the time. Cash
+// receipts (CC, CR) and cheque inquiries (C1) are answered the same way. A scenario line per
+// request can say status=<n> code=<reply code> kind=<KKO|ZRP> kakao=<kind> dc=<amount>
+// delay=<ms> silent garbage nonumber blanknumber (an approval whose member 20 is left out or
+// blank). A cash receipt answers the identification number masked in member 14.
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QPointer>
@@ -22,9 +22,8 @@
 
 namespace {
 
-int gApprovals = 0;
-
-QStringList Answer(const QMap<int, QString> &req, const QMap<QString, QString> &now) {
+QStringList Answer(vansim::Approvals &approvals, const QMap<int, QString> &req,
+                   const QMap<QString, QString> &now) {
   const bool barcode = req.value(3) == QLatin1String("EP");
   const bool cash = req.value(3) == QLatin1String("CC") || req.value(3) == QLatin1String("CR");
   const bool cancel = req.value(3) == QLatin1String("D2") || (barcode && req.value(124) == QLatin1String("RR"));
@@ -37,7 +36,6 @@ QStringList Answer(const QMap<int, QString> &req, const QMap<QString, QString> &
   }
   const QString status = now.value(QStringLiteral("status"), QStringLiteral("0"));
   const bool ok = status == QLatin1String("0") && code == QLatin1String("0000");
-  if (ok) ++gApprovals;
   QList<QPair<int, QString>> m = {
       {30, status},
       {12, code},
@@ -53,7 +51,7 @@ QStringList Answer(const QMap<int, QString> &req, const QMap<QString, QString> &
       {32, ok ? QStringLiteral("감사합니다") : QString()},
   };
   if (!ok) m.append({20, QString()});
-  else if (const auto number = vansim::ApprovalNumber(now, QString::number(50000000 + gApprovals)))
+  else if (const auto number = vansim::ApprovalNumber(now, QString::number(approvals.Next())))
     m.append({20, *number});
   if (barcode) {
     const QString kind =
@@ -73,6 +71,7 @@ QStringList Answer(const QMap<int, QString> &req, const QMap<QString, QString> &
 int main(int argc, char **argv) {
   QCoreApplication app(argc, argv);
   vansim::Scenario scenario;
+  vansim::Approvals approvals(QStringLiteral("orvvansim-kis"), 50000001);
   return vansim::ServeTcp(argc, argv, [&](QTcpSocket *sock, QByteArray &buffer) {
     QStringList fields;
     QByteArray raw;
@@ -84,8 +83,9 @@ int main(int argc, char **argv) {
     const QMap<QString, QString> now = scenario.Next();
     if (now.contains(QStringLiteral("silent")) || req.value(4) == QLatin1String("98")) return;
     // garbage: a frame whose body is not CP949.
-    const QByteArray frame = now.contains(QStringLiteral("garbage")) ? QByteArray("0004RET\xff")
-                                                                     : vansim::Frame(Answer(req, now));
+    const QByteArray frame = now.contains(QStringLiteral("garbage"))
+                                 ? QByteArray("0004RET\xff")
+                                 : vansim::Frame(Answer(approvals, req, now));
     QPointer<QTcpSocket> guard(sock);
     QTimer::singleShot(now.value(QStringLiteral("delay")).toInt(), sock, [guard, frame] {
       if (guard) guard->write(frame);

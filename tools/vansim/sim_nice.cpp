@@ -6,20 +6,22 @@
 // silent, long (a reply over 1,024 bytes), garbage (bytes that are not CP949), short (a
 // reply of ten fields), nonumber or blanknumber (an approval whose field 8 is empty or
 // blank). A cheque inquiry (kind "20") answers its message in field 5.
-// Calls and approvals are counted in the file ORVVANSIM_STATE (else beside the journal).
+// Each run hands out the number after the last run's (vansim::StatePath); the state also
+// counts the calls into the scenario file, from the first after the file was named or changed.
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QFile>
+#include <QFileInfo>
 
 #include "sim_common.h"
 
 namespace {
 
-QString StatePath() {
-  QString p = qEnvironmentVariable("ORVVANSIM_STATE");
-  if (p.isEmpty() && !qEnvironmentVariable("ORVVANSIM_JOURNAL").isEmpty())
-    p = qEnvironmentVariable("ORVVANSIM_JOURNAL") + ".state";
-  return p;
+// The scenario file as the state names it: its path and when it was last written.
+QString ScenarioStamp() {
+  const QString path = qEnvironmentVariable("ORVVANSIM_SCENARIO");
+  if (path.isEmpty()) return {};
+  return path + QLatin1Char(' ') + QString::number(QFileInfo(path).lastModified().toMSecsSinceEpoch());
 }
 
 }  // namespace
@@ -34,31 +36,33 @@ int main(int argc, char **argv) {
   const QStringList f = text.split(QChar(vansim::kFs));
   vansim::Journal(f.join(QStringLiteral(" | ")), raw);
 
-  int calls = 0, approvals = 0;
-  QFile state(StatePath());
-  if (!state.fileName().isEmpty() && state.open(QIODevice::ReadOnly)) {
-    const QList<QByteArray> n = state.readAll().trimmed().split(' ');
-    calls = n.value(0).toInt();
-    approvals = n.value(1).toInt();
-    state.close();
-  }
-  vansim::Scenario scenario;
-  for (int i = 0; i < calls; ++i) scenario.Next();
-  const QMap<QString, QString> now = scenario.Next();
-  ++calls;
-
   const QString months = f.value(6);
-  QString code = now.value("code", QStringLiteral("0000"));
-  QString msg = now.value("msg", QStringLiteral("정상승인"));
-  if (months == QLatin1String("99")) {
-    code = QStringLiteral("8099");
-    msg = QStringLiteral("할부개월 오류");
-  }
-  const bool ok = code == QLatin1String("0000") && !now.contains("result");
-  if (ok) ++approvals;
-  if (!state.fileName().isEmpty() && state.open(QIODevice::WriteOnly)) {
-    state.write(QByteArray::number(calls) + ' ' + QByteArray::number(approvals));
-    state.close();
+  QMap<QString, QString> now;
+  QString code, msg;
+  bool ok = false;
+  qint64 number = 0;
+  {
+    // Held from reading to saving: calls at the same time each get their own line and number.
+    vansim::State state(QStringLiteral("orvvansim-nice"));
+    const QString stamp = ScenarioStamp();
+    bool counted = false;
+    int calls = state.values.value(QStringLiteral("calls")).toInt(&counted);
+    if (!counted || calls < 0 || state.values.value(QStringLiteral("scenario")) != stamp) calls = 0;
+    vansim::Scenario scenario;
+    for (int i = 0; i < calls; ++i)
+      if (scenario.Next().isEmpty()) break;
+    now = scenario.Next();
+    code = now.value("code", QStringLiteral("0000"));
+    msg = now.value("msg", QStringLiteral("정상승인"));
+    if (months == QLatin1String("99")) {
+      code = QStringLiteral("8099");
+      msg = QStringLiteral("할부개월 오류");
+    }
+    ok = code == QLatin1String("0000") && !now.contains("result");
+    if (ok) number = vansim::NextApproval(state, 50000001);
+    state.values.insert(QStringLiteral("calls"), QString::number(calls + 1));
+    state.values.insert(QStringLiteral("scenario"), stamp);
+    state.Save();
   }
   if (now.contains("silent") || months == QLatin1String("98")) {
     vansim::SleepMs(600000);
@@ -78,7 +82,7 @@ int main(int argc, char **argv) {
   QStringList reply{QStringLiteral("0210"), QStringLiteral("10"), code, f.value(3),
                           cheque ? msg : f.value(4),
                           QStringLiteral("0"), months,
-                          ok ? vansim::ApprovalNumber(now, QString::number(50000000 + approvals))
+                          ok ? vansim::ApprovalNumber(now, QString::number(number))
                                    .value_or(QString())
                              : QString(),
                           t.toString("yyMMddHHmmss"), QString(), QStringLiteral("시험카드"),

@@ -1,14 +1,14 @@
 // The SMARTRO terminal agent: listens on a TCP port (the argument; 0 or none picks a free one,
 // and the first line on stdout is "port <n>"), takes one request frame per connection and
 // answers with status frames and then a reply or an error frame. Default: every approval
-// approves with approval numbers counting up; months "99" are declined, months "98" get no
-// answer. A scenario line per request can say: status=1M,2A (status frames first),
-// code=<reply code> ("_" for a blank), msg=<screen message>, error=<number>, delay=<ms>,
-// silent, drop (close at once), late=<ms> (answer after that long), garbage (bytes that are
-// no frame), nocode (field 17 empty), kakao=<kind> (the KakaoPay inquiry's kind, C by
-// default), nokey (the merchant query carries no working key), nonumber or blanknumber (an
-// approval without its number: field 8 left out or blank). A cash receipt answers the typed
-// identity masked (field 3).
+// approves with approval numbers counting on from the last start's (vansim::StatePath); months
+// "99" are declined, months "98" get no answer. A scenario line per request can say:
+// status=1M,2A (status frames first), code=<reply code> ("_" for a blank), msg=<screen
+// message>, error=<number>, delay=<ms>, silent, drop (close at once), late=<ms> (answer after
+// that long), garbage (bytes that are no frame), nocode (field 17 empty), kakao=<kind> (the
+// KakaoPay inquiry's kind, C by default), nokey (the merchant query carries no working key),
+// nonumber or blanknumber (an approval without its number: field 8 left out or blank). A cash
+// receipt answers the typed identity masked (field 3).
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QPointer>
@@ -19,12 +19,11 @@
 
 namespace {
 
-int gApprovals = 0;
-
 QString Pad(const QString &text, int width) { return text.leftJustified(width, QLatin1Char(' '), true); }
 
 // The reply fields to a request.
-QMap<int, QString> Reply(const QMap<QString, QString> &req, const QMap<QString, QString> &now) {
+QMap<int, QString> Reply(vansim::Approvals &approvals, const QMap<QString, QString> &req,
+                         const QMap<QString, QString> &now) {
   const QString kind = req.value("1"), months = req.value("6"), data = req.value("10");
   const QDateTime t = QDateTime::currentDateTime();
   QMap<int, QString> r;
@@ -45,7 +44,6 @@ QMap<int, QString> Reply(const QMap<QString, QString> &req, const QMap<QString, 
     r[45] = QStringLiteral("SIM1.0");
   } else {
     const bool ok = code.trimmed() == QLatin1String("00");
-    if (ok) ++gApprovals;
     // A cash receipt (kind 0111, 0101, 2111 or 2101 with 02) names the identity, masked.
     const bool cash = req.value("2") == QLatin1String("02") &&
                       QStringList{"0111", "0101", "2111", "2101"}.contains(kind);
@@ -54,10 +52,10 @@ QMap<int, QString> Reply(const QMap<QString, QString> &req, const QMap<QString, 
     r[5] = req.value("4");
     r[6] = QStringLiteral("0");
     if (!ok) r[8] = QString();
-    else if (const auto number = vansim::ApprovalNumber(now, QString::number(40000000 + gApprovals))) r[8] = *number;
+    else if (const auto number = vansim::ApprovalNumber(now, QString::number(approvals.Next()))) r[8] = *number;
     r[9] = t.toString("yyyyMMdd");
     r[10] = t.toString("HHmmss");
-    r[11] = QString::number(90000000 + gApprovals);
+    r[11] = QString::number(90000000 + approvals.Last() - 40000000);
     r[12] = QStringLiteral("SMT0012345");
     r[13] = QStringLiteral("T0001");
     r[14] = QStringLiteral("0101시험카드");
@@ -86,6 +84,7 @@ QMap<int, QString> Reply(const QMap<QString, QString> &req, const QMap<QString, 
 int main(int argc, char **argv) {
   QCoreApplication app(argc, argv);
   vansim::Scenario scenario;
+  vansim::Approvals approvals(QStringLiteral("orvvansim-smartro"), 40000001);
   return vansim::ServeTcp(argc, argv, [&](QTcpSocket *sock, QByteArray &buffer) {
     QStringList f;
     QByteArray raw;
@@ -111,7 +110,7 @@ int main(int argc, char **argv) {
       answer = vansim::Frame({QStringLiteral("ERROR"), now.value("error")});
     } else {
       QStringList out{QStringLiteral("REPLY")};
-      const QMap<int, QString> r = Reply(req, now);
+      const QMap<int, QString> r = Reply(approvals, req, now);
       for (auto it = r.cbegin(); it != r.cend(); ++it) out << QString::number(it.key()) + QLatin1Char('=') + it.value();
       answer = vansim::Frame(out);
     }
