@@ -9,6 +9,8 @@
 #include <QPushButton>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <functional>
+#include <optional>
 
 #include "core/amount_entry.h"
 #include "core/globals.h"
@@ -31,6 +33,13 @@ using namespace orv;
 using colors::Rgb;
 
 namespace orv::goods {
+
+namespace {
+std::function<void()> &insertHook() {
+  static std::function<void()> h;
+  return h;
+}
+}  // namespace
 
 void InsertBarCode(db::Connection &conn, const QString &code, int kind, Currency gdsKey) {
   const QString c = TrimBlanks(code);
@@ -58,6 +67,8 @@ void InsertGdsName(db::Connection &conn, const QString &name, const QString &kyg
   st.Execute();
 }
 
+void SetNewGoodsInsertHook(std::function<void()> hook) { insertHook() = std::move(hook); }
+
 int32_t NextGcdNo(db::Connection &conn, int class1, int class2, int32_t start) {
   if (class1 == 0) class1 = 99;
   if (class2 == 0) class2 = 99;
@@ -83,12 +94,21 @@ constexpr int kAmountWidth = 10;  // what can be typed into an amount box; a pas
 
 int Bytes(const QString &text) { return int(codepage::Encode(text).size()); }
 
-// Goods the sale would find by this barcode, or a barcode row that names it.
-bool BarcodeOnFile(db::Connection &conn, const QString &code) {
-  for (const char *sql : {"Select GcdKey From GdsCode Where GcdBarCode = ?",
-                          "Select BarGdsKey From BarCode Where BarBarCode = ?"}) {
-    db::Statement st = conn.Prepare(QString::fromLatin1(sql));
+// Goods the sale would find by this barcode, or a barcode row that names it; with a key,
+// other goods than those of that key.
+bool BarcodeOnFile(db::Connection &conn, const QString &code, Currency besides = {}) {
+  const struct {
+    const char *all, *others;
+  } lookups[] = {
+      {"Select GcdKey From GdsCode Where GcdBarCode = ?",
+       "Select GcdKey From GdsCode Where GcdBarCode = ? And GcdKey <> ?"},
+      {"Select BarGdsKey From BarCode Where BarBarCode = ?",
+       "Select BarGdsKey From BarCode Where BarBarCode = ? And BarGdsKey <> ?"},
+  };
+  for (const auto &l : lookups) {
+    db::Statement st = conn.Prepare(QString::fromLatin1(besides.IsZero() ? l.all : l.others));
     st.Bind(0, code);
+    if (!besides.IsZero()) st.Bind(1, BindCur(besides));
     if (st.Query().RecordCount() > 0) return true;
   }
   return false;
@@ -285,55 +305,68 @@ bool frmGdsNew::cmdSave_Click() {
     values[i] = *v;
   }
   const auto &[boxSu, meip, mech] = values;
+  const QString barcode = TrimBlanks(txtGcdBarCode->text());
+  const auto refuse = [&] {
+    dialogs::MsgBox(QStringLiteral("바코드 %1 은(는) 이미 등록된 상품입니다.").arg(barcode),
+                    dialogs::kExclamation, windowTitle());
+    return false;
+  };
+  int32_t seq = 0;
   try {
     db::Transaction tx(goDbMain);
     // Goods registered meanwhile (by another checkout, or while the sale's lookup could not
     // read them) are not registered a second time.
-    const QString barcode = TrimBlanks(txtGcdBarCode->text());
-    if (!barcode.isEmpty() && BarcodeOnFile(goDbMain, barcode)) {
-      dialogs::MsgBox(QStringLiteral("바코드 %1 은(는) 이미 등록된 상품입니다.").arg(barcode),
-                      dialogs::kExclamation, windowTitle());
-      return false;
-    }
+    if (!barcode.isEmpty() && BarcodeOnFile(goDbMain, barcode)) return refuse();
     // The key: today's yymmdd and the clock's hhmm, counted up past the keys taken.
     const QDateTime now = clock::Now();
     int counter = now.time().hour() * 100 + now.time().minute();
     db::Statement probe = goDbMain.Prepare(QStringLiteral("Select GcdKey From GdsCode Where GcdKey = ?"));
-    Currency key;
-    for (;;) {
-      key = goods::GoodsKey(now.date().year(), now.date().month(), now.date().day(), counter);
-      probe.Bind(0, BindCur(key));
-      if (probe.Query().RecordCount() == 0) break;
-      ++counter;
-    }
-    txtGcdNo1->setText(QStringLiteral("99"));
-    txtGcdNo2->setText(QStringLiteral("99"));
-    const int32_t seq = goods::NextGcdNo(goDbMain, int(NzCur(txtGcdNo1->text()).RoundToInt()),
-                                         int(NzCur(txtGcdNo2->text()).RoundToInt()),
-                                         int32_t(NzCur(txtGcdNo3->text()).RoundToInt()));
-    txtGcdNo3->setText(QString::number(seq));
-    const Currency gcdNo = NzCur(QStringLiteral("099099") + QString::number(seq).rightJustified(4, '0'));
     db::Statement ins = goDbMain.Prepare(QStringLiteral(
         "Insert Into GdsCode (GcdKey, GcdNo, GcdBarCode, GcdName, GcdKyg, GcdMeip, GcdDanga, GcdMech, GcdBoxSu, "
         "GcdTax) Values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
-    ins.Bind(0, BindCur(key));
-    ins.Bind(1, BindCur(gcdNo));
-    ins.Bind(2, txtGcdBarCode->text());
-    ins.Bind(3, txtGcdName->text());
-    ins.Bind(4, txtGcdKyg->text());
-    ins.Bind(5, BindCur(meip));
-    ins.Bind(6, BindCur(goods::VatPrice(meip, taxFree)));
-    ins.Bind(7, BindCur(mech));
-    ins.Bind(8, BindCur(boxSu));
-    ins.Bind(9, int(NzCur(txtGcdTax->text()).RoundToInt()));
-    ins.Execute();
-    goods::InsertBarCode(goDbMain, txtGcdBarCode->text(), 0, key);
-    goods::InsertGdsName(goDbMain, txtGcdName->text(), txtGcdKyg->text(), {}, {}, {}, {}, key);
+    Currency key;
+    // Another checkout saving goods since the check can take the key (its insert came first)
+    // or the barcode: the key is counted on past, the barcode refused as above.
+    constexpr int kTries = 5;
+    for (int attempt = 1;; ++attempt) {
+      for (;;) {
+        key = goods::GoodsKey(now.date().year(), now.date().month(), now.date().day(), counter);
+        probe.Bind(0, BindCur(key));
+        if (probe.Query().RecordCount() == 0) break;
+        ++counter;
+      }
+      seq = goods::NextGcdNo(goDbMain, 99, 99, int32_t(NzCur(txtGcdNo3->text()).RoundToInt()));
+      ins.Bind(0, BindCur(key));
+      ins.Bind(1, BindCur(NzCur(QStringLiteral("099099") + QString::number(seq).rightJustified(4, '0'))));
+      ins.Bind(2, txtGcdBarCode->text());
+      ins.Bind(3, txtGcdName->text());
+      ins.Bind(4, txtGcdKyg->text());
+      ins.Bind(5, BindCur(meip));
+      ins.Bind(6, BindCur(goods::VatPrice(meip, taxFree)));
+      ins.Bind(7, BindCur(mech));
+      ins.Bind(8, BindCur(boxSu));
+      ins.Bind(9, int(NzCur(txtGcdTax->text()).RoundToInt()));
+      if (goods::insertHook()) goods::insertHook()();
+      const std::optional<db::DbError> failed = goDbMain.TryBatch([&] {
+        ins.Execute();
+        goods::InsertBarCode(goDbMain, txtGcdBarCode->text(), 0, key);
+        goods::InsertGdsName(goDbMain, txtGcdName->text(), txtGcdKyg->text(), {}, {}, {}, {}, key);
+      });
+      if (!failed) break;
+      if (!failed->IsUniqueViolation() || attempt == kTries) throw *failed;
+      if (!barcode.isEmpty() && BarcodeOnFile(goDbMain, barcode)) return refuse();
+      ++counter;
+    }
+    // Goods of the barcode under another key, saved after the check and before this insert.
+    if (!barcode.isEmpty() && BarcodeOnFile(goDbMain, barcode, key)) return refuse();
     tx.Commit();
   } catch (const std::exception &e) {
     goods::ShowError(this, e);
     return false;
   }
+  txtGcdNo1->setText(QStringLiteral("99"));
+  txtGcdNo2->setText(QStringLiteral("99"));
+  txtGcdNo3->setText(QString::number(seq));
   accept();
   return true;
 }

@@ -2,9 +2,10 @@
 // New goods registration for a code the sale matched nothing with: one GdsCode row with a
 // new key and the next free number of class 099 099, its BarCode row and its GdsName row,
 // in one transaction on the working connection; refused offline and for a barcode the
-// goods or barcode table already holds.
+// goods or barcode table already holds, also when another checkout saved it meanwhile.
 #include <QDialog>
 #include <cstdint>
+#include <functional>
 
 #include "core/currency.h"
 
@@ -21,6 +22,9 @@ namespace orv::goods {
 void InsertBarCode(orv::db::Connection &conn, const QString &code, int kind, orv::Currency gdsKey);
 void InsertGdsName(orv::db::Connection &conn, const QString &name, const QString &kyg, orv::Currency meipKey,
                    orv::Currency bmn1, orv::Currency bmn2, orv::Currency bmn3, orv::Currency gdsKey);
+// Test hook: called by the save between its barcode check and its insert, where another
+// checkout's goods may come in.
+void SetNewGoodsInsertHook(std::function<void()> hook);
 // The first free sequence at or above `start` of the class; the class parts as numbers.
 int32_t NextGcdNo(orv::db::Connection &conn, int class1, int class2, int32_t start);
 }  // namespace orv::goods

@@ -29,18 +29,22 @@ using namespace orv;
 namespace {
 
 // A lookup that fails is no "nothing found": taken for one, the code would open the
-// new-goods form for goods the shop has. The error is reported and the code goes no further.
+// new-goods form for goods the shop has. The box says in words what could not be read and
+// what the cashier can do; the error goes to the day's log. The code goes no further and
+// waits in its cell for Enter.
 constexpr int kLookupFailed = -1;
 
-int Found(const std::function<int()> &lookup) {
+const QString kTryAgain = QStringLiteral("\r\n코드는 그대로 있으니 잠시 후 Enter를 다시 눌러 주십시오.");
+
+int Found(const std::function<int()> &lookup, const QString &title = QStringLiteral("상품정보"),
+          const QString &text = QStringLiteral("상품정보를 읽지 못했습니다.") + kTryAgain) {
   try {
     return lookup();
   } catch (const std::exception &) {
-    ReportError(std::current_exception());
+    ReportError(std::current_exception(), title, text);
     return kLookupFailed;
   }
 }
-
 
 // The error window of a faulty scanned code.
 void ShowErrDisp(QWidget *parent, const QString &message, const QString &code) {
@@ -105,7 +109,7 @@ bool frmMain::EnterCustomerBarcode(int32_t row, const QString &code, bool shortC
     st.Bind(0, code);
     rs = st.Query();
     return rs.RecordCount();
-  });
+  }, QStringLiteral("고객정보"), QStringLiteral("고객정보를 읽지 못했습니다.") + kTryAgain);
   if (count == kLookupFailed) return false;
   if (count >= 2) {
     ShowErrDisp(this, QStringLiteral("* 고객바코드 중복 [") + QString::number(count) + "]건 *", code);
@@ -127,7 +131,8 @@ bool frmMain::EnterCustomerBarcode(int32_t row, const QString &code, bool shortC
       st.Bind(0, qlonglong(gtCstCode.CcdTrsKey.RoundToInt()));
       trs = st.Query();
       return trs.RecordCount();
-    });
+    }, QStringLiteral("고객정보"),
+       QStringLiteral("고객의 거래처를 읽지 못했습니다.\r\n고객은 판매에 들어갔습니다. 거래처는 거래처 칸에 다시 넣어 주십시오."));
     if (n > 0) {
       txtTrsNo->setText(NzCur(trs.Field("TcdNo")).ToPlainText());
       txtTrsNo_LostFocus();

@@ -81,6 +81,13 @@ class GridBoxFilter : public QObject {
   frmMain *form_;
 };
 
+// A hot key whose goods cannot be read: the box in words, the error in the day's log. Inside
+// the lookup's catch.
+void ReportHotKeyUnread() {
+  ReportError(std::current_exception(), QStringLiteral("상품정보"),
+              QStringLiteral("상품정보를 읽지 못했습니다.\r\n잠시 후 단축키를 다시 눌러 주십시오."));
+}
+
 // A failed statement inside the key handler is skipped: the day's log keeps it.
 void LogSkipped(const QString &what) {
   try {
@@ -250,7 +257,7 @@ void frmMain::DispatchKey(int &keyCode, int &shift) {
     try {
       found = FindGdsByKeyValue(key, int16_t(sh));
     } catch (const db::DbError &) {
-      ReportError(std::current_exception());  // the key rings nothing up
+      ReportHotKeyUnread();  // the key rings nothing up
     }
     if (found != 0) {
       PutCodeLine(k.row, {}, false);  // a Shift hot key writes no event row
@@ -285,7 +292,13 @@ void frmMain::DispatchKey(int &keyCode, int &shift) {
             bool &flag;
             ~Reset() { flag = false; }
           } reset{mbCodeTyped};
-          if (!EnterCode(k)) return;
+          // The code's Enter ends here, tail or not: passed on, the cell's editor would hand
+          // it back to the grid and the code would be entered a second time.
+          if (!EnterCode(k)) {
+            keyCode = 0;
+            shift = 0;
+            return;
+          }
           KeyTail(keyCode, shift, k);
           return;
         }
@@ -380,7 +393,7 @@ void frmMain::vaSpread1_KeyPress(int &keyAscii) {
     try {
       found = FindGdsByKeyValue(keyAscii, 0);
     } catch (const db::DbError &) {
-      ReportError(std::current_exception());  // the key rings nothing up
+      ReportHotKeyUnread();  // the key rings nothing up
     }
     if (found <= 0) {
       SetGridText(row, ColCode, Grid::kActionClearText);

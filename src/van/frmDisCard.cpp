@@ -171,10 +171,11 @@ frmDisCard::frmDisCard(QWidget *parent)
   gsKzBarcode.clear();
   gsKzKakaoGbn.clear();
   KzTitleLbl->clear();
+  // The sale chit's card as the receipts show it, on every network; a barcode payment's
+  // cancellation goes by gsKzBarcode.
+  txtiCard->setText(MaskCardNo(gtPanChit.PctCardNo.trimmed()));
   if (giSetVan == 4 || giSetVan == 5 || giSetVan == 10) {
     gsKzBarcode = gtPanChit.PctCardNo;
-    // Shown as the receipts show it; the cancellation goes by gsKzBarcode.
-    txtiCard->setText(MaskCardNo(gsKzBarcode));
     if (gsKzBarcode.startsWith(QLatin1Char('K'))) {
       giKzPayKind = 1;
       gsKzBarcode.remove(0, 1);

@@ -123,6 +123,59 @@ TEST_P(GdsNew, ABarcodeAlreadyOnFileIsRefusedWithNothingWritten) {
   }
 }
 
+// Another checkout saving goods between the save's check and its insert: its goods of the
+// same barcode are refused in the same words as goods on file, whether they took the key this
+// save was about to write (a duplicate key) or another one, with nothing of this save
+// written; its goods of another barcode under that key only send this save on to the next key.
+TEST_P(GdsNew, GoodsAnotherCheckoutSavesMeanwhileAreRefusedInWords) {
+  const struct {
+    const char *what, *row;
+    bool refused;
+  } cases[] = {
+      {"same barcode, same key", "INSERT INTO GdsCode (GcdKey, GcdNo, GcdName, GcdBarCode) "
+                                 "VALUES (2612091531, 77, '떡', '2000099000057')", true},
+      {"same barcode, other key", "INSERT INTO GdsCode (GcdKey, GcdNo, GcdName, GcdBarCode) "
+                                  "VALUES (77, 77, '떡', '2000099000057')", true},
+      {"barcode row", "INSERT INTO BarCode (BarBarCode, BarGubun, BarGdsKey) VALUES ('2000099000057', 0, 77)",
+       true},
+      {"other barcode, same key", "INSERT INTO GdsCode (GcdKey, GcdNo, GcdName, GcdBarCode) "
+                                  "VALUES (2612091531, 77, '빵', '2000099000064')", false},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.what);
+    Exec("DELETE FROM GdsCode WHERE GcdKey IN (77, 2612091531, 2612091532)");
+    Exec("DELETE FROM BarCode");
+    Exec("DELETE FROM GdsName");
+    const int goods = Count("GdsCode");
+    int calls = 0;
+    goods::SetNewGoodsInsertHook([&] {
+      if (calls++ == 0) Exec(c.row);
+    });
+    frmGdsNew f;
+    f.txtGcdBarCode->setText("2000099000057");
+    Type(f, "떡", "1000", "0");
+    dialogs::Script s;
+    const bool saved = f.cmdSave_Click();
+    goods::SetNewGoodsInsertHook({});
+    EXPECT_EQ(saved, !c.refused);
+    if (c.refused) {
+      EXPECT_EQ(s.Texts(), QStringList{"바코드 2000099000057 은(는) 이미 등록된 상품입니다."});
+      EXPECT_EQ(s.Log().value(0).title, "신규상품등록");
+      EXPECT_EQ(s.Log().value(0).icon, dialogs::Icon::Exclamation);
+      EXPECT_EQ(Count("GdsCode"), goods);
+      EXPECT_EQ(Count("GdsName"), 0);
+      EXPECT_EQ(f.txtGcdNo3->text(), "1") << "no number was taken";
+      EXPECT_EQ(f.txtGcdMeip->text(), "1,000");
+    } else {
+      EXPECT_TRUE(s.Texts().isEmpty()) << s.Texts().join(" | ").toStdString();
+      EXPECT_EQ(Count("GdsCode", "GcdKey = 2612091532 AND GcdBarCode = '2000099000057'"), 1);
+      EXPECT_EQ(Count("BarCode", "BarBarCode = '2000099000057' AND BarGdsKey = 2612091532"), 1);
+      EXPECT_EQ(Count("GdsName"), 1);
+    }
+    EXPECT_EQ(Count("BarCode", "BarGdsKey <> 77"), c.refused ? 0 : 1);
+  }
+}
+
 TEST_P(GdsNew, BoxesFilterAmountsTaxAndMoveOnEnter) {
   frmGdsNew f;
   f.show();

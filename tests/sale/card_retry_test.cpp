@@ -621,6 +621,44 @@ TEST_P(CardRetryTest, AnApprovalNeverPaysASmallerSale) {
   EXPECT_EQ(KeptFiles(), 0);
 }
 
+// A card sale returned as the cashier does (Del, its chit number, 거래취소): "신용카드 취소"
+// through KICC shows the sale's card as the receipts show it, never a row of zeros, and F2
+// cancels the approval.
+TEST_P(CardRetryTest, AReturnedCardSaleShowsItsCardInTheCancellation) {
+  Ring();
+  {
+    dialogs::Script s;
+    PayByF3(s);
+    ASSERT_EQ(giCashSaved, 1) << s.Texts().join(" | ").toStdString();
+  }
+  ASSERT_EQ(Chits(QStringLiteral("PctCardNo='941012******5678' And PctCard=900")), 1);
+  dialogs::Script s;
+  QString cardShown = "?";
+  s.OnForm("frmDisCard", [&](QWidget &w) {
+    auto &f = static_cast<frmDisCard &>(w);
+    cardShown = f.txtiCard->text();
+    QApplication::setActiveWindow(&f);
+    Press(&f, Qt::Key_F2);
+    if (f.isVisible()) static_cast<QDialog &>(f).reject();
+  });
+  s.OnForm("frmCash", [](QWidget &w) {
+    QApplication::processEvents();  // its first activation presses its card key
+    if (w.isVisible()) static_cast<QDialog &>(w).reject();
+  });
+  s.OnForm("frmPrintOnOff", [](QWidget &w) { static_cast<frmPrintOnOff &>(w).ChoosePrintOff(); });
+  Press(main_, Qt::Key_Delete);
+  ASSERT_EQ(QApplication::focusWidget(), main_->txtChtNoX);
+  Type(QString::number(goSetBFChtNo));
+  Press(main_, Qt::Key_Return);
+  ASSERT_TRUE(main_->cmdSave->isEnabled());
+  QTest::mouseClick(main_->cmdSave, Qt::LeftButton);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return cardShown != "?"; }, 10000));
+  EXPECT_EQ(cardShown, "941012******5678");
+  EXPECT_EQ(Requests("D4").size(), 1);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return Chits(QStringLiteral("PctCard=-900")) == 1; }, 10000))
+      << s.Texts().join(" | ").toStdString();
+}
+
 // An approval that cannot be written down is said at once, with its number; the sale goes on.
 TEST_P(CardRetryTest, AnApprovalThatCannotBeWrittenDownIsSaid) {
   {

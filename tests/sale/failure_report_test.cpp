@@ -80,8 +80,8 @@ TEST_P(FailureReport, TheBoxKeepsItsWordingAndTheDayLogKeepsTheError) {
 }
 
 // A code whose goods lookup cannot read the goods is no code that matches nothing: the
-// failure is reported, no new-goods form opens and the line keeps the code for Enter to try
-// again, on every road a scanned code takes.
+// failure is said in words, the error goes to the day's log, no new-goods form opens and the
+// line keeps the code for Enter to try again, on every road a scanned code takes.
 TEST_P(FailureReport, ACodeWhoseLookupFailsOpensNoFormAndRingsNothingUp) {
   orv::schema::CreateTable(goDbMain, "ComCode");  // the online probe answers
   goDbMain.Execute("Drop Table GdsCode");
@@ -97,10 +97,13 @@ TEST_P(FailureReport, ACodeWhoseLookupFailsOpensNoFormAndRingsNothingUp) {
     ASSERT_EQ(s.Log().size(), 1);
     EXPECT_EQ(s.Log()[0].kind, orv::dialogs::Kind::MessageBox);
     EXPECT_EQ(s.Log()[0].icon, orv::dialogs::Icon::Critical);
-    EXPECT_TRUE(s.Log()[0].text.startsWith("오류번호 : ")) << s.Log()[0].text.toStdString();
+    EXPECT_EQ(s.Log()[0].title, "상품정보");
+    EXPECT_EQ(s.Log()[0].text, "상품정보를 읽지 못했습니다.\r\n"
+                               "코드는 그대로 있으니 잠시 후 Enter를 다시 눌러 주십시오.");
     const QStringList lines = LogLines();
     ASSERT_EQ(lines.size(), ++logged);
-    EXPECT_TRUE(lines.last().section(',', 5).startsWith("오류번호 : ")) << lines.last().toStdString();
+    const QString line = lines.last().section(',', 5);
+    EXPECT_TRUE(line.startsWith("상품정보: 오류번호 : ") && line.contains("GdsCode")) << line.toStdString();
     EXPECT_EQ(Cell(1, ColCode), code);
     EXPECT_EQ(Cell(1, ColGdsKey), "");
     EXPECT_EQ(giOnLine, 1);

@@ -105,8 +105,12 @@ TEST_F(SaleKeysTest, ScaleCodesPriceTheLineByTheirAmount) {
   goDbMain.Execute("UPDATE GdsCode SET GcdBarcode = '2200123000000' WHERE GcdKey = 20");
   dialogs::Script s;
   QStringList errors;
+  int payScreens = 0;
   s.OnForm("frmGdsNew", [](QWidget &f) { f.close(); });
-  s.OnForm("frmCash", [](QWidget &f) { f.close(); });
+  s.OnForm("frmCash", [&](QWidget &f) {
+    ++payScreens;
+    f.close();
+  });
   s.OnForm("frmErrDisp", [&](QWidget &f) {
     errors << gsErrDispMsg;
     f.close();
@@ -119,9 +123,11 @@ TEST_F(SaleKeysTest, ScaleCodesPriceTheLineByTheirAmount) {
   Enter("22-123-3250");
   EXPECT_EQ(Cell(2, ColGdsKey), "20");
   EXPECT_EQ(Cell(2, ColPrice), "3250");
-  // A wrong check digit with an amount: the error window, no line.
+  // A wrong check digit with an amount: the error window once, no line, and its Enter
+  // ends there rather than paying the sale from the emptied cell.
   Enter("2101234045005");
   EXPECT_EQ(errors, QStringList{QStringLiteral("* 저울바코드 오류발생 *")});
+  EXPECT_EQ(payScreens, 0);
   EXPECT_EQ(Cell(3, ColCode), "");
   EXPECT_EQ(Cell(3, ColGdsKey), "");
 }

@@ -1,5 +1,6 @@
 // The scanner on the sale screen: codes sent to a pseudo-terminal become grid lines.
 #include <QDialog>
+#include <functional>
 #include <QTableWidget>
 #include <QTest>
 
@@ -74,32 +75,57 @@ TEST_F(ScanEntryTest, ScannedCodesGoToTheFirstFreeLine) {
   for (int r = 1; r <= kSaleLines; ++r) EXPECT_NE(Code(r), "2222222222222") << r;
 }
 
-// A scan while the goods cannot be read is said in the error box, with its line in the day's
-// log; no new-goods form opens (saved later, the goods would be registered twice). Once the
-// goods answer again, Enter on the code kept in the cell rings it up. A hot key's lookup
-// fails the same way, by its letter or by a Shift combination.
+// A code typed or scanned while the goods cannot be read is said once, in words, in the
+// error box, with its one line in the day's log holding the error; no new-goods form opens
+// (saved later, the goods would be registered twice). Once the goods answer again, Enter on
+// the code kept in the cell rings it up. A hot key's lookup fails the same way, by its letter
+// or by a Shift combination.
 TEST_F(ScanEntryTest, AScanWhoseGoodsCannotBeReadOpensNoNewGoodsForm) {
   ASSERT_TRUE(pty_.Ok());
   LoginWithScanner(true);
   orvtest::TempDayLog log;
   goDbMain.Execute("ALTER TABLE GdsCode RENAME TO GdsCodeAway");
-  {
+  const auto key = [](auto... k) { QTest::keyClick(QApplication::focusWidget(), k...); };
+  const struct {
+    const char *name;
+    std::function<void()> step;
+    const char *then;  // what the box tells the cashier to do
+  } steps[] = {
+      {"typed code",
+       [&] {
+         for (char ch : QByteArray("8801043014809")) key(ch);
+         key(Qt::Key_Return);
+       },
+       "코드는 그대로 있으니 잠시 후 Enter를 다시 눌러 주십시오."},
+      {"letter hot key", [&] { key('w'); }, "잠시 후 단축키를 다시 눌러 주십시오."},  // 새우깡
+      {"Shift hot key",
+       [&] {
+         giSetKey = 3;
+         key(Qt::Key_F1, Qt::ShiftModifier);
+         giSetKey = 0;
+       },
+       "잠시 후 단축키를 다시 눌러 주십시오."},
+      {"scanned code", [&] { pty_.Send("8801043014809\r"); },
+       "코드는 그대로 있으니 잠시 후 Enter를 다시 눌러 주십시오."},
+  };
+  int logged = 0;
+  for (const auto &step : steps) {
+    SCOPED_TRACE(step.name);
     dialogs::Script s;  // 신규상품등록 would come unscripted and fail the test
-    QTest::keyClick(QApplication::focusWidget(), 'w');  // 새우깡's hot key
-    giSetKey = 3;
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F1, Qt::ShiftModifier);
-    giSetKey = 0;
-    pty_.Send("8801043014809\r");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return s.Log().size() == 3; }, 2000)) << s.Log().size();
-    for (const dialogs::Shown &shown : s.Log()) {
-      EXPECT_EQ(shown.kind, dialogs::Kind::MessageBox);
-      EXPECT_EQ(shown.icon, dialogs::Icon::Critical);
-      EXPECT_TRUE(shown.text.startsWith("오류번호 : ")) << shown.text.toStdString();
-    }
+    step.step();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !s.Log().isEmpty(); }, 2000));
+    QApplication::processEvents();
+    ASSERT_EQ(s.Log().size(), 1) << s.Texts().join(" | ").toStdString();
+    const dialogs::Shown &shown = s.Log()[0];
+    EXPECT_EQ(shown.kind, dialogs::Kind::MessageBox);
+    EXPECT_EQ(shown.icon, dialogs::Icon::Critical);
+    EXPECT_EQ(shown.title, "상품정보");
+    EXPECT_EQ(shown.text, QStringLiteral("상품정보를 읽지 못했습니다.\r\n") + QString::fromUtf8(step.then));
+    const QStringList lines = log.Lines();
+    ASSERT_EQ(lines.size(), ++logged);
+    EXPECT_TRUE(lines.last().section(',', 5).startsWith("상품정보: 오류번호 : ")) << lines.last().toStdString();
+    EXPECT_TRUE(lines.last().contains("GdsCode")) << lines.last().toStdString();
   }
-  const QStringList lines = log.Lines();
-  ASSERT_EQ(lines.size(), 3);
-  for (const QString &line : lines) EXPECT_TRUE(line.contains("GdsCode")) << line.toStdString();
   EXPECT_EQ(Code(1), "8801043014809");
   EXPECT_EQ(main_->vaSpread1->CellValue(1, ColGdsKey), "");
 

@@ -194,12 +194,24 @@ TEST_F(CardFormUse, ABarcodePaymentShowsAsKeptAndACardMasked) {
                {"941012******1234", "941012******1234"},
                {"9410123456781234", "941012******1234"},
                {"Z8000123", "Z8000123"}};
-  for (const auto &c : cases) {
-    CardReturn(15000, "30000001", "240105", 0, c.stored);
-    frmDisCard f;
-    EXPECT_EQ(f.txtiCard->text(), c.shown) << c.stored;
-    EXPECT_EQ(gsDspDisCardiCard, c.shown) << "the customer display too: " << c.stored;
+  // Every network's cancellation shows it so, KICC's and NICE's as First Data's.
+  for (const int van : {4, 5, 10, 1, 9}) {
+    giSetVan = int16_t(van);
+    for (const auto &c : cases) {
+      CardReturn(15000, "30000001", "240105", 0, c.stored);
+      frmDisCard f;
+      EXPECT_EQ(f.txtiCard->text(), c.shown) << van << " " << c.stored;
+      EXPECT_EQ(gsDspDisCardiCard, c.shown) << "the customer display too: " << van << " " << c.stored;
+    }
   }
+  // A chit of no card number shows the empty number.
+  CardReturn(15000, "30000001", "240105", 0, "");
+  {
+    frmDisCard f;
+    f.show();
+    EXPECT_EQ(f.txtiCard->text(), "0000000000000000");
+  }
+  giSetVan = 4;
   // What the cancellation sends is the chit's number, not the screen's.
   CardReturn(15000, "30000001", "240105", 0, "KT24000000001");
   frmDisCard f;
