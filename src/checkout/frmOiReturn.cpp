@@ -8,8 +8,10 @@
 #include <QLineEdit>
 
 #include "checkout/collect_save.h"
+#include "checkout/kept_collect.h"
 #include "checkout/lists_text.h"
 #include "chit/records.h"
+#include "chit/saver_state.h"
 #include "core/application.h"
 #include "core/card_ret.h"
 #include "core/connections.h"
@@ -17,6 +19,7 @@
 #include "core/globals.h"
 #include "core/helpers.h"
 #include "core/pos_settings.h"
+#include "core/text_format.h"
 #include "core/values.h"
 #include "platform/dialogs.h"
 #include "platform/keys.h"
@@ -38,6 +41,10 @@ bool ShowCardForm(int fkey) {
   if (fkey == 2) {
     auto *f = new frmCardChk;
     f->txtiGum->setText(gtCardRet.Gum.ToPlainText());
+    // Written down before the card form's own boxes can hold the till.
+    f->onApproved = [](const CardRetRec &approval) {
+      KeepCollectApproval(approval, chit::WorkDateText(), CollectOwner(gcTcdKey));
+    };
     form.reset(f);
   } else if (fkey == 4) {
     form.reset(new frmDisCard);
@@ -116,7 +123,16 @@ bool frmOiReturn::Form_Load() {
     return false;
   }
   miCardRet = 0;
+  owner_ = CollectOwner(gcTcdKey);
+  // The card forms read gtCardRet: what the sale screen holds is none of this collection's.
+  saleCard_ = gtCardRet;
+  saleCardOk_ = giCardOk;
+  saleCallMode_ = giCardCallMode;
+  ClearCardRet();
+  giCardOk = 0;
   giCardCallMode = 1;
+  // The partner's approval taken before stands in the card box: whichever save books it.
+  if (const auto at = CollectApproval(owner_)) txtOiIpCard->setText(at->card.Gum.ToPlainText());
   txtOiIpgum->setFocus();
   return true;
 }
@@ -161,6 +177,17 @@ void frmOiReturn::LoadTrsBalance() {
 
 void frmOiReturn::BoxChanged(QLineEdit *box, bool entry) {
   const QString text = box->text();
+  // The card box of an approval at hand holds what the card paid: typed over, the chit would
+  // book another amount under that approval.
+  if (box == txtOiIpCard && !owner_.isEmpty())
+    if (const auto at = CollectApproval(owner_)) {
+      const QString paid = AmountBoxText(at->card.Gum.ToPlainText());
+      if (text != paid) {
+        box->setText(paid);
+        box->setCursorPosition(int(paid.size()));
+      }
+      return;
+    }
   if (entry && text.size() >= kAmountBoxRefused) {
     dialogs::MsgBox(QStringLiteral("입력된 숫자가 범위를 넘었습니다."), dialogs::kInformation,
                     QStringLiteral("입력오류"));
@@ -188,6 +215,18 @@ bool frmOiReturn::eventFilter(QObject *watched, QEvent *event) {
       if (EntryKeyDown(static_cast<QLineEdit *>(watched), key, shift)) return true;
   }
   return QDialog::eventFilter(watched, event);
+}
+
+void frmOiReturn::done(int r) {
+  if (closing_) return;
+  closing_ = true;
+  if (!saved_) {
+    LeaveCollectApproval(owner_);
+    gtCardRet = saleCard_;
+    giCardOk = saleCardOk_;
+  }
+  giCardCallMode = saleCallMode_;
+  QDialog::done(r);
 }
 
 void frmOiReturn::keyPressEvent(QKeyEvent *event) {
@@ -241,6 +280,26 @@ bool frmOiReturn::BusinessNumberMatches() {
 void frmOiReturn::CardHandOff(int fkey) {
   txtOiIpgum->setEnabled(false);
   txtOiIpCard->setEnabled(true);
+  if (fkey == 4) {
+    // The partner's approval no chit holds is cancelled as itself, never booked as minus.
+    if (OfferCollectCancel(owner_)) {
+      if (CollectApproval(owner_)) {
+        txtOiIpCard->setFocus();
+      } else {
+        txtOiIpCard->clear();
+        CashEntry();
+      }
+      return;
+    }
+  } else {
+    // The card was charged for this partner's collection already: no second charge.
+    std::optional<KeptApprovalRec> at = CollectApproval(owner_);
+    if (!at) at = OfferCarriedCollectApproval(owner_);
+    if (at) {
+      BookKeptApproval(at->card);
+      return;
+    }
+  }
   if (giSetVan == 3) {
     txtOiIpCard->setFocus();
     return;
@@ -278,6 +337,8 @@ void frmOiReturn::CardHandOff(int fkey) {
     CashEntry();
     return;
   }
+  // Kept on disk before the save (the approval form's hook did so already).
+  if (fkey != 4) KeepCollectApproval(gtCardRet, msWrkDate, owner_);
   txtOiIpgum->setEnabled(false);
   txtOiIpCard->setEnabled(true);
   txtOiIpCard->setFocus();
@@ -290,6 +351,18 @@ void frmOiReturn::CardHandOff(int fkey) {
   miCardRet = 0;
 }
 
+void frmOiReturn::BookKeptApproval(const CardRetRec &approval) {
+  if (!chit::SameCardMoney(gtCardRet, approval)) gtCardRet = approval;
+  giCardOk = 1;
+  txtOiIpgum->setEnabled(false);
+  txtOiIpCard->setEnabled(true);
+  txtOiIpCard->setFocus();
+  miCardRet = 1;
+  txtOiIpCard->setText(approval.Gum.ToPlainText());
+  Save(false);
+  miCardRet = 0;
+}
+
 void frmOiReturn::Save(bool fromCashBox) {
   CollectEntry e;
   e.cash = AmountInBox(txtOiIpgum->text());
@@ -297,6 +370,21 @@ void frmOiReturn::Save(bool fromCashBox) {
   e.signFlag = miSignFlag;
   e.partnerName = lblTsName->text();
   e.fromCashBox = fromCashBox;
+  if (const auto at = CollectApproval(owner_)) {
+    if (e.card != at->card.Gum) {
+      dialogs::MsgBox(QStringLiteral("이 외매회수는 카드가 승인되었습니다 (승인번호 ") + at->card.CmitNo.trimmed() +
+                          QStringLiteral(", ") + FmtAmt(at->card.Gum, 0) +
+                          QStringLiteral("원). 카드 금액은 승인금액으로만 기록합니다. 승인을 취소하려면 "
+                                         "F4를 누르세요."),
+                      dialogs::kInformation, QStringLiteral("입력오류"));
+      txtOiIpCard->setText(at->card.Gum.ToPlainText());
+      return;
+    }
+    // The form's own result when it is this approval (the card number as the network gave it).
+    if (!chit::SameCardMoney(gtCardRet, at->card)) gtCardRet = at->card;
+    giCardOk = 1;
+    e.keptId = at->id;
+  }
   CollectResult result;
   {
     // Back on every way out: a failed result, or an error that passes on to the handler.
