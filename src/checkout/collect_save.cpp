@@ -80,10 +80,7 @@ void TellFailed(const QString &error, SaveFault fault) {
   QString logged = error;
   const CardRetRec &a = gtCardRet;
   if (!a.CmitNo.trimmed().isEmpty()) {
-    shown += QStringLiteral("\r\n\r\n") +
-             (a.Gum > Currency() ? CollectApprovalKeptText(a)
-                                 : QStringLiteral("카드승인이 취소되었습니다. 취소승인번호 : ") +
-                                       a.CmitNo.trimmed() + QStringLiteral("  금액 : ") + FmtAmt(a.Gum, 0));
+    shown += QStringLiteral("\r\n\r\n") + CollectMoneyKeptText(a);
     logged += QStringLiteral("  카드승인번호 ") + a.CmitNo.trimmed() + QStringLiteral(" 금액 ") +
               FmtAmt(a.Gum, 0);
   }

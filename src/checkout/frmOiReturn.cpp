@@ -43,7 +43,7 @@ bool ShowCardForm(int fkey) {
     f->txtiGum->setText(gtCardRet.Gum.ToPlainText());
     // Written down before the card form's own boxes can hold the till.
     f->onApproved = [](const CardRetRec &approval) {
-      KeepCollectApproval(approval, chit::WorkDateText(), CollectOwner(gcTcdKey));
+      KeepCollectMoney(approval, chit::WorkDateText(), CollectOwner(gcTcdKey));
     };
     form.reset(f);
   } else if (fkey == 4) {
@@ -131,8 +131,8 @@ bool frmOiReturn::Form_Load() {
   ClearCardRet();
   giCardOk = 0;
   giCardCallMode = 1;
-  // The partner's approval taken before stands in the card box: whichever save books it.
-  if (const auto at = CollectApproval(owner_)) txtOiIpCard->setText(at->card.Gum.ToPlainText());
+  // The partner's card money taken before stands in the card box: whichever save books it.
+  if (const auto at = CollectMoney(owner_)) txtOiIpCard->setText(at->card.Gum.ToPlainText());
   txtOiIpgum->setFocus();
   return true;
 }
@@ -177,10 +177,10 @@ void frmOiReturn::LoadTrsBalance() {
 
 void frmOiReturn::BoxChanged(QLineEdit *box, bool entry) {
   const QString text = box->text();
-  // The card box of an approval at hand holds what the card paid: typed over, the chit would
-  // book another amount under that approval.
+  // The card box of card money at hand holds what the card network did: typed over, the chit
+  // would book another amount under its number.
   if (box == txtOiIpCard && !owner_.isEmpty())
-    if (const auto at = CollectApproval(owner_)) {
+    if (const auto at = CollectMoney(owner_)) {
       const QString paid = AmountBoxText(at->card.Gum.ToPlainText());
       if (text != paid) {
         box->setText(paid);
@@ -221,7 +221,7 @@ void frmOiReturn::done(int r) {
   if (closing_) return;
   closing_ = true;
   if (!saved_) {
-    LeaveCollectApproval(owner_);
+    LeaveCollectMoney(owner_);
     gtCardRet = saleCard_;
     giCardOk = saleCardOk_;
   }
@@ -280,25 +280,25 @@ bool frmOiReturn::BusinessNumberMatches() {
 void frmOiReturn::CardHandOff(int fkey) {
   txtOiIpgum->setEnabled(false);
   txtOiIpCard->setEnabled(true);
-  if (fkey == 4) {
-    // The partner's approval no chit holds is cancelled as itself, never booked as minus.
-    if (OfferCollectCancel(owner_)) {
-      if (CollectApproval(owner_)) {
-        txtOiIpCard->setFocus();
-      } else {
-        txtOiIpCard->clear();
-        CashEntry();
-      }
-      return;
+  // Money the card network gave this partner's collection before is booked as it is: the
+  // card is never charged or refunded twice. An approval is cancelled as itself (F4), never
+  // booked as a collection of minus its amount.
+  if (fkey == 4 && OfferCollectCancel(owner_)) {
+    if (CollectMoney(owner_)) {
+      txtOiIpCard->setFocus();
+    } else {
+      txtOiIpCard->clear();
+      CashEntry();
     }
-  } else {
-    // The card was charged for this partner's collection already: no second charge.
-    std::optional<KeptApprovalRec> at = CollectApproval(owner_);
-    if (!at) at = OfferCarriedCollectApproval(owner_);
-    if (at) {
-      BookKeptApproval(at->card);
-      return;
-    }
+    return;
+  }
+  std::optional<KeptApprovalRec> kept = CollectMoney(owner_);
+  if (!kept)
+    kept = OfferCarriedCollectMoney(owner_, fkey == 4 ? chit::CardMoneyKind::Refund
+                                                      : chit::CardMoneyKind::Approval);
+  if (kept) {
+    BookKeptMoney(kept->card);
+    return;
   }
   if (giSetVan == 3) {
     txtOiIpCard->setFocus();
@@ -337,28 +337,31 @@ void frmOiReturn::CardHandOff(int fkey) {
     CashEntry();
     return;
   }
-  // Kept on disk before the save (the approval form's hook did so already).
-  if (fkey != 4) KeepCollectApproval(gtCardRet, msWrkDate, owner_);
+  const Currency got = gtCardRet.Gum;
+  const Currency abs = got < Currency() ? Currency::FromRaw(-got.raw()) : got;
+  const Currency put = fkey == 3 ? got : fkey == 4 ? Currency::FromRaw(-abs.raw()) : abs;
+  // Kept on disk, as the chit books it, before the save (the approval form's hook wrote an
+  // approval already).
+  CardRetRec money = gtCardRet;
+  money.Gum = put;
+  KeepCollectMoney(money, msWrkDate, owner_);
   txtOiIpgum->setEnabled(false);
   txtOiIpCard->setEnabled(true);
   txtOiIpCard->setFocus();
   miCardRet = 1;
-  const Currency got = gtCardRet.Gum;
-  const Currency abs = got < Currency() ? Currency::FromRaw(-got.raw()) : got;
-  const Currency put = fkey == 3 ? got : fkey == 4 ? Currency::FromRaw(-abs.raw()) : abs;
   txtOiIpCard->setText(put.ToPlainText());
   if (!AmountInBox(txtOiIpCard->text()).IsZero()) Save(false);
   miCardRet = 0;
 }
 
-void frmOiReturn::BookKeptApproval(const CardRetRec &approval) {
-  if (!chit::SameCardMoney(gtCardRet, approval)) gtCardRet = approval;
+void frmOiReturn::BookKeptMoney(const CardRetRec &money) {
+  if (!chit::SameCardMoney(gtCardRet, money)) gtCardRet = money;
   giCardOk = 1;
   txtOiIpgum->setEnabled(false);
   txtOiIpCard->setEnabled(true);
   txtOiIpCard->setFocus();
   miCardRet = 1;
-  txtOiIpCard->setText(approval.Gum.ToPlainText());
+  txtOiIpCard->setText(money.Gum.ToPlainText());
   Save(false);
   miCardRet = 0;
 }
@@ -370,17 +373,19 @@ void frmOiReturn::Save(bool fromCashBox) {
   e.signFlag = miSignFlag;
   e.partnerName = lblTsName->text();
   e.fromCashBox = fromCashBox;
-  if (const auto at = CollectApproval(owner_)) {
+  if (const auto at = CollectMoney(owner_)) {
     if (e.card != at->card.Gum) {
-      dialogs::MsgBox(QStringLiteral("이 외매회수는 카드가 승인되었습니다 (승인번호 ") + at->card.CmitNo.trimmed() +
-                          QStringLiteral(", ") + FmtAmt(at->card.Gum, 0) +
-                          QStringLiteral("원). 카드 금액은 승인금액으로만 기록합니다. 승인을 취소하려면 "
-                                         "F4를 누르세요."),
+      dialogs::MsgBox(QStringLiteral("이 외매회수의 카드 금액은 카드사가 처리한 금액으로만 기록합니다 (승인번호 ") +
+                          at->card.CmitNo.trimmed() + QStringLiteral(", ") + FmtAmt(at->card.Gum, 0) +
+                          QStringLiteral("원).") +
+                          (at->kind == chit::CardMoneyKind::Approval
+                               ? QStringLiteral(" 승인을 취소하려면 F4를 누르세요.")
+                               : QString()),
                       dialogs::kInformation, QStringLiteral("입력오류"));
       txtOiIpCard->setText(at->card.Gum.ToPlainText());
       return;
     }
-    // The form's own result when it is this approval (the card number as the network gave it).
+    // The form's own result when it is this money (the card number as the network gave it).
     if (!chit::SameCardMoney(gtCardRet, at->card)) gtCardRet = at->card;
     giCardOk = 1;
     e.keptId = at->id;

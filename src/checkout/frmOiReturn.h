@@ -14,7 +14,7 @@ namespace orv::checkout {
 
 // The card form for a collection key (2 approval, 3 recording, 4 cancellation): shows it
 // modally with gtCardRet.Gum as its amount and returns true only when it approved. The
-// approval form writes its approval down for the partner (KeepCollectApproval) the moment the
+// approval form writes its approval down for the partner (KeepCollectMoney) the moment the
 // network gives it.
 using CollectCardForm = std::function<bool(int fkey)>;
 // Returns the previous one; the default shows the card forms.
@@ -59,8 +59,8 @@ class frmOiReturn : public QDialog {
   bool BusinessNumberMatches();
   void Save(bool fromCashBox);
   void BoxChanged(QLineEdit *box, bool entry);
-  // The partner's approval at hand booked by the save, for its approved amount.
-  void BookKeptApproval(const CardRetRec &approval);
+  // The partner's card money at hand booked by the save, for its own amount.
+  void BookKeptMoney(const CardRetRec &money);
 
   bool saved_ = false;
   bool closing_ = false;

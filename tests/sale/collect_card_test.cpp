@@ -17,6 +17,7 @@
 #include <sqlite3.h>
 
 #include "../van/sim_process.h"
+#include "checkout/checkout_globals.h"
 #include "checkout/frmOiReturn.h"
 #include "checkout/frmPrintOnOff.h"
 #include "checkout/kept_approval.h"
@@ -380,6 +381,86 @@ TEST_P(CollectCardTest, F4OverAKeptApprovalCancelsItInsteadOfSavingMinusItsAmoun
     EXPECT_EQ(KeptFiles(), 0);
   }
   EXPECT_EQ(Requests("D4").size(), 2);
+}
+
+// F4 cancels a saved card collection's approval (the cashier types it into "신용카드 취소"); a
+// save that fails after the refund keeps it: F4 again, or the partner's collection opened again
+// and F4, books it once as minus 20,000 without a second cancellation.
+TEST_P(CollectCardTest, ARefundWhoseSaveFailedIsBookedOnceWithoutASecondCancellation) {
+  {
+    dialogs::Script s;
+    ChargeIn(s, "20000");
+    Collect(s, [](frmOiReturn &f) { Press(&f, Qt::Key_F2); });
+  }
+  ASSERT_EQ(Chits("40000001"), std::make_pair(1, 1));
+  const QString date =
+      goDbMain.OpenRecordset("SELECT PctCmitDate FROM PanChit" + Month() + " WHERE PctCmitNo = '40000001'")
+          .Field("PctCmitDate")
+          .toString();
+  for (const bool reopen : {false, true}) {
+    SCOPED_TRACE(reopen ? "Esc, 5000, F4" : "F4 again");
+    const int cancels = int(Requests("D4").size());
+    QString refund;
+    {
+      dialogs::Script s;
+      s.OnForm("frmDisCard", [&date](QWidget &w) {
+        auto &f = static_cast<frmDisCard &>(w);
+        QApplication::setActiveWindow(&f);
+        f.txtiCard->setText("9410120000005678");
+        f.txtiGum->setText("20000");
+        f.txtiNo->setText("40000001");
+        f.txtiDate->setText(date);
+        f.txtiDate->setFocus();
+        Press(&f, Qt::Key_Return);
+        if (f.isVisible()) static_cast<QDialog &>(f).reject();
+      });
+      s.OnForm("frmMsgBox", [](QWidget &w) { static_cast<QDialog &>(w).reject(); });
+      Collect(s, [&](frmOiReturn &f) {
+        FailMainCommit();
+        Press(&f, Qt::Key_F4);
+        orv::chit::SetPairStepHook({});
+        ASSERT_EQ(Requests("D4").size(), cancels + 1);
+        ASSERT_EQ(s.Texts().size(), 1) << s.Texts().join(" | ").toStdString();
+        const QString box = s.Texts()[0];
+        for (const QString &part : {QStringLiteral("취소(환불)되었습니다"), QStringLiteral("-20,000"),
+                                    QStringLiteral("F4")})
+          EXPECT_TRUE(box.contains(part)) << part.toStdString() << " in " << box.toStdString();
+        refund = box.section(QStringLiteral("취소승인번호 : "), 1).section(' ', 0, 0).trimmed();
+        EXPECT_FALSE(refund.isEmpty()) << box.toStdString();
+        EXPECT_EQ(f.txtOiIpCard->text(), "-20,000");
+        EXPECT_EQ(KeptFiles(), 1);
+
+        dialogs::Script retry;
+        retry.OnForm("frmDisCard", [](QWidget &w) {
+          ADD_FAILURE() << "신용카드 취소 opened again";
+          static_cast<QDialog &>(w).reject();
+        });
+        if (reopen) {
+          Press(&f, Qt::Key_Escape);
+          ASSERT_EQ(retry.Texts().size(), 1);
+          EXPECT_TRUE(retry.Texts()[0].contains(refund)) << retry.Texts()[0].toStdString();
+        } else {
+          Press(&f, Qt::Key_F4);
+        }
+      });
+    }
+    if (reopen) {
+      EXPECT_EQ(KeptFiles(), 1);
+      dialogs::Script s;
+      s.OnForm("frmDisCard", [](QWidget &w) {
+        ADD_FAILURE() << "신용카드 취소 opened again";
+        static_cast<QDialog &>(w).reject();
+      });
+      Collect(s, [](frmOiReturn &f) {
+        EXPECT_EQ(f.txtOiIpCard->text(), "-20,000");
+        Press(&f, Qt::Key_F4);
+      });
+    }
+    EXPECT_EQ(Requests("D4").size(), cancels + 1) << "no second cancellation";
+    EXPECT_EQ(Chits(refund, "PctSss2 = 9 AND PctCard = -20000"), std::make_pair(1, 1));
+    EXPECT_EQ(KeptFiles(), 0);
+  }
+  EXPECT_EQ(Requests("D1").size(), 1);
 }
 
 // The collection closed over its approval takes it along: a return paid by F3 (F12) finds no
