@@ -2,6 +2,8 @@
 
 #include <QFile>
 
+#include "checkout/kept_collect.h"
+#include "chit/card_money.h"
 #include "customer/cst_chit.h"
 #include "chit/chit_numbers.h"
 #include "chit/etc_chits.h"
@@ -17,6 +19,7 @@
 #include "core/globals.h"
 #include "core/options.h"
 #include "core/pos_settings.h"
+#include "core/text_format.h"
 #include "platform/clock.h"
 #include "platform/dialogs.h"
 #include "print/receipt.h"
@@ -33,6 +36,7 @@ namespace {
 constexpr int16_t kCollectKind = 9;
 constexpr int32_t kCollectReceipt = 8;
 constexpr int16_t kCollectEvent = 107;
+const QString kSaveFailedTitle = QStringLiteral("저장실패");
 
 // An overflow throws: a customer's totals set to 0 would be lost, not saved.
 Currency Sum(Currency a, Currency b) { return money::Checked(Currency::Add(a, b)); }
@@ -70,12 +74,17 @@ void ClearChitRecords() {
 // Points booked elsewhere since the customer was put on the sale must not be overwritten.
 void RereadCustomer() { ReadCstRecordByKey(gtCstCode.CcdKey); }
 
-void TellFailed(const QString &error) {
-  QString text = error;
-  if (!gtCardRet.CmitNo.isEmpty())
-    text += (text.isEmpty() ? QString() : QStringLiteral("\r\n")) + QStringLiteral("카드승인번호 : ") + gtCardRet.CmitNo +
-            QStringLiteral("\r\n승인금액 : ") + gtCardRet.Gum.ToPlainText();
-  dialogs::MsgBox(text, dialogs::kOkOnly);
+// One box in words; the error, statements and all, goes to the day's log with the approval.
+void TellFailed(const QString &error, SaveFault fault) {
+  QString shown = CollectFailureText(fault);
+  QString logged = error;
+  const CardRetRec &a = gtCardRet;
+  if (!a.CmitNo.trimmed().isEmpty()) {
+    shown += QStringLiteral("\r\n\r\n") + CollectMoneyKeptText(a);
+    logged += QStringLiteral("  카드승인번호 ") + a.CmitNo.trimmed() + QStringLiteral(" 금액 ") +
+              FmtAmt(a.Gum, 0);
+  }
+  ReportError(logged, kSaveFailedTitle, shown);
 }
 
 // Steps after the commits: each is reported on its own and never undoes the saved chit.
@@ -208,14 +217,16 @@ CollectResult SaveCollectChit(const CollectEntry &entry) {
     SetCollectChitHeader(entry);
     SetCollectChitList(entry);
     if (!gtCstCode.CcdKey.IsZero()) CalcCollectPoints();
-  } catch (const db::DbError &) {
+  } catch (const db::DbError &e) {
     kept.Restore();
-    ReportError(std::current_exception());
+    TellFailed(QStringLiteral("[저장오류:") + e.Description + "]", FaultOfSave(e.Number, e.Description));
     return CollectResult::Failed;
   }
 
   chit::PairOutcome out;
+  long number = 0;  // of an error that reaches here as itself
   try {
+    chit::HoldInNextSave(entry.keptId);
     out = chit::PairCommit([] {
       QString err = gsPanChitInsert(1, 1);
       if (err.isEmpty()) err = gsPanChitTInsert(1);
@@ -223,14 +234,16 @@ CollectResult SaveCollectChit(const CollectEntry &entry) {
     });
   } catch (const db::DbError &e) {
     out = {chit::PairResult::Failed, chit::SaveErrText("PairCommit", e)};
+    number = e.Number;
+  } catch (const std::exception &e) {
+    out = {chit::PairResult::Failed, chit::SaveErrText("PairCommit", 0, QString::fromUtf8(e.what()))};
   }
   if (!out.saved()) {
     kept.Restore();
-    // An unknown outcome was told by the pair commit; its retry reads the journal first.
-    if (out.result == chit::PairResult::Failed)
-      TellFailed(out.error);
-    else if (!gtCardRet.CmitNo.isEmpty())
-      TellFailed({});
+    const SaveFault fault = out.result == chit::PairResult::Unknown ? SaveFault::OutcomeUnknown
+                            : number != 0 ? FaultOfSave(number, out.error)
+                                          : FaultOfSaveError(out.error);
+    TellFailed(out.error, fault);
     return CollectResult::Failed;
   }
   pick.Keep(0);
@@ -277,6 +290,24 @@ CollectResult SaveCollectChit(const CollectEntry &entry) {
   giOisangPick = 0;
   glOisangChtNo = 0;
   return CollectResult::Saved;
+}
+
+QString CollectFailureText(SaveFault fault) {
+  const QString none = QStringLiteral("\r\n외매회수는 저장되지 않았습니다.");
+  switch (fault) {
+    case SaveFault::OutcomeUnknown:
+      return QStringLiteral("외매회수의 메인 저장 여부를 확인할 수 없습니다: 데이터베이스 서버가 저장 중에 "
+                            "응답하지 않았습니다.\r\n메인 데이타베이스에 연결되면 확인합니다.");
+    case SaveFault::Busy:
+      return QStringLiteral("외매회수를 저장하지 못했습니다: 다른 작업이 데이터베이스를 쓰고 있습니다.") + none +
+             QStringLiteral(" 잠시 후 다시 저장하세요.");
+    case SaveFault::Unreachable:
+      return QStringLiteral("외매회수를 저장하지 못했습니다: 데이터베이스 서버에 연결할 수 없습니다.") + none;
+    case SaveFault::CreditChitMissing:
+    case SaveFault::Database:
+      break;
+  }
+  return QStringLiteral("외매회수를 저장하지 못했습니다: 데이터베이스에 기록할 수 없습니다.") + none;
 }
 
 }  // namespace orv::checkout

@@ -5,6 +5,7 @@
 #include <QString>
 #include <cstdint>
 
+#include "checkout/sale_commit.h"
 #include "core/currency.h"
 
 namespace orv::checkout {
@@ -16,16 +17,22 @@ struct CollectEntry {
   int16_t signFlag = 0;  // what the card form left for the list row's PclSss2
   QString partnerName;   // as the screen shows it, for the event row
   bool fromCashBox = false;  // only the cash box's Enter writes the event row
+  QString keptId;  // the kept card approval (kept_collect.h) the chit holds, when it holds one
 };
 
 enum class CollectResult {
   Saved,   // the chit is saved; the records, customer and card result are cleared
-  Failed,  // nothing saved; the cashier was told; records, customer and card result as before
+  Failed,  // nothing saved; the cashier was told in words; records, customer and card result as before
 };
 
-// The whole save. The caller disables and re-enables its boxes, closes its screen on
+// The whole save. A failure's one box says in words what failed and, with an approval in
+// gtCardRet, that the card was charged, its number and amount and how to book it; the error
+// itself goes to the day's log. The caller disables and re-enables its boxes, closes its screen on
 // Saved and clears the sale screen's grid and customer labels then.
 CollectResult SaveCollectChit(const CollectEntry &entry);
+
+// What kept a collection from being saved, in words.
+QString CollectFailureText(SaveFault fault);
 
 // The header and list row of the collection in gtPanChit and gtPanList.
 void SetCollectChitHeader(const CollectEntry &entry);

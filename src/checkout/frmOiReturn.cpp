@@ -8,8 +8,10 @@
 #include <QLineEdit>
 
 #include "checkout/collect_save.h"
+#include "checkout/kept_collect.h"
 #include "checkout/lists_text.h"
 #include "chit/records.h"
+#include "chit/saver_state.h"
 #include "core/application.h"
 #include "core/card_ret.h"
 #include "core/connections.h"
@@ -17,6 +19,7 @@
 #include "core/globals.h"
 #include "core/helpers.h"
 #include "core/pos_settings.h"
+#include "core/text_format.h"
 #include "core/values.h"
 #include "platform/dialogs.h"
 #include "platform/keys.h"
@@ -38,6 +41,10 @@ bool ShowCardForm(int fkey) {
   if (fkey == 2) {
     auto *f = new frmCardChk;
     f->txtiGum->setText(gtCardRet.Gum.ToPlainText());
+    // Written down before the card form's own boxes can hold the till.
+    f->onApproved = [](const CardRetRec &approval) {
+      KeepCollectMoney(approval, chit::WorkDateText(), CollectOwner(gcTcdKey));
+    };
     form.reset(f);
   } else if (fkey == 4) {
     form.reset(new frmDisCard);
@@ -116,7 +123,16 @@ bool frmOiReturn::Form_Load() {
     return false;
   }
   miCardRet = 0;
+  owner_ = CollectOwner(gcTcdKey);
+  // The card forms read gtCardRet: what the sale screen holds is none of this collection's.
+  saleCard_ = gtCardRet;
+  saleCardOk_ = giCardOk;
+  saleCallMode_ = giCardCallMode;
+  ClearCardRet();
+  giCardOk = 0;
   giCardCallMode = 1;
+  // The partner's card money taken before stands in the card box: whichever save books it.
+  if (const auto at = CollectMoney(owner_)) txtOiIpCard->setText(at->card.Gum.ToPlainText());
   txtOiIpgum->setFocus();
   return true;
 }
@@ -161,6 +177,17 @@ void frmOiReturn::LoadTrsBalance() {
 
 void frmOiReturn::BoxChanged(QLineEdit *box, bool entry) {
   const QString text = box->text();
+  // The card box of card money at hand holds what the card network did: typed over, the chit
+  // would book another amount under its number.
+  if (box == txtOiIpCard && !owner_.isEmpty())
+    if (const auto at = CollectMoney(owner_)) {
+      const QString paid = AmountBoxText(at->card.Gum.ToPlainText());
+      if (text != paid) {
+        box->setText(paid);
+        box->setCursorPosition(int(paid.size()));
+      }
+      return;
+    }
   if (entry && text.size() >= kAmountBoxRefused) {
     dialogs::MsgBox(QStringLiteral("입력된 숫자가 범위를 넘었습니다."), dialogs::kInformation,
                     QStringLiteral("입력오류"));
@@ -188,6 +215,18 @@ bool frmOiReturn::eventFilter(QObject *watched, QEvent *event) {
       if (EntryKeyDown(static_cast<QLineEdit *>(watched), key, shift)) return true;
   }
   return QDialog::eventFilter(watched, event);
+}
+
+void frmOiReturn::done(int r) {
+  if (closing_) return;
+  closing_ = true;
+  if (!saved_) {
+    LeaveCollectMoney(owner_);
+    gtCardRet = saleCard_;
+    giCardOk = saleCardOk_;
+  }
+  giCardCallMode = saleCallMode_;
+  QDialog::done(r);
 }
 
 void frmOiReturn::keyPressEvent(QKeyEvent *event) {
@@ -241,6 +280,26 @@ bool frmOiReturn::BusinessNumberMatches() {
 void frmOiReturn::CardHandOff(int fkey) {
   txtOiIpgum->setEnabled(false);
   txtOiIpCard->setEnabled(true);
+  // Money the card network gave this partner's collection before is booked as it is: the
+  // card is never charged or refunded twice. An approval is cancelled as itself (F4), never
+  // booked as a collection of minus its amount.
+  if (fkey == 4 && OfferCollectCancel(owner_)) {
+    if (CollectMoney(owner_)) {
+      txtOiIpCard->setFocus();
+    } else {
+      txtOiIpCard->clear();
+      CashEntry();
+    }
+    return;
+  }
+  std::optional<KeptApprovalRec> kept = CollectMoney(owner_);
+  if (!kept)
+    kept = OfferCarriedCollectMoney(owner_, fkey == 4 ? chit::CardMoneyKind::Refund
+                                                      : chit::CardMoneyKind::Approval);
+  if (kept) {
+    BookKeptMoney(kept->card);
+    return;
+  }
   if (giSetVan == 3) {
     txtOiIpCard->setFocus();
     return;
@@ -278,15 +337,32 @@ void frmOiReturn::CardHandOff(int fkey) {
     CashEntry();
     return;
   }
+  const Currency got = gtCardRet.Gum;
+  const Currency abs = got < Currency() ? Currency::FromRaw(-got.raw()) : got;
+  const Currency put = fkey == 3 ? got : fkey == 4 ? Currency::FromRaw(-abs.raw()) : abs;
+  // Kept on disk, as the chit books it, before the save (the approval form's hook wrote an
+  // approval already).
+  CardRetRec money = gtCardRet;
+  money.Gum = put;
+  KeepCollectMoney(money, msWrkDate, owner_);
   txtOiIpgum->setEnabled(false);
   txtOiIpCard->setEnabled(true);
   txtOiIpCard->setFocus();
   miCardRet = 1;
-  const Currency got = gtCardRet.Gum;
-  const Currency abs = got < Currency() ? Currency::FromRaw(-got.raw()) : got;
-  const Currency put = fkey == 3 ? got : fkey == 4 ? Currency::FromRaw(-abs.raw()) : abs;
   txtOiIpCard->setText(put.ToPlainText());
   if (!AmountInBox(txtOiIpCard->text()).IsZero()) Save(false);
+  miCardRet = 0;
+}
+
+void frmOiReturn::BookKeptMoney(const CardRetRec &money) {
+  if (!chit::SameCardMoney(gtCardRet, money)) gtCardRet = money;
+  giCardOk = 1;
+  txtOiIpgum->setEnabled(false);
+  txtOiIpCard->setEnabled(true);
+  txtOiIpCard->setFocus();
+  miCardRet = 1;
+  txtOiIpCard->setText(money.Gum.ToPlainText());
+  Save(false);
   miCardRet = 0;
 }
 
@@ -297,6 +373,23 @@ void frmOiReturn::Save(bool fromCashBox) {
   e.signFlag = miSignFlag;
   e.partnerName = lblTsName->text();
   e.fromCashBox = fromCashBox;
+  if (const auto at = CollectMoney(owner_)) {
+    if (e.card != at->card.Gum) {
+      dialogs::MsgBox(QStringLiteral("이 외매회수의 카드 금액은 카드사가 처리한 금액으로만 기록합니다 (승인번호 ") +
+                          at->card.CmitNo.trimmed() + QStringLiteral(", ") + FmtAmt(at->card.Gum, 0) +
+                          QStringLiteral("원).") +
+                          (at->kind == chit::CardMoneyKind::Approval
+                               ? QStringLiteral(" 승인을 취소하려면 F4를 누르세요.")
+                               : QString()),
+                      dialogs::kInformation, QStringLiteral("입력오류"));
+      txtOiIpCard->setText(at->card.Gum.ToPlainText());
+      return;
+    }
+    // The form's own result when it is this money (the card number as the network gave it).
+    if (!chit::SameCardMoney(gtCardRet, at->card)) gtCardRet = at->card;
+    giCardOk = 1;
+    e.keptId = at->id;
+  }
   CollectResult result;
   {
     // Back on every way out: a failed result, or an error that passes on to the handler.

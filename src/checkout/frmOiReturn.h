@@ -4,6 +4,7 @@
 #include <QDialog>
 #include <functional>
 
+#include "core/card_ret.h"
 #include "core/currency.h"
 
 class QLabel;
@@ -12,7 +13,9 @@ class QLineEdit;
 namespace orv::checkout {
 
 // The card form for a collection key (2 approval, 3 recording, 4 cancellation): shows it
-// modally with gtCardRet.Gum as its amount and returns true only when it approved.
+// modally with gtCardRet.Gum as its amount and returns true only when it approved. The
+// approval form writes its approval down for the partner (KeepCollectMoney) the moment the
+// network gives it.
 using CollectCardForm = std::function<bool(int fkey)>;
 // Returns the previous one; the default shows the card forms.
 CollectCardForm SetCollectCardForm(CollectCardForm form);
@@ -46,6 +49,7 @@ class frmOiReturn : public QDialog {
  protected:
   bool eventFilter(QObject *watched, QEvent *event) override;
   void keyPressEvent(QKeyEvent *event) override;
+  void done(int r) override;
 
  private:
   bool Form_KeyDown(int key, int shift);
@@ -55,8 +59,17 @@ class frmOiReturn : public QDialog {
   bool BusinessNumberMatches();
   void Save(bool fromCashBox);
   void BoxChanged(QLineEdit *box, bool entry);
+  // The partner's card money at hand booked by the save, for its own amount.
+  void BookKeptMoney(const CardRetRec &money);
 
   bool saved_ = false;
+  bool closing_ = false;
+  QString owner_;  // the partner's key the card money is kept under
+  // The sale screen's card result and card-form mode, put back when the screen closes unsaved:
+  // no approval taken here leaves with the screen.
+  CardRetRec saleCard_;
+  int16_t saleCardOk_ = 0;
+  int16_t saleCallMode_ = 0;
 };
 
 // Opens the screen modally for the sale's partner (gcTcdKey, gsTcdName). True when a

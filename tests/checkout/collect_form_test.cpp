@@ -228,7 +228,8 @@ TEST_P(CollectForm, AnErrorThatIsNotAFailedResultLeavesTheScreenAlive) {
     Type(f->txtOiIpgum, "50000");
     QTest::keyClick(f->txtOiIpgum, Qt::Key_Return);
     ASSERT_EQ(script.Texts().size(), 1);
-    EXPECT_TRUE(script.Texts()[0].contains("lost")) << script.Texts()[0].toStdString();
+    EXPECT_TRUE(script.Texts()[0].startsWith(QStringLiteral("외매회수를 저장하지 못했습니다")))
+        << script.Texts()[0].toStdString();
   }
   orv::chit::SetPairStepHook({});
   EXPECT_FALSE(f->Saved());

@@ -172,7 +172,7 @@ TEST_P(Collect, AFailedSaverLeavesNothingAndARetryBooksTheCustomerOnce) {
   EXPECT_EQ(Rows(goDbMain, "PosLogs2403"), 0);
   ASSERT_FALSE(script.Texts().isEmpty());
   EXPECT_TRUE(script.Texts().last().contains("A123")) << script.Texts().last().toStdString();
-  EXPECT_TRUE(script.Texts().last().contains("20000"));
+  EXPECT_TRUE(script.Texts().last().contains("20,000"));
   EXPECT_EQ(gtCardRet.CmitNo, "A123");  // kept for the retry
   EXPECT_EQ(giOisangPick, 1);
   EXPECT_EQ(gtCstCode.CcdCnt, Currency::Won(1));
@@ -200,9 +200,14 @@ TEST_P(Collect, ARefusedMainCommitIsAFailedSaveThatKeepsTheApproval) {
   EXPECT_EQ(Rows(goDbMain, "PanChit2403"), 0);
   EXPECT_EQ(Rows(goDbPos, "PanChitT2403"), 0);
   EXPECT_EQ(Rows(goDbMain, "PosLogs2403"), 0);
+  // In words, titled, with the approval; the error goes to the day's log only.
   ASSERT_EQ(script.Texts().size(), 1);
-  EXPECT_TRUE(script.Texts()[0].contains("commit refused"));
-  EXPECT_TRUE(script.Texts()[0].contains("A9"));
+  const QString box = script.Texts()[0];
+  EXPECT_EQ(script.Log().last().title, QStringLiteral("저장실패"));
+  for (const QString &part : {QStringLiteral("외매회수를 저장하지 못했습니다: 데이터베이스에 기록할 수 없습니다"),
+                              QStringLiteral("카드승인번호 : A9"), QStringLiteral("승인금액 : 3,000")})
+    EXPECT_TRUE(box.contains(part)) << box.toStdString();
+  EXPECT_FALSE(box.contains("commit refused")) << box.toStdString();
   EXPECT_EQ(gtCardRet.CmitNo, "A9");
   EXPECT_EQ(gtCstCode.CcdCnt, Currency::Won(1));
   EXPECT_EQ(goDbMain.TransLevel(), 0);

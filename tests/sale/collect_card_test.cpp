@@ -1,0 +1,649 @@
+// A card collection (5000 on the sale screen) whose save fails after the card was charged,
+// as the cashier meets it: the failure's one box says in words what failed, that the card was
+// charged and how to book it; whichever road leads back to the partner's collection books the
+// approval once, as card, for its approved amount, and never charges again; F4 over it
+// cancels it with the card network instead of saving a collection of minus its amount; and
+// the approval never leaves the collection: a return's card cancellation and a sale never
+// see it. On the demo shop's SQLite main database and on a PostgreSQL one.
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTableView>
+#include <QRegularExpression>
+#include <QTest>
+#include <algorithm>
+#include <sqlite3.h>
+
+#include "../van/sim_process.h"
+#include "checkout/checkout_globals.h"
+#include "checkout/frmOiReturn.h"
+#include "checkout/frmPrintOnOff.h"
+#include "checkout/kept_approval.h"
+#include "chit/pair_commit.h"
+#include "core/pos_settings.h"
+#include "lookup/frmTrsHelp.h"
+#include "platform/codepage.h"
+#include "platform/db.h"
+#include "platform/list_grid.h"
+#include "sale_screen_fixture.h"
+#include "startup/demo_shop.h"
+#include "van/frmCardChk.h"
+#include "van/frmDisCard.h"
+#include "van/van_wait.h"
+
+namespace dialogs = orv::dialogs;
+using orv::checkout::frmOiReturn;
+
+namespace {
+
+// The sale screen of the demo shop online with a card agent; GetParam(): the main database on
+// the PostgreSQL server.
+class CollectCardTest : public saletest::SaleScreenTest, public ::testing::WithParamInterface<bool> {
+ protected:
+  void SetUp() override {
+    SaleScreenTest::SetUp();
+    if (HasFatalFailure()) return;
+    if (GetParam()) {
+      ORV_REQUIRE_PG();
+      pg_ = orvtest::NewPgDatabase();
+      QString error;
+      ASSERT_TRUE(orv::demo::LoadDemoInto(pg_, saletest::ShopFile(), &error)) << error.toStdString();
+      LoadPosSettings();
+      gsSetMainDB = pg_;
+      ASSERT_TRUE(SavePosSettings());
+      saletest::ResetAll();
+    }
+    agent_ = std::make_unique<vantest::SimProcess>("orvvansim-kicc", dir_->path());
+    ASSERT_NE(agent_->Port(), 0);
+    ASSERT_NO_FATAL_FAILURE(Start());
+  }
+  void TearDown() override {
+    orv::chit::SetPairStepHook({});
+    SaleScreenTest::TearDown();
+    agent_.reset();
+  }
+  // A login (offline: the POS database alone), with the agent's address; with callerScript the
+  // script the caller installed answers the boxes of the start.
+  void Start(bool offline = false, bool callerScript = false) {
+    orv::settings_store::SaveSetting("giSetVan", "1");
+    Login(offline, callerScript);
+    ASSERT_NE(main_, nullptr);
+    ASSERT_EQ(giOnLine == 1, !offline);
+    if (!offline) ASSERT_EQ(goDbMain.engine() == orv::db::Engine::PostgreSQL, GetParam());
+    giSetVan = 1;
+    giSetLog = 1;
+    gsSetServerIp = "127.0.0.1";
+    gsSetServerPort = QString::number(agent_->Port());
+    orv::van::Timeouts() = {10000, 30000, 400, 400, 0};
+    goDbMain.Execute("UPDATE SleDate SET SldSaleSel = 9");  // list prices
+    ShowAtTheCodeCell();
+  }
+  // The program killed: what memory held is gone, the data folder and the databases stay.
+  void Crash() {
+    delete main_;
+    main_ = nullptr;
+    saletest::ResetAll();
+    orv::instance::ReleaseSingleInstance();
+  }
+  // A key to the control with the focus, in the window given when none has it.
+  static void Press(QWidget *window, Qt::Key key) {
+    QWidget *to = QApplication::focusWidget();
+    if (!to || (window && to->window() != window)) to = window;
+    QTest::keyClick(to, key);
+    QApplication::processEvents();
+  }
+  static void Type(const QString &text) {
+    for (QChar ch : text) QTest::keyClick(QApplication::focusWidget(), ch.toLatin1());
+  }
+  static void Click(QWidget *target) {
+    QTest::mouseClick(target, Qt::LeftButton);
+    QApplication::processEvents();
+  }
+
+  // 5000 on the empty code cell: the sale's partner is the walk-in 88000, so the partner
+  // lookup comes first and takes 중앙식당 (1002); drive works the collection screen.
+  void Collect(dialogs::Script &s, const std::function<void(frmOiReturn &)> &drive) {
+    s.OnForm("frmTrsHelp", [](QWidget &w) {
+      auto &t = static_cast<frmTrsHelp &>(w);
+      EXPECT_TRUE(QTest::qWaitFor([&t] { return t.vaSpread1->MaxRows() > 1; }, 10000));
+      for (int r = 1; r <= t.vaSpread1->MaxRows(); ++r)
+        if (t.vaSpread1->CellValue(r, 2) == QStringLiteral("중앙식당")) t.vaSpread1->SetActiveCell(1, r);
+      QTest::keyClick(t.vaSpread1->view(), Qt::Key_Return);
+      if (t.isVisible()) static_cast<QDialog &>(t).reject();
+    });
+    s.OnForm("frmOiReturn", [drive](QWidget &w) {
+      auto &f = static_cast<frmOiReturn &>(w);
+      QApplication::processEvents();
+      EXPECT_EQ(f.lblTsName->text(), QStringLiteral("중앙식당"));
+      drive(f);
+      if (f.isVisible()) {
+        ADD_FAILURE() << "the collection screen stayed open";
+        f.reject();
+      }
+    });
+    s.OnForm("frmPrintOnOff", [](QWidget &w) { static_cast<frmPrintOnOff &>(w).ChoosePrintOff(); });
+    Type("5000");
+    Press(main_, Qt::Key_Return);
+  }
+  // The collection's card form as the cashier works it: Enter on the months, the amount
+  // typed, Enter sends it. Once the card is charged, then runs.
+  static void ChargeIn(dialogs::Script &s, const QString &amount, const std::function<void()> &then = {}) {
+    s.OnForm("frmCardChk", [amount, then](QWidget &w) {
+      QApplication::processEvents();
+      Press(&w, Qt::Key_Return);
+      Type(amount);
+      Press(&w, Qt::Key_Return);
+      EXPECT_FALSE(w.isVisible()) << "the card form did not approve";
+      if (w.isVisible()) static_cast<QDialog &>(w).reject();
+      if (then) then();
+    });
+  }
+  static void NoCardForm(dialogs::Script &s) {
+    s.OnForm("frmCardChk", [](QWidget &w) {
+      ADD_FAILURE() << "the card form opened again";
+      static_cast<QDialog &>(w).reject();
+    });
+  }
+  // "신용카드 취소" answered with F2, as the cashier cancels; months "99" the agent declines.
+  static void CancelByF2(dialogs::Script &s, const QString &months = {}) {
+    s.OnForm("frmDisCard", [months](QWidget &w) {
+      auto &f = static_cast<frmDisCard &>(w);
+      QApplication::setActiveWindow(&f);
+      if (!months.isEmpty()) f.txtiHalbu->setText(months);
+      Press(&f, Qt::Key_F2);
+      if (f.isVisible()) static_cast<QDialog &>(f).reject();
+    });
+    s.OnForm("frmMsgBox", [](QWidget &w) { static_cast<QDialog &>(w).reject(); });
+  }
+  // The save made to fail at the main commit.
+  static void FailMainCommit() {
+    orv::chit::SetPairStepHook([](const char *step) {
+      if (QLatin1String(step) == QLatin1String("main-commit"))
+        throw orv::db::DbError(orv::db::kErrGeneric, "disk full");
+    });
+  }
+
+  static QString Month() {
+    const QDate d = orv::clock::Now().date();
+    return QString("%1").arg((d.year() % 100) * 100 + d.month(), 4, 10, QChar('0'));
+  }
+  // Chits that hold the approval: in the main database, and their copies in the POS one.
+  std::pair<int, int> Chits(const QString &approval, const QString &where = "1=1") {
+    const QString cond = " WHERE PctCmitNo = " + orv::db::SqlText(approval) + " AND " + where;
+    return {goDbMain.OpenRecordset("SELECT PctChtNo FROM PanChit" + Month() + cond).RecordCount(),
+            goDbPos.OpenRecordset("SELECT PctChtNo FROM PanChitT" + Month() + cond).RecordCount()};
+  }
+  // The collection of partner 1002 booked once with the approval as 20,000 card.
+  void ExpectBookedOnce(const QString &approval) {
+    EXPECT_EQ(Chits(approval, "PctSss2 = 9 AND PctCard = 20000 AND PctTrsKey = 1002"), std::make_pair(1, 1));
+    EXPECT_EQ(Chits(approval), std::make_pair(1, 1));
+  }
+  // The agent's requests of a kind: D1 a charge, D4 a cancellation.
+  QStringList Requests(const QString &kind) const {
+    return agent_->Requests().filter(QRegularExpression("^POST " + kind + " "));
+  }
+  int KeptFiles() const {
+    return int(QDir(dir_->filePath("KeptApprovals")).entryList({"*.json"}, QDir::Files).size());
+  }
+  QString LogText() const {
+    QString text;
+    QDirIterator it(dir_->path(), {"Log*.txt"}, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+      QFile f(it.next());
+      if (f.open(QIODevice::ReadOnly)) text += orv::codepage::Decode(f.readAll());
+    }
+    return text;
+  }
+
+  std::unique_ptr<vantest::SimProcess> agent_;
+  QString pg_;
+};
+
+// F2 again, the card box typed over and Enter, Esc and the partner's collection opened again:
+// each books the approval once, as 20,000 card, without a second charge.
+TEST_P(CollectCardTest, EveryRetryOfAFailedCardCollectionBooksItsApprovalOnce) {
+  enum class Road { F2, TypedOver, EscAndReopen };
+  const struct {
+    Road road;
+    const char *name;
+  } roads[] = {{Road::F2, "F2"}, {Road::TypedOver, "typed over, Enter"}, {Road::EscAndReopen, "Esc, 5000, F2"}};
+  int charges = 0;
+  for (const auto &r : roads) {
+    SCOPED_TRACE(r.name);
+    const QString approval = QString::number(40000001 + charges);
+    {
+      dialogs::Script s;
+      ChargeIn(s, "20000");
+      Collect(s, [&](frmOiReturn &f) {
+        FailMainCommit();
+        Press(&f, Qt::Key_F2);
+        orv::chit::SetPairStepHook({});
+        ASSERT_EQ(s.Texts().size(), 1) << s.Texts().join(" | ").toStdString();
+        EXPECT_TRUE(s.Texts()[0].contains(approval)) << s.Texts()[0].toStdString();
+        EXPECT_TRUE(f.isVisible());
+        EXPECT_EQ(f.txtOiIpCard->text(), "20,000");
+        EXPECT_EQ(KeptFiles(), 1);
+        EXPECT_EQ(Chits(approval), std::make_pair(0, 0));
+
+        dialogs::Script retry;
+        NoCardForm(retry);
+        switch (r.road) {
+          case Road::F2:
+            Press(&f, Qt::Key_F2);
+            break;
+          case Road::TypedOver:
+            // The keys back on the screen after the card form, as the X server gives them.
+            f.activateWindow();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
+            Click(f.txtOiIpCard);
+            ASSERT_EQ(QApplication::focusWidget(), f.txtOiIpCard);
+            Type("5000");
+            EXPECT_EQ(f.txtOiIpCard->text(), "20,000") << "the box keeps the approved amount";
+            Press(&f, Qt::Key_Return);
+            break;
+          case Road::EscAndReopen:
+            retry.No();  // Esc's box: the approval kept
+            Press(&f, Qt::Key_Escape);
+            ASSERT_EQ(retry.Texts().size(), 1);
+            EXPECT_TRUE(retry.Texts()[0].contains(approval) &&
+                        retry.Texts()[0].contains(QStringLiteral("외매회수가 저장되지 않았습니다")))
+                << retry.Texts()[0].toStdString();
+            break;
+        }
+      });
+    }
+    if (r.road == Road::EscAndReopen) {
+      EXPECT_EQ(KeptFiles(), 1);
+      dialogs::Script s;
+      NoCardForm(s);
+      Collect(s, [](frmOiReturn &f) {
+        EXPECT_EQ(f.txtOiIpCard->text(), "20,000") << "the approval stands in the card box";
+        Press(&f, Qt::Key_F2);
+      });
+      EXPECT_TRUE(s.Texts().isEmpty()) << s.Texts().join(" | ").toStdString();
+    }
+    EXPECT_EQ(Requests("D1").size(), ++charges) << "no second charge";
+    ExpectBookedOnce(approval);
+    EXPECT_EQ(KeptFiles(), 0);
+  }
+  EXPECT_TRUE(Requests("D4").isEmpty());
+}
+
+// The one box of a save that failed after the card was charged: titled, what failed in words,
+// that the card was charged with its number and formatted amount, and how to book it; the
+// error goes to the day's log. The retry books the approval once.
+TEST_P(CollectCardTest, AFailedSaveSaysInWordsThatTheCardWasCharged) {
+  sqlite3 *other = nullptr;  // another program writing to the main database
+  const struct {
+    const char *name;
+    std::function<void()> fail;  // after the approval; none: the main commit refused
+    const char *words;
+    const char *logged;
+  } cases[] = {
+      {"the commit refused", {}, "데이터베이스에 기록할 수 없습니다", "disk full"},
+      {"the database locked",
+       [&] {
+         if (GetParam()) return;
+         const QString file =
+             QDir(dir_->path()).filePath(orv::db::ParseConnectionText(goDbMain.Text()).database);
+         goDbMain.Execute("PRAGMA busy_timeout = 300");  // the wait before "locked", short
+         ASSERT_EQ(sqlite3_open(QFile::encodeName(file).constData(), &other), SQLITE_OK);
+         ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+       },
+       "다른 작업이 데이터베이스를 쓰고 있습니다", "database is locked"},
+  };
+  int charges = 0;
+  for (const auto &c : cases) {
+    if (GetParam() && c.fail) continue;  // a lock of the SQLite file
+    SCOPED_TRACE(c.name);
+    const QString approval = QString::number(40000001 + charges);
+    dialogs::Script s;
+    ChargeIn(s, "20000", c.fail);
+    Collect(s, [&](frmOiReturn &f) {
+      if (!c.fail) FailMainCommit();
+      Press(&f, Qt::Key_F2);
+      orv::chit::SetPairStepHook({});
+      if (other) {
+        sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+        sqlite3_close(other);
+        other = nullptr;
+      }
+      ASSERT_EQ(s.Texts().size(), 1) << s.Texts().join(" | ").toStdString();
+      const QString box = s.Texts()[0];
+      EXPECT_EQ(s.Log().last().title, QStringLiteral("저장실패"));
+      for (const QString &part : {QStringLiteral("외매회수를 저장하지 못했습니다"), QString::fromUtf8(c.words),
+                                  QStringLiteral("카드는 승인되었습니다"), approval,
+                                  QStringLiteral("20,000"), QStringLiteral("카드(F2)로 다시 하면")})
+        EXPECT_TRUE(box.contains(part)) << part.toStdString() << " in " << box.toStdString();
+      for (const char *raw : {"[", "PairCommit", "database is locked", "disk full", "오류번호"})
+        EXPECT_FALSE(box.contains(QLatin1String(raw))) << box.toStdString();
+      EXPECT_TRUE(LogText().contains(QString::fromUtf8(c.logged))) << LogText().toStdString();
+
+      dialogs::Script retry;
+      NoCardForm(retry);
+      Press(&f, Qt::Key_F2);
+    });
+    EXPECT_EQ(Requests("D1").size(), ++charges);
+    ExpectBookedOnce(approval);
+  }
+}
+
+// F4 over the approval a failed save left cancels it with the card network, never saving a
+// collection of minus its amount; a cancellation the agent declines keeps it, and F2 then
+// books it.
+TEST_P(CollectCardTest, F4OverAKeptApprovalCancelsItInsteadOfSavingMinusItsAmount) {
+  for (const bool declined : {true, false}) {
+    SCOPED_TRACE(declined ? "declined" : "cancelled");
+    const int charges = int(Requests("D1").size());
+    const QString approval = QString::number(40000001 + charges);
+    dialogs::Script s;
+    ChargeIn(s, "20000");
+    Collect(s, [&](frmOiReturn &f) {
+      FailMainCommit();
+      Press(&f, Qt::Key_F2);
+      orv::chit::SetPairStepHook({});
+      ASSERT_EQ(s.Texts().size(), 1);
+
+      dialogs::Script cancel;
+      cancel.Yes();
+      CancelByF2(cancel, declined ? "99" : "");
+      Press(&f, Qt::Key_F4);
+      ASSERT_EQ(cancel.Texts().size(), 2) << cancel.Texts().join(" | ").toStdString();
+      EXPECT_TRUE(cancel.Texts()[0].contains(approval)) << cancel.Texts()[0].toStdString();
+      EXPECT_TRUE(cancel.Texts()[1].contains(declined ? QStringLiteral("취소되지 않았습니다")
+                                                      : QStringLiteral("취소되었습니다")))
+          << cancel.Texts()[1].toStdString();
+      EXPECT_TRUE(f.isVisible());
+      EXPECT_EQ(KeptFiles(), declined ? 1 : 0);
+      EXPECT_EQ(Chits(approval), std::make_pair(0, 0));
+      if (declined) {
+        NoCardForm(cancel);
+        Press(&f, Qt::Key_F2);
+        return;
+      }
+      EXPECT_EQ(f.txtOiIpCard->text(), "");
+      dialogs::Script esc;  // nothing at hand: Esc closes without a word
+      Press(&f, Qt::Key_Escape);
+      EXPECT_TRUE(esc.Texts().isEmpty()) << esc.Texts().join(" | ").toStdString();
+    });
+    EXPECT_EQ(Requests("D1").size(), charges + 1);
+    ASSERT_FALSE(Requests("D4").isEmpty());
+    EXPECT_TRUE(Requests("D4").last().contains(approval)) << Requests("D4").last().toStdString();
+    if (declined) {
+      ExpectBookedOnce(approval);
+    } else {
+      EXPECT_EQ(goDbMain.OpenRecordset("SELECT PctChtNo FROM PanChit" + Month() + " WHERE PctSss2 = 9 AND PctCard < 0")
+                    .RecordCount(),
+                0);
+    }
+    EXPECT_EQ(KeptFiles(), 0);
+  }
+  EXPECT_EQ(Requests("D4").size(), 2);
+}
+
+// F4 cancels a saved card collection's approval (the cashier types it into "신용카드 취소"); a
+// save that fails after the refund keeps it: F4 again, or the partner's collection opened again
+// and F4, books it once as minus 20,000 without a second cancellation.
+TEST_P(CollectCardTest, ARefundWhoseSaveFailedIsBookedOnceWithoutASecondCancellation) {
+  {
+    dialogs::Script s;
+    ChargeIn(s, "20000");
+    Collect(s, [](frmOiReturn &f) { Press(&f, Qt::Key_F2); });
+  }
+  ASSERT_EQ(Chits("40000001"), std::make_pair(1, 1));
+  const QString date =
+      goDbMain.OpenRecordset("SELECT PctCmitDate FROM PanChit" + Month() + " WHERE PctCmitNo = '40000001'")
+          .Field("PctCmitDate")
+          .toString();
+  for (const bool reopen : {false, true}) {
+    SCOPED_TRACE(reopen ? "Esc, 5000, F4" : "F4 again");
+    const int cancels = int(Requests("D4").size());
+    QString refund;
+    {
+      dialogs::Script s;
+      s.OnForm("frmDisCard", [&date](QWidget &w) {
+        auto &f = static_cast<frmDisCard &>(w);
+        QApplication::setActiveWindow(&f);
+        f.txtiCard->setText("9410120000005678");
+        f.txtiGum->setText("20000");
+        f.txtiNo->setText("40000001");
+        f.txtiDate->setText(date);
+        f.txtiDate->setFocus();
+        Press(&f, Qt::Key_Return);
+        if (f.isVisible()) static_cast<QDialog &>(f).reject();
+      });
+      s.OnForm("frmMsgBox", [](QWidget &w) { static_cast<QDialog &>(w).reject(); });
+      Collect(s, [&](frmOiReturn &f) {
+        FailMainCommit();
+        Press(&f, Qt::Key_F4);
+        orv::chit::SetPairStepHook({});
+        ASSERT_EQ(Requests("D4").size(), cancels + 1);
+        ASSERT_EQ(s.Texts().size(), 1) << s.Texts().join(" | ").toStdString();
+        const QString box = s.Texts()[0];
+        for (const QString &part : {QStringLiteral("취소(환불)되었습니다"), QStringLiteral("-20,000"),
+                                    QStringLiteral("F4")})
+          EXPECT_TRUE(box.contains(part)) << part.toStdString() << " in " << box.toStdString();
+        refund = box.section(QStringLiteral("취소승인번호 : "), 1).section(' ', 0, 0).trimmed();
+        EXPECT_FALSE(refund.isEmpty()) << box.toStdString();
+        EXPECT_EQ(f.txtOiIpCard->text(), "-20,000");
+        EXPECT_EQ(KeptFiles(), 1);
+
+        dialogs::Script retry;
+        retry.OnForm("frmDisCard", [](QWidget &w) {
+          ADD_FAILURE() << "신용카드 취소 opened again";
+          static_cast<QDialog &>(w).reject();
+        });
+        if (reopen) {
+          Press(&f, Qt::Key_Escape);
+          ASSERT_EQ(retry.Texts().size(), 1);
+          EXPECT_TRUE(retry.Texts()[0].contains(refund)) << retry.Texts()[0].toStdString();
+        } else {
+          Press(&f, Qt::Key_F4);
+        }
+      });
+    }
+    if (reopen) {
+      EXPECT_EQ(KeptFiles(), 1);
+      dialogs::Script s;
+      s.OnForm("frmDisCard", [](QWidget &w) {
+        ADD_FAILURE() << "신용카드 취소 opened again";
+        static_cast<QDialog &>(w).reject();
+      });
+      Collect(s, [](frmOiReturn &f) {
+        EXPECT_EQ(f.txtOiIpCard->text(), "-20,000");
+        Press(&f, Qt::Key_F4);
+      });
+    }
+    EXPECT_EQ(Requests("D4").size(), cancels + 1) << "no second cancellation";
+    EXPECT_EQ(Chits(refund, "PctSss2 = 9 AND PctCard = -20000"), std::make_pair(1, 1));
+    EXPECT_EQ(KeptFiles(), 0);
+  }
+  EXPECT_EQ(Requests("D1").size(), 1);
+}
+
+// The collection closed over its approval takes it along: a return paid by F3 (F12) finds no
+// approval to cancel, and a sale paid by card is charged for itself without being offered it.
+TEST_P(CollectCardTest, AnApprovalNeverLeavesTheCollectionScreen) {
+  {
+    dialogs::Script s;
+    ChargeIn(s, "20000");
+    s.No();  // Esc's box: kept
+    Collect(s, [](frmOiReturn &f) {
+      FailMainCommit();
+      Press(&f, Qt::Key_F2);
+      orv::chit::SetPairStepHook({});
+      Press(&f, Qt::Key_Escape);
+    });
+  }
+  ASSERT_EQ(KeptFiles(), 1);
+  EXPECT_TRUE(gtCardRet.CmitNo.isEmpty());
+
+  Press(main_, Qt::Key_F12);
+  Type("8801043014809");
+  Press(main_, Qt::Key_Return);  // -900
+  {
+    dialogs::Script s;
+    s.OnForm("frmDisCard", [](QWidget &w) {
+      ADD_FAILURE() << "신용카드 취소 came up with "
+                    << static_cast<frmDisCard &>(w).txtiNo->text().toStdString();
+      static_cast<QDialog &>(w).reject();
+    });
+    s.OnForm("frmCash", [](QWidget &w) {
+      QApplication::processEvents();
+      Press(&w, Qt::Key_F3);
+      if (w.isVisible()) static_cast<QDialog &>(w).reject();
+    });
+    Press(main_, Qt::Key_Return);
+  }
+  EXPECT_TRUE(Requests("D4").isEmpty());
+  Press(main_, Qt::Key_F12);
+  Press(main_, Qt::Key_F10);  // the return line off
+  ASSERT_EQ(main_->vaSpread1->CellValue(1, ColGdsKey).trimmed(), "");
+
+  Type("8801043014809");
+  Press(main_, Qt::Key_Return);  // 900
+  {
+    dialogs::Script s;
+    s.OnForm("frmCardChk", [](QWidget &w) {
+      auto &card = static_cast<frmCardChk &>(w);
+      card.txtiHalbu->setText("00");
+      card.StartFromMonths();
+    });
+    s.OnForm("frmCash", [](QWidget &w) {
+      QApplication::processEvents();
+      Press(&w, Qt::Key_F3);
+      if (w.isVisible()) static_cast<QDialog &>(w).reject();
+    });
+    s.OnForm("frmPrintOnOff", [](QWidget &w) { static_cast<frmPrintOnOff &>(w).ChoosePrintOff(); });
+    Press(main_, Qt::Key_Return);
+    EXPECT_TRUE(s.Texts().isEmpty()) << "no offer of the collection's approval: "
+                                     << s.Texts().join(" | ").toStdString();
+  }
+  EXPECT_EQ(giCashSaved, 1);
+  EXPECT_EQ(Requests("D1").size(), 2) << "the sale is charged for itself";
+  EXPECT_EQ(Chits("40000002", "PctCard = 900 AND PctSss2 <> 9"), std::make_pair(1, 1));
+  EXPECT_EQ(Chits("40000001"), std::make_pair(0, 0));
+  EXPECT_EQ(KeptFiles(), 1);
+}
+
+// Killed after the failure: the next start names the collection's approval; offline it pays no
+// sale; back online the partner's collection books it once, with the cashier's yes.
+TEST_P(CollectCardTest, AnApprovalOutlivesARestartAndIsBookedOnceWithTheCashiersYes) {
+  {
+    dialogs::Script s;
+    ChargeIn(s, "20000");
+    Collect(s, [](frmOiReturn &f) {
+      FailMainCommit();
+      Press(&f, Qt::Key_F2);
+      orv::chit::SetPairStepHook({});
+      f.hide();  // killed with the screen open: nothing of its closing runs
+    });
+  }
+  Crash();
+  for (const bool offline : {true, false}) {
+    SCOPED_TRACE(offline ? "offline" : "online");
+    dialogs::Script s;
+    s.No();
+    ASSERT_NO_FATAL_FAILURE(Start(offline, true));
+    ASSERT_EQ(s.Texts().size(), 1) << s.Texts().join(" | ").toStdString();
+    for (const QString &part : {QStringLiteral("[외매회수]"), QStringLiteral("40000001"), QStringLiteral("20,000")})
+      EXPECT_TRUE(s.Texts()[0].contains(part)) << s.Texts()[0].toStdString();
+    if (!offline) break;
+    // A sale offline is charged for itself; the collection's approval is offered nowhere.
+    dialogs::Script sale;
+    sale.OnForm("frmCardChk", [](QWidget &w) {
+      auto &card = static_cast<frmCardChk &>(w);
+      card.txtiHalbu->setText("00");
+      card.StartFromMonths();
+    });
+    sale.OnForm("frmCash", [](QWidget &w) {
+      QApplication::processEvents();
+      Press(&w, Qt::Key_F3);
+      if (w.isVisible()) static_cast<QDialog &>(w).reject();
+    });
+    sale.OnForm("frmPrintOnOff", [](QWidget &w) { static_cast<frmPrintOnOff &>(w).ChoosePrintOff(); });
+    Type("8801043014809");
+    Press(main_, Qt::Key_Return);
+    Press(main_, Qt::Key_Return);
+    EXPECT_TRUE(sale.Texts().isEmpty()) << sale.Texts().join(" | ").toStdString();
+    EXPECT_EQ(giCashSaved, 1);
+    EXPECT_EQ(Requests("D1").size(), 2);
+    Crash();
+  }
+  ASSERT_EQ(KeptFiles(), 1);
+  dialogs::Script s;
+  NoCardForm(s);
+  s.Yes();  // the carried approval taken for this collection
+  Collect(s, [](frmOiReturn &f) {
+    EXPECT_EQ(f.txtOiIpCard->text(), "0") << "carried over a restart, it waits for the cashier's yes";
+    Press(&f, Qt::Key_F2);
+  });
+  ASSERT_EQ(s.Texts().size(), 1) << s.Texts().join(" | ").toStdString();
+  EXPECT_TRUE(s.Texts()[0].contains("40000001")) << s.Texts()[0].toStdString();
+  EXPECT_EQ(Requests("D1").size(), 2) << "no second charge";
+  ExpectBookedOnce("40000001");
+  EXPECT_EQ(KeptFiles(), 0);
+  EXPECT_FALSE(orv::checkout::HasKeptApproval());
+}
+
+// The server ends the checkout's connection right after the approval: the box says in words
+// that the server cannot be reached and that the card was charged, with the approval; the
+// next start names it, and the partner's collection books it once with the cashier's yes.
+TEST_P(CollectCardTest, ASaveCutFromTheServerSaysSoAndTheNextStartBooksItOnce) {
+  if (!GetParam()) GTEST_SKIP() << "a server to cut";
+  {
+    dialogs::Script s;
+    s.ExpectAllUsed(false);  // the switch to offline work that follows has boxes of its own
+    s.No();                  // Esc's box: kept
+    ChargeIn(s, "20000", [this] {
+      orv::db::Connection admin;
+      admin.Open(orvtest::PgServerText());
+      admin.OpenRecordset("SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE datname = " +
+                          orv::db::SqlText(orv::db::ParseConnectionText(pg_).database));
+    });
+    Collect(s, [&](frmOiReturn &f) {
+      Press(&f, Qt::Key_F2);
+      const auto box = std::find_if(s.Log().cbegin(), s.Log().cend(), [](const dialogs::Shown &b) {
+        return b.kind == dialogs::Kind::MessageBox;
+      });
+      ASSERT_NE(box, s.Log().cend());
+      EXPECT_EQ(box->title, QStringLiteral("저장실패"));
+      for (const QString &part : {QStringLiteral("데이터베이스 서버에 연결할 수 없습니다"),
+                                  QStringLiteral("카드는 승인되었습니다"), QStringLiteral("40000001"),
+                                  QStringLiteral("20,000")})
+        EXPECT_TRUE(box->text.contains(part)) << part.toStdString() << " in " << box->text.toStdString();
+      for (const char *raw : {"FATAL", "terminating", "[", "오류번호"})
+        EXPECT_FALSE(box->text.contains(QLatin1String(raw))) << box->text.toStdString();
+      EXPECT_TRUE(LogText().contains("terminating connection")) << LogText().toStdString();
+      Press(&f, Qt::Key_Escape);
+    });
+  }
+  EXPECT_EQ(Requests("D1").size(), 1);
+  ASSERT_EQ(KeptFiles(), 1);
+  EXPECT_EQ(goDbPos.OpenRecordset("SELECT PctChtNo FROM PanChitT" + Month() + " WHERE PctCmitNo = '40000001'")
+                .RecordCount(),
+            0);
+
+  Crash();
+  {
+    dialogs::Script s;
+    s.No();
+    ASSERT_NO_FATAL_FAILURE(Start(false, true));
+    ASSERT_EQ(s.Texts().size(), 1) << s.Texts().join(" | ").toStdString();
+    EXPECT_TRUE(s.Texts()[0].contains("40000001")) << s.Texts()[0].toStdString();
+  }
+  dialogs::Script s;
+  NoCardForm(s);
+  s.Yes();
+  Collect(s, [](frmOiReturn &f) { Press(&f, Qt::Key_F2); });
+  EXPECT_EQ(Requests("D1").size(), 1) << "no second charge";
+  ExpectBookedOnce("40000001");
+  EXPECT_EQ(KeptFiles(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, CollectCardTest, ::testing::Bool(),
+                         [](const auto &info) { return info.param ? "PostgreSQL" : "SQLite"; });
+
+}  // namespace
