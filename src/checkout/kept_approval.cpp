@@ -40,7 +40,8 @@ QString LogText(const CardMoneyRec &r) {
 }
 
 const QString kKeptSo = QStringLiteral(
-    "같은 판매를 다시 결제하면 이 승인으로 기록하고, 프로그램을 다시 시작하면 취소할 수 있습니다.");
+    "승인을 받은 화면에서 같은 결제를 다시 하면 이 승인으로 기록하고, 다음 시작과 영업마감 때 "
+    "다시 알립니다.");
 const QString kChoice =
     QStringLiteral("\r\n\r\n예 : 지금 카드승인을 취소합니다.\r\n아니요 : 승인을 보관합니다. ") +
     kKeptSo;
@@ -215,8 +216,9 @@ Told TellLines(const QStringList &damaged, bool requests) {
   section(QStringLiteral("저장 중에 끝나 메인 데이타베이스에 저장되었을 수 있는 승인이 있습니다 "
                          "(메인 데이타베이스에 연결되면 확인합니다. 취소하거나 결제에 쓰지 마세요):"),
           saving);
-  section(QStringLiteral("카드가 취소(환불)되었으나 반품이 저장되지 않았습니다 "
-                         "(같은 반품을 다시 하면 이 취소로 기록하고 다시 취소하지 않습니다):"),
+  section(QStringLiteral("카드가 취소(환불)되었으나 전표가 저장되지 않았습니다 "
+                         "(같은 반품이나 외매회수 취소를 다시 하면 이 취소로 기록하고 다시 취소하지 "
+                         "않습니다):"),
           refunds);
   section(QStringLiteral("카드사에 보냈으나 결과를 알 수 없는 카드요청이 있습니다 "
                          "(카드사에 승인 여부를 확인하세요):"),
@@ -245,9 +247,8 @@ void TellAndOffer(const QString &intro, const QStringList &damaged, bool request
     return;
   }
   if (dialogs::AskYesNo(text + QStringLiteral("\r\n\r\n예 : 위 카드승인을 지금 취소합니다.\r\n"
-                                              "아니요 : 승인을 보관합니다. 승인을 받은 화면에서 같은 "
-                                              "결제를 다시 하면 이 승인으로 기록하고, 다음 시작과 "
-                                              "영업마감 때 다시 알립니다."),
+                                              "아니요 : 승인을 보관합니다. ") +
+                            kKeptSo,
                         kTitle, dialogs::kExclamation))
     for (const CardMoneyRec &r : told.cancellable)
       if (chit::FindCardMoney(r.id)) CancelKeptApproval(r);
