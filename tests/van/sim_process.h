@@ -39,6 +39,7 @@ class SimProcess {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     journal_ = QDir(folder).filePath(name + "-journal.txt");
     QFile::remove(journal_);
+    QFile::remove(journal_ + ".cancels");
     env.insert("ORVVANSIM_JOURNAL", journal_);
     env.remove("ORVVANSIM_SCENARIO");
     if (!scenario.isEmpty()) {
@@ -89,6 +90,7 @@ class ChildSimFiles {
       : folder_(folder), prefix_(prefix), journal_(QDir(folder).filePath(prefix + "journal.txt")) {
     QFile::remove(journal_);
     QFile::remove(journal_ + ".state");
+    QFile::remove(journal_ + ".cancels");
     qputenv("ORVVANSIM_JOURNAL", journal_.toUtf8());
     qunsetenv("ORVVANSIM_SCENARIO");
     qunsetenv("ORVVANSIM_STATE");

@@ -6,7 +6,9 @@
 // msg=<text> delay=<ms> silent reply=<raw body>, nonumber or blanknumber (an approval whose
 // RS09 is left out or blank). A blank in a field comes as %20 and is decoded before the
 // fields are split; cash receipts (B1, B2) and cheque inquiries (C1) are answered the same
-// way, a cash receipt with the identity the customer keyed on the agent's pad, masked.
+// way, a cash receipt with the identity the customer keyed on the agent's pad, masked. A
+// card cancellation (D4) of an approval cancelled before is refused with RS04 7001; one
+// that would be made is remembered, answered or not (sim_cancels.h).
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QPointer>
@@ -17,13 +19,22 @@
 #include <cstdio>
 #include <memory>
 
+#include "sim_cancels.h"
 #include "sim_common.h"
 
 namespace {
 
 int gApprovals = 0;
 
-QByteArray Body(const QString &callback, const QStringList &req, QMap<QString, QString> now) {
+// Whether the request would be approved, as Body answers it.
+bool Approves(const QStringList &req, const QMap<QString, QString> &now) {
+  return !now.contains(QStringLiteral("reply")) && req.value(3) != QLatin1String("99") &&
+         now.value(QStringLiteral("suc"), QStringLiteral("00")) == QLatin1String("00") &&
+         now.value(QStringLiteral("rs04"), QStringLiteral("0000")) == QLatin1String("0000");
+}
+
+QByteArray Body(const QString &callback, const QStringList &req, QMap<QString, QString> now,
+                bool cancelledBefore) {
   if (now.contains(QStringLiteral("reply"))) return vansim::ToCp949(now.value(QStringLiteral("reply")));
   const QString months = req.value(3), amount = req.value(2);
   QString rs04 = now.value(QStringLiteral("rs04"), QStringLiteral("0000"));
@@ -31,6 +42,9 @@ QByteArray Body(const QString &callback, const QStringList &req, QMap<QString, Q
   if (months == QLatin1String("99")) {
     rs04 = QStringLiteral("8099");
     rs16 = QStringLiteral("할부개월 오류");
+  } else if (cancelledBefore) {
+    rs04 = QStringLiteral("7001");
+    rs16 = QStringLiteral("이미 취소된 거래");
   }
   const QString suc = now.value(QStringLiteral("suc"), QStringLiteral("00"));
   const bool ok = suc == QLatin1String("00") && rs04 == QLatin1String("0000");
@@ -94,8 +108,13 @@ int main(int argc, char **argv) {
     const QStringList fields = req.split(QLatin1Char('^'));
     vansim::Journal(words.value(0) + " " + fields.join(QStringLiteral(" | ")), raw);
     const QMap<QString, QString> now = scenario.Next();
+    bool cancelledBefore = false;
+    if (fields.value(0) == QLatin1String("D4")) {
+      cancelledBefore = vansim::CancelledBefore(fields.value(5), fields.value(4));
+      if (!cancelledBefore && Approves(fields, now)) vansim::RememberCancel(fields.value(5), fields.value(4));
+    }
     if (now.contains(QStringLiteral("silent")) || fields.value(3) == QLatin1String("98")) return;
-    const QByteArray body = Body(callback, fields, now);
+    const QByteArray body = Body(callback, fields, now, cancelledBefore);
     const int delay = now.value(QStringLiteral("delay")).toInt();
     QPointer<QTcpSocket> guard(sock);
     QTimer::singleShot(delay, sock, [guard, body] {

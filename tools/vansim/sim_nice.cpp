@@ -6,11 +6,14 @@
 // silent, long (a reply over 1,024 bytes), garbage (bytes that are not CP949), short (a
 // reply of ten fields), nonumber or blanknumber (an approval whose field 8 is empty or
 // blank). A cheque inquiry (kind "20") answers its message in field 5.
-// Calls and approvals are counted in the file ORVVANSIM_STATE (else beside the journal).
+// Calls and approvals are counted in the file ORVVANSIM_STATE (else beside the journal). A
+// card cancellation ("0420" "10") of an approval cancelled before is refused with code 7001;
+// one that would be made is remembered, answered or not (sim_cancels.h).
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QFile>
 
+#include "sim_cancels.h"
 #include "sim_common.h"
 
 namespace {
@@ -53,6 +56,16 @@ int main(int argc, char **argv) {
   if (months == QLatin1String("99")) {
     code = QStringLiteral("8099");
     msg = QStringLiteral("할부개월 오류");
+  }
+  if (f.value(0) == QLatin1String("0420") && f.value(1) == QLatin1String("10")) {
+    if (vansim::CancelledBefore(f.value(7), f.value(8))) {
+      if (months != QLatin1String("99")) {
+        code = QStringLiteral("7001");
+        msg = QStringLiteral("이미 취소된 거래");
+      }
+    } else if (code == QLatin1String("0000") && !now.contains("result")) {
+      vansim::RememberCancel(f.value(7), f.value(8));
+    }
   }
   const bool ok = code == QLatin1String("0000") && !now.contains("result");
   if (ok) ++approvals;

@@ -1,0 +1,15 @@
+#pragma once
+// The cancellations a network has made, so that a second one of the same approval is refused
+// as the networks refuse it. Kept in a file (ORVVANSIM_CANCELS, else the journal's name +
+// ".cancels"), so an agent run once per call or started again still knows them; without
+// either, in memory for the run.
+#include <QString>
+
+namespace vansim {
+
+// Whether the approval number of date was cancelled before; the date as the request carries it.
+bool CancelledBefore(const QString &number, const QString &date);
+// The approval number of date is cancelled from now on.
+void RememberCancel(const QString &number, const QString &date);
+
+}  // namespace vansim
