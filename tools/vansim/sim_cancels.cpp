@@ -14,8 +14,8 @@ QString CancelsPath() {
   return p;
 }
 
-QString Key(const QString &number, const QString &date) {
-  return number.trimmed() + QLatin1Char(' ') + date.trimmed();
+QString Key(const QString &kind, const QString &number, const QString &date) {
+  return kind.trimmed() + QLatin1Char(' ') + number.trimmed() + QLatin1Char(' ') + date.trimmed();
 }
 
 QSet<QString> &InMemory() {
@@ -25,8 +25,8 @@ QSet<QString> &InMemory() {
 
 }  // namespace
 
-bool CancelledBefore(const QString &number, const QString &date) {
-  const QString key = Key(number, date);
+bool CancelledBefore(const QString &kind, const QString &number, const QString &date) {
+  const QString key = Key(kind, number, date);
   if (InMemory().contains(key)) return true;
   QFile f(CancelsPath());
   if (f.fileName().isEmpty() || !f.open(QIODevice::ReadOnly)) return false;
@@ -35,8 +35,8 @@ bool CancelledBefore(const QString &number, const QString &date) {
   return false;
 }
 
-void RememberCancel(const QString &number, const QString &date) {
-  const QString key = Key(number, date);
+void RememberCancel(const QString &kind, const QString &number, const QString &date) {
+  const QString key = Key(kind, number, date);
   InMemory().insert(key);
   QFile f(CancelsPath());
   if (!f.fileName().isEmpty() && f.open(QIODevice::Append)) f.write(key.toUtf8() + "\n");

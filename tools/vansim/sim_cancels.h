@@ -7,9 +7,10 @@
 
 namespace vansim {
 
-// Whether the approval number of date was cancelled before; the date as the request carries it.
-bool CancelledBefore(const QString &number, const QString &date);
-// The approval number of date is cancelled from now on.
-void RememberCancel(const QString &number, const QString &date);
+// Whether the approval number of date, of a kind of payment (card, a barcode service: as the
+// request names it), was cancelled before; the date as the request carries it.
+bool CancelledBefore(const QString &kind, const QString &number, const QString &date);
+// That approval is cancelled from now on.
+void RememberCancel(const QString &kind, const QString &number, const QString &date);
 
 }  // namespace vansim

@@ -69,11 +69,13 @@ int main(int argc, char **argv) {
       const QString cancelsDate = inputs.value(QStringLiteral("원거래일자"));
       bool cancelledBefore = false;
       if (cmd == QLatin1String("PAY") && cancel && kind != QLatin1String("CSH")) {
-        cancelledBefore = vansim::CancelledBefore(cancelsNo, cancelsDate);
+        // An answer the scenario names is given as it stands.
+        cancelledBefore = vansim::CancelledBefore(kind, cancelsNo, cancelsDate) &&
+                          !now.contains(QStringLiteral("code")) && !now.contains(QStringLiteral("execute"));
         if (!cancelledBefore && months != QLatin1String("99") &&
             now.value(QStringLiteral("execute"), QStringLiteral("0")) == QLatin1String("0") &&
             now.value(QStringLiteral("code"), QStringLiteral("0000")) == QLatin1String("0000"))
-          vansim::RememberCancel(cancelsNo, cancelsDate);
+          vansim::RememberCancel(kind, cancelsNo, cancelsDate);
       }
       if (now.contains(QStringLiteral("silent")) || months == QLatin1String("98")) continue;
       if (now.contains(QStringLiteral("late"))) {

@@ -110,8 +110,10 @@ int main(int argc, char **argv) {
     const QMap<QString, QString> now = scenario.Next();
     bool cancelledBefore = false;
     if (fields.value(0) == QLatin1String("D4")) {
-      cancelledBefore = vansim::CancelledBefore(fields.value(5), fields.value(4));
-      if (!cancelledBefore && Approves(fields, now)) vansim::RememberCancel(fields.value(5), fields.value(4));
+      // An answer the scenario names is given as it stands.
+      cancelledBefore = vansim::CancelledBefore("D4", fields.value(5), fields.value(4)) &&
+                        !now.contains(QStringLiteral("suc")) && !now.contains(QStringLiteral("rs04"));
+      if (!cancelledBefore && Approves(fields, now)) vansim::RememberCancel("D4", fields.value(5), fields.value(4));
     }
     if (now.contains(QStringLiteral("silent")) || fields.value(3) == QLatin1String("98")) return;
     const QByteArray body = Body(callback, fields, now, cancelledBefore);

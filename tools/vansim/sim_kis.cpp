@@ -103,8 +103,10 @@ int main(int argc, char **argv) {
     const QMap<QString, QString> now = scenario.Next();
     bool cancelledBefore = false;
     if (IsCancel(req)) {
-      cancelledBefore = vansim::CancelledBefore(req.value(9), req.value(8));
-      if (!cancelledBefore && Approves(req, now)) vansim::RememberCancel(req.value(9), req.value(8));
+      // An answer the scenario names is given as it stands.
+      cancelledBefore = vansim::CancelledBefore(req.value(3), req.value(9), req.value(8)) &&
+                        !now.contains(QStringLiteral("code")) && !now.contains(QStringLiteral("status"));
+      if (!cancelledBefore && Approves(req, now)) vansim::RememberCancel(req.value(3), req.value(9), req.value(8));
     }
     if (now.contains(QStringLiteral("silent")) || req.value(4) == QLatin1String("98")) return;
     // garbage: a frame whose body is not CP949.

@@ -58,13 +58,14 @@ int main(int argc, char **argv) {
     msg = QStringLiteral("할부개월 오류");
   }
   if (f.value(0) == QLatin1String("0420") && f.value(1) == QLatin1String("10")) {
-    if (vansim::CancelledBefore(f.value(7), f.value(8))) {
+    // An answer the scenario names is given as it stands.
+    if (vansim::CancelledBefore("0420", f.value(7), f.value(8)) && !now.contains("code") && !now.contains("result")) {
       if (months != QLatin1String("99")) {
         code = QStringLiteral("7001");
         msg = QStringLiteral("이미 취소된 거래");
       }
     } else if (code == QLatin1String("0000") && !now.contains("result")) {
-      vansim::RememberCancel(f.value(7), f.value(8));
+      vansim::RememberCancel("0420", f.value(7), f.value(8));
     }
   }
   const bool ok = code == QLatin1String("0000") && !now.contains("result");

@@ -118,8 +118,10 @@ int main(int argc, char **argv) {
     const QMap<QString, QString> now = scenario.Next();
     bool cancelledBefore = false;
     if (IsCardCancel(req)) {
-      cancelledBefore = vansim::CancelledBefore(req.value("12"), req.value("13"));
-      if (!cancelledBefore && Approves(req, now)) vansim::RememberCancel(req.value("12"), req.value("13"));
+      // An answer the scenario names is given as it stands.
+      cancelledBefore = vansim::CancelledBefore(req.value("1") + req.value("2"), req.value("12"), req.value("13")) && !now.contains("code") &&
+                        !now.contains("error");
+      if (!cancelledBefore && Approves(req, now)) vansim::RememberCancel(req.value("1") + req.value("2"), req.value("12"), req.value("13"));
     }
     for (const QString &st : now.value("status").split(QLatin1Char(','), Qt::SkipEmptyParts))
       sock->write(vansim::Frame({QStringLiteral("STATUS"), st}));
