@@ -431,6 +431,9 @@ bool CancelKeptApproval(const KeptApprovalRec &kept) {
   {
     const ReturnLikeState state(kept.card);
     frmDisCard form(QApplication::activeWindow());
+    // The network's yes takes the approval off disk at once; killed before the form returns,
+    // its cancellation request stays and the next start names it.
+    form.onCancelled = [id = kept.id](const CardRetRec &) { chit::RemoveCardMoney(id); };
     dialogs::ShowModal(form);
     answer = van::LastCardAnswer();
     if (giCardOk == 1 && !gtCardRet.CmitNo.isEmpty() && !gtCardRet.CardNo.isEmpty()) {

@@ -395,10 +395,13 @@ void frmCardChk::ErrorTail(const std::exception &error, int number, const QStrin
 }
 
 void frmCardChk::RequestCardApproval() {
+  // On disk before the request goes out, and until onApproved has written its answer over it.
+  CardRequestRecord request;
   std::optional<orv::WaitCursor> busy(std::in_place);
   int16_t result = -1;
   bool sent = false;
   notKept.clear();
+  orv::van::SetLastCardAnswer(orv::van::CardAnswer::NotSent);
   // Whatever way the request ends, the wait line goes and a failed request is remembered.
   struct WaitEnd {
     frmCardChk &form;
@@ -424,13 +427,16 @@ void frmCardChk::RequestCardApproval() {
     if (giPosCardTaxSelt == 1) mcTaxGum = CalcVat(mcReqGum, 0);
     else if (giPosCardTaxSelt == 2) mcTaxGum = CalcVat(mcReqGum, 1);
     if (NetworkBranch branch = BranchOf(giSetVan)) {
-      if (StartNetworkBranch(*this)) {
+      if (!StartNetworkBranch(*this)) {
+        orv::ReportError(QStringLiteral("카드요청번호를 저장하지 못했습니다."), QStringLiteral("승인실패"));
+      } else if (!request.Begin(false, mcReqGum, txtiCard->text())) {
+        busy.reset();
+        orv::ReportError(CardRequestNotWrittenText(), QStringLiteral("승인실패"));
+      } else {
         sent = true;
         ShowWaiting(true);
         result = branch(*this);
         ShowWaiting(false);
-      } else {
-        orv::ReportError(QStringLiteral("카드요청번호를 저장하지 못했습니다."), QStringLiteral("승인실패"));
       }
     }
   } catch (const orv::db::DbError &e) {
@@ -448,6 +454,7 @@ void frmCardChk::RequestCardApproval() {
   }
   busy.reset();
   if (result == 0) {
+    orv::van::SetLastCardAnswer(orv::van::CardAnswer::Approved);
     giCardOk = 1;
     gtCardRet.Gum = NzCur(AmountText().trimmed());
     if (onApproved) onApproved(gtCardRet);

@@ -370,6 +370,8 @@ void frmDisCard::EndStep(bool focusToNo, bool focusToDate) {
 }
 
 void frmDisCard::CancelCardApproval() {
+  // On disk before the request goes out, and until onCancelled has written its answer over it.
+  CardRequestRecord request;
   std::optional<orv::WaitCursor> busy(std::in_place);
   int16_t outcome = -1;
   notKept.clear();
@@ -419,13 +421,18 @@ void frmDisCard::CancelCardApproval() {
     if (giSetVan == 9) branch = CancelCardNice;
     if (giSetVan == 4) branch = CancelCardFdk;
     if (branch) {
-      if (StartNetworkRequest(Screen())) {
-        outcome = branch(*this);
-      } else {
+      if (!StartNetworkRequest(Screen())) {
         outcome = 9999;
         busy.reset();
         orv::ReportError(QStringLiteral("카드요청번호를 저장하지 못했습니다."),
                          QStringLiteral("승인취소실패"));
+      } else if (!request.Begin(true, Currency::FromRaw(-Magnitude(mcCardGum).raw()), txtiCard->text(),
+                                txtiNo->text(), txtiDate->text())) {
+        outcome = 9999;
+        busy.reset();
+        orv::ReportError(CardRequestNotWrittenText(), QStringLiteral("승인취소실패"));
+      } else {
+        outcome = branch(*this);
       }
     }
   } catch (const std::exception &e) {
@@ -453,12 +460,11 @@ void frmDisCard::CancelCardApproval() {
     orv::van::SetLastCardAnswer(orv::van::CardAnswer::Approved);
     giCardOk = 1;
     gtCardRet.Gum = Currency::FromRaw(-NzCur(AmountText()).raw());
+    if (onCancelled) onCancelled(gtCardRet);
     accept();
     ReportNotKept(notKept, QStringLiteral("취소는"), gtCardRet.CmitNo, gtCardRet.Gum);
     return;
   }
-  if (outcome != -1 && orv::van::LastCardAnswer() == orv::van::CardAnswer::NotSent)
-    orv::van::SetLastCardAnswer(orv::van::CardAnswer::Declined);
   gtCardRet = saved;
   gtCardRet.CardNo.clear();
   EndStep(false, false);

@@ -35,6 +35,8 @@ void FillKiccCardRet(const QString &cardText);
 // One request to the agent at gsSetServerIp:gsSetServerPort, waiting Timeouts().replyMs
 // for the connection and again for the reply.
 AgentAnswer KiccSend(const QString &req);
+// LastCardAnswer from a request that went out and the reply parsed from it.
+void SetKiccAnswer(const AgentAnswer &answer, bool numberless);
 // KiccSend for a request that must reach the agent: one that was not sent throws VanError
 // (-1, naming the agent's address).
 AgentAnswer KiccSendOrThrow(const QString &req);

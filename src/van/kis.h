@@ -44,6 +44,8 @@ class KisPosAgent : public QObject {
   // Sets the reply aside: it reads as one that never came, as after GiveUp.
   void ForgetReply();
   bool Waiting() const { return waiting_; }
+  // The reply in hand is one the agent sent and that could be read.
+  bool Answered() const { return answered_; }
 
  signals:
   void Replied();
@@ -57,6 +59,7 @@ class KisPosAgent : public QObject {
   std::unique_ptr<QTcpSocket> socket_;
   QByteArray buffer_;
   bool waiting_ = false;
+  bool answered_ = false;
 };
 
 class KisvanMS3 : public QObject {
@@ -160,7 +163,7 @@ KisSignRule KisSignPlan(bool signNeed, int16_t vanDan, bool signNotUse, int16_t 
 // the signature as KisSignPlan says, the card-log rows (tag), the call (member 34, or 137
 // with a wait on the reply event for a barcode payment) and the form's prompt put away.
 // True when the agent approved; code is its reply code. An approval without its number
-// reads as no reply (ForgetReply).
+// reads as no reply (ForgetReply). LastCardAnswer says how it ended.
 bool RunKisRequest(CardRequestForm &form, KisPosAgent &agent, const QList<QPair<int, QString>> &members,
                    bool barcode, bool signNeed, int16_t &padState, const QString &tag, QString *code);
 

@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QStringList>
 
+#include "chit/card_money.h"
 #include "chit/records.h"
 #include "core/application.h"
 #include "core/card_ret.h"
@@ -96,4 +97,43 @@ void ReportNotKept(const QStringList &notKept, const QString &what, const QStrin
                        QStringLiteral(" 되었으나 기록하지 못했습니다: ") +
                        notKept.join(QStringLiteral(", "));
   orv::ReportError(text, QStringLiteral("카드기록 실패"));
+}
+
+namespace orv::van {
+
+void SetRefusal(const QString &code, const QString &alreadyCancelledCode) {
+  SetLastCardAnswer(code.trimmed() == alreadyCancelledCode ? CardAnswer::AlreadyCancelled
+                                                           : CardAnswer::Declined);
+}
+
+CardAnswer SmtAnswerOf(const QString &code, bool numberless) {
+  const QString c = code.trimmed();
+  if (numberless) return CardAnswer::NoAnswer;
+  if (c == QLatin1String("00")) return CardAnswer::Approved;
+  if (c == QLatin1String("-40") || c == QLatin1String("-30") || c == QLatin1String("-3") ||
+      c == QLatin1String("-31"))
+    return CardAnswer::NotSent;
+  if (c.isEmpty() || c.startsWith(QLatin1Char('-'))) return CardAnswer::NoAnswer;
+  return c == kSmtAlreadyCancelled ? CardAnswer::AlreadyCancelled : CardAnswer::Declined;
+}
+
+}  // namespace orv::van
+
+CardRequestRecord::~CardRequestRecord() { orv::chit::EndCardRequest(id_); }
+
+bool CardRequestRecord::Begin(bool cancel, orv::Currency amount, const QString &typedCard,
+                              const QString &cancelsNo, const QString &cancelsDate) {
+  id_ = orv::chit::BeginCardRequest(cancel, amount, RequestCardText(typedCard), cancelsNo, cancelsDate);
+  return !id_.isEmpty();
+}
+
+QString RequestCardText(const QString &typed) {
+  const QString card = typed.section(QLatin1Char('='), 0, 0).trimmed();
+  if (card.isEmpty() || card == QString(card.size(), QLatin1Char('0'))) return {};
+  return MaskCardNo(card);
+}
+
+QString CardRequestNotWrittenText() {
+  return QStringLiteral("카드요청을 기록하지 못해 카드사에 보내지 않았습니다.\r\n기록할 폴더 : ") +
+         orv::chit::CardMoneyFolder();
 }

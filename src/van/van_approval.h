@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "core/currency.h"
+#include "van/card_state.h"
 
 class frmCardChk;
 class QFrame;
@@ -60,6 +61,49 @@ void ReportNotKept(const QStringList &notKept, const QString &what, const QStrin
 // the cashier is sent to the terminal.
 inline bool ApprovalNumberMissing(const QString &cmitNo) { return cmitNo.trimmed().isEmpty(); }
 
+namespace orv::van {
+
+// The reply code by which each network refuses a cancellation of an approval it cancelled
+// before (docs/van-wire.md).
+inline const QString kKiccAlreadyCancelled = QStringLiteral("7001");   // RS04
+inline const QString kKisAlreadyCancelled = QStringLiteral("7001");    // member 12
+inline const QString kNiceAlreadyCancelled = QStringLiteral("7001");   // field 3
+inline const QString kFdkAlreadyCancelled = QStringLiteral("7001");    // 응답코드
+inline const QString kSmtAlreadyCancelled = QStringLiteral("71");      // field 17
+
+// The answer of a readable reply that does not approve: the network's code for a
+// cancellation made before, or a refusal.
+void SetRefusal(const QString &code, const QString &alreadyCancelledCode);
+
+// SMARTRO's answer from its reply code: the client's own codes before the send (no address,
+// no connection, no frame, not written) send nothing; silence, a reply that does not parse,
+// the terminal's errors and an approval without its number are no answer.
+CardAnswer SmtAnswerOf(const QString &code, bool numberless);
+
+}  // namespace orv::van
+
+// The card request on disk from before it goes out until its answer is handled
+// (chit::BeginCardRequest): an answer's record written meanwhile takes its place; every way
+// out of the request, a throw included, ends it.
+class CardRequestRecord {
+ public:
+  CardRequestRecord() = default;
+  ~CardRequestRecord();
+  CardRequestRecord(const CardRequestRecord &) = delete;
+  CardRequestRecord &operator=(const CardRequestRecord &) = delete;
+  // False when it could not be written: then nothing may be sent.
+  bool Begin(bool cancel, orv::Currency amount, const QString &typedCard,
+             const QString &cancelsNo = {}, const QString &cancelsDate = {});
+
+ private:
+  QString id_;
+};
+// The card box's text as a record keeps it: masked, without the track after '='; none for
+// the sixteen zeros of a card-less request.
+QString RequestCardText(const QString &typed);
+// What the cashier is told of a request that was not sent because it could not be written.
+QString CardRequestNotWrittenText();
+
 // First Data: whether a reply code approves (digits only, value 0), and a request's inputs.
 bool FdkCodeApproves(const QString &code);
 // One Win4POS transaction up to the send: Status, MkTranId, Init with msgCmd, then the
@@ -80,6 +124,9 @@ void FillFdkCardRet(int16_t payKind, orv::Currency gum, const QString &months);
 // A request that failed before a reply: the code ("9998" before Execute, "9999" after) and
 // the text of the failed step take the reply's place.
 void FdkFailReply(const QString &code, const QString &text);
+// LastCardAnswer of a transaction: opened (sent unless Execute failed before the agent
+// took it), Execute's failure text, and an approving reply without its number.
+void SetFdkAnswer(bool opened, const QString &execFailure, bool numberless);
 // The closing failure of a request: the card result emptied, the box shown; 9999.
 int16_t FdkFailTail();
 QList<QPair<QString, QString>> FdkApprovalInputs(int16_t payKind, orv::Currency reqGum,

@@ -47,23 +47,26 @@ int16_t CancelCardFdk(frmDisCard &form) {
                                        form.chkSignNotUse->isChecked(), giSetSign0);
   if (plan.prompt) ShowSignPrompt(form.Screen());
   if (plan.clearSignFlag) gtPanList.PclSss2 = 0;
+  QString execFailure;
   if (!failure.isEmpty()) {
     FdkFailReply(QStringLiteral("9998"), failure);
   } else {
     // Nothing goes out before this row is written: its failure ends the attempt.
     CardLogRow(CardLogRequestText(QStringLiteral("FDK_WIN4POS"), form.txtiGum->text()), 0);
-    QString execFailure = FdkExecute();
-    execFailure.replace(orv::van::NoReplyText(), NoCancelReplyText());
+    execFailure = FdkExecute();
     form.LogRow(QStringLiteral("FDK_WIN4POS_OutRet"), 1);
-    if (!execFailure.isEmpty()) FdkFailReply(QStringLiteral("9999"), execFailure);
+    if (!execFailure.isEmpty())
+      FdkFailReply(QStringLiteral("9999"),
+                   QString(execFailure).replace(orv::van::NoReplyText(), NoCancelReplyText()));
     else FdkReadCardReply(giKzPayKind, months);
   }
   FDK_WIN4POS_Term();
   form.fraSign->hide();
   giDspSignPlease = 2;
   // An approval without its number is taken as no reply: the terminal knows the outcome.
-  if (FdkCodeApproves(gsFdkResCode) && ApprovalNumberMissing(gsFdkCmitNo))
-    FdkFailReply(QStringLiteral("9999"), NoCancelReplyText());
+  const bool numberless = FdkCodeApproves(gsFdkResCode) && ApprovalNumberMissing(gsFdkCmitNo);
+  SetFdkAnswer(failure.isEmpty(), execFailure, numberless);
+  if (numberless) FdkFailReply(QStringLiteral("9999"), NoCancelReplyText());
   if (FdkCodeApproves(gsFdkResCode)) {
     form.LogRow(QStringLiteral("FDK_WIN4POS_Execute_Ok"), 2);
     gsKzKakaoGbn = QStringLiteral("?");

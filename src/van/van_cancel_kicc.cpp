@@ -64,6 +64,7 @@ int16_t CancelCardKicc(frmDisCard &form) {
     form.LogRow(QStringLiteral("WinHttpOpenPOST_OutRet_Err"), 2);
     if (!answer.replied || numberless) gsKiccMSG = NoCancelReplyText();
   }
+  orv::van::SetKiccAnswer(answer, numberless);
   if (!failed) {
     orv::van::Pause(0);
     return 0;

@@ -88,6 +88,7 @@ int16_t CancelCardSmt(frmDisCard &form) {
   // A cancellation without its number: its outcome is the terminal's to tell.
   const bool numberless = code == QLatin1String("00") && ApprovalNumberMissing(smt.msSmtReply.value(8));
   if (numberless) code = QStringLiteral("-98");
+  orv::van::SetLastCardAnswer(orv::van::SmtAnswerOf(code, numberless));
   if (code == QLatin1String("00")) {
     form.LogRow(tag + QStringLiteral("_OutRet_Ok"), 2);
     form.lblCardName->clear();

@@ -95,6 +95,17 @@ void FdkFailReply(const QString &code, const QString &text) {
   gsFdkResMsg2.clear();
 }
 
+void SetFdkAnswer(bool opened, const QString &execFailure, bool numberless) {
+  using namespace orv::van;
+  if (!opened) SetLastCardAnswer(CardAnswer::NotSent);
+  else if (!execFailure.isEmpty())
+    SetLastCardAnswer(execFailure.contains(NoReplyText()) ? CardAnswer::NoAnswer : CardAnswer::Declined);
+  // A reply whose code cannot be read tells no more than silence.
+  else if (numberless || gsFdkResCode.trimmed().isEmpty()) SetLastCardAnswer(CardAnswer::NoAnswer);
+  else if (FdkCodeApproves(gsFdkResCode)) SetLastCardAnswer(CardAnswer::Approved);
+  else SetRefusal(gsFdkResCode, kFdkAlreadyCancelled);
+}
+
 int16_t FdkFailTail() {
   ClearCardRet();
   for (int i = 0; i < 5; ++i) orv::van::Pause(0);
@@ -173,11 +184,12 @@ int16_t ApproveFdk(frmCardChk &form) {
   const QString failure = FdkOpenTransaction(
       QStringLiteral("PAY"), FdkApprovalInputs(giKzPayKind, form.mcReqGum, form.mcTaxGum, months, gsKzBarcode));
   AskForSignature(form);
+  QString execFailure;
   if (!failure.isEmpty()) {
     FdkFailReply(QStringLiteral("9998"), failure);
   } else {
     CardLogRow(CardLogRequestText(QStringLiteral("FDK_WIN4POS"), form.txtiGum->text()), 0);
-    const QString execFailure = FdkExecute();
+    execFailure = FdkExecute();
     form.LogRow(QStringLiteral("FDK_WIN4POS_OutRet"), 1);
     if (!execFailure.isEmpty()) {
       FdkFailReply(QStringLiteral("9999"), execFailure);
@@ -192,8 +204,9 @@ int16_t ApproveFdk(frmCardChk &form) {
   form.fraSign->hide();
   giDspSignPlease = 2;
   // An approval without its number is taken as no reply: the terminal knows the outcome.
-  if (FdkCodeApproves(gsFdkResCode) && ApprovalNumberMissing(gsFdkCmitNo))
-    FdkFailReply(QStringLiteral("9999"), orv::van::NoReplyText());
+  const bool numberless = FdkCodeApproves(gsFdkResCode) && ApprovalNumberMissing(gsFdkCmitNo);
+  SetFdkAnswer(failure.isEmpty(), execFailure, numberless);
+  if (numberless) FdkFailReply(QStringLiteral("9999"), orv::van::NoReplyText());
   if (FdkCodeApproves(gsFdkResCode)) {
     form.LogRow(QStringLiteral("FDK_WIN4POS_Execute_Ok"), 2);
     gsKzKakaoGbn = gsFdkKakaoGbn.trimmed();

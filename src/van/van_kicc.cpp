@@ -109,6 +109,16 @@ AgentAnswer KiccSend(const QString &req) {
   return a;
 }
 
+void SetKiccAnswer(const AgentAnswer &answer, bool numberless) {
+  // A reply that cannot be read tells no more than silence.
+  if (!answer.replied || numberless || gsKiccSUC.isEmpty())
+    SetLastCardAnswer(CardAnswer::NoAnswer);
+  else if (gsKiccSUC == QLatin1String("00") && gsKiccRS[4] == QLatin1String("0000"))
+    SetLastCardAnswer(CardAnswer::Approved);
+  else
+    SetRefusal(gsKiccRS[4], kKiccAlreadyCancelled);
+}
+
 AgentAnswer KiccSendOrThrow(const QString &req) {
   AgentAnswer a = KiccSend(req);
   if (!a.sent)
@@ -150,6 +160,7 @@ int16_t ApproveKicc(frmCardChk &form) {
     form.LogRow(QStringLiteral("WinHttpOpenPOST_OutRet_Err"), 2);
     if (!answer.replied || numberless) gsKiccMSG = orv::van::NoReplyText();
   }
+  orv::van::SetKiccAnswer(answer, numberless);
   if (failed != 0) {
     ClearCardRet();
     for (int i = 0; i < 5; ++i) orv::van::Pause(0);

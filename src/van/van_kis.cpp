@@ -77,11 +77,15 @@ void KisPosAgent::GiveUp() {
   }
 }
 
-void KisPosAgent::ForgetReply() { reply_ = {{30, QStringLiteral("-1")}, {31, van::NoReplyText()}}; }
+void KisPosAgent::ForgetReply() {
+  answered_ = false;
+  reply_ = {{30, QStringLiteral("-1")}, {31, van::NoReplyText()}};
+}
 
 void KisPosAgent::Send(int method) {
   GiveUp();
   reply_.clear();
+  answered_ = false;
   buffer_.clear();
   QString host;
   QString portText;
@@ -133,6 +137,7 @@ void KisPosAgent::Received() {
   if (!t.ok || t.fields.value(0) != QLatin1String("RET")) {
     reply = {{30, QStringLiteral("-1")}, {31, t.ok ? QStringLiteral("전문 형식 오류") : t.error}};
   } else {
+    answered_ = true;
     for (const QString &f : t.fields.mid(1)) {
       const int eq = f.indexOf(QLatin1Char('='));
       bool ok = false;
@@ -501,6 +506,9 @@ bool RunKisRequest(CardRequestForm &form, KisPosAgent &agent, const QList<QPair<
     approved = false;
   }
   *code = agent.Get(12);
+  if (approved) van::SetLastCardAnswer(van::CardAnswer::Approved);
+  else if (!agent.Answered()) van::SetLastCardAnswer(van::CardAnswer::NoAnswer);
+  else van::SetRefusal(*code, van::kKisAlreadyCancelled);
   form.LogRow(tag + (approved ? QStringLiteral("_OutRet_Ok") : QStringLiteral("_OutRet_Err")), 2);
   return approved;
 }

@@ -141,6 +141,9 @@ int16_t NiceCardExchange(CardRequestForm &form, QByteArray &telegram, const QStr
   form.fraSign->hide();
   giDspSignPlease = 2;
   const NiceReply reply = r == 1 ? ReadNiceCardReply(buffer) : NiceReply::Unknown;
+  if (reply == NiceReply::Approved) orv::van::SetLastCardAnswer(orv::van::CardAnswer::Approved);
+  else if (reply == NiceReply::Refused) orv::van::SetRefusal(gsNiceRet03, orv::van::kNiceAlreadyCancelled);
+  else orv::van::SetLastCardAnswer(orv::van::CardAnswer::NoAnswer);
   if (reply == NiceReply::Approved) {
     form.LogRow(QStringLiteral("NICE_NICEVCAT_OutRet_Ok"), 2);
     FillNiceCardRet(form.txtiCard->text());

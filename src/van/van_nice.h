@@ -42,7 +42,8 @@ void FillNiceCardRet(const QString &cardText);
 // signature asked for: the card-log rows, the call, and with code "0000" gtCardRet from the
 // reply, then showReply. Otherwise the card result emptied and the box "카드재승인요청";
 // noReply names a silent agent, and an approval without its number, whose outcome is not
-// known here. 0 done, 9999 not. Throws VanError when the agent cannot be started.
+// known here. 0 done, 9999 not; LastCardAnswer says how it ended (a failed call is no
+// answer). Throws VanError when the agent cannot be started.
 int16_t NiceCardExchange(CardRequestForm &form, QByteArray &telegram, const QString &noReply,
                          const std::function<void()> &showReply);
 

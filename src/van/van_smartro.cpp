@@ -272,6 +272,8 @@ int16_t ApproveSmartro(frmCardChk &form) {
   const bool ok = giKzPayKind == 1 ? KakaoPath(form, smt, amount, &code)
                                    : CardPath(form, smt, amount, &code, &stopped);
   if (stopped) return 9999;
+  orv::van::SetLastCardAnswer(ok ? orv::van::CardAnswer::Approved
+                                 : orv::van::SmtAnswerOf(code, code == QLatin1String("00")));
   if (ok) {
     const QString meipCode = FillSmtCardRet(smt.msSmtReply, gcKzDcGum.ToPlainText(), int16_t(form.Months().toInt()));
     form.ShowResult();

@@ -659,22 +659,36 @@ TEST_P(CardRetryTest, AReturnedCardSaleShowsItsCardInTheCancellation) {
       << s.Texts().join(" | ").toStdString();
 }
 
-// An approval that cannot be written down is said at once, with its number; the sale goes on.
+// A card request that cannot be written down is never sent: the card is not charged, the
+// cashier reads why and where, and the sale stays on the sale screen.
 TEST_P(CardRetryTest, AnApprovalThatCannotBeWrittenDownIsSaid) {
   {
     QFile blocker(KeptFolder());  // a file where the folder would be
     ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
   }
+  const int before = Chits();
   Ring();
   dialogs::Script s;
-  PayByF3(s);
-  ASSERT_EQ(Requests("D1").size(), 1);
-  ASSERT_GE(s.Texts().size(), 1);
-  EXPECT_TRUE(s.Texts()[0].contains(QStringLiteral("보관하지 못했습니다")) &&
-              s.Texts()[0].contains("40000001"))
-      << s.Texts().join(" | ").toStdString();
-  EXPECT_EQ(giCashSaved, 1);
-  EXPECT_EQ(Chits(QStringLiteral("PctCmitNo='40000001' And PctCard=900")), 1);
+  s.OnForm("frmCardChk", [](QWidget &w) {
+    auto &card = static_cast<frmCardChk &>(w);
+    card.txtiHalbu->setText("00");
+    card.StartFromMonths();
+    if (card.isVisible()) static_cast<QDialog &>(w).reject();
+  });
+  s.OnForm("frmCash", [](QWidget &w) {
+    QApplication::processEvents();
+    Press(&w, Qt::Key_F3);
+    if (w.isVisible()) static_cast<QDialog &>(w).reject();
+  });
+  Press(main_, Qt::Key_Return);
+  EXPECT_EQ(Requests("D1").size(), 0);
+  ASSERT_EQ(s.Texts().size(), 1) << s.Texts().join(" | ").toStdString();
+  EXPECT_TRUE(s.Texts()[0].contains(QStringLiteral("카드요청을 기록하지 못해 카드사에 보내지 않았습니다")) &&
+              s.Texts()[0].contains(KeptFolder()))
+      << s.Texts()[0].toStdString();
+  EXPECT_EQ(giCashSaved, 0);
+  EXPECT_EQ(Chits(), before);
+  EXPECT_FALSE(main_->vaSpread1->CellValue(1, ColGdsKey).trimmed().isEmpty()) << "the sale stays";
 }
 
 // The card box holding the kept approval is left like any other box, by key or click;
@@ -840,6 +854,232 @@ TEST_P(CardRetryTest, ASaleShrunkBelowItsKeptApprovalIsRefusedNamingTheApproval)
   EXPECT_EQ(giCashSaved, 0);
   EXPECT_EQ(agent_->Journal().size(), 1);
   EXPECT_EQ(SaleApprovalNo(), "40000001");
+  EXPECT_EQ(KeptFiles(), 1);
+}
+
+// The sale screen over an agent that answers as a scenario says, a line a request ("ok" the
+// default answer); a silent agent is given up soon. Online and offline.
+class CardDoubtTest : public CardSaleTest, public ::testing::WithParamInterface<bool> {
+ protected:
+  // The first start, the agent started anew with the scenario.
+  void Start(const QString &scenario) {
+    agent_ = std::make_unique<vantest::SimProcess>("orvvansim-kicc", dir_->path(), scenario);
+    ASSERT_NE(agent_->Port(), 0);
+    ASSERT_NO_FATAL_FAILURE(Restart(false));
+  }
+  // A start after Crash(): the agent and what it remembers stay; the start's boxes go to the
+  // caller's script, and a cancellation offered there reaches the agent.
+  void Restart(bool callerScript = true) {
+    orv::settings_store::SaveSetting("gsSetServerIp", "127.0.0.1");
+    orv::settings_store::SaveSetting("gsSetServerPort", QString::number(agent_->Port()));
+    orv::van::Timeouts() = {10000, 1500, 400, 400, 0};
+    StartSale(GetParam(), callerScript);
+    orv::van::Timeouts() = {10000, 1500, 400, 400, 0};
+  }
+  // On the offscreen platform the keys may go to no window after the agent's long wait; on a
+  // till the window manager, or without one the focus return of the dialogs, gives them back
+  // to the sale screen.
+  void KeysBack() {
+    if (QApplication::activeWindow()) return;
+    main_->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(main_));
+  }
+  // The closing button; the box before the closing screen answered by s, the screen closed.
+  void CloseTheDay(dialogs::Script &s) {
+    s.OnForm("frmTerminate", [](QWidget &w) { static_cast<QDialog &>(w).reject(); });
+    main_->cmdTerMinate->click();
+  }
+  QMap<QString, QByteArray> KeptNow() const {
+    QMap<QString, QByteArray> files;
+    for (const QString &name : QDir(KeptFolder()).entryList({"*.json"}, QDir::Files)) {
+      QFile f(QDir(KeptFolder()).filePath(name));
+      if (f.open(QIODevice::ReadOnly)) files[name] = f.readAll();
+    }
+    return files;
+  }
+  QString KeptText() const { return QStringList(KeptNow().keys()).join(" ") + " " + KeptBytes(); }
+  QString KeptBytes() const {
+    QByteArray all;
+    for (const QByteArray &b : KeptNow()) all += b;
+    return QString::fromUtf8(all);
+  }
+  // The folder as it was the first time a request was in it, while the agent held its reply.
+  void WatchForRequest() {
+    atTheRequest_.clear();
+    watch_ = std::make_unique<QTimer>();
+    QObject::connect(watch_.get(), &QTimer::timeout, [this] {
+      if (!atTheRequest_.isEmpty()) return;
+      const QMap<QString, QByteArray> now = KeptNow();
+      for (const QByteArray &b : now)
+        if (b.contains("\"request\"")) atTheRequest_ = now;
+    });
+    watch_->start(20);
+  }
+  // Killed then: the folder put back as it was, for the next start.
+  void CrashAtTheRequest() {
+    watch_.reset();
+    Crash();
+    QDir(KeptFolder()).removeRecursively();
+    QDir().mkpath(KeptFolder());
+    for (auto it = atTheRequest_.cbegin(); it != atTheRequest_.cend(); ++it) {
+      QFile f(QDir(KeptFolder()).filePath(it.key()));
+      ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+      f.write(it.value());
+    }
+  }
+
+  std::unique_ptr<QTimer> watch_;
+  QMap<QString, QByteArray> atTheRequest_;
+};
+
+// A kept approval whose cancellation went out and got no answer may be cancelled: it is said
+// to be unknown, never "not cancelled", and never pays a sale, however the sale is rung
+// again. The box before the closing and the next start name it. Sent again, a refusal leaves
+// it in doubt; the network's answer that it was cancelled before settles it.
+TEST_P(CardDoubtTest, ACancellationWithoutAnAnswerNeverPaysASaleUntilTheNetworkSettlesIt) {
+  ASSERT_NO_FATAL_FAILURE(Start("ok\nsilent\n"));
+  Ring();
+  {
+    dialogs::Script s;
+    ChargeAndFail(s);
+  }
+  ASSERT_EQ(SaleApprovalNo(), "40000001");
+  // The sale given up with F10, its approval's cancellation taken; the agent stays silent.
+  {
+    dialogs::Script s;
+    s.Yes();
+    CancelByF2(s);
+    Press(main_, Qt::Key_F10);
+    ASSERT_EQ(s.Texts().size(), 2) << s.Texts().join(" | ").toStdString();
+    EXPECT_TRUE(s.Texts()[1].contains(QStringLiteral("응답이 없어 취소 여부를 알 수 없습니다")) &&
+                s.Texts()[1].contains("40000001"))
+        << s.Texts()[1].toStdString();
+    EXPECT_FALSE(s.Texts()[1].contains(QStringLiteral("취소되지 않았습니다")));
+  }
+  ASSERT_EQ(Requests("D4").size(), 1);
+  EXPECT_EQ(KeptFiles(), 1) << "the approval; its request is gone";
+  EXPECT_TRUE(KeptBytes().contains("cancel-unknown")) << KeptBytes().toStdString();
+
+  // Rung again, the sale is charged anew: the approval in doubt is not offered.
+  ASSERT_NO_FATAL_FAILURE(KeysBack());
+  Ring();
+  {
+    dialogs::Script s;
+    PayByF3(s);
+    EXPECT_FALSE(s.Texts().join(" ").contains("40000001")) << s.Texts().join(" | ").toStdString();
+  }
+  EXPECT_EQ(giCashSaved, 1);
+  ASSERT_EQ(Requests("D1").size(), 2);
+  EXPECT_EQ(Chits(QStringLiteral("PctCmitNo='40000002' And PctCard=900")), 1);
+  EXPECT_EQ(Chits(QStringLiteral("PctCmitNo='40000001'")), 0);
+
+  // Named before the day is closed; kept.
+  {
+    dialogs::Script s;
+    s.No();
+    CloseTheDay(s);
+    ASSERT_EQ(s.Texts().size(), 1) << s.Texts().join(" | ").toStdString();
+    EXPECT_TRUE(s.Texts()[0].contains("40000001") &&
+                s.Texts()[0].contains(QStringLiteral("취소 여부를 알 수 없는 승인")))
+        << s.Texts()[0].toStdString();
+  }
+  // Named at the next start; its cancellation sent again and refused, it stays in doubt.
+  Crash();
+  {
+    dialogs::Script s;
+    s.Yes();
+    CancelByF2(s, "99");
+    ASSERT_NO_FATAL_FAILURE(Restart());
+    ASSERT_EQ(s.Texts().size(), 2) << s.Texts().join(" | ").toStdString();
+    EXPECT_TRUE(s.Texts()[0].contains("40000001") &&
+                s.Texts()[0].contains(QStringLiteral("취소 여부를 알 수 없는 승인")))
+        << s.Texts()[0].toStdString();
+    EXPECT_TRUE(s.Texts()[1].contains(QStringLiteral("취소 여부를 알 수 없는 승인으로 보관됩니다")))
+        << s.Texts()[1].toStdString();
+  }
+  ASSERT_EQ(Requests("D4").size(), 2);
+  EXPECT_EQ(KeptFiles(), 1);
+  EXPECT_TRUE(KeptBytes().contains("cancel-unknown")) << KeptBytes().toStdString();
+
+  // Sent again from the closing's box: the network says it was cancelled before. Settled.
+  {
+    dialogs::Script s;
+    s.Yes();
+    CancelByF2(s);
+    CloseTheDay(s);
+    ASSERT_EQ(s.Texts().size(), 2) << s.Texts().join(" | ").toStdString();
+    EXPECT_TRUE(s.Texts()[1].contains(QStringLiteral("이미 취소된 승인")) &&
+                s.Texts()[1].contains("40000001"))
+        << s.Texts()[1].toStdString();
+  }
+  ASSERT_EQ(Requests("D4").size(), 3);
+  EXPECT_EQ(KeptFiles(), 0);
+  EXPECT_FALSE(kept::HasKeptApproval());
+  EXPECT_EQ(Requests("D1").size(), 2) << "never charged again";
+}
+
+// Killed while the agent holds the reply to a charge: the request was on disk, and the next
+// start names it as a request whose result is unknown, with its amount, once.
+TEST_P(CardDoubtTest, AChargeCutOffByAKillIsNamedAtTheNextStart) {
+  ASSERT_NO_FATAL_FAILURE(Start("delay=800\n"));
+  Ring();
+  WatchForRequest();
+  {
+    dialogs::Script s;
+    PayByF3(s);
+  }
+  ASSERT_EQ(Requests("D1").size(), 1);
+  ASSERT_EQ(atTheRequest_.size(), 1) << "the request was on disk during the wait";
+  ASSERT_NO_FATAL_FAILURE(CrashAtTheRequest());
+  {
+    dialogs::Script s;
+    ASSERT_NO_FATAL_FAILURE(Restart());
+    ASSERT_EQ(s.Texts().size(), 1) << s.Texts().join(" | ").toStdString();
+    EXPECT_TRUE(s.Texts()[0].contains(QStringLiteral("결과를 알 수 없는 카드요청")) &&
+                s.Texts()[0].contains(QStringLiteral("금액 : 900")))
+        << s.Texts()[0].toStdString();
+  }
+  EXPECT_EQ(KeptFiles(), 0) << "told once";
+}
+
+// Killed while the agent holds the reply to a kept approval's cancellation: the next start
+// names the approval as one whose cancellation is unknown, and it pays no sale.
+TEST_P(CardDoubtTest, ACancellationCutOffByAKillLeavesItsApprovalInDoubt) {
+  ASSERT_NO_FATAL_FAILURE(Start("ok\ndelay=800\n"));
+  Ring();
+  {
+    dialogs::Script s;
+    ChargeAndFail(s);
+  }
+  ASSERT_EQ(SaleApprovalNo(), "40000001");
+  WatchForRequest();
+  {
+    dialogs::Script s;
+    s.Yes();
+    CancelByF2(s);
+    Press(main_, Qt::Key_F10);
+  }
+  ASSERT_EQ(Requests("D4").size(), 1);
+  ASSERT_EQ(atTheRequest_.size(), 2) << "the approval and its cancellation's request";
+  ASSERT_NO_FATAL_FAILURE(CrashAtTheRequest());
+  {
+    dialogs::Script s;
+    s.No();
+    ASSERT_NO_FATAL_FAILURE(Restart());
+    ASSERT_EQ(s.Texts().size(), 1) << s.Texts().join(" | ").toStdString();
+    EXPECT_TRUE(s.Texts()[0].contains("40000001") &&
+                s.Texts()[0].contains(QStringLiteral("취소 여부를 알 수 없는 승인")))
+        << s.Texts()[0].toStdString();
+  }
+  Ring();
+  {
+    dialogs::Script s;
+    PayByF3(s);
+    EXPECT_FALSE(s.Texts().join(" ").contains("40000001")) << s.Texts().join(" | ").toStdString();
+  }
+  EXPECT_EQ(giCashSaved, 1);
+  EXPECT_EQ(Requests("D1").size(), 2) << "charged anew";
+  EXPECT_EQ(Chits(QStringLiteral("PctCmitNo='40000001'")), 0);
   EXPECT_EQ(KeptFiles(), 1);
 }
 
@@ -1054,6 +1294,8 @@ TEST_P(CardRetryTest, AnEarlierChitWithTheSameNumberNeverHoldsAKeptApproval) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, CardRetryTest, ::testing::Bool(),
+                         [](const auto &info) { return info.param ? "Offline" : "Online"; });
+INSTANTIATE_TEST_SUITE_P(Modes, CardDoubtTest, ::testing::Bool(),
                          [](const auto &info) { return info.param ? "Offline" : "Online"; });
 
 }  // namespace

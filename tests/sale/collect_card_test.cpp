@@ -387,28 +387,30 @@ TEST_P(CollectCardTest, F4OverAKeptApprovalCancelsItInsteadOfSavingMinusItsAmoun
 // save that fails after the refund keeps it: F4 again, or the partner's collection opened again
 // and F4, books it once as minus 20,000 without a second cancellation.
 TEST_P(CollectCardTest, ARefundWhoseSaveFailedIsBookedOnceWithoutASecondCancellation) {
-  {
-    dialogs::Script s;
-    ChargeIn(s, "20000");
-    Collect(s, [](frmOiReturn &f) { Press(&f, Qt::Key_F2); });
-  }
-  ASSERT_EQ(Chits("40000001"), std::make_pair(1, 1));
-  const QString date =
-      goDbMain.OpenRecordset("SELECT PctCmitDate FROM PanChit" + Month() + " WHERE PctCmitNo = '40000001'")
-          .Field("PctCmitDate")
-          .toString();
   for (const bool reopen : {false, true}) {
     SCOPED_TRACE(reopen ? "Esc, 5000, F4" : "F4 again");
+    // A collection of its own each time: the network refuses to cancel one approval twice.
+    {
+      dialogs::Script s;
+      ChargeIn(s, "20000");
+      Collect(s, [](frmOiReturn &f) { Press(&f, Qt::Key_F2); });
+    }
+    const QString approval = QString::number(40000000 + Requests("D1").size());
+    ASSERT_EQ(Chits(approval), std::make_pair(1, 1));
+    const QString date =
+        goDbMain.OpenRecordset("SELECT PctCmitDate FROM PanChit" + Month() + " WHERE PctCmitNo = '" + approval + "'")
+            .Field("PctCmitDate")
+            .toString();
     const int cancels = int(Requests("D4").size());
     QString refund;
     {
       dialogs::Script s;
-      s.OnForm("frmDisCard", [&date](QWidget &w) {
+      s.OnForm("frmDisCard", [&date, &approval](QWidget &w) {
         auto &f = static_cast<frmDisCard &>(w);
         QApplication::setActiveWindow(&f);
         f.txtiCard->setText("9410120000005678");
         f.txtiGum->setText("20000");
-        f.txtiNo->setText("40000001");
+        f.txtiNo->setText(approval);
         f.txtiDate->setText(date);
         f.txtiDate->setFocus();
         Press(&f, Qt::Key_Return);
@@ -460,7 +462,7 @@ TEST_P(CollectCardTest, ARefundWhoseSaveFailedIsBookedOnceWithoutASecondCancella
     EXPECT_EQ(Chits(refund, "PctSss2 = 9 AND PctCard = -20000"), std::make_pair(1, 1));
     EXPECT_EQ(KeptFiles(), 0);
   }
-  EXPECT_EQ(Requests("D1").size(), 1);
+  EXPECT_EQ(Requests("D1").size(), 2);
 }
 
 // The collection closed over its approval takes it along: a return paid by F3 (F12) finds no

@@ -89,9 +89,9 @@ class KisCancel : public vantest::CardDialogTest {
     giCardCallMode = 0;
   }
   void StartAgent(const QString &scenario = {}) { CardDialogTest::StartAgent("orvvansim-kis", scenario); }
-  // The return of a chit paid with cardNo (its approval 12345 of 240130); whether it closed.
-  bool Cancel(int amount, const QString &cardNo = {}, int months = 0) {
-    CardReturn(amount, "12345", "240130", months, cardNo);
+  // The return of a chit paid with cardNo (its approval cmitNo of 240130); whether it closed.
+  bool Cancel(int amount, const QString &cardNo = {}, int months = 0, const QString &cmitNo = "12345") {
+    CardReturn(amount, cmitNo, "240130", months, cardNo);
     return RunCancel();
   }
 };
@@ -156,7 +156,7 @@ TEST_F(KisCancel, TheSignPadSignsOrTheCancellationGoesOnWithout) {
   EXPECT_EQ(gtPanList.PclSss2, 1);
 
   dlg::Script s;
-  EXPECT_TRUE(Cancel(60000));
+  EXPECT_TRUE(Cancel(60000, {}, 0, "12346"));  // another approval: the first is cancelled
   ASSERT_EQ(s.Log().size(), 2);
   EXPECT_EQ(s.Log()[0].title, "싸인패드오류");
   EXPECT_EQ(s.Log()[1].title, "카드사문의요망");

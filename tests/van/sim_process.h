@@ -47,6 +47,7 @@ class SimProcess {
     journal_ = QDir(folder).filePath(name + "-journal.txt");
     QFile::remove(journal_);
     if (!env.contains("ORVVANSIM_STATE")) QFile::remove(StateFile(folder, name));
+    QFile::remove(journal_ + ".cancels");
     env.insert("ORVVANSIM_JOURNAL", journal_);
     env.remove("ORVVANSIM_SCENARIO");
     if (!scenario.isEmpty()) {
@@ -98,6 +99,7 @@ class ChildSimFiles {
       : folder_(folder), prefix_(prefix), journal_(QDir(folder).filePath(prefix + "journal.txt")) {
     QFile::remove(journal_);
     for (const char *name : {"orvvansim-nice", "orvvansim-fdk"}) QFile::remove(StateFile(folder, name));
+    QFile::remove(journal_ + ".cancels");
     qputenv("ORVVANSIM_JOURNAL", journal_.toUtf8());
     qunsetenv("ORVVANSIM_SCENARIO");
     qunsetenv("ORVVANSIM_STATE");

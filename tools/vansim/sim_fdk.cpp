@@ -7,11 +7,14 @@
 // nonumber or blanknumber (an approval whose "승인번호" is left out or blank). A cash
 // receipt ("CSH") answers the identification number masked in "마스킹카드번호"; a KakaoPay or
 // ZeroPay payment names its service as the acquirer ("매입사명"). The numbering goes on from
-// the last start's (vansim::StatePath).
+// the last start's (vansim::StatePath). A card, KakaoPay or ZeroPay cancellation of an approval
+// (원승인번호 of 원거래일자) cancelled before is refused with 응답코드 7001; one that would be
+// made is remembered, answered or not (sim_cancels.h).
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QMap>
 
+#include "sim_cancels.h"
 #include "sim_common.h"
 
 using vansim::Frame;
@@ -60,6 +63,21 @@ int main(int argc, char **argv) {
       Reply(seq, 0);
     } else if (verb == QLatin1String("EXECUTE")) {
       const QString months = inputs.value(QStringLiteral("할부"));
+      const bool cancel = inputs.value(QStringLiteral("취소구분")) == QLatin1String("Y") ||
+                          inputs.value(QStringLiteral("업무구분")) == QLatin1String("Y");
+      const QString kind = inputs.value(QStringLiteral("거래구분"));
+      const QString cancelsNo = inputs.value(QStringLiteral("원승인번호"));
+      const QString cancelsDate = inputs.value(QStringLiteral("원거래일자"));
+      bool cancelledBefore = false;
+      if (cmd == QLatin1String("PAY") && cancel && kind != QLatin1String("CSH")) {
+        // An answer the scenario names is given as it stands.
+        cancelledBefore = vansim::CancelledBefore(kind, cancelsNo, cancelsDate) &&
+                          !now.contains(QStringLiteral("code")) && !now.contains(QStringLiteral("execute"));
+        if (!cancelledBefore && months != QLatin1String("99") &&
+            now.value(QStringLiteral("execute"), QStringLiteral("0")) == QLatin1String("0") &&
+            now.value(QStringLiteral("code"), QStringLiteral("0000")) == QLatin1String("0000"))
+          vansim::RememberCancel(kind, cancelsNo, cancelsDate);
+      }
       if (now.contains(QStringLiteral("silent")) || months == QLatin1String("98")) continue;
       if (now.contains(QStringLiteral("late"))) {
         vansim::SleepMs(now.value(QStringLiteral("late")).toInt());
@@ -89,15 +107,15 @@ int main(int argc, char **argv) {
         Reply(seq, 0);
         continue;
       }
-      const bool cancel = inputs.value(QStringLiteral("취소구분")) == QLatin1String("Y") ||
-                          inputs.value(QStringLiteral("업무구분")) == QLatin1String("Y");
       QString msg1 = cancel ? QStringLiteral("정상취소") : QStringLiteral("정상승인");
       if (months == QLatin1String("99")) {
         code = QStringLiteral("8099");
         msg1 = QStringLiteral("할부개월 오류");
+      } else if (cancelledBefore) {
+        code = QStringLiteral("7001");
+        msg1 = QStringLiteral("이미 취소된 거래");
       }
       const bool ok = code == QLatin1String("0000");
-      const QString kind = inputs.value(QStringLiteral("거래구분"));
       outputs = {
           {QStringLiteral("프린터출력유무"), QStringLiteral("N")},
           {QStringLiteral("응답코드"), code},

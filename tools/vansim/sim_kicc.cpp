@@ -7,6 +7,8 @@
 // (an approval whose RS09 is left out or blank). A blank in a field comes as %20 and is decoded
 // before the fields are split; cash receipts (B1, B2) and cheque inquiries (C1) are answered
 // the same way, a cash receipt with the identity the customer keyed on the agent's pad, masked.
+// A card cancellation (D4) of an approval cancelled before is refused with RS04 7001; one
+// that would be made is remembered, answered or not (sim_cancels.h).
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QPointer>
@@ -17,12 +19,20 @@
 #include <cstdio>
 #include <memory>
 
+#include "sim_cancels.h"
 #include "sim_common.h"
 
 namespace {
 
+// Whether the request would be approved, as Body answers it.
+bool Approves(const QStringList &req, const QMap<QString, QString> &now) {
+  return !now.contains(QStringLiteral("reply")) && req.value(3) != QLatin1String("99") &&
+         now.value(QStringLiteral("suc"), QStringLiteral("00")) == QLatin1String("00") &&
+         now.value(QStringLiteral("rs04"), QStringLiteral("0000")) == QLatin1String("0000");
+}
+
 QByteArray Body(vansim::Approvals &approvals, const QString &callback, const QStringList &req,
-               QMap<QString, QString> now) {
+               QMap<QString, QString> now, bool cancelledBefore) {
   if (now.contains(QStringLiteral("reply"))) return vansim::ToCp949(now.value(QStringLiteral("reply")));
   const QString months = req.value(3), amount = req.value(2);
   QString rs04 = now.value(QStringLiteral("rs04"), QStringLiteral("0000"));
@@ -30,6 +40,9 @@ QByteArray Body(vansim::Approvals &approvals, const QString &callback, const QSt
   if (months == QLatin1String("99")) {
     rs04 = QStringLiteral("8099");
     rs16 = QStringLiteral("할부개월 오류");
+  } else if (cancelledBefore) {
+    rs04 = QStringLiteral("7001");
+    rs16 = QStringLiteral("이미 취소된 거래");
   }
   const QString suc = now.value(QStringLiteral("suc"), QStringLiteral("00"));
   const bool ok = suc == QLatin1String("00") && rs04 == QLatin1String("0000");
@@ -93,8 +106,15 @@ int main(int argc, char **argv) {
     const QStringList fields = req.split(QLatin1Char('^'));
     vansim::Journal(words.value(0) + " " + fields.join(QStringLiteral(" | ")), raw);
     const QMap<QString, QString> now = scenario.Next();
+    bool cancelledBefore = false;
+    if (fields.value(0) == QLatin1String("D4")) {
+      // An answer the scenario names is given as it stands.
+      cancelledBefore = vansim::CancelledBefore("D4", fields.value(5), fields.value(4)) &&
+                        !now.contains(QStringLiteral("suc")) && !now.contains(QStringLiteral("rs04"));
+      if (!cancelledBefore && Approves(fields, now)) vansim::RememberCancel("D4", fields.value(5), fields.value(4));
+    }
     if (now.contains(QStringLiteral("silent")) || fields.value(3) == QLatin1String("98")) return;
-    const QByteArray body = Body(approvals, callback, fields, now);
+    const QByteArray body = Body(approvals, callback, fields, now, cancelledBefore);
     const int delay = now.value(QStringLiteral("delay")).toInt();
     QPointer<QTcpSocket> guard(sock);
     QTimer::singleShot(delay, sock, [guard, body] {

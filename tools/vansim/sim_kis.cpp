@@ -9,6 +9,8 @@
 // request can say status=<n> code=<reply code> kind=<KKO|ZRP> kakao=<kind> dc=<amount>
 // delay=<ms> silent garbage nonumber blanknumber (an approval whose member 20 is left out or
 // blank). A cash receipt answers the identification number masked in member 14.
+// A cancellation of an approval (member 9 of date 8) cancelled before is refused with reply
+// code 7001; one that would be made is remembered, answered or not (sim_cancels.h).
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QPointer>
@@ -18,21 +20,37 @@
 #include <cstdio>
 #include <memory>
 
+#include "sim_cancels.h"
 #include "sim_common.h"
 
 namespace {
 
+bool IsCancel(const QMap<int, QString> &req) {
+  return req.value(3) == QLatin1String("D2") ||
+         (req.value(3) == QLatin1String("EP") && req.value(124) == QLatin1String("RR"));
+}
+
+// Whether the request would be approved, as Answer answers it.
+bool Approves(const QMap<int, QString> &req, const QMap<QString, QString> &now) {
+  return req.value(4) != QLatin1String("99") &&
+         now.value(QStringLiteral("code"), QStringLiteral("0000")) == QLatin1String("0000") &&
+         now.value(QStringLiteral("status"), QStringLiteral("0")) == QLatin1String("0");
+}
+
 QStringList Answer(vansim::Approvals &approvals, const QMap<int, QString> &req,
-                   const QMap<QString, QString> &now) {
+                   const QMap<QString, QString> &now, bool cancelledBefore) {
   const bool barcode = req.value(3) == QLatin1String("EP");
   const bool cash = req.value(3) == QLatin1String("CC") || req.value(3) == QLatin1String("CR");
-  const bool cancel = req.value(3) == QLatin1String("D2") || (barcode && req.value(124) == QLatin1String("RR"));
+  const bool cancel = IsCancel(req);
   const QString months = req.value(4);
   QString code = now.value(QStringLiteral("code"), QStringLiteral("0000"));
   QString msg1 = QStringLiteral("정상승인");
   if (months == QLatin1String("99")) {
     code = QStringLiteral("0001");
     msg1 = QStringLiteral("할부개월 오류");
+  } else if (cancelledBefore) {
+    code = QStringLiteral("7001");
+    msg1 = QStringLiteral("이미 취소된 거래");
   }
   const QString status = now.value(QStringLiteral("status"), QStringLiteral("0"));
   const bool ok = status == QLatin1String("0") && code == QLatin1String("0000");
@@ -81,11 +99,18 @@ int main(int argc, char **argv) {
       req.insert(f.left(f.indexOf('=')).toInt(), f.mid(f.indexOf('=') + 1));
     vansim::Journal(fields.value(0) + " " + fields.mid(1).join(QStringLiteral(" | ")), raw);
     const QMap<QString, QString> now = scenario.Next();
+    bool cancelledBefore = false;
+    if (IsCancel(req)) {
+      // An answer the scenario names is given as it stands.
+      cancelledBefore = vansim::CancelledBefore(req.value(3), req.value(9), req.value(8)) &&
+                        !now.contains(QStringLiteral("code")) && !now.contains(QStringLiteral("status"));
+      if (!cancelledBefore && Approves(req, now)) vansim::RememberCancel(req.value(3), req.value(9), req.value(8));
+    }
     if (now.contains(QStringLiteral("silent")) || req.value(4) == QLatin1String("98")) return;
     // garbage: a frame whose body is not CP949.
     const QByteArray frame = now.contains(QStringLiteral("garbage"))
                                  ? QByteArray("0004RET\xff")
-                                 : vansim::Frame(Answer(approvals, req, now));
+                                 : vansim::Frame(Answer(approvals, req, now, cancelledBefore));
     QPointer<QTcpSocket> guard(sock);
     QTimer::singleShot(now.value(QStringLiteral("delay")).toInt(), sock, [guard, frame] {
       if (guard) guard->write(frame);

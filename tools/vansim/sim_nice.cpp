@@ -8,11 +8,14 @@
 // blank). A cheque inquiry (kind "20") answers its message in field 5.
 // Each run hands out the number after the last run's (vansim::StatePath); the state also
 // counts the calls into the scenario file, from the first after the file was named or changed.
+// A card cancellation ("0420" "10") of an approval cancelled before is refused with code
+// 7001; one that would be made is remembered, answered or not (sim_cancels.h).
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
 
+#include "sim_cancels.h"
 #include "sim_common.h"
 
 namespace {
@@ -57,6 +60,18 @@ int main(int argc, char **argv) {
     if (months == QLatin1String("99")) {
       code = QStringLiteral("8099");
       msg = QStringLiteral("할부개월 오류");
+    }
+    if (f.value(0) == QLatin1String("0420") && f.value(1) == QLatin1String("10")) {
+      // An answer the scenario names is given as it stands.
+      if (vansim::CancelledBefore("0420", f.value(7), f.value(8)) && !now.contains("code") &&
+          !now.contains("result")) {
+        if (months != QLatin1String("99")) {
+          code = QStringLiteral("7001");
+          msg = QStringLiteral("이미 취소된 거래");
+        }
+      } else if (code == QLatin1String("0000") && !now.contains("result")) {
+        vansim::RememberCancel("0420", f.value(7), f.value(8));
+      }
     }
     ok = code == QLatin1String("0000") && !now.contains("result");
     if (ok) number = vansim::NextApproval(state, 50000001);

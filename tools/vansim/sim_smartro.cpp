@@ -9,12 +9,16 @@
 // KakaoPay inquiry's kind, C by default), nokey (the merchant query carries no working key),
 // nonumber or blanknumber (an approval without its number: field 8 left out or blank). A cash
 // receipt answers the typed identity masked (field 3).
+// A card, ZeroPay ("2101" with "01" or "55") or KakaoPay ("4201") cancellation of an
+// approval (field 12 of date 13) cancelled before is refused with code 71; one that would be
+// made is remembered, answered or not (sim_cancels.h).
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QPointer>
 #include <QTcpSocket>
 #include <QTimer>
 
+#include "sim_cancels.h"
 #include "sim_common.h"
 
 namespace {
@@ -22,8 +26,20 @@ namespace {
 QString Pad(const QString &text, int width) { return text.leftJustified(width, QLatin1Char(' '), true); }
 
 // The reply fields to a request.
+bool IsCardCancel(const QMap<QString, QString> &req) {
+  const QString kind = req.value("1"), sub = req.value("2");
+  return kind == QLatin1String("4201") ||
+         (kind == QLatin1String("2101") && (sub == QLatin1String("01") || sub == QLatin1String("55")));
+}
+
+// Whether the request would be approved, as Reply and main answer it.
+bool Approves(const QMap<QString, QString> &req, const QMap<QString, QString> &now) {
+  return req.value("6") != QLatin1String("99") && !now.contains("error") &&
+         now.value("code", QStringLiteral("00")) == QLatin1String("00");
+}
+
 QMap<int, QString> Reply(vansim::Approvals &approvals, const QMap<QString, QString> &req,
-                         const QMap<QString, QString> &now) {
+                         const QMap<QString, QString> &now, bool cancelledBefore) {
   const QString kind = req.value("1"), months = req.value("6"), data = req.value("10");
   const QDateTime t = QDateTime::currentDateTime();
   QMap<int, QString> r;
@@ -32,6 +48,9 @@ QMap<int, QString> Reply(vansim::Approvals &approvals, const QMap<QString, QStri
   if (months == QLatin1String("99")) {
     code = QStringLiteral("51");
     msg = QStringLiteral("할부개월 오류");
+  } else if (cancelledBefore) {
+    code = QStringLiteral("71");
+    msg = QStringLiteral("이미 취소된 거래");
   }
   if (kind == QLatin1String("5201")) {
     const QString key = now.contains("nokey") ? QString(18, QLatin1Char(' ')) : QStringLiteral("0123456789ABCDEF01");
@@ -96,6 +115,13 @@ int main(int argc, char **argv) {
     }
     vansim::Journal(f.join(QStringLiteral(" | ")), raw);
     const QMap<QString, QString> now = scenario.Next();
+    bool cancelledBefore = false;
+    if (IsCardCancel(req)) {
+      // An answer the scenario names is given as it stands.
+      cancelledBefore = vansim::CancelledBefore(req.value("1") + req.value("2"), req.value("12"), req.value("13")) && !now.contains("code") &&
+                        !now.contains("error");
+      if (!cancelledBefore && Approves(req, now)) vansim::RememberCancel(req.value("1") + req.value("2"), req.value("12"), req.value("13"));
+    }
     for (const QString &st : now.value("status").split(QLatin1Char(','), Qt::SkipEmptyParts))
       sock->write(vansim::Frame({QStringLiteral("STATUS"), st}));
     if (now.contains("drop")) {
@@ -110,7 +136,7 @@ int main(int argc, char **argv) {
       answer = vansim::Frame({QStringLiteral("ERROR"), now.value("error")});
     } else {
       QStringList out{QStringLiteral("REPLY")};
-      const QMap<int, QString> r = Reply(approvals, req, now);
+      const QMap<int, QString> r = Reply(approvals, req, now, cancelledBefore);
       for (auto it = r.cbegin(); it != r.cend(); ++it) out << QString::number(it.key()) + QLatin1Char('=') + it.value();
       answer = vansim::Frame(out);
     }
