@@ -47,7 +47,12 @@ bool ShowCardForm(int fkey) {
     };
     form.reset(f);
   } else if (fkey == 4) {
-    form.reset(new frmDisCard);
+    auto *f = new frmDisCard;
+    // The refund too is written down the moment the network makes it.
+    f->onCancelled = [](const CardRetRec &refund) {
+      KeepCollectMoney(refund, chit::WorkDateText(), CollectOwner(gcTcdKey));
+    };
+    form.reset(f);
   } else {
     form.reset(new frmCardOK);
   }
