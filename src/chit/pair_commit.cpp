@@ -93,6 +93,7 @@ struct RecordSnapshot {
   PanCardRec card = gtPanCard, cardT = gtPanCardT;
   int32_t saveNo = glSaveChtNo;
   QString saveErr = gsSaveErr;
+  orv::db::ErrorKind saveErrKind = SaveErrKind();
   int16_t year = giWrkYear, month = giWrkMonth, day = giWrkDay;
   ~RecordSnapshot() {
     gtPanChit = chit;
@@ -105,6 +106,7 @@ struct RecordSnapshot {
     gtPanCardT = cardT;
     glSaveChtNo = saveNo;
     gsSaveErr = saveErr;
+    SetSaveErrKind(saveErrKind);
     giWrkYear = year;
     giWrkMonth = month;
     giWrkDay = day;
@@ -318,6 +320,9 @@ const QString kCopyPendingText =
     QStringLiteral("판매는 저장되었습니다. POS 사본은 다음 저장 때 다시 씁니다");
 
 PairOutcome Unknown() { return {PairResult::Unknown, kUnknownText}; }
+PairOutcome FailedBy(const QString &label, const DbError &e) {
+  return {PairResult::Failed, SaveErrText(label, e), e.Kind()};
+}
 
 // While an earlier save's outcome is unknown, the chit saved here carries its journal key,
 // so the send asks the main database before it books the sale a second time.
@@ -344,7 +349,7 @@ PairOutcome OfflinePair(const std::function<QString()> &work) {
     g_unknown.reset();
     return {PairResult::Saved, {}};
   } catch (const DbError &e) {
-    return {PairResult::Failed, SaveErrText("PairCommit", e)};
+    return FailedBy("PairCommit", e);
   }
 }
 
@@ -409,7 +414,7 @@ PairOutcome PairCommit(const std::function<QString()> &work, const QString &repl
     int written = 0;
     settled = SettleUnmarked(written);
   } catch (const DbError &e) {
-    return {PairResult::Failed, SaveErrText("SettlePairJournal", e)};
+    return FailedBy("SettlePairJournal", e);
   }
 
   std::optional<Transaction> main, pos;
@@ -428,7 +433,7 @@ PairOutcome PairCommit(const std::function<QString()> &work, const QString &repl
     goDbMain.Execute(JournalInsert(key, gtPosHalfDeletes, replacedDate, replacedNo));
     goDbPos.Execute(MarkInsert(key));
   } catch (const DbError &e) {
-    return {PairResult::Failed, SaveErrText("PairCommit", e)};
+    return FailedBy("PairCommit", e);
   }
 
   Step("main-commit");
@@ -440,7 +445,7 @@ PairOutcome PairCommit(const std::function<QString()> &work, const QString &repl
       const bool saved =
           goDbMain.OpenRecordset("Select PjnChtNo From OrvPairJournal" + JournalWhere(key))
               .RecordCount() > 0;
-      if (!saved) return {PairResult::Failed, SaveErrText("PairCommit", e)};
+      if (!saved) return FailedBy("PairCommit", e);
     } catch (const DbError &) {
       pos->Rollback();
       g_unknown = key;
