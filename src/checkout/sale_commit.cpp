@@ -17,6 +17,7 @@
 #include "customer/onemoa.h"
 #include "platform/settings_store.h"
 #include "sync/go_offline.h"
+#include "van/card_log.h"
 
 using orv::db::DbError;
 using orv::db::Recordset;
@@ -204,6 +205,8 @@ CommitResult CommitSaleChit(const CommitRequest &req) {
     return result;
   }
   result.saved = true;
+  // The POS database took the sale: card log rows kept while it did not go in now.
+  if (out.result == orv::chit::PairResult::Saved) WriteKeptCardLogs();
   if (req.visit.pending && req.visit.onPointServer && goDbTs.IsOpen())
     goDbTs.TryExecute(VisitUpdateSql(req.visit));
   return result;

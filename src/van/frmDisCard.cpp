@@ -371,7 +371,7 @@ void frmDisCard::EndStep(bool focusToNo, bool focusToDate) {
 void frmDisCard::CancelCardApproval() {
   std::optional<orv::WaitCursor> busy(std::in_place);
   int16_t outcome = -1;
-  notKept.clear();
+  notKept.Clear();
   const CardRetRec saved = gtCardRet;
   try {
     setFocus(Qt::OtherFocusReason);
