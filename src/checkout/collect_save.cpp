@@ -219,30 +219,31 @@ CollectResult SaveCollectChit(const CollectEntry &entry) {
     if (!gtCstCode.CcdKey.IsZero()) CalcCollectPoints();
   } catch (const db::DbError &e) {
     kept.Restore();
-    TellFailed(QStringLiteral("[저장오류:") + e.Description + "]", FaultOfSave(e.Number, e.Description));
+    TellFailed(QStringLiteral("[저장오류:") + e.Description + "]", FaultOfSave(e));
     return CollectResult::Failed;
   }
 
   chit::PairOutcome out;
-  long number = 0;  // of an error that reaches here as itself
+  std::optional<db::ErrorKind> workKind;  // of a saver's own failure
   try {
     chit::HoldInNextSave(entry.keptId);
-    out = chit::PairCommit([] {
+    out = chit::PairCommit([&workKind] {
       QString err = gsPanChitInsert(1, 1);
       if (err.isEmpty()) err = gsPanChitTInsert(1);
+      if (!err.isEmpty()) workKind = chit::SaveErrKind();
       return err;
     });
   } catch (const db::DbError &e) {
-    out = {chit::PairResult::Failed, chit::SaveErrText("PairCommit", e)};
-    number = e.Number;
+    out = {chit::PairResult::Failed, chit::SaveErrText("PairCommit", e), e.Kind()};
   } catch (const std::exception &e) {
     out = {chit::PairResult::Failed, chit::SaveErrText("PairCommit", 0, QString::fromUtf8(e.what()))};
   }
   if (!out.saved()) {
     kept.Restore();
-    const SaveFault fault = out.result == chit::PairResult::Unknown ? SaveFault::OutcomeUnknown
-                            : number != 0 ? FaultOfSave(number, out.error)
-                                          : FaultOfSaveError(out.error);
+    const SaveFault fault =
+        out.result == chit::PairResult::Unknown
+            ? SaveFault::OutcomeUnknown
+            : FaultOfSave(out.kind ? *out.kind : workKind.value_or(db::ErrorKind::Refused));
     TellFailed(out.error, fault);
     return CollectResult::Failed;
   }

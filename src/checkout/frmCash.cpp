@@ -1535,7 +1535,7 @@ std::optional<QLineEdit *> frmCash::TrySave(Currency cardGum) {
     auto *db = dynamic_cast<const orv::db::DbError *>(&e);
     const QString text = QStringLiteral("[저장오류:") +
                          (db ? db->Description : QString::fromUtf8(e.what())) + "]";
-    FailSave(text, db ? FaultOfSave(db->Number, db->Description) : SaveFault::Database);
+    FailSave(text, db ? FaultOfSave(*db) : SaveFault::Database);
   }
   return std::nullopt;
 }

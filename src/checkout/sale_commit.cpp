@@ -1,8 +1,5 @@
 #include "checkout/sale_commit.h"
 
-#include <QRegularExpression>
-#include <algorithm>
-
 #include "checkout/money_ops.h"
 #include "chit/pair_commit.h"
 #include "chit/pan_money.h"
@@ -20,6 +17,7 @@
 #include "customer/onemoa.h"
 #include "platform/settings_store.h"
 #include "sync/go_offline.h"
+#include "van/card_log.h"
 
 using orv::db::DbError;
 using orv::db::Recordset;
@@ -90,37 +88,21 @@ QString StoreError(const QString &description) {
   return QStringLiteral("[저장오류:") + description + "]";
 }
 
-bool HasAny(const QString &text, std::initializer_list<const char *> parts) {
-  for (const char *p : parts)
-    if (text.contains(QString::fromUtf8(p), Qt::CaseInsensitive)) return true;
-  return false;
-}
-
 }  // namespace
 
-SaveFault FaultOfSave(long number, const QString &text) {
-  // SQLite's busy and locked, with their extended codes.
-  constexpr long kBusy[] = {5, 6, 261, 262, 517, 518, 773};
-  if (std::find(std::begin(kBusy), std::end(kBusy), number) != std::end(kBusy) ||
-      HasAny(text, {"database is locked", "database table is locked", "could not obtain lock",
-                    "deadlock detected", "lock timeout"}))
-    return SaveFault::Busy;
-  // PostgreSQL's connection class (08…) and our own for a closed or silent connection.
-  if (number == orv::db::kErrNoAnswer || number == orv::db::kErrNotOpen ||
-      (number >= 8000 && number < 9000) ||
-      HasAny(text, {"server closed the connection", "could not connect", "no connection to the server",
-                    "terminating connection", "connection refused", "연결이 닫", "응답하지 않습니다"}))
-    return SaveFault::Unreachable;
+SaveFault FaultOfSave(orv::db::ErrorKind kind) {
+  switch (kind) {
+    case orv::db::ErrorKind::Busy:
+      return SaveFault::Busy;
+    case orv::db::ErrorKind::Unreachable:
+      return SaveFault::Unreachable;
+    case orv::db::ErrorKind::Refused:
+      break;
+  }
   // A driver may lose the reason with the connection: ask the server itself.
   if (giOnLine == 1 && goDbMain.IsOpen() && !goDbMain.Answers(kProbeLimitMs, kProbeGraceMs))
     return SaveFault::Unreachable;
   return SaveFault::Database;
-}
-
-SaveFault FaultOfSaveError(const QString &error) {
-  static const QRegularExpression numbered(QStringLiteral("^\\[[^:\\]]*:(-?\\d+):"));
-  const QRegularExpressionMatch m = numbered.match(error);
-  return FaultOfSave(m.hasMatch() ? m.captured(1).toLong() : 0, error);
 }
 
 QString SaveFailureText(SaveFault fault) {
@@ -152,6 +134,8 @@ CommitResult CommitSaleChit(const CommitRequest &req) {
   };
 
   CommitResult result;
+  // The kind of the failure work itself met (a saver's step, a statement of its own).
+  std::optional<orv::db::ErrorKind> workKind;
   QString replacedDate;
   int32_t replacedNo = 0;
   const auto work = [&]() -> QString {
@@ -163,9 +147,11 @@ CommitResult CommitSaleChit(const CommitRequest &req) {
         gtPanList = list;
       }
       QString s = gsPanChitInsert(1, 0);
-      if (!s.isEmpty()) return s;
-      s = gsPanChitTInsert(1);
-      if (!s.isEmpty()) return s;
+      if (s.isEmpty()) s = gsPanChitTInsert(1);
+      if (!s.isEmpty()) {
+        workKind = orv::chit::SaveErrKind();
+        return s;
+      }
       // The visit counter goes with the chit: a failed save counts no visit.
       if (req.visit.pending && !req.visit.onPointServer)
         goDbMain.TryExecute(VisitUpdateSql(req.visit));
@@ -183,14 +169,15 @@ CommitResult CommitSaleChit(const CommitRequest &req) {
       result.fault = SaveFault::CreditChitMissing;
       return QStringLiteral("외상전표를 찾을수없습니다.");
     } catch (const DbError &e) {
+      workKind = e.Kind();
       return StoreError(e.Description);
     } catch (const std::exception &e) {
+      workKind = orv::db::ErrorKind::Refused;
       return StoreError(QString::fromUtf8(e.what()));
     }
   };
 
   orv::chit::PairOutcome out;
-  long number = 0;  // of an error that reaches here as itself
   try {
     if (req.oisangPay) {
       // The journal names the POS copy the settlement removes.
@@ -204,8 +191,7 @@ CommitResult CommitSaleChit(const CommitRequest &req) {
     }
     out = orv::chit::PairCommit(work, replacedDate, replacedNo);
   } catch (const DbError &e) {
-    out = {orv::chit::PairResult::Failed, StoreError(e.Description)};
-    number = e.Number;
+    out = {orv::chit::PairResult::Failed, StoreError(e.Description), e.Kind()};
   }
   if (!out.saved()) {
     restore();
@@ -213,12 +199,14 @@ CommitResult CommitSaleChit(const CommitRequest &req) {
     if (out.result == orv::chit::PairResult::Unknown)
       result.fault = SaveFault::OutcomeUnknown;
     else if (result.fault != SaveFault::CreditChitMissing)
-      result.fault = number != 0 ? FaultOfSave(number, result.error) : FaultOfSaveError(result.error);
+      result.fault = FaultOfSave(out.kind ? *out.kind : workKind.value_or(orv::db::ErrorKind::Refused));
     if (!result.error.startsWith('[') && result.fault != SaveFault::CreditChitMissing)
       result.error = StoreError(result.error);
     return result;
   }
   result.saved = true;
+  // The POS database took the sale: card log rows kept while it did not go in now.
+  if (out.result == orv::chit::PairResult::Saved) WriteKeptCardLogs();
   if (req.visit.pending && req.visit.onPointServer && goDbTs.IsOpen())
     goDbTs.TryExecute(VisitUpdateSql(req.visit));
   return result;

@@ -7,6 +7,7 @@
 
 #include "checkout/accrual.h"
 #include "core/currency.h"
+#include "platform/db.h"
 
 namespace orv::checkout {
 
@@ -37,12 +38,10 @@ struct CommitResult {
 // records are as on entry. The records then hold the saved chit (with its number).
 CommitResult CommitSaleChit(const CommitRequest &req);
 
-// The fault of a failed save from the engine's error number (0 when unknown) and the
-// error's text: a locked database, or a server not reached, by the number or the text;
-// online, a main database that does not answer now counts as not reached.
-SaveFault FaultOfSave(long number, const QString &text);
-// The same from a saver's "[name:number:text]" (a text without a number: number 0).
-SaveFault FaultOfSaveError(const QString &error);
+// The fault of a save the database failed, as the error's kind says; online, a main
+// database that does not answer now counts as not reached whatever the error was.
+SaveFault FaultOfSave(orv::db::ErrorKind kind);
+inline SaveFault FaultOfSave(const orv::db::DbError &e) { return FaultOfSave(e.Kind()); }
 // The cashier's box of a save that did not land: what failed, in words, and that the sale
 // stays on the sale screen. No error number or statement: those go to the day's log.
 QString SaveFailureText(SaveFault fault);

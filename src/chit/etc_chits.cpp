@@ -151,8 +151,7 @@ void WriteEtcChit(const Kind &k, EtcChitRec &head, EtcGodsRec &gods, EtcGodsSpee
 }
 
 QString Failed(const orv::chit::StepFailure &f) {
-  gsSaveErr = orv::chit::SaveErrText(f.label, f.error);
-  return gsSaveErr;
+  return orv::chit::SetSaveErr(f.label, f.error);
 }
 
 }  // namespace

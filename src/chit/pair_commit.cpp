@@ -94,6 +94,7 @@ struct RecordSnapshot {
   PanCardRec card = gtPanCard, cardT = gtPanCardT;
   int32_t saveNo = glSaveChtNo;
   QString saveErr = gsSaveErr;
+  orv::db::ErrorKind saveErrKind = SaveErrKind();
   int16_t year = giWrkYear, month = giWrkMonth, day = giWrkDay;
   ~RecordSnapshot() {
     gtPanChit = chit;
@@ -106,6 +107,7 @@ struct RecordSnapshot {
     gtPanCardT = cardT;
     glSaveChtNo = saveNo;
     gsSaveErr = saveErr;
+    SetSaveErrKind(saveErrKind);
     giWrkYear = year;
     giWrkMonth = month;
     giWrkDay = day;
@@ -319,6 +321,9 @@ const QString kCopyPendingText =
     QStringLiteral("판매는 저장되었습니다. POS 사본은 다음 저장 때 다시 씁니다");
 
 PairOutcome Unknown() { return {PairResult::Unknown, kUnknownText}; }
+PairOutcome FailedBy(const QString &label, const DbError &e) {
+  return {PairResult::Failed, SaveErrText(label, e), e.Kind()};
+}
 
 // Card money the chit holds is marked with it before the main commit: a start that finds the
 // mark asks that chit's database whether the save landed.
@@ -352,7 +357,7 @@ PairOutcome OfflinePair(const std::function<QString()> &work) {
     g_unknown.reset();
     return {PairResult::Saved, {}};
   } catch (const DbError &e) {
-    return {PairResult::Failed, SaveErrText("PairCommit", e)};
+    return FailedBy("PairCommit", e);
   }
 }
 
@@ -437,7 +442,7 @@ PairOutcome PairCommitOnce(const std::function<QString()> &work, const QString &
     int written = 0;
     settled = SettleUnmarked(written);
   } catch (const DbError &e) {
-    return {PairResult::Failed, SaveErrText("SettlePairJournal", e)};
+    return FailedBy("SettlePairJournal", e);
   }
 
   std::optional<Transaction> main, pos;
@@ -456,7 +461,7 @@ PairOutcome PairCommitOnce(const std::function<QString()> &work, const QString &
     goDbMain.Execute(JournalInsert(key, gtPosHalfDeletes, replacedDate, replacedNo));
     goDbPos.Execute(MarkInsert(key));
   } catch (const DbError &e) {
-    return {PairResult::Failed, SaveErrText("PairCommit", e)};
+    return FailedBy("PairCommit", e);
   }
   if (const QString stamp = StampSaving(); !stamp.isEmpty()) return {PairResult::Failed, stamp};
 
@@ -469,7 +474,7 @@ PairOutcome PairCommitOnce(const std::function<QString()> &work, const QString &
       const bool saved =
           goDbMain.OpenRecordset("Select PjnChtNo From OrvPairJournal" + JournalWhere(key))
               .RecordCount() > 0;
-      if (!saved) return {PairResult::Failed, SaveErrText("PairCommit", e)};
+      if (!saved) return FailedBy("PairCommit", e);
     } catch (const DbError &) {
       pos->Rollback();
       g_unknown = key;

@@ -8,6 +8,7 @@
 #include <QString>
 #include <cstdint>
 #include <functional>
+#include <optional>
 
 #include "chit/sale_savers.h"
 #include "platform/db.h"
@@ -24,6 +25,9 @@ enum class PairResult {
 struct PairOutcome {
   PairResult result = PairResult::Failed;
   QString error;  // Failed: the saver's or the database's error text
+  // Failed by the database after work: the kind of its error (work's own failure is its
+  // caller's to know).
+  std::optional<orv::db::ErrorKind> kind;
   bool saved() const { return result == PairResult::Saved || result == PairResult::CopyPending; }
 };
 

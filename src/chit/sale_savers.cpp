@@ -97,7 +97,7 @@ void ShowFailure(const StepFailure &f) {
 }
 
 QString FailText(const StepFailure &f) {
-  gsSaveErr = orv::chit::SaveErrText(f.label, f.error);
+  orv::chit::SetSaveErr(f.label, f.error);
   glSaveChtNo = 0;
   return gsSaveErr;
 }

@@ -19,9 +19,22 @@ orv::Currency gcOisangTrsNo;
 
 namespace orv::chit {
 
+namespace {
+orv::db::ErrorKind gSaveErrKind = orv::db::ErrorKind::Refused;
+}
+
 QString SaveErrText(const QString &label, long number, const QString &description) {
   return "[" + label + ":" + QString::number(number) + ":" + description + "]";
 }
+
+QString SetSaveErr(const QString &label, const orv::db::DbError &e) {
+  gsSaveErr = SaveErrText(label, e);
+  gSaveErrKind = e.Kind();
+  return gsSaveErr;
+}
+
+orv::db::ErrorKind SaveErrKind() { return gSaveErrKind; }
+void SetSaveErrKind(orv::db::ErrorKind kind) { gSaveErrKind = kind; }
 
 QString WorkMonthSuffix() { return FmtYyMm(giWrkYear, giWrkMonth); }
 QString WorkDateText() { return FmtYmd(giWrkYear, giWrkMonth, giWrkDay, 0, 0); }
@@ -37,6 +50,7 @@ void ResetChitState() {
   ClearEtcChitState();
   ResetReadBackState();
   gsSaveErr.clear();
+  orv::chit::SetSaveErrKind(orv::db::ErrorKind::Refused);
   glSaveChtNo = 0;
   giChitNoSeq = 0;
   giOisangPick = 0;

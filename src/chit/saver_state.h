@@ -23,6 +23,12 @@ QString SaveErrText(const QString &label, long number, const QString &descriptio
 inline QString SaveErrText(const QString &label, const orv::db::DbError &e) {
   return SaveErrText(label, e.Number, e.Description);
 }
+// gsSaveErr of a saver's failed step, with the kind of the failure kept beside it: the
+// text is for the log, the kind for what the cashier is told.
+QString SetSaveErr(const QString &label, const orv::db::DbError &e);
+// The kind of the failure behind gsSaveErr (Refused when none was noted).
+orv::db::ErrorKind SaveErrKind();
+void SetSaveErrKind(orv::db::ErrorKind kind);
 // "name(" + index + ")", the label of a per-line or per-slot step.
 inline QString StepLabel(const char *name, int index) {
   return QString::fromLatin1(name) + "(" + QString::number(index) + ")";

@@ -36,6 +36,44 @@ DbError::DbError(long number, QString description, QString sqlState)
   what_ = (QString::number(Number) + ": " + Description).toUtf8();
 }
 
+DbError::DbError(Engine engine, long number, QString description, QString sqlState)
+    : DbError(number, std::move(description), std::move(sqlState)) {
+  Source = engine;
+}
+
+ErrorKind DbError::Kind() const { return kind_ ? *kind_ : KindOfError(Source, Number, SqlState); }
+
+ErrorKind KindOfError(std::optional<Engine> engine, long number, const QString &sqlState) {
+  if (!engine) {
+    // A connection closed or a server gone silent; the rest are the layer's refusals.
+    return number == kErrNoAnswer || number == kErrNotOpen ? ErrorKind::Unreachable
+                                                           : ErrorKind::Refused;
+  }
+  if (*engine == Engine::SQLite) {
+    // The primary code is the low byte of an extended one (517 BUSY_SNAPSHOT is BUSY).
+    // BUSY and LOCKED: another connection holds the file or the table; PROTOCOL: a race
+    // over WAL's locks that lasted. Disk and I/O errors (IOERR with every extended code,
+    // FULL, CANTOPEN, CORRUPT, READONLY) are the file's own: refused.
+    switch (number < 0 ? 0 : number & 0xFF) {
+      case 5:   // SQLITE_BUSY
+      case 6:   // SQLITE_LOCKED
+      case 15:  // SQLITE_PROTOCOL
+        return ErrorKind::Busy;
+      default:
+        return ErrorKind::Refused;
+    }
+  }
+  // Class 08: the connection failed or broke; the server shutting down or starting.
+  if (sqlState.startsWith(QLatin1String("08")) || sqlState == QLatin1String("57P01") ||
+      sqlState == QLatin1String("57P02") || sqlState == QLatin1String("57P03"))
+    return ErrorKind::Unreachable;
+  // Serialization failure, deadlock, a lock not had in time, no connection left, and the
+  // statement limit, which a save's short statements reach waiting on another's lock.
+  for (const char *busy : {"40001", "40P01", "55P03", "53300", "57014"})
+    if (sqlState == QLatin1String(busy)) return ErrorKind::Busy;
+  return ErrorKind::Refused;
+}
+
 bool DbError::IsUniqueViolation() const {
   // SQLite: SQLITE_CONSTRAINT_PRIMARYKEY, SQLITE_CONSTRAINT_UNIQUE
   return SqlState == "23505" || SqlState == "1555" || SqlState == "2067";
@@ -292,7 +330,8 @@ struct Session {
   void starting(const void *conn) {
     if (depth > 0 && doomed)
       throw DbError(kErrTransactionAborted,
-                    QStringLiteral("트랜잭션이 취소되어 실행할 수 없습니다: ") + doomed->Description);
+                    QStringLiteral("트랜잭션이 취소되어 실행할 수 없습니다: ") + doomed->Description)
+          .SetKind(doomed->Kind());
     for (Joined &j : joined)
       if (j.conn != conn) j.othersRan = true;
   }
@@ -383,7 +422,8 @@ DbError sqliteError(sqlite3 *db) {
   const int code = sqlite3_extended_errcode(db);
   QString desc = QString::fromUtf8(sqlite3_errmsg(db));
   if (desc.isEmpty()) desc = QString::fromUtf8(sqlite3_errstr(code));
-  return DbError(code != 0 ? long(code) : long(kErrGeneric), desc, QString::number(code));
+  return DbError(Engine::SQLite, code != 0 ? long(code) : long(kErrGeneric), desc,
+                 QString::number(code));
 }
 
 // NUMERIC columns keep a money value that is not whole as a double; callers read money
@@ -662,7 +702,7 @@ class SqliteSession : public Session {
     const int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &db_,
                                    SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
     if (rc != SQLITE_OK) {
-      DbError e = db_ ? sqliteError(db_) : DbError(rc, QString::fromUtf8(sqlite3_errstr(rc)));
+      DbError e = db_ ? sqliteError(db_) : DbError(Engine::SQLite, rc, QString::fromUtf8(sqlite3_errstr(rc)), QString::number(rc));
       sqlite3_close_v2(db_);
       db_ = nullptr;
       throw e;
@@ -862,13 +902,16 @@ class AnswerWatch {
 // statement's limit, then graceMs for the server's own time-out to come back.
 class Watched {
  public:
-  Watched(int fd, int limitMs, int graceMs) : on_(fd >= 0), waitMs_(limitMs + graceMs) {
+  Watched(int fd, int limitMs, int graceMs, PGconn *conn = nullptr)
+      : on_(fd >= 0), waitMs_(limitMs + graceMs), conn_(conn) {
     if (on_) AnswerWatch::instance().arm(fd, waitMs_);
   }
   ~Watched() {
     if (on_) AnswerWatch::instance().disarm();
   }
-  // Turns the error of a cut wait into the one that says why.
+  // Turns the error of a cut wait into the one that says why; an error that broke the
+  // link (the server gone, the socket closed) says the server is out of reach, whatever
+  // the driver made of it.
   DbError error(DbError e) {
     if (on_ && AnswerWatch::instance().disarm()) {
       on_ = false;
@@ -877,12 +920,14 @@ class Watched {
                          .arg((waitMs_ + 999) / 1000),
                      e.SqlState);
     }
+    if (conn_ && PQstatus(conn_) == CONNECTION_BAD) e.SetKind(ErrorKind::Unreachable);
     return e;
   }
 
  private:
   bool on_;
   int waitMs_;
+  PGconn *conn_;
 };
 
 DbError fromQt(const QSqlError &e, const QString &sql = {}) {
@@ -893,7 +938,7 @@ DbError fromQt(const QSqlError &e, const QString &sql = {}) {
   if (desc.isEmpty()) desc = e.driverText().trimmed();
   if (desc.isEmpty()) desc = e.text().trimmed();
   if (desc.isEmpty() && !sql.isEmpty()) desc = QStringLiteral("실행 실패: ") + sql.left(200);
-  return DbError(ok && num != 0 ? num : kErrGeneric, desc, code);
+  return DbError(Engine::PostgreSQL, ok && num != 0 ? num : kErrGeneric, desc, code);
 }
 
 void readNames(const QSqlQuery &q, QStringList &names, QHash<QString, int> &index) {
@@ -1072,7 +1117,9 @@ class PgSession : public Session {
                             .arg(lim.statementMs));
     watchQtSqlEnd();
     if (!d.open()) {
+      // The link was never made: to whoever must say why, the server was not reached.
       DbError e = fromQt(d.lastError());
+      e.SetKind(ErrorKind::Unreachable);
       d = QSqlDatabase();
       remove();  // no destructor runs for a throwing constructor
       throw e;
@@ -1307,7 +1354,7 @@ class PgSession : public Session {
 
   void Ping(int limitMs, int graceMs) override {
     settle();  // what was deferred goes first, under the session's own limit
-    Watched w(fd_, limitMs, graceMs);
+    Watched w(fd_, limitMs, graceMs, raw_);
     try {
       run(QStringLiteral("Select 1"));
     } catch (const DbError &e) {
@@ -1321,13 +1368,13 @@ class PgSession : public Session {
       throw DbError(kErrGeneric, QStringLiteral("연결이 행을 읽는 중입니다"));
     const int want = wantedMs();
     if (appliedMs_ != want) {
-      Watched w(fd_, want, wantedGraceMs());
+      Watched w(fd_, want, wantedGraceMs(), raw_);
       QSqlQuery q(db());
       if (!q.exec(QString("SET statement_timeout = %1").arg(want)))
         throw w.error(fromQt(q.lastError()));
       appliedMs_ = want;
     }
-    return Watched(fd_, want, wantedGraceMs());
+    return Watched(fd_, want, wantedGraceMs(), raw_);
   }
   int wantedMs() const { return limitMs > 0 ? limitMs : GetServerLimits().statementMs; }
   int wantedGraceMs() const { return graceMs > 0 ? graceMs : GetServerLimits().graceMs; }
@@ -1365,7 +1412,7 @@ class PgSession : public Session {
     if (desc.isEmpty()) desc = QStringLiteral("실행 실패: ") + sql.left(200);
     bool ok = false;
     const long num = state.toLong(&ok);
-    return DbError(ok && num != 0 ? num : kErrGeneric, desc, state);
+    return DbError(Engine::PostgreSQL, ok && num != 0 ? num : kErrGeneric, desc, state);
   }
 
   // Reads what is left of a COPY and its results, so the connection is idle again.
@@ -1957,7 +2004,8 @@ void Connection::CommitTrans() {
       s.transactionEnded();
     }
     throw DbError(kErrTransactionAborted,
-                  QStringLiteral("트랜잭션이 취소되어 저장하지 못했습니다: ") + why.Description);
+                  QStringLiteral("트랜잭션이 취소되어 저장하지 못했습니다: ") + why.Description)
+        .SetKind(why.Kind());
   }
   if (s.depth > 0) return;
   try {
@@ -2051,7 +2099,7 @@ void Connection::CreateDatabase(const QString &connectionText) {
                              SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     if (rc == SQLITE_OK) rc = sqlite3_exec(db, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);
     if (rc != SQLITE_OK) {
-      DbError e = db ? sqliteError(db) : DbError(rc, QString::fromUtf8(sqlite3_errstr(rc)));
+      DbError e = db ? sqliteError(db) : DbError(Engine::SQLite, rc, QString::fromUtf8(sqlite3_errstr(rc)), QString::number(rc));
       sqlite3_close_v2(db);
       throw e;
     }

@@ -15,21 +15,47 @@
 
 namespace orv::db {
 
+enum class Engine { SQLite, PostgreSQL };
+
+// What a failure means to whoever must tell a person why the work did not land.
+enum class ErrorKind {
+  Busy,         // another session held what the work needed (a lock, a conflict): try again
+  Unreachable,  // the server was not reached, or the link to it broke or went silent
+  Refused,      // the database refused the work (a constraint, a full or failing disk, …)
+};
+
+// The kind of a failure from the code that reported it: SQLite's (extended) result code,
+// PostgreSQL's SQLSTATE, or for no engine the layer's own number (ErrorNumber).
+ErrorKind KindOfError(std::optional<Engine> engine, long number, const QString &sqlState);
+
 // Number and description, as handlers show them ("오류번호 : " … "오류내용 : " …).
 class DbError : public std::exception {
  public:
+  // The layer's own failure (ErrorNumber).
   DbError(long number, QString description, QString sqlState = {});
+  // A failure the engine reported, with its own code.
+  DbError(Engine engine, long number, QString description, QString sqlState);
   long Number;
   QString Description;
   QString SqlState;  // the engine's own code (PostgreSQL SQLSTATE, SQLite result code)
+  std::optional<Engine> Source;  // the engine that reported it; none for the layer's own
   const char *what() const noexcept override { return what_.constData(); }
   // The object a CREATE names exists already.
   bool IsAlreadyExists() const;
   // An insert or update ran into a primary key or unique index.
   bool IsUniqueViolation() const;
+  // Busy, unreachable or refused: from the code, unless the layer knew better.
+  ErrorKind Kind() const;
+  // Where the code does not tell: a link found broken, or an error of the layer's own that
+  // another one caused (a transaction the engine aborted after a failed statement).
+  DbError &SetKind(ErrorKind kind) {
+    kind_ = kind;
+    return *this;
+  }
 
  private:
   QByteArray what_;
+  std::optional<ErrorKind> kind_;
 };
 
 // Error numbers of our own, for failures that do not come from an engine.
@@ -61,8 +87,6 @@ struct ServerLimits {
 // For sessions opened after the call (tests set small limits).
 void SetServerLimits(const ServerLimits &limits);
 ServerLimits GetServerLimits();
-
-enum class Engine { SQLite, PostgreSQL };
 
 // One connection text taken apart. Values may be wrapped in braces to hold ';' or '='.
 struct ConnectionText {

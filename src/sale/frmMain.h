@@ -453,6 +453,8 @@ class frmMain : public QWidget {
   bool RowHasGoods(int32_t row) const;
   // Code entry of a line without goods; false when the key ends without the tail.
   bool EnterCode(KeyCall &k);
+  // Goods of gtGdsCode on the line, then its event row; false when the line was refused
+  // (past the last line, or its event row not written: the line is taken off again).
   bool PutCodeLine(int32_t row, orv::Currency price, bool logLine = true);
   void NewGoodsHandOff(int32_t row);
   bool EnterCustomerBarcode(int32_t row, const QString &code, bool shortCode);

@@ -46,6 +46,20 @@ int Found(const std::function<int()> &lookup, const QString &title = QStringLite
   }
 }
 
+
+// The box of a line refused because its event row could not be written.
+QString LineRefusedText(db::ErrorKind kind) {
+  switch (kind) {
+    case db::ErrorKind::Busy:
+      return QStringLiteral("데이타베이스가 사용중이라 상품을 추가하지 못했습니다. 잠시 후 다시 하세요.");
+    case db::ErrorKind::Unreachable:
+      return QStringLiteral("데이타베이스 서버에 연결할 수 없어 상품을 추가하지 못했습니다.");
+    case db::ErrorKind::Refused:
+      break;
+  }
+  return QStringLiteral("데이타베이스에 기록할 수 없어 상품을 추가하지 못했습니다.");
+}
+
 // The error window of a faulty scanned code.
 void ShowErrDisp(QWidget *parent, const QString &message, const QString &code) {
   gsErrDispMsg = message;
@@ -56,7 +70,9 @@ void ShowErrDisp(QWidget *parent, const QString &message, const QString &code) {
 }  // namespace
 
 // Goods on a line of the code entry, then its event row. Beyond the chit's 150 lines the
-// code is refused and the line stays empty.
+// code is refused and the line stays empty. A line whose event row cannot be written (the
+// database busy or gone) is taken off again and refused in words: a line on the grid is
+// one the day's events hold, and the total the key's tail sums is the grid's.
 bool frmMain::PutCodeLine(int32_t row, Currency price, bool logLine) {
   if (row < 1 || row > kSaleLines) {
     dialogs::Info(QStringLiteral("판매 줄이 150줄을 넘을 수 없습니다."), QStringLiteral("확인요망"));
@@ -68,7 +84,14 @@ bool frmMain::PutCodeLine(int32_t row, Currency price, bool logLine) {
   // A loaded held or delivery chit writes one event of its own, not one per line.
   if (giPosLogOff == 1) return true;
   gsPosLogText = LineText(vaSpread1, row);
-  LogPosEvent(row, 1, gsPosLogText, {}, {});
+  try {
+    LogPosEvent(row, 1, gsPosLogText, {}, {});
+  } catch (const db::DbError &e) {
+    SetGridText(row, ColCode, Grid::kActionDeleteRow);
+    SetGridText(row, ColCode, Grid::kActionActiveCell);
+    ReportError(e, QStringLiteral("상품추가 실패"), LineRefusedText(e.Kind()));
+    return false;
+  }
   return true;
 }
 

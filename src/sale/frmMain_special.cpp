@@ -77,9 +77,7 @@ frmMain::SpecialCodeResult frmMain::EnterSpecialCode(int32_t row, const QString 
     if (v > Currency::Won(1000) && v <= Currency::Won(1999)) {
       if (FindGdsByKeyNo(v, 0) == 0) {
         clearCode(true);
-      } else if (PutGdsRow(row, {})) {
-        if (giPosLogOff != 1) LogPosEvent(row, 1, LineText(g, row), {}, {});
-      } else {
+      } else if (!PutCodeLine(row, {})) {
         clearCode(true);
       }
       return out;

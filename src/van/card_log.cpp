@@ -1,5 +1,15 @@
 #include "van/card_log.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSaveFile>
+
 #include "chit/records.h"
 #include "core/byte_text.h"
 #include "core/globals.h"
@@ -7,6 +17,7 @@
 #include "core/state.h"
 #include "core/values.h"
 #include "platform/clock.h"
+#include "platform/datafolder.h"
 #include "platform/db.h"
 
 int16_t giKzPayKind = 0;
@@ -36,32 +47,190 @@ void MakeCardLogRecord(const QString &text, int16_t kind) {
   r.ClgVanGbn = giSetVan;
 }
 
-void WriteCardLog() {
-  CardLogRec &r = gtCardLog;
-  orv::db::Transaction tx(goDbPos);
+namespace {
+
+// Numbers each row within its day (after what the day holds) and inserts it, inside the
+// caller's transaction. The first `kept` rows come from the keep: one the card log holds
+// already under the number it was given (a run that ended between that commit and the
+// forget) is passed over.
+void InsertCardLogRows(std::vector<CardLogRec> &rows, size_t kept) {
   orv::db::Statement max =
       goDbPos.Prepare(QStringLiteral("Select Max(ClgChtNo) As ClgChtNo From CardLog Where ClgDate = ?"));
-  max.Bind(0, Text(r.ClgDate));
-  orv::db::Recordset rs = max.Query();
-  const int32_t next = rs.Eof() ? 1 : int32_t(NzCur(rs.Field("ClgChtNo")).RoundToInt()) + 1;
   orv::db::Statement ins = goDbPos.Prepare(QStringLiteral(
       "Insert Into CardLog (ClgDate, ClgTime, ClgPosNo, ClgPsnKey, ClgChtNo, ClgData, ClgGbn, "
       "ClgDanID, ClgVanGbn, ClgSss1, ClgSss2, ClgSss3, ClgSss4, ClgSss5) "
       "Values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
-  const QVariantList values = {Text(r.ClgDate), Text(r.ClgTime), int(r.ClgPosNo),
-                               BindCur(r.ClgPsnKey), next, Text(r.ClgData), int(r.ClgGbn),
-                               Text(r.ClgDanID),
-                               int(r.ClgVanGbn), int(r.ClgSss1), int(r.ClgSss2),
-                               int(r.ClgSss3), int(r.ClgSss4), int(r.ClgSss5)};
-  for (int i = 0; i < values.size(); ++i) ins.Bind(i, values[i]);
-  ins.Execute();
-  tx.Commit();
-  r.ClgChtNo = next;
+  orv::db::Statement at;
+  if (kept > 0)
+    at = goDbPos.Prepare(QStringLiteral(
+        "Select ClgTime, ClgPosNo, ClgGbn, ClgData From CardLog Where ClgDate = ? And ClgChtNo = ?"));
+  for (size_t i = 0; i < rows.size(); ++i) {
+    CardLogRec &r = rows[i];
+    if (i < kept && r.ClgChtNo != 0) {
+      at.Bind(0, Text(r.ClgDate));
+      at.Bind(1, r.ClgChtNo);
+      const orv::db::Recordset there = at.Query();
+      if (!there.Eof() && NzStr(there.Field(0)).trimmed() == r.ClgTime.trimmed() &&
+          NzCur(there.Field(1)).RoundToInt() == r.ClgPosNo &&
+          NzCur(there.Field(2)).RoundToInt() == r.ClgGbn &&
+          NzStr(there.Field(3)).trimmed() == r.ClgData.trimmed())
+        continue;
+    }
+    max.Bind(0, Text(r.ClgDate));
+    orv::db::Recordset rs = max.Query();
+    const int32_t next = rs.Eof() ? 1 : int32_t(NzCur(rs.Field("ClgChtNo")).RoundToInt()) + 1;
+    const QVariantList values = {Text(r.ClgDate), Text(r.ClgTime), int(r.ClgPosNo),
+                                 BindCur(r.ClgPsnKey), next, Text(r.ClgData), int(r.ClgGbn),
+                                 Text(r.ClgDanID),
+                                 int(r.ClgVanGbn), int(r.ClgSss1), int(r.ClgSss2),
+                                 int(r.ClgSss3), int(r.ClgSss4), int(r.ClgSss5)};
+    for (int v = 0; v < values.size(); ++v) ins.Bind(v, values[v]);
+    ins.Execute();
+    r.ClgChtNo = next;
+  }
 }
 
-void CardLogRow(const QString &text, int16_t kind) {
+QString KeptPath() { return orv::datafolder::Path(QString::fromLatin1(kCardLogKeptFile)); }
+
+QJsonObject ToJson(const CardLogRec &r) {
+  return {{"ClgDate", r.ClgDate},     {"ClgTime", r.ClgTime},   {"ClgPosNo", int(r.ClgPosNo)},
+          {"ClgChtNo", int(r.ClgChtNo)},
+          {"ClgPsnKey", r.ClgPsnKey.ToPlainText()},             {"ClgData", r.ClgData},
+          {"ClgGbn", int(r.ClgGbn)},  {"ClgDanID", r.ClgDanID}, {"ClgVanGbn", int(r.ClgVanGbn)},
+          {"ClgSss1", int(r.ClgSss1)}, {"ClgSss2", int(r.ClgSss2)}, {"ClgSss3", int(r.ClgSss3)},
+          {"ClgSss4", int(r.ClgSss4)}, {"ClgSss5", int(r.ClgSss5)}};
+}
+
+CardLogRec FromJson(const QJsonObject &o) {
+  CardLogRec r;
+  r.ClgDate = o.value("ClgDate").toString();
+  r.ClgTime = o.value("ClgTime").toString();
+  r.ClgPosNo = int16_t(o.value("ClgPosNo").toInt());
+  r.ClgChtNo = o.value("ClgChtNo").toInt();
+  r.ClgPsnKey = NzCur(o.value("ClgPsnKey").toString());
+  r.ClgData = o.value("ClgData").toString();
+  r.ClgGbn = int16_t(o.value("ClgGbn").toInt());
+  r.ClgDanID = o.value("ClgDanID").toString();
+  r.ClgVanGbn = int16_t(o.value("ClgVanGbn").toInt());
+  r.ClgSss1 = int16_t(o.value("ClgSss1").toInt());
+  r.ClgSss2 = int16_t(o.value("ClgSss2").toInt());
+  r.ClgSss3 = int16_t(o.value("ClgSss3").toInt());
+  r.ClgSss4 = int16_t(o.value("ClgSss4").toInt());
+  r.ClgSss5 = int16_t(o.value("ClgSss5").toInt());
+  return r;
+}
+
+// Written whole or not at all: a temporary file, synced, then renamed over the name, and
+// the folder synced; no rows left takes the file away. The failure in words, or empty.
+QString WriteKept(const std::vector<CardLogRec> &rows) {
+  const QString path = KeptPath();
+  if (rows.empty()) {
+    QFile f(path);
+    return !f.exists() || f.remove() ? QString() : path + ": " + f.errorString();
+  }
+  QJsonArray all;
+  for (const CardLogRec &r : rows) all.append(ToJson(r));
+  const QByteArray bytes = QJsonDocument(all).toJson(QJsonDocument::Compact);
+  QSaveFile f(path);
+  if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.flush() ||
+      ::fsync(f.handle()) != 0 || !f.commit())
+    return path + ": " + f.errorString();
+  const int fd = ::open(QFile::encodeName(QFileInfo(path).absolutePath()).constData(),
+                        O_RDONLY | O_DIRECTORY);
+  if (fd >= 0) {
+    ::fsync(fd);
+    ::close(fd);
+  }
+  return {};
+}
+
+// Forgets rows the card log now holds; left behind, they are passed over next time.
+void ForgetKept() {
+  const QString err = WriteKept({});
+  if (!err.isEmpty()) orv::db::LogFailure(QStringLiteral("카드기록 보관 파일을 지우지 못했습니다: ") + err);
+}
+
+}  // namespace
+
+std::vector<CardLogRec> KeptCardLogRows() {
+  QFile f(KeptPath());
+  if (!f.open(QIODevice::ReadOnly)) return {};
+  const QJsonDocument doc = QJsonDocument::fromJson(f.readAll());
+  if (!doc.isArray()) {
+    orv::db::LogFailure(QStringLiteral("카드기록 보관 파일을 읽지 못했습니다: ") + f.fileName());
+    return {};
+  }
+  std::vector<CardLogRec> rows;
+  for (const QJsonValue &v : doc.array()) rows.push_back(FromJson(v.toObject()));
+  return rows;
+}
+
+bool IsRequestKind(int16_t kind) { return kind == 0 || kind == 10; }
+
+void WriteCardLog() {
+  std::vector<CardLogRec> one{gtCardLog};
+  orv::db::Transaction tx(goDbPos);
+  InsertCardLogRows(one, 0);
+  tx.Commit();
+  gtCardLog.ClgChtNo = one.front().ClgChtNo;
+}
+
+namespace {
+
+// The kept rows (the first `kept` of rows) and any after them into CardLog in one
+// transaction; then the keep is forgotten. Before the commit the keep notes the number each
+// kept row was given, so that a run ending between the commit and the forget writes none
+// twice. Throws DbError; the keep is as before then (with the numbers noted).
+void WriteRowsAfterKept(std::vector<CardLogRec> &rows, size_t kept) {
+  orv::db::Transaction tx(goDbPos);
+  InsertCardLogRows(rows, kept);
+  if (kept > 0) {
+    const QString noted = WriteKept({rows.begin(), rows.begin() + std::ptrdiff_t(kept)});
+    if (!noted.isEmpty()) orv::db::LogFailure(QStringLiteral("카드기록 보관 파일: ") + noted);
+  }
+  tx.Commit();
+  if (kept > 0) ForgetKept();
+}
+
+}  // namespace
+
+CardLogWrite CardLogRow(const QString &text, int16_t kind, QString *why) {
   MakeCardLogRecord(text, kind);
-  WriteCardLog();
+  std::vector<CardLogRec> rows = KeptCardLogRows();
+  const size_t waiting = rows.size();
+  rows.push_back(gtCardLog);
+  QString failure = QStringLiteral("앞선 카드기록이 데이터베이스를 기다립니다");
+  // A request tries every time: nothing goes out without its row (DbError).
+  if (waiting == 0 || IsRequestKind(kind)) {
+    try {
+      WriteRowsAfterKept(rows, waiting);
+      gtCardLog.ClgChtNo = rows.back().ClgChtNo;
+      return CardLogWrite::Written;
+    } catch (const orv::db::DbError &e) {
+      if (IsRequestKind(kind)) throw;
+      failure = e.Description;
+      rows.back().ClgChtNo = 0;  // the number it was given went with the rollback
+    }
+  }
+  const QString kept = WriteKept(rows);
+  if (!kept.isEmpty())
+    throw orv::db::DbError(orv::db::kErrGeneric, QStringLiteral("카드기록을 보관하지 못했습니다: ") + kept +
+                                                     " (" + failure + ")");
+  orv::db::LogFailure(QStringLiteral("카드기록을 보관했습니다: ") + gtCardLog.ClgData + " (" + failure + ")");
+  if (why) *why = failure;
+  return CardLogWrite::Kept;
+}
+
+bool WriteKeptCardLogs() {
+  std::vector<CardLogRec> rows = KeptCardLogRows();
+  if (rows.empty()) return true;
+  try {
+    WriteRowsAfterKept(rows, rows.size());
+  } catch (const orv::db::DbError &e) {
+    orv::db::LogFailure(QStringLiteral("보관한 카드기록을 쓰지 못했습니다: ") + e.Description);
+    return false;
+  }
+  return true;
 }
 
 QString CardLogRequestText(const QString &tag, const QString &amountText) {

@@ -3,8 +3,11 @@
 // when its reply is back and one with the outcome; and the barcode-payment record (KzbCard)
 // that keeps the whole KakaoPay or ZeroPay barcode for a later cancel.
 #include <QString>
+#include <QStringList>
 #include <cstdint>
+#include <vector>
 
+#include "chit/records.h"
 #include "core/currency.h"
 
 // Barcode-payment state shared by the card forms, the scan form and the network branches.
@@ -26,8 +29,41 @@ void MakeCardLogRecord(const QString &text, int16_t kind);
 // Numbers gtCardLog within its day and inserts it on goDbPos, in one transaction.
 // Throws DbError; gtCardLog.ClgChtNo holds the number given.
 void WriteCardLog();
-// MakeCardLogRecord then WriteCardLog.
-void CardLogRow(const QString &text, int16_t kind);
+
+// A reply's row the database does not take waits in this file of the data folder, written
+// whole and synced, until a later row or a save finds the database answering: an exchange
+// that went out is never lost from the card log, a restart between included.
+inline constexpr char kCardLogKeptFile[] = "CardLogKept.json";
+enum class CardLogWrite { Written, Kept };
+// The rows written before a request goes out (0 a card, 10 a cash receipt).
+bool IsRequestKind(int16_t kind);
+// MakeCardLogRecord, then the row into CardLog after the rows kept before it, in one
+// transaction. A request's row that the database does not take throws DbError: nothing may
+// go out unrecorded. Any other row is kept instead (Kept, the error in *why); while rows
+// wait it is kept without trying the database, so that an exchange waits on a busy
+// database once. Throws DbError when a row could be neither written nor kept.
+CardLogWrite CardLogRow(const QString &text, int16_t kind, QString *why = nullptr);
+// The rows kept, oldest first.
+std::vector<CardLogRec> KeptCardLogRows();
+// Writes the kept rows to CardLog in one transaction and forgets them; a row the card log
+// holds already (a run that ended between that commit and the forget) is not written
+// twice. True when none waits any more; a failure goes to the database layer's log.
+// Never throws.
+bool WriteKeptCardLogs();
+
+// What a done approval, cancellation or cash receipt could not write down.
+struct NotKept {
+  QStringList shown;   // what failed, in words, once each ("카드기록 저장", "영수증 출력")
+  QStringList logged;  // each failure with its row or record and its error, for the day's log
+  bool cardLogLost = false;  // a card log row could not even be kept for later
+  bool IsEmpty() const { return logged.isEmpty(); }
+  void Clear() { *this = NotKept{}; }
+  void Add(const QString &words, const QString &detail) {
+    if (!shown.contains(words)) shown << words;
+    logged << detail;
+  }
+};
+inline const QString kCardLogWords = QStringLiteral("카드기록 저장");
 // "tag : " and the last eight digits of the amount text without its commas.
 QString CardLogRequestText(const QString &tag, const QString &amountText);
 

@@ -7,6 +7,8 @@
 #include <QStringList>
 #include <cstdint>
 
+#include "van/card_log.h"
+
 class QCheckBox;
 class QFrame;
 class QGridLayout;
@@ -33,7 +35,7 @@ class CardRequestForm : public QDialog {
   // For the network branches. Once the reply is in, a row that cannot be written is named
   // for the cashier instead of undoing the card.
   void LogRow(const QString &text, int16_t kind);
-  QStringList notKept;
+  NotKept notKept;
   RequestScreen Screen() const;
   // The months box as two digits; the amount box without commas.
   QString Months() const;

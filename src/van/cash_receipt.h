@@ -11,6 +11,7 @@
 #include <cstdint>
 
 #include "core/currency.h"
+#include "van/card_log.h"
 
 class QWidget;
 class SmtReplyState;
@@ -36,7 +37,7 @@ struct CashReceiptResult {
   QString cmitNo;
   QString cmitDate;
   // Card-log rows after the request went out that could not be written.
-  QStringList notKept;
+  NotKept notKept;
 };
 
 enum class CashKind { Issue, Cancel, TooSmall };

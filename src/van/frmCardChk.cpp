@@ -400,7 +400,7 @@ void frmCardChk::RequestCardApproval() {
   std::optional<orv::WaitCursor> busy(std::in_place);
   int16_t result = -1;
   bool sent = false;
-  notKept.clear();
+  notKept.Clear();
   orv::van::SetLastCardAnswer(orv::van::CardAnswer::NotSent);
   // Whatever way the request ends, the wait line goes and a failed request is remembered.
   struct WaitEnd {

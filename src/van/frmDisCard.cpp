@@ -374,7 +374,7 @@ void frmDisCard::CancelCardApproval() {
   CardRequestRecord request;
   std::optional<orv::WaitCursor> busy(std::in_place);
   int16_t outcome = -1;
-  notKept.clear();
+  notKept.Clear();
   const CardRetRec saved = gtCardRet;
   orv::van::SetLastCardAnswer(orv::van::CardAnswer::NotSent);
   try {

@@ -576,14 +576,15 @@ void frmMoneyChk::RecordApproval() {
   try {
     PrintCashReceipt(chkSaup->isChecked() ? 1 : 0, msMoneyTermNo, msMoneyMemberNo);
   } catch (const orv::db::DbError &e) {
-    notKept_ << QStringLiteral("영수증 출력 (") + e.Description + ")";
+    notKept_.Add(QStringLiteral("영수증 출력"), QStringLiteral("영수증 출력 (") + e.Description + ")");
   } catch (const std::exception &e) {
-    notKept_ << QStringLiteral("영수증 출력 (") + QString::fromLocal8Bit(e.what()) + ")";
+    notKept_.Add(QStringLiteral("영수증 출력"),
+                 QStringLiteral("영수증 출력 (") + QString::fromLocal8Bit(e.what()) + ")");
   }
   try {
     AddCashReceiptLog(1, 108, CashReceiptLogText(msMoneyMemberNo), QString(), QString());
   } catch (const orv::db::DbError &e) {
-    notKept_ << QStringLiteral("이벤트 기록 (") + e.Description + ")";
+    notKept_.Add(QStringLiteral("이벤트 기록 저장"), QStringLiteral("이벤트 기록 (") + e.Description + ")");
   }
 }
 

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "core/currency.h"
+#include "van/card_log.h"
 
 class QCheckBox;
 class QFrame;
@@ -75,7 +76,7 @@ class frmMoneyChk : public QDialog {
   void ReportNotKept();
   QLabel *txtiNoSlash, *txtiDateSlash;  // between a count and its length, with a count
   QString loadedCard_;  // the identification number as the load filled it in, cut
-  QStringList notKept_;
+  NotKept notKept_;
   bool keyPreview_ = true;
   bool unloaded_ = false;
 };

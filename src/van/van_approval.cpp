@@ -75,28 +75,36 @@ void KeepBarcode(frmCardChk &form) {
   try {
     WriteKzbBars(giKzPayKind, gtCardRet.CmitDate, gtCardRet.CmitNo, gsKzBarcode);
   } catch (const orv::db::DbError &e) {
-    form.notKept << QStringLiteral("바코드 ") + gsKzBarcode + QStringLiteral(" (") + e.Description + ")";
+    form.notKept.Add(QStringLiteral("바코드 기록 저장"),
+                     QStringLiteral("바코드 ") + gsKzBarcode + QStringLiteral(" (") + e.Description + ")");
   }
 }
 
-bool CardLogRowKept(const QString &text, int16_t kind, QStringList &notKept) {
+bool CardLogRowKept(const QString &text, int16_t kind, NotKept &notKept) {
+  QString why;
   try {
-    CardLogRow(text, kind);
-    return true;
+    if (CardLogRow(text, kind, &why) == CardLogWrite::Written) return true;
   } catch (const orv::db::DbError &e) {
-    notKept << text + QStringLiteral(" (") + e.Description + QStringLiteral(")");
-    return false;
+    why = e.Description;
+    notKept.cardLogLost = true;
   }
+  notKept.Add(kCardLogWords, text + QStringLiteral(" (") + why + QStringLiteral(")"));
+  return false;
 }
 
-void ReportNotKept(const QStringList &notKept, const QString &what, const QString &cmitNo,
+void ReportNotKept(const NotKept &notKept, const QString &what, const QString &cmitNo,
                    orv::Currency gum) {
-  if (notKept.isEmpty()) return;
-  const QString text = QStringLiteral("승인번호 ") + cmitNo + QStringLiteral(", 금액 ") +
-                       FmtAmt(gum, 0) + QStringLiteral(" 의 ") + what +
-                       QStringLiteral(" 되었으나 기록하지 못했습니다: ") +
-                       notKept.join(QStringLiteral(", "));
-  orv::ReportError(text, QStringLiteral("카드기록 실패"));
+  if (notKept.IsEmpty()) return;
+  const QString head = QStringLiteral("승인번호 ") + cmitNo + QStringLiteral(", 금액 ") +
+                       FmtAmt(gum, 0) + QStringLiteral(" 의 ") + what + QStringLiteral(" 되었으나 ");
+  // The cashier reads what was not written in words; the rows' names and the errors go to
+  // the day's log.
+  QString shown = head + QStringLiteral("다음을 하지 못했습니다: ") +
+                  notKept.shown.join(QStringLiteral(", ")) + QStringLiteral(".");
+  if (notKept.shown.contains(kCardLogWords) && !notKept.cardLogLost)
+    shown += QStringLiteral("\r\n카드기록은 보관해 두었다가 데이터베이스가 응답하면 씁니다.");
+  orv::ReportError(head + QStringLiteral("기록하지 못했습니다: ") + notKept.logged.join(QStringLiteral(", ")),
+                   QStringLiteral("카드기록 실패"), shown);
 }
 
 namespace orv::van {

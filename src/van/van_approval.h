@@ -8,6 +8,7 @@
 
 #include "core/currency.h"
 #include "van/card_state.h"
+#include "van/card_log.h"
 
 class frmCardChk;
 class QFrame;
@@ -47,12 +48,14 @@ void AskForSignature(frmCardChk &form);
 // Keeps the barcode of an approved barcode payment; a failure is named after the dialog.
 void KeepBarcode(frmCardChk &form);
 
-// Once a network's reply is in, it decides: a card-log row that cannot be written is added
-// to notKept instead of undoing the card. False when it was not written.
-bool CardLogRowKept(const QString &text, int16_t kind, QStringList &notKept);
-// The one warning (box and daily-log line) that names what was not kept of a done
-// approval or cancellation (what: "승인은" or "취소는"). Nothing when notKept is empty.
-void ReportNotKept(const QStringList &notKept, const QString &what, const QString &cmitNo,
+// Once a network's reply is in, it decides: a card-log row the database does not take is
+// kept for later (CardLogRow) and noted in notKept instead of undoing the card. False when
+// it was not written.
+bool CardLogRowKept(const QString &text, int16_t kind, NotKept &notKept);
+// The one warning that names what was not written of a done approval or cancellation
+// (what: "승인은", "취소는"): the box in words with the approval number and the amount,
+// the day's log with each row's name and error. Nothing when notKept is empty.
+void ReportNotKept(const NotKept &notKept, const QString &what, const QString &cmitNo,
                    orv::Currency gum);
 
 // An approval or a cancellation that the network says went through but that names no

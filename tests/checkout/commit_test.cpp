@@ -259,23 +259,34 @@ TEST_P(CommitTest, EventRowAndLastChitSettings) {
   EXPECT_EQ(rs.Field(4).toString().trimmed(), "12500,20000");
 }
 
-// What the cashier is told a failed save ran into, read from the error the save reached.
+// What the cashier is told a failed save ran into, as the error the save reached says.
 TEST(SaveFaultOf, ALockedDatabaseAndAServerNotReachedAreToldApart) {
+  using orv::db::DbError;
+  using orv::db::Engine;
   const struct {
-    const char *error;
+    DbError error;
     SaveFault fault;
   } cases[] = {
-      {"[PairCommit:5:database is locked]", SaveFault::Busy},
-      {"[gsPanChitInsSql:517:database is locked]", SaveFault::Busy},
-      {"[gsPanChitInsSql:-2147217900:ERROR:  deadlock detected]", SaveFault::Busy},
-      {"[PairCommit:-2147217871:데이터베이스 서버가 10초 동안 응답하지 않습니다]",
+      {DbError(Engine::SQLite, 5, "database is locked", "5"), SaveFault::Busy},
+      {DbError(Engine::SQLite, 517, "database is locked", "517"), SaveFault::Busy},
+      {DbError(Engine::PostgreSQL, 40, "ERROR:  deadlock detected", "40P01"), SaveFault::Busy},
+      {DbError(orv::db::kErrNoAnswer, "데이터베이스 서버가 10초 동안 응답하지 않습니다"),
        SaveFault::Unreachable},
-      {"[SettlePairJournal:8006:server closed the connection unexpectedly]", SaveFault::Unreachable},
-      {"[gsPanChitInsSql:3704:연결이 닫혔습니다]", SaveFault::Unreachable},
-      {"[gsPanChitInsSql:1555:UNIQUE constraint failed: PanChit2403.PctChtNo]", SaveFault::Database},
-      {"[저장오류:disk full]", SaveFault::Database},
+      {DbError(Engine::PostgreSQL, 8006, "server closed the connection unexpectedly", "08006"),
+       SaveFault::Unreachable},
+      {DbError(orv::db::kErrNotOpen, "연결이 닫혔습니다"), SaveFault::Unreachable},
+      {DbError(Engine::SQLite, 1555, "UNIQUE constraint failed: PanChit2403.PctChtNo", "1555"),
+       SaveFault::Database},
+      {DbError(Engine::SQLite, 13, "database or disk is full", "13"), SaveFault::Database},
+      // A disk that fails under SQLite is no server out of reach.
+      {DbError(Engine::SQLite, 8202, "disk I/O error", "8202"), SaveFault::Database},
+      // A transaction aborted by a lock keeps the lock's kind.
+      {DbError(orv::db::kErrTransactionAborted, "트랜잭션이 취소되어 저장하지 못했습니다")
+           .SetKind(orv::db::ErrorKind::Busy),
+       SaveFault::Busy},
   };
-  for (const auto &c : cases) EXPECT_EQ(FaultOfSaveError(QString::fromUtf8(c.error)), c.fault) << c.error;
+  for (const auto &c : cases)
+    EXPECT_EQ(FaultOfSave(c.error), c.fault) << c.error.Description.toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Setups, CommitTest, ::testing::ValuesIn(chittest::kAllSetups),

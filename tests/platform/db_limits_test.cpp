@@ -89,6 +89,7 @@ TEST_F(DbLimits, AServerThatStopsAnsweringEndsTheWaitWithAnError) {
   } catch (const DbError &e) {
     EXPECT_EQ(e.Number, kErrNoAnswer) << e.Description.toStdString();
     EXPECT_EQ(e.Description, QStringLiteral("데이터베이스 서버가 1초 동안 응답하지 않습니다"));
+    EXPECT_EQ(e.Kind(), ErrorKind::Unreachable);
   }
   EXPECT_LT(t.elapsed(), 5000);
   // The session is gone: what follows fails at once instead of waiting again.

@@ -1,4 +1,8 @@
 #include <gtest/gtest.h>
+#include <libpq-fe.h>
+#include <sqlite3.h>
+
+#include <QFile>
 
 #include "platform/db.h"
 #include "test_support.h"
@@ -73,8 +77,12 @@ TEST(ConnectionOpen, RefusedPostgresLoginIsDbError) {
     EXPECT_FALSE(e.Description.isEmpty());
   }
   // Nothing listens on port 1.
-  EXPECT_THROW(c.Open("server=127.0.0.1,1;driver={PostgreSQL};uid=x;pwd=;database=d", 2),
-               DbError);
+  try {
+    c.Open("server=127.0.0.1,1;driver={PostgreSQL};uid=x;pwd=;database=d", 2);
+    ADD_FAILURE() << "opened on a port where nothing listens";
+  } catch (const DbError &e) {
+    EXPECT_EQ(e.Kind(), ErrorKind::Unreachable);
+  }
 }
 
 TEST_P(DbBoth, ExecuteReadAndCaseInsensitiveNames) {
@@ -354,6 +362,147 @@ TEST_P(DbBoth, RowsAffectedCountOnlyChangedRows) {
   EXPECT_EQ(c.Execute("UPDATE t SET v = 5 WHERE k = 99"), 0);
   EXPECT_EQ(c.Execute("CREATE TABLE u (k integer)"), 0);  // not the count of the update before
   EXPECT_EQ(c.Execute("DELETE FROM t"), 3);
+}
+
+// What a failure means to whoever tells the cashier, from each engine's own code: the
+// numbers alone say nothing (SQLite's 8202 is a disk error, PostgreSQL's 08006 a lost link).
+TEST(ErrorKindOf, EachEnginesCodesSayBusyUnreachableOrRefused) {
+  const auto lite = Engine::SQLite, pg = Engine::PostgreSQL;
+  const struct {
+    std::optional<Engine> engine;
+    long number;
+    const char *state;
+    ErrorKind kind;
+  } cases[] = {
+      // SQLite: busy and locked with their extended codes.
+      {lite, 5, "5", ErrorKind::Busy},
+      {lite, 261, "261", ErrorKind::Busy},  // BUSY_RECOVERY
+      {lite, 517, "517", ErrorKind::Busy},  // BUSY_SNAPSHOT
+      {lite, 773, "773", ErrorKind::Busy},  // BUSY_TIMEOUT
+      {lite, 6, "6", ErrorKind::Busy},
+      {lite, 262, "262", ErrorKind::Busy},  // LOCKED_SHAREDCACHE
+      // The file's own failures: disk I/O (FSYNC, DATA, CORRUPTFS), full, unopened, damaged.
+      {lite, 10, "10", ErrorKind::Refused},
+      {lite, 1034, "1034", ErrorKind::Refused},
+      {lite, 8202, "8202", ErrorKind::Refused},
+      {lite, 8458, "8458", ErrorKind::Refused},
+      {lite, 13, "13", ErrorKind::Refused},
+      {lite, 14, "14", ErrorKind::Refused},
+      {lite, 11, "11", ErrorKind::Refused},
+      {lite, 1555, "1555", ErrorKind::Refused},
+      {lite, kErrGeneric, "0", ErrorKind::Refused},
+      // PostgreSQL: the connection class, the server going down or not up yet.
+      {pg, 8006, "08006", ErrorKind::Unreachable},
+      {pg, 8001, "08001", ErrorKind::Unreachable},
+      {pg, kErrGeneric, "08P01", ErrorKind::Unreachable},
+      {pg, kErrGeneric, "57P01", ErrorKind::Unreachable},
+      {pg, kErrGeneric, "57P03", ErrorKind::Unreachable},
+      // Conflicts with other sessions, and the statement limit.
+      {pg, 40001, "40001", ErrorKind::Busy},
+      {pg, kErrGeneric, "40P01", ErrorKind::Busy},
+      {pg, kErrGeneric, "55P03", ErrorKind::Busy},
+      {pg, 57014, "57014", ErrorKind::Busy},
+      {pg, 23505, "23505", ErrorKind::Refused},
+      {pg, 53100, "53100", ErrorKind::Refused},  // disk full
+      {pg, kErrGeneric, "", ErrorKind::Refused},
+      // The layer's own numbers.
+      {std::nullopt, kErrNoAnswer, "", ErrorKind::Unreachable},
+      {std::nullopt, kErrNotOpen, "", ErrorKind::Unreachable},
+      {std::nullopt, kErrGeneric, "", ErrorKind::Refused},
+      {std::nullopt, kErrTransactionAborted, "", ErrorKind::Refused},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(testing::Message() << (c.engine ? int(*c.engine) : -1) << " " << c.number << " "
+                                    << c.state);
+    EXPECT_EQ(KindOfError(c.engine, c.number, c.state), c.kind);
+    const DbError e = c.engine ? DbError(*c.engine, c.number, "x", c.state) : DbError(c.number, "x");
+    EXPECT_EQ(e.Kind(), c.kind);
+  }
+}
+
+namespace {
+
+// Another program's session on the test's database, holding it (SQLite) or the table
+// (PostgreSQL) for writing until it goes.
+class OtherWriter {
+ public:
+  OtherWriter(const QString &text, bool pg, const char *table) {
+    const ConnectionText ct = ParseConnectionText(text);
+    if (pg) {
+      const QByteArray host = ct.host().toUtf8(), port = QByteArray::number(ct.port() > 0 ? ct.port() : 5432),
+                       user = ct.uid.toUtf8(), pwd = ct.pwd.toUtf8(), db = ct.database.toUtf8();
+      const char *keys[] = {"host", "port", "user", "password", "dbname", nullptr};
+      const char *values[] = {host.constData(), port.constData(), user.constData(),
+                              pwd.constData(), db.constData(), nullptr};
+      pg_ = PQconnectdbParams(keys, values, 0);
+      EXPECT_EQ(PQstatus(pg_), CONNECTION_OK) << PQerrorMessage(pg_);
+      for (const QByteArray &sql :
+           {QByteArray("BEGIN"), "LOCK TABLE " + QByteArray(table) + " IN ACCESS EXCLUSIVE MODE"})
+        PQclear(PQexec(pg_, sql.constData()));
+    } else {
+      EXPECT_EQ(sqlite3_open(QFile::encodeName(ct.database).constData(), &lite_), SQLITE_OK);
+      EXPECT_EQ(sqlite3_exec(lite_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+    }
+  }
+  ~OtherWriter() {
+    if (pg_) PQfinish(pg_);
+    if (lite_) sqlite3_close(lite_);
+  }
+
+ private:
+  PGconn *pg_ = nullptr;
+  sqlite3 *lite_ = nullptr;
+};
+
+ErrorKind KindOfFailure(const std::function<void()> &work) {
+  try {
+    work();
+  } catch (const DbError &e) {
+    return e.Kind();
+  }
+  ADD_FAILURE() << "no error";
+  return ErrorKind::Refused;
+}
+
+}  // namespace
+
+// The engines' errors as they come: a lock held elsewhere is busy (and so is the
+// transaction PostgreSQL aborts for it), a duplicate key refused, a session the server
+// ended out of reach.
+TEST_P(DbBoth, ALockElsewhereIsBusyARefusalRefusedAndALostServerUnreachable) {
+  Connection c;
+  c.Open(text_);
+  c.Execute("CREATE TABLE t (k integer PRIMARY KEY)");
+  c.Execute(Pg() ? "SET lock_timeout = 200" : "PRAGMA busy_timeout = 200");
+  {
+    OtherWriter other(text_, Pg(), "t");
+    EXPECT_EQ(KindOfFailure([&] { c.Execute("INSERT INTO t VALUES (1)"); }), ErrorKind::Busy);
+    if (!Pg()) {
+      // SQLite takes the write lock at the begin.
+      EXPECT_EQ(KindOfFailure([&] { c.BeginTrans(); }), ErrorKind::Busy);
+      EXPECT_EQ(c.TransLevel(), 0);
+    } else {
+      c.BeginTrans();
+      EXPECT_EQ(KindOfFailure([&] { c.Execute("INSERT INTO t VALUES (1)"); }), ErrorKind::Busy);
+      // The server gave the transaction up: its commit fails, and says why in kind.
+      try {
+        c.CommitTrans();
+        ADD_FAILURE() << "an aborted transaction committed";
+      } catch (const DbError &e) {
+        EXPECT_EQ(e.Number, kErrTransactionAborted);
+        EXPECT_EQ(e.Kind(), ErrorKind::Busy);
+      }
+    }
+  }
+  c.Execute("INSERT INTO t VALUES (1)");
+  EXPECT_EQ(KindOfFailure([&] { c.Execute("INSERT INTO t VALUES (1)"); }), ErrorKind::Refused);
+  if (!Pg()) return;
+  Connection admin;
+  admin.Open(orvtest::PgServerText());
+  admin.OpenRecordset("SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE datname = " +
+                      SqlText(ParseConnectionText(text_).database));
+  EXPECT_EQ(KindOfFailure([&] { c.OpenRecordset("SELECT k FROM t"); }), ErrorKind::Unreachable);
+  EXPECT_EQ(KindOfFailure([&] { c.OpenRecordset("SELECT k FROM t"); }), ErrorKind::Unreachable);
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, DbBoth, ORV_BOTH_ENGINES);

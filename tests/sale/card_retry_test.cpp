@@ -31,6 +31,7 @@
 #include "sale_screen_fixture.h"
 #include "startup/demo_shop.h"
 #include "van/frmCardChk.h"
+#include "van/card_log.h"
 #include "van/frmDisCard.h"
 #include "van/van_wait.h"
 
@@ -814,6 +815,75 @@ TEST_P(CardRetryTest, AFailedSaveSaysInWordsWhatFailedAndLogsTheError) {
     EXPECT_EQ(giCashSaved, 1) << s.Texts().join(" | ").toStdString();
     EXPECT_EQ(agent_->Journal().size(), ++charges) << "no second charge";
   }
+}
+
+// The POS database taken by another program while the network works on a card payment: the
+// card is approved all the same, the cashier reads in words that its record could not be
+// written (the day's log names the rows), and once the database answers the whole exchange
+// is in the card log.
+TEST_P(CardRetryTest, ACardRecordTheDatabaseRefusesIsKeptAndWrittenOnceItAnswers) {
+  sqlite3 *other = nullptr;
+  const QString file = QDir(dir_->path()).filePath(orv::db::ParseConnectionText(goDbPos.Text()).database);
+  const auto cardRows = [&] {
+    QStringList rows;
+    orv::db::Recordset rs = goDbPos.OpenRecordset("SELECT ClgData FROM CardLog ORDER BY ClgDate, ClgChtNo");
+    for (; !rs.Eof(); rs.MoveNext()) rows << rs.Field(0).toString().trimmed();
+    return rows;
+  };
+  const QStringList before = cardRows();
+  // The agent answers a while after the request reached it; the other program writes then.
+  agent_ = std::make_unique<vantest::SimProcess>("orvvansim-kicc", dir_->path(), "delay=2000\n");
+  ASSERT_NE(agent_->Port(), 0);
+  gsSetServerPort = QString::number(agent_->Port());
+  QTimer takeTheDatabase;
+  QObject::connect(&takeTheDatabase, &QTimer::timeout, [&] {
+    if (other || Requests("D1").isEmpty()) return;
+    ASSERT_EQ(sqlite3_open(QFile::encodeName(file).constData(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+  });
+  Ring();
+  goDbPos.Execute("PRAGMA busy_timeout = 300");  // the wait before "locked", short
+  takeTheDatabase.start(10);
+  {
+    dialogs::Script s;
+    PayByF3(s);
+    takeTheDatabase.stop();
+    ASSERT_NE(other, nullptr);
+    sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+    QString box;
+    for (const auto &shown : s.Log())
+      if (shown.title == QStringLiteral("카드기록 실패")) box = shown.text;
+    ASSERT_FALSE(box.isEmpty()) << s.Texts().join(" | ").toStdString();
+    for (const QString &part : {QStringLiteral("40000001"), QStringLiteral("900"),
+                                QStringLiteral("승인은 되었으나"), QStringLiteral("카드기록 저장"),
+                                QStringLiteral("데이터베이스가 응답하면 씁니다")})
+      EXPECT_TRUE(box.contains(part)) << box.toStdString();
+    EXPECT_FALSE(box.contains("WinHttpOpenPOST")) << box.toStdString();
+    EXPECT_TRUE(LogText().contains("WinHttpOpenPOST_OutRet_Ok"));
+  }
+  EXPECT_EQ(giCashSaved, 0);
+  EXPECT_EQ(agent_->Journal().size(), 1);
+  // The request's row went in before the request; the reply's wait.
+  EXPECT_EQ(cardRows().size(), before.size() + 1);
+  EXPECT_TRUE(QFile::exists(dir_->filePath(QString::fromLatin1(kCardLogKeptFile))));
+
+  // The retry books the approval; the database answers and takes the rows kept, in order.
+  dialogs::Script s;
+  s.OnForm("frmPrintOnOff", [](QWidget &w) { static_cast<frmPrintOnOff &>(w).ChoosePrintOff(); });
+  s.OnForm("frmCash", [](QWidget &w) {
+    QApplication::processEvents();
+    Press(&w, Qt::Key_F3);
+  });
+  Press(main_, Qt::Key_Return);
+  EXPECT_EQ(giCashSaved, 1) << s.Texts().join(" | ").toStdString();
+  EXPECT_EQ(agent_->Journal().size(), 1) << "no second charge";
+  const QStringList after = cardRows();
+  ASSERT_EQ(after.size(), before.size() + 3) << after.join(" | ").toStdString();
+  EXPECT_TRUE(after[before.size()].startsWith("WinHttpOpenPOST : "));
+  EXPECT_EQ(after.mid(before.size() + 1),
+            QStringList({"WinHttpOpenPOST_OutRet", "WinHttpOpenPOST_OutRet_Ok"}));
+  EXPECT_FALSE(QFile::exists(dir_->filePath(QString::fromLatin1(kCardLogKeptFile))));
 }
 
 // A sale shrunk on the sale screen below the approval its failed save kept: whichever key

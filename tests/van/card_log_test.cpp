@@ -1,10 +1,16 @@
 // The card log and the barcode record on both engines.
 #include <gtest/gtest.h>
 
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
 #include "chit/records.h"
 #include "core/globals.h"
 #include "core/pos_settings.h"
 #include "core/state.h"
+#include "platform/datafolder.h"
 #include "platform/clock.h"
 #include "platform/db.h"
 #include "schema/tables.h"
@@ -74,6 +80,52 @@ TEST_P(CardLogDb, BarcodeRecordTrimsKeepsApostrophesAndRefusesASecondRow) {
   EXPECT_EQ(ReadKzbBars(1, "20240105", "1"), "AB'CD");
   QString again = "X";
   EXPECT_THROW(WriteKzbBars(2, "20240105", "12345678", again), orv::db::DbError);
+}
+
+// A reply's rows the database does not take wait in the data folder, in order, and go in
+// with the next request's row once it answers; a request's row is never kept: nothing may go
+// out unrecorded. A kept row the card log holds already is not written twice.
+TEST_P(CardLogDb, RowsTheDatabaseDoesNotTakeWaitAndGoInOnceItAnswers) {
+  orv::clock::SetFixed(QDateTime(QDate(2024, 1, 5), QTime(9, 0, 0)));
+  EXPECT_EQ(CardLogRow("request", 0), CardLogWrite::Written);
+  const QString text = goDbPos.Text();
+  goDbPos.Close();
+  QString why;
+  EXPECT_EQ(CardLogRow("reply", 1, &why), CardLogWrite::Kept);
+  EXPECT_FALSE(why.isEmpty());
+  EXPECT_THROW(CardLogRow("refused request", 0), orv::db::DbError);
+  goDbPos.Open(text);
+  // A reply's row waits behind it without trying the database.
+  EXPECT_EQ(CardLogRow("reply 2", 2), CardLogWrite::Kept);
+  std::vector<CardLogRec> kept = KeptCardLogRows();
+  ASSERT_EQ(kept.size(), 2u);
+  EXPECT_EQ(kept[1].ClgData, "reply 2");
+  EXPECT_EQ(kept[1].ClgGbn, 2);
+
+  // The run before ended between the commit of the first kept row, under the number the
+  // keep noted, and the forget.
+  gtCardLog = kept[0];
+  WriteCardLog();
+  QFile keep(orv::datafolder::Path(kCardLogKeptFile));
+  ASSERT_TRUE(keep.open(QIODevice::ReadOnly));
+  QJsonArray rows = QJsonDocument::fromJson(keep.readAll()).array();
+  keep.close();
+  QJsonObject first = rows[0].toObject();
+  first["ClgChtNo"] = gtCardLog.ClgChtNo;
+  rows[0] = first;
+  ASSERT_TRUE(keep.open(QIODevice::WriteOnly));
+  keep.write(QJsonDocument(rows).toJson());
+  keep.close();
+
+  EXPECT_EQ(CardLogRow("next request", 0), CardLogWrite::Written);
+  EXPECT_EQ(gtCardLog.ClgChtNo, 4);
+  EXPECT_EQ(Data(1), "request");
+  EXPECT_EQ(Data(2), "reply");
+  EXPECT_EQ(Data(3), "reply 2");
+  EXPECT_EQ(Data(4), "next request");
+  EXPECT_EQ(Data(5), "<none>");
+  EXPECT_TRUE(KeptCardLogRows().empty());
+  EXPECT_TRUE(WriteKeptCardLogs());
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, CardLogDb, ORV_BOTH_ENGINES);

@@ -233,8 +233,10 @@ TEST_F(FdkCancel, RowsThatCannotBeWrittenAfterTheReplyAreNamedNotUndone) {
   ASSERT_EQ(s.Log().size(), 1);
   EXPECT_EQ(s.Log()[0].title, "카드기록 실패");
   EXPECT_TRUE(s.Log()[0].text.contains("30000001"));
-  EXPECT_TRUE(s.Log()[0].text.contains("FDK_WIN4POS_Execute_Ok"));
+  EXPECT_TRUE(s.Log()[0].text.contains(QStringLiteral("카드기록 저장"))) << s.Log()[0].text.toStdString();
+  EXPECT_FALSE(s.Log()[0].text.contains("FDK_WIN4POS_Execute_Ok"));
   EXPECT_EQ(LogTexts(), QStringList{"FDK_WIN4POS : 00015000"});
+  EXPECT_EQ(KeptCardLogRows().size(), 2u);
 
   // When the request row cannot be written, nothing goes out.
   goDbPos.Execute("Drop Trigger NoReplyRows");
@@ -248,6 +250,14 @@ TEST_F(FdkCancel, RowsThatCannotBeWrittenAfterTheReplyAreNamedNotUndone) {
   EXPECT_EQ(s.Log()[0].title, "승인취소실패");
   EXPECT_TRUE(gtCardRet.CardNo.isEmpty());
   EXPECT_EQ(giCardOk, 0);
+
+  // Once the card log takes rows again, the first cancellation's reply rows go in after its
+  // request.
+  goDbPos.Execute("Drop Trigger NoRows");
+  EXPECT_TRUE(WriteKeptCardLogs());
+  EXPECT_EQ(LogTexts(), (QStringList{"FDK_WIN4POS : 00015000", "FDK_WIN4POS_OutRet",
+                                     "FDK_WIN4POS_Execute_Ok"}));
+  EXPECT_TRUE(KeptCardLogRows().empty());
 }
 
 TEST_F(FdkCancel, CollectionScreenTypesTheApprovalAndEnterInTheDateStarts) {
