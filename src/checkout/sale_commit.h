@@ -44,8 +44,10 @@ SaveFault FaultOfSave(long number, const QString &text);
 // The same from a saver's "[name:number:text]" (a text without a number: number 0).
 SaveFault FaultOfSaveError(const QString &error);
 // The cashier's box of a save that did not land: what failed, in words, and that the sale
-// stays on the sale screen. No error number or statement: those go to the day's log.
-QString SaveFailureText(SaveFault fault);
+// stays on the sale screen; of a return (returnedChit, as the cashier types it after Del),
+// that the screen was emptied and how the return is made again. No error number or
+// statement: those go to the day's log.
+QString SaveFailureText(SaveFault fault, const QString &returnedChit = {});
 
 // Receivables of a trade partner: its check flag and limit into giTrsMisuCheck and
 // gcTrsMisuLimit, and its balance of the work month.

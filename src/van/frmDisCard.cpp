@@ -452,6 +452,7 @@ void frmDisCard::CancelCardApproval() {
     orv::van::SetLastCardAnswer(orv::van::CardAnswer::Approved);
     giCardOk = 1;
     gtCardRet.Gum = Currency::FromRaw(-NzCur(AmountText()).raw());
+    if (onCancelled) onCancelled(gtCardRet);
     accept();
     ReportNotKept(notKept, QStringLiteral("취소는"), gtCardRet.CmitNo, gtCardRet.Gum);
     return;

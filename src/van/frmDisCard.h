@@ -4,6 +4,7 @@
 // the payment screen for a return (the approval comes fixed) and by the collection screen
 // (the cashier types it); the opener moves its own focus when the form returns.
 #include <cstdint>
+#include <functional>
 
 #include "core/card_ret.h"
 #include "core/currency.h"
@@ -23,6 +24,10 @@ class frmDisCard : public CardRequestForm {
   int16_t miSignNeed = 0;
   int16_t miSignState = 0;
   orv::Currency mcCardGum, mcCardVat, mcCardSvc;
+  // Set by the opener: called with the cancellation the moment the network gives it, before
+  // anything that can hold the form (a box), so that the opener writes the refund down while
+  // nothing else holds the till.
+  std::function<void(const CardRetRec &cancel)> onCancelled;
 
   void Form_Activate();
   // Runs the cancellation unless one runs already.
