@@ -19,6 +19,15 @@ QString Refunded(const CardMoneyRec &r) {
               : QStringLiteral("  카드번호 ") + MaskCardNo(r.card.CardNo.trimmed()));
 }
 
+// A return's refund that is this card result, never a collection's.
+const CardMoneyRec *RefundOf(const CardRetRec &card) {
+  for (const CardMoneyRec &r : chit::CardMoney())
+    if (r.kind == CardMoneyKind::Refund && r.place == CardPlace::Return &&
+        chit::SameCardMoney(r.card, card))
+      return &r;
+  return nullptr;
+}
+
 }  // namespace
 
 QString RefundOwner(const QString &chitDate, int32_t chitNo) {
@@ -34,7 +43,7 @@ const CardMoneyRec *KeptRefund(const QString &owner, const CardRetRec &sale) {
         r.cancelsNo == sale.CmitNo.trimmed() && r.cancelsDate == sale.CmitDate.trimmed() &&
         r.card.MeipCode.trimmed() == sale.MeipCode.trimmed())
       return &r;
-  return chit::FindCardMoney(sale, CardMoneyKind::Refund);
+  return RefundOf(sale);
 }
 
 QString KeepRefund(const QString &owner, const CardRetRec &sale, CardRetRec cancel,
@@ -43,7 +52,7 @@ QString KeepRefund(const QString &owner, const CardRetRec &sale, CardRetRec canc
   // Each company's total nets in the closing only under the company of the sale it cancels.
   cancel.MeipCode = sale.MeipCode;
   cancel.MeipName = sale.MeipName;
-  if (const CardMoneyRec *had = chit::FindCardMoney(cancel, CardMoneyKind::Refund)) return had->id;
+  if (const CardMoneyRec *had = RefundOf(cancel)) return had->id;
   CardMoneyRec rec;
   rec.id = chit::CardRequestInFlight();  // the answer takes the place of its request
   rec.kind = CardMoneyKind::Refund;

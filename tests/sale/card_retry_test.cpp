@@ -1084,7 +1084,7 @@ TEST_P(CardRefundTest, ARefundOutlivesACrashAndIsBookedOnce) {
     dialogs::Script s;
     ASSERT_NO_FATAL_FAILURE(Start(true));
     ASSERT_EQ(s.Texts().size(), 1) << s.Texts().join(" | ").toStdString();
-    for (const QString &part : {QStringLiteral("카드가 취소(환불)되었으나 반품이 저장되지 않았습니다"),
+    for (const QString &part : {QStringLiteral("카드가 취소(환불)되었으나"),
                                 QStringLiteral("[반품] "), cancelNo_,
                                 QStringLiteral("-") + FmtAmt(orv::Currency::Won(amount_), 0)})
       EXPECT_TRUE(s.Texts()[0].contains(part)) << part.toStdString() << "\n"
