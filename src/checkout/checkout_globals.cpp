@@ -13,7 +13,6 @@ int16_t giMoneyFormBusy = 0;
 orv::Currency gcTotSu;
 QString gsSetBFDate;
 int32_t goSetBFChtNo = 0;
-KeptCancelRec gtKeptCancel;
 std::array<int16_t, 5> giCstPointUpSelt{};
 std::array<int16_t, 5> giCstPointUpMulti{};
 std::array<int16_t, 5> giCstPointUpAdd{};
@@ -41,7 +40,6 @@ void ResetCheckoutState() {
   gsSetBFDate.clear();
   goSetBFChtNo = 0;
   orv::checkout::ResetKeptApprovals();
-  gtKeptCancel = {};
   giCstPointUpSelt = giCstPointUpMulti = giCstPointUpAdd = giCstPointUpCnt = {};
   giTrsMisuCheck = 0;
   gcTrsMisuLimit = {};

@@ -25,16 +25,6 @@ extern orv::Currency gcTotSu;        // total quantity of the sale's goods lines
 // The last saved chit (terminal settings "gsSetBFDate", "goSetBFChtNo").
 extern QString gsSetBFDate;
 extern int32_t goSetBFChtNo;
-// A card cancellation of a return whose save failed: the retry of the same return pays with
-// it instead of cancelling the card a second time.
-struct KeptCancelRec {
-  QString chitDate;        // the returned chit (yyyymmdd) and its number
-  int32_t chitNo = 0;
-  QString cancelledCmitNo;  // the approval that was cancelled
-  CardRetRec cancel;        // the cancellation: its approval number, date, negative amount
-  bool IsSet() const { return !cancel.CmitNo.isEmpty(); }
-};
-extern KeptCancelRec gtKeptCancel;
 
 // Grade rules of the point accrual, index = customer grade 0..4.
 extern std::array<int16_t, 5> giCstPointUpSelt;

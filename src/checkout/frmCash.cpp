@@ -14,6 +14,7 @@
 #include "checkout/checkout_globals.h"
 #include "checkout/frmPrintOnOff.h"
 #include "checkout/kept_approval.h"
+#include "checkout/kept_refund.h"
 #include "customer/cst_chit.h"
 #include "checkout/money_ops.h"
 #include "checkout/pay_calc.h"
@@ -1097,14 +1098,21 @@ void frmCash::CardRoad(int16_t kind, CardCall from) {
         return;
       }
       mcCardGum = gtCardRet.Gum;
-      const KeptCancelRec &k = gtKeptCancel;
-      if (k.IsSet() && k.chitDate == gsOldChtDate && k.chitNo == glOldChtNo &&
-          k.cancelledCmitNo == gtCardRet.CmitNo) {
-        // The card was refunded by the failed save of this same return: no second request.
-        gtCardRet = k.cancel;
+      const CardRetRec sale = gtCardRet;
+      const QString owner = ReturnOwner();
+      if (const orv::chit::CardMoneyRec *kept = orv::checkout::KeptRefund(owner, sale)) {
+        if (kept->state == orv::chit::CardMoneyState::Saving) {
+          // A save whose outcome is unknown may hold it: neither booked nor asked again.
+          dlg::MsgBox(orv::checkout::RefundInDoubtText(*kept), dlg::kExclamation,
+                      QStringLiteral("카드승인 확인"));
+          CloseScreen();
+          return;
+        }
+        // The card was refunded for this return before, and no chit holds it: no second request.
+        gtCardRet = kept->card;
         giCardOk = 1;
+        refundId_ = kept->id;
       } else {
-        const CardRetRec sale = gtCardRet;
         gtCardRet.CardNo.clear();
         ShowCardForm("frmDisCard");
         if (CardApproved()) {
@@ -1112,7 +1120,8 @@ void frmCash::CardRoad(int16_t kind, CardCall from) {
           // each company's total nets in the closing.
           gtCardRet.MeipCode = sale.MeipCode;
           gtCardRet.MeipName = sale.MeipName;
-          cancelMade_ = {gsOldChtDate, glOldChtNo, sale.CmitNo, gtCardRet};
+          // Written when the form had it; a form that did not say so is written now.
+          refundId_ = orv::checkout::KeepRefund(owner, sale, gtCardRet, msWrkDate);
         }
       }
     }
@@ -1147,7 +1156,12 @@ void frmCash::ShowCardForm(const char *name) {
     };
     form.reset(f);
   } else if (n == "frmDisCard") {
-    form.reset(new frmDisCard(this));
+    auto *f = new frmDisCard(this);
+    // The refund is written down before the form's own boxes can hold the till.
+    f->onCancelled = [this, sale = gtCardRet](const CardRetRec &cancel) {
+      refundId_ = orv::checkout::KeepRefund(ReturnOwner(), sale, cancel, msWrkDate);
+    };
+    form.reset(f);
   } else {
     form.reset(new frmCardOK(this));
   }
@@ -1524,6 +1538,9 @@ std::optional<QLineEdit *> frmCash::TrySave(Currency cardGum) {
     req.withCustomer = !gtCstCode.CcdKey.IsZero();
     req.visit = ac.visit;
     orv::checkout::HoldSaleApprovalInSave();
+    // The return chit holds the refund (its card number is the cancellation's): the save that
+    // lands it removes the record.
+    if (!refundId_.isEmpty()) orv::chit::HoldInNextSave(refundId_);
     const CommitResult res = CommitSaleChit(req);
     if (!res.saved) {
       FailSave(res.error, res.fault);
@@ -1540,19 +1557,29 @@ std::optional<QLineEdit *> frmCash::TrySave(Currency cardGum) {
   return std::nullopt;
 }
 
+QString frmCash::ReturnOwner() const {
+  return giChtEditMode == 2 ? orv::checkout::RefundOwner(gsOldChtDate, glOldChtNo) : QString();
+}
+
 void frmCash::FailSave(QString error, SaveFault fault) {
-  if (cancelMade_.IsSet()) {
-    gtKeptCancel = cancelMade_;
-    const QString line = QStringLiteral("반품 저장 실패, 카드취소 보관: 전표 ") + cancelMade_.chitDate + "-" +
-                         QString::number(cancelMade_.chitNo) + QStringLiteral(" 원승인번호 ") +
-                         cancelMade_.cancelledCmitNo + QStringLiteral(" 취소승인번호 ") +
-                         cancelMade_.cancel.CmitNo + " " + cancelMade_.cancel.CmitDate +
-                         QStringLiteral(" 금액 ") + FmtAmt(cancelMade_.cancel.Gum, 0);
-    TryWriteLog(9, line);  // the box below names the cancellation too
-  }
+  // A return leaves the sale screen empty: the box says how to make it again.
+  const QString returned =
+      giChtEditMode == 2 ? orv::checkout::ChitAsTyped(gsOldChtDate, glOldChtNo, msWrkDate) : QString();
   // The cashier reads what failed in words; the error and its statement go to the log.
-  QString shown = SaveFailureText(fault);
-  if (!gtCardRet.CmitNo.isEmpty()) {
+  QString shown = SaveFailureText(fault, returned);
+  const orv::chit::CardMoneyRec *refund =
+      refundId_.isEmpty() ? nullptr : orv::chit::FindCardMoney(refundId_);
+  if (refund) {
+    const QString cancel = QStringLiteral("취소승인번호 ") + refund->card.CmitNo.trimmed() + " " +
+                           refund->card.CmitDate.trimmed() + QStringLiteral(" 금액 ") +
+                           FmtAmt(refund->card.Gum, 0);
+    const QString kept =
+        (refund->owner.isEmpty() ? QString() : QStringLiteral("반품 전표 ") + refund->owner + " ") +
+        QStringLiteral("원승인번호 ") + refund->cancelsNo + " " + cancel;
+    TryWriteLog(9, QStringLiteral("반품 저장 실패, 카드취소 보관: ") + kept);
+    shown += QStringLiteral("\r\n") + orv::checkout::RefundNotSavedText(*refund);
+    error += QStringLiteral("  ") + kept;
+  } else if (!gtCardRet.CmitNo.isEmpty()) {
     const QString approval = QStringLiteral("카드승인번호 : ") + gtCardRet.CmitNo +
                              QStringLiteral("  승인금액 : ") + FmtAmt(gtCardRet.Gum, 0);
     shown += QStringLiteral("\r\n") + approval;
@@ -1627,7 +1654,6 @@ void frmCash::FinishSale(const VisitWrite &) {
   const Currency c = h.PctCGum;
   ClearSaleRecords();
   orv::checkout::SaleSaved();
-  gtKeptCancel = {};
   gcJumsuGum = {};
   gcMoneyChkGum = {};
   giOisangPick = 0;

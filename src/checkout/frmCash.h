@@ -160,12 +160,15 @@ class frmCash : public QDialog {
   // A save that did not land: the screen closes and says in words what failed, naming a
   // card approval taken; error goes to the day's log.
   void FailSave(QString error, orv::checkout::SaveFault fault);
+  // The returned chit a refund of this screen belongs to: empty unless the return recalled it.
+  QString ReturnOwner() const;
   QList<QLineEdit *> TenderBoxes() const;
 
   QPointer<orv::serial::Port> poleDisplay_;
   OneMoaCalls oneMoa_;
-  // The cancellation this return's card tender made; kept by FailSave when the save fails.
-  KeptCancelRec cancelMade_;
+  // The refund of this return's card tender, its record's id (chit/card_money.h): the save
+  // holds it, a failed save names it.
+  QString refundId_;
   int miPayGbn = 0;
   bool closed_ = false;
   bool loaded_ = false;

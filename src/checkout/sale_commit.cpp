@@ -105,22 +105,31 @@ SaveFault FaultOfSave(orv::db::ErrorKind kind) {
   return SaveFault::Database;
 }
 
-QString SaveFailureText(SaveFault fault) {
-  const QString kept = QStringLiteral("\r\n판매는 판매 화면에 그대로 있습니다.");
+QString SaveFailureText(SaveFault fault, const QString &returnedChit) {
+  const bool back = !returnedChit.isEmpty();
+  // A return leaves the sale screen empty: it is made again from Del.
+  const QString what = back ? QStringLiteral("반품을") : QStringLiteral("판매를");
+  const QString again = QStringLiteral("반품을 다시 하세요: Del, 전표번호 ") + returnedChit +
+                        QStringLiteral(", 거래취소.");
+  const QString kept = back ? QStringLiteral("\r\n판매 화면은 비워졌습니다. ")
+                            : QStringLiteral("\r\n판매는 판매 화면에 그대로 있습니다.");
   switch (fault) {
     case SaveFault::CreditChitMissing:
       return QStringLiteral("외상전표를 찾을수없습니다.");
     case SaveFault::OutcomeUnknown:
-      return QStringLiteral("메인 저장 여부를 확인할 수 없습니다.") + kept;
+      return QStringLiteral("메인 저장 여부를 확인할 수 없습니다.") + kept +
+             (back ? QStringLiteral("반품이 저장되었을 수 있습니다.") : QString());
     case SaveFault::Busy:
-      return QStringLiteral("판매를 저장하지 못했습니다: 다른 작업이 데이터베이스를 쓰고 있습니다.") +
-             kept + QStringLiteral(" 잠시 후 다시 저장하세요.");
+      return what + QStringLiteral(" 저장하지 못했습니다: 다른 작업이 데이터베이스를 쓰고 있습니다.") +
+             kept + (back ? QStringLiteral("잠시 후 ") + again : QStringLiteral(" 잠시 후 다시 저장하세요."));
     case SaveFault::Unreachable:
-      return QStringLiteral("판매를 저장하지 못했습니다: 데이터베이스 서버에 연결할 수 없습니다.") + kept;
+      return what + QStringLiteral(" 저장하지 못했습니다: 데이터베이스 서버에 연결할 수 없습니다.") + kept +
+             (back ? again : QString());
     case SaveFault::Database:
       break;
   }
-  return QStringLiteral("판매를 저장하지 못했습니다: 데이터베이스에 기록할 수 없습니다.") + kept;
+  return what + QStringLiteral(" 저장하지 못했습니다: 데이터베이스에 기록할 수 없습니다.") + kept +
+         (back ? again : QString());
 }
 
 CommitResult CommitSaleChit(const CommitRequest &req) {

@@ -43,8 +43,10 @@ CommitResult CommitSaleChit(const CommitRequest &req);
 SaveFault FaultOfSave(orv::db::ErrorKind kind);
 inline SaveFault FaultOfSave(const orv::db::DbError &e) { return FaultOfSave(e.Kind()); }
 // The cashier's box of a save that did not land: what failed, in words, and that the sale
-// stays on the sale screen. No error number or statement: those go to the day's log.
-QString SaveFailureText(SaveFault fault);
+// stays on the sale screen; of a return (returnedChit, as the cashier types it after Del),
+// that the screen was emptied and how the return is made again. No error number or
+// statement: those go to the day's log.
+QString SaveFailureText(SaveFault fault, const QString &returnedChit = {});
 
 // Receivables of a trade partner: its check flag and limit into giTrsMisuCheck and
 // gcTrsMisuLimit, and its balance of the work month.

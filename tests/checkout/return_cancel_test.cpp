@@ -2,6 +2,7 @@
 // the cancellation, another chit's return asks the card network again.
 #include "cash_form_fixture.h"
 
+#include "chit/card_money.h"
 #include "chit/pair_commit.h"
 #include "chit/read_back.h"
 #include "checkout/checkout_globals.h"
@@ -23,6 +24,14 @@ void RecallForReturn(int32_t chitNo) {
   gcOldChtCard = W(-4500);
   gsOldChtDate = "20240310";
   glOldChtNo = chitNo;
+}
+
+// The refunds no chit holds.
+QList<orv::chit::CardMoneyRec> Refunds() {
+  QList<orv::chit::CardMoneyRec> out;
+  for (const orv::chit::CardMoneyRec &r : orv::chit::CardMoney())
+    if (r.kind == orv::chit::CardMoneyKind::Refund) out << r;
+  return out;
 }
 
 // Both engines: the retry reads and writes the same month tables on each.
@@ -55,8 +64,10 @@ TEST_P(ReturnCancelTest, AFailedReturnKeepsItsCancellationForTheSameChitOnly) {
     EXPECT_TRUE(s.Texts()[0].contains("-4,500"));
   }
   EXPECT_EQ(giCashSaved, 0);
-  EXPECT_EQ(gtKeptCancel.cancelledCmitNo, "OLD1");
-  EXPECT_EQ(gtKeptCancel.cancel.CmitNo, "C91");
+  ASSERT_EQ(Refunds().size(), 1);
+  EXPECT_EQ(Refunds()[0].cancelsNo, "OLD1");
+  EXPECT_EQ(Refunds()[0].owner, "20240310-7");
+  EXPECT_EQ(Refunds()[0].card.CmitNo, "C91");
   orv::chit::SetPairStepHook({});
 
   // The same return recalled again: saved with the kept cancellation, no second request.
@@ -71,7 +82,7 @@ TEST_P(ReturnCancelTest, AFailedReturnKeepsItsCancellationForTheSameChitOnly) {
   EXPECT_EQ(requests, 1);
   EXPECT_EQ(giCashSaved, 1);
   EXPECT_EQ(Count(goDbMain, "PanChit2403", "PctCmitNo='C91' And PctCard=-4500"), 1);
-  EXPECT_FALSE(gtKeptCancel.IsSet()) << "a saved chit ends the kept cancellation";
+  EXPECT_TRUE(Refunds().isEmpty()) << "a saved chit ends the kept cancellation";
 
   // Another chit's return after a failed one: its own request.
   orv::chit::SetPairStepHook([](const char *step) {

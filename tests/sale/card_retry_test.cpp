@@ -25,6 +25,7 @@
 #include "chit/pair_commit.h"
 #include "core/daily_log.h"
 #include "core/pos_settings.h"
+#include "core/text_format.h"
 #include "platform/codepage.h"
 #include "platform/db.h"
 #include "platform/grid.h"
@@ -1362,6 +1363,387 @@ TEST_P(CardRetryTest, AnEarlierChitWithTheSameNumberNeverHoldsAKeptApproval) {
   EXPECT_TRUE(s.Texts()[0].contains(r.card.CmitNo)) << s.Texts()[0].toStdString();
   EXPECT_EQ(KeptFiles(), 1);
 }
+
+// ---------------------------------------------------------------- a return's refund
+
+enum class RefundSetup { Online, Offline, OnServer };
+
+// A card chit returned as the cashier does: Del, the chit number, 거래취소, and F2 in "신용카드
+// 취소". Online the demo's 171210 (13,900, 비씨 0001), on its SQLite files or with the main
+// database on the PostgreSQL server; offline, where the POS database holds only its own
+// chits, a card sale of 900 saved offline first.
+class CardRefundTest : public CardSaleTest, public ::testing::WithParamInterface<RefundSetup> {
+ protected:
+  void SetUp() override {
+    CardSaleTest::SetUp();
+    if (GetParam() == RefundSetup::OnServer) {
+      ORV_REQUIRE_PG();
+      const QString pg = orvtest::NewPgDatabase();
+      QString error;
+      ASSERT_TRUE(orv::demo::LoadDemoInto(pg, saletest::ShopFile(), &error)) << error.toStdString();
+      LoadPosSettings();
+      gsSetMainDB = pg;
+      ASSERT_TRUE(SavePosSettings());
+      saletest::ResetAll();
+    }
+    ASSERT_NO_FATAL_FAILURE(Start());
+    if (GetParam() != RefundSetup::Offline) return;
+    Ring();
+    {
+      dialogs::Script s;
+      PayByF3(s);
+      ASSERT_EQ(giCashSaved, 1) << s.Texts().join(" | ").toStdString();
+    }
+    orv::db::Recordset rs = goDbMain.OpenRecordset(
+        "SELECT PctChtNo, PctCDComNo FROM PanChit" + Yymm() + " WHERE PctCmitNo='40000001'");
+    ASSERT_EQ(rs.RecordCount(), 1);
+    chitNo_ = QString::number(rs.Field("PctChtNo").toInt());
+    company_ = rs.Field("PctCDComNo").toString();
+    amount_ = 900;
+    approval_ = "40000001";
+    cancelNo_ = "40000002";
+  }
+  static QString Yymm() {
+    const QDate d = orv::clock::Now().date();
+    return QString("%1").arg((d.year() % 100) * 100 + d.month(), 4, 10, QChar('0'));
+  }
+  void Start(bool callerScript = false) {
+    StartSale(GetParam() == RefundSetup::Offline, callerScript);
+    if (GetParam() == RefundSetup::OnServer) {
+      ASSERT_EQ(goDbMain.engine(), orv::db::Engine::PostgreSQL);
+    }
+  }
+  // The return chits: on the working database and its POS copy.
+  int ReturnChits(const QString &where = "1=1") {
+    const QString yymm = Yymm();
+    const QString all = QStringLiteral("PctCard=-%1 And ").arg(amount_) + where;
+    const int main = goDbMain.OpenRecordset("SELECT PctChtNo FROM PanChit" + yymm + " WHERE " + all).RecordCount();
+    const int pos = goDbPos.OpenRecordset("SELECT PctChtNo FROM PanChitT" + yymm + " WHERE " + all).RecordCount();
+    EXPECT_EQ(main, pos) << "the working database and the POS copy";
+    return main;
+  }
+  static QList<orv::chit::CardMoneyRec> Refunds() {
+    QList<orv::chit::CardMoneyRec> out;
+    for (const orv::chit::CardMoneyRec &r : orv::chit::CardMoney())
+      if (r.kind == orv::chit::CardMoneyKind::Refund) out << r;
+    return out;
+  }
+  // What a test does along the return's road.
+  struct Along {
+    std::function<void()> screenUp;    // the payment screen up, before its card road
+    std::function<void()> cancelled;   // the card form had the cancellation, before it returns
+    std::function<void()> screenDone;  // the payment screen's road over, before the sale screen's
+  };
+  // Del, the chit number and 거래취소 by the keys to the control with the focus; the return's payment
+  // screen presses its own card key as it comes up, and "신용카드 취소" is answered with F2.
+  void ReturnTheCardChit(dialogs::Script &s, const Along &along = {}) {
+    s.OnForm("frmDisCard", [along](QWidget &w) {
+      auto &f = static_cast<frmDisCard &>(w);
+      QApplication::setActiveWindow(&f);
+      Press(&f, Qt::Key_F2);
+      if (along.cancelled) along.cancelled();
+      if (f.isVisible()) static_cast<QDialog &>(f).reject();
+    });
+    s.OnForm("frmMsgBox", [](QWidget &w) { static_cast<QDialog &>(w).reject(); });
+    s.OnForm("frmCash", [along](QWidget &w) {
+      if (along.screenUp) along.screenUp();
+      QApplication::processEvents();  // its first activation runs the card road
+      if (along.screenDone) along.screenDone();
+      if (w.isVisible()) static_cast<QDialog &>(w).reject();
+    });
+    s.OnForm("frmPrintOnOff", [](QWidget &w) { static_cast<frmPrintOnOff &>(w).ChoosePrintOff(); });
+    Press(main_, Qt::Key_Delete);
+    ASSERT_EQ(QApplication::focusWidget(), main_->txtChtNoX);
+    Type(chitNo_);
+    Press(main_, Qt::Key_Return);
+    ASSERT_EQ(QApplication::focusWidget(), main_->cmdSave);
+    ASSERT_TRUE(main_->ChtWrite1Opt->isChecked()) << "거래취소";
+    giCashSaved = 0;
+    Press(main_, Qt::Key_Space);
+  }
+  // The return whose save fails at the main commit, the refund files counted when the card
+  // form had the cancellation and at the commit.
+  void ReturnAndFail(dialogs::Script &s) {
+    orv::chit::SetPairStepHook([this](const char *step) {
+      if (QLatin1String(step) != QLatin1String("main-commit")) return;
+      filesAtCommit_ = KeptFiles();
+      throw orv::db::DbError(orv::db::kErrGeneric, "disk full");
+    });
+    Along along;
+    along.cancelled = [this] { filesAtForm_ = KeptFiles(); };
+    ReturnTheCardChit(s, along);
+    orv::chit::SetPairStepHook({});
+  }
+  // The failed save's one box: the words of the fault, the return to make again, the refund.
+  void ExpectRefundBox(const dialogs::Script &s, const QString &words) {
+    ASSERT_EQ(s.Texts().size(), 1) << s.Texts().join(" | ").toStdString();
+    const QString box = s.Texts()[0];
+    for (const QString &part :
+         {words, QStringLiteral("반품을 저장하지 못했습니다"), QStringLiteral("판매 화면은 비워졌습니다"),
+          QStringLiteral("Del, 전표번호 %1, 거래취소").arg(chitNo_),
+          QStringLiteral("카드는 취소(환불)되었습니다: 취소승인번호 ") + cancelNo_ +
+              QStringLiteral("  취소금액 -") + FmtAmt(orv::Currency::Won(amount_), 0),
+          QStringLiteral("카드를 다시 취소하지 않습니다")})
+      EXPECT_TRUE(box.contains(part)) << part.toStdString() << "\n" << box.toStdString();
+    EXPECT_FALSE(box.contains(QStringLiteral("판매 화면에 그대로"))) << box.toStdString();
+    EXPECT_EQ(main_->vaSpread1->CellValue(1, ColCode), "") << "the screen is empty, as said";
+    EXPECT_EQ(giCashSaved, 0);
+  }
+  // A sale of one 900 paid in cash.
+  void SellForCash() {
+    Ring();
+    dialogs::Script s;
+    s.OnForm("frmPrintOnOff", [](QWidget &w) { static_cast<frmPrintOnOff &>(w).ChoosePrintOff(); });
+    s.OnForm("frmCash", [](QWidget &w) {
+      QApplication::processEvents();
+      Press(&w, Qt::Key_F2);
+      Press(&w, Qt::Key_Return);
+      if (w.isVisible()) Press(&w, Qt::Key_Return);
+      if (w.isVisible()) static_cast<QDialog &>(w).reject();
+    });
+    Press(main_, Qt::Key_Return);
+    ASSERT_EQ(giCashSaved, 1) << s.Texts().join(" | ").toStdString();
+  }
+  // The return made again books the refund once: no second cancellation, the chit holds the
+  // cancellation under the sale's card company, and the record is gone.
+  void ExpectBookedOnce() {
+    {
+      dialogs::Script s;
+      ReturnTheCardChit(s);
+      ASSERT_EQ(giCashSaved, 1) << s.Texts().join(" | ").toStdString();
+    }
+    EXPECT_EQ(Requests("D4").size(), 1) << "no second cancellation";
+    EXPECT_EQ(ReturnChits(), 1);
+    EXPECT_EQ(ReturnChits(QStringLiteral("PctCmitNo='%1' And PctCDComNo='%2'").arg(cancelNo_, company_)), 1);
+    EXPECT_TRUE(Refunds().isEmpty());
+    EXPECT_EQ(KeptFiles(), 0);
+  }
+
+  // The chit returned: its number, amount, approval and card company; the cancellation's number.
+  QString chitNo_ = "171210";
+  int amount_ = 13900;
+  QString approval_ = "30000091", company_ = "0001", cancelNo_ = "40000001";
+  int filesAtForm_ = -1;
+};
+
+// The refund is on disk before the save commits and named in the failed save's box with how
+// to book the return; the return made again books it, failing again it stays, a cash sale
+// saved meanwhile leaves it, and the last try books it once without a second cancellation.
+TEST_P(CardRefundTest, AFailedReturnKeepsItsRefundUntilTheReturnIsBookedOnce) {
+  {
+    dialogs::Script s;
+    ReturnAndFail(s);
+    ASSERT_EQ(Requests("D4").size(), 1);
+    EXPECT_TRUE(Requests("D4")[0].contains(approval_)) << Requests("D4")[0].toStdString();
+    ExpectRefundBox(s, QStringLiteral("데이터베이스에 기록할 수 없습니다"));
+  }
+  EXPECT_EQ(filesAtForm_, 1) << "written before the card form returned";
+  EXPECT_EQ(filesAtCommit_, 1) << "written before the commit";
+  ASSERT_EQ(Refunds().size(), 1);
+  const orv::chit::CardMoneyRec r = Refunds()[0];
+  EXPECT_EQ(r.place, orv::chit::CardPlace::Return);
+  EXPECT_EQ(r.state, orv::chit::CardMoneyState::Kept);
+  EXPECT_EQ(r.owner, orv::clock::Now().toString("yyyyMMdd") + "-" + chitNo_);
+  EXPECT_EQ(r.cancelsNo, approval_);
+  EXPECT_EQ(r.card.CmitNo, cancelNo_);
+  EXPECT_EQ(r.card.Gum, orv::Currency::Won(-amount_));
+  EXPECT_EQ(r.card.MeipCode, company_) << "the sale's card company";
+  EXPECT_EQ(ReturnChits(), 0);
+  EXPECT_TRUE(LogText().contains(QStringLiteral("반품 저장 실패, 카드취소 보관"))) << LogText().toStdString();
+
+  // Made again and failing again, on a database another program holds where it can: the
+  // refund pays it, no second cancellation, and it stays kept.
+  {
+    sqlite3 *other = nullptr;
+    dialogs::Script s;
+    QString words = QStringLiteral("데이터베이스에 기록할 수 없습니다");
+    if (goDbMain.engine() == orv::db::Engine::SQLite) {
+      const QString file = QDir(dir_->path()).filePath(orv::db::ParseConnectionText(goDbMain.Text()).database);
+      goDbMain.Execute("PRAGMA busy_timeout = 300");  // the wait before "locked", short
+      words = QStringLiteral("다른 작업이 데이터베이스를 쓰고 있습니다");
+      // Held while the payment screen runs: the sale screen around it would go offline.
+      auto lock = [&] {
+        ASSERT_EQ(sqlite3_open(QFile::encodeName(file).constData(), &other), SQLITE_OK);
+        ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+      };
+      auto unlock = [&] {
+        sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+        sqlite3_close(other);
+      };
+      Along along;
+      along.screenUp = lock;
+      along.screenDone = unlock;
+      ReturnTheCardChit(s, along);
+    } else {
+      ReturnAndFail(s);
+    }
+    ExpectRefundBox(s, words);
+  }
+  EXPECT_EQ(Requests("D4").size(), 1) << "no second cancellation";
+  ASSERT_EQ(Refunds().size(), 1);
+  EXPECT_EQ(Refunds()[0].state, orv::chit::CardMoneyState::Kept);
+  EXPECT_EQ(KeptFiles(), 1);
+  EXPECT_EQ(ReturnChits(), 0);
+
+  ASSERT_NO_FATAL_FAILURE(SellForCash());
+  EXPECT_EQ(Refunds().size(), 1) << "another sale saved leaves the refund";
+  EXPECT_EQ(KeptFiles(), 1);
+
+  ExpectBookedOnce();
+}
+
+// Killed after the failed save: the next start names the refund, the return made again books
+// it once without a second cancellation, and the start after says nothing more.
+TEST_P(CardRefundTest, ARefundOutlivesACrashAndIsBookedOnce) {
+  {
+    dialogs::Script s;
+    ReturnAndFail(s);
+  }
+  ASSERT_EQ(Requests("D4").size(), 1);
+  ASSERT_EQ(KeptFiles(), 1);
+  Crash();
+  {
+    dialogs::Script s;
+    ASSERT_NO_FATAL_FAILURE(Start(true));
+    ASSERT_EQ(s.Texts().size(), 1) << s.Texts().join(" | ").toStdString();
+    for (const QString &part : {QStringLiteral("카드가 취소(환불)되었으나"),
+                                QStringLiteral("[반품] "), cancelNo_,
+                                QStringLiteral("-") + FmtAmt(orv::Currency::Won(amount_), 0)})
+      EXPECT_TRUE(s.Texts()[0].contains(part)) << part.toStdString() << "\n"
+                                               << s.Texts()[0].toStdString();
+  }
+  ASSERT_EQ(Refunds().size(), 1);
+  ExpectBookedOnce();
+  Crash();
+  dialogs::Script s;
+  ASSERT_NO_FATAL_FAILURE(Start(true));
+  EXPECT_TRUE(s.Texts().isEmpty()) << s.Texts().join(" | ").toStdString();
+}
+
+// The main database goes away during the return's commit: whether the return chit landed is
+// unknown, so the return made again before it is known neither books the refund nor cancels
+// the card again; the next start finds the chit not saved, names the refund, and the return
+// made again books it once.
+TEST_P(CardRefundTest, ARefundWhoseSaveIsInDoubtWaitsForTheNextStart) {
+  if (GetParam() == RefundSetup::Offline) GTEST_SKIP() << "offline the two halves are one transaction";
+  const QString mainText = goDbMain.Text();
+  {
+    dialogs::Script s;
+    s.ExpectAllUsed(false);
+    orv::chit::SetPairStepHook([](const char *step) {
+      if (QLatin1String(step) == QLatin1String("main-commit")) goDbMain.Close();
+    });
+    // Back once the save is over, before the sale screen asks it again, which would take the
+    // till offline.
+    Along along;
+    along.screenDone = [&] { goDbMain.Open(mainText); };
+    ReturnTheCardChit(s, along);
+    orv::chit::SetPairStepHook({});
+    ASSERT_GE(s.Texts().size(), 1);
+    for (const QString &part : {QStringLiteral("메인 저장 여부를 확인할 수 없습니다"),
+                                QStringLiteral("카드는 취소(환불)되었습니다: 취소승인번호 ") + cancelNo_,
+                                QStringLiteral("메인 데이타베이스에 연결된 다음 시작 때 확인합니다")})
+      EXPECT_TRUE(s.Texts()[0].contains(part)) << s.Texts()[0].toStdString();
+    EXPECT_EQ(s.Texts().size(), 1) << s.Texts().join(" | ").toStdString();
+  }
+  ASSERT_EQ(giOnLine, 1);
+  ASSERT_EQ(Refunds().size(), 1);
+  EXPECT_EQ(Refunds()[0].state, orv::chit::CardMoneyState::Saving);
+  {
+    dialogs::Script s;
+    s.OnForm("frmDisCard", [](QWidget &w) {
+      ADD_FAILURE() << "the card cancelled again";
+      static_cast<QDialog &>(w).reject();
+    });
+    ReturnTheCardChit(s);
+    ASSERT_EQ(s.Texts().size(), 1) << s.Texts().join(" | ").toStdString();
+    EXPECT_TRUE(s.Texts()[0].contains(QStringLiteral("저장 결과를 알 수 없는")) &&
+                s.Texts()[0].contains(cancelNo_))
+        << s.Texts()[0].toStdString();
+  }
+  EXPECT_EQ(giCashSaved, 0);
+  EXPECT_EQ(Requests("D4").size(), 1);
+  EXPECT_EQ(ReturnChits(), 0);
+
+  Crash();
+  {
+    dialogs::Script s;
+    ASSERT_NO_FATAL_FAILURE(Start(true));
+    ASSERT_EQ(s.Texts().size(), 1) << s.Texts().join(" | ").toStdString();
+    EXPECT_TRUE(s.Texts()[0].contains(QStringLiteral("[반품] ")) && s.Texts()[0].contains(cancelNo_))
+        << s.Texts()[0].toStdString();
+  }
+  ASSERT_EQ(Refunds().size(), 1);
+  EXPECT_EQ(Refunds()[0].state, orv::chit::CardMoneyState::Kept);
+  ExpectBookedOnce();
+}
+
+// The goods of a card chit recalled by its approval (6000) and paid back with F3 stay on the
+// sale screen when the save fails: the box says so and names the refund, and the retry books
+// the refund without cancelling the cancellation.
+TEST_P(CardRefundTest, ARecallByApprovalWhoseSaveFailsIsPaidByItsRefund) {
+  auto recall = [this] {
+    Type(QStringLiteral("6000"));
+    Press(main_, Qt::Key_Return);
+    ASSERT_EQ(QApplication::focusWidget(), main_->txtCommitNo);
+    Type(approval_);
+    Press(main_, Qt::Key_Return);
+  };
+  ASSERT_NO_FATAL_FAILURE(recall());
+  {
+    dialogs::Script s;
+    CancelByF2(s);
+    s.OnForm("frmCash", [](QWidget &w) {
+      QApplication::processEvents();
+      Press(&w, Qt::Key_F3);
+      if (w.isVisible()) static_cast<QDialog &>(w).reject();
+    });
+    orv::chit::SetPairStepHook([](const char *step) {
+      if (QLatin1String(step) == QLatin1String("main-commit"))
+        throw orv::db::DbError(orv::db::kErrGeneric, "disk full");
+    });
+    Press(main_, Qt::Key_Return);
+    orv::chit::SetPairStepHook({});
+    ASSERT_EQ(s.Texts().size(), 1) << s.Texts().join(" | ").toStdString();
+    for (const QString &part : {QStringLiteral("판매는 판매 화면에 그대로 있습니다"),
+                                QStringLiteral("카드는 취소(환불)되었습니다: 취소승인번호 ") + cancelNo_})
+      EXPECT_TRUE(s.Texts()[0].contains(part)) << s.Texts()[0].toStdString();
+  }
+  ASSERT_EQ(Requests("D4").size(), 1);
+  ASSERT_EQ(Refunds().size(), 1);
+  EXPECT_EQ(Refunds()[0].cancelsNo, approval_);
+  EXPECT_NE(main_->vaSpread1->CellValue(1, ColCode), "") << "the goods stay";
+
+  dialogs::Script s;
+  s.OnForm("frmDisCard", [](QWidget &w) {
+    ADD_FAILURE() << "the card cancelled again";
+    static_cast<QDialog &>(w).reject();
+  });
+  s.OnForm("frmPrintOnOff", [](QWidget &w) { static_cast<frmPrintOnOff &>(w).ChoosePrintOff(); });
+  s.OnForm("frmCash", [](QWidget &w) {
+    QApplication::processEvents();
+    Press(&w, Qt::Key_F3);
+    if (w.isVisible()) static_cast<QDialog &>(w).reject();
+  });
+  Press(main_, Qt::Key_Return);
+  EXPECT_EQ(giCashSaved, 1) << s.Texts().join(" | ").toStdString();
+  EXPECT_EQ(Requests("D4").size(), 1);
+  EXPECT_EQ(ReturnChits(QStringLiteral("PctCmitNo='%1' And PctCDComNo='%2'").arg(cancelNo_, company_)), 1);
+  EXPECT_TRUE(Refunds().isEmpty());
+  EXPECT_EQ(KeptFiles(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Setups, CardRefundTest,
+                         ::testing::Values(RefundSetup::Online, RefundSetup::Offline,
+                                           RefundSetup::OnServer),
+                         [](const auto &info) {
+                           switch (info.param) {
+                             case RefundSetup::Offline: return "Offline";
+                             case RefundSetup::OnServer: return "OnServer";
+                             default: return "Online";
+                           }
+                         });
+
 
 INSTANTIATE_TEST_SUITE_P(Modes, CardRetryTest, ::testing::Bool(),
                          [](const auto &info) { return info.param ? "Offline" : "Online"; });

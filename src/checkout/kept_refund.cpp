@@ -1,0 +1,94 @@
+#include "checkout/kept_refund.h"
+
+#include "core/application.h"
+#include "core/text_format.h"
+
+namespace orv::checkout {
+
+namespace {
+
+using chit::CardMoneyKind;
+using chit::CardMoneyRec;
+using chit::CardPlace;
+
+QString Refunded(const CardMoneyRec &r) {
+  return QStringLiteral("카드는 취소(환불)되었습니다: 취소승인번호 ") + r.card.CmitNo.trimmed() +
+         QStringLiteral("  취소금액 ") + FmtAmt(r.card.Gum, 0) +
+         (r.card.CardNo.trimmed().isEmpty()
+              ? QString()
+              : QStringLiteral("  카드번호 ") + MaskCardNo(r.card.CardNo.trimmed()));
+}
+
+// A return's refund that is this card result, never a collection's.
+const CardMoneyRec *RefundOf(const CardRetRec &card) {
+  for (const CardMoneyRec &r : chit::CardMoney())
+    if (r.kind == CardMoneyKind::Refund && r.place == CardPlace::Return &&
+        chit::SameCardMoney(r.card, card))
+      return &r;
+  return nullptr;
+}
+
+}  // namespace
+
+QString RefundOwner(const QString &chitDate, int32_t chitNo) {
+  if (chitNo == 0) return {};
+  return chitDate.trimmed() + QLatin1Char('-') + QString::number(chitNo);
+}
+
+const CardMoneyRec *KeptRefund(const QString &owner, const CardRetRec &sale) {
+  // An approval is cancelled once: a road that does not know the chit matches any.
+  for (const CardMoneyRec &r : chit::CardMoney())
+    if (r.kind == CardMoneyKind::Refund && r.place == CardPlace::Return &&
+        (r.owner == owner || r.owner.isEmpty() || owner.isEmpty()) &&
+        r.cancelsNo == sale.CmitNo.trimmed() && r.cancelsDate == sale.CmitDate.trimmed() &&
+        r.card.MeipCode.trimmed() == sale.MeipCode.trimmed())
+      return &r;
+  return RefundOf(sale);
+}
+
+QString KeepRefund(const QString &owner, const CardRetRec &sale, CardRetRec cancel,
+                   const QString &wrkDate) {
+  if (cancel.CmitNo.trimmed().isEmpty()) return {};
+  // Each company's total nets in the closing only under the company of the sale it cancels.
+  cancel.MeipCode = sale.MeipCode;
+  cancel.MeipName = sale.MeipName;
+  if (const CardMoneyRec *had = RefundOf(cancel)) return had->id;
+  CardMoneyRec rec;
+  rec.id = chit::CardRequestInFlight();  // the answer takes the place of its request
+  rec.kind = CardMoneyKind::Refund;
+  rec.place = CardPlace::Return;
+  rec.card = cancel;
+  rec.wrkDate = wrkDate;
+  rec.owner = owner;
+  rec.cancelsNo = sale.CmitNo.trimmed();
+  rec.cancelsDate = sale.CmitDate.trimmed();
+  const QString error = chit::WriteCardMoney(rec);
+  if (!error.isEmpty())
+    ReportError(QStringLiteral("카드취소를 파일에 보관하지 못했습니다.\r\n") + Refunded(rec) + "\r\n" +
+                    error,
+                QStringLiteral("카드승인 확인"));
+  return rec.id;
+}
+
+QString RefundInDoubtText(const CardMoneyRec &refund) {
+  return QStringLiteral("이 반품의 카드취소는 저장 결과를 알 수 없는 반품에 기록되었을 수 있습니다.\r\n") +
+         Refunded(refund) +
+         QStringLiteral("\r\n메인 데이타베이스에 연결된 다음 시작 때 확인합니다. "
+                        "그 전에는 이 전표를 반품하지 마세요.");
+}
+
+QString RefundNotSavedText(const CardMoneyRec &refund) {
+  if (refund.state == chit::CardMoneyState::Saving)
+    return Refunded(refund) +
+           QStringLiteral("\r\n반품이 저장되었는지 메인 데이타베이스에 연결된 다음 시작 때 확인합니다.");
+  return Refunded(refund) +
+         QStringLiteral("\r\n다시 하는 반품은 이 취소로 기록하고 카드를 다시 취소하지 않습니다.");
+}
+
+QString ChitAsTyped(const QString &chitDate, int32_t chitNo, const QString &workDate) {
+  if (chitDate.trimmed() == workDate.trimmed() || chitDate.size() != 8)
+    return QString::number(chitNo);
+  return chitDate.mid(2) + QLatin1Char('-') + QString::number(chitNo);
+}
+
+}  // namespace orv::checkout

@@ -1,0 +1,45 @@
+#pragma once
+// A return's card refund that no chit holds yet, as the payment screen deals with it: the card
+// network cancelled the returned sale's approval and the return chit is not saved (the save
+// failed, the program went down). It is a record of chit/card_money.h (kind Refund, place
+// Return, owned by the returned chit), written the moment the cancellation form has the
+// network's yes. The return of the same chit and approval made again books it instead of
+// cancelling the card a second time, whatever was saved meanwhile and across restarts; the
+// pair commit that saves the return chit removes it.
+#include <QString>
+#include <cstdint>
+
+#include "chit/card_money.h"
+#include "core/card_ret.h"
+
+namespace orv::checkout {
+
+// The owner of the refund of a return: the returned chit (yyyymmdd, number) when the return
+// recalled it (Del); empty for a sale whose goods were recalled by their card approval.
+QString RefundOwner(const QString &chitDate, int32_t chitNo);
+
+// The refund kept for owner's return (or for a return of no known chit) cancelling sale, the
+// approval the recall read, under its card company; else the refund that sale itself is (a
+// return kept on the sale screen after its failed save holds its refund); null without one.
+const chit::CardMoneyRec *KeptRefund(const QString &owner, const CardRetRec &sale);
+
+// The network cancelled sale for owner's return: the refund is written at once (over the
+// request it answers), booked under the sale's card company. Its record's id; a refund kept
+// already is not written twice. A file that cannot be written is said with the
+// cancellation's number (the refund is kept in memory all the same).
+QString KeepRefund(const QString &owner, const CardRetRec &sale, CardRetRec cancel,
+                   const QString &wrkDate);
+
+// A save whose outcome is unknown may have booked the refund: neither paid with nor asked
+// again until the next start settles it. The box that says so, for the payment screen.
+QString RefundInDoubtText(const chit::CardMoneyRec &refund);
+
+// The failed save's lines of the return whose refund is kept: the card was refunded (the
+// cancellation's number and amount), and how the return is booked with it.
+QString RefundNotSavedText(const chit::CardMoneyRec &refund);
+
+// The returned chit as the cashier types it after Del: the number alone on the work day,
+// "yymmdd-number" on another.
+QString ChitAsTyped(const QString &chitDate, int32_t chitNo, const QString &workDate);
+
+}  // namespace orv::checkout
