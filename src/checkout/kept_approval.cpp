@@ -191,10 +191,10 @@ Told TellLines(const QStringList &damaged, bool requests) {
     const QString line = PlaceText(r) + Named(r);
     if (r.kind == CardMoneyKind::Request) {
       if (requests) asked << line;
-    } else if (r.kind == CardMoneyKind::Refund) {
-      refunds << line;
     } else if (r.state == CardMoneyState::Saving) {
       saving << line;
+    } else if (r.kind == CardMoneyKind::Refund) {
+      refunds << line;
     } else if (r.state == CardMoneyState::CancelUnknown) {
       doubt << line;
       told.cancellable << r;
@@ -213,7 +213,7 @@ Told TellLines(const QStringList &damaged, bool requests) {
   section(QStringLiteral("취소를 보냈으나 응답이 없어 취소 여부를 알 수 없는 승인이 있습니다 "
                          "(결제에 쓰지 않습니다. 다시 취소하거나 카드사에 확인하세요):"),
           doubt);
-  section(QStringLiteral("저장 중에 끝나 메인 데이타베이스에 저장되었을 수 있는 승인이 있습니다 "
+  section(QStringLiteral("저장 중에 끝나 메인 데이타베이스에 저장되었을 수 있는 카드기록이 있습니다 "
                          "(메인 데이타베이스에 연결되면 확인합니다. 취소하거나 결제에 쓰지 마세요):"),
           saving);
   section(QStringLiteral("카드가 취소(환불)되었으나 전표가 저장되지 않았습니다 "
