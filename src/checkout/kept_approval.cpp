@@ -289,6 +289,18 @@ class ReturnLikeState {
 
 }  // namespace
 
+QString KeepAnswer(KeptApprovalRec rec) {
+  rec.id = chit::CardRequestInFlight();  // the answer takes the place of its request
+  const QString error = chit::WriteCardMoney(rec);
+  if (!error.isEmpty())
+    ReportError((rec.kind == CardMoneyKind::Refund
+                     ? QStringLiteral("카드취소를 파일에 보관하지 못했습니다.\r\n")
+                     : QStringLiteral("카드승인을 파일에 보관하지 못했습니다.\r\n")) +
+                    Named(rec) + "\r\n" + error,
+                kTitle);
+  return rec.id;
+}
+
 bool HasKeptApproval() { return !CardMoney().isEmpty(); }
 
 const CardRetRec *SaleApproval() {
@@ -307,17 +319,12 @@ void KeepApproval(const CardRetRec &approval, const QString &wrkDate) {
     }
   }
   CardMoneyRec rec;
-  rec.id = chit::CardRequestInFlight();  // the answer takes the place of its request
   rec.kind = CardMoneyKind::Approval;
   rec.place = CardPlace::Sale;
   rec.card = approval;
   rec.wrkDate = wrkDate;
   rec.ofTheScreen = true;
-  const QString error = chit::WriteCardMoney(rec);
-  if (!error.isEmpty())
-    ReportError(QStringLiteral("카드승인을 파일에 보관하지 못했습니다.\r\n") + Named(rec) + "\r\n" +
-                    error,
-                kTitle);
+  KeepAnswer(rec);
 }
 
 void HoldSaleApprovalInSave() {

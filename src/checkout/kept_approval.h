@@ -17,6 +17,10 @@ namespace orv::checkout {
 
 using KeptApprovalRec = orv::chit::CardMoneyRec;
 
+// Writes the record of a network's answer over the request it answers (the one in flight)
+// and keeps it; a file that cannot be written is reported with the money named. Its id.
+QString KeepAnswer(KeptApprovalRec rec);
+
 bool HasKeptApproval();
 // The approval of the sale on the sale screen, or null.
 const CardRetRec *SaleApproval();

@@ -59,18 +59,13 @@ void KeepCollectMoney(const CardRetRec &card, const QString &wrkDate, const QStr
     }
   }
   CardMoneyRec rec;
-  rec.id = chit::CardRequestInFlight();  // the answer takes the place of its request
   rec.kind = kind;
   rec.place = CardPlace::Collection;
   rec.card = card;
   rec.wrkDate = wrkDate;
   rec.owner = owner;
   rec.ofTheScreen = true;
-  const QString error = chit::WriteCardMoney(rec);
-  if (!error.isEmpty())
-    ReportError(QStringLiteral("카드승인을 파일에 보관하지 못했습니다.\r\n") + chit::CardMoneyText(rec) +
-                    "\r\n" + error,
-                kTitle);
+  KeepAnswer(rec);
 }
 
 std::optional<KeptApprovalRec> CollectMoney(const QString &owner) {

@@ -1,5 +1,6 @@
 #include "checkout/kept_refund.h"
 
+#include "checkout/kept_approval.h"
 #include "core/application.h"
 #include "core/text_format.h"
 
@@ -54,7 +55,6 @@ QString KeepRefund(const QString &owner, const CardRetRec &sale, CardRetRec canc
   cancel.MeipName = sale.MeipName;
   if (const CardMoneyRec *had = RefundOf(cancel)) return had->id;
   CardMoneyRec rec;
-  rec.id = chit::CardRequestInFlight();  // the answer takes the place of its request
   rec.kind = CardMoneyKind::Refund;
   rec.place = CardPlace::Return;
   rec.card = cancel;
@@ -62,12 +62,7 @@ QString KeepRefund(const QString &owner, const CardRetRec &sale, CardRetRec canc
   rec.owner = owner;
   rec.cancelsNo = sale.CmitNo.trimmed();
   rec.cancelsDate = sale.CmitDate.trimmed();
-  const QString error = chit::WriteCardMoney(rec);
-  if (!error.isEmpty())
-    ReportError(QStringLiteral("카드취소를 파일에 보관하지 못했습니다.\r\n") + Refunded(rec) + "\r\n" +
-                    error,
-                QStringLiteral("카드승인 확인"));
-  return rec.id;
+  return KeepAnswer(rec);
 }
 
 QString RefundInDoubtText(const CardMoneyRec &refund) {

@@ -60,15 +60,6 @@ class BusyPosDatabase : public SaleScreenTest {
     EXPECT_EQ(ValCur(main_->lblHabGum->text()), sum) << main_->lblHabGum->text().toStdString();
     return sum;
   }
-  QString LogText() const {
-    QString text;
-    QDirIterator it(dir_->path(), {"Log*.txt"}, QDir::Files, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-      QFile f(it.next());
-      if (f.open(QIODevice::ReadOnly)) text += orv::codepage::Decode(f.readAll());
-    }
-    return text;
-  }
 
   sqlite3 *other_ = nullptr;
 };

@@ -73,23 +73,6 @@ class CardSaleTest : public SaleScreenTest {
     goDbMain.Execute("UPDATE SleDate SET SldSaleSel = 9");  // list prices
     ShowAtTheCodeCell();
   }
-  // The program killed: what memory held is gone, the data folder and the databases stay.
-  void Crash() {
-    delete main_;
-    main_ = nullptr;
-    saletest::ResetAll();
-    orv::instance::ReleaseSingleInstance();
-  }
-  // A key to the control with the focus, in the window given when none has it.
-  static void Press(QWidget *window, Qt::Key key) {
-    QWidget *to = QApplication::focusWidget();
-    if (!to || (window && to->window() != window)) to = window;
-    QTest::keyClick(to, key);
-    QApplication::processEvents();
-  }
-  static void Type(const QString &text) {
-    for (QChar ch : text) QTest::keyClick(QApplication::focusWidget(), ch.toLatin1());
-  }
   void Ring() {
     Type(QStringLiteral("8801043014809"));
     Press(main_, Qt::Key_Return);  // 900
@@ -154,15 +137,6 @@ class CardSaleTest : public SaleScreenTest {
   static QString SaleApprovalNo() {
     const CardRetRec *a = kept::SaleApproval();
     return a ? a->CmitNo : QString();
-  }
-  QString LogText() const {
-    QString text;
-    QDirIterator it(dir_->path(), {"Log*.txt"}, QDir::Files, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-      QFile f(it.next());
-      if (f.open(QIODevice::ReadOnly)) text += orv::codepage::Decode(f.readAll());
-    }
-    return text;
   }
 
   // The day's log line of the last failed save's report.

@@ -80,23 +80,6 @@ class CollectCardTest : public saletest::SaleScreenTest, public ::testing::WithP
     goDbMain.Execute("UPDATE SleDate SET SldSaleSel = 9");  // list prices
     ShowAtTheCodeCell();
   }
-  // The program killed: what memory held is gone, the data folder and the databases stay.
-  void Crash() {
-    delete main_;
-    main_ = nullptr;
-    saletest::ResetAll();
-    orv::instance::ReleaseSingleInstance();
-  }
-  // A key to the control with the focus, in the window given when none has it.
-  static void Press(QWidget *window, Qt::Key key) {
-    QWidget *to = QApplication::focusWidget();
-    if (!to || (window && to->window() != window)) to = window;
-    QTest::keyClick(to, key);
-    QApplication::processEvents();
-  }
-  static void Type(const QString &text) {
-    for (QChar ch : text) QTest::keyClick(QApplication::focusWidget(), ch.toLatin1());
-  }
   static void Click(QWidget *target) {
     QTest::mouseClick(target, Qt::LeftButton);
     QApplication::processEvents();
@@ -186,15 +169,6 @@ class CollectCardTest : public saletest::SaleScreenTest, public ::testing::WithP
   }
   int KeptFiles() const {
     return int(QDir(dir_->filePath("KeptApprovals")).entryList({"*.json"}, QDir::Files).size());
-  }
-  QString LogText() const {
-    QString text;
-    QDirIterator it(dir_->path(), {"Log*.txt"}, QDir::Files, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-      QFile f(it.next());
-      if (f.open(QIODevice::ReadOnly)) text += orv::codepage::Decode(f.readAll());
-    }
-    return text;
   }
 
   std::unique_ptr<vantest::SimProcess> agent_;

@@ -4,6 +4,9 @@
 
 #include <QApplication>
 #include <QDate>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QTemporaryDir>
@@ -15,6 +18,7 @@
 #include "core/pos_settings.h"
 #include "core/state.h"
 #include "platform/clock.h"
+#include "platform/codepage.h"
 #include "platform/datafolder.h"
 #include "platform/db.h"
 #include "platform/dialogs.h"
@@ -103,6 +107,34 @@ class SaleScreenTest : public ::testing::Test {
     return rs.RecordCount();
   }
   int EventRows(int kind, QString *text1 = nullptr) { return EventRows(goDbMain, kind, text1); }
+
+  // The program killed: what memory held is gone, the data folder and the databases stay.
+  void Crash() {
+    delete main_;
+    main_ = nullptr;
+    ResetAll();
+    orv::instance::ReleaseSingleInstance();
+  }
+  // A key to the control with the focus, in the window given when none has it.
+  static void Press(QWidget *window, Qt::Key key) {
+    QWidget *to = QApplication::focusWidget();
+    if (!to || (window && to->window() != window)) to = window;
+    QTest::keyClick(to, key);
+    QApplication::processEvents();
+  }
+  static void Type(const QString &text) {
+    for (QChar ch : text) QTest::keyClick(QApplication::focusWidget(), ch.toLatin1());
+  }
+  // What the day's logs of the data folder hold.
+  QString LogText() const {
+    QString text;
+    QDirIterator it(dir_->path(), {"Log*.txt"}, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+      QFile f(it.next());
+      if (f.open(QIODevice::ReadOnly)) text += orv::codepage::Decode(f.readAll());
+    }
+    return text;
+  }
 
   std::unique_ptr<QTemporaryDir> dir_;
   QString savedRoot_;
