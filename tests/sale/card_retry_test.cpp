@@ -134,6 +134,25 @@ class CardSaleTest : public SaleScreenTest {
   int KeptFiles() const {
     return int(QDir(KeptFolder()).entryList({"*.json"}, QDir::Files).size());
   }
+  // The kept records' files as they are now, by name.
+  QMap<QString, QByteArray> KeptNow() const {
+    QMap<QString, QByteArray> files;
+    for (const QString &name : QDir(KeptFolder()).entryList({"*.json"}, QDir::Files)) {
+      QFile f(QDir(KeptFolder()).filePath(name));
+      if (f.open(QIODevice::ReadOnly)) files[name] = f.readAll();
+    }
+    return files;
+  }
+  // The folder put back as it was when a kill would have left it.
+  void PutKeptBack(const QMap<QString, QByteArray> &files) const {
+    QDir(KeptFolder()).removeRecursively();
+    QDir().mkpath(KeptFolder());
+    for (auto it = files.cbegin(); it != files.cend(); ++it) {
+      QFile f(QDir(KeptFolder()).filePath(it.key()));
+      ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+      f.write(it.value());
+    }
+  }
   static QString SaleApprovalNo() {
     const CardRetRec *a = kept::SaleApproval();
     return a ? a->CmitNo : QString();
@@ -521,10 +540,7 @@ TEST_P(CardRetryTest, AnApprovalIsOnDiskBeforeTheCardFormReturns) {
   {
     dialogs::Script s;
     ChargeAndFail(s, [&] {
-      for (const QString &name : QDir(KeptFolder()).entryList({"*.json"}, QDir::Files)) {
-        QFile f(QDir(KeptFolder()).filePath(name));
-        if (f.open(QIODevice::ReadOnly)) atTheForm[name] = f.readAll();
-      }
+      atTheForm = KeptNow();
       // The save that follows fails: no chit holds the approval.
       orv::chit::SetPairStepHook([](const char *step) {
         if (QLatin1String(step) == QLatin1String("main-commit"))
@@ -537,13 +553,7 @@ TEST_P(CardRetryTest, AnApprovalIsOnDiskBeforeTheCardFormReturns) {
   const CardRetRec taken = *kept::SaleApproval();
   EXPECT_TRUE(atTheForm.first().contains(taken.CmitNo.toUtf8()));
   Crash();
-  QDir(KeptFolder()).removeRecursively();
-  QDir().mkpath(KeptFolder());
-  for (auto it = atTheForm.cbegin(); it != atTheForm.cend(); ++it) {
-    QFile f(QDir(KeptFolder()).filePath(it.key()));
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(it.value());
-  }
+  ASSERT_NO_FATAL_FAILURE(PutKeptBack(atTheForm));
   dialogs::Script s;
   s.No();
   ASSERT_NO_FATAL_FAILURE(Start(true));
@@ -934,14 +944,6 @@ class CardDoubtTest : public CardSaleTest, public ::testing::WithParamInterface<
     s.OnForm("frmTerminate", [](QWidget &w) { static_cast<QDialog &>(w).reject(); });
     main_->cmdTerMinate->click();
   }
-  QMap<QString, QByteArray> KeptNow() const {
-    QMap<QString, QByteArray> files;
-    for (const QString &name : QDir(KeptFolder()).entryList({"*.json"}, QDir::Files)) {
-      QFile f(QDir(KeptFolder()).filePath(name));
-      if (f.open(QIODevice::ReadOnly)) files[name] = f.readAll();
-    }
-    return files;
-  }
   QString KeptText() const { return QStringList(KeptNow().keys()).join(" ") + " " + KeptBytes(); }
   QString KeptBytes() const {
     QByteArray all;
@@ -964,13 +966,7 @@ class CardDoubtTest : public CardSaleTest, public ::testing::WithParamInterface<
   void CrashAtTheRequest() {
     watch_.reset();
     Crash();
-    QDir(KeptFolder()).removeRecursively();
-    QDir().mkpath(KeptFolder());
-    for (auto it = atTheRequest_.cbegin(); it != atTheRequest_.cend(); ++it) {
-      QFile f(QDir(KeptFolder()).filePath(it.key()));
-      ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-      f.write(it.value());
-    }
+    ASSERT_NO_FATAL_FAILURE(PutKeptBack(atTheRequest_));
   }
 
   std::unique_ptr<QTimer> watch_;
@@ -1247,10 +1243,7 @@ TEST_F(CardSaleTest, AnOfflineStartNamesASaveThatMayHaveLandedAndAnOnlineStartSe
   QMap<QString, QByteArray> atPosCommit;
   orv::chit::SetPairStepHook([&](const char *step) {
     if (QLatin1String(step) != QLatin1String("pos-commit")) return;
-    for (const QString &name : QDir(KeptFolder()).entryList({"*.json"}, QDir::Files)) {
-      QFile f(QDir(KeptFolder()).filePath(name));
-      if (f.open(QIODevice::ReadOnly)) atPosCommit[name] = f.readAll();
-    }
+    atPosCommit = KeptNow();
     throw orv::db::DbError(orv::db::kErrGeneric, "the run ends here");
   });
   {
@@ -1264,13 +1257,7 @@ TEST_F(CardSaleTest, AnOfflineStartNamesASaveThatMayHaveLandedAndAnOnlineStartSe
   const QString approval = QStringLiteral("40000001");
   ASSERT_EQ(Chits(QStringLiteral("PctCmitNo='%1'").arg(approval)), 1) << "on the main database";
   Crash();
-  QDir(KeptFolder()).removeRecursively();
-  QDir().mkpath(KeptFolder());
-  for (auto it = atPosCommit.cbegin(); it != atPosCommit.cend(); ++it) {
-    QFile f(QDir(KeptFolder()).filePath(it.key()));
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(it.value());
-  }
+  ASSERT_NO_FATAL_FAILURE(PutKeptBack(atPosCommit));
   {
     dialogs::Script s;
     ASSERT_NO_FATAL_FAILURE(StartSale(true, true));
