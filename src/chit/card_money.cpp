@@ -273,7 +273,8 @@ void HoldInNextSave(const QString &id) {
 }
 
 QString StampCardMoneySaving(const QString &chitDate, int32_t chitNo, const QString &cmitNo) {
-  for (const QString &id : std::as_const(g_saves)) {
+  const QSet<QString> ids = g_saves;  // what the chit does not hold leaves the set
+  for (const QString &id : ids) {
     CardMoneyRec *r = FindCardMoney(id);
     // Only what the chit really holds is stamped, and so removed once it is saved.
     if (!r || r->card.CmitNo.trimmed() != cmitNo.trimmed()) {
