@@ -27,6 +27,7 @@
 #include "platform/codepage.h"
 #include "platform/db.h"
 #include "platform/list_grid.h"
+#include "card_sale_fixture.h"
 #include "sale_screen_fixture.h"
 #include "startup/demo_shop.h"
 #include "van/frmCardChk.h"
@@ -40,10 +41,10 @@ namespace {
 
 // The sale screen of the demo shop online with a card agent; GetParam(): the main database on
 // the PostgreSQL server.
-class CollectCardTest : public saletest::SaleScreenTest, public ::testing::WithParamInterface<bool> {
+class CollectCardTest : public saletest::CardSaleTest, public ::testing::WithParamInterface<bool> {
  protected:
   void SetUp() override {
-    SaleScreenTest::SetUp();
+    CardSaleTest::SetUp();
     if (HasFatalFailure()) return;
     if (GetParam()) {
       ORV_REQUIRE_PG();
@@ -55,30 +56,13 @@ class CollectCardTest : public saletest::SaleScreenTest, public ::testing::WithP
       ASSERT_TRUE(SavePosSettings());
       saletest::ResetAll();
     }
-    agent_ = std::make_unique<vantest::SimProcess>("orvvansim-kicc", dir_->path());
-    ASSERT_NE(agent_->Port(), 0);
     ASSERT_NO_FATAL_FAILURE(Start());
-  }
-  void TearDown() override {
-    orv::chit::SetPairStepHook({});
-    SaleScreenTest::TearDown();
-    agent_.reset();
   }
   // A login (offline: the POS database alone), with the agent's address; with callerScript the
   // script the caller installed answers the boxes of the start.
   void Start(bool offline = false, bool callerScript = false) {
-    orv::settings_store::SaveSetting("giSetVan", "1");
-    Login(offline, callerScript);
-    ASSERT_NE(main_, nullptr);
-    ASSERT_EQ(giOnLine == 1, !offline);
+    ASSERT_NO_FATAL_FAILURE(StartSale(offline, callerScript));
     if (!offline) ASSERT_EQ(goDbMain.engine() == orv::db::Engine::PostgreSQL, GetParam());
-    giSetVan = 1;
-    giSetLog = 1;
-    gsSetServerIp = "127.0.0.1";
-    gsSetServerPort = QString::number(agent_->Port());
-    orv::van::Timeouts() = {10000, 30000, 400, 400, 0};
-    goDbMain.Execute("UPDATE SleDate SET SldSaleSel = 9");  // list prices
-    ShowAtTheCodeCell();
   }
   static void Click(QWidget *target) {
     QTest::mouseClick(target, Qt::LeftButton);
@@ -129,17 +113,6 @@ class CollectCardTest : public saletest::SaleScreenTest, public ::testing::WithP
       static_cast<QDialog &>(w).reject();
     });
   }
-  // "신용카드 취소" answered with F2, as the cashier cancels; months "99" the agent declines.
-  static void CancelByF2(dialogs::Script &s, const QString &months = {}) {
-    s.OnForm("frmDisCard", [months](QWidget &w) {
-      auto &f = static_cast<frmDisCard &>(w);
-      QApplication::setActiveWindow(&f);
-      if (!months.isEmpty()) f.txtiHalbu->setText(months);
-      Press(&f, Qt::Key_F2);
-      if (f.isVisible()) static_cast<QDialog &>(f).reject();
-    });
-    s.OnForm("frmMsgBox", [](QWidget &w) { static_cast<QDialog &>(w).reject(); });
-  }
   // The save made to fail at the main commit.
   static void FailMainCommit() {
     orv::chit::SetPairStepHook([](const char *step) {
@@ -163,15 +136,6 @@ class CollectCardTest : public saletest::SaleScreenTest, public ::testing::WithP
     EXPECT_EQ(Chits(approval, "PctSss2 = 9 AND PctCard = 20000 AND PctTrsKey = 1002"), std::make_pair(1, 1));
     EXPECT_EQ(Chits(approval), std::make_pair(1, 1));
   }
-  // The agent's requests of a kind: D1 a charge, D4 a cancellation.
-  QStringList Requests(const QString &kind) const {
-    return agent_->Requests().filter(QRegularExpression("^POST " + kind + " "));
-  }
-  int KeptFiles() const {
-    return int(QDir(dir_->filePath("KeptApprovals")).entryList({"*.json"}, QDir::Files).size());
-  }
-
-  std::unique_ptr<vantest::SimProcess> agent_;
   QString pg_;
 };
 

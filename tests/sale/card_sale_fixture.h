@@ -1,0 +1,173 @@
+#pragma once
+// The sale screen of the demo shop with the KICC card agent's simulator: the roads a cashier
+// takes to charge, cancel and save, and what the agent, the databases and the kept card
+// money show afterwards.
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QMap>
+#include <QRegularExpression>
+#include <QTest>
+#include <functional>
+#include <memory>
+
+#include "../van/sim_process.h"
+#include "checkout/frmPrintOnOff.h"
+#include "checkout/kept_approval.h"
+#include "chit/pair_commit.h"
+#include "core/pos_settings.h"
+#include "platform/db.h"
+#include "platform/dialogs.h"
+#include "sale_screen_fixture.h"
+#include "van/frmCardChk.h"
+#include "van/frmDisCard.h"
+#include "van/van_wait.h"
+
+namespace saletest {
+
+namespace dialogs = orv::dialogs;
+
+// The sale screen of the demo shop with a card agent, at its code cell.
+class CardSaleTest : public SaleScreenTest {
+ protected:
+  void SetUp() override {
+    SaleScreenTest::SetUp();
+    agent_ = std::make_unique<vantest::SimProcess>("orvvansim-kicc", dir_->path());
+    ASSERT_NE(agent_->Port(), 0);
+  }
+  void TearDown() override {
+    orv::chit::SetPairStepHook({});
+    SaleScreenTest::TearDown();
+    agent_.reset();
+  }
+  // The sale screen after a login (offline: the sale on the POS database alone), with the
+  // card agent's address; with callerScript the script the caller installed answers the
+  // boxes of the start.
+  void StartSale(bool offline, bool callerScript = false) {
+    orv::settings_store::SaveSetting("giSetVan", "1");
+    Login(offline, callerScript);
+    ASSERT_NE(main_, nullptr);
+    ASSERT_EQ(giOnLine == 1, !offline);
+    giSetVan = 1;
+    giSetLog = 1;
+    gsSetServerIp = "127.0.0.1";
+    gsSetServerPort = QString::number(agent_->Port());
+    orv::van::Timeouts() = {10000, 30000, 400, 400, 0};
+    goDbMain.Execute("UPDATE SleDate SET SldSaleSel = 9");  // list prices
+    ShowAtTheCodeCell();
+  }
+  void Ring() {
+    Type(QStringLiteral("8801043014809"));
+    Press(main_, Qt::Key_Return);  // 900
+  }
+  // Enter on the empty code cell and F3 on the payment screen, through the card form and the
+  // agent when the card is charged.
+  // Once the card is charged, fail runs (a save made to fail by other means).
+  void PayByF3(dialogs::Script &s, const std::function<void()> &fail = {}) {
+    s.OnForm("frmCardChk", [fail](QWidget &w) {
+      auto &card = static_cast<frmCardChk &>(w);
+      card.txtiHalbu->setText("00");
+      card.StartFromMonths();
+      if (fail) fail();
+    });
+    s.OnForm("frmCash", [](QWidget &w) {
+      QApplication::processEvents();  // its first activation
+      Press(&w, Qt::Key_F3);
+      if (w.isVisible()) static_cast<QDialog &>(w).reject();
+    });
+    s.OnForm("frmPrintOnOff", [](QWidget &w) { static_cast<frmPrintOnOff &>(w).ChoosePrintOff(); });
+    Press(main_, Qt::Key_Return);
+  }
+  // F3 charges the card; the save fails, by fail or else by the main commit refused.
+  void ChargeAndFail(dialogs::Script &s, const std::function<void()> &fail = {}) {
+    if (!fail)
+      orv::chit::SetPairStepHook([this](const char *step) {
+        if (QLatin1String(step) != QLatin1String("main-commit")) return;
+        filesAtCommit_ = KeptFiles();
+        throw orv::db::DbError(orv::db::kErrGeneric, "disk full");
+      });
+    PayByF3(s, fail);
+    orv::chit::SetPairStepHook({});
+  }
+  // "신용카드 취소" answered with F2, as the cashier cancels; months "99" the agent declines.
+  static void CancelByF2(dialogs::Script &s, const QString &months = {}) {
+    s.OnForm("frmDisCard", [months](QWidget &w) {
+      auto &f = static_cast<frmDisCard &>(w);
+      QApplication::setActiveWindow(&f);
+      if (!months.isEmpty()) f.txtiHalbu->setText(months);
+      Press(&f, Qt::Key_F2);
+      if (f.isVisible()) static_cast<QDialog &>(f).reject();
+    });
+    s.OnForm("frmMsgBox", [](QWidget &w) { static_cast<QDialog &>(w).reject(); });
+  }
+  int Chits(const QString &where = "1=1") {
+    const QDate d = orv::clock::Now().date();
+    const QString t =
+        QString("PanChit%1").arg((d.year() % 100) * 100 + d.month(), 4, 10, QChar('0'));
+    return goDbMain.OpenRecordset("SELECT PctChtNo FROM " + t + " WHERE " + where).RecordCount();
+  }
+  int Rows(const QString &table) {
+    return goDbPos.OpenRecordset("SELECT * FROM " + table).RecordCount();
+  }
+  // The agent's requests of a kind: D1 a charge, D4 a cancellation.
+  QStringList Requests(const QString &kind) const {
+    return agent_->Requests().filter(QRegularExpression("^POST " + kind + " "));
+  }
+  QString KeptFolder() const { return dir_->filePath("KeptApprovals"); }
+  int KeptFiles() const {
+    return int(QDir(KeptFolder()).entryList({"*.json"}, QDir::Files).size());
+  }
+  // The kept records' files as they are now, by name.
+  QMap<QString, QByteArray> KeptNow() const {
+    QMap<QString, QByteArray> files;
+    for (const QString &name : QDir(KeptFolder()).entryList({"*.json"}, QDir::Files)) {
+      QFile f(QDir(KeptFolder()).filePath(name));
+      if (f.open(QIODevice::ReadOnly)) files[name] = f.readAll();
+    }
+    return files;
+  }
+  // The folder put back as it was when a kill would have left it.
+  void PutKeptBack(const QMap<QString, QByteArray> &files) const {
+    QDir(KeptFolder()).removeRecursively();
+    QDir().mkpath(KeptFolder());
+    for (auto it = files.cbegin(); it != files.cend(); ++it) {
+      QFile f(QDir(KeptFolder()).filePath(it.key()));
+      ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+      f.write(it.value());
+    }
+  }
+  static QString SaleApprovalNo() {
+    const CardRetRec *a = orv::checkout::SaleApproval();
+    return a ? a->CmitNo : QString();
+  }
+
+  // The day's log line of the last failed save's report.
+  QString FailureLine() const {
+    QString last;
+    for (const QString &line : LogText().split(QStringLiteral("\r\n")))
+      if (line.contains(QStringLiteral("저장실패: "))) last = line;
+    return last;
+  }
+  // The one box of a save that failed after the card was charged: what failed in words
+  // (without the error or a statement), that the sale stays, and the approval; the day's
+  // log has the error and the approval.
+  void ExpectOneBoxInWords(const dialogs::Script &s, const QString &words, const QString &logged,
+                           const QString &approval = QStringLiteral("40000001")) {
+    ASSERT_EQ(s.Texts().size(), 1) << s.Texts().join(" | ").toStdString();
+    const QString box = s.Texts()[0];
+    EXPECT_EQ(s.Log().last().title, QStringLiteral("저장실패"));
+    for (const QString &part : {words, QStringLiteral("판매는 판매 화면에 그대로 있습니다"),
+                                approval, QStringLiteral("900")})
+      EXPECT_TRUE(box.contains(part)) << box.toStdString();
+    for (const char *raw : {"[", "select ", "insert ", "PairCommit", "오류번호"})
+      EXPECT_FALSE(box.contains(QLatin1String(raw), Qt::CaseInsensitive)) << box.toStdString();
+    const QString line = FailureLine();
+    EXPECT_TRUE(line.contains(logged, Qt::CaseInsensitive)) << line.toStdString();
+    EXPECT_TRUE(line.contains(approval)) << line.toStdString();
+  }
+
+  std::unique_ptr<vantest::SimProcess> agent_;
+  int filesAtCommit_ = -1;
+};
+
+}  // namespace saletest
