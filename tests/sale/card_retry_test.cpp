@@ -989,17 +989,10 @@ class CardRetryOnServer : public CardSaleTest {
   void SetUp() override {
     CardSaleTest::SetUp();
     ORV_REQUIRE_PG();
-    pg_ = orvtest::NewPgDatabase();
-    QString error;
-    ASSERT_TRUE(orv::demo::LoadDemoInto(pg_, saletest::ShopFile(), &error)) << error.toStdString();
-    LoadPosSettings();
-    gsSetMainDB = pg_;
-    ASSERT_TRUE(SavePosSettings());
-    saletest::ResetAll();
+    ASSERT_NO_FATAL_FAILURE(PutMainOnServer());
     StartSale(false);
     ASSERT_EQ(goDbMain.engine(), orv::db::Engine::PostgreSQL);
   }
-  QString pg_;
 };
 
 // The server ends the checkout's connection, as a server that stops does, after the card was
@@ -1198,13 +1191,7 @@ class CardRefundTest : public CardSaleTest, public ::testing::WithParamInterface
     CardSaleTest::SetUp();
     if (GetParam() == RefundSetup::OnServer) {
       ORV_REQUIRE_PG();
-      const QString pg = orvtest::NewPgDatabase();
-      QString error;
-      ASSERT_TRUE(orv::demo::LoadDemoInto(pg, saletest::ShopFile(), &error)) << error.toStdString();
-      LoadPosSettings();
-      gsSetMainDB = pg;
-      ASSERT_TRUE(SavePosSettings());
-      saletest::ResetAll();
+      ASSERT_NO_FATAL_FAILURE(PutMainOnServer());
     }
     ASSERT_NO_FATAL_FAILURE(Start());
     if (GetParam() != RefundSetup::Offline) return;

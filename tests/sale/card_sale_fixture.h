@@ -40,6 +40,17 @@ class CardSaleTest : public SaleScreenTest {
     SaleScreenTest::TearDown();
     agent_.reset();
   }
+  // The shop's main database on a new PostgreSQL database holding the demo shop, from the next
+  // login on. The caller skips first without a server (ORV_REQUIRE_PG).
+  void PutMainOnServer() {
+    pg_ = orvtest::NewPgDatabase();
+    QString error;
+    ASSERT_TRUE(orv::demo::LoadDemoInto(pg_, ShopFile(), &error)) << error.toStdString();
+    LoadPosSettings();
+    gsSetMainDB = pg_;
+    ASSERT_TRUE(SavePosSettings());
+    ResetAll();
+  }
   // The sale screen after a login (offline: the sale on the POS database alone), with the
   // card agent's address; with callerScript the script the caller installed answers the
   // boxes of the start.
@@ -167,6 +178,7 @@ class CardSaleTest : public SaleScreenTest {
   }
 
   std::unique_ptr<vantest::SimProcess> agent_;
+  QString pg_;  // the main database on the server, when PutMainOnServer put it there
   int filesAtCommit_ = -1;
 };
 

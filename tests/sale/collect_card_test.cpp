@@ -48,13 +48,7 @@ class CollectCardTest : public saletest::CardSaleTest, public ::testing::WithPar
     if (HasFatalFailure()) return;
     if (GetParam()) {
       ORV_REQUIRE_PG();
-      pg_ = orvtest::NewPgDatabase();
-      QString error;
-      ASSERT_TRUE(orv::demo::LoadDemoInto(pg_, saletest::ShopFile(), &error)) << error.toStdString();
-      LoadPosSettings();
-      gsSetMainDB = pg_;
-      ASSERT_TRUE(SavePosSettings());
-      saletest::ResetAll();
+      ASSERT_NO_FATAL_FAILURE(PutMainOnServer());
     }
     ASSERT_NO_FATAL_FAILURE(Start());
   }
@@ -136,7 +130,6 @@ class CollectCardTest : public saletest::CardSaleTest, public ::testing::WithPar
     EXPECT_EQ(Chits(approval, "PctSss2 = 9 AND PctCard = 20000 AND PctTrsKey = 1002"), std::make_pair(1, 1));
     EXPECT_EQ(Chits(approval), std::make_pair(1, 1));
   }
-  QString pg_;
 };
 
 // F2 again, the card box typed over and Enter, Esc and the partner's collection opened again:
