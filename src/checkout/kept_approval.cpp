@@ -2,6 +2,7 @@
 
 #include <QApplication>
 
+#include "checkout/frmKeptCard.h"
 #include "chit/records.h"
 #include "core/application.h"
 #include "core/bound_sql.h"
@@ -178,40 +179,44 @@ QString PlaceText(const CardMoneyRec &r) {
   }
 }
 
+using Line = frmKeptCard::Line;
+using Act = frmKeptCard::Act;
+
 struct Told {
-  QStringList lines;
-  QList<CardMoneyRec> cancellable;
+  QList<frmKeptCard::Section> sections;
+  bool Empty() const { return sections.isEmpty(); }
 };
 
-// The box's lines, by what the cashier can do about each.
+// The form's sections, by what the cashier can do about each record.
 Told TellLines(const QStringList &damaged, bool requests) {
-  QStringList kept, refunds, doubt, saving, asked;
+  QList<Line> kept, refunds, doubt, saving, asked;
   Told told;
   for (const CardMoneyRec &r : CardMoney()) {
-    const QString line = PlaceText(r) + Named(r);
+    Line line{PlaceText(r) + Named(r), r.id, Act::None, r.givenAt};
     if (r.kind == CardMoneyKind::Request) {
+      line.act = Act::Settle;
       if (requests) asked << line;
     } else if (r.state == CardMoneyState::Saving) {
       saving << line;
     } else if (r.kind == CardMoneyKind::Refund) {
       refunds << line;
     } else if (r.state == CardMoneyState::CancelUnknown) {
+      line.act = Act::Cancel;
       doubt << line;
-      told.cancellable << r;
     } else {
+      line.act = Act::Cancel;
       kept << line;
-      told.cancellable << r;
     }
   }
-  auto section = [&](const QString &head, const QStringList &lines) {
+  auto section = [&](const QString &head, const QList<Line> &lines) {
     if (lines.isEmpty()) return;
-    if (!told.lines.isEmpty()) told.lines << QString();
-    told.lines << head;
-    told.lines << lines;
+    told.sections << frmKeptCard::Section{head, lines};
   };
-  section(QStringLiteral("카드가 승인되었으나 전표가 저장되지 않은 승인이 있습니다:"), kept);
+  section(QStringLiteral("카드가 승인되었으나 전표가 저장되지 않은 승인이 있습니다 "
+                         "(F2로 카드사에 취소할 수 있습니다):"),
+          kept);
   section(QStringLiteral("취소를 보냈으나 응답이 없어 취소 여부를 알 수 없는 승인이 있습니다 "
-                         "(결제에 쓰지 않습니다. 다시 취소하거나 카드사에 확인하세요):"),
+                         "(결제에 쓰지 않습니다. F2로 다시 취소하거나 카드사에 확인하세요):"),
           doubt);
   section(QStringLiteral("저장 중에 끝나 메인 데이타베이스에 저장되었을 수 있는 카드기록이 있습니다 "
                          "(메인 데이타베이스에 연결되면 확인합니다. 취소하거나 결제에 쓰지 마세요):"),
@@ -221,11 +226,11 @@ Told TellLines(const QStringList &damaged, bool requests) {
                          "않습니다):"),
           refunds);
   section(QStringLiteral("카드사에 보냈으나 결과를 알 수 없는 카드요청이 있습니다 "
-                         "(카드사에 승인 여부를 확인하세요):"),
+                         "(카드사에 승인 여부를 확인하세요. 확인했으면 F3으로 정리합니다):"),
           asked);
-  QStringList files;
+  QList<Line> files;
   for (const QString &name : damaged)
-    files << chit::CardMoneyFolder() + QLatin1Char('/') + name;
+    files << Line{chit::CardMoneyFolder() + QLatin1Char('/') + name, {}, Act::None, {}};
   section(QStringLiteral("읽을 수 없는 카드승인 기록 파일이 있습니다 (카드사에 확인하세요):"), files);
   return told;
 }
@@ -237,21 +242,18 @@ void LogAll(const QString &head, const QStringList &damaged) {
     TryWriteLog(kCardLogKind, QStringLiteral("읽을 수 없는 카드승인 기록: ") + name);
 }
 
-// The box of every record; yes cancels each approval that can be cancelled.
+// The form of every record; each cancellation is the cashier's choice of one record, and
+// closing it keeps what is left.
 void TellAndOffer(const QString &intro, const QStringList &damaged, bool requests) {
-  const Told told = TellLines(damaged, requests);
-  if (told.lines.isEmpty()) return;
-  const QString text = intro + told.lines.join(QStringLiteral("\r\n"));
-  if (told.cancellable.isEmpty()) {
-    dialogs::MsgBox(text, dialogs::kExclamation, kTitle);
-    return;
-  }
-  if (dialogs::AskYesNo(text + QStringLiteral("\r\n\r\n예 : 위 카드승인을 지금 취소합니다.\r\n"
-                                              "아니요 : 승인을 보관합니다. ") +
-                            kKeptSo,
-                        kTitle, dialogs::kExclamation))
-    for (const CardMoneyRec &r : told.cancellable)
-      if (chit::FindCardMoney(r.id)) CancelKeptApproval(r);
+  if (TellLines(damaged, requests).Empty()) return;
+  frmKeptCard form(intro, [damaged, requests] { return TellLines(damaged, requests).sections; },
+                   QApplication::activeWindow());
+  form.onCancel = [](const QString &id) {
+    // A copy: the cancellation takes the record out of the list it lives in.
+    if (const CardMoneyRec *r = chit::FindCardMoney(id)) CancelKeptApproval(CardMoneyRec(*r));
+  };
+  form.onSettle = [](const QString &id) { SettleRequestInDoubt(id); };
+  dialogs::ShowModal(form);
 }
 
 // The cancellation form reads the sale and the card result as a return's payment screen
@@ -401,7 +403,7 @@ void TellKeptApprovalsAtStart() {
   SettleSaves();
   if (CardMoney().isEmpty() && damaged.isEmpty()) return;
   LogAll(QStringLiteral("시작 때 보관된 카드기록: "), damaged);
-  TellAndOffer(QString(), damaged, true);
+  TellAndOffer(QStringLiteral("지난 실행에서 전표에 기록되지 않은 카드 금액이 있습니다."), damaged, true);
   // A request whose answer never came is told once; the day's log keeps it.
   const QList<CardMoneyRec> all = CardMoney();
   for (const CardMoneyRec &r : all)
@@ -413,8 +415,15 @@ void TellKeptApprovalsAtClosing() {
   const QStringList damaged = chit::ReadCardMoneyFolder().damaged;
   if (CardMoney().isEmpty() && damaged.isEmpty()) return;
   LogAll(QStringLiteral("영업마감 때 보관된 카드기록: "), damaged);
-  TellAndOffer(QStringLiteral("영업마감 전에 확인하세요. 전표에 기록되지 않은 카드 금액이 있습니다.\r\n\r\n"),
+  TellAndOffer(QStringLiteral("영업마감 전에 확인하세요. 전표에 기록되지 않은 카드 금액이 있습니다."),
                damaged, true);
+}
+
+void SettleRequestInDoubt(const QString &id) {
+  const CardMoneyRec *r = chit::FindCardMoney(id);
+  if (!r || r->kind != CardMoneyKind::Request) return;
+  TryWriteLog(kCardLogKind, QStringLiteral("확인하고 정리한 카드요청: ") + PlaceText(*r) + Named(*r));
+  chit::RemoveCardMoney(id);
 }
 
 QString KeptApprovalLines() {
@@ -428,8 +437,12 @@ QString KeptApprovalLines() {
 bool CancelKeptApproval(const KeptApprovalRec &kept) {
   if (!IsApproval(kept) || kept.state == CardMoneyState::Saving) return false;
   if (giSetVan == 3) {
+    // One in doubt pays nothing: it is never promised to a payment.
     dialogs::MsgBox(QStringLiteral("카드사용안함 설정이라 카드승인을 취소할 수 없습니다.\r\n") +
-                        Named(kept) + QStringLiteral("\r\n승인은 보관됩니다. ") + kKeptSo,
+                        Named(kept) +
+                        (kept.state == CardMoneyState::CancelUnknown
+                             ? QStringLiteral("\r\n취소 여부를 알 수 없는 승인으로 보관됩니다.")
+                             : QStringLiteral("\r\n승인은 보관됩니다. ") + kKeptSo),
                     dialogs::kExclamation, kTitle);
     return false;
   }

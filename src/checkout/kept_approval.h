@@ -55,13 +55,18 @@ bool ReleaseSaleApproval(const QString &what);
 // The sale screen's start: the records an earlier run left are read and settled (a save
 // under way is asked of the database that can answer; offline a save that may have reached
 // the main database is named as such and neither paid with nor cancelled); what stays is
-// named in one box, with the cancellation of every approval offered; a record that cannot
-// be read and a request whose answer never came are named too.
+// named in one form (frmKeptCard), where the cashier may cancel each approval chosen; a
+// record that cannot be read and a request whose answer never came are named too. Enter
+// and Esc close it keeping everything.
 void TellKeptApprovalsAtStart();
 
-// Before the day is closed: every approval and refund no chit holds is named, with the
-// cancellation of the approvals offered. Nothing without one.
+// Before the day is closed: every record no chit holds is named in the same form. Nothing
+// without one.
 void TellKeptApprovalsAtClosing();
+
+// A request whose result the cashier has checked with the card company: its record goes,
+// and the day's log keeps a line of it.
+void SettleRequestInDoubt(const QString &id);
 
 // Lines naming every record kept, for the question before the program closes; empty
 // without one.

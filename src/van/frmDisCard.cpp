@@ -238,7 +238,9 @@ void frmDisCard::FormKeyDown(int &key, int shift) {
       return;
     case keys::vbKeyF1 + 1:
       key = 0;
-      if (!gtCardRet.CmitNo.isEmpty() && gtPanChit.PctHab < Currency()) cmdiCancel_Click();
+      // As the button: the collection's approval is the one typed into the boxes.
+      if (giCardCallMode == 1 || (!gtCardRet.CmitNo.isEmpty() && gtPanChit.PctHab < Currency()))
+        cmdiCancel_Click();
       return;
     case keys::vbKeyF1 + 11:
       key = 0;

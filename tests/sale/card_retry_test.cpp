@@ -12,6 +12,9 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScreen>
+#include <QListWidget>
+#include <QScrollBar>
 #include <QTest>
 #include <QTimer>
 #include <sqlite3.h>
@@ -19,6 +22,7 @@
 #include "../van/sim_process.h"
 #include "checkout/checkout_globals.h"
 #include "checkout/frmCash.h"
+#include "checkout/frmKeptCard.h"
 #include "checkout/frmPrintOnOff.h"
 #include "checkout/kept_approval.h"
 #include "chit/card_money.h"
@@ -335,12 +339,14 @@ TEST_P(CardRetryTest, AnApprovalOutlivesACrashAndIsBookedOnce) {
   Crash();
   {
     dialogs::Script s;
-    s.No();
+    QStringList named;
+    AnswerKeptForm(s, &named);
     ASSERT_NO_FATAL_FAILURE(Start(true));
-    ASSERT_EQ(s.Texts().size(), 1) << s.Texts().join(" | ").toStdString();
+    EXPECT_TRUE(s.Texts().isEmpty()) << s.Texts().join(" | ").toStdString();
+    ASSERT_EQ(named.size(), 1);
     for (const QString &part :
          {taken.CmitNo, taken.CmitDate, QStringLiteral("900"), QStringLiteral("941012******5678")})
-      EXPECT_TRUE(s.Texts()[0].contains(part)) << part.toStdString();
+      EXPECT_TRUE(named[0].contains(part)) << part.toStdString();
   }
   Ring();
   {
@@ -414,11 +420,13 @@ TEST_P(CardRetryTest, AnApprovalIsOnDiskBeforeTheCardFormReturns) {
   Crash();
   ASSERT_NO_FATAL_FAILURE(PutKeptBack(atTheForm));
   dialogs::Script s;
-  s.No();
+  QStringList named;
+  AnswerKeptForm(s, &named);
   ASSERT_NO_FATAL_FAILURE(Start(true));
-  ASSERT_EQ(s.Texts().size(), 1) << s.Texts().join(" | ").toStdString();
+  EXPECT_TRUE(s.Texts().isEmpty()) << s.Texts().join(" | ").toStdString();
+  ASSERT_EQ(named.size(), 1);
   for (const QString &part : {taken.CmitNo, QStringLiteral("900"), QStringLiteral("941012******5678")})
-    EXPECT_TRUE(s.Texts()[0].contains(part)) << part.toStdString();
+    EXPECT_TRUE(named[0].contains(part)) << part.toStdString();
   EXPECT_EQ(Chits(QStringLiteral("PctCmitNo='%1'").arg(taken.CmitNo)), 0);
 }
 
@@ -798,7 +806,7 @@ class CardDoubtTest : public CardSaleTest, public ::testing::WithParamInterface<
     main_->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(main_));
   }
-  // The closing button; the box before the closing screen answered by s, the screen closed.
+  // The closing button; the form before the closing screen answered by s, the screen closed.
   void CloseTheDay(dialogs::Script &s) {
     s.OnForm("frmTerminate", [](QWidget &w) { static_cast<QDialog &>(w).reject(); });
     main_->cmdTerMinate->click();
@@ -873,29 +881,35 @@ TEST_P(CardDoubtTest, ACancellationWithoutAnAnswerNeverPaysASaleUntilTheNetworkS
   EXPECT_EQ(Chits(QStringLiteral("PctCmitNo='40000002' And PctCard=900")), 1);
   EXPECT_EQ(Chits(QStringLiteral("PctCmitNo='40000001'")), 0);
 
-  // Named before the day is closed; kept.
+  // Named before the day is closed, with nothing promising it to a payment; kept.
   {
     dialogs::Script s;
-    s.No();
+    QStringList named;
+    AnswerKeptForm(s, &named);
     CloseTheDay(s);
-    ASSERT_EQ(s.Texts().size(), 1) << s.Texts().join(" | ").toStdString();
-    EXPECT_TRUE(s.Texts()[0].contains("40000001") &&
-                s.Texts()[0].contains(QStringLiteral("취소 여부를 알 수 없는 승인")))
-        << s.Texts()[0].toStdString();
+    EXPECT_TRUE(s.Texts().isEmpty()) << s.Texts().join(" | ").toStdString();
+    ASSERT_EQ(named.size(), 1);
+    EXPECT_TRUE(named[0].contains("40000001") &&
+                named[0].contains(QStringLiteral("취소 여부를 알 수 없는 승인")) &&
+                named[0].contains(QStringLiteral("결제에 쓰지 않습니다")))
+        << named[0].toStdString();
+    EXPECT_FALSE(named[0].contains(QStringLiteral("이 승인으로 기록"))) << named[0].toStdString();
   }
   // Named at the next start; its cancellation sent again and refused, it stays in doubt.
   Crash();
   {
     dialogs::Script s;
-    s.Yes();
+    QStringList named;
+    AnswerKeptForm(s, &named, {"40000001"});
     CancelByF2(s, "99");
     ASSERT_NO_FATAL_FAILURE(Restart());
-    ASSERT_EQ(s.Texts().size(), 2) << s.Texts().join(" | ").toStdString();
-    EXPECT_TRUE(s.Texts()[0].contains("40000001") &&
-                s.Texts()[0].contains(QStringLiteral("취소 여부를 알 수 없는 승인")))
+    ASSERT_EQ(named.size(), 1);
+    EXPECT_TRUE(named[0].contains("40000001") &&
+                named[0].contains(QStringLiteral("취소 여부를 알 수 없는 승인")))
+        << named[0].toStdString();
+    ASSERT_EQ(s.Texts().size(), 1) << s.Texts().join(" | ").toStdString();
+    EXPECT_TRUE(s.Texts()[0].contains(QStringLiteral("취소 여부를 알 수 없는 승인으로 보관됩니다")))
         << s.Texts()[0].toStdString();
-    EXPECT_TRUE(s.Texts()[1].contains(QStringLiteral("취소 여부를 알 수 없는 승인으로 보관됩니다")))
-        << s.Texts()[1].toStdString();
   }
   ASSERT_EQ(Requests("D4").size(), 2);
   EXPECT_EQ(KeptFiles(), 1);
@@ -904,13 +918,13 @@ TEST_P(CardDoubtTest, ACancellationWithoutAnAnswerNeverPaysASaleUntilTheNetworkS
   // Sent again from the closing's box: the network says it was cancelled before. Settled.
   {
     dialogs::Script s;
-    s.Yes();
+    AnswerKeptForm(s, nullptr, {"40000001"});
     CancelByF2(s);
     CloseTheDay(s);
-    ASSERT_EQ(s.Texts().size(), 2) << s.Texts().join(" | ").toStdString();
-    EXPECT_TRUE(s.Texts()[1].contains(QStringLiteral("이미 취소된 승인")) &&
-                s.Texts()[1].contains("40000001"))
-        << s.Texts()[1].toStdString();
+    ASSERT_EQ(s.Texts().size(), 1) << s.Texts().join(" | ").toStdString();
+    EXPECT_TRUE(s.Texts()[0].contains(QStringLiteral("이미 취소된 승인")) &&
+                s.Texts()[0].contains("40000001"))
+        << s.Texts()[0].toStdString();
   }
   ASSERT_EQ(Requests("D4").size(), 3);
   EXPECT_EQ(KeptFiles(), 0);
@@ -933,11 +947,14 @@ TEST_P(CardDoubtTest, AChargeCutOffByAKillIsNamedAtTheNextStart) {
   ASSERT_NO_FATAL_FAILURE(CrashAtTheRequest());
   {
     dialogs::Script s;
+    QStringList named;
+    AnswerKeptForm(s, &named);
     ASSERT_NO_FATAL_FAILURE(Restart());
-    ASSERT_EQ(s.Texts().size(), 1) << s.Texts().join(" | ").toStdString();
-    EXPECT_TRUE(s.Texts()[0].contains(QStringLiteral("결과를 알 수 없는 카드요청")) &&
-                s.Texts()[0].contains(QStringLiteral("금액 : 900")))
-        << s.Texts()[0].toStdString();
+    EXPECT_TRUE(s.Texts().isEmpty()) << s.Texts().join(" | ").toStdString();
+    ASSERT_EQ(named.size(), 1);
+    EXPECT_TRUE(named[0].contains(QStringLiteral("결과를 알 수 없는 카드요청")) &&
+                named[0].contains(QStringLiteral("금액 : 900")))
+        << named[0].toStdString();
   }
   EXPECT_EQ(KeptFiles(), 0) << "told once";
 }
@@ -964,12 +981,14 @@ TEST_P(CardDoubtTest, ACancellationCutOffByAKillLeavesItsApprovalInDoubt) {
   ASSERT_NO_FATAL_FAILURE(CrashAtTheRequest());
   {
     dialogs::Script s;
-    s.No();
+    QStringList named;
+    AnswerKeptForm(s, &named);
     ASSERT_NO_FATAL_FAILURE(Restart());
-    ASSERT_EQ(s.Texts().size(), 1) << s.Texts().join(" | ").toStdString();
-    EXPECT_TRUE(s.Texts()[0].contains("40000001") &&
-                s.Texts()[0].contains(QStringLiteral("취소 여부를 알 수 없는 승인")))
-        << s.Texts()[0].toStdString();
+    EXPECT_TRUE(s.Texts().isEmpty()) << s.Texts().join(" | ").toStdString();
+    ASSERT_EQ(named.size(), 1);
+    EXPECT_TRUE(named[0].contains("40000001") &&
+                named[0].contains(QStringLiteral("취소 여부를 알 수 없는 승인")))
+        << named[0].toStdString();
   }
   Ring();
   {
@@ -1033,7 +1052,13 @@ TEST_P(CardRetryTest, TheClosingAndTheStartNameWhatNoChitHoldsAndOnlyAChosenYesB
   ASSERT_TRUE(kept::HasKeptApproval());
   {
     dialogs::Script s;
-    s.No();
+    QString named;
+    s.OnForm("frmKeptCard", [&](QWidget &w) {
+      auto &f = static_cast<orv::checkout::frmKeptCard &>(w);
+      named = f.Text();
+      EXPECT_TRUE(f.ChooseRecord(approval) && f.cmdCancel->isEnabled()) << "its cancellation is offered";
+      Press(&f, Qt::Key_Return);  // kept
+    });
     bool closingOpened = false;
     s.OnForm("frmTerminate", [&](QWidget &w) {
       closingOpened = true;
@@ -1042,10 +1067,9 @@ TEST_P(CardRetryTest, TheClosingAndTheStartNameWhatNoChitHoldsAndOnlyAChosenYesB
     Press(main_, Qt::Key_Escape);  // the code column without goods: to the closing button
     ASSERT_EQ(QApplication::focusWidget(), main_->cmdTerMinate);
     Press(main_, Qt::Key_Space);
-    ASSERT_EQ(s.Texts().size(), 1) << s.Texts().join(" | ").toStdString();
-    EXPECT_TRUE(s.Texts()[0].contains(QStringLiteral("영업마감")) && s.Texts()[0].contains(approval))
-        << s.Texts()[0].toStdString();
-    EXPECT_EQ(s.Log()[0].buttons, dialogs::Buttons::YesNo) << "its cancellation is offered";
+    EXPECT_TRUE(s.Texts().isEmpty()) << s.Texts().join(" | ").toStdString();
+    EXPECT_TRUE(named.contains(QStringLiteral("영업마감")) && named.contains(approval))
+        << named.toStdString();
     EXPECT_TRUE(closingOpened);
   }
   EXPECT_EQ(KeptFiles(), 1);
@@ -1059,11 +1083,13 @@ TEST_P(CardRetryTest, TheClosingAndTheStartNameWhatNoChitHoldsAndOnlyAChosenYesB
   Crash();
   {
     dialogs::Script s;
-    s.No();
+    QStringList named;
+    AnswerKeptForm(s, &named);
     ASSERT_NO_FATAL_FAILURE(Start(true));
-    ASSERT_EQ(s.Texts().size(), 1) << s.Texts().join(" | ").toStdString();
-    EXPECT_TRUE(s.Texts()[0].contains(approval) && s.Texts()[0].contains("broken.json"))
-        << s.Texts()[0].toStdString();
+    EXPECT_TRUE(s.Texts().isEmpty()) << s.Texts().join(" | ").toStdString();
+    ASSERT_EQ(named.size(), 1);
+    EXPECT_TRUE(named[0].contains(approval) && named[0].contains("broken.json"))
+        << named[0].toStdString();
   }
   Ring();
   dialogs::Script s;
@@ -1083,6 +1109,153 @@ TEST_P(CardRetryTest, TheClosingAndTheStartNameWhatNoChitHoldsAndOnlyAChosenYesB
   EXPECT_EQ(giCashSaved, 1);
   EXPECT_EQ(Chits(QStringLiteral("PctCmitNo='%1'").arg(approval)), 0);
   EXPECT_EQ(KeptFiles(), 2) << "the approval and the damaged file stay";
+}
+
+// Three approvals a run left: the start's form names them all; the cashier chooses the second
+// and cancels it with F2, and only that one goes to the network; the form then names the other
+// two, and Enter keeps them.
+TEST_P(CardRetryTest, TheStartCancelsOnlyTheApprovalTheCashierChooses) {
+  QStringList approvals;
+  for (int i = 0; i < 3; ++i) {
+    Ring();
+    {
+      dialogs::Script s;
+      for (int k = 0; k < i; ++k) s.No();  // the carried ones, offered to this sale
+      ChargeAndFail(s);
+    }
+    approvals << SaleApprovalNo();
+    Press(main_, Qt::Key_Up);
+    dialogs::Script s;
+    s.No();  // the sale given up, its approval carried
+    Press(main_, Qt::Key_F9);
+  }
+  ASSERT_EQ(KeptFiles(), 3);
+  ASSERT_TRUE(Requests("D4").isEmpty());
+  Crash();
+  // The start reaches the agent.
+  orv::settings_store::SaveSetting("gsSetServerIp", "127.0.0.1");
+  orv::settings_store::SaveSetting("gsSetServerPort", QString::number(agent_->Port()));
+  dialogs::Script s;
+  CancelByF2(s);
+  QString before, after;
+  s.OnForm("frmKeptCard", [&](QWidget &w) {
+    auto &f = static_cast<orv::checkout::frmKeptCard &>(w);
+    QApplication::setActiveWindow(&f);
+    before = f.Text();
+    EXPECT_TRUE(f.ChooseRecord(approvals[1]));
+    Press(&f, Qt::Key_F2);
+    after = f.Text();
+    EXPECT_TRUE(f.isVisible()) << "the others stay named";
+    if (f.isVisible()) Press(&f, Qt::Key_Return);
+    EXPECT_FALSE(f.isVisible());
+  });
+  ASSERT_NO_FATAL_FAILURE(Start(true));
+  for (const QString &a : approvals) EXPECT_TRUE(before.contains(a)) << before.toStdString();
+  EXPECT_TRUE(before.contains(QStringLiteral("3건"))) << before.toStdString();
+  EXPECT_FALSE(after.contains(approvals[1])) << after.toStdString();
+  EXPECT_TRUE(after.contains(approvals[0]) && after.contains(approvals[2])) << after.toStdString();
+  ASSERT_EQ(s.Texts().size(), 1) << s.Texts().join(" | ").toStdString();
+  EXPECT_TRUE(s.Texts()[0].contains(QStringLiteral("카드승인이 취소되었습니다")) &&
+              s.Texts()[0].contains(approvals[1]))
+      << s.Texts()[0].toStdString();
+  ASSERT_EQ(Requests("D4").size(), 1) << agent_->Requests().join("\n").toStdString();
+  EXPECT_TRUE(Requests("D4")[0].contains(approvals[1])) << agent_->Requests().join("\n").toStdString();
+  EXPECT_EQ(Requests("D1").size(), 3);
+  EXPECT_EQ(KeptFiles(), 2);
+}
+
+// After a broken day of 300 records and a damaged file, the start's form and the closing's
+// fit a 1024x768 screen with their buttons on it: a count, the oldest few, and the whole list
+// in a box that scrolls. A request whose result the cashier has checked is settled from it.
+TEST_F(CardSaleTest, ThreeHundredRecordsFitTheScreenWithTheirButtons) {
+  namespace cm = orv::chit;
+  const QDateTime first = QDateTime::currentDateTime().addDays(-1);
+  for (int i = 0; i < 300; ++i) {
+    cm::CardMoneyRec r;
+    r.kind = i % 30 == 7 ? cm::CardMoneyKind::Request
+             : i % 30 == 9 ? cm::CardMoneyKind::Refund
+                           : cm::CardMoneyKind::Approval;
+    if (r.kind == cm::CardMoneyKind::Approval && i % 10 == 3) r.state = cm::CardMoneyState::CancelUnknown;
+    r.card.CmitNo = QString::number(50000000 + i);
+    r.card.CmitDate = first.toString("yyMMdd");
+    r.card.Gum = orv::Currency::Won(r.kind == cm::CardMoneyKind::Refund ? -1000 - i : 1000 + i);
+    r.card.CardNo = "9410123456785678";
+    r.card.MeipCode = "01";
+    r.givenAt = first.addSecs(60 * (300 - i));  // the last written is the oldest
+    ASSERT_EQ(cm::WriteCardMoney(r), "");
+  }
+  QDir().mkpath(KeptFolder());
+  {
+    QFile f(QDir(KeptFolder()).filePath("broken.json"));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("{");
+  }
+  cm::ResetCardMoney();
+  orv::settings_store::SaveSetting("giSetLog", "1");  // the day's log, from the start on
+  int shown = 0;
+  // The form as the screen has it: within 1024x768, its buttons inside it, the list scrolling.
+  auto check = [&](orv::checkout::frmKeptCard &f) {
+    ++shown;
+    QApplication::processEvents();
+    EXPECT_LE(f.frameGeometry().width(), 1024);
+    EXPECT_LE(f.frameGeometry().height(), 768);
+    for (QWidget *b : {static_cast<QWidget *>(f.cmdCancel), static_cast<QWidget *>(f.cmdSettle),
+                       static_cast<QWidget *>(f.cmdClose)}) {
+      EXPECT_TRUE(b->isVisible());
+      EXPECT_TRUE(f.rect().contains(QRect(b->mapTo(&f, QPoint(0, 0)), b->size())))
+          << b->objectName().toStdString();
+    }
+    EXPECT_TRUE(f.lstRecords->verticalScrollBar()->isVisible());
+    const QString summary = f.lblSummary->text();
+    EXPECT_TRUE(summary.contains(QStringLiteral("건")) && summary.contains("50000299"))
+        << "the oldest first: " << summary.toStdString();
+    EXPECT_LE(summary.count('\n'), 6) << summary.toStdString();
+    if (const QByteArray dir = qgetenv("ORVTEST_SHOTS"); !dir.isEmpty())
+      QGuiApplication::primaryScreen()->grabWindow(0).save(
+          QString::fromLocal8Bit(dir) + QStringLiteral("/kept-%1.png").arg(shown));
+  };
+  int settled = 0;
+  {
+    dialogs::Script s;
+    s.OnForm("frmKeptCard", [&](QWidget &w) {
+      auto &f = static_cast<orv::checkout::frmKeptCard &>(w);
+      QApplication::setActiveWindow(&f);
+      check(f);
+      EXPECT_EQ(f.Count(), 301);
+      EXPECT_TRUE(f.Text().contains("broken.json"));
+      // A request checked with the card company: settled with F3; an approval's F3 does nothing.
+      EXPECT_TRUE(f.ChooseRecord(QStringLiteral("금액 : 1,007")));
+      EXPECT_TRUE(f.cmdSettle->isEnabled() && !f.cmdCancel->isEnabled());
+      Press(&f, Qt::Key_F3);
+      settled = 300 + 1 - f.Count();
+      EXPECT_TRUE(f.ChooseRecord("50000000"));
+      Press(&f, Qt::Key_F3);
+      EXPECT_EQ(f.Count(), 300);
+      Press(&f, Qt::Key_Return);
+      if (f.isVisible()) {
+        ADD_FAILURE() << "Enter left the form open";
+        f.reject();
+      }
+    });
+    ASSERT_NO_FATAL_FAILURE(StartSale(false, true));
+    EXPECT_TRUE(s.Texts().isEmpty()) << s.Texts().join(" | ").toStdString();
+  }
+  EXPECT_EQ(settled, 1);
+  EXPECT_TRUE(LogText().contains(QStringLiteral("확인하고 정리한 카드요청"))) << "the day's log keeps it";
+  EXPECT_TRUE(Requests("D4").isEmpty());
+  {
+    dialogs::Script s;
+    s.OnForm("frmKeptCard", [&](QWidget &w) {
+      auto &f = static_cast<orv::checkout::frmKeptCard &>(w);
+      check(f);
+      EXPECT_TRUE(f.lblIntro->text().contains(QStringLiteral("영업마감")));
+      Press(&f, Qt::Key_Escape);
+    });
+    s.OnForm("frmTerminate", [](QWidget &w) { w.close(); });
+    main_->cmdTerMinate->click();
+  }
+  EXPECT_EQ(shown, 2);
+  EXPECT_TRUE(Requests("D4").isEmpty());
 }
 
 // Killed between the main commit and the POS commit, then started where the main database
@@ -1112,12 +1285,18 @@ TEST_F(CardSaleTest, AnOfflineStartNamesASaveThatMayHaveLandedAndAnOnlineStartSe
   ASSERT_NO_FATAL_FAILURE(PutKeptBack(atPosCommit));
   {
     dialogs::Script s;
+    QString named;
+    s.OnForm("frmKeptCard", [&](QWidget &w) {
+      auto &f = static_cast<orv::checkout::frmKeptCard &>(w);
+      named = f.Text();
+      EXPECT_TRUE(f.ChooseRecord(approval) && !f.cmdCancel->isEnabled()) << "no cancellation offered";
+      Press(&f, Qt::Key_F2);  // does nothing
+      Press(&f, Qt::Key_Return);
+    });
     ASSERT_NO_FATAL_FAILURE(StartSale(true, true));
-    ASSERT_EQ(s.Texts().size(), 1) << s.Texts().join(" | ").toStdString();
-    EXPECT_EQ(s.Log()[0].buttons, dialogs::Buttons::Ok) << "no cancellation offered";
-    EXPECT_TRUE(s.Texts()[0].contains(approval) &&
-                s.Texts()[0].contains(QStringLiteral("저장되었을 수 있는")))
-        << s.Texts()[0].toStdString();
+    EXPECT_TRUE(s.Texts().isEmpty()) << s.Texts().join(" | ").toStdString();
+    EXPECT_TRUE(named.contains(approval) && named.contains(QStringLiteral("저장되었을 수 있는")))
+        << named.toStdString();
   }
   Ring();
   {
@@ -1170,10 +1349,11 @@ TEST_P(CardRetryTest, AnEarlierChitWithTheSameNumberNeverHoldsAKeptApproval) {
   ASSERT_EQ(orv::chit::WriteCardMoney(r), "");
   Crash();
   dialogs::Script s;
-  s.No();
+  QStringList named;
+  AnswerKeptForm(s, &named);
   ASSERT_NO_FATAL_FAILURE(Start(true));
-  ASSERT_EQ(s.Texts().size(), 1) << s.Texts().join(" | ").toStdString();
-  EXPECT_TRUE(s.Texts()[0].contains(r.card.CmitNo)) << s.Texts()[0].toStdString();
+  ASSERT_EQ(named.size(), 1);
+  EXPECT_TRUE(named[0].contains(r.card.CmitNo)) << named[0].toStdString();
   EXPECT_EQ(KeptFiles(), 1);
 }
 
@@ -1411,13 +1591,15 @@ TEST_P(CardRefundTest, ARefundOutlivesACrashAndIsBookedOnce) {
   Crash();
   {
     dialogs::Script s;
+    QStringList named;
+    AnswerKeptForm(s, &named);
     ASSERT_NO_FATAL_FAILURE(Start(true));
-    ASSERT_EQ(s.Texts().size(), 1) << s.Texts().join(" | ").toStdString();
+    EXPECT_TRUE(s.Texts().isEmpty()) << s.Texts().join(" | ").toStdString();
+    ASSERT_EQ(named.size(), 1);
     for (const QString &part : {QStringLiteral("카드가 취소(환불)되었으나"),
                                 QStringLiteral("[반품] "), cancelNo_,
                                 QStringLiteral("-") + FmtAmt(orv::Currency::Won(amount_), 0)})
-      EXPECT_TRUE(s.Texts()[0].contains(part)) << part.toStdString() << "\n"
-                                               << s.Texts()[0].toStdString();
+      EXPECT_TRUE(named[0].contains(part)) << part.toStdString() << "\n" << named[0].toStdString();
   }
   ASSERT_EQ(Refunds().size(), 1);
   ExpectBookedOnce();
@@ -1475,10 +1657,13 @@ TEST_P(CardRefundTest, ARefundWhoseSaveIsInDoubtWaitsForTheNextStart) {
   Crash();
   {
     dialogs::Script s;
+    QStringList named;
+    AnswerKeptForm(s, &named);
     ASSERT_NO_FATAL_FAILURE(Start(true));
-    ASSERT_EQ(s.Texts().size(), 1) << s.Texts().join(" | ").toStdString();
-    EXPECT_TRUE(s.Texts()[0].contains(QStringLiteral("[반품] ")) && s.Texts()[0].contains(cancelNo_))
-        << s.Texts()[0].toStdString();
+    EXPECT_TRUE(s.Texts().isEmpty()) << s.Texts().join(" | ").toStdString();
+    ASSERT_EQ(named.size(), 1);
+    EXPECT_TRUE(named[0].contains(QStringLiteral("[반품] ")) && named[0].contains(cancelNo_))
+        << named[0].toStdString();
   }
   ASSERT_EQ(Refunds().size(), 1);
   EXPECT_EQ(Refunds()[0].state, orv::chit::CardMoneyState::Kept);

@@ -12,6 +12,7 @@
 #include <memory>
 
 #include "../van/sim_process.h"
+#include "checkout/frmKeptCard.h"
 #include "checkout/frmPrintOnOff.h"
 #include "checkout/kept_approval.h"
 #include "chit/pair_commit.h"
@@ -110,6 +111,26 @@ class CardSaleTest : public SaleScreenTest {
       if (f.isVisible()) static_cast<QDialog &>(f).reject();
     });
     s.OnForm("frmMsgBox", [](QWidget &w) { static_cast<QDialog &>(w).reject(); });
+  }
+  // The form naming the card money no chit holds (the start, the closing): its text each time
+  // it came goes to shown; each record whose line holds a text of cancel is chosen and
+  // cancelled with F2, in turn; then Enter closes it, keeping the rest.
+  static void AnswerKeptForm(dialogs::Script &s, QStringList *shown, const QStringList &cancel = {}) {
+    s.OnForm("frmKeptCard", [shown, cancel](QWidget &w) {
+      auto &f = static_cast<orv::checkout::frmKeptCard &>(w);
+      QApplication::setActiveWindow(&f);
+      if (shown) *shown << f.Text();
+      for (const QString &c : cancel) {
+        if (!f.isVisible()) break;
+        EXPECT_TRUE(f.ChooseRecord(c)) << c.toStdString() << " in " << f.Text().toStdString();
+        Press(&f, Qt::Key_F2);
+      }
+      if (f.isVisible()) Press(&f, Qt::Key_Return);
+      if (f.isVisible()) {
+        ADD_FAILURE() << "Enter left the form open";
+        f.reject();
+      }
+    });
   }
   int Chits(const QString &where = "1=1") {
     const QDate d = orv::clock::Now().date();

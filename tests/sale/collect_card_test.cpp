@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTableView>
 #include <QRegularExpression>
 #include <QTest>
@@ -396,6 +397,56 @@ TEST_P(CollectCardTest, ARefundWhoseSaveFailedIsBookedOnceWithoutASecondCancella
   EXPECT_EQ(Requests("D1").size(), 2);
 }
 
+// F4 over no kept money opens "신용카드 취소" for an approval the cashier types; F2, as its
+// button "취소승인(F2)" says, sends the cancellation, and the refund is booked once.
+TEST_P(CollectCardTest, F2OnTheCancellationFormSendsTheTypedApproval) {
+  {
+    dialogs::Script s;
+    ChargeIn(s, "20000");
+    Collect(s, [](frmOiReturn &f) { Press(&f, Qt::Key_F2); });
+  }
+  const QString approval = "40000001";
+  ASSERT_EQ(Chits(approval), std::make_pair(1, 1));
+  const QString date =
+      goDbMain.OpenRecordset("SELECT PctCmitDate FROM PanChit" + Month() + " WHERE PctCmitNo = '" + approval + "'")
+          .Field("PctCmitDate")
+          .toString()
+          .trimmed();
+  ASSERT_TRUE(Requests("D4").isEmpty());
+  dialogs::Script s;
+  s.OnForm("frmDisCard", [&](QWidget &w) {
+    auto &f = static_cast<frmDisCard &>(w);
+    QApplication::setActiveWindow(&f);
+    QApplication::processEvents();
+    EXPECT_EQ(f.cmdiCancel->text(), QStringLiteral("취소승인(F2)"));
+    // The months, then each box typed anew and Enter to the next, as the cashier goes.
+    ASSERT_EQ(QApplication::focusWidget(), f.txtiHalbu);
+    Press(&f, Qt::Key_Return);
+    for (const auto &[box, text] : {std::pair{f.txtiGum, QString("20000")}, std::pair{f.txtiNo, approval},
+                                    std::pair{f.txtiDate, date}}) {
+      ASSERT_EQ(QApplication::focusWidget(), box) << text.toStdString();
+      QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+      Type(text);
+      if (box != f.txtiDate) Press(&f, Qt::Key_Return);
+    }
+    EXPECT_EQ(f.txtiGum->text(), "20,000");
+    Press(&f, Qt::Key_F2);
+    if (f.isVisible()) {
+      ADD_FAILURE() << "F2 sent nothing";
+      static_cast<QDialog &>(f).reject();
+    }
+  });
+  s.OnForm("frmMsgBox", [](QWidget &w) { static_cast<QDialog &>(w).reject(); });
+  Collect(s, [](frmOiReturn &f) { Press(&f, Qt::Key_F4); });
+  ASSERT_EQ(Requests("D4").size(), 1);
+  EXPECT_TRUE(Requests("D4")[0].contains(approval)) << Requests("D4")[0].toStdString();
+  EXPECT_EQ(goDbMain.OpenRecordset("SELECT PctChtNo FROM PanChit" + Month() +
+                                   " WHERE PctSss2 = 9 AND PctCard = -20000 AND PctTrsKey = 1002")
+                .RecordCount(),
+            1);
+  EXPECT_EQ(KeptFiles(), 0);
+}
+
 // The collection closed over its approval takes it along: a return paid by F3 (F12) finds no
 // approval to cancel, and a sale paid by card is charged for itself without being offered it.
 TEST_P(CollectCardTest, AnApprovalNeverLeavesTheCollectionScreen) {
@@ -478,11 +529,13 @@ TEST_P(CollectCardTest, AnApprovalOutlivesARestartAndIsBookedOnceWithTheCashiers
   for (const bool offline : {true, false}) {
     SCOPED_TRACE(offline ? "offline" : "online");
     dialogs::Script s;
-    s.No();
+    QStringList named;
+    AnswerKeptForm(s, &named);
     ASSERT_NO_FATAL_FAILURE(Start(offline, true));
-    ASSERT_EQ(s.Texts().size(), 1) << s.Texts().join(" | ").toStdString();
+    EXPECT_TRUE(s.Texts().isEmpty()) << s.Texts().join(" | ").toStdString();
+    ASSERT_EQ(named.size(), 1);
     for (const QString &part : {QStringLiteral("[외매회수]"), QStringLiteral("40000001"), QStringLiteral("20,000")})
-      EXPECT_TRUE(s.Texts()[0].contains(part)) << s.Texts()[0].toStdString();
+      EXPECT_TRUE(named[0].contains(part)) << named[0].toStdString();
     if (!offline) break;
     // A sale offline is charged for itself; the collection's approval is offered nowhere.
     dialogs::Script sale;
@@ -562,10 +615,11 @@ TEST_P(CollectCardTest, ASaveCutFromTheServerSaysSoAndTheNextStartBooksItOnce) {
   Crash();
   {
     dialogs::Script s;
-    s.No();
+    QStringList named;
+    AnswerKeptForm(s, &named);
     ASSERT_NO_FATAL_FAILURE(Start(false, true));
-    ASSERT_EQ(s.Texts().size(), 1) << s.Texts().join(" | ").toStdString();
-    EXPECT_TRUE(s.Texts()[0].contains("40000001")) << s.Texts()[0].toStdString();
+    ASSERT_EQ(named.size(), 1);
+    EXPECT_TRUE(named[0].contains("40000001")) << named[0].toStdString();
   }
   dialogs::Script s;
   NoCardForm(s);

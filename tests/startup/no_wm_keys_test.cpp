@@ -7,9 +7,12 @@
 #include <QLineEdit>
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <algorithm>
 #include <functional>
 
+#include "../van/sim_process.h"
+#include "chit/card_money.h"
 #include "core/dates.h"
 #include "core/values.h"
 #include "login_fixture.h"
@@ -320,4 +323,49 @@ TEST_F(NoWindowManagerTest, BackspaceMendsTheCodeBeingTyped) {
   Key("Return");
   EXPECT_TRUE(WaitFor([&] { return LinesOf(pork, "1,8450,8450") > std::max(before, 0); }, 60))
       << "lines of goods 25: " << LinesOf(pork) << "; " << Log();
+}
+
+// Two approvals a run left without a chit: the start names them in its form, and the two
+// Enters a cashier types for the next sale close it keeping both; nothing reaches the card
+// network, and the sale screen has the keys again.
+TEST_F(NoWindowManagerTest, TwoEntersAtTheStartsCardFormKeepEveryApproval) {
+  vantest::SimProcess agent("orvvansim-kicc", dir_->path());
+  ASSERT_NE(agent.Port(), 0);
+  settings_store::SaveSetting("giSetVan", "1");
+  settings_store::SaveSetting("gsSetServerIp", "127.0.0.1");
+  settings_store::SaveSetting("gsSetServerPort", QString::number(agent.Port()));
+  for (const char *no : {"40000001", "40000002"}) {
+    chit::CardMoneyRec r;
+    r.card.CmitNo = no;
+    r.card.CmitDate = QDate::currentDate().toString("yyMMdd");
+    r.card.Gum = Currency::Won(900);
+    r.card.CardNo = "9410123456785678";
+    r.card.MeipCode = "01";
+    r.givenAt = QDateTime::currentDateTime();
+    ASSERT_EQ(chit::WriteCardMoney(r), "");
+  }
+  chit::ResetCardMoney();
+  const QDir kept(chit::CardMoneyFolder());
+  ASSERT_EQ(kept.entryList({"*.json"}, QDir::Files).size(), 2);
+
+  StartProgram("1024x768");
+  Key("F1");
+  Type("1");
+  Key("Return");
+  Type("7");
+  Key("Return");
+  const QString form = FocusedWindow("^카드승인 확인$", 180);
+  ASSERT_FALSE(form.isEmpty()) << Log();
+  const QSize size = Size(form);
+  EXPECT_LE(size.width(), 1024);
+  EXPECT_LE(size.height(), 768);
+  Key("Return");
+  Key("Return");
+  ASSERT_TRUE(WaitFor([&] { return Window("^카드승인 확인$").isEmpty(); }, 60)) << "Enter closes it";
+  EXPECT_FALSE(FocusedWindow("^POS 판매", 60).isEmpty()) << "the sale screen has the keys; " << Log();
+  // Nothing else opens: no cancellation form, and no cancellation sent to the network.
+  EXPECT_TRUE(Window("^신용카드 취소$").isEmpty());
+  EXPECT_TRUE(agent.Requests().filter(QRegularExpression("^POST D4 ")).isEmpty())
+      << agent.Requests().join(" | ").toStdString();
+  EXPECT_EQ(kept.entryList({"*.json"}, QDir::Files).size(), 2);
 }
