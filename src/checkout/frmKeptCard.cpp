@@ -1,6 +1,7 @@
 #include "checkout/frmKeptCard.h"
 
 #include <QFont>
+#include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
@@ -29,7 +30,14 @@ frmKeptCard::frmKeptCard(const QString &intro, Build build, QWidget *parent)
   setMaximumSize(1000, 720);
   resize(900, 600);
 
-  auto *box = new QVBoxLayout(this);
+  // Without a window manager there is no frame: the form draws its own edge over the screen.
+  auto *outer = new QVBoxLayout(this);
+  outer->setContentsMargins(0, 0, 0, 0);
+  auto *edge = new QFrame(this);
+  edge->setFrameShape(QFrame::Box);
+  edge->setLineWidth(2);
+  outer->addWidget(edge);
+  auto *box = new QVBoxLayout(edge);
   lblIntro = new QLabel(intro, this);
   lblIntro->setObjectName("lblIntro");
   lblIntro->setWordWrap(true);

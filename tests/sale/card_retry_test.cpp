@@ -1055,6 +1055,7 @@ TEST_P(CardRetryTest, TheClosingAndTheStartNameWhatNoChitHoldsAndOnlyAChosenYesB
     QString named;
     s.OnForm("frmKeptCard", [&](QWidget &w) {
       auto &f = static_cast<orv::checkout::frmKeptCard &>(w);
+      QApplication::setActiveWindow(&f);
       named = f.Text();
       EXPECT_TRUE(f.ChooseRecord(approval) && f.cmdCancel->isEnabled()) << "its cancellation is offered";
       Press(&f, Qt::Key_Return);  // kept
@@ -1210,9 +1211,17 @@ TEST_F(CardSaleTest, ThreeHundredRecordsFitTheScreenWithTheirButtons) {
     EXPECT_TRUE(summary.contains(QStringLiteral("건")) && summary.contains("50000299"))
         << "the oldest first: " << summary.toStdString();
     EXPECT_LE(summary.count('\n'), 6) << summary.toStdString();
-    if (const QByteArray dir = qgetenv("ORVTEST_SHOTS"); !dir.isEmpty())
+    // A look at the screen, on an X server: ORVTEST_SHOTS names the folder. Shown modal, as
+    // outside the tests, or the sale screen comes over it.
+    if (const QByteArray dir = qgetenv("ORVTEST_SHOTS"); !dir.isEmpty()) {
+      f.hide();
+      f.setWindowModality(Qt::ApplicationModal);
+      f.show();
+      EXPECT_TRUE(QTest::qWaitForWindowExposed(&f));
+      QApplication::processEvents();
       QGuiApplication::primaryScreen()->grabWindow(0).save(
           QString::fromLocal8Bit(dir) + QStringLiteral("/kept-%1.png").arg(shown));
+    }
   };
   int settled = 0;
   {
@@ -1247,9 +1256,11 @@ TEST_F(CardSaleTest, ThreeHundredRecordsFitTheScreenWithTheirButtons) {
     dialogs::Script s;
     s.OnForm("frmKeptCard", [&](QWidget &w) {
       auto &f = static_cast<orv::checkout::frmKeptCard &>(w);
+      QApplication::setActiveWindow(&f);
       check(f);
       EXPECT_TRUE(f.lblIntro->text().contains(QStringLiteral("영업마감")));
       Press(&f, Qt::Key_Escape);
+      EXPECT_FALSE(f.isVisible()) << "Esc closes it";
     });
     s.OnForm("frmTerminate", [](QWidget &w) { w.close(); });
     main_->cmdTerMinate->click();
@@ -1288,6 +1299,7 @@ TEST_F(CardSaleTest, AnOfflineStartNamesASaveThatMayHaveLandedAndAnOnlineStartSe
     QString named;
     s.OnForm("frmKeptCard", [&](QWidget &w) {
       auto &f = static_cast<orv::checkout::frmKeptCard &>(w);
+      QApplication::setActiveWindow(&f);
       named = f.Text();
       EXPECT_TRUE(f.ChooseRecord(approval) && !f.cmdCancel->isEnabled()) << "no cancellation offered";
       Press(&f, Qt::Key_F2);  // does nothing

@@ -327,7 +327,7 @@ TEST_F(NoWindowManagerTest, BackspaceMendsTheCodeBeingTyped) {
 
 // Two approvals a run left without a chit: the start names them in its form, and the two
 // Enters a cashier types for the next sale close it keeping both; nothing reaches the card
-// network, and the sale screen has the keys again.
+// network, and the sale screen has the keys again. The closing's form keeps them on Enter too.
 TEST_F(NoWindowManagerTest, TwoEntersAtTheStartsCardFormKeepEveryApproval) {
   vantest::SimProcess agent("orvvansim-kicc", dir_->path());
   ASSERT_NE(agent.Port(), 0);
@@ -354,11 +354,24 @@ TEST_F(NoWindowManagerTest, TwoEntersAtTheStartsCardFormKeepEveryApproval) {
   Key("Return");
   Type("7");
   Key("Return");
+  // On top of the sale screen, whole: the window under the pointer at its middle and at its
+  // buttons' row is the form.
+  auto onTop = [&](const QString &form) {
+    const QSize size = Size(form);
+    EXPECT_LE(size.width(), 1024);
+    EXPECT_LE(size.height(), 768);
+    const QStringList at = X({"getwindowgeometry", form}).section("Position:", 1).section('(', 0, 0).trimmed().split(',');
+    ASSERT_EQ(at.size(), 2);
+    for (int y : {size.height() / 2, size.height() - 30}) {
+      X({"mousemove", QString::number(at[0].toInt() + size.width() / 2), QString::number(at[1].toInt() + y)});
+      EXPECT_EQ(X({"getmouselocation", "--shell"}).section("WINDOW=", 1).trimmed(), form) << y;
+    }
+    X({"mousemove", "1023", "767"});
+  };
   const QString form = FocusedWindow("^카드승인 확인$", 180);
   ASSERT_FALSE(form.isEmpty()) << Log();
-  const QSize size = Size(form);
-  EXPECT_LE(size.width(), 1024);
-  EXPECT_LE(size.height(), 768);
+  onTop(form);
+  ASSERT_EQ(Focus(), form);
   Key("Return");
   Key("Return");
   ASSERT_TRUE(WaitFor([&] { return Window("^카드승인 확인$").isEmpty(); }, 60)) << "Enter closes it";
@@ -367,5 +380,18 @@ TEST_F(NoWindowManagerTest, TwoEntersAtTheStartsCardFormKeepEveryApproval) {
   EXPECT_TRUE(Window("^신용카드 취소$").isEmpty());
   EXPECT_TRUE(agent.Requests().filter(QRegularExpression("^POST D4 ")).isEmpty())
       << agent.Requests().join(" | ").toStdString();
+  EXPECT_EQ(kept.entryList({"*.json"}, QDir::Files).size(), 2);
+
+  // The closing button names them again in the same form; Enter keeps them, and the closing
+  // screen opens.
+  Key("Escape");  // the code column without goods: to the closing button
+  Key("Return");
+  const QString closing = FocusedWindow("^카드승인 확인$", 60);
+  ASSERT_FALSE(closing.isEmpty()) << Log();
+  onTop(closing);
+  ASSERT_EQ(Focus(), closing);
+  Key("Return");
+  EXPECT_FALSE(FocusedWindow("^영업마감 내역", 120).isEmpty()) << Log();
+  EXPECT_TRUE(agent.Requests().filter(QRegularExpression("^POST D4 ")).isEmpty());
   EXPECT_EQ(kept.entryList({"*.json"}, QDir::Files).size(), 2);
 }
