@@ -25,6 +25,7 @@
 
 #include "checkout/frmBdlChit.h"
 #include "checkout/frmCash.h"
+#include "checkout/frmKeptCard.h"
 #include "checkout/frmOiReturn.h"
 #include "checkout/frmOisang.h"
 #include "checkout/frmPrintOnOff.h"
@@ -312,6 +313,26 @@ TEST_F(WindowsFitChild, EveryWindow) {
       {"frmCash", [] { return std::make_unique<frmCash>(); }},
       {"frmBdlChit", Loaded<orv::checkout::frmBdlChit>(), {}, {"vaSpread1"}},
       {"frmOiReturn", [] { return std::make_unique<orv::checkout::frmOiReturn>(); }},
+      {"frmKeptCard",
+       [] {
+         // A broken day: 300 approvals no chit holds.
+         using orv::checkout::frmKeptCard;
+         return std::make_unique<frmKeptCard>(
+             QStringLiteral("영업마감 전에 확인하세요. 전표에 기록되지 않은 카드 금액이 있습니다."), [] {
+               frmKeptCard::Section kept{QStringLiteral("카드가 승인되었으나 전표가 저장되지 않은 승인이 "
+                                                        "있습니다 (F2로 카드사에 취소할 수 있습니다):"),
+                                         {}};
+               const QDateTime at(QDate(2026, 12, 12), QTime(9, 0));
+               for (int i = 0; i < 300; ++i)
+                 kept.lines << frmKeptCard::Line{
+                     QStringLiteral("카드승인번호 : %1  승인일자 : 261212  승인금액 : 1,%2  카드번호 : "
+                                    "941012******5678")
+                         .arg(50000000 + i)
+                         .arg(i, 3, 10, QChar('0')),
+                     QString::number(i), frmKeptCard::Act::Cancel, at.addSecs(i)};
+               return QList<frmKeptCard::Section>{kept};
+             });
+       }},
       {"frmOisang", Loaded<orv::checkout::frmOisang>(), {}, {"vaSpread1"}},
       {"frmPrintOnOff", [] { return std::make_unique<frmPrintOnOff>(); }},
       {"frmWait", Loaded<orv::checkout::frmWait>(), {}, {"vaSpread1", "vaSpread2"}},
