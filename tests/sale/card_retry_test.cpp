@@ -303,7 +303,7 @@ TEST_P(CardRetryTest, ASaleGivenUpOffersToCancelItsApproval) {
 }
 
 // The approval is on disk before the save commits. Killed after the failure, the next start
-// names it in one box; the sale rung again and paid books it, with the cashier's yes, and
+// names it in its form; the sale rung again and paid books it, with the cashier's yes, and
 // no second charge. An approval whose chit was committed before the run ended is dropped
 // at the next start without a word.
 // The sale's last line deleted where it stands (F9) gives the sale up as F10 does: its
@@ -398,7 +398,7 @@ TEST_P(CardRetryTest, AnApprovalOutlivesACrashAndIsBookedOnce) {
 
 // The approval is on disk the moment the agent gives it, while the card form still holds the
 // till (its boxes after the approval wait for the cashier): killed there, with the folder as it
-// was and nothing saved, the next start names it in its one box.
+// was and nothing saved, the next start names it in its form.
 TEST_P(CardRetryTest, AnApprovalIsOnDiskBeforeTheCardFormReturns) {
   Ring();
   QMap<QString, QByteArray> atTheForm;  // the folder when the form had the approval
@@ -842,7 +842,7 @@ class CardDoubtTest : public CardSaleTest, public ::testing::WithParamInterface<
 
 // A kept approval whose cancellation went out and got no answer may be cancelled: it is said
 // to be unknown, never "not cancelled", and never pays a sale, however the sale is rung
-// again. The box before the closing and the next start name it. Sent again, a refusal leaves
+// again. The form before the closing and the next start name it. Sent again, a refusal leaves
 // it in doubt; the network's answer that it was cancelled before settles it.
 TEST_P(CardDoubtTest, ACancellationWithoutAnAnswerNeverPaysASaleUntilTheNetworkSettlesIt) {
   ASSERT_NO_FATAL_FAILURE(Start("ok\nsilent\n"));
@@ -915,7 +915,7 @@ TEST_P(CardDoubtTest, ACancellationWithoutAnAnswerNeverPaysASaleUntilTheNetworkS
   EXPECT_EQ(KeptFiles(), 1);
   EXPECT_TRUE(KeptBytes().contains("cancel-unknown")) << KeptBytes().toStdString();
 
-  // Sent again from the closing's box: the network says it was cancelled before. Settled.
+  // Sent again from the closing's form: the network says it was cancelled before. Settled.
   {
     dialogs::Script s;
     AnswerKeptForm(s, nullptr, {"40000001"});
