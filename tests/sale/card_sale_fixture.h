@@ -117,6 +117,13 @@ class CardSaleTest : public SaleScreenTest {
         QString("PanChit%1").arg((d.year() % 100) * 100 + d.month(), 4, 10, QChar('0'));
     return goDbMain.OpenRecordset("SELECT PctChtNo FROM " + t + " WHERE " + where).RecordCount();
   }
+  // The POS copies of this month's chits.
+  int PosChits(const QString &where = "1=1") {
+    const QDate d = orv::clock::Now().date();
+    const QString t =
+        QString("PanChitT%1").arg((d.year() % 100) * 100 + d.month(), 4, 10, QChar('0'));
+    return goDbPos.OpenRecordset("SELECT PctChtNo FROM " + t + " WHERE " + where).RecordCount();
+  }
   int Rows(const QString &table) {
     return goDbPos.OpenRecordset("SELECT * FROM " + table).RecordCount();
   }
