@@ -1266,9 +1266,21 @@ TEST_F(CardSaleTest, AnOfflineSaveCutShortIsSettledByAnOfflineStartAndBookedOnce
 
 // Two tills on one main database draw one chit number in the same minute (POS 1 and 11), and
 // two networks can give one approval number: a save killed in its main commit is held only by
-// a chit of its own till with the approval's amount and company. Any other chit of that
-// number leaves the approval kept and offered, and the sale rung again books it once.
-TEST_F(CardSaleTest, OnlyItsOwnTillsChitWithItsMoneyHoldsAStampedApproval) {
+// a chit of its own till with the approval's amount and company, which the start drops
+// without a word. Any other chit of that number leaves the approval kept and offered, and the
+// sale rung again books it once. The main database on its SQLite file or on the server.
+class TwoTillTest : public CardSaleTest, public ::testing::WithParamInterface<bool> {
+ protected:
+  void SetUp() override {
+    CardSaleTest::SetUp();
+    if (GetParam()) {
+      ORV_REQUIRE_PG();
+      ASSERT_NO_FATAL_FAILURE(PutMainOnServer());
+    }
+  }
+};
+
+TEST_P(TwoTillTest, OnlyItsOwnTillsChitWithItsMoneyHoldsAStampedApproval) {
   ASSERT_NO_FATAL_FAILURE(StartSale(false));
   Ring();
   QMap<QString, QByteArray> atCommit;
@@ -1297,9 +1309,11 @@ TEST_F(CardSaleTest, OnlyItsOwnTillsChitWithItsMoneyHoldsAStampedApproval) {
     const char *what;
     int pos, card;
     QString company;
-  } cases[] = {{"another till's chit", pos + 10, 900, company},
-               {"a chit of this till with another amount", pos, 1900, company},
-               {"a chit of this till with another company", pos, 900, QStringLiteral("9999")}};
+    bool holds;
+  } cases[] = {{"another till's chit", pos + 10, 900, company, false},
+               {"a chit of this till with another amount", pos, 1900, company, false},
+               {"a chit of this till with another company", pos, 900, QStringLiteral("9999"), false},
+               {"its own chit", pos, 900, company, true}};
   const QString table = "PanChit" + date.mid(2, 4);
   for (const auto &c : cases) {
     SCOPED_TRACE(c.what);
@@ -1315,18 +1329,30 @@ TEST_F(CardSaleTest, OnlyItsOwnTillsChitWithItsMoneyHoldsAStampedApproval) {
     ASSERT_NO_FATAL_FAILURE(PutKeptBack(atCommit));
     {
       dialogs::Script s;
-      s.No();
+      if (!c.holds) s.No();
       ASSERT_NO_FATAL_FAILURE(StartSale(false, true));
-      ASSERT_EQ(s.Texts().size(), 1) << s.Texts().join(" | ").toStdString();
-      EXPECT_EQ(s.Log()[0].buttons, dialogs::Buttons::YesNo) << "its cancellation offered";
-      EXPECT_TRUE(s.Texts()[0].contains(approval) &&
-                  s.Texts()[0].contains(QStringLiteral("전표가 저장되지 않은")))
-          << s.Texts()[0].toStdString();
+      if (c.holds) {
+        EXPECT_TRUE(s.Texts().isEmpty()) << s.Texts().join(" | ").toStdString();
+      } else {
+        ASSERT_EQ(s.Texts().size(), 1) << s.Texts().join(" | ").toStdString();
+        EXPECT_EQ(s.Log()[0].buttons, dialogs::Buttons::YesNo) << "its cancellation offered";
+        EXPECT_TRUE(s.Texts()[0].contains(approval) &&
+                    s.Texts()[0].contains(QStringLiteral("전표가 저장되지 않은")))
+            << s.Texts()[0].toStdString();
+      }
     }
-    EXPECT_EQ(KeptFiles(), 1);
+    EXPECT_EQ(KeptFiles(), c.holds ? 0 : 1);
     goDbMain.Execute(QStringLiteral("DELETE FROM %1 WHERE PctDate='%2' AND PctChtNo=%3")
                          .arg(table, date)
                          .arg(no));
+  }
+  Crash();
+  ASSERT_NO_FATAL_FAILURE(PutKeptBack(atCommit));
+  {
+    dialogs::Script s;
+    s.No();
+    ASSERT_NO_FATAL_FAILURE(StartSale(false, true));
+    ASSERT_EQ(s.Texts().size(), 1) << s.Texts().join(" | ").toStdString();
   }
   Ring();
   {
@@ -1783,6 +1809,8 @@ INSTANTIATE_TEST_SUITE_P(Setups, CardRefundTest,
 
 INSTANTIATE_TEST_SUITE_P(Modes, CardRetryTest, ::testing::Bool(),
                          [](const auto &info) { return info.param ? "Offline" : "Online"; });
+INSTANTIATE_TEST_SUITE_P(Main, TwoTillTest, ::testing::Bool(),
+                         [](const auto &info) { return info.param ? "OnServer" : "OnFile"; });
 INSTANTIATE_TEST_SUITE_P(Modes, CardDoubtTest, ::testing::Bool(),
                          [](const auto &info) { return info.param ? "Offline" : "Online"; });
 
