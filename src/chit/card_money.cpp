@@ -170,18 +170,19 @@ QString RemoveFile(const QString &id, const CardMoneyRec *rec) {
     SyncFolder();
     return {};
   }
-  QString error = f.fileName() + ": " + f.errorString();
+  const QString error = f.fileName() + ": " + f.errorString();
+  QString rewritten = QStringLiteral("no record");
   if (rec) {
     CardMoneyRec ended = *rec;
     ended.state = CardMoneyState::Ended;
-    const QString rewritten = WriteFile(ended);
+    rewritten = WriteFile(ended);
     if (rewritten.isEmpty()) {
       db::LogFailure(QStringLiteral("카드승인 보관 파일을 지우지 못해 끝난 기록으로 남깁니다: ") + error);
       return {};
     }
-    error += QStringLiteral("; ") + rewritten;
   }
-  db::LogFailure(QStringLiteral("카드승인 보관 파일을 지우지 못했습니다: ") + error);
+  db::LogFailure(QStringLiteral("카드승인 보관 파일을 지우지도 끝난 기록으로 고쳐 쓰지도 못했습니다: ") +
+                 error + "; " + rewritten);
   return error;
 }
 
