@@ -49,18 +49,6 @@ namespace {
 
 enum class Retry { Save, CashKeyThenSave, CardKey, ByHandKey, EnterEnter };
 
-// A file where the folder stands, its records set aside: nothing can be written there, as
-// root too. FreeFolder puts it back.
-void BlockFolder(const QString &folder) {
-  ASSERT_TRUE(QDir().rename(folder, folder + ".aside"));
-  QFile blocker(folder);
-  ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
-}
-void FreeFolder(const QString &folder) {
-  ASSERT_TRUE(QFile::remove(folder));
-  ASSERT_TRUE(QDir().rename(folder + ".aside", folder));
-}
-
 // Online, and offline with the sale on the POS database alone.
 class CardRetryTest : public CardSaleTest, public ::testing::WithParamInterface<bool> {
  protected:
@@ -681,7 +669,7 @@ TEST_P(CardRetryTest, AFailedSaveSaysInWordsWhatFailedAndLogsTheError) {
        "다른 작업이 데이터베이스를 쓰고 있습니다", "database is locked"},
       // The card money's folder unwritable once the approval is in it: the chit is never
       // saved without its stamp on the record.
-      {"the card record unwritable", [this] { BlockFolder(KeptFolder()); },
+      {"the card record unwritable", [this] { BlockKeptFolder(); },
        "카드 기록 파일을 쓸 수 없습니다", "폴더를 만들 수 없습니다"},
   };
   int charges = 0;
@@ -696,7 +684,7 @@ TEST_P(CardRetryTest, AFailedSaveSaysInWordsWhatFailedAndLogsTheError) {
         sqlite3_close(other);
         other = nullptr;
       }
-      if (QFileInfo(KeptFolder()).isFile()) FreeFolder(KeptFolder());
+      FreeKeptFolder();
       ExpectOneBoxInWords(s, QString::fromUtf8(c.words), QString::fromUtf8(c.logged),
                           QString::number(40000001 + charges));
     }
