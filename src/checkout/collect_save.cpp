@@ -240,10 +240,11 @@ CollectResult SaveCollectChit(const CollectEntry &entry) {
   }
   if (!out.saved()) {
     kept.Restore();
-    const SaveFault fault =
-        out.result == chit::PairResult::Unknown
-            ? SaveFault::OutcomeUnknown
-            : FaultOfSave(out.kind ? *out.kind : workKind.value_or(db::ErrorKind::Refused));
+    SaveFault fault = SaveFault::OutcomeUnknown;
+    if (out.cardMoneyUnwritten)
+      fault = SaveFault::CardMoneyUnwritten;
+    else if (out.result != chit::PairResult::Unknown)
+      fault = FaultOfSave(out.kind ? *out.kind : workKind.value_or(db::ErrorKind::Refused));
     TellFailed(out.error, fault);
     return CollectResult::Failed;
   }
@@ -304,6 +305,9 @@ QString CollectFailureText(SaveFault fault) {
              QStringLiteral(" 잠시 후 다시 저장하세요.");
     case SaveFault::Unreachable:
       return QStringLiteral("외매회수를 저장하지 못했습니다: 데이터베이스 서버에 연결할 수 없습니다.") + none;
+    case SaveFault::CardMoneyUnwritten:
+      return QStringLiteral("외매회수를 저장하지 못했습니다: 카드 기록 파일을 쓸 수 없습니다.\r\n기록할 폴더 : ") +
+             chit::CardMoneyFolder() + none;
     case SaveFault::CreditChitMissing:
     case SaveFault::Database:
       break;

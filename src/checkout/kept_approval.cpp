@@ -68,26 +68,33 @@ void Rewrite(CardMoneyRec r) {
 }
 
 // Whether the chit a save was writing is on the database: the main one online; offline the
-// POS one, whose chit means the save was whole (the POS half commits last). nullopt when the
-// database that would know cannot answer.
+// POS one, whose chit means the save was whole (the POS half commits last). A save made
+// offline was the POS database's alone: no chit there, nothing was saved. The chit is this
+// till's, with the money's number, amount and company: another till draws the same number,
+// and two networks can give one approval number. nullopt when the database that would know
+// cannot answer.
 std::optional<bool> ChitLanded(const CardMoneyRec &r) {
   if (r.savingDate.size() != 8) return false;
   const QString month = r.savingDate.mid(2, 4);
+  const int posNo = r.savingPos >= 0 ? r.savingPos : giSetPosNo;
   auto ask = [&](db::Connection &c, const QString &table) -> std::optional<bool> {
     if (!c.IsOpen()) return std::nullopt;
     try {
       if (orv::schema::ExistsTable(c, table) == 0) return false;
       return QueryBound(c,
                         "Select PctChtNo From " + table +
-                            " Where PctDate=? And PctChtNo=? And PctCmitNo=?",
-                        {r.savingDate, r.savingNo, r.card.CmitNo.trimmed()})
+                            " Where PctDate=? And PctChtNo=? And PctPosNo=? And PctCmitNo=?"
+                            " And PctCard=? And Coalesce(Trim(PctCDComNo), '')=?",
+                        {r.savingDate, r.savingNo, posNo, r.card.CmitNo.trimmed(),
+                         BindCur(r.card.Gum), r.card.MeipCode.trimmed()})
                  .RecordCount() > 0;
     } catch (const db::DbError &e) {
       db::LogFailure(QStringLiteral("카드승인 전표 확인: ") + e.Description);
       return std::nullopt;
     }
   };
-  if (std::optional<bool> pos = ask(goDbPos, "PanChitT" + month); pos && *pos) return true;
+  const std::optional<bool> pos = ask(goDbPos, "PanChitT" + month);
+  if ((pos && *pos) || r.savingPosOnly) return pos;
   if (giOnLine != 1) return std::nullopt;
   return ask(goDbMain, "PanChit" + month);
 }
@@ -158,7 +165,7 @@ void SettleSaves() {
     }
     if (r.state != CardMoneyState::Saving) continue;
     const std::optional<bool> landed = ChitLanded(r);
-    if (!landed) continue;  // offline: stays a save that may have landed
+    if (!landed) continue;  // an online save seen offline: it may have landed
     if (*landed) {
       chit::RemoveCardMoney(r.id);
       continue;
@@ -167,6 +174,8 @@ void SettleSaves() {
     back.state = CardMoneyState::Kept;
     back.savingDate.clear();
     back.savingNo = 0;
+    back.savingPos = -1;
+    back.savingPosOnly = false;
     Rewrite(back);
   }
 }
@@ -254,6 +263,17 @@ void TellAndOffer(const QString &intro, const QStringList &damaged, bool request
   };
   form.onSettle = [](const QString &id) { SettleRequestInDoubt(id); };
   dialogs::ShowModal(form);
+}
+
+// A cancelled approval whose file stays comes back at the next start as money that may pay a
+// sale: the box of its cancellation says so. Empty when the file went.
+QString Forget(const CardMoneyRec &r) {
+  const QString error = chit::RemoveCardMoney(r.id);
+  if (error.isEmpty()) return {};
+  TryWriteLog(kCardLogKind, QStringLiteral("취소된 카드승인의 기록 파일을 지우지 못함: ") + LogText(r));
+  return QStringLiteral("\r\n\r\n취소된 승인의 기록 파일을 지우지 못했습니다:\r\n") + error +
+         QStringLiteral("\r\n다음 시작 때 이 승인이 보이면 결제에 쓰지 말고 취소하세요 "
+                        "(카드사가 이미 취소된 승인이라고 답하면 기록이 지워집니다).");
 }
 
 // The cancellation form reads the sale and the card result as a return's payment screen
@@ -476,10 +496,10 @@ bool CancelKeptApproval(const KeptApprovalRec &kept) {
     return false;
   }
   if (answer == van::CardAnswer::AlreadyCancelled) {
-    chit::RemoveCardMoney(kept.id);
+    const QString left = Forget(kept);
     TryWriteLog(kCardLogKind, QStringLiteral("이미 취소된 카드승인: ") + LogText(kept));
-    dialogs::MsgBox(QStringLiteral("카드사가 이미 취소된 승인이라고 답했습니다.\r\n") + Named(kept),
-                    dialogs::kInformation, kTitle);
+    dialogs::MsgBox(QStringLiteral("카드사가 이미 취소된 승인이라고 답했습니다.\r\n") + Named(kept) + left,
+                    left.isEmpty() ? dialogs::kInformation : dialogs::kExclamation, kTitle);
     return true;
   }
   if (cancel.CmitNo.isEmpty()) {
@@ -490,13 +510,14 @@ bool CancelKeptApproval(const KeptApprovalRec &kept) {
                     dialogs::kExclamation, kTitle);
     return false;
   }
-  chit::RemoveCardMoney(kept.id);
+  // The network's yes removed it already, unless its file could not go: tried again here.
+  const QString left = Forget(kept);
   TryWriteLog(kCardLogKind, QStringLiteral("저장 안 된 카드승인 취소: ") + LogText(kept) +
                                 QStringLiteral(" 취소승인번호 ") + cancel.CmitNo.trimmed() + " " +
                                 cancel.CmitDate.trimmed());
   dialogs::MsgBox(QStringLiteral("카드승인이 취소되었습니다.\r\n") + Named(kept) +
-                      QStringLiteral("\r\n취소승인번호 : ") + cancel.CmitNo.trimmed(),
-                  dialogs::kInformation, kTitle);
+                      QStringLiteral("\r\n취소승인번호 : ") + cancel.CmitNo.trimmed() + left,
+                  left.isEmpty() ? dialogs::kInformation : dialogs::kExclamation, kTitle);
   return true;
 }
 

@@ -1,6 +1,7 @@
 #include "checkout/sale_commit.h"
 
 #include "checkout/money_ops.h"
+#include "chit/card_money.h"
 #include "chit/pair_commit.h"
 #include "chit/pan_money.h"
 #include "chit/pos_logs.h"
@@ -119,6 +120,9 @@ QString SaveFailureText(SaveFault fault, const QString &returnedChit) {
     case SaveFault::OutcomeUnknown:
       return QStringLiteral("메인 저장 여부를 확인할 수 없습니다.") + kept +
              (back ? QStringLiteral("반품이 저장되었을 수 있습니다.") : QString());
+    case SaveFault::CardMoneyUnwritten:
+      return what + QStringLiteral(" 저장하지 못했습니다: 카드 기록 파일을 쓸 수 없습니다.\r\n기록할 폴더 : ") +
+             orv::chit::CardMoneyFolder() + kept + (back ? again : QString());
     case SaveFault::Busy:
       return what + QStringLiteral(" 저장하지 못했습니다: 다른 작업이 데이터베이스를 쓰고 있습니다.") +
              kept + (back ? QStringLiteral("잠시 후 ") + again : QStringLiteral(" 잠시 후 다시 저장하세요."));
@@ -207,6 +211,8 @@ CommitResult CommitSaleChit(const CommitRequest &req) {
     result.error = out.error;
     if (out.result == orv::chit::PairResult::Unknown)
       result.fault = SaveFault::OutcomeUnknown;
+    else if (out.cardMoneyUnwritten)
+      result.fault = SaveFault::CardMoneyUnwritten;
     else if (result.fault != SaveFault::CreditChitMissing)
       result.fault = FaultOfSave(out.kind ? *out.kind : workKind.value_or(orv::db::ErrorKind::Refused));
     if (!result.error.startsWith('[') && result.fault != SaveFault::CreditChitMissing)

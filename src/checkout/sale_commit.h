@@ -26,6 +26,7 @@ enum class SaveFault {
   Unreachable,        // the database server could not be reached
   CreditChitMissing,  // the picked credit chit or its POS copy is gone
   OutcomeUnknown,     // the main database went away during its commit
+  CardMoneyUnwritten, // the card money's record could not be written: nothing was saved
 };
 
 struct CommitResult {

@@ -38,6 +38,7 @@ const char *StateName(CardMoneyState s) {
   switch (s) {
     case CardMoneyState::Saving: return "saving";
     case CardMoneyState::CancelUnknown: return "cancel-unknown";
+    case CardMoneyState::Ended: return "ended";
     default: return "kept";
   }
 }
@@ -92,7 +93,9 @@ QByteArray ToJson(const CardMoneyRec &r) {
                 {"CancelsDate", r.cancelsDate},
                 {"CancelRequest", r.cancelRequest},
                 {"SavingDate", r.savingDate},
-                {"SavingNo", int(r.savingNo)}};
+                {"SavingNo", int(r.savingNo)},
+                {"SavingPos", int(r.savingPos)},
+                {"SavingTo", r.savingPosOnly ? "pos" : "main"}};
   return QJsonDocument(o).toJson();
 }
 
@@ -128,6 +131,7 @@ std::optional<CardMoneyRec> FromJson(const QByteArray &bytes) {
   const QString state = o.value("State").toString();
   if (state == "saving") r.state = CardMoneyState::Saving;
   else if (state == "cancel-unknown") r.state = CardMoneyState::CancelUnknown;
+  else if (state == "ended") r.state = CardMoneyState::Ended;
   const QString place = o.value("Place").toString();
   if (place == "collection") r.place = CardPlace::Collection;
   else if (place == "return") r.place = CardPlace::Return;
@@ -138,6 +142,8 @@ std::optional<CardMoneyRec> FromJson(const QByteArray &bytes) {
   r.cancelRequest = o.value("CancelRequest").toBool();
   r.savingDate = o.value("SavingDate").toString();
   r.savingNo = o.value("SavingNo").toInt();
+  r.savingPos = int16_t(o.value("SavingPos").toInt(-1));
+  r.savingPosOnly = o.value("SavingTo").toString() == "pos";
   // A charge or a refund means nothing without its number; a request has none yet.
   if (r.kind != CardMoneyKind::Request && c.CmitNo.trimmed().isEmpty()) return std::nullopt;
   if (r.kind == CardMoneyKind::Request && !r.givenAt.isValid()) return std::nullopt;
@@ -157,13 +163,27 @@ QString WriteFile(const CardMoneyRec &r) {
   return {};
 }
 
-void RemoveFile(const QString &id) {
+// A file that stays must not come back as money no chit holds: it is rewritten as ended.
+QString RemoveFile(const QString &id, const CardMoneyRec *rec) {
   QFile f(FileOf(id));
-  if (f.exists() && !f.remove()) {
-    db::LogFailure(QStringLiteral("카드승인 보관 파일을 지우지 못했습니다: ") + f.fileName());
-    return;
+  if (!f.exists() || f.remove()) {
+    SyncFolder();
+    return {};
   }
-  SyncFolder();
+  const QString error = f.fileName() + ": " + f.errorString();
+  QString rewritten = QStringLiteral("no record");
+  if (rec) {
+    CardMoneyRec ended = *rec;
+    ended.state = CardMoneyState::Ended;
+    rewritten = WriteFile(ended);
+    if (rewritten.isEmpty()) {
+      db::LogFailure(QStringLiteral("카드승인 보관 파일을 지우지 못해 끝난 기록으로 남깁니다: ") + error);
+      return {};
+    }
+  }
+  db::LogFailure(QStringLiteral("카드승인 보관 파일을 지우지도 끝난 기록으로 고쳐 쓰지도 못했습니다: ") +
+                 error + "; " + rewritten);
+  return error;
 }
 
 }  // namespace
@@ -206,12 +226,13 @@ QString WriteCardMoney(CardMoneyRec &rec) {
   return WriteFile(rec);
 }
 
-void RemoveCardMoney(const QString &id) {
-  if (id.isEmpty()) return;
-  RemoveFile(id);
+QString RemoveCardMoney(const QString &id) {
+  if (id.isEmpty()) return {};
+  const QString error = RemoveFile(id, FindCardMoney(id));
   for (qsizetype i = 0; i < g_money.size(); ++i)
     if (g_money[i].id == id) g_money.removeAt(i--);
   g_saves.remove(id);
+  return error;
 }
 
 CardMoneyRead ReadCardMoneyFolder() {
@@ -234,8 +255,13 @@ CardMoneyRead ReadCardMoneyFolder() {
 
 QStringList LoadCardMoney() {
   CardMoneyRead read = ReadCardMoneyFolder();
-  for (CardMoneyRec &r : read.records)
+  for (CardMoneyRec &r : read.records) {
+    if (r.state == CardMoneyState::Ended) {
+      RemoveFile(r.id, &r);  // its money is done: only the file was left
+      continue;
+    }
     if (!FindCardMoney(r.id)) g_money.append(r);
+  }
   return read.damaged;
 }
 
@@ -272,22 +298,29 @@ void HoldInNextSave(const QString &id) {
   if (!id.isEmpty()) g_saves.insert(id);
 }
 
-QString StampCardMoneySaving(const QString &chitDate, int32_t chitNo, const QString &cmitNo) {
+QString StampCardMoneySaving(const SavingChit &chit) {
   const QSet<QString> ids = g_saves;  // what the chit does not hold leaves the set
   for (const QString &id : ids) {
     CardMoneyRec *r = FindCardMoney(id);
     // Only what the chit really holds is stamped, and so removed once it is saved.
-    if (!r || r->card.CmitNo.trimmed() != cmitNo.trimmed()) {
+    if (!r || r->card.CmitNo.trimmed() != chit.cmitNo.trimmed() || r->card.Gum != chit.card ||
+        r->card.MeipCode.trimmed() != chit.company.trimmed()) {
       g_saves.remove(id);
       continue;
     }
     CardMoneyRec stamped = *r;
     stamped.state = CardMoneyState::Saving;
-    stamped.savingDate = chitDate;
-    stamped.savingNo = chitNo;
-    // Unwritten, the save goes on all the same: the chit is what makes the money safe.
+    stamped.savingDate = chit.date;
+    stamped.savingNo = chit.no;
+    stamped.savingPos = chit.posNo;
+    stamped.savingPosOnly = chit.posOnly;
+    // Saved without its stamp, a chit would hold money the file still calls unbooked: the
+    // next start would offer it again.
     const QString error = WriteCardMoney(stamped);
-    if (!error.isEmpty()) db::LogFailure(QStringLiteral("카드승인 저장 표시 실패: ") + error);
+    if (!error.isEmpty()) {
+      db::LogFailure(QStringLiteral("카드승인 저장 표시 실패: ") + error);
+      return error;
+    }
   }
   return {};
 }
@@ -299,12 +332,14 @@ void EndCardMoneySave(bool saved, bool unknown) {
     CardMoneyRec *r = FindCardMoney(id);
     if (!r || r->state != CardMoneyState::Saving) continue;
     if (saved) {
-      RemoveCardMoney(id);
+      RemoveCardMoney(id);  // a file that stays is ended, or keeps its stamp for the start
     } else if (!unknown) {
       CardMoneyRec back = *r;
       back.state = CardMoneyState::Kept;
       back.savingDate.clear();
       back.savingNo = 0;
+      back.savingPos = -1;
+      back.savingPosOnly = false;
       const QString error = WriteCardMoney(back);
       if (!error.isEmpty()) db::LogFailure(QStringLiteral("카드승인 기록: ") + error);
     }

@@ -25,6 +25,8 @@ enum class CardMoneyState {
   Kept,           // no save holds it
   Saving,         // a save of the chit named in savingDate/savingNo was under way
   CancelUnknown,  // its cancellation was sent and no answer came
+  Ended,          // a chit holds it or it was cancelled: a file left only because it could
+                  // not be removed, dropped at the next start
 };
 
 // The screen the money was taken on: it pays only there.
@@ -41,8 +43,10 @@ struct CardMoneyRec {
   QString owner;      // a collection: the partner's key; a refund: "date-no" of the chit
   QString cancelsNo, cancelsDate;  // a refund or a cancellation request: what it cancels
   bool cancelRequest = false;      // a request: a cancellation
-  QString savingDate;              // Saving: the chit the save was writing
+  QString savingDate;              // Saving: the chit the save was writing, and its till
   int32_t savingNo = 0;
+  int16_t savingPos = -1;          // the chit's POS; -1: not named (an earlier version's)
+  bool savingPosOnly = false;      // an offline save: the POS database alone holds the chit
   bool legacy = false;  // written by an earlier version: which chit holds it is unknown
 
   // Taken for the work on the screen now (memory only, never written).
@@ -62,8 +66,9 @@ CardMoneyRec *FindCardMoney(const CardRetRec &card, CardMoneyKind kind);
 // Writes the record's file (a new id when it has none) and keeps it in memory. An empty
 // text when written; else what failed (the record is in memory all the same).
 QString WriteCardMoney(CardMoneyRec &rec);
-// Forgets the record, file and all.
-void RemoveCardMoney(const QString &id);
+// Forgets the record, file and all. A file that cannot be removed is rewritten as Ended;
+// when neither can be done, what failed (the file stays as it was: the caller tells).
+QString RemoveCardMoney(const QString &id);
 
 // What the folder holds, and the files that could not be read (empty, cut short, garbage).
 struct CardMoneyRead {
@@ -71,7 +76,8 @@ struct CardMoneyRead {
   QStringList damaged;  // file names
 };
 CardMoneyRead ReadCardMoneyFolder();
-// Memory from the folder: the program's start. The damaged files are returned.
+// Memory from the folder: the program's start; Ended records are removed, not loaded. The
+// damaged files are returned.
 QStringList LoadCardMoney();
 
 // The request written before a card request goes out: an empty text when it could not be
@@ -85,12 +91,23 @@ QString CardRequestInFlight();
 void EndCardRequest(const QString &id);
 
 // The next pair commit saves a chit holding the record: before its main commit the record is
-// stamped Saving with that chit (a stamp that cannot be written is logged); once both
+// stamped Saving with that chit (a stamp that cannot be written refuses the save); once both
 // halves are saved it is removed; a failed save puts it back to Kept; an unknown outcome
 // leaves it Saving, for the next start to settle.
 void HoldInNextSave(const QString &id);
-// The pair commit's side of it.
-QString StampCardMoneySaving(const QString &chitDate, int32_t chitNo, const QString &cmitNo);
+// The pair commit's side of it. The chit being saved: what it is known by, and the card
+// money it books.
+struct SavingChit {
+  QString date;
+  int32_t no = 0;
+  int16_t posNo = 0;
+  bool posOnly = false;  // offline: the one commit is the POS database's
+  QString cmitNo, company;
+  orv::Currency card;
+};
+// Stamps what the chit holds (number, amount and company agree); the rest leaves the set.
+// An empty text when every stamp is on disk; else what failed, and the save must not go on.
+QString StampCardMoneySaving(const SavingChit &chit);
 void EndCardMoneySave(bool saved, bool unknown);
 
 // A text naming the money for boxes and the log: number, date, amount, masked card.

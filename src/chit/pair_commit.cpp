@@ -326,9 +326,16 @@ PairOutcome FailedBy(const QString &label, const DbError &e) {
 }
 
 // Card money the chit holds is marked with it before the main commit: a start that finds the
-// mark asks that chit's database whether the save landed.
-QString StampSaving() {
-  return StampCardMoneySaving(gtPanChit.PctDate, gtPanChit.PctChtNo, gtPanChit.PctCmitNo);
+// mark asks that chit's database whether the save landed. A mark that cannot be written
+// stops the save, with nothing committed.
+std::optional<PairOutcome> StampSaving() {
+  const PanChitRec &h = gtPanChit;
+  const QString error = StampCardMoneySaving(
+      {h.PctDate, h.PctChtNo, h.PctPosNo, Offline(), h.PctCmitNo, h.PctCDComNo, h.PctCard});
+  if (error.isEmpty()) return std::nullopt;
+  PairOutcome out{PairResult::Failed, error};
+  out.cardMoneyUnwritten = true;
+  return out;
 }
 
 // While an earlier save's outcome is unknown, the chit saved here carries its journal key,
@@ -349,7 +356,7 @@ PairOutcome OfflinePair(const std::function<QString()> &work) {
                       QString::number(gtPanChit.PctChtNo) + "," + PosNo() + "," +
                       SqlText(g_unknown->date) + "," + QString::number(g_unknown->no) + ")");
     }
-    if (const QString stamp = StampSaving(); !stamp.isEmpty()) return {PairResult::Failed, stamp};
+    if (const std::optional<PairOutcome> refused = StampSaving()) return *refused;
     Step("main-commit");
     main.Commit();
     Step("pos-commit");
@@ -463,7 +470,7 @@ PairOutcome PairCommitOnce(const std::function<QString()> &work, const QString &
   } catch (const DbError &e) {
     return FailedBy("PairCommit", e);
   }
-  if (const QString stamp = StampSaving(); !stamp.isEmpty()) return {PairResult::Failed, stamp};
+  if (const std::optional<PairOutcome> refused = StampSaving()) return *refused;
 
   Step("main-commit");
   try {

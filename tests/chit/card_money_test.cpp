@@ -176,6 +176,36 @@ TEST_F(CardMoneyStore, AFolderThatCannotBeWrittenRefusesTheRequest) {
   QFile::remove(cm::CardMoneyFolder());
 }
 
+// A file that cannot go is told; one left as ended goes at the next start unread. A record's
+// file replaced by a folder can be neither removed nor rewritten, as root too.
+TEST_F(CardMoneyStore, AFileThatCannotBeRemovedIsToldAndAnEndedOneGoesAtTheStart) {
+  cm::CardMoneyRec stuck;
+  stuck.card = Approval("A1", 5000);
+  ASSERT_EQ(cm::WriteCardMoney(stuck), "");
+  const QString file = cm::CardMoneyFolder() + "/" + stuck.id + ".json";
+  ASSERT_TRUE(QFile::remove(file));
+  ASSERT_TRUE(QDir().mkpath(file));
+  const QString error = cm::RemoveCardMoney(stuck.id);
+  EXPECT_TRUE(error.contains(file)) << error.toStdString();
+  EXPECT_EQ(cm::FindCardMoney(stuck.id), nullptr);
+  ASSERT_TRUE(QDir(file).removeRecursively());
+
+  cm::CardMoneyRec ended;
+  ended.card = Approval("A2", 5000);
+  ended.state = cm::CardMoneyState::Ended;
+  ASSERT_EQ(cm::WriteCardMoney(ended), "");
+  cm::CardMoneyRec kept;
+  kept.card = Approval("A3", 5000);
+  ASSERT_EQ(cm::WriteCardMoney(kept), "");
+  cm::ResetCardMoney();
+  EXPECT_TRUE(cm::LoadCardMoney().isEmpty());
+  ASSERT_EQ(cm::CardMoney().size(), 1);
+  EXPECT_EQ(cm::CardMoney()[0].id, kept.id);
+  EXPECT_EQ(Files(), QStringList({kept.id + ".json"}));
+  EXPECT_EQ(cm::RemoveCardMoney(kept.id), "");
+  EXPECT_TRUE(Files().isEmpty());
+}
+
 // The save's stamp, on both engines, online and offline.
 class CardMoneySave : public chittest::ChitFixture {
  protected:
@@ -206,7 +236,17 @@ class CardMoneySave : public chittest::ChitFixture {
     EXPECT_EQ(cm::WriteCardMoney(r), "");
     chittest::FillSale(2, no);
     gtPanChit.PctCmitNo = no;
+    gtPanChit.PctCard = Currency::Won(3000);
+    gtPanChit.PctCDComNo = "0100";
     return r.id;
+  }
+  static int ChitsOf(const QString &no) {
+    int n = 0;
+    for (auto [c, table] : {std::pair{&goDbMain, "PanChit2403"}, std::pair{&goDbPos, "PanChitT2403"}})
+      n += c->OpenRecordset(QString("Select PctChtNo From ") + table + " Where PctCmitNo=" +
+                            orv::db::SqlText(no))
+               .RecordCount();
+    return n;
   }
 };
 
@@ -225,6 +265,8 @@ TEST_P(CardMoneySave, TheChitBeingSavedIsOnDiskBeforeTheMainCommitAndTheSaveEnds
   EXPECT_EQ(atCommit->state, cm::CardMoneyState::Saving);
   EXPECT_EQ(atCommit->savingDate, "20240315");
   EXPECT_EQ(atCommit->savingNo, gtPanChit.PctChtNo);
+  EXPECT_EQ(atCommit->savingPos, 3) << "the chit's till";
+  EXPECT_EQ(atCommit->savingPosOnly, !GetParam().online) << "offline the POS database alone";
   EXPECT_TRUE(cm::ReadCardMoneyFolder().records.isEmpty()) << "the saved chit holds it";
   EXPECT_TRUE(cm::CardMoney().isEmpty());
 }
@@ -254,6 +296,62 @@ TEST_P(CardMoneySave, AFailedSavePutsTheRecordBackAndAChitOfAnotherNumberNeverEn
   read = cm::ReadCardMoneyFolder();
   ASSERT_EQ(read.records.size(), 1);
   EXPECT_EQ(read.records[0].state, cm::CardMoneyState::Kept);
+}
+
+// The folder turned unwritable between the record and the save: the chit is never saved
+// without its stamp, so nothing is committed and the record stays the sale's, unstamped.
+TEST_P(CardMoneySave, AStampThatCannotBeWrittenStopsTheSaveBeforeAnyCommit) {
+  const QString id = Kept("A1");
+  const QString folder = cm::CardMoneyFolder();
+  ASSERT_TRUE(QDir().rename(folder, folder + ".aside"));
+  {
+    QFile blocker(folder);  // a file where the folder should be: refused as root too
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+  }
+  bool committed = false;
+  orv::chit::SetPairStepHook([&](const char *) { committed = true; });
+  cm::HoldInNextSave(id);
+  const orv::chit::PairOutcome out = orv::chit::PairCommit(SaveBoth);
+  orv::chit::SetPairStepHook({});
+  EXPECT_EQ(out.result, orv::chit::PairResult::Failed);
+  EXPECT_TRUE(out.cardMoneyUnwritten);
+  EXPECT_TRUE(out.error.contains(folder)) << out.error.toStdString();
+  EXPECT_FALSE(committed);
+  EXPECT_EQ(ChitsOf("A1"), 0);
+  ASSERT_NE(cm::FindCardMoney(id), nullptr);
+  EXPECT_EQ(cm::FindCardMoney(id)->state, cm::CardMoneyState::Kept);
+
+  ASSERT_TRUE(QFile::remove(folder));
+  ASSERT_TRUE(QDir().rename(folder + ".aside", folder));
+  cm::CardMoneyRead read = cm::ReadCardMoneyFolder();
+  ASSERT_EQ(read.records.size(), 1);
+  EXPECT_EQ(read.records[0].state, cm::CardMoneyState::Kept);
+  cm::HoldInNextSave(id);
+  ASSERT_TRUE(orv::chit::PairCommit(SaveBoth).saved());
+  EXPECT_EQ(ChitsOf("A1"), 2) << "the chit and its POS copy";
+  EXPECT_TRUE(cm::ReadCardMoneyFolder().records.isEmpty());
+}
+
+// A chit whose approval number agrees but whose amount or company does not holds other money:
+// its save neither stamps nor ends the record.
+TEST_P(CardMoneySave, OnlyAChitWithTheApprovalsAmountAndCompanyEndsIt) {
+  const struct {
+    const char *what;
+    int64_t card;
+    const char *company;
+  } cases[] = {{"another amount", 3100, "0100"}, {"another company", 3000, "0200"}};
+  const QString id = Kept("A1");
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.what);
+    chittest::FillSale(1, "A1");
+    gtPanChit.PctCard = Currency::Won(c.card);
+    gtPanChit.PctCDComNo = c.company;
+    cm::HoldInNextSave(id);
+    ASSERT_TRUE(orv::chit::PairCommit(SaveBoth).saved());
+    const cm::CardMoneyRead read = cm::ReadCardMoneyFolder();
+    ASSERT_EQ(read.records.size(), 1);
+    EXPECT_EQ(read.records[0].state, cm::CardMoneyState::Kept);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, CardMoneySave, ::testing::ValuesIn(chittest::kAllSetups),

@@ -8,6 +8,9 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -300,6 +303,39 @@ TEST_P(CardRetryTest, ASaleGivenUpOffersToCancelItsApproval) {
   // The exit asked the application to quit; the next test's local event loops would end at once.
   QTimer::singleShot(0, [] { QCoreApplication::exit(0); });
   QCoreApplication::exec();
+}
+
+// A cancelled approval whose file can be neither removed nor rewritten (a folder stands in
+// its place) would come back at the next start as money to pay with: the box of the
+// cancellation says so and names the file.
+TEST_P(CardRetryTest, ACancelledApprovalWhoseFileStaysIsSaid) {
+  Ring();
+  {
+    dialogs::Script s;
+    ChargeAndFail(s);
+  }
+  const QString approval = SaleApprovalNo();
+  const QStringList names = QDir(KeptFolder()).entryList({"*.json"}, QDir::Files);
+  ASSERT_EQ(names.size(), 1);
+  const QString file = QDir(KeptFolder()).filePath(names[0]);
+  ASSERT_TRUE(QFile::remove(file));
+  ASSERT_TRUE(QDir().mkpath(file));
+  {
+    dialogs::Script s;
+    s.Yes();
+    CancelByF2(s);
+    Press(main_, Qt::Key_F10);
+    ASSERT_EQ(s.Texts().size(), 2) << s.Texts().join(" | ").toStdString();
+    for (const QString &part : {QStringLiteral("카드승인이 취소되었습니다"), approval,
+                                QStringLiteral("기록 파일을 지우지 못했습니다"), file,
+                                QStringLiteral("결제에 쓰지 말고 취소하세요")})
+      EXPECT_TRUE(s.Texts()[1].contains(part)) << part.toStdString() << "\n"
+                                               << s.Texts()[1].toStdString();
+  }
+  ASSERT_EQ(Requests("D4").size(), 1);
+  EXPECT_TRUE(Requests("D4")[0].contains(approval)) << Requests("D4")[0].toStdString();
+  EXPECT_FALSE(kept::HasKeptApproval());
+  EXPECT_TRUE(QDir(file).removeRecursively());
 }
 
 // The approval is on disk before the save commits. Killed after the failure, the next start
@@ -639,6 +675,10 @@ TEST_P(CardRetryTest, AFailedSaveSaysInWordsWhatFailedAndLogsTheError) {
          ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
        },
        "다른 작업이 데이터베이스를 쓰고 있습니다", "database is locked"},
+      // The card money's folder unwritable once the approval is in it: the chit is never
+      // saved without its stamp on the record.
+      {"the card record unwritable", [this] { BlockKeptFolder(); },
+       "카드 기록 파일을 쓸 수 없습니다", "폴더를 만들 수 없습니다"},
   };
   int charges = 0;
   for (const auto &c : cases) {
@@ -652,10 +692,14 @@ TEST_P(CardRetryTest, AFailedSaveSaysInWordsWhatFailedAndLogsTheError) {
         sqlite3_close(other);
         other = nullptr;
       }
+      FreeKeptFolder();
       ExpectOneBoxInWords(s, QString::fromUtf8(c.words), QString::fromUtf8(c.logged),
                           QString::number(40000001 + charges));
     }
+    const QString held = QStringLiteral("PctCmitNo='%1'").arg(40000001 + charges);
     EXPECT_EQ(giCashSaved, 0);
+    EXPECT_EQ(Chits(held) + PosChits(held), 0);
+    EXPECT_EQ(SaleApprovalNo(), QString::number(40000001 + charges)) << "the sale's still";
     // The retry books the approval the failed save left.
     dialogs::Script s;
     s.OnForm("frmPrintOnOff", [](QWidget &w) { static_cast<frmPrintOnOff &>(w).ChoosePrintOff(); });
@@ -666,6 +710,9 @@ TEST_P(CardRetryTest, AFailedSaveSaysInWordsWhatFailedAndLogsTheError) {
     Press(main_, Qt::Key_Return);
     EXPECT_EQ(giCashSaved, 1) << s.Texts().join(" | ").toStdString();
     EXPECT_EQ(agent_->Journal().size(), ++charges) << "no second charge";
+    EXPECT_EQ(Chits(held), 1);
+    EXPECT_EQ(PosChits(held), 1);
+    EXPECT_EQ(KeptFiles(), 0);
   }
 }
 
@@ -1341,6 +1388,167 @@ TEST_F(CardSaleTest, AnOfflineStartNamesASaveThatMayHaveLandedAndAnOnlineStartSe
   EXPECT_EQ(Chits(QStringLiteral("PctCmitNo='%1'").arg(approval)), 1);
 }
 
+// Offline the sale's one commit is the POS database's, and the record says its save went
+// there alone: killed inside that commit, nothing is saved, and the offline start that follows
+// settles the record at once as not saved: named with its cancellation offered, and the sale
+// rung again books it with the cashier's yes, without a second charge.
+TEST_F(CardSaleTest, AnOfflineSaveCutShortIsSettledByAnOfflineStartAndBookedOnce) {
+  ASSERT_NO_FATAL_FAILURE(StartSale(true));
+  Ring();
+  QMap<QString, QByteArray> atCommit;
+  orv::chit::SetPairStepHook([&](const char *step) {
+    if (QLatin1String(step) != QLatin1String("pos-commit")) return;
+    atCommit = KeptNow();
+    throw orv::db::DbError(orv::db::kErrGeneric, "the run ends here");
+  });
+  {
+    dialogs::Script s;
+    s.ExpectAllUsed(false);
+    PayByF3(s);
+  }
+  orv::chit::SetPairStepHook({});
+  ASSERT_EQ(atCommit.size(), 1);
+  const QJsonObject stamp = QJsonDocument::fromJson(atCommit.first()).object();
+  ASSERT_EQ(stamp["State"].toString(), "saving");
+  ASSERT_EQ(stamp["SavingTo"].toString(), "pos");
+  const QString approval = QStringLiteral("40000001");
+  const QString held = QStringLiteral("PctCmitNo='%1'").arg(approval);
+  ASSERT_EQ(Chits(held) + PosChits(held), 0);
+  Crash();
+  ASSERT_NO_FATAL_FAILURE(PutKeptBack(atCommit));
+  {
+    dialogs::Script s;
+    s.No();
+    ASSERT_NO_FATAL_FAILURE(StartSale(true, true));
+    ASSERT_EQ(s.Texts().size(), 1) << s.Texts().join(" | ").toStdString();
+    EXPECT_EQ(s.Log()[0].buttons, dialogs::Buttons::YesNo) << "its cancellation offered";
+    EXPECT_TRUE(s.Texts()[0].contains(approval) &&
+                s.Texts()[0].contains(QStringLiteral("전표가 저장되지 않은")) &&
+                !s.Texts()[0].contains(QStringLiteral("저장되었을 수 있는")))
+        << s.Texts()[0].toStdString();
+  }
+  Ring();
+  {
+    dialogs::Script s;
+    s.Yes();
+    PayByF3(s);
+    ASSERT_GE(s.Texts().size(), 1);
+    EXPECT_TRUE(s.Texts()[0].contains(approval)) << s.Texts()[0].toStdString();
+  }
+  EXPECT_EQ(giCashSaved, 1);
+  EXPECT_EQ(Requests("D1").size(), 1) << "no second charge";
+  EXPECT_EQ(Requests("D4").size(), 0);
+  EXPECT_EQ(Chits(held), 1);
+  EXPECT_EQ(PosChits(held), 1);
+  EXPECT_EQ(KeptFiles(), 0);
+}
+
+// Two tills on one main database draw one chit number in the same minute (POS 1 and 11), and
+// two networks can give one approval number: a save killed in its main commit is held only by
+// a chit of its own till with the approval's amount and company, which the start drops
+// without a word. Any other chit of that number leaves the approval kept and offered, and the
+// sale rung again books it once. The main database on its SQLite file or on the server.
+class TwoTillTest : public CardSaleTest, public ::testing::WithParamInterface<bool> {
+ protected:
+  void SetUp() override {
+    CardSaleTest::SetUp();
+    if (GetParam()) {
+      ORV_REQUIRE_PG();
+      ASSERT_NO_FATAL_FAILURE(PutMainOnServer());
+    }
+  }
+};
+
+TEST_P(TwoTillTest, OnlyItsOwnTillsChitWithItsMoneyHoldsAStampedApproval) {
+  ASSERT_NO_FATAL_FAILURE(StartSale(false));
+  Ring();
+  QMap<QString, QByteArray> atCommit;
+  orv::chit::SetPairStepHook([&](const char *step) {
+    if (QLatin1String(step) != QLatin1String("main-commit")) return;
+    atCommit = KeptNow();
+    throw orv::db::DbError(orv::db::kErrGeneric, "the run ends here");
+  });
+  {
+    dialogs::Script s;
+    s.ExpectAllUsed(false);
+    PayByF3(s);
+  }
+  orv::chit::SetPairStepHook({});
+  ASSERT_EQ(atCommit.size(), 1);
+  const QJsonObject stamp = QJsonDocument::fromJson(atCommit.first()).object();
+  ASSERT_EQ(stamp["State"].toString(), "saving");
+  ASSERT_EQ(stamp["SavingTo"].toString(), "main");
+  const int pos = giSetPosNo;
+  ASSERT_EQ(stamp["SavingPos"].toInt(), pos);
+  const QString date = stamp["SavingDate"].toString(), company = stamp["MeipCode"].toString();
+  const int no = stamp["SavingNo"].toInt();
+  const QString approval = QStringLiteral("40000001");
+  ASSERT_EQ(stamp["CmitNo"].toString(), approval);
+  const struct {
+    const char *what;
+    int pos, card;
+    QString company;
+    bool holds;
+  } cases[] = {{"another till's chit", pos + 10, 900, company, false},
+               {"a chit of this till with another amount", pos, 1900, company, false},
+               {"a chit of this till with another company", pos, 900, QStringLiteral("9999"), false},
+               {"its own chit", pos, 900, company, true}};
+  const QString table = "PanChit" + date.mid(2, 4);
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.what);
+    goDbMain.Execute(QStringLiteral("INSERT INTO %1 (PctYear, PctMon, PctDay, PctDate, PctChtNo, "
+                                    "PctPosNo, PctPsnKey, PctCard, PctCmitNo, PctCDComNo) VALUES "
+                                    "(%2, %3, %4, '%5', %6, %7, 1, %8, '%9', '%10')")
+                         .arg(table, date.left(4), date.mid(4, 2), date.mid(6, 2), date)
+                         .arg(no)
+                         .arg(c.pos)
+                         .arg(c.card)
+                         .arg(approval, c.company));
+    Crash();
+    ASSERT_NO_FATAL_FAILURE(PutKeptBack(atCommit));
+    {
+      dialogs::Script s;
+      if (!c.holds) s.No();
+      ASSERT_NO_FATAL_FAILURE(StartSale(false, true));
+      if (c.holds) {
+        EXPECT_TRUE(s.Texts().isEmpty()) << s.Texts().join(" | ").toStdString();
+      } else {
+        ASSERT_EQ(s.Texts().size(), 1) << s.Texts().join(" | ").toStdString();
+        EXPECT_EQ(s.Log()[0].buttons, dialogs::Buttons::YesNo) << "its cancellation offered";
+        EXPECT_TRUE(s.Texts()[0].contains(approval) &&
+                    s.Texts()[0].contains(QStringLiteral("전표가 저장되지 않은")))
+            << s.Texts()[0].toStdString();
+      }
+    }
+    EXPECT_EQ(KeptFiles(), c.holds ? 0 : 1);
+    goDbMain.Execute(QStringLiteral("DELETE FROM %1 WHERE PctDate='%2' AND PctChtNo=%3")
+                         .arg(table, date)
+                         .arg(no));
+  }
+  Crash();
+  ASSERT_NO_FATAL_FAILURE(PutKeptBack(atCommit));
+  {
+    dialogs::Script s;
+    s.No();
+    ASSERT_NO_FATAL_FAILURE(StartSale(false, true));
+    ASSERT_EQ(s.Texts().size(), 1) << s.Texts().join(" | ").toStdString();
+  }
+  Ring();
+  {
+    dialogs::Script s;
+    s.Yes();
+    PayByF3(s);
+    ASSERT_GE(s.Texts().size(), 1);
+    EXPECT_TRUE(s.Texts()[0].contains(approval)) << s.Texts()[0].toStdString();
+  }
+  EXPECT_EQ(giCashSaved, 1);
+  EXPECT_EQ(Requests("D1").size(), 1) << "no second charge";
+  const QString held = QStringLiteral("PctCmitNo='%1'").arg(approval);
+  EXPECT_EQ(Chits(held), 1);
+  EXPECT_EQ(PosChits(held), 1);
+  EXPECT_EQ(KeptFiles(), 0);
+}
+
 // An approval kept with the number, date, amount and company of an earlier chit of the day
 // (a network that numbers again from the start) is still money no chit holds: the start
 // names it instead of taking the earlier chit for its own.
@@ -1621,6 +1829,41 @@ TEST_P(CardRefundTest, ARefundOutlivesACrashAndIsBookedOnce) {
   EXPECT_TRUE(s.Texts().isEmpty()) << s.Texts().join(" | ").toStdString();
 }
 
+// Killed inside the return's commit: online its stamp names the main database, offline the POS
+// database alone; either way no chit holds the refund, and the next start (offline too) names
+// it as kept, and the return made again books it once without a second cancellation.
+TEST_P(CardRefundTest, ARefundCutShortInItsCommitIsBookedOnceAfterTheNextStart) {
+  QMap<QString, QByteArray> atCommit;
+  {
+    dialogs::Script s;
+    s.ExpectAllUsed(false);
+    orv::chit::SetPairStepHook([&](const char *step) {
+      if (QLatin1String(step) != QLatin1String("main-commit")) return;
+      atCommit = KeptNow();
+      throw orv::db::DbError(orv::db::kErrGeneric, "the run ends here");
+    });
+    ReturnTheCardChit(s);
+    orv::chit::SetPairStepHook({});
+  }
+  ASSERT_EQ(atCommit.size(), 1);
+  ASSERT_TRUE(atCommit.first().contains("saving")) << atCommit.first().toStdString();
+  ASSERT_EQ(Requests("D4").size(), 1);
+  EXPECT_EQ(ReturnChits(), 0);
+  Crash();
+  ASSERT_NO_FATAL_FAILURE(PutKeptBack(atCommit));
+  {
+    dialogs::Script s;
+    ASSERT_NO_FATAL_FAILURE(Start(true));
+    ASSERT_EQ(s.Texts().size(), 1) << s.Texts().join(" | ").toStdString();
+    EXPECT_TRUE(s.Texts()[0].contains(QStringLiteral("카드가 취소(환불)되었으나")) &&
+                s.Texts()[0].contains(cancelNo_))
+        << s.Texts()[0].toStdString();
+  }
+  ASSERT_EQ(Refunds().size(), 1);
+  EXPECT_EQ(Refunds()[0].state, orv::chit::CardMoneyState::Kept);
+  ExpectBookedOnce();
+}
+
 // The main database goes away during the return's commit: whether the return chit landed is
 // unknown, so the return made again before it is known neither books the refund nor cancels
 // the card again; the next start finds the chit not saved, names the refund, and the return
@@ -1751,6 +1994,8 @@ INSTANTIATE_TEST_SUITE_P(Setups, CardRefundTest,
 
 INSTANTIATE_TEST_SUITE_P(Modes, CardRetryTest, ::testing::Bool(),
                          [](const auto &info) { return info.param ? "Offline" : "Online"; });
+INSTANTIATE_TEST_SUITE_P(Main, TwoTillTest, ::testing::Bool(),
+                         [](const auto &info) { return info.param ? "OnServer" : "OnFile"; });
 INSTANTIATE_TEST_SUITE_P(Modes, CardDoubtTest, ::testing::Bool(),
                          [](const auto &info) { return info.param ? "Offline" : "Online"; });
 

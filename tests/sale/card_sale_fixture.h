@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
 #include <QMap>
 #include <QRegularExpression>
 #include <QTest>
@@ -138,6 +139,13 @@ class CardSaleTest : public SaleScreenTest {
         QString("PanChit%1").arg((d.year() % 100) * 100 + d.month(), 4, 10, QChar('0'));
     return goDbMain.OpenRecordset("SELECT PctChtNo FROM " + t + " WHERE " + where).RecordCount();
   }
+  // The POS copies of this month's chits.
+  int PosChits(const QString &where = "1=1") {
+    const QDate d = orv::clock::Now().date();
+    const QString t =
+        QString("PanChitT%1").arg((d.year() % 100) * 100 + d.month(), 4, 10, QChar('0'));
+    return goDbPos.OpenRecordset("SELECT PctChtNo FROM " + t + " WHERE " + where).RecordCount();
+  }
   int Rows(const QString &table) {
     return goDbPos.OpenRecordset("SELECT * FROM " + table).RecordCount();
   }
@@ -148,6 +156,18 @@ class CardSaleTest : public SaleScreenTest {
   QString KeptFolder() const { return dir_->filePath("KeptApprovals"); }
   int KeptFiles() const {
     return int(QDir(KeptFolder()).entryList({"*.json"}, QDir::Files).size());
+  }
+  // A file where the kept folder stands, its records set aside: nothing can be written there,
+  // as root too. FreeKeptFolder puts it back (when it was blocked).
+  void BlockKeptFolder() const {
+    ASSERT_TRUE(QDir().rename(KeptFolder(), KeptFolder() + ".aside"));
+    QFile blocker(KeptFolder());
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+  }
+  void FreeKeptFolder() const {
+    if (!QFileInfo(KeptFolder()).isFile()) return;
+    ASSERT_TRUE(QFile::remove(KeptFolder()));
+    ASSERT_TRUE(QDir().rename(KeptFolder() + ".aside", KeptFolder()));
   }
   // The kept records' files as they are now, by name.
   QMap<QString, QByteArray> KeptNow() const {

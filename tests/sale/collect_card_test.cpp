@@ -213,8 +213,12 @@ TEST_P(CollectCardTest, AFailedSaveSaysInWordsThatTheCardWasCharged) {
     std::function<void()> fail;  // after the approval; none: the main commit refused
     const char *words;
     const char *logged;
+    bool onFileOnly = false;
   } cases[] = {
       {"the commit refused", {}, "데이터베이스에 기록할 수 없습니다", "disk full"},
+      // The chit is never saved without the stamp on its approval's record.
+      {"the card record unwritable", [this] { BlockKeptFolder(); }, "카드 기록 파일을 쓸 수 없습니다",
+       "폴더를 만들 수 없습니다"},
       {"the database locked",
        [&] {
          if (GetParam()) return;
@@ -224,11 +228,11 @@ TEST_P(CollectCardTest, AFailedSaveSaysInWordsThatTheCardWasCharged) {
          ASSERT_EQ(sqlite3_open(QFile::encodeName(file).constData(), &other), SQLITE_OK);
          ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
        },
-       "다른 작업이 데이터베이스를 쓰고 있습니다", "database is locked"},
+       "다른 작업이 데이터베이스를 쓰고 있습니다", "database is locked", true},
   };
   int charges = 0;
   for (const auto &c : cases) {
-    if (GetParam() && c.fail) continue;  // a lock of the SQLite file
+    if (GetParam() && c.onFileOnly) continue;  // a lock of the SQLite file
     SCOPED_TRACE(c.name);
     const QString approval = QString::number(40000001 + charges);
     dialogs::Script s;
@@ -242,6 +246,8 @@ TEST_P(CollectCardTest, AFailedSaveSaysInWordsThatTheCardWasCharged) {
         sqlite3_close(other);
         other = nullptr;
       }
+      FreeKeptFolder();
+      EXPECT_EQ(Chits(approval), std::make_pair(0, 0)) << "no chit without its stamp";
       ASSERT_EQ(s.Texts().size(), 1) << s.Texts().join(" | ").toStdString();
       const QString box = s.Texts()[0];
       EXPECT_EQ(s.Log().last().title, QStringLiteral("저장실패"));
