@@ -72,6 +72,11 @@ QString KeptApprovalLines();
 // result is unknown, never to pay a sale. Declined: kept as it was. Each is said.
 bool CancelKeptApproval(const KeptApprovalRec &kept);
 
+// The cashier settled a request whose answer never came (a charge asked of the card company,
+// a refund in doubt booked another way): forgotten, with a line in the day's log. False when
+// no such request is kept.
+bool SettleRequestInDoubt(const QString &id);
+
 // Forgets what memory holds; the files stay (the program state's reset).
 void ResetKeptApprovals();
 

@@ -40,7 +40,11 @@ struct CardMoneyRec {
   QDateTime givenAt;  // when the network gave it (a request: when it was sent)
   QString owner;      // a collection: the partner's key; a refund: "date-no" of the chit
   QString cancelsNo, cancelsDate;  // a refund or a cancellation request: what it cancels
+  QString cancelsMeip;             // a cancellation request: the card company of what it cancels
   bool cancelRequest = false;      // a request: a cancellation
+  // A cancellation request of a saved chit's approval (a return's or a collection's refund):
+  // with no answer it is a refund in doubt of its owner, not a kept approval's cancellation.
+  bool refundRequest = false;
   QString savingDate;              // Saving: the chit the save was writing
   int32_t savingNo = 0;
   bool legacy = false;  // written by an earlier version: which chit holds it is unknown
@@ -51,6 +55,9 @@ struct CardMoneyRec {
 
 // Number, date, amount and card company: two companies may give one number on one day.
 bool SameCardMoney(const CardRetRec &a, const CardRetRec &b);
+
+// Whether a cancellation request cancels the approval: number, date, amount and company.
+bool RequestCancels(const CardMoneyRec &request, const CardRetRec &approval);
 
 QString CardMoneyFolder();
 
@@ -74,15 +81,30 @@ CardMoneyRead ReadCardMoneyFolder();
 // Memory from the folder: the program's start. The damaged files are returned.
 QStringList LoadCardMoney();
 
+// What the opener of a card form knows of the request it will send: the screen, the owner,
+// and for a cancellation the card company of the approval it cancels and whether that
+// approval is a saved chit's (a refund) or a kept one.
+struct CardRequestFor {
+  CardPlace place = CardPlace::Sale;
+  QString owner;
+  QString cancelsMeip;
+  bool refund = false;
+};
+
 // The request written before a card request goes out: an empty text when it could not be
 // written, and then nothing may be sent. The answer's record takes its id (TakeCardRequest)
 // or EndCardRequest removes it.
 QString BeginCardRequest(bool cancel, orv::Currency amount, const QString &maskedCard,
-                         const QString &cancelsNo = {}, const QString &cancelsDate = {});
+                         const QString &cancelsNo = {}, const QString &cancelsDate = {},
+                         const CardRequestFor &context = {});
 // The id of the request in flight, for the record of its answer; empty without one.
 QString CardRequestInFlight();
+// The id of the last request begun, in flight or ended.
+QString LastCardRequest();
 // The request's answer is handled: its file goes unless an answer's record took its id.
-void EndCardRequest(const QString &id);
+// unanswered: no answer came, and the request stays on the record, in doubt, until the
+// network's answer to one sent again or the cashier settles it.
+void EndCardRequest(const QString &id, bool unanswered = false);
 
 // The next pair commit saves a chit holding the record: before its main commit the record is
 // stamped Saving with that chit (a stamp that cannot be written is logged); once both
