@@ -36,13 +36,16 @@ namespace orv::checkout {
 namespace {
 
 // The partner's refund in doubt of the approval typed into the cancellation form, settled by
-// that form's answer: already cancelled, the refund it was becomes the form's result.
-void SettleCollectRefund(const frmDisCard &f) {
+// that form's answer: already cancelled, the refund it was becomes the form's result. The
+// approval is read from the request sent, as the form empties its boxes on a refusal.
+void SettleCollectRefund() {
+  const chit::CardMoneyRec &sent = chit::LastCardRequest();
+  if (van::LastCardAnswer() == van::CardAnswer::NotSent || !sent.refundRequest) return;
   CardRetRec typed;
-  typed.CmitNo = f.txtiNo->text().trimmed();
-  typed.CmitDate = f.txtiDate->text().trimmed();
-  typed.Gum = NzCur(f.AmountText());
-  const QString id = SettleRefundInDoubt(chit::CardPlace::Collection, CollectOwner(gcTcdKey), typed,
+  typed.CmitNo = sent.cancelsNo;
+  typed.CmitDate = sent.cancelsDate;
+  typed.Gum = Currency::FromRaw(-sent.card.Gum.raw());
+  const QString id = SettleRefundInDoubt(chit::CardPlace::Collection, sent.owner, typed,
                                          van::LastCardAnswer());
   const chit::CardMoneyRec *refund = chit::FindCardMoney(id);
   if (!refund || giCardOk == 1) return;
@@ -77,7 +80,7 @@ bool ShowCardForm(int fkey) {
     form.reset(new frmCardOK);
   }
   dialogs::ShowModal(*form);
-  if (fkey == 4) SettleCollectRefund(static_cast<const frmDisCard &>(*form));
+  if (fkey == 4) SettleCollectRefund();
   return giCardOk == 1;
 }
 

@@ -88,7 +88,7 @@ QString SettleRefundInDoubt(CardPlace place, const QString &owner, const CardRet
                             van::CardAnswer answer) {
   // The request just sent is one of them when it got no answer either.
   QList<CardMoneyRec> earlier = RefundsInDoubt(place, owner, sale);
-  earlier.removeIf([](const CardMoneyRec &r) { return r.id == chit::LastCardRequest(); });
+  earlier.removeIf([](const CardMoneyRec &r) { return r.id == chit::LastCardRequest().id; });
   if (earlier.isEmpty()) return {};
   if (answer == van::CardAnswer::Approved || answer == van::CardAnswer::NoAnswer) {
     // Refunded now, or the request just sent stands for them: one record of the refund.

@@ -25,7 +25,7 @@ namespace {
 
 QList<CardMoneyRec> g_money;
 QString g_request;      // the request in flight
-QString g_lastRequest;  // the last one begun
+CardMoneyRec g_lastRequest;  // the last one begun
 QSet<QString> g_saves;  // what the next pair commit holds
 
 const char *KindName(CardMoneyKind k) {
@@ -274,13 +274,14 @@ QString BeginCardRequest(bool cancel, orv::Currency amount, const QString &maske
     RemoveCardMoney(r.id);
     return {};
   }
-  g_request = g_lastRequest = r.id;
+  g_request = r.id;
+  g_lastRequest = r;
   return r.id;
 }
 
 QString CardRequestInFlight() { return g_request; }
 
-QString LastCardRequest() { return g_lastRequest; }
+const CardMoneyRec &LastCardRequest() { return g_lastRequest; }
 
 void EndCardRequest(const QString &id, bool unanswered) {
   if (id.isEmpty()) return;
@@ -360,7 +361,7 @@ QString CardMoneyText(const CardMoneyRec &r) {
 void ResetCardMoney() {
   g_money.clear();
   g_request.clear();
-  g_lastRequest.clear();
+  g_lastRequest = {};
   g_saves.clear();
 }
 

@@ -99,8 +99,8 @@ QString BeginCardRequest(bool cancel, orv::Currency amount, const QString &maske
                          const CardRequestFor &context = {});
 // The id of the request in flight, for the record of its answer; empty without one.
 QString CardRequestInFlight();
-// The id of the last request begun, in flight or ended.
-QString LastCardRequest();
+// The last request begun, in flight or ended, as it was written (an empty id without one).
+const CardMoneyRec &LastCardRequest();
 // The request's answer is handled: its file goes unless an answer's record took its id.
 // unanswered: no answer came, and the request stays on the record, in doubt, until the
 // network's answer to one sent again or the cashier settles it.

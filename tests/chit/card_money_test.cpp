@@ -177,7 +177,7 @@ TEST_F(CardMoneyStore, ARefundInDoubtStaysWithWhatItCancelsAndWhoseReturnItIs) {
   const QString id = cm::BeginCardRequest(true, Currency::Won(-13900), "9410********1234", " 30000091",
                                           "240315", forReturn);
   ASSERT_FALSE(id.isEmpty());
-  EXPECT_EQ(cm::LastCardRequest(), id);
+  EXPECT_EQ(cm::LastCardRequest().id, id);
   cm::EndCardRequest(id, true);  // no answer came
   EXPECT_EQ(cm::CardRequestInFlight(), "");
   EXPECT_EQ(Files().size(), 1) << "no answer: the request stays";

@@ -798,38 +798,12 @@ class CardDoubtTest : public CardSaleTest, public ::testing::WithParamInterface<
     main_->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(main_));
   }
-  // The closing button; the box before the closing screen answered by s, the screen closed.
-  void CloseTheDay(dialogs::Script &s) {
-    s.OnForm("frmTerminate", [](QWidget &w) { static_cast<QDialog &>(w).reject(); });
-    main_->cmdTerMinate->click();
-  }
   QString KeptText() const { return QStringList(KeptNow().keys()).join(" ") + " " + KeptBytes(); }
   QString KeptBytes() const {
     QByteArray all;
     for (const QByteArray &b : KeptNow()) all += b;
     return QString::fromUtf8(all);
   }
-  // The folder as it was the first time a request was in it, while the agent held its reply.
-  void WatchForRequest() {
-    atTheRequest_.clear();
-    watch_ = std::make_unique<QTimer>();
-    QObject::connect(watch_.get(), &QTimer::timeout, [this] {
-      if (!atTheRequest_.isEmpty()) return;
-      const QMap<QString, QByteArray> now = KeptNow();
-      for (const QByteArray &b : now)
-        if (b.contains("\"request\"")) atTheRequest_ = now;
-    });
-    watch_->start(20);
-  }
-  // Killed then: the folder put back as it was, for the next start.
-  void CrashAtTheRequest() {
-    watch_.reset();
-    Crash();
-    ASSERT_NO_FATAL_FAILURE(PutKeptBack(atTheRequest_));
-  }
-
-  std::unique_ptr<QTimer> watch_;
-  QMap<QString, QByteArray> atTheRequest_;
 };
 
 // A kept approval whose cancellation went out and got no answer may be cancelled: it is said
@@ -918,9 +892,10 @@ TEST_P(CardDoubtTest, ACancellationWithoutAnAnswerNeverPaysASaleUntilTheNetworkS
   EXPECT_EQ(Requests("D1").size(), 2) << "never charged again";
 }
 
-// Killed while the agent holds the reply to a charge: the request was on disk, and the next
-// start names it as a request whose result is unknown, with its amount, once.
-TEST_P(CardDoubtTest, AChargeCutOffByAKillIsNamedAtTheNextStart) {
+// Killed while the agent holds the reply to a charge: the request was on disk, and every start
+// names it as a request whose result is unknown, with its amount and time, until the cashier
+// settles it.
+TEST_P(CardDoubtTest, AChargeCutOffByAKillIsNamedAtEveryStartUntilSettled) {
   ASSERT_NO_FATAL_FAILURE(Start("delay=800\n"));
   Ring();
   WatchForRequest();
@@ -936,10 +911,66 @@ TEST_P(CardDoubtTest, AChargeCutOffByAKillIsNamedAtTheNextStart) {
     ASSERT_NO_FATAL_FAILURE(Restart());
     ASSERT_EQ(s.Texts().size(), 1) << s.Texts().join(" | ").toStdString();
     EXPECT_TRUE(s.Texts()[0].contains(QStringLiteral("결과를 알 수 없는 카드요청")) &&
+                s.Texts()[0].contains(QStringLiteral("금액 : 900")) &&
+                s.Texts()[0].contains(QStringLiteral("요청시각 : ")))
+        << s.Texts()[0].toStdString();
+  }
+  ASSERT_EQ(KeptFiles(), 1) << "kept after it was told";
+  Crash();
+  {
+    dialogs::Script s;
+    ASSERT_NO_FATAL_FAILURE(Restart());
+    ASSERT_EQ(s.Texts().size(), 1) << s.Texts().join(" | ").toStdString();
+    EXPECT_TRUE(s.Texts()[0].contains(QStringLiteral("결과를 알 수 없는 카드요청")));
+  }
+  ASSERT_EQ(orv::chit::CardMoney().size(), 1);
+  EXPECT_TRUE(kept::SettleRequestInDoubt(orv::chit::CardMoney()[0].id));
+  EXPECT_TRUE(LogText().contains(QStringLiteral("결과를 알 수 없는 카드요청 정리"))) << LogText().toStdString();
+  EXPECT_EQ(KeptFiles(), 0);
+  Crash();
+  dialogs::Script s;
+  ASSERT_NO_FATAL_FAILURE(Restart());
+  EXPECT_TRUE(s.Texts().isEmpty()) << s.Texts().join(" | ").toStdString();
+}
+
+// A charge the agent never answers while the till runs: the card may be charged, so its
+// request stays on the record after the network's box, named before the day is closed and at
+// the next start with its amount and masked card.
+TEST_P(CardDoubtTest, AChargeWithoutAnAnswerStaysOnTheRecord) {
+  ASSERT_NO_FATAL_FAILURE(Start("silent\n"));
+  Ring();
+  {
+    dialogs::Script s;
+    s.OnForm("frmCardChk", [](QWidget &w) {
+      auto &card = static_cast<frmCardChk &>(w);
+      card.txtiHalbu->setText("00");
+      card.StartFromMonths();
+      if (card.isVisible()) static_cast<QDialog &>(card).reject();
+    });
+    s.OnForm("frmMsgBox", [](QWidget &w) { static_cast<QDialog &>(w).reject(); });
+    PayByF3(s);
+  }
+  EXPECT_EQ(giCashSaved, 0);
+  ASSERT_EQ(Requests("D1").size(), 1);
+  ASSERT_EQ(KeptFiles(), 1) << "the request stays";
+  EXPECT_TRUE(KeptBytes().contains("\"request\"")) << KeptBytes().toStdString();
+  ASSERT_NO_FATAL_FAILURE(KeysBack());
+  {
+    dialogs::Script s;
+    CloseTheDay(s);
+    ASSERT_EQ(s.Texts().size(), 1) << s.Texts().join(" | ").toStdString();
+    EXPECT_TRUE(s.Texts()[0].contains(QStringLiteral("결과를 알 수 없는 카드요청")) &&
                 s.Texts()[0].contains(QStringLiteral("금액 : 900")))
         << s.Texts()[0].toStdString();
   }
-  EXPECT_EQ(KeptFiles(), 0) << "told once";
+  Crash();
+  {
+    dialogs::Script s;
+    ASSERT_NO_FATAL_FAILURE(Restart());
+    ASSERT_EQ(s.Texts().size(), 1) << s.Texts().join(" | ").toStdString();
+    EXPECT_TRUE(s.Texts()[0].contains(QStringLiteral("금액 : 900")));
+  }
+  EXPECT_EQ(KeptFiles(), 1);
 }
 
 // Killed while the agent holds the reply to a kept approval's cancellation: the next start
@@ -1229,6 +1260,35 @@ class CardRefundTest : public CardSaleTest, public ::testing::WithParamInterface
     EXPECT_EQ(main, pos) << "the working database and the POS copy";
     return main;
   }
+  // The return's cancellations the network never answered.
+  static QList<orv::chit::CardMoneyRec> RefundsInDoubt() {
+    QList<orv::chit::CardMoneyRec> out;
+    for (const orv::chit::CardMoneyRec &r : orv::chit::CardMoney())
+      if (r.kind == orv::chit::CardMoneyKind::Request && r.refundRequest) out << r;
+    return out;
+  }
+  // A box naming the refund in doubt: the sale's approval, its card company and the amount,
+  // and with the chit known, which chit's return it is.
+  void ExpectRefundInDoubtNamed(const QString &box, bool chitKnown = true) {
+    QStringList parts{QStringLiteral("환불 여부를 알 수 없습니다"), approval_, company_,
+                      QStringLiteral("-") + FmtAmt(orv::Currency::Won(amount_), 0)};
+    if (chitKnown) parts << QStringLiteral("-") + chitNo_;
+    for (const QString &part : parts)
+      EXPECT_TRUE(box.contains(part)) << part.toStdString() << "\n" << box.toStdString();
+    EXPECT_FALSE(box.contains(QStringLiteral("승인을 다시 하세요"))) << box.toStdString();
+  }
+  // The return made again: the network says it cancelled the approval before, and one return
+  // chit books that refund under the sale's approval and card company; nothing is kept.
+  void ExpectAlreadyCancelledBookedOnce(const dialogs::Script &s, int cancels) {
+    EXPECT_EQ(giCashSaved, 1) << s.Texts().join(" | ").toStdString();
+    EXPECT_TRUE(s.Texts().join(" ").contains(QStringLiteral("이미 취소된 거래라고")))
+        << s.Texts().join(" | ").toStdString();
+    EXPECT_EQ(Requests("D4").size(), cancels);
+    EXPECT_EQ(ReturnChits(), 1);
+    EXPECT_EQ(ReturnChits(QStringLiteral("PctCmitNo='%1' And PctCDComNo='%2'").arg(approval_, company_)), 1);
+    EXPECT_TRUE(RefundsInDoubt().isEmpty());
+    EXPECT_EQ(KeptFiles(), 0);
+  }
   static QList<orv::chit::CardMoneyRec> Refunds() {
     QList<orv::chit::CardMoneyRec> out;
     for (const orv::chit::CardMoneyRec &r : orv::chit::CardMoney())
@@ -1240,6 +1300,7 @@ class CardRefundTest : public CardSaleTest, public ::testing::WithParamInterface
     std::function<void()> screenUp;    // the payment screen up, before its card road
     std::function<void()> cancelled;   // the card form had the cancellation, before it returns
     std::function<void()> screenDone;  // the payment screen's road over, before the sale screen's
+    QString months;                    // typed into "신용카드 취소" first: "98" the agent never answers
   };
   // Del, the chit number and 거래취소 by the keys to the control with the focus; the return's payment
   // screen presses its own card key as it comes up, and "신용카드 취소" is answered with F2.
@@ -1247,11 +1308,13 @@ class CardRefundTest : public CardSaleTest, public ::testing::WithParamInterface
     s.OnForm("frmDisCard", [along](QWidget &w) {
       auto &f = static_cast<frmDisCard &>(w);
       QApplication::setActiveWindow(&f);
+      if (!along.months.isEmpty()) f.txtiHalbu->setText(along.months);
       Press(&f, Qt::Key_F2);
       if (along.cancelled) along.cancelled();
       if (f.isVisible()) static_cast<QDialog &>(f).reject();
     });
-    s.OnForm("frmMsgBox", [](QWidget &w) { static_cast<QDialog &>(w).reject(); });
+    cardBoxes_.clear();
+    ReadCardBox(s, &cardBoxes_);
     s.OnForm("frmCash", [along](QWidget &w) {
       if (along.screenUp) along.screenUp();
       QApplication::processEvents();  // its first activation runs the card road
@@ -1331,6 +1394,7 @@ class CardRefundTest : public CardSaleTest, public ::testing::WithParamInterface
   int amount_ = 13900;
   QString approval_ = "30000091", company_ = "0001", cancelNo_ = "40000001";
   int filesAtForm_ = -1;
+  QStringList cardBoxes_;  // the network's boxes of the last return
 };
 
 // The refund is on disk before the save commits and named in the failed save's box with how
@@ -1538,6 +1602,125 @@ TEST_P(CardRefundTest, ARecallByApprovalWhoseSaveFailsIsPaidByItsRefund) {
   EXPECT_EQ(ReturnChits(QStringLiteral("PctCmitNo='%1' And PctCDComNo='%2'").arg(cancelNo_, company_)), 1);
   EXPECT_TRUE(Refunds().isEmpty());
   EXPECT_EQ(KeptFiles(), 0);
+}
+
+// The return's cancellation goes out and its reply never comes: the card may be refunded, so
+// the box says the result is unknown and never to approve again, no chit is saved, and the
+// request stays the returned chit's refund in doubt with the sale's approval, named before the
+// closing and at every start. The return made again after a restart asks the network, which
+// cancelled the approval before: one return chit books that refund, and nothing is named since.
+TEST_P(CardRefundTest, AReturnWhoseCancellationGotNoAnswerIsBookedOnceWhenMadeAgain) {
+  orv::van::Timeouts() = {10000, 1500, 400, 400, 0};
+  {
+    dialogs::Script s;
+    Along along;
+    along.months = "98";
+    ReturnTheCardChit(s, along);
+    ASSERT_EQ(cardBoxes_.size(), 1) << s.Texts().join(" | ").toStdString();
+    EXPECT_TRUE(cardBoxes_[0].contains(QStringLiteral("카드취소 결과를 알 수 없습니다")) &&
+                cardBoxes_[0].contains(QStringLiteral("같은 취소를 다시 하면")))
+        << cardBoxes_[0].toStdString();
+    EXPECT_FALSE(cardBoxes_[0].contains(QStringLiteral("승인을 다시 하세요"))) << cardBoxes_[0].toStdString();
+  }
+  EXPECT_EQ(giCashSaved, 0);
+  ASSERT_EQ(Requests("D4").size(), 1);
+  EXPECT_EQ(ReturnChits(), 0);
+  ASSERT_EQ(RefundsInDoubt().size(), 1);
+  const orv::chit::CardMoneyRec r = RefundsInDoubt()[0];
+  EXPECT_EQ(r.place, orv::chit::CardPlace::Return);
+  EXPECT_EQ(r.owner, orv::clock::Now().toString("yyyyMMdd") + "-" + chitNo_);
+  EXPECT_EQ(r.cancelsNo, approval_);
+  EXPECT_EQ(r.cancelsMeip, company_);
+  EXPECT_EQ(r.card.Gum, orv::Currency::Won(-amount_));
+  EXPECT_EQ(KeptFiles(), 1);
+  {
+    dialogs::Script s;
+    CloseTheDay(s);
+    ASSERT_EQ(s.Texts().size(), 1) << s.Texts().join(" | ").toStdString();
+    ExpectRefundInDoubtNamed(s.Texts()[0]);
+  }
+  for (int start = 0; start < 2; ++start) {
+    Crash();
+    dialogs::Script s;
+    ASSERT_NO_FATAL_FAILURE(Start(true));
+    ASSERT_EQ(s.Texts().size(), 1) << s.Texts().join(" | ").toStdString();
+    ExpectRefundInDoubtNamed(s.Texts()[0]);
+    EXPECT_EQ(KeptFiles(), 1) << "named at every start";
+  }
+  {
+    dialogs::Script s;
+    ReturnTheCardChit(s);
+    ExpectAlreadyCancelledBookedOnce(s, 2);
+  }
+  Crash();
+  dialogs::Script s;
+  ASSERT_NO_FATAL_FAILURE(Start(true));
+  EXPECT_TRUE(s.Texts().isEmpty()) << s.Texts().join(" | ").toStdString();
+}
+
+// Killed while the agent holds the reply to the return's cancellation, before the refund's
+// record: the next start names the refund in doubt with the sale it cancels and keeps it; the
+// return made again books the refund once on the network's "already cancelled".
+TEST_P(CardRefundTest, ARefundCutOffByAKillIsNamedWithItsSaleAndBookedWhenMadeAgain) {
+  agent_ = std::make_unique<vantest::SimProcess>("orvvansim-kicc", dir_->path(), "delay=800\n");
+  ASSERT_NE(agent_->Port(), 0);
+  gsSetServerPort = QString::number(agent_->Port());
+  orv::van::Timeouts() = {10000, 1500, 400, 400, 0};
+  WatchForRequest();
+  {
+    dialogs::Script s;
+    ReturnAndFail(s);
+  }
+  ASSERT_EQ(Requests("D4").size(), 1);
+  ASSERT_EQ(atTheRequest_.size(), 1) << "the request was on disk during the wait";
+  ASSERT_NO_FATAL_FAILURE(CrashAtTheRequest());
+  {
+    dialogs::Script s;
+    ASSERT_NO_FATAL_FAILURE(Start(true));
+    ASSERT_EQ(s.Texts().size(), 1) << s.Texts().join(" | ").toStdString();
+    ExpectRefundInDoubtNamed(s.Texts()[0]);
+  }
+  ASSERT_EQ(RefundsInDoubt().size(), 1);
+  EXPECT_EQ(ReturnChits(), 0);
+  dialogs::Script s;
+  ReturnTheCardChit(s);
+  ExpectAlreadyCancelledBookedOnce(s, 2);
+}
+
+// A card chit's goods recalled by its approval (6000) and paid back with F3, the cancellation
+// unanswered: its refund in doubt is kept without a chit to own it, and the payment made again
+// books it once on the network's "already cancelled".
+TEST_P(CardRefundTest, ARecallByApprovalWhoseCancellationGotNoAnswerIsBookedOnceWhenPaidAgain) {
+  orv::van::Timeouts() = {10000, 1500, 400, 400, 0};
+  auto payBack = [this](dialogs::Script &s) {
+    s.OnForm("frmCash", [](QWidget &w) {
+      QApplication::processEvents();
+      Press(&w, Qt::Key_F3);
+      if (w.isVisible()) static_cast<QDialog &>(w).reject();
+    });
+    s.OnForm("frmPrintOnOff", [](QWidget &w) { static_cast<frmPrintOnOff &>(w).ChoosePrintOff(); });
+    Press(main_, Qt::Key_Return);
+  };
+  Type(QStringLiteral("6000"));
+  Press(main_, Qt::Key_Return);
+  ASSERT_EQ(QApplication::focusWidget(), main_->txtCommitNo);
+  Type(approval_);
+  Press(main_, Qt::Key_Return);
+  {
+    dialogs::Script s;
+    CancelByF2(s, "98");
+    payBack(s);
+  }
+  EXPECT_EQ(giCashSaved, 0);
+  ASSERT_EQ(Requests("D4").size(), 1);
+  ASSERT_EQ(RefundsInDoubt().size(), 1);
+  EXPECT_EQ(RefundsInDoubt()[0].owner, "");
+  EXPECT_EQ(ReturnChits(), 0);
+  ASSERT_NE(main_->vaSpread1->CellValue(1, ColCode), "") << "the goods stay";
+  dialogs::Script s;
+  CancelByF2(s);
+  payBack(s);
+  ExpectAlreadyCancelledBookedOnce(s, 2);
 }
 
 INSTANTIATE_TEST_SUITE_P(Setups, CardRefundTest,
