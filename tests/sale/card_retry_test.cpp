@@ -1014,6 +1014,50 @@ TEST_P(CardDoubtTest, ACancellationCutOffByAKillLeavesItsApprovalInDoubt) {
   EXPECT_EQ(KeptFiles(), 1);
 }
 
+// Two kept approvals may share a number and a date (two card companies, or two amounts): a
+// cancellation request cut off by a kill puts in doubt only the one it names by number, date,
+// amount and company; the others stay kept, to be booked or cancelled.
+TEST_P(CardDoubtTest, ACancellationCutOffByAKillPutsOnlyItsOwnApprovalInDoubt) {
+  ASSERT_NO_FATAL_FAILURE(Start(""));
+  Crash();
+  auto approval = [](const QString &company, int won) {
+    orv::chit::CardMoneyRec r;
+    r.card.CmitNo = "40000001";
+    r.card.CmitDate = "240315";
+    r.card.Gum = orv::Currency::Won(won);
+    r.card.CardNo = "9410123456781234";
+    r.card.MeipCode = company;
+    r.wrkDate = "20240315";
+    EXPECT_EQ(orv::chit::WriteCardMoney(r), "");
+    return r.id;
+  };
+  const QString cancelled = approval("0200", 900);
+  const QString otherCompany = approval("0100", 900);
+  const QString otherAmount = approval("0200", 1800);
+  orv::chit::CardRequestFor of;
+  of.cancelsMeip = "0200";
+  ASSERT_FALSE(orv::chit::BeginCardRequest(true, orv::Currency::Won(-900), {}, "40000001", "240315", of).isEmpty());
+  orv::chit::ResetCardMoney();  // killed while the agent held the reply
+  {
+    dialogs::Script s;
+    s.No();
+    ASSERT_NO_FATAL_FAILURE(Restart());
+    ASSERT_EQ(s.Texts().size(), 1) << s.Texts().join(" | ").toStdString();
+  }
+  ASSERT_EQ(orv::chit::CardMoney().size(), 3) << "the request folded into its approval";
+  const struct {
+    QString id;
+    orv::chit::CardMoneyState state;
+  } cases[] = {{cancelled, orv::chit::CardMoneyState::CancelUnknown},
+               {otherCompany, orv::chit::CardMoneyState::Kept},
+               {otherAmount, orv::chit::CardMoneyState::Kept}};
+  for (const auto &c : cases) {
+    const orv::chit::CardMoneyRec *r = orv::chit::FindCardMoney(c.id);
+    ASSERT_NE(r, nullptr);
+    EXPECT_EQ(r->state, c.state) << r->card.MeipCode.toStdString() << " " << r->card.Gum.ToPlainText().toStdString();
+  }
+}
+
 // The shop's main database on the PostgreSQL server, the checkout online.
 class CardRetryOnServer : public CardSaleTest {
  protected:
