@@ -1115,7 +1115,15 @@ void frmCash::CardRoad(int16_t kind, CardCall from) {
       } else {
         gtCardRet.CardNo.clear();
         ShowCardForm("frmDisCard");
-        if (CardApproved()) {
+        // A cancellation of this return that got no answer before is settled by this one's.
+        const QString doubted = orv::checkout::SettleRefundInDoubt(
+            orv::chit::CardPlace::Return, owner, sale, orv::van::LastCardAnswer());
+        if (const orv::chit::CardMoneyRec *refund = orv::chit::FindCardMoney(doubted);
+            refund && !CardApproved()) {
+          gtCardRet = refund->card;
+          giCardOk = 1;
+          refundId_ = refund->id;
+        } else if (CardApproved()) {
           // Booked under the card company of the sale it cancels, whichever the reply names:
           // each company's total nets in the closing.
           gtCardRet.MeipCode = sale.MeipCode;
@@ -1157,6 +1165,12 @@ void frmCash::ShowCardForm(const char *name) {
     form.reset(f);
   } else if (n == "frmDisCard") {
     auto *f = new frmDisCard(this);
+    // Its request names the return and the approval, so that one never answered is this
+    // return's refund in doubt.
+    f->requestFor.place = orv::chit::CardPlace::Return;
+    f->requestFor.owner = ReturnOwner();
+    f->requestFor.cancelsMeip = gtCardRet.MeipCode;
+    f->requestFor.refund = true;
     // The refund is written down before the form's own boxes can hold the till.
     f->onCancelled = [this, sale = gtCardRet](const CardRetRec &cancel) {
       refundId_ = orv::checkout::KeepRefund(ReturnOwner(), sale, cancel, msWrkDate);

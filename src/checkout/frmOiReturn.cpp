@@ -9,6 +9,7 @@
 
 #include "checkout/collect_save.h"
 #include "checkout/kept_collect.h"
+#include "checkout/kept_refund.h"
 #include "checkout/lists_text.h"
 #include "chit/records.h"
 #include "chit/saver_state.h"
@@ -34,6 +35,24 @@ namespace orv::checkout {
 
 namespace {
 
+// The partner's refund in doubt of the approval typed into the cancellation form, settled by
+// that form's answer: already cancelled, the refund it was becomes the form's result. The
+// approval is read from the request sent, as the form empties its boxes on a refusal.
+void SettleCollectRefund() {
+  const chit::CardMoneyRec &sent = chit::LastCardRequest();
+  if (van::LastCardAnswer() == van::CardAnswer::NotSent || !sent.refundRequest) return;
+  CardRetRec typed;
+  typed.CmitNo = sent.cancelsNo;
+  typed.CmitDate = sent.cancelsDate;
+  typed.Gum = Currency::FromRaw(-sent.card.Gum.raw());
+  const QString id = SettleRefundInDoubt(chit::CardPlace::Collection, sent.owner, typed,
+                                         van::LastCardAnswer());
+  const chit::CardMoneyRec *refund = chit::FindCardMoney(id);
+  if (!refund || giCardOk == 1) return;
+  gtCardRet = refund->card;
+  giCardOk = 1;
+}
+
 // The card forms as the payment screen has them; with giCardCallMode 1 they serve this
 // screen.
 bool ShowCardForm(int fkey) {
@@ -48,6 +67,10 @@ bool ShowCardForm(int fkey) {
     form.reset(f);
   } else if (fkey == 4) {
     auto *f = new frmDisCard;
+    // A request never answered stays the partner's refund in doubt of the approval typed.
+    f->requestFor.place = chit::CardPlace::Collection;
+    f->requestFor.owner = CollectOwner(gcTcdKey);
+    f->requestFor.refund = true;
     // The refund too is written down the moment the network makes it.
     f->onCancelled = [](const CardRetRec &refund) {
       KeepCollectMoney(refund, chit::WorkDateText(), CollectOwner(gcTcdKey));
@@ -57,6 +80,7 @@ bool ShowCardForm(int fkey) {
     form.reset(new frmCardOK);
   }
   dialogs::ShowModal(*form);
+  if (fkey == 4) SettleCollectRefund();
   return giCardOk == 1;
 }
 

@@ -131,11 +131,10 @@ void FoldCancelRequests() {
   QList<CardMoneyRec> &all = CardMoney();
   for (qsizetype i = 0; i < all.size(); ++i) {
     const CardMoneyRec req = all[i];
-    if (req.kind != CardMoneyKind::Request || !req.cancelRequest) continue;
+    // A return's refund in doubt cancels a saved chit's approval: it stays a request.
+    if (req.kind != CardMoneyKind::Request || !req.cancelRequest || req.refundRequest) continue;
     for (CardMoneyRec &r : all) {
-      if (!IsApproval(r) || r.card.CmitNo.trimmed() != req.cancelsNo ||
-          r.card.CmitDate.trimmed() != req.cancelsDate)
-        continue;
+      if (!IsApproval(r) || !chit::RequestCancels(req, r.card)) continue;
       if (r.state != CardMoneyState::CancelUnknown) {
         CardMoneyRec doubt = r;
         doubt.state = CardMoneyState::CancelUnknown;
@@ -180,6 +179,13 @@ void SettleSaves() {
   }
 }
 
+QString RefundsInDoubtHead() {
+  return QStringLiteral(
+      "반품이나 외매회수의 카드취소를 보냈으나 응답이 없어 환불 여부를 알 수 없습니다 (같은 반품이나 "
+      "외매회수 취소를 다시 하면 카드사에 다시 물어 환불을 한 번만 기록합니다. 다시 승인하거나 "
+      "현금으로 환불하지 마세요):");
+}
+
 QString PlaceText(const CardMoneyRec &r) {
   switch (r.place) {
     case CardPlace::Collection: return QStringLiteral("[외매회수] ");
@@ -198,13 +204,14 @@ struct Told {
 
 // The form's sections, by what the cashier can do about each record.
 Told TellLines(const QStringList &damaged, bool requests) {
-  QList<Line> kept, refunds, doubt, saving, asked;
+  QList<Line> kept, refunds, doubt, saving, asked, refundsAsked;
   Told told;
   for (const CardMoneyRec &r : CardMoney()) {
     Line line{PlaceText(r) + Named(r), r.id, Act::None, r.givenAt};
     if (r.kind == CardMoneyKind::Request) {
-      line.act = Act::Settle;
-      if (requests) asked << line;
+      // A refund in doubt is settled by the return made again, a charge by the cashier.
+      if (!r.refundRequest) line.act = Act::Settle;
+      if (requests) (r.refundRequest ? refundsAsked : asked) << line;
     } else if (r.state == CardMoneyState::Saving) {
       saving << line;
     } else if (r.kind == CardMoneyKind::Refund) {
@@ -234,6 +241,7 @@ Told TellLines(const QStringList &damaged, bool requests) {
                          "(같은 반품이나 외매회수 취소를 다시 하면 이 취소로 기록하고 다시 취소하지 "
                          "않습니다):"),
           refunds);
+  section(RefundsInDoubtHead(), refundsAsked);
   section(QStringLiteral("카드사에 보냈으나 결과를 알 수 없는 카드요청이 있습니다 "
                          "(카드사에 승인 여부를 확인하세요. 확인했으면 F3으로 정리합니다):"),
           asked);
@@ -423,11 +431,8 @@ void TellKeptApprovalsAtStart() {
   SettleSaves();
   if (CardMoney().isEmpty() && damaged.isEmpty()) return;
   LogAll(QStringLiteral("시작 때 보관된 카드기록: "), damaged);
+  // A request whose answer never came stays named until the cashier settles it.
   TellAndOffer(QStringLiteral("지난 실행에서 전표에 기록되지 않은 카드 금액이 있습니다."), damaged, true);
-  // A request whose answer never came is told once; the day's log keeps it.
-  const QList<CardMoneyRec> all = CardMoney();
-  for (const CardMoneyRec &r : all)
-    if (r.kind == CardMoneyKind::Request) chit::RemoveCardMoney(r.id);
 }
 
 void TellKeptApprovalsAtClosing() {
@@ -437,13 +442,6 @@ void TellKeptApprovalsAtClosing() {
   LogAll(QStringLiteral("영업마감 때 보관된 카드기록: "), damaged);
   TellAndOffer(QStringLiteral("영업마감 전에 확인하세요. 전표에 기록되지 않은 카드 금액이 있습니다."),
                damaged, true);
-}
-
-void SettleRequestInDoubt(const QString &id) {
-  const CardMoneyRec *r = chit::FindCardMoney(id);
-  if (!r || r->kind != CardMoneyKind::Request) return;
-  TryWriteLog(kCardLogKind, QStringLiteral("확인하고 정리한 카드요청: ") + PlaceText(*r) + Named(*r));
-  chit::RemoveCardMoney(id);
 }
 
 QString KeptApprovalLines() {
@@ -471,6 +469,9 @@ bool CancelKeptApproval(const KeptApprovalRec &kept) {
   {
     const ReturnLikeState state(kept.card);
     frmDisCard form(QApplication::activeWindow());
+    form.requestFor.place = kept.place;
+    form.requestFor.owner = kept.owner;
+    form.requestFor.cancelsMeip = kept.card.MeipCode;
     // The network's yes takes the approval off disk at once; killed before the form returns,
     // its cancellation request stays and the next start names it.
     form.onCancelled = [id = kept.id](const CardRetRec &) { chit::RemoveCardMoney(id); };
@@ -487,6 +488,7 @@ bool CancelKeptApproval(const KeptApprovalRec &kept) {
     doubt.state = CardMoneyState::CancelUnknown;
     doubt.ofTheScreen = false;
     Rewrite(doubt);
+    FoldCancelRequests();  // its request, kept on the record, is this doubt
     TryWriteLog(kCardLogKind, QStringLiteral("카드승인 취소 응답 없음: ") + LogText(kept));
     dialogs::MsgBox(QStringLiteral("카드승인 취소를 보냈으나 응답이 없어 취소 여부를 알 수 없습니다.\r\n") +
                         Named(kept) +
@@ -518,6 +520,14 @@ bool CancelKeptApproval(const KeptApprovalRec &kept) {
   dialogs::MsgBox(QStringLiteral("카드승인이 취소되었습니다.\r\n") + Named(kept) +
                       QStringLiteral("\r\n취소승인번호 : ") + cancel.CmitNo.trimmed() + left,
                   left.isEmpty() ? dialogs::kInformation : dialogs::kExclamation, kTitle);
+  return true;
+}
+
+bool SettleRequestInDoubt(const QString &id) {
+  const CardMoneyRec *r = chit::FindCardMoney(id);
+  if (!r || r->kind != CardMoneyKind::Request) return false;
+  TryWriteLog(kCardLogKind, QStringLiteral("결과를 알 수 없는 카드요청 정리: ") + PlaceText(*r) + Named(*r));
+  chit::RemoveCardMoney(id);
   return true;
 }
 

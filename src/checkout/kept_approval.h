@@ -64,10 +64,6 @@ void TellKeptApprovalsAtStart();
 // without one.
 void TellKeptApprovalsAtClosing();
 
-// A request whose result the cashier has checked with the card company: its record goes,
-// and the day's log keeps a line of it.
-void SettleRequestInDoubt(const QString &id);
-
 // Lines naming every record kept, for the question before the program closes; empty
 // without one.
 QString KeptApprovalLines();
@@ -76,6 +72,11 @@ QString KeptApprovalLines();
 // (or the network says it was before): forgotten. No answer: kept as a cancellation whose
 // result is unknown, never to pay a sale. Declined: kept as it was. Each is said.
 bool CancelKeptApproval(const KeptApprovalRec &kept);
+
+// The cashier settled a request whose answer never came (a charge asked of the card company,
+// a refund in doubt booked another way): forgotten, with a line in the day's log. False when
+// no such request is kept.
+bool SettleRequestInDoubt(const QString &id);
 
 // Forgets what memory holds; the files stay (the program state's reset).
 void ResetKeptApprovals();

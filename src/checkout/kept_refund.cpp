@@ -2,7 +2,9 @@
 
 #include "checkout/kept_approval.h"
 #include "core/application.h"
+#include "core/daily_log.h"
 #include "core/text_format.h"
+#include "platform/dialogs.h"
 
 namespace orv::checkout {
 
@@ -11,6 +13,15 @@ namespace {
 using chit::CardMoneyKind;
 using chit::CardMoneyRec;
 using chit::CardPlace;
+
+constexpr int16_t kCardLogKind = 9;  // the day's log kind of card money no chit holds
+
+Currency Magnitude(Currency c) { return c < Currency() ? Currency::FromRaw(-c.raw()) : c; }
+
+// The owner's return (or collection) made again: a road that does not know the chit matches any.
+bool SameOwner(const CardMoneyRec &r, const QString &owner) {
+  return r.owner == owner || r.owner.isEmpty() || owner.isEmpty();
+}
 
 QString Refunded(const CardMoneyRec &r) {
   return QStringLiteral("카드는 취소(환불)되었습니다: 취소승인번호 ") + r.card.CmitNo.trimmed() +
@@ -39,9 +50,9 @@ QString RefundOwner(const QString &chitDate, int32_t chitNo) {
 const CardMoneyRec *KeptRefund(const QString &owner, const CardRetRec &sale) {
   // An approval is cancelled once: a road that does not know the chit matches any.
   for (const CardMoneyRec &r : chit::CardMoney())
-    if (r.kind == CardMoneyKind::Refund && r.place == CardPlace::Return &&
-        (r.owner == owner || r.owner.isEmpty() || owner.isEmpty()) &&
+    if (r.kind == CardMoneyKind::Refund && r.place == CardPlace::Return && SameOwner(r, owner) &&
         r.cancelsNo == sale.CmitNo.trimmed() && r.cancelsDate == sale.CmitDate.trimmed() &&
+        Magnitude(r.card.Gum) == Magnitude(sale.Gum) &&
         r.card.MeipCode.trimmed() == sale.MeipCode.trimmed())
       return &r;
   return RefundOf(sale);
@@ -63,6 +74,57 @@ QString KeepRefund(const QString &owner, const CardRetRec &sale, CardRetRec canc
   rec.cancelsNo = sale.CmitNo.trimmed();
   rec.cancelsDate = sale.CmitDate.trimmed();
   return KeepAnswer(rec);
+}
+
+QList<CardMoneyRec> RefundsInDoubt(CardPlace place, const QString &owner, const CardRetRec &sale) {
+  QList<CardMoneyRec> out;
+  for (const CardMoneyRec &r : chit::CardMoney())
+    if (r.refundRequest && r.place == place && SameOwner(r, owner) && chit::RequestCancels(r, sale))
+      out << r;
+  return out;
+}
+
+QString SettleRefundInDoubt(CardPlace place, const QString &owner, const CardRetRec &sale,
+                            van::CardAnswer answer) {
+  // The request just sent is one of them when it got no answer either.
+  QList<CardMoneyRec> earlier = RefundsInDoubt(place, owner, sale);
+  earlier.removeIf([](const CardMoneyRec &r) { return r.id == chit::LastCardRequest().id; });
+  if (earlier.isEmpty()) return {};
+  if (answer == van::CardAnswer::Approved || answer == van::CardAnswer::NoAnswer) {
+    // Refunded now, or the request just sent stands for them: one record of the refund.
+    for (const CardMoneyRec &r : earlier) chit::RemoveCardMoney(r.id);
+    return {};
+  }
+  if (answer != van::CardAnswer::AlreadyCancelled) return {};
+  // The network cancelled the approval for the request that got no answer: that is the
+  // refund, booked under the approval it cancelled, since its own number never came.
+  for (qsizetype i = 1; i < earlier.size(); ++i) chit::RemoveCardMoney(earlier[i].id);
+  const CardMoneyRec &doubt = earlier.first();
+  CardMoneyRec rec = doubt;
+  rec.kind = CardMoneyKind::Refund;
+  rec.state = chit::CardMoneyState::Kept;
+  rec.cancelRequest = rec.refundRequest = false;
+  rec.card = sale;
+  rec.card.Gum = Currency::FromRaw(-Magnitude(sale.Gum).raw());
+  if (!doubt.card.CardNo.trimmed().isEmpty()) rec.card.CardNo = doubt.card.CardNo;
+  rec.cancelsNo = sale.CmitNo.trimmed();
+  rec.cancelsDate = sale.CmitDate.trimmed();
+  rec.ofTheScreen = true;
+  const QString error = chit::WriteCardMoney(rec);
+  if (!error.isEmpty())
+    ReportError(QStringLiteral("카드취소를 파일에 보관하지 못했습니다.\r\n") + chit::CardMoneyText(rec) +
+                    "\r\n" + error,
+                QStringLiteral("카드승인 확인"));
+  TryWriteLog(kCardLogKind, QStringLiteral("응답 없던 카드취소, 이미 취소된 거래로 확인: 승인번호 ") +
+                                rec.cancelsNo + " " + rec.cancelsDate + QStringLiteral(" 금액 ") +
+                                FmtAmt(rec.card.Gum, 0) + QStringLiteral(" ") + rec.owner);
+  dialogs::MsgBox(QStringLiteral("응답이 없던 카드취소를 카드사가 이미 취소된 거래라고 답했습니다: "
+                                 "카드는 그때 취소(환불)되었습니다.\r\n승인번호 : ") +
+                      rec.cancelsNo + QStringLiteral("  승인일자 : ") + rec.cancelsDate +
+                      QStringLiteral("  취소금액 : ") + FmtAmt(rec.card.Gum, 0) +
+                      QStringLiteral("\r\n이 취소로 기록합니다."),
+                  dialogs::kInformation, QStringLiteral("카드승인 확인"));
+  return rec.id;
 }
 
 QString RefundInDoubtText(const CardMoneyRec &refund) {

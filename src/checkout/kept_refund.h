@@ -9,8 +9,11 @@
 #include <QString>
 #include <cstdint>
 
+#include <QList>
+
 #include "chit/card_money.h"
 #include "core/card_ret.h"
+#include "van/card_state.h"
 
 namespace orv::checkout {
 
@@ -19,7 +22,7 @@ namespace orv::checkout {
 QString RefundOwner(const QString &chitDate, int32_t chitNo);
 
 // The refund kept for owner's return (or for a return of no known chit) cancelling sale, the
-// approval the recall read, under its card company; else the refund that sale itself is (a
+// approval the recall read (number, date, amount), under its card company; else the refund that sale itself is (a
 // return kept on the sale screen after its failed save holds its refund); null without one.
 const chit::CardMoneyRec *KeptRefund(const QString &owner, const CardRetRec &sale);
 
@@ -29,6 +32,21 @@ const chit::CardMoneyRec *KeptRefund(const QString &owner, const CardRetRec &sal
 // cancellation's number (the refund is kept in memory all the same).
 QString KeepRefund(const QString &owner, const CardRetRec &sale, CardRetRec cancel,
                    const QString &wrkDate);
+
+// The refunds in doubt of owner's return (place Return) or collection (place Collection)
+// cancelling sale: a cancellation request of that approval (number, date, amount, company)
+// the network never answered, so the card may be refunded. Oldest first.
+QList<chit::CardMoneyRec> RefundsInDoubt(chit::CardPlace place, const QString &owner,
+                                         const CardRetRec &sale);
+
+// The cancellation of sale, sent again for owner's return or collection, ended with answer:
+// a refund in doubt from before is settled by it. Refunded now, or no answer again: the
+// earlier requests go (the refund or the new request stands for them). Already cancelled:
+// the earlier request was the refund, written as a refund record of the sale's approval and
+// amount (the cashier told), whose id is returned for the chit to hold. Else nothing changes
+// and the id is empty.
+QString SettleRefundInDoubt(chit::CardPlace place, const QString &owner, const CardRetRec &sale,
+                            van::CardAnswer answer);
 
 // A save whose outcome is unknown may have booked the refund: neither paid with nor asked
 // again until the next start settles it. The box that says so, for the payment screen.

@@ -25,6 +25,7 @@ namespace {
 
 QList<CardMoneyRec> g_money;
 QString g_request;      // the request in flight
+CardMoneyRec g_lastRequest;  // the last one begun
 QSet<QString> g_saves;  // what the next pair commit holds
 
 const char *KindName(CardMoneyKind k) {
@@ -91,7 +92,9 @@ QByteArray ToJson(const CardMoneyRec &r) {
                 {"Owner", r.owner},
                 {"CancelsNo", r.cancelsNo},
                 {"CancelsDate", r.cancelsDate},
+                {"CancelsMeip", r.cancelsMeip},
                 {"CancelRequest", r.cancelRequest},
+                {"RefundRequest", r.refundRequest},
                 {"SavingDate", r.savingDate},
                 {"SavingNo", int(r.savingNo)},
                 {"SavingPos", int(r.savingPos)},
@@ -139,7 +142,9 @@ std::optional<CardMoneyRec> FromJson(const QByteArray &bytes) {
   r.owner = o.value("Owner").toString();
   r.cancelsNo = o.value("CancelsNo").toString();
   r.cancelsDate = o.value("CancelsDate").toString();
+  r.cancelsMeip = o.value("CancelsMeip").toString();
   r.cancelRequest = o.value("CancelRequest").toBool();
+  r.refundRequest = o.value("RefundRequest").toBool();
   r.savingDate = o.value("SavingDate").toString();
   r.savingNo = o.value("SavingNo").toInt();
   r.savingPos = int16_t(o.value("SavingPos").toInt(-1));
@@ -194,6 +199,15 @@ bool SameCardMoney(const CardRetRec &a, const CardRetRec &b) {
   return !a.CmitNo.trimmed().isEmpty() && a.CmitNo.trimmed() == b.CmitNo.trimmed() &&
          a.CmitDate.trimmed() == b.CmitDate.trimmed() && a.Gum == b.Gum &&
          a.MeipCode.trimmed() == b.MeipCode.trimmed();
+}
+
+bool RequestCancels(const CardMoneyRec &request, const CardRetRec &approval) {
+  auto magnitude = [](Currency c) { return c < Currency() ? Currency::FromRaw(-c.raw()) : c; };
+  return request.kind == CardMoneyKind::Request && request.cancelRequest &&
+         !request.cancelsNo.isEmpty() && request.cancelsNo == approval.CmitNo.trimmed() &&
+         request.cancelsDate == approval.CmitDate.trimmed() &&
+         magnitude(request.card.Gum) == magnitude(approval.Gum) &&
+         request.cancelsMeip == approval.MeipCode.trimmed();
 }
 
 QString CardMoneyFolder() { return datafolder::Path(QStringLiteral("KeptApprovals")); }
@@ -266,10 +280,15 @@ QStringList LoadCardMoney() {
 }
 
 QString BeginCardRequest(bool cancel, orv::Currency amount, const QString &maskedCard,
-                         const QString &cancelsNo, const QString &cancelsDate) {
+                         const QString &cancelsNo, const QString &cancelsDate,
+                         const CardRequestFor &context) {
   CardMoneyRec r;
   r.kind = CardMoneyKind::Request;
   r.cancelRequest = cancel;
+  r.place = context.place;
+  r.owner = context.owner;
+  r.cancelsMeip = context.cancelsMeip.trimmed();
+  r.refundRequest = cancel && context.refund;
   r.card.Gum = amount;
   r.card.CardNo = maskedCard;
   r.cancelsNo = cancelsNo.trimmed();
@@ -282,16 +301,20 @@ QString BeginCardRequest(bool cancel, orv::Currency amount, const QString &maske
     return {};
   }
   g_request = r.id;
+  g_lastRequest = r;
   return r.id;
 }
 
 QString CardRequestInFlight() { return g_request; }
 
-void EndCardRequest(const QString &id) {
+const CardMoneyRec &LastCardRequest() { return g_lastRequest; }
+
+void EndCardRequest(const QString &id, bool unanswered) {
   if (id.isEmpty()) return;
   if (g_request == id) g_request.clear();
   const CardMoneyRec *r = FindCardMoney(id);
-  if (r && r->kind == CardMoneyKind::Request) RemoveCardMoney(id);
+  // The network may have charged or refunded the card: the request stays for the cashier.
+  if (r && r->kind == CardMoneyKind::Request && !unanswered) RemoveCardMoney(id);
 }
 
 void HoldInNextSave(const QString &id) {
@@ -348,11 +371,23 @@ void EndCardMoneySave(bool saved, bool unknown) {
 
 QString CardMoneyText(const CardMoneyRec &r) {
   const CardRetRec &a = r.card;
-  if (r.kind == CardMoneyKind::Request)
-    return QStringLiteral("요청시각 : ") + r.givenAt.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) +
-           QStringLiteral("  금액 : ") + FmtAmt(a.Gum, 0) +
-           (a.CardNo.trimmed().isEmpty() ? QString()
-                                         : QStringLiteral("  카드번호 : ") + MaskCardNo(a.CardNo.trimmed()));
+  if (r.kind == CardMoneyKind::Request) {
+    QString text = QStringLiteral("요청시각 : ") + r.givenAt.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) +
+                   QStringLiteral("  금액 : ") + FmtAmt(a.Gum, 0) +
+                   (a.CardNo.trimmed().isEmpty()
+                        ? QString()
+                        : QStringLiteral("  카드번호 : ") + MaskCardNo(a.CardNo.trimmed()));
+    // A cancellation names what it cancels, and a refund whose return or collection it is.
+    if (r.cancelRequest && !r.cancelsNo.isEmpty())
+      text += QStringLiteral("  취소할 승인번호 : ") + r.cancelsNo + QStringLiteral("  승인일자 : ") +
+              r.cancelsDate +
+              (r.cancelsMeip.isEmpty() ? QString() : QStringLiteral("  카드사 : ") + r.cancelsMeip);
+    if (r.refundRequest && !r.owner.isEmpty())
+      text += (r.place == CardPlace::Collection ? QStringLiteral("  거래처 : ")
+                                                 : QStringLiteral("  반품한 전표 : ")) +
+              r.owner;
+    return text;
+  }
   return QStringLiteral("카드승인번호 : ") + a.CmitNo.trimmed() + QStringLiteral("  승인일자 : ") +
          a.CmitDate.trimmed() + QStringLiteral("  승인금액 : ") + FmtAmt(a.Gum, 0) +
          QStringLiteral("  카드번호 : ") + MaskCardNo(a.CardNo.trimmed());
@@ -361,6 +396,7 @@ QString CardMoneyText(const CardMoneyRec &r) {
 void ResetCardMoney() {
   g_money.clear();
   g_request.clear();
+  g_lastRequest = {};
   g_saves.clear();
 }
 

@@ -42,7 +42,11 @@ struct CardMoneyRec {
   QDateTime givenAt;  // when the network gave it (a request: when it was sent)
   QString owner;      // a collection: the partner's key; a refund: "date-no" of the chit
   QString cancelsNo, cancelsDate;  // a refund or a cancellation request: what it cancels
+  QString cancelsMeip;             // a cancellation request: the card company of what it cancels
   bool cancelRequest = false;      // a request: a cancellation
+  // A cancellation request of a saved chit's approval (a return's or a collection's refund):
+  // with no answer it is a refund in doubt of its owner, not a kept approval's cancellation.
+  bool refundRequest = false;
   QString savingDate;              // Saving: the chit the save was writing, and its till
   int32_t savingNo = 0;
   int16_t savingPos = -1;          // the chit's POS; -1: not named (an earlier version's)
@@ -55,6 +59,9 @@ struct CardMoneyRec {
 
 // Number, date, amount and card company: two companies may give one number on one day.
 bool SameCardMoney(const CardRetRec &a, const CardRetRec &b);
+
+// Whether a cancellation request cancels the approval: number, date, amount and company.
+bool RequestCancels(const CardMoneyRec &request, const CardRetRec &approval);
 
 QString CardMoneyFolder();
 
@@ -80,15 +87,30 @@ CardMoneyRead ReadCardMoneyFolder();
 // damaged files are returned.
 QStringList LoadCardMoney();
 
+// What the opener of a card form knows of the request it will send: the screen, the owner,
+// and for a cancellation the card company of the approval it cancels and whether that
+// approval is a saved chit's (a refund) or a kept one.
+struct CardRequestFor {
+  CardPlace place = CardPlace::Sale;
+  QString owner;
+  QString cancelsMeip;
+  bool refund = false;
+};
+
 // The request written before a card request goes out: an empty text when it could not be
 // written, and then nothing may be sent. The answer's record takes its id (TakeCardRequest)
 // or EndCardRequest removes it.
 QString BeginCardRequest(bool cancel, orv::Currency amount, const QString &maskedCard,
-                         const QString &cancelsNo = {}, const QString &cancelsDate = {});
+                         const QString &cancelsNo = {}, const QString &cancelsDate = {},
+                         const CardRequestFor &context = {});
 // The id of the request in flight, for the record of its answer; empty without one.
 QString CardRequestInFlight();
+// The last request begun, in flight or ended, as it was written (an empty id without one).
+const CardMoneyRec &LastCardRequest();
 // The request's answer is handled: its file goes unless an answer's record took its id.
-void EndCardRequest(const QString &id);
+// unanswered: no answer came, and the request stays on the record, in doubt, until the
+// network's answer to one sent again or the cashier settles it.
+void EndCardRequest(const QString &id, bool unanswered = false);
 
 // The next pair commit saves a chit holding the record: before its main commit the record is
 // stamped Saving with that chit (a stamp that cannot be written refuses the save); once both

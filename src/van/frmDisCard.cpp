@@ -58,7 +58,10 @@ QString StoredBarcode(int16_t kind) {
 }  // namespace
 
 QString NoCancelReplyText() {
-  return QStringLiteral("응답이 없습니다. 단말기에서 취소 여부를 확인하세요");
+  return QStringLiteral(
+      "응답이 없습니다. 카드가 취소되었는지 알 수 없습니다: 다시 승인하거나 현금으로 환불하지 마세요.\r\n"
+      "취소 요청은 기록되어 시작과 영업마감 때 알립니다. 같은 취소를 다시 하면 카드사에 다시 물어 "
+      "취소된 것을 한 번만 기록합니다.");
 }
 
 frmDisCard::frmDisCard(QWidget *parent)
@@ -429,7 +432,7 @@ void frmDisCard::CancelCardApproval() {
         orv::ReportError(QStringLiteral("카드요청번호를 저장하지 못했습니다."),
                          QStringLiteral("승인취소실패"));
       } else if (!request.Begin(true, Currency::FromRaw(-Magnitude(mcCardGum).raw()), txtiCard->text(),
-                                txtiNo->text(), txtiDate->text())) {
+                                txtiNo->text(), txtiDate->text(), requestFor)) {
         outcome = 9999;
         busy.reset();
         orv::ReportError(CardRequestNotWrittenText(), QStringLiteral("승인취소실패"));

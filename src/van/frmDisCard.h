@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 
+#include "chit/card_money.h"
 #include "core/card_ret.h"
 #include "core/currency.h"
 #include "van/card_request_form.h"
@@ -27,6 +28,9 @@ class frmDisCard : public CardRequestForm {
   // Set by the opener: called with the cancellation the moment the network gives it, before
   // any box, so that the opener writes it down over the request while nothing holds the till.
   std::function<void(const CardRetRec &)> onCancelled;
+  // Set by the opener: whose cancellation it is, written into the request's record, so that
+  // one whose answer never comes is named and settled as such.
+  orv::chit::CardRequestFor requestFor;
 
   void Form_Activate();
   // Runs the cancellation unless one runs already.
@@ -90,5 +94,5 @@ QList<QPair<QString, QString>> FdkCancelInputs(int16_t payKind, orv::Currency gu
                                                const QString &sentDate, const QString &cmitNo,
                                                const QString &barcode);
 
-// The text a silent agent leaves for a cancellation.
+// The text a silent agent leaves for a cancellation: its result unknown, and how it is settled.
 QString NoCancelReplyText();

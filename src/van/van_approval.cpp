@@ -127,12 +127,33 @@ CardAnswer SmtAnswerOf(const QString &code, bool numberless) {
 
 }  // namespace orv::van
 
-CardRequestRecord::~CardRequestRecord() { orv::chit::EndCardRequest(id_); }
+CardRequestRecord::~CardRequestRecord() {
+  orv::chit::EndCardRequest(id_, orv::van::LastCardAnswer() == orv::van::CardAnswer::NoAnswer);
+}
 
 bool CardRequestRecord::Begin(bool cancel, orv::Currency amount, const QString &typedCard,
-                              const QString &cancelsNo, const QString &cancelsDate) {
-  id_ = orv::chit::BeginCardRequest(cancel, amount, RequestCardText(typedCard), cancelsNo, cancelsDate);
+                              const QString &cancelsNo, const QString &cancelsDate,
+                              const orv::chit::CardRequestFor &context) {
+  id_ = orv::chit::BeginCardRequest(cancel, amount, RequestCardText(typedCard), cancelsNo, cancelsDate,
+                                    context);
   return !id_.isEmpty();
+}
+
+namespace {
+bool CancelUnanswered() {
+  if (orv::van::LastCardAnswer() != orv::van::CardAnswer::NoAnswer) return false;
+  const orv::chit::CardMoneyRec *r = orv::chit::FindCardMoney(orv::chit::CardRequestInFlight());
+  return r && r->cancelRequest;
+}
+}  // namespace
+
+QString CancelFailHead(const QString &detail) {
+  if (CancelUnanswered()) return QStringLiteral("* 카드취소 결과를 알 수 없습니다 !");
+  return QStringLiteral("* 승인을 다시 하세요 ") + detail + QStringLiteral("!");
+}
+
+QString CancelFailTitle() {
+  return CancelUnanswered() ? QStringLiteral("카드취소 확인") : QStringLiteral("카드재승인요청");
 }
 
 QString RequestCardText(const QString &typed) {

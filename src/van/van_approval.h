@@ -6,6 +6,7 @@
 #include <QString>
 #include <cstdint>
 
+#include "chit/card_money.h"
 #include "core/currency.h"
 #include "van/card_state.h"
 #include "van/card_log.h"
@@ -87,7 +88,8 @@ CardAnswer SmtAnswerOf(const QString &code, bool numberless);
 
 // The card request on disk from before it goes out until its answer is handled
 // (chit::BeginCardRequest): an answer's record written meanwhile takes its place; every way
-// out of the request, a throw included, ends it.
+// out of the request, a throw included, ends it. One the network left without an answer
+// (LastCardAnswer NoAnswer) stays on the record, in doubt.
 class CardRequestRecord {
  public:
   CardRequestRecord() = default;
@@ -96,11 +98,16 @@ class CardRequestRecord {
   CardRequestRecord &operator=(const CardRequestRecord &) = delete;
   // False when it could not be written: then nothing may be sent.
   bool Begin(bool cancel, orv::Currency amount, const QString &typedCard,
-             const QString &cancelsNo = {}, const QString &cancelsDate = {});
+             const QString &cancelsNo = {}, const QString &cancelsDate = {},
+             const orv::chit::CardRequestFor &context = {});
 
  private:
   QString id_;
 };
+// The head and title of a card failure box: "approve again", unless a cancellation got no
+// answer, when the card may be refunded already.
+QString CancelFailHead(const QString &detail = {});
+QString CancelFailTitle();
 // The card box's text as a record keeps it: masked, without the track after '='; none for
 // the sixteen zeros of a card-less request.
 QString RequestCardText(const QString &typed);

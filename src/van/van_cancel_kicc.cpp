@@ -71,6 +71,6 @@ int16_t CancelCardKicc(frmDisCard &form) {
   }
   ClearCardRet();
   for (int i = 0; i < 5; ++i) orv::van::Pause(0);
-  ShowCardMsgBox(&form, QStringLiteral("카드재승인요청"), QStringLiteral("* 승인을 다시 하세요 !\r\n") + gsKiccMSG);
+  ShowCardMsgBox(&form, CancelFailTitle(), CancelFailHead() + QStringLiteral("\r\n") + gsKiccMSG);
   return 9999;
 }

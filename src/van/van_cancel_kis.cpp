@@ -62,8 +62,8 @@ int16_t CancelCardKis(frmDisCard &form) {
   for (int i = 0; i < 5; ++i) van::Pause(0);
   QString line1 = agent.Get(31).trimmed();
   if (line1 == van::NoReplyText()) line1 = NoCancelReplyText();
-  dlg::MsgBox(QStringLiteral("* 승인을 다시 하세요 ") + van::KisFailDetail(code) + QStringLiteral("!\r\n") +
+  dlg::MsgBox(CancelFailHead(van::KisFailDetail(code)) + QStringLiteral("\r\n") +
                   line1 + QStringLiteral("\r\n") + agent.Get(32).trimmed(),
-              dlg::kCritical, QStringLiteral("카드재승인요청"));
+              dlg::kCritical, CancelFailTitle());
   return 9999;
 }

@@ -104,8 +104,8 @@ int16_t CancelCardSmt(frmDisCard &form) {
   for (int i = 0; i < 5; ++i) orv::van::Pause(0);
   const QString last =
       code == QLatin1String("-9") || numberless ? NoCancelReplyText() : smt.msSmtReply.value(18);
-  dlg::MsgBox(QStringLiteral("* 승인을 다시 하세요 !\nErrCode [ ") + code + QStringLiteral(" ] - ") +
+  dlg::MsgBox(CancelFailHead() + QStringLiteral("\nErrCode [ ") + code + QStringLiteral(" ] - ") +
                   SmtResultText(code) + "\n" + last,
-              dlg::kCritical, QStringLiteral("카드재승인요청"));
+              dlg::kCritical, CancelFailTitle());
   return 9999;
 }

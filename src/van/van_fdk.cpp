@@ -109,9 +109,9 @@ void SetFdkAnswer(bool opened, const QString &execFailure, bool numberless) {
 int16_t FdkFailTail() {
   ClearCardRet();
   for (int i = 0; i < 5; ++i) orv::van::Pause(0);
-  orv::dialogs::MsgBox(QStringLiteral("* 승인을 다시 하세요 !\nErrCode [ ") + gsFdkResCode +
+  orv::dialogs::MsgBox(CancelFailHead() + QStringLiteral("\nErrCode [ ") + gsFdkResCode +
                            QStringLiteral(" ] - ") + gsFdkResMsg1 + "\n" + gsFdkResMsg2,
-                       orv::dialogs::kCritical, QStringLiteral("카드재승인요청"));
+                       orv::dialogs::kCritical, CancelFailTitle());
   return 9999;
 }
 

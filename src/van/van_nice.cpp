@@ -161,9 +161,9 @@ int16_t NiceCardExchange(CardRequestForm &form, QByteArray &telegram, const QStr
   }
   ClearCardRet();
   for (int i = 0; i < 5; ++i) orv::van::Pause(0);
-  orv::dialogs::MsgBox(QStringLiteral("* 승인을 다시 하세요 !\r\nErrCode [ ") + gsNiceRet03 +
+  orv::dialogs::MsgBox(CancelFailHead() + QStringLiteral("\r\nErrCode [ ") + gsNiceRet03 +
                            QStringLiteral(" ] - ") + gsNiceRet17,
-                       orv::dialogs::kCritical, QStringLiteral("카드재승인요청"));
+                       orv::dialogs::kCritical, CancelFailTitle());
   return 9999;
 }
 

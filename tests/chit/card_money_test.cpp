@@ -165,6 +165,61 @@ TEST_F(CardMoneyStore, ARequestStaysUntilItsAnswerTakesItsPlaceOrItIsEnded) {
   EXPECT_EQ(Files().size(), 1);
 }
 
+// A return's cancellation the network never answered: its request stays on disk, read back as
+// a refund in doubt of the returned chit with the whole identity of the approval it cancels,
+// and only that approval (number, date, amount and company) is the one it cancels.
+TEST_F(CardMoneyStore, ARefundInDoubtStaysWithWhatItCancelsAndWhoseReturnItIs) {
+  cm::CardRequestFor forReturn;
+  forReturn.place = cm::CardPlace::Return;
+  forReturn.owner = "20240315-171210";
+  forReturn.cancelsMeip = "0100 ";
+  forReturn.refund = true;
+  const QString id = cm::BeginCardRequest(true, Currency::Won(-13900), "9410********1234", " 30000091",
+                                          "240315", forReturn);
+  ASSERT_FALSE(id.isEmpty());
+  EXPECT_EQ(cm::LastCardRequest().id, id);
+  cm::EndCardRequest(id, true);  // no answer came
+  EXPECT_EQ(cm::CardRequestInFlight(), "");
+  EXPECT_EQ(Files().size(), 1) << "no answer: the request stays";
+
+  const cm::CardMoneyRead read = Restart();
+  ASSERT_EQ(read.records.size(), 1);
+  const cm::CardMoneyRec &r = read.records[0];
+  EXPECT_EQ(r.kind, cm::CardMoneyKind::Request);
+  EXPECT_TRUE(r.cancelRequest);
+  EXPECT_TRUE(r.refundRequest);
+  EXPECT_EQ(r.place, cm::CardPlace::Return);
+  EXPECT_EQ(r.owner, "20240315-171210");
+  EXPECT_EQ(r.cancelsNo, "30000091");
+  EXPECT_EQ(r.cancelsMeip, "0100");
+  EXPECT_EQ(r.card.Gum, Currency::Won(-13900));
+  const QString named = cm::CardMoneyText(r);
+  for (const char *part : {"30000091", "240315", "0100", "-13,900", "20240315-171210", "9410********1234"})
+    EXPECT_TRUE(named.contains(QString::fromUtf8(part))) << part << "\n" << named.toStdString();
+
+  const CardRetRec sale = Approval("30000091", 13900, "0100");
+  const struct {
+    const char *what;
+    CardRetRec approval;
+    bool cancels;
+  } cases[] = {
+      {"the sale", sale, true},
+      {"the sale as the return carries it", [&] { CardRetRec o = sale; o.Gum = Currency::Won(-13900); return o; }(), true},
+      {"another company", Approval("30000091", 13900, "0200"), false},
+      {"another amount", Approval("30000091", 13000, "0100"), false},
+      {"another number", Approval("30000092", 13900, "0100"), false},
+      {"another date", [&] { CardRetRec o = sale; o.CmitDate = "240316"; return o; }(), false},
+  };
+  for (const auto &c : cases) EXPECT_EQ(cm::RequestCancels(r, c.approval), c.cancels) << c.what;
+
+  // A charge's request never cancels, whatever its amount.
+  const QString charge = cm::BeginCardRequest(false, Currency::Won(13900), {});
+  cm::EndCardRequest(charge, true);
+  ASSERT_NE(cm::FindCardMoney(charge), nullptr);
+  EXPECT_FALSE(cm::RequestCancels(*cm::FindCardMoney(charge), sale));
+  EXPECT_EQ(Files().size(), 2);
+}
+
 TEST_F(CardMoneyStore, AFolderThatCannotBeWrittenRefusesTheRequest) {
   QDir().mkpath(QFileInfo(cm::CardMoneyFolder()).path());
   QFile blocker(cm::CardMoneyFolder());  // a file where the folder should be

@@ -853,38 +853,12 @@ class CardDoubtTest : public CardSaleTest, public ::testing::WithParamInterface<
     main_->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(main_));
   }
-  // The closing button; the form before the closing screen answered by s, the screen closed.
-  void CloseTheDay(dialogs::Script &s) {
-    s.OnForm("frmTerminate", [](QWidget &w) { static_cast<QDialog &>(w).reject(); });
-    main_->cmdTerMinate->click();
-  }
   QString KeptText() const { return QStringList(KeptNow().keys()).join(" ") + " " + KeptBytes(); }
   QString KeptBytes() const {
     QByteArray all;
     for (const QByteArray &b : KeptNow()) all += b;
     return QString::fromUtf8(all);
   }
-  // The folder as it was the first time a request was in it, while the agent held its reply.
-  void WatchForRequest() {
-    atTheRequest_.clear();
-    watch_ = std::make_unique<QTimer>();
-    QObject::connect(watch_.get(), &QTimer::timeout, [this] {
-      if (!atTheRequest_.isEmpty()) return;
-      const QMap<QString, QByteArray> now = KeptNow();
-      for (const QByteArray &b : now)
-        if (b.contains("\"request\"")) atTheRequest_ = now;
-    });
-    watch_->start(20);
-  }
-  // Killed then: the folder put back as it was, for the next start.
-  void CrashAtTheRequest() {
-    watch_.reset();
-    Crash();
-    ASSERT_NO_FATAL_FAILURE(PutKeptBack(atTheRequest_));
-  }
-
-  std::unique_ptr<QTimer> watch_;
-  QMap<QString, QByteArray> atTheRequest_;
 };
 
 // A kept approval whose cancellation went out and got no answer may be cancelled: it is said
@@ -979,9 +953,10 @@ TEST_P(CardDoubtTest, ACancellationWithoutAnAnswerNeverPaysASaleUntilTheNetworkS
   EXPECT_EQ(Requests("D1").size(), 2) << "never charged again";
 }
 
-// Killed while the agent holds the reply to a charge: the request was on disk, and the next
-// start names it as a request whose result is unknown, with its amount, once.
-TEST_P(CardDoubtTest, AChargeCutOffByAKillIsNamedAtTheNextStart) {
+// Killed while the agent holds the reply to a charge: the request was on disk, and every start
+// names it as a request whose result is unknown, with its amount and time, until the cashier
+// settles it.
+TEST_P(CardDoubtTest, AChargeCutOffByAKillIsNamedAtEveryStartUntilSettled) {
   ASSERT_NO_FATAL_FAILURE(Start("delay=800\n"));
   Ring();
   WatchForRequest();
@@ -1000,10 +975,84 @@ TEST_P(CardDoubtTest, AChargeCutOffByAKillIsNamedAtTheNextStart) {
     EXPECT_TRUE(s.Texts().isEmpty()) << s.Texts().join(" | ").toStdString();
     ASSERT_EQ(named.size(), 1);
     EXPECT_TRUE(named[0].contains(QStringLiteral("결과를 알 수 없는 카드요청")) &&
+                named[0].contains(QStringLiteral("금액 : 900")) &&
+                named[0].contains(QStringLiteral("요청시각 : ")))
+        << named[0].toStdString();
+  }
+  ASSERT_EQ(KeptFiles(), 1) << "kept after it was told";
+  Crash();
+  // Named again; checked with the card company, the cashier settles it with F3.
+  orv::settings_store::SaveSetting("giSetLog", "1");  // the day's log, from the start on
+  {
+    dialogs::Script s;
+    QString named;
+    s.OnForm("frmKeptCard", [&](QWidget &w) {
+      auto &f = static_cast<orv::checkout::frmKeptCard &>(w);
+      QApplication::setActiveWindow(&f);
+      named = f.Text();
+      EXPECT_TRUE(f.ChooseRecord(QStringLiteral("금액 : 900")) && f.cmdSettle->isEnabled()) << named.toStdString();
+      Press(&f, Qt::Key_F3);
+      if (f.isVisible()) {
+        ADD_FAILURE() << "F3 left the request named";
+        f.reject();
+      }
+    });
+    ASSERT_NO_FATAL_FAILURE(Restart());
+    EXPECT_TRUE(s.Texts().isEmpty()) << s.Texts().join(" | ").toStdString();
+    EXPECT_TRUE(named.contains(QStringLiteral("결과를 알 수 없는 카드요청"))) << named.toStdString();
+  }
+  EXPECT_TRUE(LogText().contains(QStringLiteral("결과를 알 수 없는 카드요청 정리"))) << LogText().toStdString();
+  EXPECT_EQ(KeptFiles(), 0);
+  Crash();
+  dialogs::Script s;
+  ASSERT_NO_FATAL_FAILURE(Restart());
+  EXPECT_TRUE(s.Texts().isEmpty()) << s.Texts().join(" | ").toStdString();
+}
+
+// A charge the agent never answers while the till runs: the card may be charged, so its
+// request stays on the record after the network's box, named before the day is closed and at
+// the next start with its amount and masked card.
+TEST_P(CardDoubtTest, AChargeWithoutAnAnswerStaysOnTheRecord) {
+  ASSERT_NO_FATAL_FAILURE(Start("silent\n"));
+  Ring();
+  {
+    dialogs::Script s;
+    s.OnForm("frmCardChk", [](QWidget &w) {
+      auto &card = static_cast<frmCardChk &>(w);
+      card.txtiHalbu->setText("00");
+      card.StartFromMonths();
+      if (card.isVisible()) static_cast<QDialog &>(card).reject();
+    });
+    s.OnForm("frmMsgBox", [](QWidget &w) { static_cast<QDialog &>(w).reject(); });
+    PayByF3(s);
+  }
+  EXPECT_EQ(giCashSaved, 0);
+  ASSERT_EQ(Requests("D1").size(), 1);
+  ASSERT_EQ(KeptFiles(), 1) << "the request stays";
+  EXPECT_TRUE(KeptBytes().contains("\"request\"")) << KeptBytes().toStdString();
+  ASSERT_NO_FATAL_FAILURE(KeysBack());
+  {
+    dialogs::Script s;
+    QStringList named;
+    AnswerKeptForm(s, &named);
+    CloseTheDay(s);
+    EXPECT_TRUE(s.Texts().isEmpty()) << s.Texts().join(" | ").toStdString();
+    ASSERT_EQ(named.size(), 1);
+    EXPECT_TRUE(named[0].contains(QStringLiteral("결과를 알 수 없는 카드요청")) &&
                 named[0].contains(QStringLiteral("금액 : 900")))
         << named[0].toStdString();
   }
-  EXPECT_EQ(KeptFiles(), 0) << "told once";
+  Crash();
+  {
+    dialogs::Script s;
+    QStringList named;
+    AnswerKeptForm(s, &named);
+    ASSERT_NO_FATAL_FAILURE(Restart());
+    EXPECT_TRUE(s.Texts().isEmpty()) << s.Texts().join(" | ").toStdString();
+    ASSERT_EQ(named.size(), 1);
+    EXPECT_TRUE(named[0].contains(QStringLiteral("금액 : 900"))) << named[0].toStdString();
+  }
+  EXPECT_EQ(KeptFiles(), 1);
 }
 
 // Killed while the agent holds the reply to a kept approval's cancellation: the next start
@@ -1047,6 +1096,52 @@ TEST_P(CardDoubtTest, ACancellationCutOffByAKillLeavesItsApprovalInDoubt) {
   EXPECT_EQ(Requests("D1").size(), 2) << "charged anew";
   EXPECT_EQ(Chits(QStringLiteral("PctCmitNo='40000001'")), 0);
   EXPECT_EQ(KeptFiles(), 1);
+}
+
+// Two kept approvals may share a number and a date (two card companies, or two amounts): a
+// cancellation request cut off by a kill puts in doubt only the one it names by number, date,
+// amount and company; the others stay kept, to be booked or cancelled.
+TEST_P(CardDoubtTest, ACancellationCutOffByAKillPutsOnlyItsOwnApprovalInDoubt) {
+  ASSERT_NO_FATAL_FAILURE(Start(""));
+  Crash();
+  auto approval = [](const QString &company, int won) {
+    orv::chit::CardMoneyRec r;
+    r.card.CmitNo = "40000001";
+    r.card.CmitDate = "240315";
+    r.card.Gum = orv::Currency::Won(won);
+    r.card.CardNo = "9410123456781234";
+    r.card.MeipCode = company;
+    r.wrkDate = "20240315";
+    EXPECT_EQ(orv::chit::WriteCardMoney(r), "");
+    return r.id;
+  };
+  const QString cancelled = approval("0200", 900);
+  const QString otherCompany = approval("0100", 900);
+  const QString otherAmount = approval("0200", 1800);
+  orv::chit::CardRequestFor of;
+  of.cancelsMeip = "0200";
+  ASSERT_FALSE(orv::chit::BeginCardRequest(true, orv::Currency::Won(-900), {}, "40000001", "240315", of).isEmpty());
+  orv::chit::ResetCardMoney();  // killed while the agent held the reply
+  {
+    dialogs::Script s;
+    QStringList named;
+    AnswerKeptForm(s, &named);
+    ASSERT_NO_FATAL_FAILURE(Restart());
+    EXPECT_TRUE(s.Texts().isEmpty()) << s.Texts().join(" | ").toStdString();
+    ASSERT_EQ(named.size(), 1);
+  }
+  ASSERT_EQ(orv::chit::CardMoney().size(), 3) << "the request folded into its approval";
+  const struct {
+    QString id;
+    orv::chit::CardMoneyState state;
+  } cases[] = {{cancelled, orv::chit::CardMoneyState::CancelUnknown},
+               {otherCompany, orv::chit::CardMoneyState::Kept},
+               {otherAmount, orv::chit::CardMoneyState::Kept}};
+  for (const auto &c : cases) {
+    const orv::chit::CardMoneyRec *r = orv::chit::FindCardMoney(c.id);
+    ASSERT_NE(r, nullptr);
+    EXPECT_EQ(r->state, c.state) << r->card.MeipCode.toStdString() << " " << r->card.Gum.ToPlainText().toStdString();
+  }
 }
 
 // The shop's main database on the PostgreSQL server, the checkout online.
@@ -1297,7 +1392,7 @@ TEST_F(CardSaleTest, ThreeHundredRecordsFitTheScreenWithTheirButtons) {
     EXPECT_TRUE(s.Texts().isEmpty()) << s.Texts().join(" | ").toStdString();
   }
   EXPECT_EQ(settled, 1);
-  EXPECT_TRUE(LogText().contains(QStringLiteral("확인하고 정리한 카드요청"))) << "the day's log keeps it";
+  EXPECT_TRUE(LogText().contains(QStringLiteral("결과를 알 수 없는 카드요청 정리"))) << "the day's log keeps it";
   EXPECT_TRUE(Requests("D4").isEmpty());
   {
     dialogs::Script s;
@@ -1629,6 +1724,35 @@ class CardRefundTest : public CardSaleTest, public ::testing::WithParamInterface
     EXPECT_EQ(main, pos) << "the working database and the POS copy";
     return main;
   }
+  // The return's cancellations the network never answered.
+  static QList<orv::chit::CardMoneyRec> RefundsInDoubt() {
+    QList<orv::chit::CardMoneyRec> out;
+    for (const orv::chit::CardMoneyRec &r : orv::chit::CardMoney())
+      if (r.kind == orv::chit::CardMoneyKind::Request && r.refundRequest) out << r;
+    return out;
+  }
+  // A box naming the refund in doubt: the sale's approval, its card company and the amount,
+  // and with the chit known, which chit's return it is.
+  void ExpectRefundInDoubtNamed(const QString &box, bool chitKnown = true) {
+    QStringList parts{QStringLiteral("환불 여부를 알 수 없습니다"), approval_, company_,
+                      QStringLiteral("-") + FmtAmt(orv::Currency::Won(amount_), 0)};
+    if (chitKnown) parts << QStringLiteral("-") + chitNo_;
+    for (const QString &part : parts)
+      EXPECT_TRUE(box.contains(part)) << part.toStdString() << "\n" << box.toStdString();
+    EXPECT_FALSE(box.contains(QStringLiteral("승인을 다시 하세요"))) << box.toStdString();
+  }
+  // The return made again: the network says it cancelled the approval before, and one return
+  // chit books that refund under the sale's approval and card company; nothing is kept.
+  void ExpectAlreadyCancelledBookedOnce(const dialogs::Script &s, int cancels) {
+    EXPECT_EQ(giCashSaved, 1) << s.Texts().join(" | ").toStdString();
+    EXPECT_TRUE(s.Texts().join(" ").contains(QStringLiteral("이미 취소된 거래라고")))
+        << s.Texts().join(" | ").toStdString();
+    EXPECT_EQ(Requests("D4").size(), cancels);
+    EXPECT_EQ(ReturnChits(), 1);
+    EXPECT_EQ(ReturnChits(QStringLiteral("PctCmitNo='%1' And PctCDComNo='%2'").arg(approval_, company_)), 1);
+    EXPECT_TRUE(RefundsInDoubt().isEmpty());
+    EXPECT_EQ(KeptFiles(), 0);
+  }
   static QList<orv::chit::CardMoneyRec> Refunds() {
     QList<orv::chit::CardMoneyRec> out;
     for (const orv::chit::CardMoneyRec &r : orv::chit::CardMoney())
@@ -1640,6 +1764,7 @@ class CardRefundTest : public CardSaleTest, public ::testing::WithParamInterface
     std::function<void()> screenUp;    // the payment screen up, before its card road
     std::function<void()> cancelled;   // the card form had the cancellation, before it returns
     std::function<void()> screenDone;  // the payment screen's road over, before the sale screen's
+    QString months;                    // typed into "신용카드 취소" first: "98" the agent never answers
   };
   // Del, the chit number and 거래취소 by the keys to the control with the focus; the return's payment
   // screen presses its own card key as it comes up, and "신용카드 취소" is answered with F2.
@@ -1647,11 +1772,13 @@ class CardRefundTest : public CardSaleTest, public ::testing::WithParamInterface
     s.OnForm("frmDisCard", [along](QWidget &w) {
       auto &f = static_cast<frmDisCard &>(w);
       QApplication::setActiveWindow(&f);
+      if (!along.months.isEmpty()) f.txtiHalbu->setText(along.months);
       Press(&f, Qt::Key_F2);
       if (along.cancelled) along.cancelled();
       if (f.isVisible()) static_cast<QDialog &>(f).reject();
     });
-    s.OnForm("frmMsgBox", [](QWidget &w) { static_cast<QDialog &>(w).reject(); });
+    cardBoxes_.clear();
+    ReadCardBox(s, &cardBoxes_);
     s.OnForm("frmCash", [along](QWidget &w) {
       if (along.screenUp) along.screenUp();
       QApplication::processEvents();  // its first activation runs the card road
@@ -1731,6 +1858,7 @@ class CardRefundTest : public CardSaleTest, public ::testing::WithParamInterface
   int amount_ = 13900;
   QString approval_ = "30000091", company_ = "0001", cancelNo_ = "40000001";
   int filesAtForm_ = -1;
+  QStringList cardBoxes_;  // the network's boxes of the last return
 };
 
 // The refund is on disk before the save commits and named in the failed save's box with how
@@ -1978,6 +2106,150 @@ TEST_P(CardRefundTest, ARecallByApprovalWhoseSaveFailsIsPaidByItsRefund) {
   EXPECT_EQ(ReturnChits(QStringLiteral("PctCmitNo='%1' And PctCDComNo='%2'").arg(cancelNo_, company_)), 1);
   EXPECT_TRUE(Refunds().isEmpty());
   EXPECT_EQ(KeptFiles(), 0);
+}
+
+// The return's cancellation goes out and its reply never comes: the card may be refunded, so
+// the box says the result is unknown and never to approve again, no chit is saved, and the
+// request stays the returned chit's refund in doubt with the sale's approval, named before the
+// closing and at every start. The return made again after a restart asks the network, which
+// cancelled the approval before: one return chit books that refund, and nothing is named since.
+TEST_P(CardRefundTest, AReturnWhoseCancellationGotNoAnswerIsBookedOnceWhenMadeAgain) {
+  orv::van::Timeouts() = {10000, 1500, 400, 400, 0};
+  {
+    dialogs::Script s;
+    Along along;
+    along.months = "98";
+    ReturnTheCardChit(s, along);
+    ASSERT_EQ(cardBoxes_.size(), 1) << s.Texts().join(" | ").toStdString();
+    EXPECT_TRUE(cardBoxes_[0].contains(QStringLiteral("카드취소 결과를 알 수 없습니다")) &&
+                cardBoxes_[0].contains(QStringLiteral("같은 취소를 다시 하면")))
+        << cardBoxes_[0].toStdString();
+    EXPECT_FALSE(cardBoxes_[0].contains(QStringLiteral("승인을 다시 하세요"))) << cardBoxes_[0].toStdString();
+  }
+  EXPECT_EQ(giCashSaved, 0);
+  ASSERT_EQ(Requests("D4").size(), 1);
+  EXPECT_EQ(ReturnChits(), 0);
+  ASSERT_EQ(RefundsInDoubt().size(), 1);
+  const orv::chit::CardMoneyRec r = RefundsInDoubt()[0];
+  EXPECT_EQ(r.place, orv::chit::CardPlace::Return);
+  EXPECT_EQ(r.owner, orv::clock::Now().toString("yyyyMMdd") + "-" + chitNo_);
+  EXPECT_EQ(r.cancelsNo, approval_);
+  EXPECT_EQ(r.cancelsMeip, company_);
+  EXPECT_EQ(r.card.Gum, orv::Currency::Won(-amount_));
+  EXPECT_EQ(KeptFiles(), 1);
+  {
+    dialogs::Script s;
+    QStringList named;
+    AnswerKeptForm(s, &named);
+    CloseTheDay(s);
+    EXPECT_TRUE(s.Texts().isEmpty()) << s.Texts().join(" | ").toStdString();
+    ASSERT_EQ(named.size(), 1);
+    ExpectRefundInDoubtNamed(named[0]);
+  }
+  for (int start = 0; start < 2; ++start) {
+    Crash();
+    dialogs::Script s;
+    QStringList named;
+    if (start == 0) {
+      // Settled only by the return made again: neither F2 nor F3 touches it from the form.
+      s.OnForm("frmKeptCard", [&](QWidget &w) {
+        auto &f = static_cast<orv::checkout::frmKeptCard &>(w);
+        QApplication::setActiveWindow(&f);
+        named << f.Text();
+        EXPECT_TRUE(f.ChooseRecord(approval_)) << f.Text().toStdString();
+        EXPECT_FALSE(f.cmdCancel->isEnabled() || f.cmdSettle->isEnabled());
+        Press(&f, Qt::Key_F2);
+        Press(&f, Qt::Key_F3);
+        EXPECT_TRUE(f.isVisible() && f.Text() == named[0]) << f.Text().toStdString();
+        if (f.isVisible()) Press(&f, Qt::Key_Return);
+      });
+    } else {
+      AnswerKeptForm(s, &named);
+    }
+    ASSERT_NO_FATAL_FAILURE(Start(true));
+    EXPECT_TRUE(s.Texts().isEmpty()) << s.Texts().join(" | ").toStdString();
+    ASSERT_EQ(named.size(), 1);
+    ExpectRefundInDoubtNamed(named[0]);
+    EXPECT_EQ(KeptFiles(), 1) << "named at every start";
+    EXPECT_EQ(Requests("D4").size(), 1);
+  }
+  {
+    dialogs::Script s;
+    ReturnTheCardChit(s);
+    ExpectAlreadyCancelledBookedOnce(s, 2);
+  }
+  Crash();
+  dialogs::Script s;
+  ASSERT_NO_FATAL_FAILURE(Start(true));
+  EXPECT_TRUE(s.Texts().isEmpty()) << s.Texts().join(" | ").toStdString();
+}
+
+// Killed while the agent holds the reply to the return's cancellation, before the refund's
+// record: the next start names the refund in doubt with the sale it cancels and keeps it; the
+// return made again books the refund once on the network's "already cancelled".
+TEST_P(CardRefundTest, ARefundCutOffByAKillIsNamedWithItsSaleAndBookedWhenMadeAgain) {
+  agent_ = std::make_unique<vantest::SimProcess>("orvvansim-kicc", dir_->path(), "delay=800\n");
+  ASSERT_NE(agent_->Port(), 0);
+  gsSetServerPort = QString::number(agent_->Port());
+  orv::van::Timeouts() = {10000, 1500, 400, 400, 0};
+  WatchForRequest();
+  {
+    dialogs::Script s;
+    ReturnAndFail(s);
+  }
+  ASSERT_EQ(Requests("D4").size(), 1);
+  ASSERT_EQ(atTheRequest_.size(), 1) << "the request was on disk during the wait";
+  ASSERT_NO_FATAL_FAILURE(CrashAtTheRequest());
+  {
+    dialogs::Script s;
+    QStringList named;
+    AnswerKeptForm(s, &named);
+    ASSERT_NO_FATAL_FAILURE(Start(true));
+    EXPECT_TRUE(s.Texts().isEmpty()) << s.Texts().join(" | ").toStdString();
+    ASSERT_EQ(named.size(), 1);
+    ExpectRefundInDoubtNamed(named[0]);
+  }
+  ASSERT_EQ(RefundsInDoubt().size(), 1);
+  EXPECT_EQ(ReturnChits(), 0);
+  dialogs::Script s;
+  ReturnTheCardChit(s);
+  ExpectAlreadyCancelledBookedOnce(s, 2);
+}
+
+// A card chit's goods recalled by its approval (6000) and paid back with F3, the cancellation
+// unanswered: its refund in doubt is kept without a chit to own it, and the payment made again
+// books it once on the network's "already cancelled".
+TEST_P(CardRefundTest, ARecallByApprovalWhoseCancellationGotNoAnswerIsBookedOnceWhenPaidAgain) {
+  orv::van::Timeouts() = {10000, 1500, 400, 400, 0};
+  auto payBack = [this](dialogs::Script &s) {
+    s.OnForm("frmCash", [](QWidget &w) {
+      QApplication::processEvents();
+      Press(&w, Qt::Key_F3);
+      if (w.isVisible()) static_cast<QDialog &>(w).reject();
+    });
+    s.OnForm("frmPrintOnOff", [](QWidget &w) { static_cast<frmPrintOnOff &>(w).ChoosePrintOff(); });
+    Press(main_, Qt::Key_Return);
+  };
+  Type(QStringLiteral("6000"));
+  Press(main_, Qt::Key_Return);
+  ASSERT_EQ(QApplication::focusWidget(), main_->txtCommitNo);
+  Type(approval_);
+  Press(main_, Qt::Key_Return);
+  {
+    dialogs::Script s;
+    CancelByF2(s, "98");
+    payBack(s);
+  }
+  EXPECT_EQ(giCashSaved, 0);
+  ASSERT_EQ(Requests("D4").size(), 1);
+  ASSERT_EQ(RefundsInDoubt().size(), 1);
+  EXPECT_EQ(RefundsInDoubt()[0].owner, "");
+  EXPECT_EQ(ReturnChits(), 0);
+  ASSERT_NE(main_->vaSpread1->CellValue(1, ColCode), "") << "the goods stay";
+  dialogs::Script s;
+  CancelByF2(s);
+  payBack(s);
+  ExpectAlreadyCancelledBookedOnce(s, 2);
 }
 
 INSTANTIATE_TEST_SUITE_P(Setups, CardRefundTest,

@@ -6,9 +6,12 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QLabel>
 #include <QMap>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QTest>
+#include <QTimer>
 #include <functional>
 #include <memory>
 
@@ -188,6 +191,36 @@ class CardSaleTest : public SaleScreenTest {
       f.write(it.value());
     }
   }
+  // The closing button; the form before the closing screen answered by s, the screen closed.
+  void CloseTheDay(dialogs::Script &s) {
+    s.OnForm("frmTerminate", [](QWidget &w) { static_cast<QDialog &>(w).reject(); });
+    main_->cmdTerMinate->click();
+  }
+  // The folder as it was the first time a request was in it, while the agent held its reply.
+  void WatchForRequest() {
+    atTheRequest_.clear();
+    watch_ = std::make_unique<QTimer>();
+    QObject::connect(watch_.get(), &QTimer::timeout, [this] {
+      if (!atTheRequest_.isEmpty()) return;
+      const QMap<QString, QByteArray> now = KeptNow();
+      for (const QByteArray &b : now)
+        if (b.contains("\"request\"")) atTheRequest_ = now;
+    });
+    watch_->start(20);
+  }
+  // Killed then: the folder put back as it was, for the next start.
+  void CrashAtTheRequest() {
+    watch_.reset();
+    Crash();
+    ASSERT_NO_FATAL_FAILURE(PutKeptBack(atTheRequest_));
+  }
+  // The card message form's text as the network's box shows it; the form closed.
+  static void ReadCardBox(dialogs::Script &s, QStringList *shown) {
+    s.OnForm("frmMsgBox", [shown](QWidget &w) {
+      if (auto *label = w.findChild<QLabel *>("MeMsgLbl")) *shown << label->text();
+      static_cast<QDialog &>(w).reject();
+    });
+  }
   static QString SaleApprovalNo() {
     const CardRetRec *a = orv::checkout::SaleApproval();
     return a ? a->CmitNo : QString();
@@ -221,6 +254,8 @@ class CardSaleTest : public SaleScreenTest {
   std::unique_ptr<vantest::SimProcess> agent_;
   QString pg_;  // the main database on the server, when PutMainOnServer put it there
   int filesAtCommit_ = -1;
+  std::unique_ptr<QTimer> watch_;
+  QMap<QString, QByteArray> atTheRequest_;
 };
 
 }  // namespace saletest

@@ -453,6 +453,88 @@ TEST_P(CollectCardTest, F2OnTheCancellationFormSendsTheTypedApproval) {
   EXPECT_EQ(KeptFiles(), 0);
 }
 
+// F4 over a saved card collection's approval whose cancellation the agent never answers: the
+// card may be refunded, so the box says the result is unknown and the request stays the
+// partner's refund in doubt, named at the next start. F4 again with the approval typed asks
+// the network, which cancelled it before, and the collection books that refund once as minus
+// 20,000.
+TEST_P(CollectCardTest, ARefundWithoutAnAnswerIsBookedOnceWhenF4IsMadeAgain) {
+  orv::van::Timeouts() = {10000, 1500, 400, 400, 0};
+  {
+    dialogs::Script s;
+    ChargeIn(s, "20000");
+    Collect(s, [](frmOiReturn &f) { Press(&f, Qt::Key_F2); });
+  }
+  const QString approval = "40000001";
+  ASSERT_EQ(Chits(approval), std::make_pair(1, 1));
+  const QString date =
+      goDbMain.OpenRecordset("SELECT PctCmitDate FROM PanChit" + Month() + " WHERE PctCmitNo = '" + approval + "'")
+          .Field("PctCmitDate")
+          .toString();
+  QStringList boxes;
+  // "신용카드 취소" typed as the cashier does; months "98" the agent never answers.
+  auto cancelIn = [&](dialogs::Script &s, const QString &months) {
+    s.OnForm("frmDisCard", [date, approval, months](QWidget &w) {
+      auto &f = static_cast<frmDisCard &>(w);
+      QApplication::setActiveWindow(&f);
+      f.txtiCard->setText("9410120000005678");
+      if (!months.isEmpty()) f.txtiHalbu->setText(months);
+      f.txtiGum->setText("20000");
+      f.txtiNo->setText(approval);
+      f.txtiDate->setText(date);
+      f.txtiDate->setFocus();
+      Press(&f, Qt::Key_Return);
+      if (f.isVisible()) static_cast<QDialog &>(f).reject();
+    });
+    boxes.clear();
+    ReadCardBox(s, &boxes);
+  };
+  {
+    dialogs::Script s;
+    cancelIn(s, "98");
+    Collect(s, [](frmOiReturn &f) {
+      Press(&f, Qt::Key_F4);
+      Press(&f, Qt::Key_Escape);
+    });
+    EXPECT_TRUE(s.Texts().isEmpty()) << s.Texts().join(" | ").toStdString();
+  }
+  ASSERT_EQ(boxes.size(), 1);
+  EXPECT_TRUE(boxes[0].contains(QStringLiteral("카드취소 결과를 알 수 없습니다"))) << boxes[0].toStdString();
+  ASSERT_EQ(Requests("D4").size(), 1);
+  ASSERT_EQ(KeptFiles(), 1);
+  const orv::chit::CardMoneyRec doubt = orv::chit::CardMoney().value(0);
+  EXPECT_TRUE(doubt.refundRequest);
+  EXPECT_EQ(doubt.place, orv::chit::CardPlace::Collection);
+  EXPECT_EQ(doubt.owner, "1002");
+  EXPECT_EQ(doubt.cancelsNo, approval);
+  EXPECT_EQ(Chits(approval, "PctCard = -20000"), std::make_pair(0, 0));
+
+  Crash();
+  {
+    dialogs::Script s;
+    QStringList named;
+    AnswerKeptForm(s, &named);
+    ASSERT_NO_FATAL_FAILURE(Start(false, true));
+    EXPECT_TRUE(s.Texts().isEmpty()) << s.Texts().join(" | ").toStdString();
+    ASSERT_EQ(named.size(), 1);
+    for (const QString &part : {QStringLiteral("환불 여부를 알 수 없습니다"), approval,
+                                QStringLiteral("거래처 : 1002"), QStringLiteral("-20,000")})
+      EXPECT_TRUE(named[0].contains(part)) << part.toStdString() << "\n" << named[0].toStdString();
+  }
+  ASSERT_EQ(KeptFiles(), 1);
+  {
+    dialogs::Script s;
+    cancelIn(s, "");
+    Collect(s, [](frmOiReturn &f) { Press(&f, Qt::Key_F4); });
+    EXPECT_TRUE(s.Texts().join(" ").contains(QStringLiteral("이미 취소된 거래라고")))
+        << s.Texts().join(" | ").toStdString();
+  }
+  EXPECT_EQ(Requests("D4").size(), 2);
+  EXPECT_EQ(Chits(approval, "PctSss2 = 9 AND PctCard = -20000 AND PctTrsKey = 1002"), std::make_pair(1, 1));
+  EXPECT_EQ(KeptFiles(), 0);
+  EXPECT_EQ(Requests("D1").size(), 1) << "never charged again";
+}
+
 // The collection closed over its approval takes it along: a return paid by F3 (F12) finds no
 // approval to cancel, and a sale paid by card is charged for itself without being offered it.
 TEST_P(CollectCardTest, AnApprovalNeverLeavesTheCollectionScreen) {

@@ -102,6 +102,24 @@ TEST_F(CardAnswerTest, EachNetworkSaysHowARequestEnded) {
     EXPECT_STREQ(Name(Approve("98")), "NoAnswer");
 
     EXPECT_STREQ(Name(Cancel("12345678", 98)), "NoAnswer");
+    // The card may be refunded: the box says the result is unknown, never to approve again.
+    const QString box = shown_.join(" | ");
+    EXPECT_TRUE(box.contains(QStringLiteral("카드취소 결과를 알 수 없습니다")) &&
+                box.contains(NoCancelReplyText().left(20)))
+        << box.toStdString();
+    EXPECT_FALSE(box.contains(QStringLiteral("승인을 다시 하세요"))) << box.toStdString();
+    // The unanswered charge and cancellation stay on the record, the cancellation with what
+    // it cancels.
+    QList<cm::CardMoneyRec> doubt = OnDisk();
+    ASSERT_EQ(doubt.size(), 2);
+    if (doubt[0].cancelRequest) doubt.swapItemsAt(0, 1);
+    EXPECT_EQ(doubt[0].kind, cm::CardMoneyKind::Request);
+    EXPECT_EQ(doubt[0].card.Gum, orv::Currency::Won(15000));
+    EXPECT_FALSE(doubt[0].cancelRequest);
+    EXPECT_TRUE(doubt[1].cancelRequest);
+    EXPECT_EQ(doubt[1].cancelsNo, "12345678");
+    for (const cm::CardMoneyRec &r : doubt) cm::RemoveCardMoney(r.id);
+
     EXPECT_STREQ(Name(Cancel("12345678")), "AlreadyCancelled");
     EXPECT_TRUE(shown_.join(" ").contains("이미 취소된 거래")) << shown_.join(" | ").toStdString();
     EXPECT_STREQ(Name(Cancel("23456789", 99)), "Declined");

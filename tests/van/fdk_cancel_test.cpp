@@ -150,12 +150,13 @@ TEST_F(FdkCancel, BarcodePaymentsSendTheStoredNumber) {
 
 TEST_F(FdkCancel, ARefusalSilenceOrAGarbledCodeRestoresTheResult) {
   const struct {
-    const char *name, *scenario, *months, *code;
+    const char *name, *scenario, *months, *code, *title;
   } cases[] = {
-      {"declined", "", "99", "8099"},
-      {"silent", "", "98", "9999"},
-      {"empty code", "code=\n", "00", ""},
-      {"garbled code", "code=00A\n", "00", "00A"},
+      {"declined", "", "99", "8099", "카드재승인요청"},
+      // No answer: the card may be refunded, so nobody is told to approve again.
+      {"silent", "", "98", "9999", "카드취소 확인"},
+      {"empty code", "code=\n", "00", "", "카드취소 확인"},
+      {"garbled code", "code=00A\n", "00", "00A", "카드재승인요청"},
   };
   for (const auto &c : cases) {
     goDbPos.Execute("Delete From CardLog");
@@ -168,7 +169,7 @@ TEST_F(FdkCancel, ARefusalSilenceOrAGarbledCodeRestoresTheResult) {
     EXPECT_EQ(gtCardRet.CmitNo, "12345") << c.name << ": the approval to cancel is back";
     EXPECT_TRUE(gtCardRet.CardNo.isEmpty()) << c.name;
     ASSERT_EQ(s.Log().size(), 1) << c.name;
-    EXPECT_EQ(s.Log()[0].title, "카드재승인요청") << c.name;
+    EXPECT_EQ(s.Log()[0].title, QString::fromUtf8(c.title)) << c.name;
     EXPECT_TRUE(s.Log()[0].text.contains(QString("ErrCode [ ") + c.code + " ]")) << c.name;
     if (QString(c.name) == "silent") {
       EXPECT_TRUE(s.Log()[0].text.contains(NoCancelReplyText()));

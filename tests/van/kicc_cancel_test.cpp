@@ -92,12 +92,13 @@ TEST_F(KiccCancel, CancelsWithThePaddedNumberOnTheWire) {
 TEST_F(KiccCancel, RefusalsAndSilenceRestoreTheResult) {
   StartAgent("rs04=8100\nsuc=99 msg=카드없음\nreply=jsonp(nothing)\n");
   const struct {
-    const char *name, *months, *text, *lastRow;
+    const char *name, *months, *title, *text, *lastRow;
   } cases[] = {
-      {"network refused", "00", "정상승인", "WinHttpOpenPOST_OutRet_Ok"},
-      {"agent refused", "00", "카드없음", "WinHttpOpenPOST_OutRet_Err"},
-      {"no SUC", "00", "* 승인을 다시 하세요 !", "WinHttpOpenPOST_OutRet_Err"},
-      {"silent", "98", "취소 여부를 확인하세요", "WinHttpOpenPOST_OutRet_Err"},
+      {"network refused", "00", "카드재승인요청", "정상승인", "WinHttpOpenPOST_OutRet_Ok"},
+      {"agent refused", "00", "카드재승인요청", "카드없음", "WinHttpOpenPOST_OutRet_Err"},
+      // No answer: the card may be refunded, so nobody is told to approve again.
+      {"no SUC", "00", "카드취소 확인", "* 카드취소 결과를 알 수 없습니다 !", "WinHttpOpenPOST_OutRet_Err"},
+      {"silent", "98", "카드취소 확인", "카드가 취소되었는지 알 수 없습니다", "WinHttpOpenPOST_OutRet_Err"},
   };
   for (const auto &c : cases) {
     dlg::Script s;
@@ -106,7 +107,7 @@ TEST_F(KiccCancel, RefusalsAndSilenceRestoreTheResult) {
     EXPECT_EQ(giCardOk, 0);
     EXPECT_TRUE(gtCardRet.CmitNo.isEmpty()) << c.name << ": the collection screen's empty result is back";
     EXPECT_TRUE(gtCardRet.CardNo.isEmpty());
-    EXPECT_TRUE(shown_.startsWith("카드재승인요청|")) << c.name;
+    EXPECT_TRUE(shown_.startsWith(QString::fromUtf8(c.title) + "|")) << c.name << " " << shown_.toStdString();
     EXPECT_TRUE(shown_.contains(QString::fromUtf8(c.text))) << c.name << " " << shown_.toStdString();
     EXPECT_EQ(LogTexts().last(), c.lastRow) << c.name;
   }

@@ -127,11 +127,13 @@ TEST_F(KisCancel, CardAndKakaoPayCancellations) {
 TEST_F(KisCancel, FailuresAndASilentReplyEvent) {
   StartAgent("code=8888\ndelay=0\nsilent\n");
   const struct {
-    const char *cardNo, *text, *lastRow;
+    const char *cardNo, *title, *text, *lastRow;
   } cases[] = {
-      {"", "* 승인을 다시 하세요 (IC카드 리딩 대기시간 초과) !\r\n승인거절 정상승인\r\n", "KIS_Approval_OutRet_Err"},
-      {"", "* 승인을 다시 하세요 !\r\n승인거절 할부개월 오류", "KIS_Approval_OutRet_Err"},
-      {"Z8000123", "응답이 없습니다. 단말기에서 취소 여부를 확인하세요", "KIS_ApprovalKz_OutRet_Err"},
+      {"", "카드재승인요청", "* 승인을 다시 하세요 (IC카드 리딩 대기시간 초과) !\r\n승인거절 정상승인\r\n",
+       "KIS_Approval_OutRet_Err"},
+      {"", "카드재승인요청", "* 승인을 다시 하세요 !\r\n승인거절 할부개월 오류", "KIS_Approval_OutRet_Err"},
+      {"Z8000123", "카드취소 확인", "* 카드취소 결과를 알 수 없습니다 !\r\n응답이 없습니다. 카드가 취소되었는지",
+       "KIS_ApprovalKz_OutRet_Err"},
   };
   int months[] = {0, 99, 0};
   int i = 0;
@@ -142,7 +144,7 @@ TEST_F(KisCancel, FailuresAndASilentReplyEvent) {
     EXPECT_EQ(gtCardRet.CmitNo, "12345");
     EXPECT_TRUE(gtCardRet.CardNo.isEmpty());
     ASSERT_EQ(s.Log().size(), 1) << c.text;
-    EXPECT_EQ(s.Log()[0].title, "카드재승인요청");
+    EXPECT_EQ(s.Log()[0].title, QString::fromUtf8(c.title));
     EXPECT_TRUE(s.Log()[0].text.contains(QString::fromUtf8(c.text))) << s.Log()[0].text.toStdString();
     EXPECT_EQ(LogTexts().last(), c.lastRow);
   }

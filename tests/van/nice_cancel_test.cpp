@@ -76,12 +76,13 @@ TEST_F(NiceCancel, RefusalsSilenceAndACutReplyHandNothingBack) {
   const struct {
     const char *name;
     int months;
-    const char *code, *text, *lastRow;
+    const char *code, *text, *lastRow, *title;
   } cases[] = {
-      {"declined", 99, "8099", "할부개월 오류", "NICE_NICEVCAT_OutRet_Ok"},
-      {"silent", 98, "-1", "취소 여부를 확인하세요", "NICE_NICEVCAT_OutRet_Err"},
-      {"failed call", 0, "-1", "알수없는오류(통신,전문)!", "NICE_NICEVCAT_OutRet_Err"},
-      {"cut reply", 0, "-1", "알수없는오류(통신,전문)!", "NICE_NICEVCAT_OutRet_Ok"},
+      {"declined", 99, "8099", "할부개월 오류", "NICE_NICEVCAT_OutRet_Ok", "카드재승인요청"},
+      // No answer: the card may be refunded, so nobody is told to approve again.
+      {"silent", 98, "-1", "카드가 취소되었는지 알 수 없습니다", "NICE_NICEVCAT_OutRet_Err", "카드취소 확인"},
+      {"failed call", 0, "-1", "알수없는오류(통신,전문)!", "NICE_NICEVCAT_OutRet_Err", "카드취소 확인"},
+      {"cut reply", 0, "-1", "알수없는오류(통신,전문)!", "NICE_NICEVCAT_OutRet_Ok", "카드재승인요청"},
   };
   for (const auto &c : cases) {
     dlg::Script s;
@@ -90,7 +91,7 @@ TEST_F(NiceCancel, RefusalsSilenceAndACutReplyHandNothingBack) {
     EXPECT_EQ(gtCardRet.CmitNo, "12345678") << c.name;
     EXPECT_TRUE(gtCardRet.CardNo.isEmpty()) << c.name;
     ASSERT_EQ(s.Log().size(), 1) << c.name;
-    EXPECT_EQ(s.Log()[0].title, "카드재승인요청");
+    EXPECT_EQ(s.Log()[0].title, QString::fromUtf8(c.title)) << c.name;
     EXPECT_TRUE(s.Log()[0].text.contains(QString("ErrCode [ ") + c.code + " ] - ")) << c.name;
     EXPECT_TRUE(s.Log()[0].text.contains(c.text)) << c.name << s.Log()[0].text.toStdString();
     EXPECT_EQ(LogTexts().last(), c.lastRow) << c.name;

@@ -100,8 +100,9 @@ TEST_F(NumberlessReply, ACancellationWithoutItsNumberIsNoCancellation) {
       EXPECT_TRUE(gtCardRet.CardNo.isEmpty());
       const auto shown = Shown(s);
       ASSERT_EQ(shown.size(), 1);
-      EXPECT_EQ(shown[0].first, "카드재승인요청");
+      EXPECT_EQ(shown[0].first, "카드취소 확인");
       EXPECT_TRUE(shown[0].second.contains(NoCancelReplyText())) << shown[0].second.toStdString();
+      EXPECT_FALSE(shown[0].second.contains(QStringLiteral("승인을 다시 하세요"))) << shown[0].second.toStdString();
       EXPECT_EQ(LogTexts().size(), 3);
       EXPECT_EQ(LogTexts().value(2), n.errRow);
     }

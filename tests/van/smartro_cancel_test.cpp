@@ -108,12 +108,12 @@ TEST_F(SmartroCancel, ErrorsAndSilenceShowTheirWords) {
   const struct {
     const char *cardNo;
     int months;
-    const char *text, *lastRow;
+    const char *title, *text, *lastRow;
   } cases[] = {
-      {"", 0, "ErrCode [ -30 ] - 서버 연결 실패", "SMT_SendToVCat_OutRet_Err"},
-      {"", 98, "ErrCode [ -9 ] - TimerOut\n응답이 없습니다. 단말기에서 취소 여부를 확인하세요",
+      {"", 0, "카드재승인요청", "ErrCode [ -30 ] - 서버 연결 실패", "SMT_SendToVCat_OutRet_Err"},
+      {"", 98, "카드취소 확인", "ErrCode [ -9 ] - TimerOut\n응답이 없습니다. 카드가 취소되었는지 알 수 없습니다",
        "SMT_SendToVCat_OutRet_Err"},
-      {"K1KAKAO", 99, "ErrCode [ 51 ] - \n할부개월 오류", "SMT_SendToVCaKAOt_OutRet_Err"},
+      {"K1KAKAO", 99, "카드재승인요청", "ErrCode [ 51 ] - \n할부개월 오류", "SMT_SendToVCaKAOt_OutRet_Err"},
   };
   for (const auto &c : cases) {
     dlg::Script s;
@@ -122,7 +122,7 @@ TEST_F(SmartroCancel, ErrorsAndSilenceShowTheirWords) {
     EXPECT_EQ(gtCardRet.CmitNo, "1234567890");
     EXPECT_TRUE(gtCardRet.CardNo.isEmpty());
     ASSERT_EQ(s.Log().size(), 1) << c.text;
-    EXPECT_EQ(s.Log()[0].title, "카드재승인요청");
+    EXPECT_EQ(s.Log()[0].title, QString::fromUtf8(c.title));
     EXPECT_TRUE(s.Log()[0].text.contains(QString::fromUtf8(c.text))) << s.Log()[0].text.toStdString();
     EXPECT_EQ(LogTexts().last(), c.lastRow);
   }
