@@ -1513,14 +1513,21 @@ TEST_F(CardSaleTest, AnOfflineSaveCutShortIsSettledByAnOfflineStartAndBookedOnce
   ASSERT_NO_FATAL_FAILURE(PutKeptBack(atCommit));
   {
     dialogs::Script s;
-    s.No();
+    QStringList named;
+    s.OnForm("frmKeptCard", [&](QWidget &w) {
+      auto &f = static_cast<orv::checkout::frmKeptCard &>(w);
+      QApplication::setActiveWindow(&f);
+      named << f.Text();
+      EXPECT_TRUE(f.ChooseRecord(approval) && f.cmdCancel->isEnabled()) << "its cancellation offered";
+      Press(&f, Qt::Key_Return);  // kept
+    });
     ASSERT_NO_FATAL_FAILURE(StartSale(true, true));
-    ASSERT_EQ(s.Texts().size(), 1) << s.Texts().join(" | ").toStdString();
-    EXPECT_EQ(s.Log()[0].buttons, dialogs::Buttons::YesNo) << "its cancellation offered";
-    EXPECT_TRUE(s.Texts()[0].contains(approval) &&
-                s.Texts()[0].contains(QStringLiteral("전표가 저장되지 않은")) &&
-                !s.Texts()[0].contains(QStringLiteral("저장되었을 수 있는")))
-        << s.Texts()[0].toStdString();
+    EXPECT_TRUE(s.Texts().isEmpty()) << s.Texts().join(" | ").toStdString();
+    ASSERT_EQ(named.size(), 1);
+    EXPECT_TRUE(named[0].contains(approval) &&
+                named[0].contains(QStringLiteral("전표가 저장되지 않은")) &&
+                !named[0].contains(QStringLiteral("저장되었을 수 있는")))
+        << named[0].toStdString();
   }
   Ring();
   {
@@ -1603,16 +1610,23 @@ TEST_P(TwoTillTest, OnlyItsOwnTillsChitWithItsMoneyHoldsAStampedApproval) {
     ASSERT_NO_FATAL_FAILURE(PutKeptBack(atCommit));
     {
       dialogs::Script s;
-      if (!c.holds) s.No();
+      QStringList named;
+      s.OnForm("frmKeptCard", [&](QWidget &w) {
+        auto &f = static_cast<orv::checkout::frmKeptCard &>(w);
+        QApplication::setActiveWindow(&f);
+        named << f.Text();
+        EXPECT_TRUE(f.ChooseRecord(approval) && f.cmdCancel->isEnabled()) << "its cancellation offered";
+        Press(&f, Qt::Key_Return);  // kept
+      });
       ASSERT_NO_FATAL_FAILURE(StartSale(false, true));
+      EXPECT_TRUE(s.Texts().isEmpty()) << s.Texts().join(" | ").toStdString();
       if (c.holds) {
-        EXPECT_TRUE(s.Texts().isEmpty()) << s.Texts().join(" | ").toStdString();
+        EXPECT_TRUE(named.isEmpty()) << named.join(" | ").toStdString();
       } else {
-        ASSERT_EQ(s.Texts().size(), 1) << s.Texts().join(" | ").toStdString();
-        EXPECT_EQ(s.Log()[0].buttons, dialogs::Buttons::YesNo) << "its cancellation offered";
-        EXPECT_TRUE(s.Texts()[0].contains(approval) &&
-                    s.Texts()[0].contains(QStringLiteral("전표가 저장되지 않은")))
-            << s.Texts()[0].toStdString();
+        ASSERT_EQ(named.size(), 1);
+        EXPECT_TRUE(named[0].contains(approval) &&
+                    named[0].contains(QStringLiteral("전표가 저장되지 않은")))
+            << named[0].toStdString();
       }
     }
     EXPECT_EQ(KeptFiles(), c.holds ? 0 : 1);
@@ -1624,9 +1638,11 @@ TEST_P(TwoTillTest, OnlyItsOwnTillsChitWithItsMoneyHoldsAStampedApproval) {
   ASSERT_NO_FATAL_FAILURE(PutKeptBack(atCommit));
   {
     dialogs::Script s;
-    s.No();
+    QStringList named;
+    AnswerKeptForm(s, &named);
     ASSERT_NO_FATAL_FAILURE(StartSale(false, true));
-    ASSERT_EQ(s.Texts().size(), 1) << s.Texts().join(" | ").toStdString();
+    EXPECT_TRUE(s.Texts().isEmpty()) << s.Texts().join(" | ").toStdString();
+    ASSERT_EQ(named.size(), 1);
   }
   Ring();
   {
@@ -1981,11 +1997,14 @@ TEST_P(CardRefundTest, ARefundCutShortInItsCommitIsBookedOnceAfterTheNextStart) 
   ASSERT_NO_FATAL_FAILURE(PutKeptBack(atCommit));
   {
     dialogs::Script s;
+    QStringList named;
+    AnswerKeptForm(s, &named);
     ASSERT_NO_FATAL_FAILURE(Start(true));
-    ASSERT_EQ(s.Texts().size(), 1) << s.Texts().join(" | ").toStdString();
-    EXPECT_TRUE(s.Texts()[0].contains(QStringLiteral("카드가 취소(환불)되었으나")) &&
-                s.Texts()[0].contains(cancelNo_))
-        << s.Texts()[0].toStdString();
+    EXPECT_TRUE(s.Texts().isEmpty()) << s.Texts().join(" | ").toStdString();
+    ASSERT_EQ(named.size(), 1);
+    EXPECT_TRUE(named[0].contains(QStringLiteral("카드가 취소(환불)되었으나")) &&
+                named[0].contains(cancelNo_))
+        << named[0].toStdString();
   }
   ASSERT_EQ(Refunds().size(), 1);
   EXPECT_EQ(Refunds()[0].state, orv::chit::CardMoneyState::Kept);
