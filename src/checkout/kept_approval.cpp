@@ -1,6 +1,7 @@
 #include "checkout/kept_approval.h"
 
 #include <QApplication>
+#include <QDir>
 
 #include "chit/records.h"
 #include "core/application.h"
@@ -13,6 +14,7 @@
 #include "platform/db.h"
 #include "platform/dialogs.h"
 #include "schema/tables.h"
+#include "van/card_log.h"
 #include "van/card_state.h"
 #include "van/frmDisCard.h"
 
@@ -225,7 +227,7 @@ Told TellLines(const QStringList &damaged, bool requests) {
           asked);
   QStringList files;
   for (const QString &name : damaged)
-    files << chit::CardMoneyFolder() + QLatin1Char('/') + name;
+    files << (QDir::isAbsolutePath(name) ? name : chit::CardMoneyFolder() + QLatin1Char('/') + name);
   section(QStringLiteral("읽을 수 없는 카드승인 기록 파일이 있습니다 (카드사에 확인하세요):"), files);
   return told;
 }
@@ -395,7 +397,7 @@ bool ReleaseSaleApproval(const QString &what) {
 }
 
 void TellKeptApprovalsAtStart() {
-  const QStringList damaged = chit::LoadCardMoney();
+  const QStringList damaged = chit::LoadCardMoney() + DamagedCardLogFiles();
   for (CardMoneyRec &r : CardMoney()) r.ofTheScreen = false;
   FoldCancelRequests();
   SettleSaves();
@@ -410,7 +412,7 @@ void TellKeptApprovalsAtStart() {
 
 void TellKeptApprovalsAtClosing() {
   SettleSaves();
-  const QStringList damaged = chit::ReadCardMoneyFolder().damaged;
+  const QStringList damaged = chit::ReadCardMoneyFolder().damaged + DamagedCardLogFiles();
   if (CardMoney().isEmpty() && damaged.isEmpty()) return;
   LogAll(QStringLiteral("영업마감 때 보관된 카드기록: "), damaged);
   TellAndOffer(QStringLiteral("영업마감 전에 확인하세요. 전표에 기록되지 않은 카드 금액이 있습니다.\r\n\r\n"),

@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QRegularExpression>
 #include <QSaveFile>
 #include <QSet>
 #include <atomic>
@@ -105,6 +106,9 @@ std::optional<CardMoneyRec> FromJson(const QByteArray &bytes) {
   CardRetRec &c = r.card;
   c.CmitNo = o.value("CmitNo").toString();
   c.CmitDate = o.value("CmitDate").toString();
+  // An amount is the whole text of a number: "9x0" is no 9, nor a missing one 0.
+  static const QRegularExpression amount(QStringLiteral("^-?\\d{1,15}(\\.\\d{1,4})?$"));
+  if (!amount.match(o.value("Gum").toString()).hasMatch()) return std::nullopt;
   c.Gum = NzCur(o.value("Gum").toString());
   c.CardNo = o.value("CardNo").toString();
   c.CardName = o.value("CardName").toString();
@@ -125,12 +129,16 @@ std::optional<CardMoneyRec> FromJson(const QByteArray &bytes) {
   } else if (kind != "approval") {
     return std::nullopt;
   }
+  // A state or place this program does not write is a damaged record, never a kept
+  // approval of the sale screen; one written before records had kinds may lack them.
   const QString state = o.value("State").toString();
   if (state == "saving") r.state = CardMoneyState::Saving;
   else if (state == "cancel-unknown") r.state = CardMoneyState::CancelUnknown;
+  else if (state != "kept" && !(r.legacy && state.isEmpty())) return std::nullopt;
   const QString place = o.value("Place").toString();
   if (place == "collection") r.place = CardPlace::Collection;
   else if (place == "return") r.place = CardPlace::Return;
+  else if (place != "sale" && !(r.legacy && place.isEmpty())) return std::nullopt;
   r.givenAt = QDateTime::fromString(o.value("GivenAt").toString(), Qt::ISODateWithMs);
   r.owner = o.value("Owner").toString();
   r.cancelsNo = o.value("CancelsNo").toString();
@@ -144,18 +152,7 @@ std::optional<CardMoneyRec> FromJson(const QByteArray &bytes) {
   return r;
 }
 
-// Written whole or not at all: a temporary file, synced, then renamed over the name.
-QString WriteFile(const CardMoneyRec &r) {
-  if (!QDir().mkpath(CardMoneyFolder()))
-    return QStringLiteral("폴더를 만들 수 없습니다: ") + CardMoneyFolder();
-  QSaveFile f(FileOf(r.id));
-  const QByteArray bytes = ToJson(r);
-  if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.flush() ||
-      ::fsync(f.handle()) != 0 || !f.commit())
-    return f.fileName() + ": " + f.errorString();
-  SyncFolder();
-  return {};
-}
+QString WriteFile(const CardMoneyRec &r) { return datafolder::WriteWhole(FileOf(r.id), ToJson(r)); }
 
 void RemoveFile(const QString &id) {
   QFile f(FileOf(id));

@@ -5,6 +5,9 @@
 
 #include <QDir>
 #include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <functional>
 
 #include "chit/card_money.h"
 #include "chit/pair_commit.h"
@@ -107,6 +110,72 @@ TEST_F(CardMoneyStore, ADamagedFileIsNamedAndTheOthersStillRead) {
   EXPECT_EQ(read.records[0].id, good.id);
   EXPECT_EQ(read.damaged,
             QStringList({"cut.json", "empty.json", "garbage.json", "nonumber.json"}));
+}
+
+// What a record's fields must hold to be card money: a state or a place this program does
+// not write, or an amount that is not a whole number text, makes the record damaged (named),
+// never a kept approval that pays a sale.
+TEST_F(CardMoneyStore, ARecordWithAFieldOutOfItsValuesIsDamaged) {
+  cm::CardMoneyRec r;
+  r.card = Approval("A1", 5000);
+  ASSERT_EQ(cm::WriteCardMoney(r), "");
+  QFile f(cm::CardMoneyFolder() + "/" + r.id + ".json");
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+  const QJsonObject good = QJsonDocument::fromJson(f.readAll()).object();
+  f.close();
+  ASSERT_TRUE(f.remove());
+  const struct {
+    const char *name;
+    std::function<void(QJsonObject &)> change;
+    bool damaged;
+    Currency amount;
+  } cases[] = {
+      {"as written", [](QJsonObject &) {}, false, Currency::Won(5000)},
+      {"a negative amount with decimals", [](QJsonObject &o) { o["Gum"] = "-9000.5"; }, false,
+       Currency::FromRaw(-90005000)},
+      {"an unknown state", [](QJsonObject &o) { o["State"] = "paid"; }, true, {}},
+      {"no state", [](QJsonObject &o) { o.remove("State"); }, true, {}},
+      {"an unknown place", [](QJsonObject &o) { o["Place"] = "office"; }, true, {}},
+      {"no place", [](QJsonObject &o) { o.remove("Place"); }, true, {}},
+      {"no amount", [](QJsonObject &o) { o.remove("Gum"); }, true, {}},
+      {"an empty amount", [](QJsonObject &o) { o["Gum"] = ""; }, true, {}},
+      {"9x0", [](QJsonObject &o) { o["Gum"] = "9x0"; }, true, {}},
+      {"a number, not a text", [](QJsonObject &o) { o["Gum"] = 5000; }, true, {}},
+      {"an amount with blanks", [](QJsonObject &o) { o["Gum"] = " 5000"; }, true, {}},
+      {"written before kinds, without state or place",
+       [](QJsonObject &o) {
+         o.remove("Kind");
+         o.remove("State");
+         o.remove("Place");
+       },
+       false, Currency::Won(5000)},
+      {"written before kinds, an unknown state",
+       [](QJsonObject &o) {
+         o.remove("Kind");
+         o["State"] = "paid";
+       },
+       true, {}},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.name);
+    QDir(cm::CardMoneyFolder()).removeRecursively();
+    ASSERT_TRUE(QDir().mkpath(cm::CardMoneyFolder()));
+    QJsonObject o = good;
+    c.change(o);
+    QFile out(cm::CardMoneyFolder() + "/case.json");
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write(QJsonDocument(o).toJson());
+    out.close();
+    const cm::CardMoneyRead read = Restart();
+    if (c.damaged) {
+      EXPECT_TRUE(read.records.isEmpty());
+      EXPECT_EQ(read.damaged, QStringList{"case.json"});
+    } else {
+      ASSERT_EQ(read.records.size(), 1);
+      EXPECT_TRUE(read.damaged.isEmpty());
+      EXPECT_EQ(read.records[0].card.Gum, c.amount);
+    }
+  }
 }
 
 TEST_F(CardMoneyStore, AnApprovalIsKnownByNumberDateAmountAndCompany) {
