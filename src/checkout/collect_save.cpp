@@ -16,6 +16,7 @@
 #include "core/byte_text.h"
 #include "core/card_ret.h"
 #include "core/dates.h"
+#include "core/db_words.h"
 #include "core/globals.h"
 #include "core/options.h"
 #include "core/pos_settings.h"
@@ -300,15 +301,17 @@ QString CollectFailureText(SaveFault fault) {
       return QStringLiteral("외매회수의 메인 저장 여부를 확인할 수 없습니다: 데이터베이스 서버가 저장 중에 "
                             "응답하지 않았습니다.\r\n메인 데이타베이스에 연결되면 확인합니다.");
     case SaveFault::Busy:
-      return QStringLiteral("외매회수를 저장하지 못했습니다: 다른 작업이 데이터베이스를 쓰고 있습니다.") + none +
-             QStringLiteral(" 잠시 후 다시 저장하세요.");
+      return QStringLiteral("외매회수를 저장하지 못했습니다: ") + DbFaultWords(db::ErrorKind::Busy) +
+             QStringLiteral(".") + none + QStringLiteral(" 잠시 후 다시 저장하세요.");
     case SaveFault::Unreachable:
-      return QStringLiteral("외매회수를 저장하지 못했습니다: 데이터베이스 서버에 연결할 수 없습니다.") + none;
+      return QStringLiteral("외매회수를 저장하지 못했습니다: ") +
+             DbFaultWords(db::ErrorKind::Unreachable) + QStringLiteral(".") + none;
     case SaveFault::CreditChitMissing:
     case SaveFault::Database:
       break;
   }
-  return QStringLiteral("외매회수를 저장하지 못했습니다: 데이터베이스에 기록할 수 없습니다.") + none;
+  return QStringLiteral("외매회수를 저장하지 못했습니다: ") + DbFaultWords(db::ErrorKind::Refused) +
+         QStringLiteral(".") + none;
 }
 
 }  // namespace orv::checkout

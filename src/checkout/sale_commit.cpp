@@ -11,6 +11,7 @@
 #include "core/application.h"
 #include "core/byte_text.h"
 #include "core/dates.h"
+#include "core/db_words.h"
 #include "core/globals.h"
 #include "core/pos_settings.h"
 #include "core/values.h"
@@ -120,16 +121,18 @@ QString SaveFailureText(SaveFault fault, const QString &returnedChit) {
       return QStringLiteral("메인 저장 여부를 확인할 수 없습니다.") + kept +
              (back ? QStringLiteral("반품이 저장되었을 수 있습니다.") : QString());
     case SaveFault::Busy:
-      return what + QStringLiteral(" 저장하지 못했습니다: 다른 작업이 데이터베이스를 쓰고 있습니다.") +
-             kept + (back ? QStringLiteral("잠시 후 ") + again : QStringLiteral(" 잠시 후 다시 저장하세요."));
+      return what + QStringLiteral(" 저장하지 못했습니다: ") + DbFaultWords(orv::db::ErrorKind::Busy) +
+             QStringLiteral(".") + kept +
+             (back ? QStringLiteral("잠시 후 ") + again : QStringLiteral(" 잠시 후 다시 저장하세요."));
     case SaveFault::Unreachable:
-      return what + QStringLiteral(" 저장하지 못했습니다: 데이터베이스 서버에 연결할 수 없습니다.") + kept +
+      return what + QStringLiteral(" 저장하지 못했습니다: ") +
+             DbFaultWords(orv::db::ErrorKind::Unreachable) + QStringLiteral(".") + kept +
              (back ? again : QString());
     case SaveFault::Database:
       break;
   }
-  return what + QStringLiteral(" 저장하지 못했습니다: 데이터베이스에 기록할 수 없습니다.") + kept +
-         (back ? again : QString());
+  return what + QStringLiteral(" 저장하지 못했습니다: ") + DbFaultWords(orv::db::ErrorKind::Refused) +
+         QStringLiteral(".") + kept + (back ? again : QString());
 }
 
 CommitResult CommitSaleChit(const CommitRequest &req) {
