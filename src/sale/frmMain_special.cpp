@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QLineEdit>
 
+#include "checkout/kept_receipt.h"
 #include "checkout/pay_out.h"
 #include "chit/etc_chits.h"
 #include "chit/pair_commit.h"
@@ -301,29 +302,23 @@ void frmMain::CashReceiptWithoutSale() {
   // A sale that adds up gets its receipt through the payment screen.
   const bool saleOnScreen = CheckChitSum();
   if (!saleOnScreen) {
+    // Receipts whose rows could not be written before go in first.
+    checkout::BookReceiptsAlone();
     giHelpRet = 0;
     giDspMoneyChk = 1;
     if (GetRegInt(QStringLiteral("PosMultiCardDanSelt")) == 0) {
       gcMoneyChkGum = {};
-      ShowfrmMoneyChk(this);
+      ShowfrmMoneyChk(this, [] { checkout::KeepReceiptAlone(); });
       lblCcdBank->setText(gtCstCode.CcdBank);
     }
     giDspMoneyChk = 0;
     if (giHelpRet == 1) {
       ClearCstInfo(0);
-      const QString cmitNo = gtPanMoney.PmoCmitNo.trimmed();
-      const Currency hab = gtPanMoney.PmoHab;
-      try {
-        SaveCashReceiptMoneyRow(giHelpRet);
-      } catch (const db::DbError &e) {
-        // The receipt is issued; its money row is not: say which, so it can be entered.
-        ReportError(e, QStringLiteral("현금영수증"),
-                    QStringLiteral("현금영수증은 발행되었으나 기록하지 못했습니다.\r\n"
-                                   "승인번호 : ") +
-                        cmitNo + QStringLiteral("\r\n금액 : ") + FmtAmt(hab, 0) + "\r\n" +
-                        ErrorBoxText(e));
-      }
+      // Its own row; one that cannot be written stays kept and is said in words.
+      checkout::BookReceiptAlone();
     }
+    // The form marks the chit records as receipted: no sale on the screen holds this one.
+    gtPanChit.PctSss5 = 0;
   }
   ClearPanMoneyRecord();
   StartScanTimer();
