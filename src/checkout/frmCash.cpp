@@ -1239,8 +1239,14 @@ void frmCash::FillGradeRules() {
 
 void frmCash::cmdSave_Click() {
   if (closed_) return;
-  GoOffline();
-  GoTsOffline();
+  try {
+    GoOffline();
+    GoTsOffline();
+  } catch (const orv::db::DbError &e) {
+    // Offline on a database as busy as the main one: the save fails in words, as any other.
+    FailSave(QStringLiteral("[저장오류:") + e.Description + "]", FaultOfSave(e));
+    return;
+  }
   if (closed_ || !CheckMisuLimit()) return;
   if (CardWaitsForApproval()) {
     // The card is charged, or the approval at hand booked, before anything is stored; the

@@ -151,7 +151,11 @@ bool TakeKeptReceipt(Currency due) {
 
 void HoldSaleReceiptInSave() {
   const CardMoneyRec *r = SaleReceipt();
-  if (!r) return;
+  // A receipt left in the money record by anything else is never booked on this sale.
+  if (!r) {
+    ClearPanMoneyRecord();
+    return;
+  }
   PutIntoMoneyRecord(*r);
   gtPanChit.PctSss5 = 1;
   gsCashRcptNo = gtPanMoney.PmoCardNo;

@@ -24,7 +24,8 @@ const chit::CardMoneyRec *SaleReceipt();
 // no second one is issued.
 bool TakeKeptReceipt(Currency due);
 // The save about to run holds the sale's receipt: gtPanMoney, the chit's receipt mark and the
-// printout's numbers from it, and the pair commit marks it with the chit.
+// printout's numbers from it, and the pair commit marks it with the chit. Without one the
+// money record is emptied: only the sale's own receipt goes with its chit.
 void HoldSaleReceiptInSave();
 // The line of a failed save's box naming the sale's receipt; empty without one.
 QString SaleReceiptFailureText();

@@ -299,9 +299,19 @@ frmMain::SpecialCodeResult frmMain::EnterSpecialCode(int32_t row, const QString 
 
 void frmMain::CashReceiptWithoutSale() {
   StopScanTimer();
+  // On every way out (the customer's panel may throw): the receipt in gtPanMoney is no sale's,
+  // and the form's receipt mark on the chit records goes.
+  struct PutBack {
+    int16_t mark = gtPanChit.PctSss5;
+    ~PutBack() {
+      gtPanChit.PctSss5 = mark;
+      ClearPanMoneyRecord();
+    }
+  };
   // A sale that adds up gets its receipt through the payment screen.
   const bool saleOnScreen = CheckChitSum();
   if (!saleOnScreen) {
+    const PutBack putBack;
     // Receipts whose rows could not be written before go in first.
     checkout::BookReceiptsAlone();
     giHelpRet = 0;
@@ -312,13 +322,12 @@ void frmMain::CashReceiptWithoutSale() {
       lblCcdBank->setText(gtCstCode.CcdBank);
     }
     giDspMoneyChk = 0;
+    // Its own row before anything else; one that cannot be written stays kept, said in words.
     if (giHelpRet == 1) {
-      ClearCstInfo(0);
-      // Its own row; one that cannot be written stays kept and is said in words.
       checkout::BookReceiptAlone();
+      // The receipt is told: a database too busy for the panel's event row only logs it.
+      RunLogged(QStringLiteral("ClearCstInfo"), [this] { ClearCstInfo(0); });
     }
-    // The form marks the chit records as receipted: no sale on the screen holds this one.
-    gtPanChit.PctSss5 = 0;
   }
   ClearPanMoneyRecord();
   StartScanTimer();
