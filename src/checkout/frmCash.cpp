@@ -1,5 +1,4 @@
 #include "core/application.h"
-#include "checkout/kept_receipt.h"
 #include "checkout/frmCash.h"
 
 #include <QApplication>
@@ -15,6 +14,7 @@
 #include "checkout/checkout_globals.h"
 #include "checkout/frmPrintOnOff.h"
 #include "checkout/kept_approval.h"
+#include "checkout/kept_receipt.h"
 #include "checkout/kept_refund.h"
 #include "customer/cst_chit.h"
 #include "checkout/money_ops.h"

@@ -3,7 +3,6 @@
 #include <QApplication>
 
 #include "checkout/kept_receipt.h"
-
 #include "chit/records.h"
 #include "core/application.h"
 #include "core/bound_sql.h"

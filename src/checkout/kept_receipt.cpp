@@ -200,6 +200,8 @@ bool ReleaseSaleReceipt(const QString &what) {
 void KeepReceiptAlone() { g_alone = Keep(kAlone); }
 
 void BookReceiptAlone() {
+  // Handed back without the hook having run: written down now.
+  if (g_alone.isEmpty() && !gtPanMoney.PmoCmitNo.trimmed().isEmpty()) KeepReceiptAlone();
   const QString id = g_alone;
   g_alone.clear();
   const CardMoneyRec *r = chit::FindCardMoney(id);

@@ -351,6 +351,44 @@ TEST_P(KeptReceiptTest, KeptReceiptsOutliveAKill) {
   EXPECT_EQ(KeptFiles(), 0);
 }
 
+// The sale given up, its receipt's cancellation taken (예): the receipt form opens with the
+// amount, number and date filled in, F1 sends the cancellation, and nothing is kept or booked.
+TEST_P(KeptReceiptTest, AGivenUpSalesReceiptIsCancelledWithTheNetwork) {
+  ASSERT_NO_FATAL_FAILURE(RingOne());
+  {
+    dialogs::Script s;
+    PayWithReceipt(s, true);
+    ASSERT_EQ(giCashSaved, 0);
+  }
+  ASSERT_EQ(KeptReceipts().size(), 1);
+  const QString date = KeptReceipts()[0].card.CmitDate;
+  {
+    dialogs::Script s;
+    s.Yes();
+    QString amount, number, cancelDate;
+    s.OnForm("frmMoneyChk", [&](QWidget &w) {
+      auto &f = static_cast<frmMoneyChk &>(w);
+      QApplication::setActiveWindow(&f);
+      amount = f.txtiGum->text();
+      number = f.txtiNo->text();
+      cancelDate = f.txtiDate->text();
+      QTest::keyClick(QApplication::focusWidget(), Qt::Key_F1);
+      if (f.isVisible()) static_cast<QDialog &>(f).reject();
+    });
+    Press(main_, Qt::Key_F10);
+    EXPECT_EQ(ValCur(amount), orv::Currency::FromRaw(-due_.raw()));
+    EXPECT_EQ(number, "40000001");
+    EXPECT_EQ(cancelDate, date);
+  }
+  const QStringList cancels = Requests("B2");
+  ASSERT_EQ(cancels.size(), 1) << agent_->Requests().join("\n").toStdString();
+  EXPECT_TRUE(cancels[0].contains("40000001")) << cancels[0].toStdString();
+  EXPECT_EQ(Receipts(), 1);
+  EXPECT_TRUE(KeptReceipts().isEmpty());
+  EXPECT_EQ(KeptFiles(), 0);
+  EXPECT_EQ(MoneyRows("1=1"), 0);
+}
+
 INSTANTIATE_TEST_SUITE_P(Setups, KeptReceiptTest,
                          ::testing::Values(Setup::Online, Setup::Offline, Setup::OnServer),
                          [](const auto &info) {
