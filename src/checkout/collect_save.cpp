@@ -29,6 +29,7 @@
 #include "chit/pos_event.h"
 #include "chit/sale_state.h"
 #include "sync/go_offline.h"
+#include "van/van_approval.h"
 
 namespace orv::checkout {
 
@@ -232,6 +233,7 @@ CollectResult SaveCollectChit(const CollectEntry &entry) {
       QString err = gsPanChitInsert(1, 1);
       if (err.isEmpty()) err = gsPanChitTInsert(1);
       if (!err.isEmpty()) workKind = chit::SaveErrKind();
+      else WriteBarcodeWithChit(gtPanChit.PctCardNo, gtPanChit.PctCmitDate, gtPanChit.PctCmitNo);
       return err;
     });
   } catch (const db::DbError &e) {

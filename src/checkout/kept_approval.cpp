@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QDir>
 
+#include "checkout/kept_receipt.h"
 #include "chit/records.h"
 #include "core/application.h"
 #include "core/bound_sql.h"
@@ -17,6 +18,7 @@
 #include "van/card_log.h"
 #include "van/card_state.h"
 #include "van/frmDisCard.h"
+#include "van/van_approval.h"
 
 namespace orv::checkout {
 
@@ -158,7 +160,8 @@ void SettleSaves() {
       continue;
     }
     if (r.state != CardMoneyState::Saving) continue;
-    const std::optional<bool> landed = ChitLanded(r);
+    const std::optional<bool> landed =
+        r.kind == CardMoneyKind::CashReceipt ? ReceiptLanded(r) : ChitLanded(r);
     if (!landed) continue;  // offline: stays a save that may have landed
     if (*landed) {
       chit::RemoveCardMoney(r.id);
@@ -187,7 +190,7 @@ struct Told {
 
 // The box's lines, by what the cashier can do about each.
 Told TellLines(const QStringList &damaged, bool requests) {
-  QStringList kept, refunds, doubt, saving, asked;
+  QStringList kept, refunds, doubt, saving, asked, receipts;
   Told told;
   for (const CardMoneyRec &r : CardMoney()) {
     const QString line = PlaceText(r) + Named(r);
@@ -197,6 +200,9 @@ Told TellLines(const QStringList &damaged, bool requests) {
       saving << line;
     } else if (r.kind == CardMoneyKind::Refund) {
       refunds << line;
+    } else if (r.kind == CardMoneyKind::CashReceipt) {
+      receipts << line;
+      told.cancellable << r;
     } else if (r.state == CardMoneyState::CancelUnknown) {
       doubt << line;
       told.cancellable << r;
@@ -222,6 +228,9 @@ Told TellLines(const QStringList &damaged, bool requests) {
                          "(같은 반품이나 외매회수 취소를 다시 하면 이 취소로 기록하고 다시 취소하지 "
                          "않습니다):"),
           refunds);
+  section(QStringLiteral("현금영수증이 발행되었으나 기록되지 않았습니다 (판매의 영수증은 같은 금액의 "
+                         "판매에서 현금영수증(M)을 누르면 이 영수증으로 기록합니다):"),
+          receipts);
   section(QStringLiteral("카드사에 보냈으나 결과를 알 수 없는 카드요청이 있습니다 "
                          "(카드사에 승인 여부를 확인하세요):"),
           asked);
@@ -324,6 +333,7 @@ void KeepApproval(const CardRetRec &approval, const QString &wrkDate) {
   rec.kind = CardMoneyKind::Approval;
   rec.place = CardPlace::Sale;
   rec.card = approval;
+  rec.barcode = ApprovalBarcode(approval);
   rec.wrkDate = wrkDate;
   rec.ofTheScreen = true;
   KeepAnswer(rec);
@@ -369,6 +379,7 @@ void OfferKeptApproval(Currency total) {
 }
 
 void AbandonKeptApproval() {
+  AbandonSaleReceipt();
   CardMoneyRec *k = OfTheSale();
   if (!k) return;
   k->ofTheScreen = false;  // carried from now on, whatever the cashier answers
@@ -383,6 +394,7 @@ void AbandonKeptApproval() {
 }
 
 bool ReleaseSaleApproval(const QString &what) {
+  if (!ReleaseSaleReceipt(what)) return false;
   const CardMoneyRec *k = OfTheSale();
   if (!k) return true;
   const CardMoneyRec kept = *k;
@@ -401,6 +413,7 @@ void TellKeptApprovalsAtStart() {
   for (CardMoneyRec &r : CardMoney()) r.ofTheScreen = false;
   FoldCancelRequests();
   SettleSaves();
+  BookReceiptsAlone();
   if (CardMoney().isEmpty() && damaged.isEmpty()) return;
   LogAll(QStringLiteral("시작 때 보관된 카드기록: "), damaged);
   TellAndOffer(QString(), damaged, true);
@@ -412,6 +425,7 @@ void TellKeptApprovalsAtStart() {
 
 void TellKeptApprovalsAtClosing() {
   SettleSaves();
+  BookReceiptsAlone();
   const QStringList damaged = chit::ReadCardMoneyFolder().damaged + DamagedCardLogFiles();
   if (CardMoney().isEmpty() && damaged.isEmpty()) return;
   LogAll(QStringLiteral("영업마감 때 보관된 카드기록: "), damaged);
@@ -428,6 +442,7 @@ QString KeptApprovalLines() {
 }
 
 bool CancelKeptApproval(const KeptApprovalRec &kept) {
+  if (kept.kind == CardMoneyKind::CashReceipt) return CancelKeptReceipt(kept);
   if (!IsApproval(kept) || kept.state == CardMoneyState::Saving) return false;
   if (giSetVan == 3) {
     dialogs::MsgBox(QStringLiteral("카드사용안함 설정이라 카드승인을 취소할 수 없습니다.\r\n") +

@@ -19,6 +19,7 @@
 #include "platform/settings_store.h"
 #include "sync/go_offline.h"
 #include "van/card_log.h"
+#include "van/van_approval.h"
 
 using orv::db::DbError;
 using orv::db::Recordset;
@@ -167,12 +168,21 @@ CommitResult CommitSaleChit(const CommitRequest &req) {
       // The visit counter goes with the chit: a failed save counts no visit.
       if (req.visit.pending && !req.visit.onPointServer)
         goDbMain.TryExecute(VisitUpdateSql(req.visit));
+      WriteBarcodeWithChit(gtPanChit.PctCardNo, gtPanChit.PctCmitDate, gtPanChit.PctCmitNo);
+      // The receipt's row carries its own amount (the sale's split when it is the sale's total).
+      const Currency issued = gtPanMoney.PmoHab;
       gtPanMoney.PmoChtNo = gtPanChit.PctChtNo;
       gtPanMoney.PmoHab = gtPanChit.PctHab;
       gtPanMoney.PmoTax = gtPanChit.PctTax;
       gtPanMoney.PmoGum = gtPanChit.PctGum;
       gtPanMoney.PmoBuga = gtPanChit.PctBuga;
       gtPanMoney.PmoNtx = gtPanChit.PctNtx;
+      if (!issued.IsZero() && issued != gtPanChit.PctHab) {
+        gtPanMoney.PmoHab = gtPanMoney.PmoTax = issued;
+        gtPanMoney.PmoGum = SupplyValueOf(issued);
+        gtPanMoney.PmoBuga = Currency::FromRaw(issued.raw() - gtPanMoney.PmoGum.raw());
+        gtPanMoney.PmoNtx = {};
+      }
       if (!gtPanMoney.PmoCmitDate.isEmpty() && !gtPanMoney.PmoCmitNo.isEmpty())
         InsertPanMoneyRow(int16_t(MonthOfDate(req.wrkDate).toInt()));
       if (req.withCustomer) GoTsOffline();

@@ -32,6 +32,7 @@ const char *KindName(CardMoneyKind k) {
   switch (k) {
     case CardMoneyKind::Refund: return "refund";
     case CardMoneyKind::Request: return "request";
+    case CardMoneyKind::CashReceipt: return "cash-receipt";
     default: return "approval";
   }
 }
@@ -93,7 +94,8 @@ QByteArray ToJson(const CardMoneyRec &r) {
                 {"CancelsDate", r.cancelsDate},
                 {"CancelRequest", r.cancelRequest},
                 {"SavingDate", r.savingDate},
-                {"SavingNo", int(r.savingNo)}};
+                {"SavingNo", int(r.savingNo)},
+                {"Barcode", r.barcode}};
   return QJsonDocument(o).toJson();
 }
 
@@ -126,6 +128,8 @@ std::optional<CardMoneyRec> FromJson(const QByteArray &bytes) {
     r.kind = CardMoneyKind::Refund;
   } else if (kind == "request") {
     r.kind = CardMoneyKind::Request;
+  } else if (kind == "cash-receipt") {
+    r.kind = CardMoneyKind::CashReceipt;
   } else if (kind != "approval") {
     return std::nullopt;
   }
@@ -146,6 +150,7 @@ std::optional<CardMoneyRec> FromJson(const QByteArray &bytes) {
   r.cancelRequest = o.value("CancelRequest").toBool();
   r.savingDate = o.value("SavingDate").toString();
   r.savingNo = o.value("SavingNo").toInt();
+  r.barcode = o.value("Barcode").toString();
   // A charge or a refund means nothing without its number; a request has none yet.
   if (r.kind != CardMoneyKind::Request && c.CmitNo.trimmed().isEmpty()) return std::nullopt;
   if (r.kind == CardMoneyKind::Request && !r.givenAt.isValid()) return std::nullopt;
@@ -273,8 +278,10 @@ QString StampCardMoneySaving(const QString &chitDate, int32_t chitNo, const QStr
   const QSet<QString> ids = g_saves;  // what the chit does not hold leaves the set
   for (const QString &id : ids) {
     CardMoneyRec *r = FindCardMoney(id);
-    // Only what the chit really holds is stamped, and so removed once it is saved.
-    if (!r || r->card.CmitNo.trimmed() != cmitNo.trimmed()) {
+    // Only what the chit really holds is stamped, and so removed once it is saved (a cash
+    // receipt is held only when its money row goes with the chit).
+    if (!r || (r->kind != CardMoneyKind::CashReceipt &&
+               r->card.CmitNo.trimmed() != cmitNo.trimmed())) {
       g_saves.remove(id);
       continue;
     }
@@ -310,6 +317,9 @@ void EndCardMoneySave(bool saved, bool unknown) {
 
 QString CardMoneyText(const CardMoneyRec &r) {
   const CardRetRec &a = r.card;
+  if (r.kind == CardMoneyKind::CashReceipt)
+    return QStringLiteral("현금영수증 승인번호 : ") + a.CmitNo.trimmed() + QStringLiteral("  승인일자 : ") +
+           a.CmitDate.trimmed() + QStringLiteral("  금액 : ") + FmtAmt(a.Gum, 0);
   if (r.kind == CardMoneyKind::Request)
     return QStringLiteral("요청시각 : ") + r.givenAt.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) +
            QStringLiteral("  금액 : ") + FmtAmt(a.Gum, 0) +
