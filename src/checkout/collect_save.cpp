@@ -16,6 +16,7 @@
 #include "core/byte_text.h"
 #include "core/card_ret.h"
 #include "core/dates.h"
+#include "core/db_words.h"
 #include "core/globals.h"
 #include "core/options.h"
 #include "core/pos_settings.h"
@@ -28,6 +29,7 @@
 #include "chit/pos_event.h"
 #include "chit/sale_state.h"
 #include "sync/go_offline.h"
+#include "van/van_approval.h"
 
 namespace orv::checkout {
 
@@ -231,6 +233,7 @@ CollectResult SaveCollectChit(const CollectEntry &entry) {
       QString err = gsPanChitInsert(1, 1);
       if (err.isEmpty()) err = gsPanChitTInsert(1);
       if (!err.isEmpty()) workKind = chit::SaveErrKind();
+      else WriteBarcodeWithChit(gtPanChit.PctCardNo, gtPanChit.PctCmitDate, gtPanChit.PctCmitNo);
       return err;
     });
   } catch (const db::DbError &e) {
@@ -301,10 +304,11 @@ QString CollectFailureText(SaveFault fault) {
       return QStringLiteral("외매회수의 메인 저장 여부를 확인할 수 없습니다: 데이터베이스 서버가 저장 중에 "
                             "응답하지 않았습니다.\r\n메인 데이타베이스에 연결되면 확인합니다.");
     case SaveFault::Busy:
-      return QStringLiteral("외매회수를 저장하지 못했습니다: 다른 작업이 데이터베이스를 쓰고 있습니다.") + none +
-             QStringLiteral(" 잠시 후 다시 저장하세요.");
+      return QStringLiteral("외매회수를 저장하지 못했습니다: ") + DbFaultWords(db::ErrorKind::Busy) +
+             QStringLiteral(".") + none + QStringLiteral(" 잠시 후 다시 저장하세요.");
     case SaveFault::Unreachable:
-      return QStringLiteral("외매회수를 저장하지 못했습니다: 데이터베이스 서버에 연결할 수 없습니다.") + none;
+      return QStringLiteral("외매회수를 저장하지 못했습니다: ") +
+             DbFaultWords(db::ErrorKind::Unreachable) + QStringLiteral(".") + none;
     case SaveFault::CardMoneyUnwritten:
       return QStringLiteral("외매회수를 저장하지 못했습니다: 카드 기록 파일을 쓸 수 없습니다.\r\n기록할 폴더 : ") +
              chit::CardMoneyFolder() + none;
@@ -312,7 +316,8 @@ QString CollectFailureText(SaveFault fault) {
     case SaveFault::Database:
       break;
   }
-  return QStringLiteral("외매회수를 저장하지 못했습니다: 데이터베이스에 기록할 수 없습니다.") + none;
+  return QStringLiteral("외매회수를 저장하지 못했습니다: ") + DbFaultWords(db::ErrorKind::Refused) +
+         QStringLiteral(".") + none;
 }
 
 }  // namespace orv::checkout

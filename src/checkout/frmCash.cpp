@@ -14,6 +14,7 @@
 #include "checkout/checkout_globals.h"
 #include "checkout/frmPrintOnOff.h"
 #include "checkout/kept_approval.h"
+#include "checkout/kept_receipt.h"
 #include "checkout/kept_refund.h"
 #include "customer/cst_chit.h"
 #include "checkout/money_ops.h"
@@ -1252,8 +1253,14 @@ void frmCash::FillGradeRules() {
 
 void frmCash::cmdSave_Click() {
   if (closed_) return;
-  GoOffline();
-  GoTsOffline();
+  try {
+    GoOffline();
+    GoTsOffline();
+  } catch (const orv::db::DbError &e) {
+    // Offline on a database as busy as the main one: the save fails in words, as any other.
+    FailSave(QStringLiteral("[저장오류:") + e.Description + "]", FaultOfSave(e));
+    return;
+  }
   if (closed_ || !CheckMisuLimit()) return;
   if (CardWaitsForApproval()) {
     // The card is charged, or the approval at hand booked, before anything is stored; the
@@ -1292,9 +1299,16 @@ void frmCash::cmdMoney_Click() {
   StoreChitSangpum();
   const PanChitRec &h = gtPanChit;
   gcMoneyChkGum = h.PctHab - h.PctCard - h.PctOisang - h.PctCSobi - gtPanList.PclGum05;
+  // The sale has its receipt already (a save of it failed): saved with that one, never a second.
+  if (orv::checkout::TakeKeptReceipt(gcMoneyChkGum)) {
+    cmdSave_Click();
+    return;
+  }
   giDspMoneyChk = 1;
   {
     frmMoneyChk form(this);
+    // Issued, the receipt is written down before the printout or any box.
+    form.onIssued = [] { orv::checkout::KeepSaleReceipt(); };
     dlg::ShowModal(form);
   }
   CardFormClosed();
@@ -1552,6 +1566,7 @@ std::optional<QLineEdit *> frmCash::TrySave(Currency cardGum) {
     req.withCustomer = !gtCstCode.CcdKey.IsZero();
     req.visit = ac.visit;
     orv::checkout::HoldSaleApprovalInSave();
+    orv::checkout::HoldSaleReceiptInSave();
     // The return chit holds the refund (its card number is the cancellation's): the save that
     // lands it removes the record.
     if (!refundId_.isEmpty()) orv::chit::HoldInNextSave(refundId_);
@@ -1598,6 +1613,10 @@ void frmCash::FailSave(QString error, SaveFault fault) {
                              QStringLiteral("  승인금액 : ") + FmtAmt(gtCardRet.Gum, 0);
     shown += QStringLiteral("\r\n") + approval;
     error += QStringLiteral("  ") + approval;
+  }
+  if (const QString receipt = orv::checkout::SaleReceiptFailureText(); !receipt.isEmpty()) {
+    shown += QStringLiteral("\r\n") + receipt;
+    error += QStringLiteral("  ") + receipt;
   }
   giCashSaved = 0;
   miSaveBusy = 0;
@@ -1668,6 +1687,7 @@ void frmCash::FinishSale(const VisitWrite &) {
   const Currency c = h.PctCGum;
   ClearSaleRecords();
   orv::checkout::SaleSaved();
+  orv::checkout::SaleReceiptSaved();
   gcJumsuGum = {};
   gcMoneyChkGum = {};
   giOisangPick = 0;

@@ -1,8 +1,10 @@
 #include "checkout/kept_approval.h"
 
 #include <QApplication>
+#include <QDir>
 
 #include "checkout/frmKeptCard.h"
+#include "checkout/kept_receipt.h"
 #include "chit/records.h"
 #include "core/application.h"
 #include "core/bound_sql.h"
@@ -14,8 +16,10 @@
 #include "platform/db.h"
 #include "platform/dialogs.h"
 #include "schema/tables.h"
+#include "van/card_log.h"
 #include "van/card_state.h"
 #include "van/frmDisCard.h"
+#include "van/van_approval.h"
 
 namespace orv::checkout {
 
@@ -163,7 +167,8 @@ void SettleSaves() {
       continue;
     }
     if (r.state != CardMoneyState::Saving) continue;
-    const std::optional<bool> landed = ChitLanded(r);
+    const std::optional<bool> landed =
+        r.kind == CardMoneyKind::CashReceipt ? ReceiptLanded(r) : ChitLanded(r);
     if (!landed) continue;  // an online save seen offline: it may have landed
     if (*landed) {
       chit::RemoveCardMoney(r.id);
@@ -204,7 +209,7 @@ struct Told {
 
 // The form's sections, by what the cashier can do about each record.
 Told TellLines(const QStringList &damaged, bool requests) {
-  QList<Line> kept, refunds, doubt, saving, asked, refundsAsked;
+  QList<Line> kept, refunds, doubt, saving, asked, refundsAsked, receipts;
   Told told;
   for (const CardMoneyRec &r : CardMoney()) {
     Line line{PlaceText(r) + Named(r), r.id, Act::None, r.givenAt};
@@ -216,6 +221,9 @@ Told TellLines(const QStringList &damaged, bool requests) {
       saving << line;
     } else if (r.kind == CardMoneyKind::Refund) {
       refunds << line;
+    } else if (r.kind == CardMoneyKind::CashReceipt) {
+      line.act = Act::Cancel;
+      receipts << line;
     } else if (r.state == CardMoneyState::CancelUnknown) {
       line.act = Act::Cancel;
       doubt << line;
@@ -242,12 +250,16 @@ Told TellLines(const QStringList &damaged, bool requests) {
                          "않습니다):"),
           refunds);
   section(RefundsInDoubtHead(), refundsAsked);
+  section(QStringLiteral("현금영수증이 발행되었으나 기록되지 않았습니다 (판매의 영수증은 같은 금액의 "
+                         "판매에서 현금영수증(M)을 누르면 이 영수증으로 기록합니다):"),
+          receipts);
   section(QStringLiteral("카드사에 보냈으나 결과를 알 수 없는 카드요청이 있습니다 "
                          "(카드사에 승인 여부를 확인하세요. 확인했으면 F3으로 정리합니다):"),
           asked);
   QList<Line> files;
   for (const QString &name : damaged)
-    files << Line{chit::CardMoneyFolder() + QLatin1Char('/') + name, {}, Act::None, {}};
+    files << Line{QDir::isAbsolutePath(name) ? name : chit::CardMoneyFolder() + QLatin1Char('/') + name,
+                  {}, Act::None, {}};
   section(QStringLiteral("읽을 수 없는 카드승인 기록 파일이 있습니다 (카드사에 확인하세요):"), files);
   return told;
 }
@@ -352,6 +364,7 @@ void KeepApproval(const CardRetRec &approval, const QString &wrkDate) {
   rec.kind = CardMoneyKind::Approval;
   rec.place = CardPlace::Sale;
   rec.card = approval;
+  rec.barcode = ApprovalBarcode(approval);
   rec.wrkDate = wrkDate;
   rec.ofTheScreen = true;
   KeepAnswer(rec);
@@ -397,6 +410,7 @@ void OfferKeptApproval(Currency total) {
 }
 
 void AbandonKeptApproval() {
+  AbandonSaleReceipt();
   CardMoneyRec *k = OfTheSale();
   if (!k) return;
   k->ofTheScreen = false;  // carried from now on, whatever the cashier answers
@@ -411,6 +425,7 @@ void AbandonKeptApproval() {
 }
 
 bool ReleaseSaleApproval(const QString &what) {
+  if (!ReleaseSaleReceipt(what)) return false;
   const CardMoneyRec *k = OfTheSale();
   if (!k) return true;
   const CardMoneyRec kept = *k;
@@ -425,10 +440,11 @@ bool ReleaseSaleApproval(const QString &what) {
 }
 
 void TellKeptApprovalsAtStart() {
-  const QStringList damaged = chit::LoadCardMoney();
+  const QStringList damaged = chit::LoadCardMoney() + DamagedCardLogFiles();
   for (CardMoneyRec &r : CardMoney()) r.ofTheScreen = false;
   FoldCancelRequests();
   SettleSaves();
+  BookReceiptsAlone();
   if (CardMoney().isEmpty() && damaged.isEmpty()) return;
   LogAll(QStringLiteral("시작 때 보관된 카드기록: "), damaged);
   // A request whose answer never came stays named until the cashier settles it.
@@ -437,7 +453,8 @@ void TellKeptApprovalsAtStart() {
 
 void TellKeptApprovalsAtClosing() {
   SettleSaves();
-  const QStringList damaged = chit::ReadCardMoneyFolder().damaged;
+  BookReceiptsAlone();
+  const QStringList damaged = chit::ReadCardMoneyFolder().damaged + DamagedCardLogFiles();
   if (CardMoney().isEmpty() && damaged.isEmpty()) return;
   LogAll(QStringLiteral("영업마감 때 보관된 카드기록: "), damaged);
   TellAndOffer(QStringLiteral("영업마감 전에 확인하세요. 전표에 기록되지 않은 카드 금액이 있습니다."),
@@ -453,6 +470,7 @@ QString KeptApprovalLines() {
 }
 
 bool CancelKeptApproval(const KeptApprovalRec &kept) {
+  if (kept.kind == CardMoneyKind::CashReceipt) return CancelKeptReceipt(kept);
   if (!IsApproval(kept) || kept.state == CardMoneyState::Saving) return false;
   if (giSetVan == 3) {
     // One in doubt pays nothing: it is never promised to a payment.

@@ -5,6 +5,7 @@
 #include "core/text_format.h"
 #include "core/values.h"
 #include "platform/dialogs.h"
+#include "van/van_approval.h"
 
 namespace orv::checkout {
 
@@ -62,6 +63,7 @@ void KeepCollectMoney(const CardRetRec &card, const QString &wrkDate, const QStr
   rec.kind = kind;
   rec.place = CardPlace::Collection;
   rec.card = card;
+  rec.barcode = ApprovalBarcode(card);
   rec.wrkDate = wrkDate;
   rec.owner = owner;
   rec.ofTheScreen = true;

@@ -12,6 +12,7 @@
 #include "core/application.h"
 #include "core/byte_text.h"
 #include "core/dates.h"
+#include "core/db_words.h"
 #include "core/globals.h"
 #include "core/pos_settings.h"
 #include "core/values.h"
@@ -19,6 +20,7 @@
 #include "platform/settings_store.h"
 #include "sync/go_offline.h"
 #include "van/card_log.h"
+#include "van/van_approval.h"
 
 using orv::db::DbError;
 using orv::db::Recordset;
@@ -124,16 +126,18 @@ QString SaveFailureText(SaveFault fault, const QString &returnedChit) {
       return what + QStringLiteral(" 저장하지 못했습니다: 카드 기록 파일을 쓸 수 없습니다.\r\n기록할 폴더 : ") +
              orv::chit::CardMoneyFolder() + kept + (back ? again : QString());
     case SaveFault::Busy:
-      return what + QStringLiteral(" 저장하지 못했습니다: 다른 작업이 데이터베이스를 쓰고 있습니다.") +
-             kept + (back ? QStringLiteral("잠시 후 ") + again : QStringLiteral(" 잠시 후 다시 저장하세요."));
+      return what + QStringLiteral(" 저장하지 못했습니다: ") + DbFaultWords(orv::db::ErrorKind::Busy) +
+             QStringLiteral(".") + kept +
+             (back ? QStringLiteral("잠시 후 ") + again : QStringLiteral(" 잠시 후 다시 저장하세요."));
     case SaveFault::Unreachable:
-      return what + QStringLiteral(" 저장하지 못했습니다: 데이터베이스 서버에 연결할 수 없습니다.") + kept +
+      return what + QStringLiteral(" 저장하지 못했습니다: ") +
+             DbFaultWords(orv::db::ErrorKind::Unreachable) + QStringLiteral(".") + kept +
              (back ? again : QString());
     case SaveFault::Database:
       break;
   }
-  return what + QStringLiteral(" 저장하지 못했습니다: 데이터베이스에 기록할 수 없습니다.") + kept +
-         (back ? again : QString());
+  return what + QStringLiteral(" 저장하지 못했습니다: ") + DbFaultWords(orv::db::ErrorKind::Refused) +
+         QStringLiteral(".") + kept + (back ? again : QString());
 }
 
 CommitResult CommitSaleChit(const CommitRequest &req) {
@@ -168,12 +172,21 @@ CommitResult CommitSaleChit(const CommitRequest &req) {
       // The visit counter goes with the chit: a failed save counts no visit.
       if (req.visit.pending && !req.visit.onPointServer)
         goDbMain.TryExecute(VisitUpdateSql(req.visit));
+      WriteBarcodeWithChit(gtPanChit.PctCardNo, gtPanChit.PctCmitDate, gtPanChit.PctCmitNo);
+      // The receipt's row carries its own amount (the sale's split when it is the sale's total).
+      const Currency issued = gtPanMoney.PmoHab;
       gtPanMoney.PmoChtNo = gtPanChit.PctChtNo;
       gtPanMoney.PmoHab = gtPanChit.PctHab;
       gtPanMoney.PmoTax = gtPanChit.PctTax;
       gtPanMoney.PmoGum = gtPanChit.PctGum;
       gtPanMoney.PmoBuga = gtPanChit.PctBuga;
       gtPanMoney.PmoNtx = gtPanChit.PctNtx;
+      if (!issued.IsZero() && issued != gtPanChit.PctHab) {
+        gtPanMoney.PmoHab = gtPanMoney.PmoTax = issued;
+        gtPanMoney.PmoGum = SupplyValueOf(issued);
+        gtPanMoney.PmoBuga = Currency::FromRaw(issued.raw() - gtPanMoney.PmoGum.raw());
+        gtPanMoney.PmoNtx = {};
+      }
       if (!gtPanMoney.PmoCmitDate.isEmpty() && !gtPanMoney.PmoCmitNo.isEmpty())
         InsertPanMoneyRow(int16_t(MonthOfDate(req.wrkDate).toInt()));
       if (req.withCustomer) GoTsOffline();

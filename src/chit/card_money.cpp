@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QRegularExpression>
 #include <QSaveFile>
 #include <QSet>
 #include <atomic>
@@ -32,6 +33,7 @@ const char *KindName(CardMoneyKind k) {
   switch (k) {
     case CardMoneyKind::Refund: return "refund";
     case CardMoneyKind::Request: return "request";
+    case CardMoneyKind::CashReceipt: return "cash-receipt";
     default: return "approval";
   }
 }
@@ -98,7 +100,8 @@ QByteArray ToJson(const CardMoneyRec &r) {
                 {"SavingDate", r.savingDate},
                 {"SavingNo", int(r.savingNo)},
                 {"SavingPos", int(r.savingPos)},
-                {"SavingTo", r.savingPosOnly ? "pos" : "main"}};
+                {"SavingTo", r.savingPosOnly ? "pos" : "main"},
+                {"Barcode", r.barcode}};
   return QJsonDocument(o).toJson();
 }
 
@@ -111,6 +114,9 @@ std::optional<CardMoneyRec> FromJson(const QByteArray &bytes) {
   CardRetRec &c = r.card;
   c.CmitNo = o.value("CmitNo").toString();
   c.CmitDate = o.value("CmitDate").toString();
+  // An amount is the whole text of a number: "9x0" is no 9, nor a missing one 0.
+  static const QRegularExpression amount(QStringLiteral("^-?\\d{1,15}(\\.\\d{1,4})?$"));
+  if (!amount.match(o.value("Gum").toString()).hasMatch()) return std::nullopt;
   c.Gum = NzCur(o.value("Gum").toString());
   c.CardNo = o.value("CardNo").toString();
   c.CardName = o.value("CardName").toString();
@@ -128,16 +134,22 @@ std::optional<CardMoneyRec> FromJson(const QByteArray &bytes) {
     r.kind = CardMoneyKind::Refund;
   } else if (kind == "request") {
     r.kind = CardMoneyKind::Request;
+  } else if (kind == "cash-receipt") {
+    r.kind = CardMoneyKind::CashReceipt;
   } else if (kind != "approval") {
     return std::nullopt;
   }
+  // A state or place this program does not write is a damaged record, never a kept
+  // approval of the sale screen; one written before records had kinds may lack them.
   const QString state = o.value("State").toString();
   if (state == "saving") r.state = CardMoneyState::Saving;
   else if (state == "cancel-unknown") r.state = CardMoneyState::CancelUnknown;
   else if (state == "ended") r.state = CardMoneyState::Ended;
+  else if (state != "kept" && !(r.legacy && state.isEmpty())) return std::nullopt;
   const QString place = o.value("Place").toString();
   if (place == "collection") r.place = CardPlace::Collection;
   else if (place == "return") r.place = CardPlace::Return;
+  else if (place != "sale" && !(r.legacy && place.isEmpty())) return std::nullopt;
   r.givenAt = QDateTime::fromString(o.value("GivenAt").toString(), Qt::ISODateWithMs);
   r.owner = o.value("Owner").toString();
   r.cancelsNo = o.value("CancelsNo").toString();
@@ -149,24 +161,14 @@ std::optional<CardMoneyRec> FromJson(const QByteArray &bytes) {
   r.savingNo = o.value("SavingNo").toInt();
   r.savingPos = int16_t(o.value("SavingPos").toInt(-1));
   r.savingPosOnly = o.value("SavingTo").toString() == "pos";
+  r.barcode = o.value("Barcode").toString();
   // A charge or a refund means nothing without its number; a request has none yet.
   if (r.kind != CardMoneyKind::Request && c.CmitNo.trimmed().isEmpty()) return std::nullopt;
   if (r.kind == CardMoneyKind::Request && !r.givenAt.isValid()) return std::nullopt;
   return r;
 }
 
-// Written whole or not at all: a temporary file, synced, then renamed over the name.
-QString WriteFile(const CardMoneyRec &r) {
-  if (!QDir().mkpath(CardMoneyFolder()))
-    return QStringLiteral("폴더를 만들 수 없습니다: ") + CardMoneyFolder();
-  QSaveFile f(FileOf(r.id));
-  const QByteArray bytes = ToJson(r);
-  if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.flush() ||
-      ::fsync(f.handle()) != 0 || !f.commit())
-    return f.fileName() + ": " + f.errorString();
-  SyncFolder();
-  return {};
-}
+QString WriteFile(const CardMoneyRec &r) { return datafolder::WriteWhole(FileOf(r.id), ToJson(r)); }
 
 // A file that stays must not come back as money no chit holds: it is rewritten as ended.
 QString RemoveFile(const QString &id, const CardMoneyRec *rec) {
@@ -325,9 +327,11 @@ QString StampCardMoneySaving(const SavingChit &chit) {
   const QSet<QString> ids = g_saves;  // what the chit does not hold leaves the set
   for (const QString &id : ids) {
     CardMoneyRec *r = FindCardMoney(id);
-    // Only what the chit really holds is stamped, and so removed once it is saved.
-    if (!r || r->card.CmitNo.trimmed() != chit.cmitNo.trimmed() || r->card.Gum != chit.card ||
-        r->card.MeipCode.trimmed() != chit.company.trimmed()) {
+    // Only what the chit really holds is stamped, and so removed once it is saved (a cash
+    // receipt is held only when its money row goes with the chit).
+    if (!r || (r->kind != CardMoneyKind::CashReceipt &&
+               (r->card.CmitNo.trimmed() != chit.cmitNo.trimmed() || r->card.Gum != chit.card ||
+                r->card.MeipCode.trimmed() != chit.company.trimmed()))) {
       g_saves.remove(id);
       continue;
     }
@@ -371,6 +375,9 @@ void EndCardMoneySave(bool saved, bool unknown) {
 
 QString CardMoneyText(const CardMoneyRec &r) {
   const CardRetRec &a = r.card;
+  if (r.kind == CardMoneyKind::CashReceipt)
+    return QStringLiteral("현금영수증 승인번호 : ") + a.CmitNo.trimmed() + QStringLiteral("  승인일자 : ") +
+           a.CmitDate.trimmed() + QStringLiteral("  금액 : ") + FmtAmt(a.Gum, 0);
   if (r.kind == CardMoneyKind::Request) {
     QString text = QStringLiteral("요청시각 : ") + r.givenAt.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) +
                    QStringLiteral("  금액 : ") + FmtAmt(a.Gum, 0) +

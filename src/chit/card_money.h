@@ -19,6 +19,7 @@ enum class CardMoneyKind {
   Approval,  // the card was charged
   Refund,    // a saved sale's approval was cancelled for a return
   Request,   // sent to the network; the answer is not in
+  CashReceipt,  // a cash receipt the network issued that no money row holds
 };
 
 enum class CardMoneyState {
@@ -52,6 +53,7 @@ struct CardMoneyRec {
   int16_t savingPos = -1;          // the chit's POS; -1: not named (an earlier version's)
   bool savingPosOnly = false;      // an offline save: the POS database alone holds the chit
   bool legacy = false;  // written by an earlier version: which chit holds it is unknown
+  QString barcode;      // a barcode payment's whole number (the card number keeps 12 of it)
 
   // Taken for the work on the screen now (memory only, never written).
   bool ofTheScreen = false;

@@ -260,7 +260,50 @@ QString Find(const CardCom (&table)[N], const QString &code) {
   return QString::fromUtf8(it->name);
 }
 
+// A company name as names compare: no blanks, Latin letters upper case, no "카드" at the end.
+QString Folded(const QString &name) {
+  QString n = name.simplified().remove(QLatin1Char(' ')).toUpper();
+  if (n.endsWith(QStringLiteral("카드")) && n.size() > 2) n.chop(2);
+  return n;
+}
+
+template <std::size_t N>
+bool OtherCodeNamed(const CardCom (&table)[N], const QString &code, const QString &folded) {
+  for (const CardCom &row : table)
+    if (QString::fromLatin1(row.code) != code && Folded(QString::fromUtf8(row.name)) == folded) return true;
+  return false;
+}
+
+bool OtherCodeNamed(int vanType, const QString &code, const QString &folded) {
+  switch (vanType) {
+    case 0: return OtherCodeNamed(kVan0, code, folded);
+    case 1: return OtherCodeNamed(kVan1, code, folded);
+    case 2: return OtherCodeNamed(kVan2, code, folded);
+    case 4: return OtherCodeNamed(kVan4, code, folded);
+    case 5: return OtherCodeNamed(kVan5, code, folded);
+    case 7: return OtherCodeNamed(kVan7, code, folded);
+    case 9: return OtherCodeNamed(kVan9, code, folded);
+    case 10: return OtherCodeNamed(kVan10, code, folded);
+    default: return false;
+  }
+}
+
 }  // namespace
+
+QString CardSectionName(int vanType, const QString &code, const QString &chitName, bool *foreign) {
+  const QString listed = ClosingCardComName(vanType, code);
+  const QString own = chitName.trimmed();
+  const QString folded = Folded(own);
+  const bool other = listed.isEmpty() ||
+                     (!own.isEmpty() && Folded(listed) != folded && OtherCodeNamed(vanType, code, folded));
+  if (foreign) *foreign = other;
+  return other ? own : listed;
+}
+
+bool IsBcCardName(const QString &name) {
+  const QString n = Folded(name);
+  return n == QStringLiteral("비씨") || n == QStringLiteral("BC");
+}
 
 QString ClosingCardComName(int vanType, const QString &code) {
   switch (vanType) {

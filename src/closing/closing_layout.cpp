@@ -1,5 +1,7 @@
 #include "closing/closing_layout.h"
 
+#include "closing/closing_card_names.h"
+
 #include "core/byte_text.h"
 #include "core/money_ops.h"
 #include "core/text_format.h"
@@ -69,7 +71,7 @@ void Section(Out &o, const ReportSection &s, const ReportInput &in) {
         o.Line(L(16, r.name) + RNum(10, F0(r.count) + "건") + RNum(14, F0(r.amount)));
         allSu += r.count;
         allAmt += r.amount;
-        if (r.code == bc) {
+        if (r.foreign ? IsBcCardName(r.name) : r.code == bc) {
           bcSu += r.count;
           bcAmt += r.amount;
         } else {

@@ -22,6 +22,7 @@ struct SectionRow {
   QString code;  // card sections: the four-character company code
   QString name;  // supplier, department, goods, partner or company name
   orv::Currency su, amount, count;
+  bool foreign = false;  // card sections: a code of another network (named by the chits)
 };
 
 struct ReportSection {

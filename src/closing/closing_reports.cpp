@@ -50,7 +50,8 @@ const SectionSpec kSections[] = {
     {SectionKind::Bmn2, 3, &SqlSaleByBmn2, &SqlTemSaleByBmn2},
     {SectionKind::Bmn3, 4, &SqlSaleByBmn3, &SqlTemSaleByBmn3},
     {SectionKind::Returns, 5, &SqlReturnGoods, &SqlTemReturnGoods},
-    {SectionKind::Card, 6, &SqlCardByCom, &SqlTemCardByCom},
+    // Read by code and name: the chits' name tells a code of another network.
+    {SectionKind::Card, 6, &SqlCardByComName, &SqlTemCardByComName},
     {SectionKind::CardDetail, 7, &SqlCardByComName, &SqlTemCardByComName},
     {SectionKind::Credit, 0, &SqlOiSangByTrs, &SqlTemOiSangByTrs},
     {SectionKind::Collections, 0, &SqlRGumByTrs, &SqlTemRGumByTrs},
@@ -80,13 +81,14 @@ SectionRow ReadRow(SectionKind kind, const db::Recordset &rs) {
       break;
     case SectionKind::Card:
       r.code = CardCode(rs.Field("PctCdComNo"));
-      r.name = GetClosingCardComName(r.code);
+      r.name = CardSectionName(giSetVan, r.code, NzStr(rs.Field("PctCdComName")), &r.foreign);
       r.count = NzCur(rs.Field("CardSu"));
       r.amount = NzCur(rs.Field("PctCard"));
       break;
     case SectionKind::CardDetail:
       r.code = CardCode(rs.Field("PctCdComNo"));
       r.name = NzStr(rs.Field("PctCdComName"));
+      CardSectionName(giSetVan, r.code, r.name, &r.foreign);
       r.count = NzCur(rs.Field("CardSu"));
       r.amount = NzCur(rs.Field("PctCard"));
       break;
@@ -242,9 +244,22 @@ ReportInput ReadClosingReport(ReportKind kind, const ClosingFigures &f, const Cl
     const char *keyColumn = KeyColumn(s.kind);
     const size_t i = size_t(s.kind);
     read[i] = true;
-    for (db::Recordset rs = QueryBound(goDbPos, sql.text, sql.args); !rs.Eof(); rs.MoveNext())
+    for (db::Recordset rs = QueryBound(goDbPos, sql.text, sql.args); !rs.Eof(); rs.MoveNext()) {
+      SectionRow row = ReadRow(s.kind, rs);
+      // The short card section: one row per code and printed name.
+      if (s.kind == SectionKind::Card) {
+        auto same = std::find_if(rows[i].begin(), rows[i].end(), [&](const KeyedRow &k) {
+          return k.row.code == row.code && k.row.name == row.name && k.row.foreign == row.foreign;
+        });
+        if (same != rows[i].end()) {
+          same->row.count += row.count;
+          same->row.amount += row.amount;
+          continue;
+        }
+      }
       rows[i].push_back({keyColumn ? KeyOf(rs.Field(QLatin1String(keyColumn))) : std::nullopt,
-                         ReadRow(s.kind, rs)});
+                         std::move(row)});
+    }
   }
   const SectionSql unlisted = tem ? SqlTemUnlistedGoods(d, ctx, gcLogPsnKey, saved)
                                   : SqlUnlistedGoods(d, ctx, gcLogPsnKey);

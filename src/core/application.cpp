@@ -1,6 +1,7 @@
 #include "core/application.h"
 
 #include "core/daily_log.h"
+#include "core/db_words.h"
 #include "platform/db.h"
 #include "platform/dialogs.h"
 
@@ -94,11 +95,32 @@ void reportText(const QString &boxText, const QString &title, const QString &tex
 }
 }  // namespace
 
+namespace {
+void reportWorded(const QString &error, const QString &title, const QString &text) {
+  reportText(text, title, title.isEmpty() ? error : title + QStringLiteral(": ") + error);
+}
+
+// A database busy or not reached is no fault of the program: whatever reaches a box
+// without words of its own says so in words, under a title; the number stays in the log.
+bool reportedInWords(const std::exception &error, const QString &title) {
+  const auto *d = dynamic_cast<const db::DbError *>(&error);
+  if (!d || d->Kind() == db::ErrorKind::Refused) return false;
+  const db::ErrorKind kind = d->Kind();
+  const QString shown = !title.isEmpty()               ? title
+                        : kind == db::ErrorKind::Busy ? QStringLiteral("데이터베이스 사용중")
+                                                      : QStringLiteral("데이터베이스 연결실패");
+  reportWorded(ErrorBoxText(*d), shown, DbFailureText(kind, QStringLiteral("작업을 마치지"), DbWork::Read));
+  return true;
+}
+}  // namespace
+
 void ReportError(std::exception_ptr error, const QString &title) {
   try {
     std::rethrow_exception(error);
   } catch (const ProgramEnding &) {
     throw;  // not an error: the program is on its way out, and the caller goes with it
+  } catch (const std::exception &e) {
+    if (reportedInWords(e, title)) return;
   } catch (...) {
   }
   const QString text = UnhandledErrorText(error);
@@ -106,15 +128,10 @@ void ReportError(std::exception_ptr error, const QString &title) {
 }
 
 void ReportError(const std::exception &error, const QString &title) {
+  if (reportedInWords(error, title)) return;
   const QString text = ErrorBoxText(error);
   reportText(text, title, text);
 }
-
-namespace {
-void reportWorded(const QString &error, const QString &title, const QString &text) {
-  reportText(text, title, title.isEmpty() ? error : title + QStringLiteral(": ") + error);
-}
-}  // namespace
 
 void ReportError(const std::exception &error, const QString &title, const QString &text) {
   reportWorded(ErrorBoxText(error), title, text);

@@ -8,6 +8,7 @@
 #include <chrono>
 
 #include "core/daily_log.h"
+#include "core/db_words.h"
 #include "core/globals.h"
 #include "core/pos_settings.h"
 #include "core/state.h"
@@ -63,23 +64,29 @@ ConnectionFields SplitConnectionFields(const QString &text) {
   return f;
 }
 
-int16_t OpenDbConnection(orv::db::Connection &conn, int16_t posFlag, QString *errorText) {
-  long number = orv::db::kErrGeneric;
-  QString description;
+std::optional<orv::db::DbError> TryOpenDbConnection(orv::db::Connection &conn, int16_t posFlag) {
   try {
     const QString text = posFlag != 0 ? gsSetPosDB : ResolveMainDbServer(gsSetMainDB);
     conn.Close();
     conn.Open(text, 10);
-    return 0;
+    return std::nullopt;
   } catch (const orv::db::DbError &e) {
-    number = e.Number;
-    description = e.Description;
+    return e;
   } catch (const std::exception &e) {
-    description = QString::fromLocal8Bit(e.what());
+    return orv::db::DbError(orv::db::kErrGeneric, QString::fromLocal8Bit(e.what()));
   }
-  const orv::db::DbError failure(number, description);
-  if (errorText) *errorText = orv::ErrorBoxText(failure);
-  orv::ReportError(failure, QStringLiteral("DB연결실패"));
+}
+
+int16_t OpenDbConnection(orv::db::Connection &conn, int16_t posFlag, QString *errorText) {
+  const std::optional<orv::db::DbError> failure = TryOpenDbConnection(conn, posFlag);
+  if (!failure) return 0;
+  if (errorText) *errorText = orv::ErrorBoxText(*failure);
+  const orv::db::ErrorKind kind = failure->Kind();
+  if (kind == orv::db::ErrorKind::Refused)
+    orv::ReportError(*failure, QStringLiteral("DB연결실패"));
+  else
+    orv::ReportError(*failure, QStringLiteral("DB연결실패"),
+                     orv::DbFailureText(kind, QStringLiteral("데이터베이스를 열지"), orv::DbWork::Read));
   return 1;
 }
 

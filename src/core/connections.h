@@ -4,6 +4,7 @@
 #include <QString>
 #include <array>
 #include <cstdint>
+#include <optional>
 
 #include "platform/db.h"
 
@@ -11,6 +12,8 @@
 // into conn, replacing what it held. 0 on success; 1 after the box "DB연결실패", whose
 // text also goes to errorText when given.
 int16_t OpenDbConnection(orv::db::Connection &conn, int16_t posFlag, QString *errorText = nullptr);
+// The same without a box: the failure, or none when the connection is open.
+std::optional<orv::db::DbError> TryOpenDbConnection(orv::db::Connection &conn, int16_t posFlag);
 
 // The boxes of a stored connection text, as the settings forms show them.
 struct ConnectionFields {

@@ -18,4 +18,12 @@ namespace orv::datafolder {
 // Makes the folder when it is missing and tells whether the program may write in it. Writes
 // nothing inside it.
 bool IsWritableFolder(const QString &path);
+
+// A file written whole or not at all, also across a crash or a power cut: a temporary file
+// beside it, synced, renamed over the name, and the folder synced (a rename is durable only
+// once its folder is). The folder is made when missing. An empty text when written; else
+// what failed, with the file's name, and the file is as it was.
+QString WriteWhole(const QString &path, const QByteArray &bytes);
+// A file taken away, the folder synced. An empty text when it is gone (or never was).
+QString RemoveWhole(const QString &path);
 }  // namespace orv::datafolder

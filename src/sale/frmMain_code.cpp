@@ -6,6 +6,7 @@
 
 #include "chit/records.h"
 #include "core/application.h"
+#include "core/db_words.h"
 #include "core/globals.h"
 #include "core/helpers.h"
 #include "core/options.h"
@@ -47,19 +48,6 @@ int Found(const std::function<int()> &lookup, const QString &title = QStringLite
 }
 
 
-// The box of a line refused because its event row could not be written.
-QString LineRefusedText(db::ErrorKind kind) {
-  switch (kind) {
-    case db::ErrorKind::Busy:
-      return QStringLiteral("데이타베이스가 사용중이라 상품을 추가하지 못했습니다. 잠시 후 다시 하세요.");
-    case db::ErrorKind::Unreachable:
-      return QStringLiteral("데이타베이스 서버에 연결할 수 없어 상품을 추가하지 못했습니다.");
-    case db::ErrorKind::Refused:
-      break;
-  }
-  return QStringLiteral("데이타베이스에 기록할 수 없어 상품을 추가하지 못했습니다.");
-}
-
 // The error window of a faulty scanned code.
 void ShowErrDisp(QWidget *parent, const QString &message, const QString &code) {
   gsErrDispMsg = message;
@@ -89,7 +77,7 @@ bool frmMain::PutCodeLine(int32_t row, Currency price, bool logLine) {
   } catch (const db::DbError &e) {
     SetGridText(row, ColCode, Grid::kActionDeleteRow);
     SetGridText(row, ColCode, Grid::kActionActiveCell);
-    ReportError(e, QStringLiteral("상품추가 실패"), LineRefusedText(e.Kind()));
+    ReportError(e, QStringLiteral("상품추가 실패"), DbFailureText(e.Kind(), QStringLiteral("상품을 추가하지")));
     return false;
   }
   return true;

@@ -16,6 +16,7 @@
 #include "core/application.h"
 #include "core/card_ret.h"
 #include "core/daily_log.h"
+#include "core/db_words.h"
 #include "core/globals.h"
 #include "core/helpers.h"
 #include "core/pos_settings.h"
@@ -172,13 +173,18 @@ void frmMain::vaSpread1_KeyDown(int &keyCode, int &shift) {
       if (--form->keyDepth_ == 0) form->FlushQueuedKeys();
     }
   } depth{this};
-  // No error leaves the key: what the handler skips, the day's log keeps.
+  // No error leaves the key: what the handler skips, the day's log keeps. A database busy
+  // or not reached is said in words too: the key did nothing, and the cashier must know.
   try {
     DispatchKey(keyCode, shift);
   } catch (const db::DbError &e) {
-    LogSkipped(QStringLiteral("KeyDown ") + QString::number(e.Number) + " " + e.Description);
     keyCode = 0;
     shift = 0;
+    if (e.Kind() == db::ErrorKind::Refused)
+      LogSkipped(QStringLiteral("KeyDown ") + QString::number(e.Number) + " " + e.Description);
+    else
+      ReportError(e, QStringLiteral("판매 입력"),
+                  DbFailureText(e.Kind(), QStringLiteral("입력을 처리하지"), DbWork::Read));
   } catch (const std::exception &e) {
     LogSkipped(QStringLiteral("KeyDown ") + QString::fromUtf8(e.what()));
     keyCode = 0;

@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QLineEdit>
 
+#include "checkout/kept_receipt.h"
 #include "checkout/pay_out.h"
 #include "chit/etc_chits.h"
 #include "chit/pair_commit.h"
@@ -298,31 +299,34 @@ frmMain::SpecialCodeResult frmMain::EnterSpecialCode(int32_t row, const QString 
 
 void frmMain::CashReceiptWithoutSale() {
   StopScanTimer();
+  // On every way out (the customer's panel may throw): the receipt in gtPanMoney is no sale's,
+  // and the form's receipt mark on the chit records goes.
+  struct PutBack {
+    int16_t mark = gtPanChit.PctSss5;
+    ~PutBack() {
+      gtPanChit.PctSss5 = mark;
+      ClearPanMoneyRecord();
+    }
+  };
   // A sale that adds up gets its receipt through the payment screen.
   const bool saleOnScreen = CheckChitSum();
   if (!saleOnScreen) {
+    const PutBack putBack;
+    // Receipts whose rows could not be written before go in first.
+    checkout::BookReceiptsAlone();
     giHelpRet = 0;
     giDspMoneyChk = 1;
     if (GetRegInt(QStringLiteral("PosMultiCardDanSelt")) == 0) {
       gcMoneyChkGum = {};
-      ShowfrmMoneyChk(this);
+      ShowfrmMoneyChk(this, [] { checkout::KeepReceiptAlone(); });
       lblCcdBank->setText(gtCstCode.CcdBank);
     }
     giDspMoneyChk = 0;
+    // Its own row before anything else; one that cannot be written stays kept, said in words.
     if (giHelpRet == 1) {
-      ClearCstInfo(0);
-      const QString cmitNo = gtPanMoney.PmoCmitNo.trimmed();
-      const Currency hab = gtPanMoney.PmoHab;
-      try {
-        SaveCashReceiptMoneyRow(giHelpRet);
-      } catch (const db::DbError &e) {
-        // The receipt is issued; its money row is not: say which, so it can be entered.
-        ReportError(e, QStringLiteral("현금영수증"),
-                    QStringLiteral("현금영수증은 발행되었으나 기록하지 못했습니다.\r\n"
-                                   "승인번호 : ") +
-                        cmitNo + QStringLiteral("\r\n금액 : ") + FmtAmt(hab, 0) + "\r\n" +
-                        ErrorBoxText(e));
-      }
+      checkout::BookReceiptAlone();
+      // The receipt is told: a database too busy for the panel's event row only logs it.
+      RunLogged(QStringLiteral("ClearCstInfo"), [this] { ClearCstInfo(0); });
     }
   }
   ClearPanMoneyRecord();

@@ -28,9 +28,10 @@ void ShowfrmCust(QWidget *parent) {
 
 void ShowfrmMidInput(QWidget *parent) { orv::closing::ShowMidInput(parent); }
 
-void ShowfrmMoneyChk(QWidget *parent) {
+void ShowfrmMoneyChk(QWidget *parent, std::function<void()> onIssued) {
   giHelpRet = 0;
   frmMoneyChk form(parent);
+  form.onIssued = std::move(onIssued);
   orv::dialogs::ShowModal(form);
 }
 

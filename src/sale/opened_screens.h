@@ -1,6 +1,8 @@
 #pragma once
 // The screens the sale screen opens modally from its code column and keys. Each clears the
 // lookup result it hands back before it opens, so a closed screen reads as "cancelled".
+#include <functional>
+
 class QWidget;
 
 // Choosers: giHelpRet 0 on opening.
@@ -9,5 +11,6 @@ void ShowfrmCust(QWidget *parent);
 
 // Screens the code column opens.
 void ShowfrmMidInput(QWidget *parent);
-void ShowfrmMoneyChk(QWidget *parent);  // giHelpRet 0: no receipt issued
+// giHelpRet 0: no receipt issued; onIssued as frmMoneyChk's.
+void ShowfrmMoneyChk(QWidget *parent, std::function<void()> onIssued = {});
 void ShowfrmCardCancel(QWidget *parent);

@@ -21,6 +21,7 @@
 #include "core/connections.h"
 #include "core/daily_log.h"
 #include "core/dates.h"
+#include "core/db_words.h"
 #include "core/globals.h"
 #include "core/options.h"
 #include "core/pos_settings.h"
@@ -466,7 +467,17 @@ void frmLog::cmdOk_Click() {
       return;
     }
 
-    if (OpenDbConnection(goDbMain, int16_t(giOnLine - 1)) != 0) {
+    if (giOnLine == 1) {
+      // The main database not there is no reason to end: the login stays, and F2 logs in
+      // offline on the POS database.
+      if (const std::optional<db::DbError> failed = TryOpenDbConnection(goDbMain, 0)) {
+        ReportError(*failed, QStringLiteral("DB연결실패"),
+                    DbFailureText(failed->Kind(), QStringLiteral("메인 데이터베이스를 열지"), DbWork::Read) +
+                        QStringLiteral("\r\n오프라인( F2 )으로 로그인할 수 있습니다."));
+        Prs->setValue(0);
+        return;
+      }
+    } else if (OpenDbConnection(goDbMain, 1) != 0) {
       RequestEnd();
       return;
     }

@@ -5,6 +5,7 @@
 #include "core/application.h"
 #include "core/connections.h"
 #include "core/dates.h"
+#include "core/db_words.h"
 #include "core/globals.h"
 #include "core/helpers.h"
 #include "core/state.h"
@@ -100,7 +101,15 @@ void GoOffline() {
   }
   if (lineHook()) lineHook()(QStringLiteral("오프라인"), kOfflineLineColor);
   giOnLine = 2;
-  CreateMonthTables(YyMmNum(giWrkYear, giWrkMonth));
+  // The switch is made; a month table the POS database cannot take now (held by another
+  // program) is said in words, and the work that needs it fails in its own box.
+  try {
+    CreateMonthTables(YyMmNum(giWrkYear, giWrkMonth));
+  } catch (const db::DbError &e) {
+    ReportError(e, QStringLiteral("오프라인 전환"),
+                QStringLiteral("오프라인으로 전환했습니다.\r\n") +
+                    DbFailureText(e.Kind(), QStringLiteral("이번 달 판매 표를 준비하지")));
+  }
 }
 
 void GoTsOffline() {

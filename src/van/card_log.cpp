@@ -1,14 +1,14 @@
 #include "van/card_log.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <QFile>
+#include <QDir>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QSaveFile>
+#include <QRegularExpression>
+#include <climits>
+#include <optional>
 
 #include "chit/records.h"
 #include "core/byte_text.h"
@@ -101,47 +101,62 @@ QJsonObject ToJson(const CardLogRec &r) {
           {"ClgSss4", int(r.ClgSss4)}, {"ClgSss5", int(r.ClgSss5)}};
 }
 
-CardLogRec FromJson(const QJsonObject &o) {
+// A whole number in a JSON value (as ToJson writes them), or none.
+std::optional<int> WholeOf(const QJsonValue &v) {
+  if (!v.isDouble()) return std::nullopt;
+  const double d = v.toDouble();
+  if (d != double(int(d)) || d < INT_MIN || d > INT_MAX) return std::nullopt;
+  return int(d);
+}
+bool Digits(const QJsonValue &v, int n) {
+  static const QRegularExpression re(QStringLiteral("^\\d+$"));
+  return v.isString() && v.toString().size() == n && re.match(v.toString()).hasMatch();
+}
+
+// A row as ToJson wrote it, every field there with its type; else none: a row half read
+// would go into the card log as a blank or wrong row.
+std::optional<CardLogRec> FromJson(const QJsonValue &value) {
+  if (!value.isObject()) return std::nullopt;
+  const QJsonObject o = value.toObject();
+  if (!Digits(o.value("ClgDate"), 8) || !Digits(o.value("ClgTime"), 6)) return std::nullopt;
+  for (const char *text : {"ClgData", "ClgDanID", "ClgPsnKey"})
+    if (!o.value(QLatin1String(text)).isString()) return std::nullopt;
+  static const QRegularExpression key(QStringLiteral("^-?\\d{1,15}(\\.\\d{1,4})?$"));
+  if (!key.match(o.value("ClgPsnKey").toString()).hasMatch()) return std::nullopt;
+  int whole[9];
+  const char *names[9] = {"ClgPosNo", "ClgChtNo", "ClgGbn",  "ClgVanGbn", "ClgSss1",
+                          "ClgSss2",  "ClgSss3",  "ClgSss4", "ClgSss5"};
+  for (int i = 0; i < 9; ++i) {
+    const std::optional<int> n = WholeOf(o.value(QLatin1String(names[i])));
+    if (!n || (i != 1 && (*n < INT16_MIN || *n > INT16_MAX))) return std::nullopt;
+    whole[i] = *n;
+  }
   CardLogRec r;
   r.ClgDate = o.value("ClgDate").toString();
   r.ClgTime = o.value("ClgTime").toString();
-  r.ClgPosNo = int16_t(o.value("ClgPosNo").toInt());
-  r.ClgChtNo = o.value("ClgChtNo").toInt();
+  r.ClgPosNo = int16_t(whole[0]);
+  r.ClgChtNo = whole[1];
   r.ClgPsnKey = NzCur(o.value("ClgPsnKey").toString());
   r.ClgData = o.value("ClgData").toString();
-  r.ClgGbn = int16_t(o.value("ClgGbn").toInt());
+  r.ClgGbn = int16_t(whole[2]);
   r.ClgDanID = o.value("ClgDanID").toString();
-  r.ClgVanGbn = int16_t(o.value("ClgVanGbn").toInt());
-  r.ClgSss1 = int16_t(o.value("ClgSss1").toInt());
-  r.ClgSss2 = int16_t(o.value("ClgSss2").toInt());
-  r.ClgSss3 = int16_t(o.value("ClgSss3").toInt());
-  r.ClgSss4 = int16_t(o.value("ClgSss4").toInt());
-  r.ClgSss5 = int16_t(o.value("ClgSss5").toInt());
+  r.ClgVanGbn = int16_t(whole[3]);
+  r.ClgSss1 = int16_t(whole[4]);
+  r.ClgSss2 = int16_t(whole[5]);
+  r.ClgSss3 = int16_t(whole[6]);
+  r.ClgSss4 = int16_t(whole[7]);
+  r.ClgSss5 = int16_t(whole[8]);
   return r;
 }
 
-// Written whole or not at all: a temporary file, synced, then renamed over the name, and
-// the folder synced; no rows left takes the file away. The failure in words, or empty.
+// Written whole or not at all (datafolder::WriteWhole); no rows left takes the file away.
+// The failure in words, or empty.
 QString WriteKept(const std::vector<CardLogRec> &rows) {
   const QString path = KeptPath();
-  if (rows.empty()) {
-    QFile f(path);
-    return !f.exists() || f.remove() ? QString() : path + ": " + f.errorString();
-  }
+  if (rows.empty()) return orv::datafolder::RemoveWhole(path);
   QJsonArray all;
   for (const CardLogRec &r : rows) all.append(ToJson(r));
-  const QByteArray bytes = QJsonDocument(all).toJson(QJsonDocument::Compact);
-  QSaveFile f(path);
-  if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.flush() ||
-      ::fsync(f.handle()) != 0 || !f.commit())
-    return path + ": " + f.errorString();
-  const int fd = ::open(QFile::encodeName(QFileInfo(path).absolutePath()).constData(),
-                        O_RDONLY | O_DIRECTORY);
-  if (fd >= 0) {
-    ::fsync(fd);
-    ::close(fd);
-  }
-  return {};
+  return orv::datafolder::WriteWhole(path, QJsonDocument(all).toJson(QJsonDocument::Compact));
 }
 
 // Forgets rows the card log now holds; left behind, they are passed over next time.
@@ -152,17 +167,59 @@ void ForgetKept() {
 
 }  // namespace
 
-std::vector<CardLogRec> KeptCardLogRows() {
+namespace {
+
+QString DamagedPrefix() { return QString::fromLatin1(kCardLogKeptFile) + QStringLiteral(".damaged-"); }
+
+// The kept rows; none when there is no file. A file that is not a list of whole rows is
+// set aside under a name of its own (DamagedCardLogFiles) and reads as none, so that no
+// row kept later overwrites it; when it cannot be set aside, nothing (std::nullopt): no row
+// may be kept over it then.
+std::optional<std::vector<CardLogRec>> ReadKept() {
   QFile f(KeptPath());
-  if (!f.open(QIODevice::ReadOnly)) return {};
-  const QJsonDocument doc = QJsonDocument::fromJson(f.readAll());
-  if (!doc.isArray()) {
-    orv::db::LogFailure(QStringLiteral("카드기록 보관 파일을 읽지 못했습니다: ") + f.fileName());
-    return {};
-  }
+  if (!f.exists()) return std::vector<CardLogRec>{};
   std::vector<CardLogRec> rows;
-  for (const QJsonValue &v : doc.array()) rows.push_back(FromJson(v.toObject()));
-  return rows;
+  bool whole = f.open(QIODevice::ReadOnly);
+  if (whole) {
+    QJsonParseError err{};
+    const QJsonDocument doc = QJsonDocument::fromJson(f.readAll(), &err);
+    f.close();
+    whole = err.error == QJsonParseError::NoError && doc.isArray();
+    if (whole) {
+      for (const QJsonValue &v : doc.array()) {
+        std::optional<CardLogRec> r = FromJson(v);
+        if (!r) {
+          whole = false;
+          break;
+        }
+        rows.push_back(*r);
+      }
+    }
+  }
+  if (whole) return rows;
+  const QString stem = orv::datafolder::Path(
+      DamagedPrefix() + orv::clock::Now().toString(QStringLiteral("yyyyMMddHHmmss")));
+  QString aside = stem;
+  for (int n = 2; QFile::exists(aside); ++n) aside = stem + QLatin1Char('-') + QString::number(n);
+  if (!QFile::rename(KeptPath(), aside)) {
+    orv::db::LogFailure(QStringLiteral("읽을 수 없는 카드기록 보관 파일을 옮기지 못했습니다: ") + KeptPath());
+    return std::nullopt;
+  }
+  orv::db::LogFailure(QStringLiteral("읽을 수 없는 카드기록 보관 파일을 옮겼습니다: ") + aside);
+  return std::vector<CardLogRec>{};
+}
+
+}  // namespace
+
+std::vector<CardLogRec> KeptCardLogRows() { return ReadKept().value_or(std::vector<CardLogRec>{}); }
+
+QStringList DamagedCardLogFiles() {
+  ReadKept();
+  QStringList out;
+  const QDir dir(orv::datafolder::Root());
+  for (const QString &name : dir.entryList({DamagedPrefix() + QLatin1Char('*')}, QDir::Files, QDir::Name))
+    out << dir.filePath(name);
+  return out;
 }
 
 bool IsRequestKind(int16_t kind) { return kind == 0 || kind == 10; }
@@ -196,7 +253,13 @@ void WriteRowsAfterKept(std::vector<CardLogRec> &rows, size_t kept) {
 
 CardLogWrite CardLogRow(const QString &text, int16_t kind, QString *why) {
   MakeCardLogRecord(text, kind);
-  std::vector<CardLogRec> rows = KeptCardLogRows();
+  const std::optional<std::vector<CardLogRec>> read = ReadKept();
+  if (!read) {
+    const QString why = QStringLiteral("카드기록 보관 파일을 읽을 수 없습니다: ") + KeptPath();
+    if (IsRequestKind(kind)) throw orv::db::DbError(orv::db::kErrGeneric, why);
+    throw orv::db::DbError(orv::db::kErrGeneric, QStringLiteral("카드기록을 보관하지 못했습니다: ") + why);
+  }
+  std::vector<CardLogRec> rows = *read;
   const size_t waiting = rows.size();
   rows.push_back(gtCardLog);
   QString failure = QStringLiteral("앞선 카드기록이 데이터베이스를 기다립니다");
@@ -222,7 +285,9 @@ CardLogWrite CardLogRow(const QString &text, int16_t kind, QString *why) {
 }
 
 bool WriteKeptCardLogs() {
-  std::vector<CardLogRec> rows = KeptCardLogRows();
+  const std::optional<std::vector<CardLogRec>> read = ReadKept();
+  if (!read) return false;
+  std::vector<CardLogRec> rows = *read;
   if (rows.empty()) return true;
   try {
     WriteRowsAfterKept(rows, rows.size());

@@ -43,8 +43,13 @@ bool IsRequestKind(int16_t kind);
 // wait it is kept without trying the database, so that an exchange waits on a busy
 // database once. Throws DbError when a row could be neither written nor kept.
 CardLogWrite CardLogRow(const QString &text, int16_t kind, QString *why = nullptr);
-// The rows kept, oldest first.
+// The rows kept, oldest first. A file that is not a list of whole rows (damaged, or an
+// element that is no row as written) is set aside as "CardLogKept.json.damaged-<time>",
+// logged, and reads as none: its rows are neither overwritten nor written half read.
 std::vector<CardLogRec> KeptCardLogRows();
+// The damaged kept files set aside (full paths), after a look at the kept file itself: the
+// start and the closing name them with the damaged card money records.
+QStringList DamagedCardLogFiles();
 // Writes the kept rows to CardLog in one transaction and forgets them; a row the card log
 // holds already (a run that ended between that commit and the forget) is not written
 // twice. True when none waits any more; a failure goes to the database layer's log.

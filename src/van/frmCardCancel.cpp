@@ -48,6 +48,23 @@ QString DatePairs(const QString &text) {
   return text.left(2) + "." + text.mid(2, 2) + "." + text.mid(4, 2);
 }
 
+// A row of the call's own tag ("FDK_WIN4POS : 00012000", "KIS_Approval_OutRet_Ok") in the
+// cashier's words: what happened to the request, and a barcode payment named as such.
+QString CallWords(const QString &tag, int16_t kind) {
+  QString words;
+  if (tag.endsWith(QLatin1String("_Ok")))
+    words = QStringLiteral("처리 완료");
+  else if (tag.endsWith(QLatin1String("_Err")))
+    words = QStringLiteral("처리 안 됨 (거절 또는 오류)");
+  else if (tag.endsWith(QLatin1String("_OutRet")))
+    words = QStringLiteral("응답 받음");
+  else
+    words = kind == 0 ? QStringLiteral("카드사에 요청") : QStringLiteral("기록");
+  if (tag.contains(QLatin1String("KAO"))) return QStringLiteral("카카오페이 ") + words;
+  if (tag.contains(QLatin1String("Kz"))) return QStringLiteral("바코드결제 ") + words;
+  return words;
+}
+
 }  // namespace
 
 CardLogCells DecodeCardLogRow(int16_t van, const QString &data, int16_t kind) {
@@ -57,7 +74,7 @@ CardLogCells DecodeCardLogRow(int16_t van, const QString &data, int16_t kind) {
   if (!text.contains(QChar(28))) {
     // The call's tag, " : " and its amount; the outcome rows are the tag alone.
     const int at = int(text.indexOf(QStringLiteral(" :")));
-    c.col[7] = (at < 0 ? text : text.left(at)).trimmed();
+    c.col[7] = CallWords((at < 0 ? text : text.left(at)).trimmed(), kind);
     if (at >= 0) {
       const QString digits = KeepDigits(text.mid(at + 2), 0);
       if (!digits.isEmpty()) c.col[4] = Number(digits);
@@ -127,7 +144,7 @@ frmCardCancel::frmCardCancel(QWidget *parent) : QDialog(parent) {
     vaSpread1->SetColWidth(i + 1, cols[i].second);
   }
   vaSpread1->SetColAlignment(4, Qt::AlignRight | Qt::AlignVCenter);
-  // The remark holds the agents' call names ("FDK_WIN4POS_Execute_Ok"): it takes the rest.
+  // The remark ("카드사에 요청", "처리 완료", a reply's own remark) takes the rest.
   vaSpread1->table()->horizontalHeader()->setStretchLastSection(true);
   lay->addWidget(vaSpread1);
   resize(900, 500);

@@ -47,12 +47,7 @@ namespace {
 Currency Magnitude(Currency c) { return c < Currency() ? Currency::FromRaw(-c.raw()) : c; }
 // A stored barcode of the approval, or empty; a database that cannot answer has none.
 QString StoredBarcode(int16_t kind) {
-  try {
-    const QString b = ReadKzbBars(kind, gtCardRet.CmitDate, gtCardRet.CmitNo);
-    return b == QLatin1String("?") ? QString() : b;
-  } catch (const orv::db::DbError &) {
-    return {};
-  }
+  return WholeBarcode(kind, gtCardRet.CmitDate, gtCardRet.CmitNo);
 }
 
 }  // namespace

@@ -573,6 +573,7 @@ void frmMoneyChk::RecordApproval() {
   gsCashRcptCmitNo = gtPanMoney.PmoCmitNo;
   FillCashReceiptRecord(msMoneyMemberNo);
   giHelpRet = 1;
+  if (onIssued) onIssued();
   try {
     PrintCashReceipt(chkSaup->isChecked() ? 1 : 0, msMoneyTermNo, msMoneyMemberNo);
   } catch (const orv::db::DbError &e) {

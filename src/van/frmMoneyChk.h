@@ -5,6 +5,7 @@
 #include <QDialog>
 #include <QStringList>
 #include <cstdint>
+#include <functional>
 
 #include "core/currency.h"
 #include "van/card_log.h"
@@ -39,6 +40,10 @@ class frmMoneyChk : public QDialog {
   SmtReplyState *smt;
   // The KIS sign pad on which the customer may key the number.
   KisvanMS3 *pad;
+
+  // Called the moment the network issued (or cancelled) a receipt, gtPanMoney filled, before
+  // the printout or any box: the opener writes it down there.
+  std::function<void()> onIssued;
 
   int16_t miMoneyBusy = 0;
   QString msMoneyIdNo;

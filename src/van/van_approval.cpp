@@ -80,6 +80,40 @@ void KeepBarcode(frmCardChk &form) {
   }
 }
 
+QString ApprovalBarcode(const CardRetRec &approval) {
+  const QString card = approval.CardNo.trimmed();
+  if (giKzPayKind == 0 || !(card.startsWith(QLatin1Char('K')) || card.startsWith(QLatin1Char('Z'))))
+    return {};
+  return gsKzBarcode.trimmed();
+}
+
+QString WholeBarcode(int16_t kind, const QString &cmitDate, const QString &cmitNo) {
+  try {
+    const QString b = ReadKzbBars(kind, cmitDate, cmitNo);
+    if (b != QLatin1String("?") && !b.isEmpty()) return b;
+  } catch (const orv::db::DbError &e) {
+    orv::db::LogFailure(QStringLiteral("바코드 기록 읽기: ") + e.Description);
+  }
+  for (const orv::chit::CardMoneyRec &r : orv::chit::CardMoney())
+    if (!r.barcode.isEmpty() && r.card.CmitNo.trimmed() == cmitNo.trimmed() &&
+        r.card.CmitDate.trimmed() == cmitDate.trimmed())
+      return r.barcode;
+  return {};
+}
+
+void WriteBarcodeWithChit(const QString &cardNo, const QString &cmitDate, const QString &cmitNo) {
+  const QString card = cardNo.trimmed();
+  const int16_t kind = card.startsWith(QLatin1Char('K')) ? 1 : card.startsWith(QLatin1Char('Z')) ? 2 : 0;
+  if (kind == 0) return;
+  QString whole;
+  for (const orv::chit::CardMoneyRec &r : orv::chit::CardMoney())
+    if (!r.barcode.isEmpty() && r.card.CmitNo.trimmed() == cmitNo.trimmed() &&
+        r.card.CmitDate.trimmed() == cmitDate.trimmed())
+      whole = r.barcode;
+  if (whole.isEmpty() || ReadKzbBars(kind, cmitDate, cmitNo) != QLatin1String("?")) return;
+  WriteKzbBars(kind, cmitDate, cmitNo, whole);
+}
+
 bool CardLogRowKept(const QString &text, int16_t kind, NotKept &notKept) {
   QString why;
   try {

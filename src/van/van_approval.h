@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "chit/card_money.h"
+#include "core/card_ret.h"
 #include "core/currency.h"
 #include "van/card_state.h"
 #include "van/card_log.h"
@@ -48,6 +49,16 @@ bool StartNetworkBranch(frmCardChk &form);
 void AskForSignature(frmCardChk &form);
 // Keeps the barcode of an approved barcode payment; a failure is named after the dialog.
 void KeepBarcode(frmCardChk &form);
+// The whole number of the barcode payment just approved (the card number keeps 12 of it), for
+// the approval's record; empty for a card.
+QString ApprovalBarcode(const CardRetRec &approval);
+// The whole barcode number of an approval: its KzbCard row, else the record of card money no
+// chit holds that kept it (the row refused); empty when neither has it.
+QString WholeBarcode(int16_t kind, const QString &cmitDate, const QString &cmitNo);
+// Inside a chit's save, on goDbPos: the KzbCard row of the chit's barcode payment when its
+// approval's record kept the number and the row is missing (refused when approved), so that
+// a cancellation of the saved chit sends the whole number. Database errors reach the caller.
+void WriteBarcodeWithChit(const QString &cardNo, const QString &cmitDate, const QString &cmitNo);
 
 // Once a network's reply is in, it decides: a card-log row the database does not take is
 // kept for later (CardLogRow) and noted in notKept instead of undoing the card. False when

@@ -5,6 +5,9 @@
 
 #include <QDir>
 #include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <functional>
 
 #include "chit/card_money.h"
 #include "chit/pair_commit.h"
@@ -79,6 +82,49 @@ TEST_F(CardMoneyStore, ARecordReadsBackAsWrittenWithTheCardMasked) {
   EXPECT_FALSE(b.legacy);
 }
 
+// A cash receipt no row holds, and a barcode payment's whole number, read back as written; a
+// receipt without its number is no record anyone can book.
+TEST_F(CardMoneyStore, ACashReceiptAndABarcodeNumberReadBackAsWritten) {
+  cm::CardMoneyRec r;
+  r.kind = cm::CardMoneyKind::CashReceipt;
+  r.owner = "alone";
+  r.card.CmitNo = "30000001";
+  r.card.CmitDate = "240315";
+  r.card.Gum = Currency::Won(-5000);
+  r.card.CardNo = "01012345678";
+  cm::CardMoneyRec kakao;
+  kakao.card = Approval("K1", 4000);
+  kakao.card.CardNo = "K1281234567890";
+  kakao.barcode = "281234567890123456";
+  ASSERT_EQ(cm::WriteCardMoney(r), "");
+  ASSERT_EQ(cm::WriteCardMoney(kakao), "");
+  QFile numberless(cm::CardMoneyFolder() + "/numberless.json");
+  ASSERT_TRUE(numberless.open(QIODevice::WriteOnly));
+  numberless.write(R"({"Kind":"cash-receipt","Gum":"5000"})");
+  numberless.close();
+
+  const cm::CardMoneyRead read = Restart();
+  EXPECT_EQ(read.damaged, QStringList{"numberless.json"});
+  ASSERT_EQ(read.records.size(), 2);
+  for (const cm::CardMoneyRec &b : read.records) {
+    if (b.id == kakao.id) {
+      EXPECT_EQ(b.barcode, "281234567890123456") << "the whole number";
+      EXPECT_EQ(b.card.CardNo, "K1281234567890");
+      continue;
+    }
+    EXPECT_EQ(b.kind, cm::CardMoneyKind::CashReceipt);
+    EXPECT_EQ(b.owner, "alone");
+    EXPECT_EQ(b.card.CmitNo, "30000001");
+    EXPECT_EQ(b.card.CmitDate, "240315");
+    EXPECT_EQ(b.card.Gum, Currency::Won(-5000));
+    EXPECT_EQ(b.card.CardNo, "010123*5678") << "the identity masked";
+    EXPECT_TRUE(b.barcode.isEmpty());
+    const QString text = cm::CardMoneyText(b);
+    for (const char *part : {"현금영수증", "30000001", "-5,000"})
+      EXPECT_TRUE(text.contains(QString::fromUtf8(part))) << text.toStdString();
+  }
+}
+
 TEST_F(CardMoneyStore, ADamagedFileIsNamedAndTheOthersStillRead) {
   cm::CardMoneyRec good;
   good.card = Approval("A1", 5000);
@@ -107,6 +153,72 @@ TEST_F(CardMoneyStore, ADamagedFileIsNamedAndTheOthersStillRead) {
   EXPECT_EQ(read.records[0].id, good.id);
   EXPECT_EQ(read.damaged,
             QStringList({"cut.json", "empty.json", "garbage.json", "nonumber.json"}));
+}
+
+// What a record's fields must hold to be card money: a state or a place this program does
+// not write, or an amount that is not a whole number text, makes the record damaged (named),
+// never a kept approval that pays a sale.
+TEST_F(CardMoneyStore, ARecordWithAFieldOutOfItsValuesIsDamaged) {
+  cm::CardMoneyRec r;
+  r.card = Approval("A1", 5000);
+  ASSERT_EQ(cm::WriteCardMoney(r), "");
+  QFile f(cm::CardMoneyFolder() + "/" + r.id + ".json");
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+  const QJsonObject good = QJsonDocument::fromJson(f.readAll()).object();
+  f.close();
+  ASSERT_TRUE(f.remove());
+  const struct {
+    const char *name;
+    std::function<void(QJsonObject &)> change;
+    bool damaged;
+    Currency amount;
+  } cases[] = {
+      {"as written", [](QJsonObject &) {}, false, Currency::Won(5000)},
+      {"a negative amount with decimals", [](QJsonObject &o) { o["Gum"] = "-9000.5"; }, false,
+       Currency::FromRaw(-90005000)},
+      {"an unknown state", [](QJsonObject &o) { o["State"] = "paid"; }, true, {}},
+      {"no state", [](QJsonObject &o) { o.remove("State"); }, true, {}},
+      {"an unknown place", [](QJsonObject &o) { o["Place"] = "office"; }, true, {}},
+      {"no place", [](QJsonObject &o) { o.remove("Place"); }, true, {}},
+      {"no amount", [](QJsonObject &o) { o.remove("Gum"); }, true, {}},
+      {"an empty amount", [](QJsonObject &o) { o["Gum"] = ""; }, true, {}},
+      {"9x0", [](QJsonObject &o) { o["Gum"] = "9x0"; }, true, {}},
+      {"a number, not a text", [](QJsonObject &o) { o["Gum"] = 5000; }, true, {}},
+      {"an amount with blanks", [](QJsonObject &o) { o["Gum"] = " 5000"; }, true, {}},
+      {"written before kinds, without state or place",
+       [](QJsonObject &o) {
+         o.remove("Kind");
+         o.remove("State");
+         o.remove("Place");
+       },
+       false, Currency::Won(5000)},
+      {"written before kinds, an unknown state",
+       [](QJsonObject &o) {
+         o.remove("Kind");
+         o["State"] = "paid";
+       },
+       true, {}},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.name);
+    QDir(cm::CardMoneyFolder()).removeRecursively();
+    ASSERT_TRUE(QDir().mkpath(cm::CardMoneyFolder()));
+    QJsonObject o = good;
+    c.change(o);
+    QFile out(cm::CardMoneyFolder() + "/case.json");
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write(QJsonDocument(o).toJson());
+    out.close();
+    const cm::CardMoneyRead read = Restart();
+    if (c.damaged) {
+      EXPECT_TRUE(read.records.isEmpty());
+      EXPECT_EQ(read.damaged, QStringList{"case.json"});
+    } else {
+      ASSERT_EQ(read.records.size(), 1);
+      EXPECT_TRUE(read.damaged.isEmpty());
+      EXPECT_EQ(read.records[0].card.Gum, c.amount);
+    }
+  }
 }
 
 TEST_F(CardMoneyStore, AnApprovalIsKnownByNumberDateAmountAndCompany) {
@@ -407,6 +519,48 @@ TEST_P(CardMoneySave, OnlyAChitWithTheApprovalsAmountAndCompanyEndsIt) {
     ASSERT_EQ(read.records.size(), 1);
     EXPECT_EQ(read.records[0].state, cm::CardMoneyState::Kept);
   }
+}
+
+// A cash receipt goes with the chit whose save writes its money row, whatever card approval
+// the chit holds: stamped before the main commit, ended by the save, put back by a failure.
+TEST_P(CardMoneySave, ACashReceiptHeldByASaleIsStampedAndEndedWithIt) {
+  cm::CardMoneyRec r;
+  r.kind = cm::CardMoneyKind::CashReceipt;
+  r.card.CmitNo = "30000001";
+  r.card.CmitDate = "240315";
+  r.card.Gum = Currency::Won(3000);
+  ASSERT_EQ(cm::WriteCardMoney(r), "");
+  chittest::FillSale(1, "C1");  // a chit of another card approval
+
+  cm::HoldInNextSave(r.id);
+  orv::chit::SetPairStepHook([](const char *step) {
+    if (QLatin1String(step) == QLatin1String("main-commit"))
+      throw orv::db::DbError(orv::db::kErrGeneric, "disk full");
+  });
+  {
+    orv::dialogs::Script script;
+    try {
+      orv::chit::PairCommit(SaveBoth);
+    } catch (const orv::db::DbError &) {
+    }
+  }
+  ASSERT_EQ(cm::ReadCardMoneyFolder().records.size(), 1);
+  EXPECT_EQ(cm::ReadCardMoneyFolder().records[0].state, cm::CardMoneyState::Kept);
+
+  std::optional<cm::CardMoneyRec> atCommit;
+  orv::chit::SetPairStepHook([&](const char *step) {
+    if (QLatin1String(step) != QLatin1String("main-commit")) return;
+    for (const cm::CardMoneyRec &k : cm::ReadCardMoneyFolder().records)
+      if (k.id == r.id) atCommit = k;
+  });
+  cm::HoldInNextSave(r.id);
+  chittest::FillSale(1, "C2");
+  const auto out = orv::chit::PairCommit(SaveBoth);
+  ASSERT_TRUE(out.saved()) << out.error.toStdString();
+  ASSERT_TRUE(atCommit.has_value());
+  EXPECT_EQ(atCommit->state, cm::CardMoneyState::Saving);
+  EXPECT_EQ(atCommit->savingNo, gtPanChit.PctChtNo);
+  EXPECT_TRUE(cm::ReadCardMoneyFolder().records.isEmpty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, CardMoneySave, ::testing::ValuesIn(chittest::kAllSetups),

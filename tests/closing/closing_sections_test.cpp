@@ -291,6 +291,47 @@ TEST_P(ClosingReport_, PrintsOneJobAfterTheLastQuery) {
   EXPECT_EQ(sink.jobs.size(), 1);
 }
 
+// The chits do not say which network took them. After a switch from First Data to KICC the
+// short card section names a First Data code by the chits' own name where KICC gives the code
+// to another company (0007: 국민 there, 신한카드 here) or lists it not at all; a KICC code by
+// KICC's list. 비씨계 counts every BC card chit, of either network.
+TEST_P(ClosingReport_, AfterANetworkSwitchTheShortCardSectionKeepsEachChitsCompany) {
+  Chit("20250115", 6, 15, {"PctCard=10000", "PctCdComNo='0007'", "PctCdComName='국민'"});
+  Chit("20250115", 7, 15, {"PctCard=4000", "PctCdComNo='0003'", "PctCdComName='삼성'"});
+  Chit("20250115", 8, 15, {"PctCard=3000", "PctCdComNo='0026'", "PctCdComName='시험매입사'"});
+  const struct {
+    int16_t van;
+    const char *rows;
+    const char *bc;
+    const char *others;
+  } cases[] = {
+      {1,
+       "0000||0|1|2000 ; 0001|BC카드|0|1|7000 ; 0001|비씨카드|0|1|5000 ; 0003|삼성|0|1|4000 ; "
+       "0007|국민|0|1|10000 ; 0026|비씨카드|0|1|3000",
+       "비씨계: 3건 15,000", "국민외: 3건 16,000"},
+      {4,
+       "0000||0|1|2000 ; 0001|비씨|0|2|12000 ; 0003|삼성|0|1|4000 ; 0007|국민|0|1|10000 ; "
+       "0026|시험매입사|0|1|3000",
+       "비씨계: 2건 12,000", "국민외: 4건 19,000"},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.van);
+    giSetVan = c.van;
+    EXPECT_EQ(Rows(ReadClosingReport(ReportKind::Standard, {}, ctx_), SectionKind::Card),
+              QString::fromUtf8(c.rows));
+    Sink sink;
+    PrintTerminate({}, ctx_);
+    ASSERT_EQ(sink.jobs.size(), 1);
+    const QString text = orv::codepage::Decode(sink.jobs[0]);
+    const QString shortSection = text.section(QStringLiteral("[ 카드판매내역 ]"), 1)
+                                     .section(QStringLiteral("[ 카드판매 상세내역 ]"), 0, 0)
+                                     .simplified();
+    EXPECT_TRUE(shortSection.contains(QString::fromUtf8(c.bc))) << shortSection.toStdString();
+    EXPECT_TRUE(shortSection.contains(QString::fromUtf8(c.others))) << shortSection.toStdString();
+    EXPECT_FALSE(shortSection.contains(QStringLiteral("신한"))) << shortSection.toStdString();
+  }
+}
+
 TEST_P(ClosingReport_, AFailureShowsItsBoxAndSendsNothing) {
   struct Case {
     bool dropTable;

@@ -198,13 +198,14 @@ TEST_F(WebPagesTest, FailedOpenShowsTheBoxAndReturnsOne) {
   struct Case {
     QString text;
     int16_t posFlag;
+    bool inWords = false;  // a server not reached says so; the number goes to the log
   };
   const Case cases[] = {
       {QString(), 0},
       {QString(), 1},
       {"server=;driver={Nothing};database=x", 1},
       {"server=" + orvtest::ClosedPortUrl().mid(7).replace(":", ",") + ";driver={PostgreSQL};uid=u;pwd=;database=x",
-       0},
+       0, true},
       {"server=;driver={SQLite};database=" + dir_->filePath("no/such/folder/x.db"), 1},
   };
   const QString other = orvtest::NewSqliteDatabase(dir_->path(), "other.db");
@@ -220,6 +221,10 @@ TEST_F(WebPagesTest, FailedOpenShowsTheBoxAndReturnsOne) {
     const auto &box = script.Log()[0];
     EXPECT_EQ(box.title, "DB연결실패");
     EXPECT_EQ(box.icon, orv::dialogs::Icon::Critical);
+    if (c.inWords) {
+      EXPECT_EQ(box.text, "데이터베이스를 열지 못했습니다: 데이터베이스 서버에 연결할 수 없습니다.");
+      continue;
+    }
     EXPECT_TRUE(box.text.startsWith("오류번호 : ")) << box.text.toStdString();
     EXPECT_TRUE(box.text.contains("\r\n오류내용 : ")) << box.text.toStdString();
   }

@@ -82,7 +82,7 @@ TEST_F(BusyPosDatabase, ACodeEnteredWhileThePosDatabaseIsHeldIsRefusedInWords) {
     Enter("8801094013007");
     ASSERT_EQ(s.Texts().size(), 1) << s.Texts().join(" | ").toStdString();
     EXPECT_EQ(s.Texts()[0], QStringLiteral(
-                                "데이타베이스가 사용중이라 상품을 추가하지 못했습니다. 잠시 후 다시 하세요."));
+                                "상품을 추가하지 못했습니다: 다른 작업이 데이터베이스를 쓰고 있습니다. 잠시 후 다시 하세요."));
   }
   EXPECT_EQ(Lines(), 1);
   EXPECT_EQ(Total(), one);
@@ -108,6 +108,129 @@ TEST_F(BusyPosDatabase, ACodeEnteredWhileThePosDatabaseIsHeldIsRefusedInWords) {
   });
   QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
   EXPECT_EQ(giCashSaved, 1) << s.Texts().join(" | ").toStdString();
+}
+
+// F10 takes off the line above the code cell; the total follows the grid down to an empty
+// sale.
+TEST_F(BusyPosDatabase, F10TakesTheLinesOffAndTheTotalFollowsTheGrid) {
+  for (const bool offline : {true, false}) {
+    SCOPED_TRACE(offline ? "offline" : "online");
+    Login(offline);
+    ShowAtTheCodeCell();
+    Enter("8801043014809");
+    const orv::Currency first = Total();
+    Enter("8801094013007");
+    ASSERT_EQ(Lines(), 2);
+    ASSERT_GT(Total(), first);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F10);
+    QApplication::processEvents();
+    EXPECT_EQ(Lines(), 1);
+    EXPECT_EQ(Total(), first);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F10);
+    QApplication::processEvents();
+    EXPECT_EQ(Lines(), 0);
+    EXPECT_EQ(Total(), orv::Currency());
+    EXPECT_EQ(main_->lblHabGum->text(), "0");
+    EXPECT_EQ(main_->Label7->text(), QStringLiteral("합계"));
+    Crash();
+  }
+}
+
+// Another program holding both databases, main and POS, for itself (the switch to offline
+// included): the payment screen, 7777 and the switch each stop in one titled box in words,
+// never the bare error number, and the sale stays on the screen.
+class LockedDatabases : public SaleScreenTest {
+ protected:
+  void TearDown() override {
+    Release();
+    SaleScreenTest::TearDown();
+  }
+  void Hold(orv::db::Connection &c) {
+    const QString file = QDir(dir_->path()).filePath(orv::db::ParseConnectionText(c.Text()).database);
+    sqlite3 *other = nullptr;
+    ASSERT_EQ(sqlite3_open(QFile::encodeName(file).constData(), &other), SQLITE_OK);
+    others_ << other;
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+  }
+  void Release() {
+    for (sqlite3 *o : others_) {
+      sqlite3_exec(o, "ROLLBACK", nullptr, nullptr, nullptr);
+      sqlite3_close(o);
+    }
+    others_.clear();
+  }
+  // Typed into the code cell and Enter, to whatever has the keys in the sale screen.
+  void Enter(const QString &code) {
+    for (QChar ch : code) Press(main_, Qt::Key(ch.toLatin1()));
+    Press(main_, Qt::Key_Return);
+  }
+  QList<sqlite3 *> others_;
+};
+
+TEST_F(LockedDatabases, ThePaymentScreenAnd7777SwitchOfflineWithABoxInWords) {
+  const struct {
+    const char *name;
+    bool sale;       // a line rung before the databases are held
+    QString code;    // typed into the empty code cell before Enter
+    const char *form;
+  } cases[] = {
+      {"the payment screen", true, {}, "frmCash"},
+      {"7777", false, "7777", "frmMoneyChk"},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.name);
+    Login(false);
+    ASSERT_EQ(giOnLine, 1);
+    giSetLog = 1;
+    ShowAtTheCodeCell();
+    goDbPos.Execute("PRAGMA busy_timeout = 300");
+    goDbMain.Execute("PRAGMA busy_timeout = 300");
+    if (c.sale) Enter("8801043014809");
+    ASSERT_NO_FATAL_FAILURE(Hold(goDbMain));
+    ASSERT_NO_FATAL_FAILURE(Hold(goDbPos));
+    bool opened = false;
+    {
+      dialogs::Script s;
+      s.OnForm(c.form, [&](QWidget &w) {
+        opened = true;
+        static_cast<QDialog &>(w).reject();
+      });
+      Enter(c.code);
+      QStringList boxes;
+      for (const auto &b : s.Log())
+        if (b.kind == dialogs::Kind::MessageBox) boxes << b.title + ": " + b.text;
+      EXPECT_EQ(boxes, (QStringList{
+                           QStringLiteral("통신오류: 오프라인으로 전환합니다 !"),
+                           QStringLiteral("오프라인 전환: 오프라인으로 전환했습니다.\r\n이번 달 판매 표를 "
+                                          "준비하지 못했습니다: 다른 작업이 데이터베이스를 쓰고 있습니다. "
+                                          "잠시 후 다시 하세요.")}));
+    }
+    EXPECT_TRUE(opened) << "the work goes on offline";
+    EXPECT_EQ(giOnLine, 2);
+    EXPECT_TRUE(LogText().contains("오프라인 전환: 오류번호 : 5 오류내용 : database is locked"));
+    Release();
+    Crash();
+  }
+}
+
+// A key whose work meets a database held by another program says so in words, under a
+// title; the sale stays as it was.
+TEST_F(LockedDatabases, AKeyThatMeetsAHeldDatabaseSaysSoInWords) {
+  Login(true);
+  ShowAtTheCodeCell();
+  giSetLog = 1;
+  goDbPos.Execute("PRAGMA busy_timeout = 300");
+  Enter("8801043014809");
+  const QString total = main_->lblHabGum->text();
+  ASSERT_NO_FATAL_FAILURE(Hold(goDbPos));
+  dialogs::Script s;
+  main_->vaSpread1->setFocus();
+  Press(main_, Qt::Key_F10);  // the line's event row cannot be written
+  ASSERT_EQ(s.Log().size(), 1) << s.Texts().join(" | ").toStdString();
+  EXPECT_EQ(s.Log()[0].title, QStringLiteral("판매 입력"));
+  EXPECT_EQ(s.Log()[0].text, QStringLiteral("입력을 처리하지 못했습니다: 다른 작업이 데이터베이스를 쓰고 "
+                                            "있습니다. 잠시 후 다시 하세요."));
+  EXPECT_EQ(main_->lblHabGum->text(), total);
 }
 
 }  // namespace

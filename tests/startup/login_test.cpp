@@ -28,6 +28,7 @@
 #include "startup/frmDBSet.h"
 #include "startup/frmLog.h"
 #include "startup/instance_guard.h"
+#include "fake_web_server.h"
 #include "login_fixture.h"
 #include "test_support.h"
 
@@ -130,16 +131,66 @@ TEST_F(LoginTest, OfflineLoginUsesThePosDatabaseAlone) {
   }
 }
 
-TEST_F(LoginTest, MissingMainDatabaseEndsTheProgramWithTheConnectionBox) {
+// Online, a main database that cannot be opened (a file gone, a PostgreSQL server refusing
+// the connection) is said in words under "DB연결실패"; the login stays open, and F2 and Enter
+// log in offline on the POS database.
+TEST_F(LoginTest, AMainDatabaseThatCannotBeOpenedLeavesTheLoginForOffline) {
   MakeDemo();
+  LoadPosSettings();
+  const struct {
+    const char *name;
+    QString mainDb;
+    const char *text;
+  } cases[] = {
+      {"file gone", QString(), "메인 데이터베이스를 열지 못했습니다: 데이터베이스를 읽을 수 없습니다."},
+      {"server refusing",
+       "server=" + orvtest::ClosedPortUrl().mid(7).replace(":", ",") +
+           ";driver={PostgreSQL};uid=postgres;pwd=;database=postgres",
+       "메인 데이터베이스를 열지 못했습니다: 데이터베이스 서버에 연결할 수 없습니다."},
+  };
   QFile::remove(dir_->filePath("main.db"));
-  auto f = Load();
-  Script s;
-  Login(*f, "1", "1234");
-  ASSERT_EQ(s.Log().size(), 1);
-  EXPECT_EQ(s.Log()[0].title, QStringLiteral("DB연결실패"));
-  EXPECT_TRUE(s.Log()[0].text.startsWith(QStringLiteral("오류번호 : ")));
-  EXPECT_TRUE(f->EndRequested());
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.name);
+    state::ResetProgramState();
+    if (!c.mainDb.isEmpty()) {
+      LoadPosSettings();
+      gsSetMainDB = c.mainDb;
+      SavePosSettingsOf({&gsSetMainDB});
+    }
+    auto f = Load();
+    f->show();
+    f->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(f.get()));
+    ASSERT_TRUE(f->optOnline->isChecked());
+    {
+      Script s;
+      f->txtPwd->setFocus();
+      f->txtPwd->setText("1234");
+      QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+      ASSERT_EQ(s.Log().size(), 1);
+      EXPECT_EQ(s.Log()[0].title, QStringLiteral("DB연결실패"));
+      EXPECT_EQ(s.Log()[0].icon, dialogs::Icon::Critical);
+      EXPECT_EQ(s.Log()[0].text, QString::fromUtf8(c.text) + QStringLiteral("\r\n오프라인( F2 )으로 로그인할 수 있습니다."));
+      EXPECT_FALSE(s.Log()[0].text.contains(QStringLiteral("오류번호"))) << s.Log()[0].text.toStdString() << giOnLine;
+    }
+    EXPECT_FALSE(f->EndRequested());
+    EXPECT_EQ(f->TakeMainWindow(), nullptr);
+    EXPECT_TRUE(f->isVisible());
+    {
+      Script s;
+      s.ExpectAllUsed(false);
+      QTest::keyClick(QApplication::focusWidget(), Qt::Key_F2);
+      EXPECT_TRUE(f->optOffline->isChecked());
+      QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    }
+    mainWindow_ = f->TakeMainWindow();
+    ASSERT_NE(mainWindow_, nullptr);
+    EXPECT_EQ(giOnLine, 2);
+    EXPECT_TRUE(goDbMain.SharesSessionWith(goDbPos));
+    delete mainWindow_;
+    mainWindow_ = nullptr;
+    instance::ReleaseSingleInstance();
+  }
 }
 
 TEST_F(LoginTest, SingleTableModeAsksForTheSettingsPassword) {

@@ -82,7 +82,7 @@ TEST_F(CardForms, ViewerListsTheDayOfThisCheckoutInOrder) {
   frmCardCancel f;
   orv::Grid *g = f.vaSpread1;
   ASSERT_EQ(g->MaxRows(), 3);
-  EXPECT_EQ(g->CellValue(1, 7), "SMT_SendToVCat");
+  EXPECT_EQ(g->CellValue(1, 7), QStringLiteral("카드사에 요청"));  // in words, not the call's name
   EXPECT_EQ(g->CellValue(1, 4), "15000");
   EXPECT_EQ(g->CellValue(2, 1), "123456******3456");  // the request before its reply, masked
   EXPECT_EQ(g->CellValue(3, 1), QStringLiteral("승인응답"));
@@ -96,7 +96,7 @@ TEST_F(CardForms, ViewerListsTheDayOfThisCheckoutInOrder) {
   // Another day lists that day.
   f.dtpDate->setDate(QDate(2024, 3, 16));
   EXPECT_EQ(g->MaxRows(), 1);
-  EXPECT_EQ(g->CellValue(1, 7), "next day");
+  EXPECT_EQ(g->CellValue(1, 7), QStringLiteral("카드사에 요청"));
 }
 
 TEST_F(CardForms, AFailingListingIsToldAndLeavesTheGridEmpty) {

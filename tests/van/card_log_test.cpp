@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QStringList>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -126,6 +127,91 @@ TEST_P(CardLogDb, RowsTheDatabaseDoesNotTakeWaitAndGoInOnceItAnswers) {
   EXPECT_EQ(Data(5), "<none>");
   EXPECT_TRUE(KeptCardLogRows().empty());
   EXPECT_TRUE(WriteKeptCardLogs());
+}
+
+// A kept file that is not a list of whole rows is set aside under a name of its own, as it
+// was, and named; the row kept next starts a new file instead of overwriting it, and no
+// element that is no row goes into the card log, blank or half read.
+TEST_P(CardLogDb, ADamagedKeepIsSetAsideAndNoMalformedRowGoesIn) {
+  orv::clock::SetFixed(QDateTime(QDate(2024, 1, 5), QTime(9, 0, 0)));
+  const QString path = orv::datafolder::Path(kCardLogKeptFile);
+  const QString text = goDbPos.Text();
+  goDbPos.Close();
+  ASSERT_EQ(CardLogRow("a row as written", 1), CardLogWrite::Kept);
+  QFile keep(path);
+  ASSERT_TRUE(keep.open(QIODevice::ReadOnly));
+  const QJsonObject good = QJsonDocument::fromJson(keep.readAll()).array()[0].toObject();
+  keep.close();
+  auto without = [&](const char *key) {
+    QJsonObject o = good;
+    o.remove(key);
+    return o;
+  };
+  auto with = [&](const char *key, const QJsonValue &v) {
+    QJsonObject o = good;
+    o[key] = v;
+    return o;
+  };
+  auto list = [&](const QJsonValue &bad) {
+    return QJsonDocument(QJsonArray{good, bad}).toJson(QJsonDocument::Compact);
+  };
+  const struct {
+    const char *name;
+    QByteArray bytes;
+  } cases[] = {
+      {"cut short", QJsonDocument(QJsonArray{good}).toJson().chopped(9)},
+      {"garbage", "\x01\x02 not json"},
+      {"an object, no list", QJsonDocument(good).toJson()},
+      {"a number for a row", list(5)},
+      {"an empty object", list(QJsonObject{})},
+      {"no date", list(without("ClgDate"))},
+      {"a date of letters", list(with("ClgDate", "2024O105"))},
+      {"no text", list(without("ClgData"))},
+      {"a kind as text", list(with("ClgGbn", "1"))},
+      {"a kind with a fraction", list(with("ClgGbn", 1.5))},
+      {"a cashier key of letters", list(with("ClgPsnKey", "9x0"))},
+  };
+  auto damaged = [] {
+    QStringList names;
+    for (const QString &f : DamagedCardLogFiles()) names << f;
+    return names;
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.name);
+    for (const QString &f : damaged()) QFile::remove(f);
+    QFile::remove(path);
+    ASSERT_TRUE(keep.open(QIODevice::WriteOnly));
+    keep.write(c.bytes);
+    keep.close();
+    // The database away: the reply's row is kept, in a file of its own.
+    EXPECT_EQ(CardLogRow("next reply", 1), CardLogWrite::Kept);
+    const QStringList aside = damaged();
+    ASSERT_EQ(aside.size(), 1);
+    EXPECT_TRUE(aside[0].startsWith(path + ".damaged-20240105090000")) << aside[0].toStdString();
+    QFile was(aside[0]);
+    ASSERT_TRUE(was.open(QIODevice::ReadOnly));
+    EXPECT_EQ(was.readAll(), c.bytes) << "set aside as it was";
+    const std::vector<CardLogRec> kept = KeptCardLogRows();
+    ASSERT_EQ(kept.size(), 1u);
+    EXPECT_EQ(kept[0].ClgData, "next reply");
+  }
+  // With the database there: the damaged keep goes aside, and nothing of it goes in.
+  goDbPos.Open(text);
+  for (const QString &f : damaged()) QFile::remove(f);
+  ASSERT_TRUE(keep.open(QIODevice::WriteOnly));
+  keep.write(QJsonDocument(QJsonArray{good, QJsonObject{}}).toJson());
+  keep.close();
+  EXPECT_TRUE(WriteKeptCardLogs());
+  EXPECT_EQ(goDbPos.OpenRecordset("Select Count(*) From CardLog").Field(0).toInt(), 0);
+  ASSERT_EQ(damaged().size(), 1);
+  // A later damage of the same second keeps the first one's file.
+  ASSERT_TRUE(keep.open(QIODevice::WriteOnly));
+  keep.write("[");
+  keep.close();
+  EXPECT_EQ(CardLogRow("a request", 0), CardLogWrite::Written);
+  EXPECT_EQ(damaged().size(), 2);
+  EXPECT_EQ(Data(1), "a request");
+  for (const QString &f : damaged()) QFile::remove(f);
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, CardLogDb, ORV_BOTH_ENGINES);

@@ -182,11 +182,16 @@ TEST(CardLogViewer, DecodesEachKindOfLine) {
        {"승인응답", "24.01.31", "77", "", "BC", "0007", "OK"}, false},
       {"FS line under another network", 1, Fs("a|b|c|d"), 0, {"", "", "", "", "", "", ""}, false},
       {"request tag", 1, "KIS_Approval : 00012345", 0,
-       {"", "", "", "12345", "", "", "KIS_Approval"}, true},
+       {"", "", "", "12345", "", "", "카드사에 요청"}, true},
       {"outcome tag", 5, "SMT_SendToVCat_OutRet_Ok", 2,
-       {"", "", "", "", "", "", "SMT_SendToVCat_OutRet_Ok"}, false},
+       {"", "", "", "", "", "", "처리 완료"}, false},
+      {"refused", 1, "WinHttpOpenPOST_OutRet_Err", 2,
+       {"", "", "", "", "", "", "처리 안 됨 (거절 또는 오류)"}, false},
+      {"reply", 10, "KIS_ApprovalKz_OutRet", 1, {"", "", "", "", "", "", "바코드결제 응답 받음"}, false},
+      {"KakaoPay request", 5, "SMT_SendToVCatKAO : 00009000", 0,
+       {"", "", "", "9000", "", "", "카카오페이 카드사에 요청"}, true},
       {"tag without digits", 3, "WinHttpOpenPOST : ", 0,
-       {"", "", "", "", "", "", "WinHttpOpenPOST"}, true},
+       {"", "", "", "", "", "", "카드사에 요청"}, true},
   };
   for (const Case &c : cases) {
     const CardLogCells got = DecodeCardLogRow(c.van, c.data, c.kind);

@@ -1,0 +1,56 @@
+#pragma once
+// A cash receipt the network issued that no money row holds yet, as the till deals with it.
+// The tax service holds it from the moment it is issued, so it is written down then (a record
+// of kind CashReceipt, chit/card_money.h) and stays until a saved row holds it: the payment
+// screen's receipt with the sale's chit (the pair commit removes it), the receipt issued
+// without a sale (code 7777) with its own row. It is never issued twice: the sale saved
+// again books the one it has; a receipt without a sale whose row could not be written is
+// written again by the next 7777, the start and the closing.
+#include <QString>
+#include <optional>
+
+#include "chit/card_money.h"
+#include "core/currency.h"
+
+namespace orv::checkout {
+
+// The payment screen's receipt form issued a receipt (gtPanMoney): written down at once as the
+// sale's.
+void KeepSaleReceipt();
+// The sale's receipt, or null.
+const chit::CardMoneyRec *SaleReceipt();
+// M on the payment screen: true when the sale has its receipt already (kept from a save that
+// failed, or a carried one of the amount due that the cashier takes, No the default), so that
+// no second one is issued.
+bool TakeKeptReceipt(Currency due);
+// The save about to run holds the sale's receipt: gtPanMoney, the chit's receipt mark and the
+// printout's numbers from it, and the pair commit marks it with the chit. Without one the
+// money record is emptied: only the sale's own receipt goes with its chit.
+void HoldSaleReceiptInSave();
+// The line of a failed save's box naming the sale's receipt; empty without one.
+QString SaleReceiptFailureText();
+// The sale is saved: no receipt is the sale's any more.
+void SaleReceiptSaved();
+// The sale is given up: its receipt is carried from now on, named, and its cancellation
+// offered.
+void AbandonSaleReceipt();
+// The sale is about to be put aside (held, a delivery chit): false, said, when it has a
+// receipt.
+bool ReleaseSaleReceipt(const QString &what);
+
+// Code 7777: the form's hook, and after the form the receipt's own row (a failure said in
+// words, the receipt kept).
+void KeepReceiptAlone();
+void BookReceiptAlone();
+// The rows of kept receipts issued without a sale written again; those that fail stay (logged).
+void BookReceiptsAlone();
+
+// Whether the row a save was writing holds the receipt, asked of the working database;
+// nullopt when it cannot answer.
+std::optional<bool> ReceiptLanded(const chit::CardMoneyRec &r);
+
+// Cancels a kept receipt through the receipt form (amount, number and date filled in; the
+// cashier sends it). Cancelled: forgotten. True when cancelled.
+bool CancelKeptReceipt(const chit::CardMoneyRec &kept);
+
+}  // namespace orv::checkout

@@ -1,0 +1,81 @@
+// 8000 on the sale screen lists the day's card log: under 비고 what happened to each request,
+// in the cashier's words, never the agents' call names.
+#include <QFile>
+#include <QTest>
+
+#include "core/pos_settings.h"
+#include "platform/clock.h"
+#include "platform/datafolder.h"
+#include "platform/grid.h"
+#include "sale_screen_fixture.h"
+#include "van/card_log.h"
+#include "van/frmCardCancel.h"
+
+namespace dialogs = orv::dialogs;
+
+namespace {
+
+using CardLogList = saletest::SaleScreenTest;
+
+TEST_F(CardLogList, TheRemarkSaysWhatHappenedInWords) {
+  Login(true);
+  ShowAtTheCodeCell();
+  giSetVan = 1;
+  const QStringList rows[] = {
+      {CardLogRequestText(QStringLiteral("WinHttpOpenPOST"), QStringLiteral("12,000")), "0"},
+      {"WinHttpOpenPOST_OutRet", "1"},
+      {"WinHttpOpenPOST_OutRet_Ok", "2"},
+      {CardLogRequestText(QStringLiteral("WinHttpOpenPOST"), QStringLiteral("3,000")), "0"},
+      {"WinHttpOpenPOST_OutRet", "1"},
+      {"WinHttpOpenPOST_OutRet_Err", "2"},
+  };
+  // One second apart, on the work day: the list is in the order of time.
+  QDateTime at(QDate(giWrkYear, giWrkMonth, giWrkDay), QTime(9, 0, 0));
+  for (const QStringList &r : rows) {
+    orv::clock::SetFixed(at);
+    at = at.addSecs(1);
+    CardLogRow(r[0], int16_t(r[1].toInt()));
+  }
+  QStringList remarks, amounts;
+  dialogs::Script s;
+  s.OnForm("frmCardCancel", [&](QWidget &w) {
+    auto &f = static_cast<frmCardCancel &>(w);
+    for (int r = 1; r <= f.vaSpread1->MaxRows(); ++r) {
+      remarks << f.vaSpread1->CellValue(r, 7);
+      amounts << f.vaSpread1->CellValue(r, 4);
+    }
+    QTest::keyClick(&w, Qt::Key_Escape);
+  });
+  for (QChar ch : QStringLiteral("8000")) QTest::keyClick(QApplication::focusWidget(), ch.toLatin1());
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+  QApplication::processEvents();
+  EXPECT_EQ(remarks, (QStringList{"카드사에 요청", "응답 받음", "처리 완료", "카드사에 요청", "응답 받음",
+                                  "처리 안 됨 (거절 또는 오류)"}));
+  EXPECT_EQ(amounts, (QStringList{"12000", "", "", "3000", "", ""}));
+}
+
+// A kept card-log file found damaged is set aside and named by the start's box with the
+// damaged card money records, at every start until someone takes it away.
+TEST_F(CardLogList, ADamagedKeptLogIsSetAsideAndNamedAtTheStart) {
+  const QString kept = orv::datafolder::Path(kCardLogKeptFile);
+  {
+    QFile f(kept);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("[{\"ClgDate\":\"2024");  // cut short
+  }
+  for (int start = 1; start <= 2; ++start) {
+    SCOPED_TRACE(start);
+    dialogs::Script s;
+    s.ExpectAllUsed(false);
+    ASSERT_NO_FATAL_FAILURE(Login(true, true));
+    QStringList named;
+    for (const QString &t : s.Texts())
+      if (t.contains(QStringLiteral("읽을 수 없는 카드승인 기록 파일"))) named << t;
+    ASSERT_EQ(named.size(), 1) << s.Texts().join(" | ").toStdString();
+    EXPECT_TRUE(named[0].contains(kept + ".damaged-")) << named[0].toStdString();
+    EXPECT_FALSE(QFile::exists(kept));
+    Crash();
+  }
+}
+
+}  // namespace
