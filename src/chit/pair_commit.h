@@ -27,7 +27,7 @@ struct PairOutcome {
   QString error;  // Failed: the saver's or the database's error text
   // Failed by the database after work: the kind of its error (work's own failure is its
   // caller's to know).
-  std::optional<orv::db::ErrorKind> kind;
+  std::optional<orv::db::ErrorKind> kind = std::nullopt;
   // Failed before any commit: the card money's record could not be stamped with the chit.
   bool cardMoneyUnwritten = false;
   bool saved() const { return result == PairResult::Saved || result == PairResult::CopyPending; }

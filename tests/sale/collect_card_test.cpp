@@ -57,7 +57,9 @@ class CollectCardTest : public saletest::CardSaleTest, public ::testing::WithPar
   // script the caller installed answers the boxes of the start.
   void Start(bool offline = false, bool callerScript = false) {
     ASSERT_NO_FATAL_FAILURE(StartSale(offline, callerScript));
-    if (!offline) ASSERT_EQ(goDbMain.engine() == orv::db::Engine::PostgreSQL, GetParam());
+    if (!offline) {
+      ASSERT_EQ(goDbMain.engine() == orv::db::Engine::PostgreSQL, GetParam());
+    }
   }
   static void Click(QWidget *target) {
     QTest::mouseClick(target, Qt::LeftButton);
