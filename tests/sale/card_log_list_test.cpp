@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QTest>
 
+#include "checkout/frmKeptCard.h"
 #include "core/pos_settings.h"
 #include "platform/clock.h"
 #include "platform/datafolder.h"
@@ -67,11 +68,15 @@ TEST_F(CardLogList, ADamagedKeptLogIsSetAsideAndNamedAtTheStart) {
     SCOPED_TRACE(start);
     dialogs::Script s;
     s.ExpectAllUsed(false);
-    ASSERT_NO_FATAL_FAILURE(Login(true, true));
     QStringList named;
-    for (const QString &t : s.Texts())
-      if (t.contains(QStringLiteral("읽을 수 없는 카드승인 기록 파일"))) named << t;
+    s.OnForm("frmKeptCard", [&named](QWidget &w) {
+      auto &f = static_cast<orv::checkout::frmKeptCard &>(w);
+      named << f.Text();
+      f.reject();
+    });
+    ASSERT_NO_FATAL_FAILURE(Login(true, true));
     ASSERT_EQ(named.size(), 1) << s.Texts().join(" | ").toStdString();
+    EXPECT_TRUE(named[0].contains(QStringLiteral("읽을 수 없는 카드승인 기록 파일"))) << named[0].toStdString();
     EXPECT_TRUE(named[0].contains(kept + ".damaged-")) << named[0].toStdString();
     EXPECT_FALSE(QFile::exists(kept));
     Crash();

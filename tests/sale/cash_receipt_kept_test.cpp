@@ -191,9 +191,10 @@ TEST_P(KeptReceiptTest, APaymentScreenReceiptIsBookedByTheRetryNeverIssuedTwice)
   {
     dialogs::Script s;
     PayWithReceipt(s, true);
-    // A main database held on SQLite takes the till offline first (its box).
+    // A main database held on SQLite takes the till offline first (its box, and the box of the
+    // month's tables it could not prepare).
     ASSERT_GE(s.Texts().size(), 1);
-    ASSERT_LE(s.Texts().size(), 2) << s.Texts().join(" | ").toStdString();
+    ASSERT_LE(s.Texts().size(), 3) << s.Texts().join(" | ").toStdString();
     const QString box = s.Texts().last();
     EXPECT_EQ(s.Log().last().title, QStringLiteral("저장실패"));
     for (const QString &part : {BusyWords(), QStringLiteral("판매는 판매 화면에 그대로 있습니다"),
@@ -325,12 +326,13 @@ TEST_P(KeptReceiptTest, KeptReceiptsOutliveAKill) {
   Crash();
   {
     dialogs::Script s;
-    s.No();
+    QStringList named;
+    AnswerKeptForm(s, &named);
     ASSERT_NO_FATAL_FAILURE(Start(true));
-    ASSERT_EQ(s.Texts().size(), 1) << s.Texts().join(" | ").toStdString();
-    EXPECT_TRUE(s.Texts()[0].contains(QStringLiteral("현금영수증 승인번호 : 40000001")))
-        << s.Texts()[0].toStdString();
-    EXPECT_FALSE(s.Texts()[0].contains(QStringLiteral("40000002"))) << "written at the start";
+    EXPECT_TRUE(s.Texts().isEmpty()) << s.Texts().join(" | ").toStdString();
+    ASSERT_EQ(named.size(), 1);
+    EXPECT_TRUE(named[0].contains(QStringLiteral("현금영수증 승인번호 : 40000001"))) << named[0].toStdString();
+    EXPECT_FALSE(named[0].contains(QStringLiteral("40000002"))) << "written at the start";
   }
   EXPECT_EQ(MoneyRows("PmoCmitNo='40000002' And PmoHab=5000 And PmoChtNo=0"), 1);
   ASSERT_EQ(KeptReceipts().size(), 1);
