@@ -4,6 +4,7 @@
 #include <QDir>
 
 #include "checkout/frmKeptCard.h"
+#include "checkout/kept_common.h"
 #include "checkout/kept_receipt.h"
 #include "chit/records.h"
 #include "core/application.h"
@@ -25,16 +26,6 @@ namespace orv::checkout {
 
 namespace {
 
-using chit::CardMoney;
-using chit::CardMoneyKind;
-using chit::CardMoneyRec;
-using chit::CardMoneyState;
-using chit::CardPlace;
-
-// The kind of the daily-log lines of card money that no chit holds.
-constexpr int16_t kCardLogKind = 9;
-const QString kTitle = QStringLiteral("카드승인 확인");
-
 QString Named(const CardMoneyRec &r) { return chit::CardMoneyText(r); }
 
 QString LogText(const CardMoneyRec &r) {
@@ -47,28 +38,21 @@ QString LogText(const CardMoneyRec &r) {
 const QString kKeptSo = QStringLiteral(
     "승인을 받은 화면에서 같은 결제를 다시 하면 이 승인으로 기록하고, 다음 시작과 영업마감 때 "
     "다시 알립니다.");
-const QString kChoice =
-    QStringLiteral("\r\n\r\n예 : 지금 카드승인을 취소합니다.\r\n아니요 : 승인을 보관합니다. ") +
-    kKeptSo;
+// The sale's money: approvals of the sale screen, which have no owner.
+const KeptScope kSale{CardPlace::Sale, {}, true, false};
 
 bool IsApproval(const CardMoneyRec &r) { return r.kind == CardMoneyKind::Approval; }
 // An approval that may pay a sale or be cancelled: neither a save nor a cancellation of it
 // is in doubt.
 bool Settled(const CardMoneyRec &r) { return r.state == CardMoneyState::Kept; }
 
-CardMoneyRec *OfTheSale() {
-  for (CardMoneyRec &r : CardMoney())
-    if (r.ofTheScreen && IsApproval(r) && r.place == CardPlace::Sale &&
-        r.state != CardMoneyState::CancelUnknown)
-      return &r;
-  return nullptr;
-}
+CardMoneyRec *OfTheSale() { return MoneyAtHand(kSale); }
 
 void Rewrite(CardMoneyRec r) {
   const QString error = chit::WriteCardMoney(r);
   if (!error.isEmpty())
     ReportError(QStringLiteral("카드승인 기록을 고쳐 쓰지 못했습니다.\r\n") + Named(r) + "\r\n" + error,
-                kTitle);
+                kCardTitle);
 }
 
 // Whether the chit a save was writing is on the database: the main one online; offline the
@@ -331,6 +315,69 @@ class ReturnLikeState {
 
 }  // namespace
 
+bool KeptScope::Holds(const CardMoneyRec &r) const {
+  return (IsApproval(r) || (refunds && r.kind == CardMoneyKind::Refund)) && r.place == place &&
+         (anyOwner || (!owner.isEmpty() && r.owner == owner));
+}
+
+CardMoneyRec *MoneyAtHand(const KeptScope &scope) {
+  for (CardMoneyRec &r : CardMoney())
+    if (r.ofTheScreen && scope.Holds(r) && r.state != CardMoneyState::CancelUnknown) return &r;
+  return nullptr;
+}
+
+void KeepForTheScreen(const KeptScope &scope, CardMoneyKind kind, const CardRetRec &card,
+                      const QString &wrkDate) {
+  for (CardMoneyRec &r : CardMoney()) {
+    if (scope.Holds(r) && r.kind == kind && chit::SameCardMoney(r.card, card)) {
+      r.ofTheScreen = true;
+      return;
+    }
+  }
+  CardMoneyRec rec;
+  rec.kind = kind;
+  rec.place = scope.place;
+  rec.card = card;
+  rec.barcode = ApprovalBarcode(card);
+  rec.wrkDate = wrkDate;
+  rec.owner = scope.owner;
+  rec.ofTheScreen = true;
+  KeepAnswer(rec);
+}
+
+std::optional<CardMoneyRec> OfferCarried(const KeptScope &scope, CardMoneyKind kind,
+                                         const QString &head, const QString &question,
+                                         std::optional<Currency> upTo) {
+  for (const CardMoneyRec &r : CardMoney()) {
+    if (!scope.Holds(r) || r.kind != kind || r.ofTheScreen || !Settled(r) ||
+        (upTo && r.card.Gum > *upTo))
+      continue;
+    // Taken by mistake, an earlier customer's money would be booked on this screen's work.
+    const QString id = r.id;
+    if (!dialogs::AskYesNoDefaultNo(head + Named(r) + question, kCardTitle, dialogs::kQuestion)) continue;
+    CardMoneyRec *taken = chit::FindCardMoney(id);
+    if (!taken) return std::nullopt;
+    taken->ofTheScreen = true;
+    return *taken;
+  }
+  return std::nullopt;
+}
+
+bool LogLeftUnsaved(const CardMoneyRec &kept, const QString &line) {
+  // The box tells the cashier even when the line cannot be written.
+  TryWriteLog(kCardLogKind, line);
+  return kept.state == CardMoneyState::Kept;
+}
+
+void OfferCancelNow(const CardMoneyRec &kept, const QString &said, const QString &booked) {
+  if (dialogs::AskYesNo(said + Named(kept) +
+                            QStringLiteral("\r\n\r\n예 : 지금 카드승인을 취소합니다.\r\n"
+                                           "아니요 : 승인을 보관합니다. ") +
+                            booked,
+                        kCardTitle, dialogs::kExclamation))
+    CancelKeptApproval(kept);
+}
+
 QString KeepAnswer(KeptApprovalRec rec) {
   rec.id = chit::CardRequestInFlight();  // the answer takes the place of its request
   const QString error = chit::WriteCardMoney(rec);
@@ -339,7 +386,7 @@ QString KeepAnswer(KeptApprovalRec rec) {
                      ? QStringLiteral("카드취소를 파일에 보관하지 못했습니다.\r\n")
                      : QStringLiteral("카드승인을 파일에 보관하지 못했습니다.\r\n")) +
                     Named(rec) + "\r\n" + error,
-                kTitle);
+                kCardTitle);
   return rec.id;
 }
 
@@ -352,22 +399,8 @@ const CardRetRec *SaleApproval() {
 
 void KeepApproval(const CardRetRec &approval, const QString &wrkDate) {
   if (approval.CmitNo.trimmed().isEmpty()) return;
-  for (CardMoneyRec &r : CardMoney())
-    if (r.place == CardPlace::Sale) r.ofTheScreen = false;
-  for (CardMoneyRec &r : CardMoney()) {
-    if (IsApproval(r) && r.place == CardPlace::Sale && chit::SameCardMoney(r.card, approval)) {
-      r.ofTheScreen = true;
-      return;
-    }
-  }
-  CardMoneyRec rec;
-  rec.kind = CardMoneyKind::Approval;
-  rec.place = CardPlace::Sale;
-  rec.card = approval;
-  rec.barcode = ApprovalBarcode(approval);
-  rec.wrkDate = wrkDate;
-  rec.ofTheScreen = true;
-  KeepAnswer(rec);
+  SaleSaved();  // one approval is the sale's: any other is carried
+  KeepForTheScreen(kSale, CardMoneyKind::Approval, approval, wrkDate);
 }
 
 void HoldSaleApprovalInSave() {
@@ -391,22 +424,14 @@ void OfferKeptApproval(Currency total) {
                 QStringLiteral(" 보다 큽니다.\r\n") + Named(kept) +
                 QStringLiteral("\r\n\r\n예 : 지금 카드승인을 취소합니다.\r\n아니요 : 판매를 "
                                "승인금액에 맞추거나 판매를 지우세요."),
-            kTitle, dialogs::kExclamation))
+            kCardTitle, dialogs::kExclamation))
       CancelKeptApproval(kept);
     return;
   }
-  for (CardMoneyRec &k : CardMoney()) {
-    if (!IsApproval(k) || k.place != CardPlace::Sale || !Settled(k) || k.card.Gum > total)
-      continue;
-    // A second Enter must not book an earlier customer's charge onto this sale.
-    if (dialogs::AskYesNoDefaultNo(QStringLiteral("판매전표 없이 보관된 카드승인이 있습니다.\r\n") +
-                                       Named(k) +
-                                       QStringLiteral("\r\n이 판매의 카드 결제로 기록하시겠습니까?"),
-                                   kTitle, dialogs::kQuestion)) {
-      k.ofTheScreen = true;
-      return;
-    }
-  }
+  // A second Enter must not book an earlier customer's charge onto this sale.
+  OfferCarried(kSale, CardMoneyKind::Approval,
+               QStringLiteral("판매전표 없이 보관된 카드승인이 있습니다.\r\n"),
+               QStringLiteral("\r\n이 판매의 카드 결제로 기록하시겠습니까?"), total);
 }
 
 void AbandonKeptApproval() {
@@ -415,13 +440,8 @@ void AbandonKeptApproval() {
   if (!k) return;
   k->ofTheScreen = false;  // carried from now on, whatever the cashier answers
   const CardMoneyRec kept = *k;
-  // The box tells the cashier even when the line cannot be written.
-  TryWriteLog(kCardLogKind, QStringLiteral("판매 취소, 저장 안 된 카드승인: ") + LogText(kept));
-  if (kept.state != CardMoneyState::Kept) return;  // in doubt: told at the start and the closing
-  if (dialogs::AskYesNo(QStringLiteral("카드가 승인되었으나 판매가 저장되지 않았습니다.\r\n") +
-                            Named(kept) + kChoice,
-                        kTitle, dialogs::kExclamation))
-    CancelKeptApproval(kept);
+  if (LogLeftUnsaved(kept, QStringLiteral("판매 취소, 저장 안 된 카드승인: ") + LogText(kept)))
+    OfferCancelNow(kept, QStringLiteral("카드가 승인되었으나 판매가 저장되지 않았습니다.\r\n"), kKeptSo);
 }
 
 bool ReleaseSaleApproval(const QString &what) {
@@ -434,7 +454,7 @@ bool ReleaseSaleApproval(const QString &what) {
               QStringLiteral("\r\n카드가 승인된 판매는 ") + what +
               QStringLiteral(" 수 없습니다: 결제하거나 카드승인을 취소하세요.\r\n\r\n"
                              "지금 카드승인을 취소하시겠습니까?"),
-          kTitle, dialogs::kExclamation))
+          kCardTitle, dialogs::kExclamation))
     return false;
   return CancelKeptApproval(kept);
 }
@@ -479,7 +499,7 @@ bool CancelKeptApproval(const KeptApprovalRec &kept) {
                         (kept.state == CardMoneyState::CancelUnknown
                              ? QStringLiteral("\r\n취소 여부를 알 수 없는 승인으로 보관됩니다.")
                              : QStringLiteral("\r\n승인은 보관됩니다. ") + kKeptSo),
-                    dialogs::kExclamation, kTitle);
+                    dialogs::kExclamation, kCardTitle);
     return false;
   }
   CardRetRec cancel;
@@ -512,14 +532,14 @@ bool CancelKeptApproval(const KeptApprovalRec &kept) {
                         Named(kept) +
                         QStringLiteral("\r\n이 승인은 결제에 쓰지 않습니다. 다시 취소하거나 "
                                        "카드사에 확인하세요. 시작과 영업마감 때 다시 알립니다."),
-                    dialogs::kExclamation, kTitle);
+                    dialogs::kExclamation, kCardTitle);
     return false;
   }
   if (answer == van::CardAnswer::AlreadyCancelled) {
     const QString left = Forget(kept);
     TryWriteLog(kCardLogKind, QStringLiteral("이미 취소된 카드승인: ") + LogText(kept));
     dialogs::MsgBox(QStringLiteral("카드사가 이미 취소된 승인이라고 답했습니다.\r\n") + Named(kept) + left,
-                    left.isEmpty() ? dialogs::kInformation : dialogs::kExclamation, kTitle);
+                    left.isEmpty() ? dialogs::kInformation : dialogs::kExclamation, kCardTitle);
     return true;
   }
   if (cancel.CmitNo.isEmpty()) {
@@ -527,7 +547,7 @@ bool CancelKeptApproval(const KeptApprovalRec &kept) {
     dialogs::MsgBox(QStringLiteral("카드승인이 취소되지 않았습니다.\r\n") + Named(kept) +
                         (doubt ? QStringLiteral("\r\n취소 여부를 알 수 없는 승인으로 보관됩니다.")
                                : QStringLiteral("\r\n승인은 보관됩니다. ") + kKeptSo),
-                    dialogs::kExclamation, kTitle);
+                    dialogs::kExclamation, kCardTitle);
     return false;
   }
   // The network's yes removed it already, unless its file could not go: tried again here.
@@ -537,7 +557,7 @@ bool CancelKeptApproval(const KeptApprovalRec &kept) {
                                 cancel.CmitDate.trimmed());
   dialogs::MsgBox(QStringLiteral("카드승인이 취소되었습니다.\r\n") + Named(kept) +
                       QStringLiteral("\r\n취소승인번호 : ") + cancel.CmitNo.trimmed() + left,
-                  left.isEmpty() ? dialogs::kInformation : dialogs::kExclamation, kTitle);
+                  left.isEmpty() ? dialogs::kInformation : dialogs::kExclamation, kCardTitle);
   return true;
 }
 

@@ -4,6 +4,7 @@
 #include <QHash>
 #include <QLineEdit>
 
+#include "checkout/kept_common.h"
 #include "checkout/sale_commit.h"
 #include "chit/pan_money.h"
 #include "chit/records.h"
@@ -26,16 +27,10 @@ namespace orv::checkout {
 
 namespace {
 
-using chit::CardMoney;
-using chit::CardMoneyKind;
-using chit::CardMoneyRec;
-using chit::CardMoneyState;
-
 // Whose row holds it: the sale's chit or a row of its own (code 7777).
 const QString kOfSale = QStringLiteral("sale");
 const QString kAlone = QStringLiteral("alone");
 const QString kTitle = QStringLiteral("현금영수증");
-constexpr int16_t kLogKind = 9;
 
 QString g_sale;   // the receipt of the sale on the screen
 QString g_alone;  // the receipt the 7777 form just issued
@@ -64,7 +59,7 @@ QString Keep(const QString &owner) {
   rec.wrkDate = gtPanMoney.PmoDate;
   const QString error = chit::WriteCardMoney(rec);
   g_issued[rec.id] = gtPanMoney;
-  TryWriteLog(kLogKind, QStringLiteral("현금영수증 발행: ") + Named(rec));
+  TryWriteLog(kCardLogKind, QStringLiteral("현금영수증 발행: ") + Named(rec));
   if (!error.isEmpty())
     ReportError(QStringLiteral("현금영수증을 파일에 보관하지 못했습니다.\r\n") + Named(rec) + "\r\n" + error,
                 kTitle);
@@ -177,7 +172,7 @@ void AbandonSaleReceipt() {
   g_sale.clear();
   if (!r || r->state != CardMoneyState::Kept) return;
   const CardMoneyRec kept = *r;
-  TryWriteLog(kLogKind, QStringLiteral("판매 취소, 기록 안 된 현금영수증: ") + Named(kept));
+  TryWriteLog(kCardLogKind, QStringLiteral("판매 취소, 기록 안 된 현금영수증: ") + Named(kept));
   if (dialogs::AskYesNo(QStringLiteral("현금영수증이 발행되었으나 판매가 저장되지 않았습니다.\r\n") +
                             Named(kept) +
                             QStringLiteral("\r\n\r\n예 : 지금 현금영수증을 취소합니다.\r\n아니요 : 영수증을 "
@@ -224,7 +219,7 @@ void BookReceiptsAlone() {
       db::LogFailure(QStringLiteral("보관된 현금영수증을 기록하지 못했습니다: ") + Named(r) + " " +
                      failed->Description);
     else
-      TryWriteLog(kLogKind, QStringLiteral("보관된 현금영수증 기록: ") + Named(r));
+      TryWriteLog(kCardLogKind, QStringLiteral("보관된 현금영수증 기록: ") + Named(r));
   }
 }
 
@@ -281,7 +276,7 @@ bool CancelKeptReceipt(const CardMoneyRec &kept) {
                     dialogs::kExclamation, kTitle);
     return false;
   }
-  TryWriteLog(kLogKind, QStringLiteral("기록 안 된 현금영수증 취소: ") + Named(kept) +
+  TryWriteLog(kCardLogKind, QStringLiteral("기록 안 된 현금영수증 취소: ") + Named(kept) +
                             QStringLiteral(" 취소승인번호 ") + cancelNo);
   return true;
 }

@@ -1,6 +1,6 @@
 #include "checkout/kept_refund.h"
 
-#include "checkout/kept_approval.h"
+#include "checkout/kept_common.h"
 #include "core/application.h"
 #include "core/daily_log.h"
 #include "core/text_format.h"
@@ -9,12 +9,6 @@
 namespace orv::checkout {
 
 namespace {
-
-using chit::CardMoneyKind;
-using chit::CardMoneyRec;
-using chit::CardPlace;
-
-constexpr int16_t kCardLogKind = 9;  // the day's log kind of card money no chit holds
 
 Currency Magnitude(Currency c) { return c < Currency() ? Currency::FromRaw(-c.raw()) : c; }
 

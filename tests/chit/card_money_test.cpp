@@ -391,6 +391,21 @@ class CardMoneySave : public chittest::ChitFixture {
     QDir(cm::CardMoneyFolder()).removeRecursively();
     ChitFixture::TearDown();
   }
+  // SaveBoth through the pair commit, its main commit refused.
+  static void SaveRefusedAtMainCommit() {
+    orv::chit::SetPairStepHook([](const char *step) {
+      if (QLatin1String(step) == QLatin1String("main-commit"))
+        throw orv::db::DbError(orv::db::kErrGeneric, "disk full");
+    });
+    {
+      orv::dialogs::Script script;
+      try {
+        orv::chit::PairCommit(SaveBoth);
+      } catch (const orv::db::DbError &) {
+      }
+    }
+    orv::chit::SetPairStepHook({});
+  }
   static QString SaveBoth() {
     QString err = gsPanChitInsert(1, 0);
     if (err.isEmpty()) err = gsPanChitTInsert(1);
@@ -441,16 +456,7 @@ TEST_P(CardMoneySave, TheChitBeingSavedIsOnDiskBeforeTheMainCommitAndTheSaveEnds
 TEST_P(CardMoneySave, AFailedSavePutsTheRecordBackAndAChitOfAnotherNumberNeverEndsIt) {
   const QString id = Kept("A1");
   cm::HoldInNextSave(id);
-  orv::chit::SetPairStepHook([](const char *step) {
-    if (QLatin1String(step) == QLatin1String("main-commit"))
-      throw orv::db::DbError(orv::db::kErrGeneric, "disk full");
-  });
-  orv::dialogs::Script script;
-  try {
-    orv::chit::PairCommit(SaveBoth);
-  } catch (const orv::db::DbError &) {
-  }
-  orv::chit::SetPairStepHook({});
+  SaveRefusedAtMainCommit();
   cm::CardMoneyRead read = cm::ReadCardMoneyFolder();
   ASSERT_EQ(read.records.size(), 1);
   EXPECT_EQ(read.records[0].state, cm::CardMoneyState::Kept);
@@ -533,17 +539,7 @@ TEST_P(CardMoneySave, ACashReceiptHeldByASaleIsStampedAndEndedWithIt) {
   chittest::FillSale(1, "C1");  // a chit of another card approval
 
   cm::HoldInNextSave(r.id);
-  orv::chit::SetPairStepHook([](const char *step) {
-    if (QLatin1String(step) == QLatin1String("main-commit"))
-      throw orv::db::DbError(orv::db::kErrGeneric, "disk full");
-  });
-  {
-    orv::dialogs::Script script;
-    try {
-      orv::chit::PairCommit(SaveBoth);
-    } catch (const orv::db::DbError &) {
-    }
-  }
+  SaveRefusedAtMainCommit();
   ASSERT_EQ(cm::ReadCardMoneyFolder().records.size(), 1);
   EXPECT_EQ(cm::ReadCardMoneyFolder().records[0].state, cm::CardMoneyState::Kept);
 

@@ -1418,18 +1418,7 @@ TEST_F(CardSaleTest, ThreeHundredRecordsFitTheScreenWithTheirButtons) {
 TEST_F(CardSaleTest, AnOfflineStartNamesASaveThatMayHaveLandedAndAnOnlineStartSettlesIt) {
   ASSERT_NO_FATAL_FAILURE(StartSale(false));
   Ring();
-  QMap<QString, QByteArray> atPosCommit;
-  orv::chit::SetPairStepHook([&](const char *step) {
-    if (QLatin1String(step) != QLatin1String("pos-commit")) return;
-    atPosCommit = KeptNow();
-    throw orv::db::DbError(orv::db::kErrGeneric, "the run ends here");
-  });
-  {
-    dialogs::Script s;
-    s.ExpectAllUsed(false);
-    PayByF3(s);
-  }
-  orv::chit::SetPairStepHook({});
+  const QMap<QString, QByteArray> atPosCommit = PayCutAt("pos-commit");
   ASSERT_EQ(atPosCommit.size(), 1);
   ASSERT_TRUE(atPosCommit.first().contains("saving")) << atPosCommit.first().toStdString();
   const QString approval = QStringLiteral("40000001");
@@ -1490,18 +1479,7 @@ TEST_F(CardSaleTest, AnOfflineStartNamesASaveThatMayHaveLandedAndAnOnlineStartSe
 TEST_F(CardSaleTest, AnOfflineSaveCutShortIsSettledByAnOfflineStartAndBookedOnce) {
   ASSERT_NO_FATAL_FAILURE(StartSale(true));
   Ring();
-  QMap<QString, QByteArray> atCommit;
-  orv::chit::SetPairStepHook([&](const char *step) {
-    if (QLatin1String(step) != QLatin1String("pos-commit")) return;
-    atCommit = KeptNow();
-    throw orv::db::DbError(orv::db::kErrGeneric, "the run ends here");
-  });
-  {
-    dialogs::Script s;
-    s.ExpectAllUsed(false);
-    PayByF3(s);
-  }
-  orv::chit::SetPairStepHook({});
+  const QMap<QString, QByteArray> atCommit = PayCutAt("pos-commit");
   ASSERT_EQ(atCommit.size(), 1);
   const QJsonObject stamp = QJsonDocument::fromJson(atCommit.first()).object();
   ASSERT_EQ(stamp["State"].toString(), "saving");
@@ -1564,18 +1542,7 @@ class TwoTillTest : public CardSaleTest, public ::testing::WithParamInterface<bo
 TEST_P(TwoTillTest, OnlyItsOwnTillsChitWithItsMoneyHoldsAStampedApproval) {
   ASSERT_NO_FATAL_FAILURE(StartSale(false));
   Ring();
-  QMap<QString, QByteArray> atCommit;
-  orv::chit::SetPairStepHook([&](const char *step) {
-    if (QLatin1String(step) != QLatin1String("main-commit")) return;
-    atCommit = KeptNow();
-    throw orv::db::DbError(orv::db::kErrGeneric, "the run ends here");
-  });
-  {
-    dialogs::Script s;
-    s.ExpectAllUsed(false);
-    PayByF3(s);
-  }
-  orv::chit::SetPairStepHook({});
+  const QMap<QString, QByteArray> atCommit = PayCutAt("main-commit");
   ASSERT_EQ(atCommit.size(), 1);
   const QJsonObject stamp = QJsonDocument::fromJson(atCommit.first()).object();
   ASSERT_EQ(stamp["State"].toString(), "saving");
@@ -1977,18 +1944,8 @@ TEST_P(CardRefundTest, ARefundOutlivesACrashAndIsBookedOnce) {
 // database alone; either way no chit holds the refund, and the next start (offline too) names
 // it as kept, and the return made again books it once without a second cancellation.
 TEST_P(CardRefundTest, ARefundCutShortInItsCommitIsBookedOnceAfterTheNextStart) {
-  QMap<QString, QByteArray> atCommit;
-  {
-    dialogs::Script s;
-    s.ExpectAllUsed(false);
-    orv::chit::SetPairStepHook([&](const char *step) {
-      if (QLatin1String(step) != QLatin1String("main-commit")) return;
-      atCommit = KeptNow();
-      throw orv::db::DbError(orv::db::kErrGeneric, "the run ends here");
-    });
-    ReturnTheCardChit(s);
-    orv::chit::SetPairStepHook({});
-  }
+  const QMap<QString, QByteArray> atCommit =
+      KeptAtCut("main-commit", [this](dialogs::Script &s) { ReturnTheCardChit(s); });
   ASSERT_EQ(atCommit.size(), 1);
   ASSERT_TRUE(atCommit.first().contains("saving")) << atCommit.first().toStdString();
   ASSERT_EQ(Requests("D4").size(), 1);

@@ -191,6 +191,28 @@ class CardSaleTest : public SaleScreenTest {
       f.write(it.value());
     }
   }
+  // The run ends inside the pair commit at step (the hook throws as a kill would) while road
+  // saves: the kept folder as it stood there, for PutKeptBack after Crash.
+  QMap<QString, QByteArray> KeptAtCut(const char *step,
+                                      const std::function<void(dialogs::Script &)> &road) {
+    QMap<QString, QByteArray> at;
+    orv::chit::SetPairStepHook([&](const char *now) {
+      if (QLatin1String(now) != QLatin1String(step)) return;
+      at = KeptNow();
+      throw orv::db::DbError(orv::db::kErrGeneric, "the run ends here");
+    });
+    {
+      dialogs::Script s;
+      s.ExpectAllUsed(false);
+      road(s);
+    }
+    orv::chit::SetPairStepHook({});
+    return at;
+  }
+  // F3 pays the sale on the screen and the run ends at step.
+  QMap<QString, QByteArray> PayCutAt(const char *step) {
+    return KeptAtCut(step, [this](dialogs::Script &s) { PayByF3(s); });
+  }
   // The closing button; the form before the closing screen answered by s, the screen closed.
   void CloseTheDay(dialogs::Script &s) {
     s.OnForm("frmTerminate", [](QWidget &w) { static_cast<QDialog &>(w).reject(); });

@@ -128,6 +128,14 @@ class CollectCardTest : public saletest::CardSaleTest, public ::testing::WithPar
     return {goDbMain.OpenRecordset("SELECT PctChtNo FROM PanChit" + Month() + cond).RecordCount(),
             goDbPos.OpenRecordset("SELECT PctChtNo FROM PanChitT" + Month() + cond).RecordCount()};
   }
+  // The approval's date as the main database's chit holds it.
+  static QString CmitDate(const QString &approval) {
+    return goDbMain
+        .OpenRecordset("SELECT PctCmitDate FROM PanChit" + Month() +
+                       " WHERE PctCmitNo = " + orv::db::SqlText(approval))
+        .Field("PctCmitDate")
+        .toString();
+  }
   // The collection of partner 1002 booked once with the approval as 20,000 card.
   void ExpectBookedOnce(const QString &approval) {
     EXPECT_EQ(Chits(approval, "PctSss2 = 9 AND PctCard = 20000 AND PctTrsKey = 1002"), std::make_pair(1, 1));
@@ -337,10 +345,7 @@ TEST_P(CollectCardTest, ARefundWhoseSaveFailedIsBookedOnceWithoutASecondCancella
     }
     const QString approval = QString::number(40000000 + Requests("D1").size());
     ASSERT_EQ(Chits(approval), std::make_pair(1, 1));
-    const QString date =
-        goDbMain.OpenRecordset("SELECT PctCmitDate FROM PanChit" + Month() + " WHERE PctCmitNo = '" + approval + "'")
-            .Field("PctCmitDate")
-            .toString();
+    const QString date = CmitDate(approval);
     const int cancels = int(Requests("D4").size());
     QString refund;
     {
@@ -415,11 +420,7 @@ TEST_P(CollectCardTest, F2OnTheCancellationFormSendsTheTypedApproval) {
   }
   const QString approval = "40000001";
   ASSERT_EQ(Chits(approval), std::make_pair(1, 1));
-  const QString date =
-      goDbMain.OpenRecordset("SELECT PctCmitDate FROM PanChit" + Month() + " WHERE PctCmitNo = '" + approval + "'")
-          .Field("PctCmitDate")
-          .toString()
-          .trimmed();
+  const QString date = CmitDate(approval).trimmed();
   ASSERT_TRUE(Requests("D4").isEmpty());
   dialogs::Script s;
   s.OnForm("frmDisCard", [&](QWidget &w) {
@@ -469,10 +470,7 @@ TEST_P(CollectCardTest, ARefundWithoutAnAnswerIsBookedOnceWhenF4IsMadeAgain) {
   }
   const QString approval = "40000001";
   ASSERT_EQ(Chits(approval), std::make_pair(1, 1));
-  const QString date =
-      goDbMain.OpenRecordset("SELECT PctCmitDate FROM PanChit" + Month() + " WHERE PctCmitNo = '" + approval + "'")
-          .Field("PctCmitDate")
-          .toString();
+  const QString date = CmitDate(approval);
   QStringList boxes;
   // "신용카드 취소" typed as the cashier does; months "98" the agent never answers.
   auto cancelIn = [&](dialogs::Script &s, const QString &months) {
@@ -580,18 +578,7 @@ TEST_P(CollectCardTest, AnApprovalNeverLeavesTheCollectionScreen) {
   Press(main_, Qt::Key_Return);  // 900
   {
     dialogs::Script s;
-    s.OnForm("frmCardChk", [](QWidget &w) {
-      auto &card = static_cast<frmCardChk &>(w);
-      card.txtiHalbu->setText("00");
-      card.StartFromMonths();
-    });
-    s.OnForm("frmCash", [](QWidget &w) {
-      QApplication::processEvents();
-      Press(&w, Qt::Key_F3);
-      if (w.isVisible()) static_cast<QDialog &>(w).reject();
-    });
-    s.OnForm("frmPrintOnOff", [](QWidget &w) { static_cast<frmPrintOnOff &>(w).ChoosePrintOff(); });
-    Press(main_, Qt::Key_Return);
+    PayByF3(s);
     EXPECT_TRUE(s.Texts().isEmpty()) << "no offer of the collection's approval: "
                                      << s.Texts().join(" | ").toStdString();
   }
@@ -629,20 +616,9 @@ TEST_P(CollectCardTest, AnApprovalOutlivesARestartAndIsBookedOnceWithTheCashiers
     if (!offline) break;
     // A sale offline is charged for itself; the collection's approval is offered nowhere.
     dialogs::Script sale;
-    sale.OnForm("frmCardChk", [](QWidget &w) {
-      auto &card = static_cast<frmCardChk &>(w);
-      card.txtiHalbu->setText("00");
-      card.StartFromMonths();
-    });
-    sale.OnForm("frmCash", [](QWidget &w) {
-      QApplication::processEvents();
-      Press(&w, Qt::Key_F3);
-      if (w.isVisible()) static_cast<QDialog &>(w).reject();
-    });
-    sale.OnForm("frmPrintOnOff", [](QWidget &w) { static_cast<frmPrintOnOff &>(w).ChoosePrintOff(); });
     Type("8801043014809");
     Press(main_, Qt::Key_Return);
-    Press(main_, Qt::Key_Return);
+    PayByF3(sale);
     EXPECT_TRUE(sale.Texts().isEmpty()) << sale.Texts().join(" | ").toStdString();
     EXPECT_EQ(giCashSaved, 1);
     EXPECT_EQ(Requests("D1").size(), 2);

@@ -1,0 +1,59 @@
+#pragma once
+// What the screens that keep card money no chit holds share (kept_approval.cpp,
+// kept_collect.cpp, kept_receipt.cpp, kept_refund.cpp): the record's names, the day's log
+// kind, the card boxes' title, and the few steps each screen takes the same way with its own
+// place, owner and words. Not for anything outside those files.
+#include <optional>
+
+#include <QString>
+
+#include "checkout/kept_approval.h"
+
+namespace orv::checkout {
+
+using chit::CardMoney;
+using chit::CardMoneyKind;
+using chit::CardMoneyRec;
+using chit::CardMoneyState;
+using chit::CardPlace;
+
+// The kind of the daily-log lines of card money that no chit holds.
+inline constexpr int16_t kCardLogKind = 9;
+inline const QString kCardTitle = QStringLiteral("카드승인 확인");
+
+// The money a screen deals with: of its place and kinds, and its owner's (the sale's records
+// have no owner: any of the place is the sale's).
+struct KeptScope {
+  CardPlace place = CardPlace::Sale;
+  QString owner;
+  bool anyOwner = false;
+  bool refunds = false;  // a refund is the screen's money too
+
+  bool Holds(const CardMoneyRec &r) const;
+};
+
+// The screen's money at hand: taken for it in this run and not a cancellation in doubt.
+CardMoneyRec *MoneyAtHand(const KeptScope &scope);
+
+// A card form gave the screen money of kind: the record of it already kept becomes the
+// screen's, else a new one is written (KeepAnswer) as the screen's.
+void KeepForTheScreen(const KeptScope &scope, CardMoneyKind kind, const CardRetRec &card,
+                      const QString &wrkDate);
+
+// Each carried record of the scope and kind that may pay (Kept, not the screen's, at most
+// upTo when given) is named under head with question after it, No the default; the one the
+// cashier takes becomes the screen's.
+std::optional<CardMoneyRec> OfferCarried(const KeptScope &scope, CardMoneyKind kind,
+                                         const QString &head, const QString &question,
+                                         std::optional<Currency> upTo = std::nullopt);
+
+// The screen leaves its money unsaved: a line in the day's log. True when it may be
+// cancelled now (neither a save nor a cancellation of it is in doubt: those are told at the
+// start and the closing).
+bool LogLeftUnsaved(const CardMoneyRec &kept, const QString &line);
+
+// The approval named under said, and the cashier asked whether to cancel it now; kept, the
+// box says so with booked (how the screen books it later).
+void OfferCancelNow(const CardMoneyRec &kept, const QString &said, const QString &booked);
+
+}  // namespace orv::checkout
