@@ -1492,13 +1492,7 @@ TEST_F(CardSaleTest, AnOfflineSaveCutShortIsSettledByAnOfflineStartAndBookedOnce
   {
     dialogs::Script s;
     QStringList named;
-    s.OnForm("frmKeptCard", [&](QWidget &w) {
-      auto &f = static_cast<orv::checkout::frmKeptCard &>(w);
-      QApplication::setActiveWindow(&f);
-      named << f.Text();
-      EXPECT_TRUE(f.ChooseRecord(approval) && f.cmdCancel->isEnabled()) << "its cancellation offered";
-      Press(&f, Qt::Key_Return);  // kept
-    });
+    ReadKeptFormOffering(s, &named, approval);
     ASSERT_NO_FATAL_FAILURE(StartSale(true, true));
     EXPECT_TRUE(s.Texts().isEmpty()) << s.Texts().join(" | ").toStdString();
     ASSERT_EQ(named.size(), 1);
@@ -1578,13 +1572,7 @@ TEST_P(TwoTillTest, OnlyItsOwnTillsChitWithItsMoneyHoldsAStampedApproval) {
     {
       dialogs::Script s;
       QStringList named;
-      s.OnForm("frmKeptCard", [&](QWidget &w) {
-        auto &f = static_cast<orv::checkout::frmKeptCard &>(w);
-        QApplication::setActiveWindow(&f);
-        named << f.Text();
-        EXPECT_TRUE(f.ChooseRecord(approval) && f.cmdCancel->isEnabled()) << "its cancellation offered";
-        Press(&f, Qt::Key_Return);  // kept
-      });
+      ReadKeptFormOffering(s, &named, approval);
       ASSERT_NO_FATAL_FAILURE(StartSale(false, true));
       EXPECT_TRUE(s.Texts().isEmpty()) << s.Texts().join(" | ").toStdString();
       if (c.holds) {

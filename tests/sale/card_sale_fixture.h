@@ -119,6 +119,16 @@ class CardSaleTest : public SaleScreenTest {
   // The form naming the card money no chit holds (the start, the closing): its text each time
   // it came goes to shown; each record whose line holds a text of cancel is chosen and
   // cancelled with F2, in turn; then Enter closes it, keeping the rest.
+  // The start's form read with the record of `record` offering its cancellation; Enter keeps it.
+  static void ReadKeptFormOffering(dialogs::Script &s, QStringList *named, const QString &record) {
+    s.OnForm("frmKeptCard", [named, record](QWidget &w) {
+      auto &f = static_cast<orv::checkout::frmKeptCard &>(w);
+      QApplication::setActiveWindow(&f);
+      *named << f.Text();
+      EXPECT_TRUE(f.ChooseRecord(record) && f.cmdCancel->isEnabled()) << "its cancellation offered";
+      Press(&f, Qt::Key_Return);  // kept
+    });
+  }
   static void AnswerKeptForm(dialogs::Script &s, QStringList *shown, const QStringList &cancel = {}) {
     s.OnForm("frmKeptCard", [shown, cancel](QWidget &w) {
       auto &f = static_cast<orv::checkout::frmKeptCard &>(w);
