@@ -1,0 +1,533 @@
+#include "checkout/frmCash.h"
+
+#include "core/application.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QFrame>
+#include <QGridLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
+
+#include "checkout/checkout_globals.h"
+#include "checkout/frmPrintOnOff.h"
+#include "checkout/kept_approval.h"
+#include "checkout/kept_receipt.h"
+#include "checkout/kept_refund.h"
+#include "customer/cst_chit.h"
+#include "checkout/money_ops.h"
+#include "checkout/pay_calc.h"
+#include "checkout/pay_out.h"
+#include "checkout/sale_commit.h"
+#include "chit/sale_savers.h"
+#include "chit/etc_chits.h"
+#include "chit/pan_money.h"
+#include "chit/read_back.h"
+#include "chit/records.h"
+#include "chit/saver_state.h"
+#include "core/byte_text.h"
+#include "core/card_ret.h"
+#include "core/connections.h"
+#include "core/dates.h"
+#include "core/globals.h"
+#include "core/helpers.h"
+#include "core/daily_log.h"
+#include "core/options.h"
+#include "core/pos_settings.h"
+#include "core/text_format.h"
+#include "core/values.h"
+#include "display/pole_display.h"
+#include "platform/clock.h"
+#include "platform/colors.h"
+#include "platform/wait_cursor.h"
+#include "platform/widget_colors.h"
+#include "platform/dialogs.h"
+#include "platform/keys.h"
+#include "platform/settings_store.h"
+#include "print/drawer.h"
+#include "print/receipt.h"
+#include "platform/serial_port.h"
+#include "chit/sale_state.h"
+#include "sync/go_offline.h"
+#include "van/frmCardOK.h"
+#include "van/frmDisCard.h"
+#include "van/frmMoneyChk.h"
+#include "van/frmSupyoChk.h"
+#include "van/supyo_query.h"
+#include "van/frmCardChk.h"
+
+using orv::Currency;
+using namespace orv::checkout;
+
+// The payment screen's card road and its save: how card money and a cash receipt get onto a
+// saved chit, and what a save that fails leaves kept.
+
+namespace dlg = orv::dialogs;
+namespace vk = orv::keys;
+
+namespace {
+
+QString Plain(Currency c) { return c.ToPlainText(); }
+
+// A busy flag back to 0 on every way out, an error included.
+struct Released {
+  int16_t &flag;
+  ~Released() { flag = 0; }
+};
+
+}  // namespace
+
+bool frmCash::CardApproved() {
+  return giCardOk == 1 && !gtCardRet.CmitNo.isEmpty() && !gtCardRet.CardNo.isEmpty();
+}
+
+const CardRetRec *frmCash::ApprovalAtHand() const {
+  if (giChtEditMode == 2 || gtPanChit.PctHab <= Currency()) return nullptr;
+  // The sale's approval kept from before pays; one the sale shrank below stays at hand too,
+  // so that every save refuses it by name instead of paying the sale another way.
+  if (const CardRetRec *kept = orv::checkout::SaleApproval()) return kept;
+  return CardApproved() ? &gtCardRet : nullptr;
+}
+
+void frmCash::CardRoad(int16_t kind, CardCall from) {
+  cardHandOff_->stop();  // whoever comes first takes the road; the box's turn is over
+  if (closed_ || giCardFormBusy != 0) return;
+  giCardFormBusy = 1;
+  const Released busy(giCardFormBusy);
+  const bool network = giSetVan != 3;
+  const bool charge = network && !ApprovalAtHand();
+  if (charge) {
+    CardMsgLbl->show();
+    CardMsgLbl->repaint();  // painted now; no key may enter while the card form opens
+  }
+  // Without a card network the box left keeps the focus where the cashier moved it: taking
+  // it back into the card box would keep Enter from ever reaching the save button.
+  if (!MarkKind(kind, from != CardCall::BoxLeft || network)) return;
+  // The limit holds for a sale that the card road would commit at once, too.
+  if (!CheckMisuLimit()) {
+    CardMsgLbl->hide();
+    return;
+  }
+  if (const CardRetRec *approval = ApprovalAtHand()) {
+    const Currency paid = approval->Gum;
+    if (from == CardCall::BoxLeft) {
+      // The card is paid: the box keeps the approved amount, the cashier goes on.
+      if (NumberIn(txtCard->text()) != paid) txtCard->setText(FmtAmt(paid, 0));
+      return;
+    }
+    // The card was charged for this sale already: its approval pays, never a second charge.
+    gtCardRet = CardRetRec(*approval);
+    giCardOk = 1;
+    mcCardGum = paid;
+    txtCard->setText(FmtAmt(mcCardGum, 0));
+    CommitCardSale();
+    return;
+  }
+  if (!network) {
+    CardMsgLbl->hide();
+    return;
+  }
+  // Refused before a card form charges the card for an amount the save would refuse.
+  if (QLineEdit *wrong = RefusedTender()) {
+    CardMsgLbl->hide();
+    if (wrong->isEnabled()) wrong->setFocus(Qt::OtherFocusReason);
+    return;
+  }
+  const PanChitRec &h = gtPanChit;
+  const PanListRec &l = gtPanList;
+  auto cardMinimum = [this] {
+    dlg::MsgBox(QStringLiteral("카드최소금액 오류입니다."), dlg::kInformation,
+                QStringLiteral("카드금액오류"));
+    CloseScreen();
+  };
+  const Currency hundred = Currency::Won(100);
+  if (Abs(h.PctHab) < hundred) return cardMinimum();
+  if (h.PctCard.IsZero()) {
+    if (Abs(h.PctHab - h.PctMoney - h.PctCSobi - h.PctOisang - l.PclJaSangPum -
+            l.PclTaSangPum) < hundred)
+      return cardMinimum();
+  } else if (Abs(h.PctCard) < hundred || ValCurDec(lblReGum->text()) < Currency()) {
+    return cardMinimum();
+  }
+  if (giSetVan == 2) {
+    orv::db::Recordset rs = goDbMain.OpenRecordset(" Select * From ComCode");
+    if (rs.RecordCount() > 0) {
+      const QStringList parts = gsGMDown.split(QChar(28));
+      QString title;
+      if (parts.size() < 2)
+        title = QStringLiteral("가맹점다운로드 확인요망");
+      else if (NzStr(parts[1]) != NzStr(rs.Field("ComSaupNo")))
+        title = QStringLiteral("사업자번호불일치");
+      if (!title.isEmpty()) {
+        dlg::MsgBox(QStringLiteral("카드설정파일에 문제가있습니다."), dlg::kCritical, title);
+        CloseScreen();
+        return;
+      }
+    }
+  }
+  if (giChtEditMode != 2) gtCardRet.Gum = NumberIn(lblHabGum->text()) - NumberIn(lblRGum->text());
+  if (kind == 3) {
+    if (gtCardRet.CmitNo.isEmpty() && h.PctHab > Currency()) {
+      if (!h.PctCard.IsZero()) gtCardRet.Gum = h.PctCard;
+      if (gtCardRet.Gum <= Currency()) {
+        gtCardRet.Gum = {};
+        dlg::Plain(QStringLiteral("카드승인금액(승인시는＋금액요함) 오류입니다 !"));
+        CloseScreen();
+        return;
+      }
+      mcCardGum = gtCardRet.Gum;
+      gtCardRet.CardNo.clear();
+      ShowCardForm("frmCardChk");
+    } else {
+      if (gtCardRet.CmitNo.isEmpty() || h.PctHab >= Currency()) {
+        dlg::Plain(QStringLiteral("합계금액이 잘못되었거나 승인번호가 잘못되었습니다."));
+        CloseScreen();
+        return;
+      }
+      if (gtCardRet.Gum >= Currency()) {
+        gtCardRet.Gum = {};
+        dlg::Plain(QStringLiteral("카드승인금액(취소시는－금액요함) 오류입니다 !"));
+        CloseScreen();
+        return;
+      }
+      mcCardGum = gtCardRet.Gum;
+      const CardRetRec sale = gtCardRet;
+      const QString owner = ReturnOwner();
+      if (const orv::chit::CardMoneyRec *kept = orv::checkout::KeptRefund(owner, sale)) {
+        if (kept->state == orv::chit::CardMoneyState::Saving) {
+          // A save whose outcome is unknown may hold it: neither booked nor asked again.
+          dlg::MsgBox(orv::checkout::RefundInDoubtText(*kept), dlg::kExclamation,
+                      QStringLiteral("카드승인 확인"));
+          CloseScreen();
+          return;
+        }
+        // The card was refunded for this return before, and no chit holds it: no second request.
+        gtCardRet = kept->card;
+        giCardOk = 1;
+        refundId_ = kept->id;
+      } else {
+        gtCardRet.CardNo.clear();
+        ShowCardForm("frmDisCard");
+        // A cancellation of this return that got no answer before is settled by this one's.
+        const QString doubted = orv::checkout::SettleRefundInDoubt(
+            orv::chit::CardPlace::Return, owner, sale, orv::van::LastCardAnswer());
+        if (const orv::chit::CardMoneyRec *refund = orv::chit::FindCardMoney(doubted);
+            refund && !CardApproved()) {
+          gtCardRet = refund->card;
+          giCardOk = 1;
+          refundId_ = refund->id;
+        } else if (CardApproved()) {
+          // Booked under the card company of the sale it cancels, whichever the reply names:
+          // each company's total nets in the closing.
+          gtCardRet.MeipCode = sale.MeipCode;
+          gtCardRet.MeipName = sale.MeipName;
+          // Written when the form had it; a form that did not say so is written now.
+          refundId_ = orv::checkout::KeepRefund(owner, sale, gtCardRet, msWrkDate);
+        }
+      }
+    }
+  } else {
+    mcCardGum = gtCardRet.Gum;
+    gtCardRet.CardNo.clear();
+    ShowCardForm("frmCardOK");
+  }
+  if (closed_) return;
+  if (!CardApproved()) {
+    CloseScreen();
+    return;
+  }
+  // The card is charged: kept on disk before anything is saved, so that no failure or crash
+  // of the save loses it.
+  if (const CardRetRec *approval = ApprovalAtHand())
+    orv::checkout::KeepApproval(*approval, msWrkDate);
+  txtCard->setText(FmtAmt(mcCardGum, 0));
+  CommitCardSale();
+}
+
+void frmCash::ShowCardForm(const char *name) {
+  const QString n = QString::fromLatin1(name);
+  std::unique_ptr<QDialog> form;
+  if (n == "frmCardChk") {
+    auto *f = new frmCardChk(this);
+    f->txtiGum->setText(gtCardRet.Gum.ToPlainText());
+    // Written down before the card form's own boxes can hold the till; the road's call once
+    // the form returns finds it kept.
+    f->onApproved = [this](const CardRetRec &approval) {
+      if (ApprovalAtHand()) orv::checkout::KeepApproval(approval, msWrkDate);
+    };
+    form.reset(f);
+  } else if (n == "frmDisCard") {
+    auto *f = new frmDisCard(this);
+    // Its request names the return and the approval, so that one never answered is this
+    // return's refund in doubt.
+    f->requestFor.place = orv::chit::CardPlace::Return;
+    f->requestFor.owner = ReturnOwner();
+    f->requestFor.cancelsMeip = gtCardRet.MeipCode;
+    f->requestFor.refund = true;
+    // The refund is written down before the form's own boxes can hold the till.
+    f->onCancelled = [this, sale = gtCardRet](const CardRetRec &cancel) {
+      refundId_ = orv::checkout::KeepRefund(ReturnOwner(), sale, cancel, msWrkDate);
+    };
+    form.reset(f);
+  } else {
+    form.reset(new frmCardOK(this));
+  }
+  dlg::ShowModal(*form);
+  giDspCardChk = 0;
+  giDspDisCard = 0;
+  // A manual record left without recording moves the focus only on a single-terminal shop.
+  if (n == "frmCardOK" && giCardOk != 1 && GetRegInt(QStringLiteral("PosMultiCardDanSelt")) != 0)
+    return;
+  CardFormClosed();
+}
+
+void frmCash::CardFormClosed() {
+  if (closed_) return;
+  QLineEdit *to = CardApproved() ? txtCard : txtPayGum;
+  if (to->isEnabled()) to->setFocus(Qt::OtherFocusReason);
+}
+
+void frmCash::CommitCardSale() { SaveCashChit(mcCardGum); }
+
+// ====================================================================== the save
+
+void frmCash::SaveCashChit(Currency cardGum) {
+  if (closed_) return;
+  miOisangPay = 0;
+  orv::WaitCursor hourglass;
+  if (miSaveBusy != 0) return;
+  miSaveBusy = 1;
+  std::optional<QLineEdit *> refused;
+  {
+    const ControlsOff off(this);
+    refused = TrySave(cardGum);
+  }
+  // The controls are back on: the box of the refusal can take the focus.
+  if (refused) RefuseSave(*refused);
+}
+
+std::optional<QLineEdit *> frmCash::TrySave(Currency cardGum) {
+  PanChitRec &h = gtPanChit;
+  PanListRec &l = gtPanList;
+  try {
+    StoreChitMoney();
+    StoreChitSangpum();
+
+    TenderAmounts typed;
+    const QList<QLineEdit *> boxes = TenderBoxes();
+    for (int i = 0; i < kTenderBoxes; ++i) typed.box[size_t(i)] = NumberIn(boxes[i]->text());
+    typed.box[kTndCustJum] = ValCur(txtCustJum->text());
+    const SaveTenders t = FillSaveTenders(h.PctHab, miPayGbn, cardGum, typed.box);
+    h.PctMoney = t.box[kTndCash];
+    h.PctCard = t.box[kTndCard];
+    h.PctCSobi = t.box[kTndCSobi];
+    h.PctOisang = t.box[kTndOisang];
+    l.PclJaSangPum = t.box[kTndJaSangPum];
+    l.PclTaSangPum = t.box[kTndTaSangPum];
+    Currency custMoney = t.custMoney;
+    if (t.filled) {
+      boxes[t.filledBox]->setText(Plain(t.shown));
+      SetCaption(lblRGum, Plain(h.PctHab));
+      SetCaption(lblReGum, "0");
+    }
+
+    // The customer as stored now.
+    const Currency key = gtCstCode.CcdKey;
+    ClearCstRecord();
+    ReadCstRecordByKey(key);
+
+    SetCaption(lblUseCustGum, "");
+    SetCaption(lblUseCustJum, "");
+    const bool optionsSet = giOnLine == 1 && miBnsMnySel != 0 && !mcBnsJumsu.IsZero() &&
+                            !mcBnsGum.IsZero() && !mcBnsMoney.IsZero();
+    if (optionsSet) {
+      auto usable = [this](Currency have, Currency per) {
+        return FloorMulDiv(have, Currency::Won(1), per) * mcBnsMoney;
+      };
+      if (!gtCstCode.CcdZerdo.IsZero())
+        SetCaption(lblUseCustGum, FmtAmt(usable(gtCstCode.CcdZerdo, mcBnsGum), 0));
+      if (!gtCstCode.CcdJumsu.IsZero())
+        SetCaption(lblUseCustJum, FmtAmt(usable(gtCstCode.CcdJumsu, mcBnsJumsu), 0));
+    }
+    mcUseCustGum = NumberIn(lblUseCustGum->text());
+    mcUseCustJum = NumberIn(lblUseCustJum->text());
+    if (optionsSet) {
+      custMoney = NumberIn(txtCustJum->text());
+    } else if (miBnsMnySel == 0) {
+      custMoney = {};
+      txtCustJum->clear();
+    }
+
+    // The customer money, whichever way it got into the sale.
+    if (optionsSet && NumberIn(txtDisCoinPoint->text()).IsZero() && !custMoney.IsZero()) {
+      CstMoneyInput in;
+      in.typed = custMoney;
+      in.fromPoints = GetRegInt("PosCstPanPrt") != 0;
+      in.usableGum = mcUseCustGum;
+      in.usableJum = mcUseCustJum;
+      in.due = NumberIn(lblHabGum->text());
+      in.unit = mcBnsMoney;
+      in.total = h.PctHab;
+      const CstMoneyRefusal r = CheckCstMoney(in);
+      if (r != CstMoneyRefusal::None) {
+        dlg::MsgBox(CstMoneyText(r),
+                    r == CstMoneyRefusal::BadInput ? dlg::kInformation : dlg::kOkOnly,
+                    r == CstMoneyRefusal::BadInput ? QStringLiteral("입력오류")
+                                                   : QStringLiteral("[잔액부족]"));
+        return txtCustJum;
+      }
+    }
+
+    // What the boxes hold is what the chit will store.
+    if (QLineEdit *wrong = RefusedTender()) return wrong;
+
+    if (PaidShort(h.PctHab, t, h.PctSss4, custMoney)) {
+      dlg::MsgBox(QStringLiteral("* 받은금액이 판매금액보다 작습니다 !"), dlg::kInformation,
+                  QStringLiteral("다시입력요망!"));
+      return BoxOfKind(miPayGbn);
+    }
+
+    CalcCashRemain();
+    StoreChitMoney();
+    SplitCardShare(int32_t(NzCur(txtNo->text()).RoundToInt()));
+    StoreChitSangpum();
+
+    auto capped = [&](Currency v) {
+      if (h.PctHab >= Currency()) return v > h.PctHab ? h.PctHab : v;
+      return v < h.PctHab ? h.PctHab : v;
+    };
+    if (!l.PclJaSangPum.IsZero()) gcJumsuGum = capped(gcJumsuGum + l.PclJaSangPum);
+    if (!custMoney.IsZero()) gcJumsuGum = capped(gcJumsuGum + custMoney);
+
+    FillGradeRules();
+    miOisangPay = giOisangPick != 0 && glOisangChtNo != 0 ? 1 : 0;
+    mcOisangGum01 = mcOisangGum02 = {};
+    AccrualContext ac;
+    ac.wrkDate = msWrkDate;
+    ac.wrkMonth = giWrkMonth;
+    ac.wrkDay = giWrkDay;
+    ac.now = orv::clock::Now();
+    ac.irt = giOrvSetCstIrt;
+    ac.onLine = giOnLine;
+    ac.cstTsMode = giCstTsMode;
+    ac.oisangPay = miOisangPay;
+    ac.oisangChtNo = glOisangChtNo;
+    ac.bnsMnySel = miBnsMnySel;
+    ac.bnsJumsu = mcBnsJumsu;
+    ac.bnsGum = mcBnsGum;
+    ac.bnsMoney = mcBnsMoney;
+    ac.coinPointAdd = miCoinPointAdd;
+    ac.custMoney = NumberIn(txtCustJum->text());
+    ac.due = NumberIn(lblHabGum->text());
+    ac.changeText = DelChar(lblReGum->text(), ",");
+    ac.cashText = DelChar(txtPayGum->text(), ",");
+    ac.jumsuGum = gcJumsuGum;
+    ac.gdsJumsu = gcGdsJumsu;
+    ac.gradeSelt = giCstPointUpSelt;
+    ac.gradeMulti = giCstPointUpMulti;
+    ac.gradeAdd = giCstPointUpAdd;
+    ac.gradeCnt = giCstPointUpCnt;
+    ac.jumsuRound = mcJumsuRound;
+    ac.readVisit = [](bool onTs, Currency key) -> int32_t {
+      orv::db::Connection &c = onTs ? goDbTs : goDbMain;
+      orv::db::Recordset rs =
+          c.OpenRecordset(" Select CcdSss2 from CstCode Where CcdKey=" + key.ToPlainText() + " ");
+      return rs.RecordCount() > 0 ? int32_t(NzCur(rs.Field(0)).RoundToInt()) : 0;
+    };
+    const PanChitRec keptChit = gtPanChit;
+    const PanGodsRec keptGods = gtPanGods;
+    const PanListRec keptList = gtPanList;
+    const CstCodeRec keptCst = gtCstCode;
+    try {
+      const AccrualOptions opts = ReadAccrualOptions();
+      if (!gtCstCode.CcdKey.IsZero()) {
+        CalcCstJumsu(ac, opts);
+      } else {
+        CalcNoCstJumsu(ac, opts);
+        h.PctChk = int32_t(ac.noCstJumsu.RoundToInt());
+      }
+    } catch (const std::exception &e) {
+      gtPanChit = keptChit;
+      gtPanGods = keptGods;
+      gtPanList = keptList;
+      gtCstCode = keptCst;
+      throw;
+    }
+    mcJumsuRound = ac.jumsuRound;
+    mcOisangGum01 = ac.oisangGum01;
+    mcOisangGum02 = ac.oisangGum02;
+    mcNoCstJumsu = ac.noCstJumsu;
+
+    if (h.PctRGum - h.PctHab != h.PctCGum) {
+      h.PctCGum = h.PctRGum - h.PctHab;
+      SetCaption(lblReGum, Plain(h.PctCGum));
+    }
+
+    CommitRequest req;
+    req.oisangPay = miOisangPay == 1;
+    req.oisangChtNo = glOisangChtNo;
+    req.wrkDate = msWrkDate;
+    req.withCustomer = !gtCstCode.CcdKey.IsZero();
+    req.visit = ac.visit;
+    orv::checkout::HoldSaleApprovalInSave();
+    orv::checkout::HoldSaleReceiptInSave();
+    // The return chit holds the refund (its card number is the cancellation's): the save that
+    // lands it removes the record.
+    if (!refundId_.isEmpty()) orv::chit::HoldInNextSave(refundId_);
+    const CommitResult res = CommitSaleChit(req);
+    if (!res.saved) {
+      FailSave(res.error, res.fault);
+      return std::nullopt;
+    }
+    FinishSale(ac.visit);
+  } catch (const std::exception &e) {
+    // Nothing was written: the sale stays on the sale screen.
+    auto *db = dynamic_cast<const orv::db::DbError *>(&e);
+    const QString text = QStringLiteral("[저장오류:") +
+                         (db ? db->Description : QString::fromUtf8(e.what())) + "]";
+    FailSave(text, db ? FaultOfSave(*db) : SaveFault::Database);
+  }
+  return std::nullopt;
+}
+
+QString frmCash::ReturnOwner() const {
+  return giChtEditMode == 2 ? orv::checkout::RefundOwner(gsOldChtDate, glOldChtNo) : QString();
+}
+
+void frmCash::FailSave(QString error, SaveFault fault) {
+  // A return leaves the sale screen empty: the box says how to make it again.
+  const QString returned =
+      giChtEditMode == 2 ? orv::checkout::ChitAsTyped(gsOldChtDate, glOldChtNo, msWrkDate) : QString();
+  // The cashier reads what failed in words; the error and its statement go to the log.
+  QString shown = SaveFailureText(fault, returned);
+  const orv::chit::CardMoneyRec *refund =
+      refundId_.isEmpty() ? nullptr : orv::chit::FindCardMoney(refundId_);
+  if (refund) {
+    const QString cancel = QStringLiteral("취소승인번호 ") + refund->card.CmitNo.trimmed() + " " +
+                           refund->card.CmitDate.trimmed() + QStringLiteral(" 금액 ") +
+                           FmtAmt(refund->card.Gum, 0);
+    const QString kept =
+        (refund->owner.isEmpty() ? QString() : QStringLiteral("반품 전표 ") + refund->owner + " ") +
+        QStringLiteral("원승인번호 ") + refund->cancelsNo + " " + cancel;
+    TryWriteLog(9, QStringLiteral("반품 저장 실패, 카드취소 보관: ") + kept);
+    shown += QStringLiteral("\r\n") + orv::checkout::RefundNotSavedText(*refund);
+    error += QStringLiteral("  ") + kept;
+  } else if (!gtCardRet.CmitNo.isEmpty()) {
+    const QString approval = QStringLiteral("카드승인번호 : ") + gtCardRet.CmitNo +
+                             QStringLiteral("  승인금액 : ") + FmtAmt(gtCardRet.Gum, 0);
+    shown += QStringLiteral("\r\n") + approval;
+    error += QStringLiteral("  ") + approval;
+  }
+  if (const QString receipt = orv::checkout::SaleReceiptFailureText(); !receipt.isEmpty()) {
+    shown += QStringLiteral("\r\n") + receipt;
+    error += QStringLiteral("  ") + receipt;
+  }
+  giCashSaved = 0;
+  miSaveBusy = 0;
+  CloseScreen();
+  orv::ReportError(error, fault == SaveFault::CreditChitMissing ? QString() : QStringLiteral("저장실패"),
+                   shown);
+}
