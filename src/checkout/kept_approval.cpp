@@ -42,9 +42,6 @@ const QString kKeptSo = QStringLiteral(
 const KeptScope kSale{CardPlace::Sale, {}, true, false};
 
 bool IsApproval(const CardMoneyRec &r) { return r.kind == CardMoneyKind::Approval; }
-// An approval that may pay a sale or be cancelled: neither a save nor a cancellation of it
-// is in doubt.
-bool Settled(const CardMoneyRec &r) { return r.state == CardMoneyState::Kept; }
 
 CardMoneyRec *OfTheSale() { return MoneyAtHand(kSale); }
 
@@ -314,69 +311,6 @@ class ReturnLikeState {
 };
 
 }  // namespace
-
-bool KeptScope::Holds(const CardMoneyRec &r) const {
-  return (IsApproval(r) || (refunds && r.kind == CardMoneyKind::Refund)) && r.place == place &&
-         (anyOwner || (!owner.isEmpty() && r.owner == owner));
-}
-
-CardMoneyRec *MoneyAtHand(const KeptScope &scope) {
-  for (CardMoneyRec &r : CardMoney())
-    if (r.ofTheScreen && scope.Holds(r) && r.state != CardMoneyState::CancelUnknown) return &r;
-  return nullptr;
-}
-
-void KeepForTheScreen(const KeptScope &scope, CardMoneyKind kind, const CardRetRec &card,
-                      const QString &wrkDate) {
-  for (CardMoneyRec &r : CardMoney()) {
-    if (scope.Holds(r) && r.kind == kind && chit::SameCardMoney(r.card, card)) {
-      r.ofTheScreen = true;
-      return;
-    }
-  }
-  CardMoneyRec rec;
-  rec.kind = kind;
-  rec.place = scope.place;
-  rec.card = card;
-  rec.barcode = ApprovalBarcode(card);
-  rec.wrkDate = wrkDate;
-  rec.owner = scope.owner;
-  rec.ofTheScreen = true;
-  KeepAnswer(rec);
-}
-
-std::optional<CardMoneyRec> OfferCarried(const KeptScope &scope, CardMoneyKind kind,
-                                         const QString &head, const QString &question,
-                                         std::optional<Currency> upTo) {
-  for (const CardMoneyRec &r : CardMoney()) {
-    if (!scope.Holds(r) || r.kind != kind || r.ofTheScreen || !Settled(r) ||
-        (upTo && r.card.Gum > *upTo))
-      continue;
-    // Taken by mistake, an earlier customer's money would be booked on this screen's work.
-    const QString id = r.id;
-    if (!dialogs::AskYesNoDefaultNo(head + Named(r) + question, kCardTitle, dialogs::kQuestion)) continue;
-    CardMoneyRec *taken = chit::FindCardMoney(id);
-    if (!taken) return std::nullopt;
-    taken->ofTheScreen = true;
-    return *taken;
-  }
-  return std::nullopt;
-}
-
-bool LogLeftUnsaved(const CardMoneyRec &kept, const QString &line) {
-  // The box tells the cashier even when the line cannot be written.
-  TryWriteLog(kCardLogKind, line);
-  return kept.state == CardMoneyState::Kept;
-}
-
-void OfferCancelNow(const CardMoneyRec &kept, const QString &said, const QString &booked) {
-  if (dialogs::AskYesNo(said + Named(kept) +
-                            QStringLiteral("\r\n\r\n예 : 지금 카드승인을 취소합니다.\r\n"
-                                           "아니요 : 승인을 보관합니다. ") +
-                            booked,
-                        kCardTitle, dialogs::kExclamation))
-    CancelKeptApproval(kept);
-}
 
 QString KeepAnswer(KeptApprovalRec rec) {
   rec.id = chit::CardRequestInFlight();  // the answer takes the place of its request
