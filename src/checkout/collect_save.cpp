@@ -298,26 +298,10 @@ CollectResult SaveCollectChit(const CollectEntry &entry) {
 }
 
 QString CollectFailureText(SaveFault fault) {
-  const QString none = QStringLiteral("\r\n외매회수는 저장되지 않았습니다.");
-  switch (fault) {
-    case SaveFault::OutcomeUnknown:
-      return QStringLiteral("외매회수의 메인 저장 여부를 확인할 수 없습니다: 데이터베이스 서버가 저장 중에 "
-                            "응답하지 않았습니다.\r\n메인 데이타베이스에 연결되면 확인합니다.");
-    case SaveFault::Busy:
-      return QStringLiteral("외매회수를 저장하지 못했습니다: ") + DbFaultWords(db::ErrorKind::Busy) +
-             QStringLiteral(".") + none + QStringLiteral(" 잠시 후 다시 저장하세요.");
-    case SaveFault::Unreachable:
-      return QStringLiteral("외매회수를 저장하지 못했습니다: ") +
-             DbFaultWords(db::ErrorKind::Unreachable) + QStringLiteral(".") + none;
-    case SaveFault::CardMoneyUnwritten:
-      return QStringLiteral("외매회수를 저장하지 못했습니다: 카드 기록 파일을 쓸 수 없습니다.\r\n기록할 폴더 : ") +
-             chit::CardMoneyFolder() + none;
-    case SaveFault::CreditChitMissing:
-    case SaveFault::Database:
-      break;
-  }
-  return QStringLiteral("외매회수를 저장하지 못했습니다: ") + DbFaultWords(db::ErrorKind::Refused) +
-         QStringLiteral(".") + none;
+  return SaveFailureText(
+      fault, {QStringLiteral("외매회수를"), QStringLiteral("\r\n외매회수는 저장되지 않았습니다."), {},
+              QStringLiteral("외매회수의 메인 저장 여부를 확인할 수 없습니다: 데이터베이스 서버가 저장 중에 "
+                             "응답하지 않았습니다.\r\n메인 데이타베이스에 연결되면 확인합니다.")});
 }
 
 }  // namespace orv::checkout

@@ -108,36 +108,51 @@ SaveFault FaultOfSave(orv::db::ErrorKind kind) {
   return SaveFault::Database;
 }
 
-QString SaveFailureText(SaveFault fault, const QString &returnedChit) {
-  const bool back = !returnedChit.isEmpty();
-  // A return leaves the sale screen empty: it is made again from Del.
-  const QString what = back ? QStringLiteral("반품을") : QStringLiteral("판매를");
-  const QString again = QStringLiteral("반품을 다시 하세요: Del, 전표번호 ") + returnedChit +
-                        QStringLiteral(", 거래취소.");
-  const QString kept = back ? QStringLiteral("\r\n판매 화면은 비워졌습니다. ")
-                            : QStringLiteral("\r\n판매는 판매 화면에 그대로 있습니다.");
+QString SaveFailureText(SaveFault fault, const SaveFailureWords &words) {
+  QString reason;
   switch (fault) {
-    case SaveFault::CreditChitMissing:
-      return QStringLiteral("외상전표를 찾을수없습니다.");
     case SaveFault::OutcomeUnknown:
-      return QStringLiteral("메인 저장 여부를 확인할 수 없습니다.") + kept +
-             (back ? QStringLiteral("반품이 저장되었을 수 있습니다.") : QString());
+      return words.unknown;
     case SaveFault::CardMoneyUnwritten:
-      return what + QStringLiteral(" 저장하지 못했습니다: 카드 기록 파일을 쓸 수 없습니다.\r\n기록할 폴더 : ") +
-             orv::chit::CardMoneyFolder() + kept + (back ? again : QString());
+      reason = QStringLiteral("카드 기록 파일을 쓸 수 없습니다.\r\n기록할 폴더 : ") +
+               orv::chit::CardMoneyFolder();
+      break;
     case SaveFault::Busy:
-      return what + QStringLiteral(" 저장하지 못했습니다: ") + DbFaultWords(orv::db::ErrorKind::Busy) +
-             QStringLiteral(".") + kept +
-             (back ? QStringLiteral("잠시 후 ") + again : QStringLiteral(" 잠시 후 다시 저장하세요."));
     case SaveFault::Unreachable:
-      return what + QStringLiteral(" 저장하지 못했습니다: ") +
-             DbFaultWords(orv::db::ErrorKind::Unreachable) + QStringLiteral(".") + kept +
-             (back ? again : QString());
+      reason = DbFaultWords(fault == SaveFault::Busy ? orv::db::ErrorKind::Busy
+                                                     : orv::db::ErrorKind::Unreachable) +
+               QStringLiteral(".");
+      break;
+    case SaveFault::CreditChitMissing:
     case SaveFault::Database:
+      reason = DbFaultWords(orv::db::ErrorKind::Refused) + QStringLiteral(".");
       break;
   }
-  return what + QStringLiteral(" 저장하지 못했습니다: ") + DbFaultWords(orv::db::ErrorKind::Refused) +
-         QStringLiteral(".") + kept + (back ? again : QString());
+  QString after = words.again;
+  // A busy database is worth a second try a little later.
+  if (fault == SaveFault::Busy)
+    after = words.again.isEmpty() ? QStringLiteral(" 잠시 후 다시 저장하세요.")
+                                  : QStringLiteral("잠시 후 ") + words.again;
+  return words.what + QStringLiteral(" 저장하지 못했습니다: ") + reason + words.stays + after;
+}
+
+QString SaveFailureText(SaveFault fault, const QString &returnedChit) {
+  if (fault == SaveFault::CreditChitMissing) return QStringLiteral("외상전표를 찾을수없습니다.");
+  SaveFailureWords words;
+  words.unknown = QStringLiteral("메인 저장 여부를 확인할 수 없습니다.");
+  if (returnedChit.isEmpty()) {
+    words.what = QStringLiteral("판매를");
+    words.stays = QStringLiteral("\r\n판매는 판매 화면에 그대로 있습니다.");
+    words.unknown += words.stays;
+  } else {
+    // A return leaves the sale screen empty: it is made again from Del.
+    words.what = QStringLiteral("반품을");
+    words.stays = QStringLiteral("\r\n판매 화면은 비워졌습니다. ");
+    words.again = QStringLiteral("반품을 다시 하세요: Del, 전표번호 ") + returnedChit +
+                  QStringLiteral(", 거래취소.");
+    words.unknown += words.stays + QStringLiteral("반품이 저장되었을 수 있습니다.");
+  }
+  return SaveFailureText(fault, words);
 }
 
 CommitResult CommitSaleChit(const CommitRequest &req) {

@@ -43,6 +43,17 @@ CommitResult CommitSaleChit(const CommitRequest &req);
 // database that does not answer now counts as not reached whatever the error was.
 SaveFault FaultOfSave(orv::db::ErrorKind kind);
 inline SaveFault FaultOfSave(const orv::db::DbError &e) { return FaultOfSave(e.Kind()); }
+// What a screen's failed-save box says around the reason, in its own words.
+struct SaveFailureWords {
+  QString what;     // the work, as the object of "저장하지 못했습니다"
+  QString stays;    // where the work is now, after the reason
+  QString again;    // how it is made again, after every reason; empty: "save again" when busy
+  QString unknown;  // the whole box when the main commit's outcome cannot be told
+};
+// The box of a save that did not land, from the fault and the screen's words; the credit
+// chit's fault is the sale's own and reads here as the database refusing.
+QString SaveFailureText(SaveFault fault, const SaveFailureWords &words);
+
 // The cashier's box of a save that did not land: what failed, in words, and that the sale
 // stays on the sale screen; of a return (returnedChit, as the cashier types it after Del),
 // that the screen was emptied and how the return is made again. No error number or
