@@ -373,17 +373,9 @@ TEST_P(CardRetryTest, AnApprovalOutlivesACrashAndIsBookedOnce) {
   ASSERT_NE(kept::SaleApproval(), nullptr);
   const CardRetRec taken = *kept::SaleApproval();
   Crash();
-  {
-    dialogs::Script s;
-    QStringList named;
-    AnswerKeptForm(s, &named);
-    ASSERT_NO_FATAL_FAILURE(Start(true));
-    EXPECT_TRUE(s.Texts().isEmpty()) << s.Texts().join(" | ").toStdString();
-    ASSERT_EQ(named.size(), 1);
-    for (const QString &part :
-         {taken.CmitNo, taken.CmitDate, QStringLiteral("900"), QStringLiteral("941012******5678")})
-      EXPECT_TRUE(named[0].contains(part)) << part.toStdString();
-  }
+  ASSERT_NO_FATAL_FAILURE(ReadKeptAtStart(
+      [this] { Start(true); },
+      {taken.CmitNo, taken.CmitDate, QStringLiteral("900"), QStringLiteral("941012******5678")}));
   Ring();
   {
     dialogs::Script s;
@@ -455,14 +447,8 @@ TEST_P(CardRetryTest, AnApprovalIsOnDiskBeforeTheCardFormReturns) {
   EXPECT_TRUE(atTheForm.first().contains(taken.CmitNo.toUtf8()));
   Crash();
   ASSERT_NO_FATAL_FAILURE(PutKeptBack(atTheForm));
-  dialogs::Script s;
-  QStringList named;
-  AnswerKeptForm(s, &named);
-  ASSERT_NO_FATAL_FAILURE(Start(true));
-  EXPECT_TRUE(s.Texts().isEmpty()) << s.Texts().join(" | ").toStdString();
-  ASSERT_EQ(named.size(), 1);
-  for (const QString &part : {taken.CmitNo, QStringLiteral("900"), QStringLiteral("941012******5678")})
-    EXPECT_TRUE(named[0].contains(part)) << part.toStdString();
+  ASSERT_NO_FATAL_FAILURE(ReadKeptAtStart(
+      [this] { Start(true); }, {taken.CmitNo, QStringLiteral("900"), QStringLiteral("941012******5678")}));
   EXPECT_EQ(Chits(QStringLiteral("PctCmitNo='%1'").arg(taken.CmitNo)), 0);
 }
 
@@ -904,17 +890,11 @@ TEST_P(CardDoubtTest, ACancellationWithoutAnAnswerNeverPaysASaleUntilTheNetworkS
 
   // Named before the day is closed, with nothing promising it to a payment; kept.
   {
-    dialogs::Script s;
-    QStringList named;
-    AnswerKeptForm(s, &named);
-    CloseTheDay(s);
-    EXPECT_TRUE(s.Texts().isEmpty()) << s.Texts().join(" | ").toStdString();
-    ASSERT_EQ(named.size(), 1);
-    EXPECT_TRUE(named[0].contains("40000001") &&
-                named[0].contains(QStringLiteral("취소 여부를 알 수 없는 승인")) &&
-                named[0].contains(QStringLiteral("결제에 쓰지 않습니다")))
-        << named[0].toStdString();
-    EXPECT_FALSE(named[0].contains(QStringLiteral("이 승인으로 기록"))) << named[0].toStdString();
+    QString named;
+    ASSERT_NO_FATAL_FAILURE(ReadKeptAtClosing(
+        {"40000001", QStringLiteral("취소 여부를 알 수 없는 승인"), QStringLiteral("결제에 쓰지 않습니다")},
+        &named));
+    EXPECT_FALSE(named.contains(QStringLiteral("이 승인으로 기록"))) << named.toStdString();
   }
   // Named at the next start; its cancellation sent again and refused, it stays in doubt.
   Crash();
@@ -967,18 +947,9 @@ TEST_P(CardDoubtTest, AChargeCutOffByAKillIsNamedAtEveryStartUntilSettled) {
   ASSERT_EQ(Requests("D1").size(), 1);
   ASSERT_EQ(atTheRequest_.size(), 1) << "the request was on disk during the wait";
   ASSERT_NO_FATAL_FAILURE(CrashAtTheRequest());
-  {
-    dialogs::Script s;
-    QStringList named;
-    AnswerKeptForm(s, &named);
-    ASSERT_NO_FATAL_FAILURE(Restart());
-    EXPECT_TRUE(s.Texts().isEmpty()) << s.Texts().join(" | ").toStdString();
-    ASSERT_EQ(named.size(), 1);
-    EXPECT_TRUE(named[0].contains(QStringLiteral("결과를 알 수 없는 카드요청")) &&
-                named[0].contains(QStringLiteral("금액 : 900")) &&
-                named[0].contains(QStringLiteral("요청시각 : ")))
-        << named[0].toStdString();
-  }
+  ASSERT_NO_FATAL_FAILURE(ReadKeptAtStart([this] { Restart(); },
+                                          {QStringLiteral("결과를 알 수 없는 카드요청"),
+                                           QStringLiteral("금액 : 900"), QStringLiteral("요청시각 : ")}));
   ASSERT_EQ(KeptFiles(), 1) << "kept after it was told";
   Crash();
   // Named again; checked with the card company, the cashier settles it with F3.
@@ -1031,27 +1002,10 @@ TEST_P(CardDoubtTest, AChargeWithoutAnAnswerStaysOnTheRecord) {
   ASSERT_EQ(KeptFiles(), 1) << "the request stays";
   EXPECT_TRUE(KeptBytes().contains("\"request\"")) << KeptBytes().toStdString();
   ASSERT_NO_FATAL_FAILURE(KeysBack());
-  {
-    dialogs::Script s;
-    QStringList named;
-    AnswerKeptForm(s, &named);
-    CloseTheDay(s);
-    EXPECT_TRUE(s.Texts().isEmpty()) << s.Texts().join(" | ").toStdString();
-    ASSERT_EQ(named.size(), 1);
-    EXPECT_TRUE(named[0].contains(QStringLiteral("결과를 알 수 없는 카드요청")) &&
-                named[0].contains(QStringLiteral("금액 : 900")))
-        << named[0].toStdString();
-  }
+  ASSERT_NO_FATAL_FAILURE(
+      ReadKeptAtClosing({QStringLiteral("결과를 알 수 없는 카드요청"), QStringLiteral("금액 : 900")}));
   Crash();
-  {
-    dialogs::Script s;
-    QStringList named;
-    AnswerKeptForm(s, &named);
-    ASSERT_NO_FATAL_FAILURE(Restart());
-    EXPECT_TRUE(s.Texts().isEmpty()) << s.Texts().join(" | ").toStdString();
-    ASSERT_EQ(named.size(), 1);
-    EXPECT_TRUE(named[0].contains(QStringLiteral("금액 : 900"))) << named[0].toStdString();
-  }
+  ASSERT_NO_FATAL_FAILURE(ReadKeptAtStart([this] { Restart(); }, {QStringLiteral("금액 : 900")}));
   EXPECT_EQ(KeptFiles(), 1);
 }
 
@@ -1075,17 +1029,8 @@ TEST_P(CardDoubtTest, ACancellationCutOffByAKillLeavesItsApprovalInDoubt) {
   ASSERT_EQ(Requests("D4").size(), 1);
   ASSERT_EQ(atTheRequest_.size(), 2) << "the approval and its cancellation's request";
   ASSERT_NO_FATAL_FAILURE(CrashAtTheRequest());
-  {
-    dialogs::Script s;
-    QStringList named;
-    AnswerKeptForm(s, &named);
-    ASSERT_NO_FATAL_FAILURE(Restart());
-    EXPECT_TRUE(s.Texts().isEmpty()) << s.Texts().join(" | ").toStdString();
-    ASSERT_EQ(named.size(), 1);
-    EXPECT_TRUE(named[0].contains("40000001") &&
-                named[0].contains(QStringLiteral("취소 여부를 알 수 없는 승인")))
-        << named[0].toStdString();
-  }
+  ASSERT_NO_FATAL_FAILURE(ReadKeptAtStart(
+      [this] { Restart(); }, {"40000001", QStringLiteral("취소 여부를 알 수 없는 승인")}));
   Ring();
   {
     dialogs::Script s;
@@ -1122,14 +1067,7 @@ TEST_P(CardDoubtTest, ACancellationCutOffByAKillPutsOnlyItsOwnApprovalInDoubt) {
   of.cancelsMeip = "0200";
   ASSERT_FALSE(orv::chit::BeginCardRequest(true, orv::Currency::Won(-900), {}, "40000001", "240315", of).isEmpty());
   orv::chit::ResetCardMoney();  // killed while the agent held the reply
-  {
-    dialogs::Script s;
-    QStringList named;
-    AnswerKeptForm(s, &named);
-    ASSERT_NO_FATAL_FAILURE(Restart());
-    EXPECT_TRUE(s.Texts().isEmpty()) << s.Texts().join(" | ").toStdString();
-    ASSERT_EQ(named.size(), 1);
-  }
+  ASSERT_NO_FATAL_FAILURE(ReadKeptAtStart([this] { Restart(); }, {}));
   ASSERT_EQ(orv::chit::CardMoney().size(), 3) << "the request folded into its approval";
   const struct {
     QString id;
@@ -1224,16 +1162,7 @@ TEST_P(CardRetryTest, TheClosingAndTheStartNameWhatNoChitHoldsAndOnlyAChosenYesB
     f.write("{\"CmitNo\":");  // cut short
   }
   Crash();
-  {
-    dialogs::Script s;
-    QStringList named;
-    AnswerKeptForm(s, &named);
-    ASSERT_NO_FATAL_FAILURE(Start(true));
-    EXPECT_TRUE(s.Texts().isEmpty()) << s.Texts().join(" | ").toStdString();
-    ASSERT_EQ(named.size(), 1);
-    EXPECT_TRUE(named[0].contains(approval) && named[0].contains("broken.json"))
-        << named[0].toStdString();
-  }
+  ASSERT_NO_FATAL_FAILURE(ReadKeptAtStart([this] { Start(true); }, {approval, "broken.json"}));
   Ring();
   dialogs::Script s;
   s.No();  // the offer of the carried approval: the sale is paid another way
@@ -1490,16 +1419,11 @@ TEST_F(CardSaleTest, AnOfflineSaveCutShortIsSettledByAnOfflineStartAndBookedOnce
   Crash();
   ASSERT_NO_FATAL_FAILURE(PutKeptBack(atCommit));
   {
-    dialogs::Script s;
-    QStringList named;
-    ReadKeptFormOffering(s, &named, approval);
-    ASSERT_NO_FATAL_FAILURE(StartSale(true, true));
-    EXPECT_TRUE(s.Texts().isEmpty()) << s.Texts().join(" | ").toStdString();
-    ASSERT_EQ(named.size(), 1);
-    EXPECT_TRUE(named[0].contains(approval) &&
-                named[0].contains(QStringLiteral("전표가 저장되지 않은")) &&
-                !named[0].contains(QStringLiteral("저장되었을 수 있는")))
-        << named[0].toStdString();
+    QString named;
+    ASSERT_NO_FATAL_FAILURE(ReadKeptAtStart([this] { StartSale(true, true); },
+                                            {approval, QStringLiteral("전표가 저장되지 않은")}, &named,
+                                            approval));
+    EXPECT_FALSE(named.contains(QStringLiteral("저장되었을 수 있는"))) << named.toStdString();
   }
   Ring();
   {
@@ -1591,14 +1515,7 @@ TEST_P(TwoTillTest, OnlyItsOwnTillsChitWithItsMoneyHoldsAStampedApproval) {
   }
   Crash();
   ASSERT_NO_FATAL_FAILURE(PutKeptBack(atCommit));
-  {
-    dialogs::Script s;
-    QStringList named;
-    AnswerKeptForm(s, &named);
-    ASSERT_NO_FATAL_FAILURE(StartSale(false, true));
-    EXPECT_TRUE(s.Texts().isEmpty()) << s.Texts().join(" | ").toStdString();
-    ASSERT_EQ(named.size(), 1);
-  }
+  ASSERT_NO_FATAL_FAILURE(ReadKeptAtStart([this] { StartSale(false, true); }, {}));
   Ring();
   {
     dialogs::Script s;
@@ -1634,12 +1551,7 @@ TEST_P(CardRetryTest, AnEarlierChitWithTheSameNumberNeverHoldsAKeptApproval) {
   r.card.CardNo = "9410123456785678";
   ASSERT_EQ(orv::chit::WriteCardMoney(r), "");
   Crash();
-  dialogs::Script s;
-  QStringList named;
-  AnswerKeptForm(s, &named);
-  ASSERT_NO_FATAL_FAILURE(Start(true));
-  ASSERT_EQ(named.size(), 1);
-  EXPECT_TRUE(named[0].contains(r.card.CmitNo)) << named[0].toStdString();
+  ASSERT_NO_FATAL_FAILURE(ReadKeptAtStart([this] { Start(true); }, {r.card.CmitNo}));
   EXPECT_EQ(KeptFiles(), 1);
 }
 
@@ -1908,18 +1820,9 @@ TEST_P(CardRefundTest, ARefundOutlivesACrashAndIsBookedOnce) {
   ASSERT_EQ(Requests("D4").size(), 1);
   ASSERT_EQ(KeptFiles(), 1);
   Crash();
-  {
-    dialogs::Script s;
-    QStringList named;
-    AnswerKeptForm(s, &named);
-    ASSERT_NO_FATAL_FAILURE(Start(true));
-    EXPECT_TRUE(s.Texts().isEmpty()) << s.Texts().join(" | ").toStdString();
-    ASSERT_EQ(named.size(), 1);
-    for (const QString &part : {QStringLiteral("카드가 취소(환불)되었으나"),
-                                QStringLiteral("[반품] "), cancelNo_,
-                                QStringLiteral("-") + FmtAmt(orv::Currency::Won(amount_), 0)})
-      EXPECT_TRUE(named[0].contains(part)) << part.toStdString() << "\n" << named[0].toStdString();
-  }
+  ASSERT_NO_FATAL_FAILURE(ReadKeptAtStart(
+      [this] { Start(true); }, {QStringLiteral("카드가 취소(환불)되었으나"), QStringLiteral("[반품] "), cancelNo_,
+                                QStringLiteral("-") + FmtAmt(orv::Currency::Won(amount_), 0)}));
   ASSERT_EQ(Refunds().size(), 1);
   ExpectBookedOnce();
   Crash();
@@ -1940,17 +1843,8 @@ TEST_P(CardRefundTest, ARefundCutShortInItsCommitIsBookedOnceAfterTheNextStart) 
   EXPECT_EQ(ReturnChits(), 0);
   Crash();
   ASSERT_NO_FATAL_FAILURE(PutKeptBack(atCommit));
-  {
-    dialogs::Script s;
-    QStringList named;
-    AnswerKeptForm(s, &named);
-    ASSERT_NO_FATAL_FAILURE(Start(true));
-    EXPECT_TRUE(s.Texts().isEmpty()) << s.Texts().join(" | ").toStdString();
-    ASSERT_EQ(named.size(), 1);
-    EXPECT_TRUE(named[0].contains(QStringLiteral("카드가 취소(환불)되었으나")) &&
-                named[0].contains(cancelNo_))
-        << named[0].toStdString();
-  }
+  ASSERT_NO_FATAL_FAILURE(
+      ReadKeptAtStart([this] { Start(true); }, {QStringLiteral("카드가 취소(환불)되었으나"), cancelNo_}));
   ASSERT_EQ(Refunds().size(), 1);
   EXPECT_EQ(Refunds()[0].state, orv::chit::CardMoneyState::Kept);
   ExpectBookedOnce();
@@ -2002,16 +1896,7 @@ TEST_P(CardRefundTest, ARefundWhoseSaveIsInDoubtWaitsForTheNextStart) {
   EXPECT_EQ(ReturnChits(), 0);
 
   Crash();
-  {
-    dialogs::Script s;
-    QStringList named;
-    AnswerKeptForm(s, &named);
-    ASSERT_NO_FATAL_FAILURE(Start(true));
-    EXPECT_TRUE(s.Texts().isEmpty()) << s.Texts().join(" | ").toStdString();
-    ASSERT_EQ(named.size(), 1);
-    EXPECT_TRUE(named[0].contains(QStringLiteral("[반품] ")) && named[0].contains(cancelNo_))
-        << named[0].toStdString();
-  }
+  ASSERT_NO_FATAL_FAILURE(ReadKeptAtStart([this] { Start(true); }, {QStringLiteral("[반품] "), cancelNo_}));
   ASSERT_EQ(Refunds().size(), 1);
   EXPECT_EQ(Refunds()[0].state, orv::chit::CardMoneyState::Kept);
   ExpectBookedOnce();
@@ -2102,13 +1987,9 @@ TEST_P(CardRefundTest, AReturnWhoseCancellationGotNoAnswerIsBookedOnceWhenMadeAg
   EXPECT_EQ(r.card.Gum, orv::Currency::Won(-amount_));
   EXPECT_EQ(KeptFiles(), 1);
   {
-    dialogs::Script s;
-    QStringList named;
-    AnswerKeptForm(s, &named);
-    CloseTheDay(s);
-    EXPECT_TRUE(s.Texts().isEmpty()) << s.Texts().join(" | ").toStdString();
-    ASSERT_EQ(named.size(), 1);
-    ExpectRefundInDoubtNamed(named[0]);
+    QString named;
+    ASSERT_NO_FATAL_FAILURE(ReadKeptAtClosing({}, &named));
+    ExpectRefundInDoubtNamed(named);
   }
   for (int start = 0; start < 2; ++start) {
     Crash();
@@ -2165,13 +2046,9 @@ TEST_P(CardRefundTest, ARefundCutOffByAKillIsNamedWithItsSaleAndBookedWhenMadeAg
   ASSERT_EQ(atTheRequest_.size(), 1) << "the request was on disk during the wait";
   ASSERT_NO_FATAL_FAILURE(CrashAtTheRequest());
   {
-    dialogs::Script s;
-    QStringList named;
-    AnswerKeptForm(s, &named);
-    ASSERT_NO_FATAL_FAILURE(Start(true));
-    EXPECT_TRUE(s.Texts().isEmpty()) << s.Texts().join(" | ").toStdString();
-    ASSERT_EQ(named.size(), 1);
-    ExpectRefundInDoubtNamed(named[0]);
+    QString named;
+    ASSERT_NO_FATAL_FAILURE(ReadKeptAtStart([this] { Start(true); }, {}, &named));
+    ExpectRefundInDoubtNamed(named);
   }
   ASSERT_EQ(RefundsInDoubt().size(), 1);
   EXPECT_EQ(ReturnChits(), 0);

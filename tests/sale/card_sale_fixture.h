@@ -116,9 +116,6 @@ class CardSaleTest : public SaleScreenTest {
     });
     s.OnForm("frmMsgBox", [](QWidget &w) { static_cast<QDialog &>(w).reject(); });
   }
-  // The form naming the card money no chit holds (the start, the closing): its text each time
-  // it came goes to shown; each record whose line holds a text of cancel is chosen and
-  // cancelled with F2, in turn; then Enter closes it, keeping the rest.
   // The start's form read with the record of `record` offering its cancellation; Enter keeps it.
   static void ReadKeptFormOffering(dialogs::Script &s, QStringList *named, const QString &record) {
     s.OnForm("frmKeptCard", [named, record](QWidget &w) {
@@ -129,6 +126,9 @@ class CardSaleTest : public SaleScreenTest {
       Press(&f, Qt::Key_Return);  // kept
     });
   }
+  // The form naming the card money no chit holds (the start, the closing): its text each time
+  // it came goes to shown; each record whose line holds a text of cancel is chosen and
+  // cancelled with F2, in turn; then Enter closes it, keeping the rest.
   static void AnswerKeptForm(dialogs::Script &s, QStringList *shown, const QStringList &cancel = {}) {
     s.OnForm("frmKeptCard", [shown, cancel](QWidget &w) {
       auto &f = static_cast<orv::checkout::frmKeptCard &>(w);
@@ -145,6 +145,33 @@ class CardSaleTest : public SaleScreenTest {
         f.reject();
       }
     });
+  }
+  // A start (start, handing the start's boxes to the caller's script) whose one window is the
+  // form naming the card money no chit holds, shown once and closed with Enter, every record
+  // kept: each of parts is in its text, which goes to named. With offering, that record is
+  // chosen and its cancellation must be offered.
+  void ReadKeptAtStart(const std::function<void()> &start, const QStringList &parts,
+                       QString *named = nullptr, const QString &offering = {}) {
+    ReadKeptWhen([&](dialogs::Script &) { start(); }, parts, named, offering);
+  }
+  // The same form before the closing screen, from the closing button.
+  void ReadKeptAtClosing(const QStringList &parts, QString *named = nullptr) {
+    ReadKeptWhen([this](dialogs::Script &s) { CloseTheDay(s); }, parts, named, {});
+  }
+  void ReadKeptWhen(const std::function<void(dialogs::Script &)> &open, const QStringList &parts,
+                    QString *named, const QString &offering) {
+    dialogs::Script s;
+    QStringList shown;
+    if (offering.isEmpty())
+      AnswerKeptForm(s, &shown);
+    else
+      ReadKeptFormOffering(s, &shown, offering);
+    ASSERT_NO_FATAL_FAILURE(open(s));
+    EXPECT_TRUE(s.Texts().isEmpty()) << s.Texts().join(" | ").toStdString();
+    ASSERT_EQ(shown.size(), 1);
+    for (const QString &part : parts)
+      EXPECT_TRUE(shown[0].contains(part)) << part.toStdString() << "\n" << shown[0].toStdString();
+    if (named) *named = shown[0];
   }
   int Chits(const QString &where = "1=1") {
     const QDate d = orv::clock::Now().date();

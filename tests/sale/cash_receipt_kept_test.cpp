@@ -325,14 +325,10 @@ TEST_P(KeptReceiptTest, KeptReceiptsOutliveAKill) {
   ASSERT_EQ(KeptFiles(), 2);
   Crash();
   {
-    dialogs::Script s;
-    QStringList named;
-    AnswerKeptForm(s, &named);
-    ASSERT_NO_FATAL_FAILURE(Start(true));
-    EXPECT_TRUE(s.Texts().isEmpty()) << s.Texts().join(" | ").toStdString();
-    ASSERT_EQ(named.size(), 1);
-    EXPECT_TRUE(named[0].contains(QStringLiteral("현금영수증 승인번호 : 40000001"))) << named[0].toStdString();
-    EXPECT_FALSE(named[0].contains(QStringLiteral("40000002"))) << "written at the start";
+    QString named;
+    ASSERT_NO_FATAL_FAILURE(
+        ReadKeptAtStart([this] { Start(true); }, {QStringLiteral("현금영수증 승인번호 : 40000001")}, &named));
+    EXPECT_FALSE(named.contains(QStringLiteral("40000002"))) << "written at the start";
   }
   EXPECT_EQ(MoneyRows("PmoCmitNo='40000002' And PmoHab=5000 And PmoChtNo=0"), 1);
   ASSERT_EQ(KeptReceipts().size(), 1);

@@ -510,17 +510,9 @@ TEST_P(CollectCardTest, ARefundWithoutAnAnswerIsBookedOnceWhenF4IsMadeAgain) {
   EXPECT_EQ(Chits(approval, "PctCard = -20000"), std::make_pair(0, 0));
 
   Crash();
-  {
-    dialogs::Script s;
-    QStringList named;
-    AnswerKeptForm(s, &named);
-    ASSERT_NO_FATAL_FAILURE(Start(false, true));
-    EXPECT_TRUE(s.Texts().isEmpty()) << s.Texts().join(" | ").toStdString();
-    ASSERT_EQ(named.size(), 1);
-    for (const QString &part : {QStringLiteral("환불 여부를 알 수 없습니다"), approval,
-                                QStringLiteral("거래처 : 1002"), QStringLiteral("-20,000")})
-      EXPECT_TRUE(named[0].contains(part)) << part.toStdString() << "\n" << named[0].toStdString();
-  }
+  ASSERT_NO_FATAL_FAILURE(ReadKeptAtStart([this] { Start(false, true); },
+                                          {QStringLiteral("환불 여부를 알 수 없습니다"), approval,
+                                           QStringLiteral("거래처 : 1002"), QStringLiteral("-20,000")}));
   ASSERT_EQ(KeptFiles(), 1);
   {
     dialogs::Script s;
@@ -605,14 +597,9 @@ TEST_P(CollectCardTest, AnApprovalOutlivesARestartAndIsBookedOnceWithTheCashiers
   Crash();
   for (const bool offline : {true, false}) {
     SCOPED_TRACE(offline ? "offline" : "online");
-    dialogs::Script s;
-    QStringList named;
-    AnswerKeptForm(s, &named);
-    ASSERT_NO_FATAL_FAILURE(Start(offline, true));
-    EXPECT_TRUE(s.Texts().isEmpty()) << s.Texts().join(" | ").toStdString();
-    ASSERT_EQ(named.size(), 1);
-    for (const QString &part : {QStringLiteral("[외매회수]"), QStringLiteral("40000001"), QStringLiteral("20,000")})
-      EXPECT_TRUE(named[0].contains(part)) << named[0].toStdString();
+    ASSERT_NO_FATAL_FAILURE(ReadKeptAtStart(
+        [&] { Start(offline, true); },
+        {QStringLiteral("[외매회수]"), QStringLiteral("40000001"), QStringLiteral("20,000")}));
     if (!offline) break;
     // A sale offline is charged for itself; the collection's approval is offered nowhere.
     dialogs::Script sale;
@@ -679,14 +666,7 @@ TEST_P(CollectCardTest, ASaveCutFromTheServerSaysSoAndTheNextStartBooksItOnce) {
             0);
 
   Crash();
-  {
-    dialogs::Script s;
-    QStringList named;
-    AnswerKeptForm(s, &named);
-    ASSERT_NO_FATAL_FAILURE(Start(false, true));
-    ASSERT_EQ(named.size(), 1);
-    EXPECT_TRUE(named[0].contains("40000001")) << named[0].toStdString();
-  }
+  ASSERT_NO_FATAL_FAILURE(ReadKeptAtStart([this] { Start(false, true); }, {"40000001"}));
   dialogs::Script s;
   NoCardForm(s);
   s.Yes();
