@@ -377,13 +377,7 @@ TEST_P(CardRetryTest, AnApprovalOutlivesACrashAndIsBookedOnce) {
       [this] { Start(true); },
       {taken.CmitNo, taken.CmitDate, QStringLiteral("900"), QStringLiteral("941012******5678")}));
   Ring();
-  {
-    dialogs::Script s;
-    s.Yes();
-    PayByF3(s);
-    ASSERT_GE(s.Texts().size(), 1);
-    EXPECT_TRUE(s.Texts()[0].contains(taken.CmitNo)) << s.Texts()[0].toStdString();
-  }
+  ASSERT_NO_FATAL_FAILURE(PayWithTheCarried(taken.CmitNo));
   EXPECT_EQ(giCashSaved, 1);
   EXPECT_EQ(Requests("D1").size(), 1) << "no second charge";
   EXPECT_EQ(Chits(QStringLiteral("PctCmitNo='%1' And PctCard=900").arg(taken.CmitNo)), 1);
@@ -1426,13 +1420,7 @@ TEST_F(CardSaleTest, AnOfflineSaveCutShortIsSettledByAnOfflineStartAndBookedOnce
     EXPECT_FALSE(named.contains(QStringLiteral("저장되었을 수 있는"))) << named.toStdString();
   }
   Ring();
-  {
-    dialogs::Script s;
-    s.Yes();
-    PayByF3(s);
-    ASSERT_GE(s.Texts().size(), 1);
-    EXPECT_TRUE(s.Texts()[0].contains(approval)) << s.Texts()[0].toStdString();
-  }
+  ASSERT_NO_FATAL_FAILURE(PayWithTheCarried(approval));
   EXPECT_EQ(giCashSaved, 1);
   EXPECT_EQ(Requests("D1").size(), 1) << "no second charge";
   EXPECT_EQ(Requests("D4").size(), 0);
@@ -1517,13 +1505,7 @@ TEST_P(TwoTillTest, OnlyItsOwnTillsChitWithItsMoneyHoldsAStampedApproval) {
   ASSERT_NO_FATAL_FAILURE(PutKeptBack(atCommit));
   ASSERT_NO_FATAL_FAILURE(ReadKeptAtStart([this] { StartSale(false, true); }, {}));
   Ring();
-  {
-    dialogs::Script s;
-    s.Yes();
-    PayByF3(s);
-    ASSERT_GE(s.Texts().size(), 1);
-    EXPECT_TRUE(s.Texts()[0].contains(approval)) << s.Texts()[0].toStdString();
-  }
+  ASSERT_NO_FATAL_FAILURE(PayWithTheCarried(approval));
   EXPECT_EQ(giCashSaved, 1);
   EXPECT_EQ(Requests("D1").size(), 1) << "no second charge";
   const QString held = QStringLiteral("PctCmitNo='%1'").arg(approval);

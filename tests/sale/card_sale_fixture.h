@@ -94,6 +94,14 @@ class CardSaleTest : public SaleScreenTest {
     s.OnForm("frmPrintOnOff", [](QWidget &w) { static_cast<frmPrintOnOff &>(w).ChoosePrintOff(); });
     Press(main_, Qt::Key_Return);
   }
+  // F3 on the sale rung, the carried approval taken with the cashier's yes: its box comes first.
+  void PayWithTheCarried(const QString &approval) {
+    dialogs::Script s;
+    s.Yes();
+    PayByF3(s);
+    ASSERT_GE(s.Texts().size(), 1);
+    EXPECT_TRUE(s.Texts()[0].contains(approval)) << s.Texts()[0].toStdString();
+  }
   // F3 charges the card; the save fails, by fail or else by the main commit refused.
   void ChargeAndFail(dialogs::Script &s, const std::function<void()> &fail = {}) {
     if (!fail)
