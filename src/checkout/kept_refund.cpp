@@ -73,16 +73,19 @@ QString KeepRefund(const QString &owner, const CardRetRec &sale, CardRetRec canc
 QList<CardMoneyRec> RefundsInDoubt(CardPlace place, const QString &owner, const CardRetRec &sale) {
   QList<CardMoneyRec> out;
   for (const CardMoneyRec &r : chit::CardMoney())
-    if (r.refundRequest && r.place == place && SameOwner(r, owner) && chit::RequestCancels(r, sale))
+    // One stamped by a save that may have booked it waits for the start to settle it.
+    if (r.refundRequest && r.state != chit::CardMoneyState::Saving && r.place == place &&
+        SameOwner(r, owner) && chit::RequestCancels(r, sale))
       out << r;
   return out;
 }
 
 QString SettleRefundInDoubt(CardPlace place, const QString &owner, const CardRetRec &sale,
                             van::CardAnswer answer) {
-  // The request just sent is one of them when it got no answer either.
+  // The request just sent took the place of the doubt: with no answer again it stands for it.
   QList<CardMoneyRec> earlier = RefundsInDoubt(place, owner, sale);
-  earlier.removeIf([](const CardMoneyRec &r) { return r.id == chit::LastCardRequest().id; });
+  if (answer == van::CardAnswer::NoAnswer)
+    earlier.removeIf([](const CardMoneyRec &r) { return r.id == chit::LastCardRequest().id; });
   if (earlier.isEmpty()) return {};
   if (answer == van::CardAnswer::Approved || answer == van::CardAnswer::NoAnswer) {
     // Refunded now, or the request just sent stands for them: one record of the refund.
@@ -119,6 +122,28 @@ QString SettleRefundInDoubt(CardPlace place, const QString &owner, const CardRet
                       QStringLiteral("\r\n이 취소로 기록합니다."),
                   dialogs::kInformation, QStringLiteral("카드승인 확인"));
   return rec.id;
+}
+
+QString SettleRefundSentAgain(CardPlace place, const QString &owner, const CardRetRec *sale) {
+  const van::CardAnswer answer = van::LastCardAnswer();
+  const CardMoneyRec &sent = chit::LastCardRequest();
+  if (answer == van::CardAnswer::NotSent || !sent.refundRequest || sent.place != place) return {};
+  CardRetRec cancelled;
+  if (sale) {
+    cancelled = *sale;
+  } else {
+    // The form empties its boxes on a refusal: the approval is the one its request named.
+    cancelled.CmitNo = sent.cancelsNo;
+    cancelled.CmitDate = sent.cancelsDate;
+    cancelled.Gum = Currency::FromRaw(-Magnitude(sent.card.Gum).raw());
+    cancelled.MeipCode = sent.cancelsMeip;
+  }
+  const QString id = SettleRefundInDoubt(place, sale ? owner : sent.owner, cancelled, answer);
+  const CardMoneyRec *refund = chit::FindCardMoney(id);
+  if (!refund || giCardOk == 1) return {};
+  gtCardRet = refund->card;
+  giCardOk = 1;
+  return refund->id;
 }
 
 QString RefundInDoubtText(const CardMoneyRec &refund) {
