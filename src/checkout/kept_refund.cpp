@@ -34,6 +34,17 @@ const CardMoneyRec *RefundOf(const CardRetRec &card) {
   return nullptr;
 }
 
+// A settled doubt's record that stays on disk would come back at the next start: said, with
+// the file (memory has forgotten it, so this run never books it again).
+void EndDoubt(const CardMoneyRec &r) {
+  const QString error = chit::RemoveCardMoney(r.id);
+  if (error.isEmpty()) return;
+  ReportError(QStringLiteral("정리된 카드취소 요청의 기록 파일을 지우지 못했습니다.\r\n") +
+                  chit::CardMoneyText(r) + "\r\n" + error +
+                  QStringLiteral("\r\n다음 시작 때 보이면 다시 반품하지 마세요."),
+              QStringLiteral("카드승인 확인"));
+}
+
 }  // namespace
 
 QString RefundOwner(const QString &chitDate, int32_t chitNo) {
@@ -89,13 +100,13 @@ QString SettleRefundInDoubt(CardPlace place, const QString &owner, const CardRet
   if (earlier.isEmpty()) return {};
   if (answer == van::CardAnswer::Approved || answer == van::CardAnswer::NoAnswer) {
     // Refunded now, or the request just sent stands for them: one record of the refund.
-    for (const CardMoneyRec &r : earlier) chit::RemoveCardMoney(r.id);
+    for (const CardMoneyRec &r : earlier) EndDoubt(r);
     return {};
   }
   if (answer != van::CardAnswer::AlreadyCancelled) return {};
   // The network cancelled the approval for the request that got no answer: that is the
   // refund, booked under the approval it cancelled, since its own number never came.
-  for (qsizetype i = 1; i < earlier.size(); ++i) chit::RemoveCardMoney(earlier[i].id);
+  for (qsizetype i = 1; i < earlier.size(); ++i) EndDoubt(earlier[i]);
   const CardMoneyRec &doubt = earlier.first();
   CardMoneyRec rec = doubt;
   rec.kind = CardMoneyKind::Refund;
