@@ -212,13 +212,10 @@ void frmCash::CardRoad(int16_t kind, CardCall from) {
         gtCardRet.CardNo.clear();
         ShowCardForm("frmDisCard");
         // A cancellation of this return that got no answer before is settled by this one's.
-        const QString doubted = orv::checkout::SettleRefundInDoubt(
-            orv::chit::CardPlace::Return, owner, sale, orv::van::LastCardAnswer());
-        if (const orv::chit::CardMoneyRec *refund = orv::chit::FindCardMoney(doubted);
-            refund && !CardApproved()) {
-          gtCardRet = refund->card;
-          giCardOk = 1;
-          refundId_ = refund->id;
+        if (const QString doubted =
+                orv::checkout::SettleRefundSentAgain(orv::chit::CardPlace::Return, owner, &sale);
+            !doubted.isEmpty()) {
+          refundId_ = doubted;
         } else if (CardApproved()) {
           // Booked under the card company of the sale it cancels, whichever the reply names:
           // each company's total nets in the closing.

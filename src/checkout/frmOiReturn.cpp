@@ -35,24 +35,6 @@ namespace orv::checkout {
 
 namespace {
 
-// The partner's refund in doubt of the approval typed into the cancellation form, settled by
-// that form's answer: already cancelled, the refund it was becomes the form's result. The
-// approval is read from the request sent, as the form empties its boxes on a refusal.
-void SettleCollectRefund() {
-  const chit::CardMoneyRec &sent = chit::LastCardRequest();
-  if (van::LastCardAnswer() == van::CardAnswer::NotSent || !sent.refundRequest) return;
-  CardRetRec typed;
-  typed.CmitNo = sent.cancelsNo;
-  typed.CmitDate = sent.cancelsDate;
-  typed.Gum = Currency::FromRaw(-sent.card.Gum.raw());
-  const QString id = SettleRefundInDoubt(chit::CardPlace::Collection, sent.owner, typed,
-                                         van::LastCardAnswer());
-  const chit::CardMoneyRec *refund = chit::FindCardMoney(id);
-  if (!refund || giCardOk == 1) return;
-  gtCardRet = refund->card;
-  giCardOk = 1;
-}
-
 // The card forms as the payment screen has them; with giCardCallMode 1 they serve this
 // screen.
 bool ShowCardForm(int fkey) {
@@ -80,7 +62,8 @@ bool ShowCardForm(int fkey) {
     form.reset(new frmCardOK);
   }
   dialogs::ShowModal(*form);
-  if (fkey == 4) SettleCollectRefund();
+  // A refund in doubt of the approval typed is settled by the form's answer.
+  if (fkey == 4) SettleRefundSentAgain(chit::CardPlace::Collection, CollectOwner(gcTcdKey), nullptr);
   return giCardOk == 1;
 }
 

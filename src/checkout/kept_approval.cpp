@@ -84,6 +84,47 @@ std::optional<bool> ChitLanded(const CardMoneyRec &r) {
   return ask(goDbMain, "PanChit" + month);
 }
 
+// The money a record is booked as: a refund in doubt as the refund of the approval it cancels.
+CardMoneyRec AsBooked(CardMoneyRec r) {
+  if (r.kind != CardMoneyKind::Request || !r.refundRequest) return r;
+  const Currency amount = r.card.Gum < Currency() ? r.card.Gum : Currency::FromRaw(-r.card.Gum.raw());
+  r.card.CmitNo = r.cancelsNo;
+  r.card.CmitDate = r.cancelsDate;
+  r.card.Gum = amount;
+  r.card.MeipCode = r.cancelsMeip;
+  return r;
+}
+
+// Whether a chit of this till holds the money itself, whichever save wrote it: its number, date,
+// amount and company (a save of the sale made again while the first one's outcome was unknown,
+// which the send dropped as the first one's copy). nullopt when no database can answer.
+std::optional<bool> IdentityHeld(const CardMoneyRec &r) {
+  if (r.savingDate.size() != 8) return false;
+  const QString month = r.savingDate.mid(2, 4);
+  const int posNo = r.savingPos >= 0 ? r.savingPos : giSetPosNo;
+  std::optional<bool> out;
+  auto ask = [&](db::Connection &c, const QString &table) {
+    if (!c.IsOpen()) return;
+    try {
+      const bool held =
+          orv::schema::ExistsTable(c, table) != 0 &&
+          QueryBound(c,
+                     "Select PctChtNo From " + table +
+                         " Where PctPosNo=? And PctCmitNo=? And PctCmitDate=? And PctCard=?"
+                         " And Coalesce(Trim(PctCDComNo), '')=?",
+                     {posNo, r.card.CmitNo.trimmed(), r.card.CmitDate.trimmed(), BindCur(r.card.Gum),
+                      r.card.MeipCode.trimmed()})
+                  .RecordCount() > 0;
+      out = out.value_or(false) || held;
+    } catch (const db::DbError &e) {
+      db::LogFailure(QStringLiteral("카드승인 전표 확인: ") + e.Description);
+    }
+  };
+  ask(goDbPos, "PanChitT" + month);
+  if (giOnLine == 1) ask(goDbMain, "PanChit" + month);
+  return out;
+}
+
 // An approval kept by an earlier version, which did not say which chit was being saved: any
 // chit of its number, date, amount and company holds it.
 bool LegacyHeld(const CardMoneyRec &r) {
@@ -136,7 +177,8 @@ void FoldCancelRequests() {
 void SettleSaves() {
   const QList<CardMoneyRec> all = CardMoney();
   for (const CardMoneyRec &r : all) {
-    if (r.kind == CardMoneyKind::Request) continue;
+    // A refund in doubt is stamped only by a chit that books it as its refund.
+    if (r.kind == CardMoneyKind::Request && r.state != CardMoneyState::Saving) continue;
     if (r.legacy) {
       if (LegacyHeld(r)) {
         chit::RemoveCardMoney(r.id);
@@ -148,9 +190,15 @@ void SettleSaves() {
       continue;
     }
     if (r.state != CardMoneyState::Saving) continue;
-    const std::optional<bool> landed =
-        r.kind == CardMoneyKind::CashReceipt ? ReceiptLanded(r) : ChitLanded(r);
+    std::optional<bool> landed =
+        r.kind == CardMoneyKind::CashReceipt ? ReceiptLanded(r) : ChitLanded(AsBooked(r));
     if (!landed) continue;  // an online save seen offline: it may have landed
+    if (!*landed && r.kind != CardMoneyKind::CashReceipt) {
+      // Its own chit is gone, yet another of this till may book the money: never offered then.
+      const std::optional<bool> held = IdentityHeld(AsBooked(r));
+      if (!held || *held) landed = held;
+      if (!landed) continue;
+    }
     if (*landed) {
       chit::RemoveCardMoney(r.id);
       continue;
@@ -194,12 +242,12 @@ Told TellLines(const QStringList &damaged, bool requests) {
   Told told;
   for (const CardMoneyRec &r : CardMoney()) {
     Line line{PlaceText(r) + Named(r), r.id, Act::None, r.givenAt};
-    if (r.kind == CardMoneyKind::Request) {
+    if (r.state == CardMoneyState::Saving) {
+      saving << line;
+    } else if (r.kind == CardMoneyKind::Request) {
       // A refund in doubt is settled by the return made again, a charge by the cashier.
       if (!r.refundRequest) line.act = Act::Settle;
       if (requests) (r.refundRequest ? refundsAsked : asked) << line;
-    } else if (r.state == CardMoneyState::Saving) {
-      saving << line;
     } else if (r.kind == CardMoneyKind::Refund) {
       refunds << line;
     } else if (r.kind == CardMoneyKind::CashReceipt) {

@@ -34,6 +34,17 @@ const CardMoneyRec *RefundOf(const CardRetRec &card) {
   return nullptr;
 }
 
+// A settled doubt's record that stays on disk would come back at the next start: said, with
+// the file (memory has forgotten it, so this run never books it again).
+void EndDoubt(const CardMoneyRec &r) {
+  const QString error = chit::RemoveCardMoney(r.id);
+  if (error.isEmpty()) return;
+  ReportError(QStringLiteral("정리된 카드취소 요청의 기록 파일을 지우지 못했습니다.\r\n") +
+                  chit::CardMoneyText(r) + "\r\n" + error +
+                  QStringLiteral("\r\n다음 시작 때 보이면 다시 반품하지 마세요."),
+              QStringLiteral("카드승인 확인"));
+}
+
 }  // namespace
 
 QString RefundOwner(const QString &chitDate, int32_t chitNo) {
@@ -73,26 +84,29 @@ QString KeepRefund(const QString &owner, const CardRetRec &sale, CardRetRec canc
 QList<CardMoneyRec> RefundsInDoubt(CardPlace place, const QString &owner, const CardRetRec &sale) {
   QList<CardMoneyRec> out;
   for (const CardMoneyRec &r : chit::CardMoney())
-    if (r.refundRequest && r.place == place && SameOwner(r, owner) && chit::RequestCancels(r, sale))
+    // One stamped by a save that may have booked it waits for the start to settle it.
+    if (r.refundRequest && r.state != chit::CardMoneyState::Saving && r.place == place &&
+        SameOwner(r, owner) && chit::RequestCancels(r, sale))
       out << r;
   return out;
 }
 
 QString SettleRefundInDoubt(CardPlace place, const QString &owner, const CardRetRec &sale,
                             van::CardAnswer answer) {
-  // The request just sent is one of them when it got no answer either.
+  // The request just sent took the place of the doubt: with no answer again it stands for it.
   QList<CardMoneyRec> earlier = RefundsInDoubt(place, owner, sale);
-  earlier.removeIf([](const CardMoneyRec &r) { return r.id == chit::LastCardRequest().id; });
+  if (answer == van::CardAnswer::NoAnswer)
+    earlier.removeIf([](const CardMoneyRec &r) { return r.id == chit::LastCardRequest().id; });
   if (earlier.isEmpty()) return {};
   if (answer == van::CardAnswer::Approved || answer == van::CardAnswer::NoAnswer) {
     // Refunded now, or the request just sent stands for them: one record of the refund.
-    for (const CardMoneyRec &r : earlier) chit::RemoveCardMoney(r.id);
+    for (const CardMoneyRec &r : earlier) EndDoubt(r);
     return {};
   }
   if (answer != van::CardAnswer::AlreadyCancelled) return {};
   // The network cancelled the approval for the request that got no answer: that is the
   // refund, booked under the approval it cancelled, since its own number never came.
-  for (qsizetype i = 1; i < earlier.size(); ++i) chit::RemoveCardMoney(earlier[i].id);
+  for (qsizetype i = 1; i < earlier.size(); ++i) EndDoubt(earlier[i]);
   const CardMoneyRec &doubt = earlier.first();
   CardMoneyRec rec = doubt;
   rec.kind = CardMoneyKind::Refund;
@@ -119,6 +133,28 @@ QString SettleRefundInDoubt(CardPlace place, const QString &owner, const CardRet
                       QStringLiteral("\r\n이 취소로 기록합니다."),
                   dialogs::kInformation, QStringLiteral("카드승인 확인"));
   return rec.id;
+}
+
+QString SettleRefundSentAgain(CardPlace place, const QString &owner, const CardRetRec *sale) {
+  const van::CardAnswer answer = van::LastCardAnswer();
+  const CardMoneyRec &sent = chit::LastCardRequest();
+  if (answer == van::CardAnswer::NotSent || !sent.refundRequest || sent.place != place) return {};
+  CardRetRec cancelled;
+  if (sale) {
+    cancelled = *sale;
+  } else {
+    // The form empties its boxes on a refusal: the approval is the one its request named.
+    cancelled.CmitNo = sent.cancelsNo;
+    cancelled.CmitDate = sent.cancelsDate;
+    cancelled.Gum = Currency::FromRaw(-Magnitude(sent.card.Gum).raw());
+    cancelled.MeipCode = sent.cancelsMeip;
+  }
+  const QString id = SettleRefundInDoubt(place, sale ? owner : sent.owner, cancelled, answer);
+  const CardMoneyRec *refund = chit::FindCardMoney(id);
+  if (!refund || giCardOk == 1) return {};
+  gtCardRet = refund->card;
+  giCardOk = 1;
+  return refund->id;
 }
 
 QString RefundInDoubtText(const CardMoneyRec &refund) {

@@ -48,6 +48,14 @@ QList<chit::CardMoneyRec> RefundsInDoubt(chit::CardPlace place, const QString &o
 QString SettleRefundInDoubt(chit::CardPlace place, const QString &owner, const CardRetRec &sale,
                             van::CardAnswer answer);
 
+// The cancellation form closed on a refund (a return's or a collection's F4): the refund in
+// doubt of the approval its request cancelled settled by the network's answer
+// (SettleRefundInDoubt). sale: the approval the return recalled; null where the cashier typed
+// it into the form, and it is read from the request sent. Where the doubt was the refund
+// ("already cancelled") and the form gave none, the card result is that refund (gtCardRet,
+// giCardOk 1) and its record's id is returned; else empty.
+QString SettleRefundSentAgain(chit::CardPlace place, const QString &owner, const CardRetRec *sale);
+
 // A save whose outcome is unknown may have booked the refund: neither paid with nor asked
 // again until the next start settles it. The box that says so, for the payment screen.
 QString RefundInDoubtText(const chit::CardMoneyRec &refund);

@@ -12,6 +12,7 @@
 #include <QSaveFile>
 #include <QSet>
 #include <atomic>
+#include <optional>
 
 #include "core/state.h"
 #include "core/text_format.h"
@@ -27,6 +28,7 @@ namespace {
 QList<CardMoneyRec> g_money;
 QString g_request;      // the request in flight
 CardMoneyRec g_lastRequest;  // the last one begun
+std::optional<CardMoneyRec> g_doubtTaken;  // the doubt the request in flight was written over
 QSet<QString> g_saves;  // what the next pair commit holds
 
 const char *KindName(CardMoneyKind k) {
@@ -212,6 +214,15 @@ bool RequestCancels(const CardMoneyRec &request, const CardRetRec &approval) {
          request.cancelsMeip == approval.MeipCode.trimmed();
 }
 
+bool SameRefundRequest(const CardMoneyRec &a, const CardMoneyRec &b) {
+  auto magnitude = [](Currency c) { return c < Currency() ? Currency::FromRaw(-c.raw()) : c; };
+  return a.kind == CardMoneyKind::Request && b.kind == CardMoneyKind::Request && a.refundRequest &&
+         b.refundRequest && a.place == b.place &&
+         (a.owner == b.owner || a.owner.isEmpty() || b.owner.isEmpty()) &&
+         !a.cancelsNo.isEmpty() && a.cancelsNo == b.cancelsNo && a.cancelsDate == b.cancelsDate &&
+         magnitude(a.card.Gum) == magnitude(b.card.Gum) && a.cancelsMeip == b.cancelsMeip;
+}
+
 QString CardMoneyFolder() { return datafolder::Path(QStringLiteral("KeptApprovals")); }
 
 QList<CardMoneyRec> &CardMoney() { return g_money; }
@@ -296,15 +307,34 @@ QString BeginCardRequest(bool cancel, orv::Currency amount, const QString &maske
   r.cancelsNo = cancelsNo.trimmed();
   r.cancelsDate = cancelsDate.trimmed();
   r.wrkDate = clock::Now().toString(QStringLiteral("yyyyMMdd"));
+  // Sent again, a refund in doubt is one record: its answer's record replaces it at once.
+  g_doubtTaken.reset();
+  for (const CardMoneyRec &had : g_money)
+    if (had.state != CardMoneyState::Saving && SameRefundRequest(had, r)) {
+      g_doubtTaken = had;
+      r.id = had.id;
+      if (r.owner.isEmpty()) r.owner = had.owner;
+      break;
+    }
   const QString error = WriteCardMoney(r);
   if (!error.isEmpty()) {
     db::LogFailure(QStringLiteral("카드요청 기록 실패: ") + error);
-    RemoveCardMoney(r.id);
+    if (g_doubtTaken) {
+      // Its file was not replaced: the doubt stands as it was.
+      *FindCardMoney(r.id) = *g_doubtTaken;
+      g_doubtTaken.reset();
+    } else {
+      RemoveCardMoney(r.id);
+    }
     return {};
   }
   g_request = r.id;
   g_lastRequest = r;
   return r.id;
+}
+
+const CardMoneyRec *DoubtSentAgain() {
+  return g_doubtTaken && !g_request.isEmpty() ? &*g_doubtTaken : nullptr;
 }
 
 QString CardRequestInFlight() { return g_request; }
@@ -313,23 +343,49 @@ const CardMoneyRec &LastCardRequest() { return g_lastRequest; }
 
 void EndCardRequest(const QString &id, bool unanswered) {
   if (id.isEmpty()) return;
-  if (g_request == id) g_request.clear();
-  const CardMoneyRec *r = FindCardMoney(id);
+  std::optional<CardMoneyRec> doubt;
+  if (g_request == id) {
+    g_request.clear();
+    doubt.swap(g_doubtTaken);
+  }
+  CardMoneyRec *r = FindCardMoney(id);
   // The network may have charged or refunded the card: the request stays for the cashier.
-  if (r && r->kind == CardMoneyKind::Request && !unanswered) RemoveCardMoney(id);
+  if (!r || r->kind != CardMoneyKind::Request || unanswered) return;
+  if (!doubt) {
+    RemoveCardMoney(id);
+    return;
+  }
+  // Answered without a refund: the doubt it was sent for stays, for the opener to settle.
+  CardMoneyRec back = *doubt;
+  const QString error = WriteCardMoney(back);
+  if (!error.isEmpty()) db::LogFailure(QStringLiteral("카드요청 기록: ") + error);
 }
 
 void HoldInNextSave(const QString &id) {
   if (!id.isEmpty()) g_saves.insert(id);
 }
 
+bool ChitHoldsIdentity(const CardMoneyRec &r, const SavingChit &chit) {
+  if (r.kind == CardMoneyKind::CashReceipt || chit.cmitNo.trimmed().isEmpty()) return false;
+  CardRetRec held;
+  held.CmitNo = chit.cmitNo;
+  held.CmitDate = chit.cmitDate;
+  held.Gum = chit.card;
+  held.MeipCode = chit.company;
+  if (r.kind != CardMoneyKind::Request) return SameCardMoney(r.card, held);
+  return r.refundRequest && chit.card < Currency() && RequestCancels(r, held);
+}
+
 QString StampCardMoneySaving(const SavingChit &chit) {
+  // One money movement, one booking: whatever else records it ends with this save.
+  for (const CardMoneyRec &r : g_money)
+    if (!g_saves.contains(r.id) && ChitHoldsIdentity(r, chit)) g_saves.insert(r.id);
   const QSet<QString> ids = g_saves;  // what the chit does not hold leaves the set
   for (const QString &id : ids) {
     CardMoneyRec *r = FindCardMoney(id);
     // Only what the chit really holds is stamped, and so removed once it is saved (a cash
     // receipt is held only when its money row goes with the chit).
-    if (!r || (r->kind != CardMoneyKind::CashReceipt &&
+    if (!r || (r->kind != CardMoneyKind::CashReceipt && !ChitHoldsIdentity(*r, chit) &&
                (r->card.CmitNo.trimmed() != chit.cmitNo.trimmed() || r->card.Gum != chit.card ||
                 r->card.MeipCode.trimmed() != chit.company.trimmed()))) {
       g_saves.remove(id);
@@ -404,6 +460,7 @@ void ResetCardMoney() {
   g_money.clear();
   g_request.clear();
   g_lastRequest = {};
+  g_doubtTaken.reset();
   g_saves.clear();
 }
 

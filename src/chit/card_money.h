@@ -64,6 +64,9 @@ bool SameCardMoney(const CardRetRec &a, const CardRetRec &b);
 
 // Whether a cancellation request cancels the approval: number, date, amount and company.
 bool RequestCancels(const CardMoneyRec &request, const CardRetRec &approval);
+// Whether two refund requests are one cancellation of one approval for one screen: a road
+// that does not know the owner (a recall by approval) matches any owner.
+bool SameRefundRequest(const CardMoneyRec &a, const CardMoneyRec &b);
 
 QString CardMoneyFolder();
 
@@ -105,13 +108,18 @@ struct CardRequestFor {
 QString BeginCardRequest(bool cancel, orv::Currency amount, const QString &maskedCard,
                          const QString &cancelsNo = {}, const QString &cancelsDate = {},
                          const CardRequestFor &context = {});
+// A refund request sent again takes the place of the one in doubt (SameRefundRequest): it is
+// written over that record, so that its answer's record replaces the doubt in one write. The
+// doubt the request in flight took the place of; null for a first request.
+const CardMoneyRec *DoubtSentAgain();
 // The id of the request in flight, for the record of its answer; empty without one.
 QString CardRequestInFlight();
 // The last request begun, in flight or ended, as it was written (an empty id without one).
 const CardMoneyRec &LastCardRequest();
 // The request's answer is handled: its file goes unless an answer's record took its id.
 // unanswered: no answer came, and the request stays on the record, in doubt, until the
-// network's answer to one sent again or the cashier settles it.
+// network's answer to one sent again or the cashier settles it. A request that took the
+// place of a doubt and got no record of its answer puts the doubt back.
 void EndCardRequest(const QString &id, bool unanswered = false);
 
 // The next pair commit saves a chit holding the record: before its main commit the record is
@@ -128,8 +136,15 @@ struct SavingChit {
   bool posOnly = false;  // offline: the one commit is the POS database's
   QString cmitNo, company;
   orv::Currency card;
+  QString cmitDate;
 };
+// Whether the chit's card money is the record's: an approval or a refund by number, date,
+// amount and company; a refund request by the approval it cancels, booked as its refund (minus
+// its amount, under that approval's number).
+bool ChitHoldsIdentity(const CardMoneyRec &rec, const SavingChit &chit);
 // Stamps what the chit holds (number, amount and company agree); the rest leaves the set.
+// Every other record of the identity the chit books is stamped with it too, so that the save
+// that lands ends it (a refund in doubt booked by hand, say).
 // An empty text when every stamp is on disk; else what failed, and the save must not go on.
 QString StampCardMoneySaving(const SavingChit &chit);
 void EndCardMoneySave(bool saved, bool unknown);

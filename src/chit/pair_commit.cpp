@@ -331,7 +331,8 @@ PairOutcome FailedBy(const QString &label, const DbError &e) {
 std::optional<PairOutcome> StampSaving() {
   const PanChitRec &h = gtPanChit;
   const QString error = StampCardMoneySaving(
-      {h.PctDate, h.PctChtNo, h.PctPosNo, Offline(), h.PctCmitNo, h.PctCDComNo, h.PctCard});
+      {h.PctDate, h.PctChtNo, h.PctPosNo, Offline(), h.PctCmitNo, h.PctCDComNo, h.PctCard,
+       h.PctCmitDate});
   if (error.isEmpty()) return std::nullopt;
   PairOutcome out{PairResult::Failed, error};
   out.cardMoneyUnwritten = true;

@@ -467,5 +467,10 @@ void frmDisCard::CancelCardApproval() {
   }
   gtCardRet = saved;
   gtCardRet.CardNo.clear();
+  if (CancelSettlesDoubt()) {
+    // Nothing is left to do here: the opener's box books what the answer settled.
+    done(QDialog::Rejected);
+    return;
+  }
   EndStep(false, false);
 }

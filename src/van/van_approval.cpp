@@ -181,6 +181,18 @@ bool CancelUnanswered() {
 }
 }  // namespace
 
+bool CancelSettlesDoubt() {
+  if (orv::van::LastCardAnswer() != orv::van::CardAnswer::AlreadyCancelled) return false;
+  const orv::chit::CardMoneyRec *sent = orv::chit::FindCardMoney(orv::chit::CardRequestInFlight());
+  if (!sent || !sent->cancelRequest) return false;
+  if (orv::chit::DoubtSentAgain()) return true;
+  for (const orv::chit::CardMoneyRec &r : orv::chit::CardMoney())
+    if (r.kind == orv::chit::CardMoneyKind::Approval &&
+        r.state == orv::chit::CardMoneyState::CancelUnknown && orv::chit::RequestCancels(*sent, r.card))
+      return true;
+  return false;
+}
+
 QString CancelFailHead(const QString &detail) {
   if (CancelUnanswered()) return QStringLiteral("* 카드취소 결과를 알 수 없습니다 !");
   return QStringLiteral("* 승인을 다시 하세요 ") + detail + QStringLiteral("!");

@@ -119,6 +119,10 @@ class CardRequestRecord {
 // answer, when the card may be refunded already.
 QString CancelFailHead(const QString &detail = {});
 QString CancelFailTitle();
+// The network says the cancellation in flight was made before, and a doubt of that approval
+// is on the record (a refund sent again, a kept approval's cancellation unanswered before):
+// the answer settles it. No refusal box: the form closes, and its opener's box books it.
+bool CancelSettlesDoubt();
 // The card box's text as a record keeps it: masked, without the track after '='; none for
 // the sixteen zeros of a card-less request.
 QString RequestCardText(const QString &typed);

@@ -71,6 +71,7 @@ int16_t CancelCardKicc(frmDisCard &form) {
   }
   ClearCardRet();
   for (int i = 0; i < 5; ++i) orv::van::Pause(0);
-  ShowCardMsgBox(&form, CancelFailTitle(), CancelFailHead() + QStringLiteral("\r\n") + gsKiccMSG);
+  if (!CancelSettlesDoubt())
+    ShowCardMsgBox(&form, CancelFailTitle(), CancelFailHead() + QStringLiteral("\r\n") + gsKiccMSG);
   return 9999;
 }

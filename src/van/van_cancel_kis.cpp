@@ -62,6 +62,7 @@ int16_t CancelCardKis(frmDisCard &form) {
   for (int i = 0; i < 5; ++i) van::Pause(0);
   QString line1 = agent.Get(31).trimmed();
   if (line1 == van::NoReplyText()) line1 = NoCancelReplyText();
+  if (CancelSettlesDoubt()) return 9999;
   dlg::MsgBox(CancelFailHead(van::KisFailDetail(code)) + QStringLiteral("\r\n") +
                   line1 + QStringLiteral("\r\n") + agent.Get(32).trimmed(),
               dlg::kCritical, CancelFailTitle());

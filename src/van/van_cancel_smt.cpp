@@ -104,6 +104,7 @@ int16_t CancelCardSmt(frmDisCard &form) {
   for (int i = 0; i < 5; ++i) orv::van::Pause(0);
   const QString last =
       code == QLatin1String("-9") || numberless ? NoCancelReplyText() : smt.msSmtReply.value(18);
+  if (CancelSettlesDoubt()) return 9999;
   dlg::MsgBox(CancelFailHead() + QStringLiteral("\nErrCode [ ") + code + QStringLiteral(" ] - ") +
                   SmtResultText(code) + "\n" + last,
               dlg::kCritical, CancelFailTitle());

@@ -109,6 +109,7 @@ void SetFdkAnswer(bool opened, const QString &execFailure, bool numberless) {
 int16_t FdkFailTail() {
   ClearCardRet();
   for (int i = 0; i < 5; ++i) orv::van::Pause(0);
+  if (CancelSettlesDoubt()) return 9999;
   orv::dialogs::MsgBox(CancelFailHead() + QStringLiteral("\nErrCode [ ") + gsFdkResCode +
                            QStringLiteral(" ] - ") + gsFdkResMsg1 + "\n" + gsFdkResMsg2,
                        orv::dialogs::kCritical, CancelFailTitle());

@@ -40,6 +40,7 @@
 #include "sale_screen_fixture.h"
 #include "startup/demo_shop.h"
 #include "van/frmCardChk.h"
+#include "van/frmCardOK.h"
 #include "van/card_log.h"
 #include "van/frmDisCard.h"
 #include "van/van_wait.h"
@@ -2093,5 +2094,215 @@ INSTANTIATE_TEST_SUITE_P(Main, TwoTillTest, ::testing::Bool(),
                          [](const auto &info) { return info.param ? "OnServer" : "OnFile"; });
 INSTANTIATE_TEST_SUITE_P(Modes, CardDoubtTest, ::testing::Bool(),
                          [](const auto &info) { return info.param ? "Offline" : "Online"; });
+
+}  // namespace
+
+// ---------------------------------------------------------------- one money movement, one record
+
+namespace {
+
+// The return made again while its refund is in doubt: the network's "already cancelled" settles
+// the doubt, so "신용카드 취소" closes on the answer with no box to approve again, and the box that
+// books the refund follows at once.
+TEST_P(CardRefundTest, TheAnswerThatSettlesARefundInDoubtClosesTheCancellationForm) {
+  if (GetParam() != RefundSetup::Online) GTEST_SKIP() << "the form is the same on every database";
+  orv::van::Timeouts() = {10000, 1500, 400, 400, 0};
+  {
+    dialogs::Script s;
+    Along along;
+    along.months = "98";
+    ReturnTheCardChit(s, along);
+  }
+  ASSERT_EQ(RefundsInDoubt().size(), 1);
+  dialogs::Script s;
+  bool leftOpen = true;
+  s.OnForm("frmDisCard", [&leftOpen](QWidget &w) {
+    auto &f = static_cast<frmDisCard &>(w);
+    QApplication::setActiveWindow(&f);
+    Press(&f, Qt::Key_F2);
+    leftOpen = f.isVisible();
+    if (f.isVisible()) static_cast<QDialog &>(f).reject();
+  });
+  ReturnTheCardChit(s);
+  EXPECT_FALSE(leftOpen) << "the form closed on the answer";
+  EXPECT_TRUE(cardBoxes_.isEmpty()) << cardBoxes_.join(" | ").toStdString();
+  for (const QString &t : s.Texts())
+    EXPECT_FALSE(t.contains(QStringLiteral("승인을 다시 하세요"))) << t.toStdString();
+  ExpectAlreadyCancelledBookedOnce(s, 2);
+}
+
+// A refund in doubt, then the sale's goods recalled by its approval (6000) and paid back by hand
+// (PgUp, 카드단순저장) with the approval: the chit books the refund, so its doubt ends with the
+// save; the return made again asks the network, which cancelled it before, and books nothing.
+TEST_P(CardRefundTest, ARefundInDoubtBookedByHandIsNeverBookedAgain) {
+  orv::van::Timeouts() = {10000, 1500, 400, 400, 0};
+  {
+    dialogs::Script s;
+    Along along;
+    along.months = "98";
+    ReturnTheCardChit(s, along);
+  }
+  ASSERT_EQ(RefundsInDoubt().size(), 1);
+  ASSERT_EQ(Requests("D4").size(), 1);
+  Type(QStringLiteral("6000"));
+  Press(main_, Qt::Key_Return);
+  ASSERT_EQ(QApplication::focusWidget(), main_->txtCommitNo);
+  Type(approval_);
+  Press(main_, Qt::Key_Return);
+  {
+    dialogs::Script s;
+    s.Input(company_);  // the card company asked by the form
+    s.OnForm("frmCardOK", [](QWidget &w) {
+      auto &f = static_cast<frmCardOK &>(w);
+      QApplication::setActiveWindow(&f);
+      // The card typed; months, amount, the approval and its date as the recall filled them.
+      for (const QString &text : {QStringLiteral("9410123456781234"), QString(), QString(),
+                                  QString(), QString()}) {
+        QWidget *at = QApplication::focusWidget();
+        ASSERT_TRUE(at && at->window() == &f);
+        if (!text.isEmpty()) QTest::keyClicks(at, text);
+        QTest::keyClick(at, Qt::Key_Return);
+        if (!f.isVisible()) break;
+      }
+      if (f.isVisible()) {
+        ADD_FAILURE() << "the form did not record";
+        f.reject();
+      }
+    });
+    s.OnForm("frmCash", [](QWidget &w) {
+      QApplication::processEvents();
+      Press(&w, Qt::Key_PageUp);
+      if (w.isVisible()) static_cast<QDialog &>(w).reject();
+    });
+    s.OnForm("frmPrintOnOff", [](QWidget &w) { static_cast<frmPrintOnOff &>(w).ChoosePrintOff(); });
+    giCashSaved = 0;
+    // The demo's sale is First Data's: its card company is one that network names.
+    const int16_t van = giSetVan;
+    if (GetParam() != RefundSetup::Offline) giSetVan = 4;
+    Press(main_, Qt::Key_Return);
+    giSetVan = van;
+    ASSERT_EQ(giCashSaved, 1) << s.Texts().join(" | ").toStdString();
+  }
+  EXPECT_EQ(ReturnChits(QStringLiteral("PctCmitNo='%1' And PctCDComNo='%2'").arg(approval_, company_)), 1);
+  EXPECT_TRUE(RefundsInDoubt().isEmpty()) << "the chit holds it";
+  EXPECT_EQ(KeptFiles(), 0);
+  {
+    dialogs::Script s;
+    ReturnTheCardChit(s);
+    EXPECT_EQ(giCashSaved, 0);
+    EXPECT_FALSE(s.Texts().join(" ").contains(QStringLiteral("이미 취소된 거래라고")))
+        << s.Texts().join(" | ").toStdString();
+  }
+  EXPECT_EQ(Requests("D4").size(), 2);
+  EXPECT_EQ(ReturnChits(), 1) << "one return chit";
+  EXPECT_EQ(KeptFiles(), 0);
+  Crash();
+  dialogs::Script s;
+  ASSERT_NO_FATAL_FAILURE(Start(true));
+  EXPECT_TRUE(s.Texts().isEmpty()) << s.Texts().join(" | ").toStdString();
+}
+
+// A refund in doubt the network never made (its request cut off before it went out), and the
+// return made again refunded now: the refund's record is written over the doubt, so a kill
+// before the return is saved leaves the refund alone, which the return made again books once.
+TEST_P(CardRefundTest, TheRefundOfAReturnMadeAgainTakesThePlaceOfItsDoubt) {
+  const QString date =
+      NzStr(goDbMain
+                .OpenRecordset("SELECT PctCmitDate FROM PanChit" + Yymm() +
+                               " WHERE PctCmitNo=" + orv::db::SqlText(approval_))
+                .Field("PctCmitDate"));
+  orv::chit::CardRequestFor of;
+  of.place = orv::chit::CardPlace::Return;
+  of.owner = orv::clock::Now().toString("yyyyMMdd") + "-" + chitNo_;
+  of.cancelsMeip = company_;
+  of.refund = true;
+  const QString id = orv::chit::BeginCardRequest(true, orv::Currency::Won(-amount_), {}, approval_,
+                                                 date, of);
+  ASSERT_FALSE(id.isEmpty());
+  orv::chit::EndCardRequest(id, true);
+  Crash();
+  {
+    dialogs::Script s;
+    AnswerKeptForm(s, nullptr);
+    ASSERT_NO_FATAL_FAILURE(Start(true));
+  }
+  ASSERT_EQ(RefundsInDoubt().size(), 1);
+  QMap<QString, QByteArray> atForm;
+  {
+    dialogs::Script s;
+    Along along;
+    along.cancelled = [&] { atForm = KeptNow(); };
+    orv::chit::SetPairStepHook([](const char *step) {
+      if (QLatin1String(step) == QLatin1String("main-commit"))
+        throw orv::db::DbError(orv::db::kErrGeneric, "the run ends here");
+    });
+    ReturnTheCardChit(s, along);
+    orv::chit::SetPairStepHook({});
+  }
+  ASSERT_EQ(Requests("D4").size(), 1);
+  ASSERT_EQ(atForm.size(), 1) << "one record of the refund";
+  EXPECT_TRUE(atForm.first().contains("\"refund\"")) << atForm.first().toStdString();
+  EXPECT_EQ(atForm.firstKey(), id + ".json") << "written over the doubt";
+  Crash();
+  ASSERT_NO_FATAL_FAILURE(PutKeptBack(atForm));
+  {
+    dialogs::Script s;
+    QStringList named;
+    AnswerKeptForm(s, &named);
+    ASSERT_NO_FATAL_FAILURE(Start(true));
+    ASSERT_EQ(named.size(), 1);
+    EXPECT_TRUE(named[0].contains(cancelNo_)) << named[0].toStdString();
+    EXPECT_FALSE(named[0].contains(QStringLiteral("환불 여부를 알 수 없습니다"))) << named[0].toStdString();
+  }
+  ExpectBookedOnce();
+  Crash();
+  dialogs::Script s;
+  ASSERT_NO_FATAL_FAILURE(Start(true));
+  EXPECT_TRUE(s.Texts().isEmpty()) << s.Texts().join(" | ").toStdString();
+}
+
+// The sale saved online with its approval whose outcome was lost, saved again offline, and the
+// till killed before its record went: the send drops the offline chit as a copy of the online
+// one, so the record's own chit is gone. The online start finds the chit of this till that books
+// the approval (number, date, amount, company) and never offers the approval as not saved.
+TEST_P(TwoTillTest, AnApprovalBookedByTheSaleSavedBeforeIsNeverOfferedAsNotSaved) {
+  ASSERT_NO_FATAL_FAILURE(StartSale(false));
+  Ring();
+  {
+    dialogs::Script s;
+    PayByF3(s);
+    ASSERT_EQ(giCashSaved, 1) << s.Texts().join(" | ").toStdString();
+  }
+  const QString approval = QStringLiteral("40000001");
+  const QDate d = orv::clock::Now().date();
+  const QString month = QString("%1").arg((d.year() % 100) * 100 + d.month(), 4, 10, QChar('0'));
+  orv::db::Recordset rs = goDbMain.OpenRecordset(
+      "SELECT PctCmitDate, PctCard, PctCDComNo FROM PanChit" + month + " WHERE PctCmitNo='" + approval + "'");
+  ASSERT_EQ(rs.RecordCount(), 1);
+  orv::chit::CardMoneyRec r;
+  r.card.CmitNo = approval;
+  r.card.CmitDate = NzStr(rs.Field("PctCmitDate"));
+  r.card.Gum = NzCur(rs.Field("PctCard"));
+  r.card.MeipCode = NzStr(rs.Field("PctCDComNo"));
+  r.card.CardNo = "9410123456785678";
+  r.state = orv::chit::CardMoneyState::Saving;
+  r.savingDate = d.toString("yyyyMMdd");
+  r.savingNo = 99999;  // the offline chit the send dropped
+  r.savingPos = int16_t(giSetPosNo);
+  r.savingPosOnly = true;
+  ASSERT_EQ(orv::chit::WriteCardMoney(r), "");
+  Crash();
+  {
+    dialogs::Script s;
+    QStringList named;
+    AnswerKeptForm(s, &named);
+    ASSERT_NO_FATAL_FAILURE(StartSale(false, true));
+    EXPECT_TRUE(named.isEmpty()) << named.join(" | ").toStdString();
+  }
+  EXPECT_EQ(KeptFiles(), 0);
+  EXPECT_FALSE(kept::HasKeptApproval());
+  EXPECT_EQ(Requests("D1").size(), 1);
+  EXPECT_EQ(Requests("D4").size(), 0);
+}
 
 }  // namespace

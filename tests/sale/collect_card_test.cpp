@@ -676,6 +676,87 @@ TEST_P(CollectCardTest, ASaveCutFromTheServerSaysSoAndTheNextStartBooksItOnce) {
   EXPECT_EQ(KeptFiles(), 0);
 }
 
+// A partner's refund in doubt the network never made (its request cut off before it went out),
+// and F4 made again refunded now: the refund's record is written over the doubt, so a kill
+// before the collection is saved leaves the refund alone, which the partner's collection opened
+// again books once as minus 20,000 without a second cancellation.
+TEST_P(CollectCardTest, AnF4RefundTakesThePlaceOfThePartnersDoubt) {
+  {
+    dialogs::Script s;
+    ChargeIn(s, "20000");
+    Collect(s, [](frmOiReturn &f) { Press(&f, Qt::Key_F2); });
+  }
+  const QString approval = "40000001";
+  ASSERT_EQ(Chits(approval), std::make_pair(1, 1));
+  const QString date = CmitDate(approval);
+  orv::chit::CardRequestFor of;
+  of.place = orv::chit::CardPlace::Collection;
+  of.owner = "1002";
+  of.refund = true;
+  const QString id =
+      orv::chit::BeginCardRequest(true, orv::Currency::Won(-20000), {}, approval, date, of);
+  ASSERT_FALSE(id.isEmpty());
+  orv::chit::EndCardRequest(id, true);
+  QMap<QString, QByteArray> atForm;
+  {
+    dialogs::Script s;
+    s.OnForm("frmDisCard", [&](QWidget &w) {
+      auto &f = static_cast<frmDisCard &>(w);
+      QApplication::setActiveWindow(&f);
+      f.txtiCard->setText("9410120000005678");
+      f.txtiGum->setText("20000");
+      f.txtiNo->setText(approval);
+      f.txtiDate->setText(date);
+      f.txtiDate->setFocus();
+      Press(&f, Qt::Key_Return);
+      atForm = KeptNow();
+      if (f.isVisible()) static_cast<QDialog &>(f).reject();
+    });
+    Collect(s, [](frmOiReturn &f) {
+      // Killed in the save: the collection is not saved.
+      FailMainCommit();
+      Press(&f, Qt::Key_F4);
+      orv::chit::SetPairStepHook({});
+      f.reject();
+    });
+  }
+  ASSERT_EQ(Requests("D4").size(), 1);
+  ASSERT_EQ(atForm.size(), 1) << "one record of the refund";
+  EXPECT_TRUE(atForm.first().contains("\"refund\"")) << atForm.first().toStdString();
+  EXPECT_EQ(atForm.firstKey(), id + ".json") << "written over the doubt";
+  Crash();
+  ASSERT_NO_FATAL_FAILURE(PutKeptBack(atForm));
+  {
+    dialogs::Script s;
+    QStringList named;
+    AnswerKeptForm(s, &named);
+    ASSERT_NO_FATAL_FAILURE(Start(false, true));
+    ASSERT_EQ(named.size(), 1);
+    EXPECT_FALSE(named[0].contains(QStringLiteral("환불 여부를 알 수 없습니다"))) << named[0].toStdString();
+  }
+  {
+    dialogs::Script s;
+    s.OnForm("frmDisCard", [](QWidget &w) {
+      ADD_FAILURE() << "신용카드 취소 opened again";
+      static_cast<QDialog &>(w).reject();
+    });
+    s.Yes();  // the partner's kept refund, booked
+    Collect(s, [](frmOiReturn &f) { Press(&f, Qt::Key_F4); });
+  }
+  EXPECT_EQ(Requests("D4").size(), 1) << "no second cancellation";
+  EXPECT_EQ(Chits(approval, "PctCard = -20000") , std::make_pair(0, 0));
+  EXPECT_EQ(KeptFiles(), 0);
+  const QString yymm = Month();
+  EXPECT_EQ(goDbMain.OpenRecordset("SELECT PctChtNo FROM PanChit" + yymm +
+                                   " WHERE PctSss2 = 9 AND PctCard = -20000 AND PctTrsKey = 1002")
+                .RecordCount(),
+            1);
+  EXPECT_EQ(goDbPos.OpenRecordset("SELECT PctChtNo FROM PanChitT" + yymm +
+                                  " WHERE PctSss2 = 9 AND PctCard = -20000 AND PctTrsKey = 1002")
+                .RecordCount(),
+            1);
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, CollectCardTest, ::testing::Bool(),
                          [](const auto &info) { return info.param ? "PostgreSQL" : "SQLite"; });
 
