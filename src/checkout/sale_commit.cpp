@@ -108,12 +108,16 @@ SaveFault FaultOfSave(orv::db::ErrorKind kind) {
   return SaveFault::Database;
 }
 
-QString SaveFailureText(SaveFault fault, const QString &returnedChit) {
+QString SaveFailureText(SaveFault fault, const QString &returnedChit, bool returnedOnPos) {
   const bool back = !returnedChit.isEmpty();
   // A return leaves the sale screen empty: it is made again from Del.
   const QString what = back ? QStringLiteral("반품을") : QStringLiteral("판매를");
   const QString again = QStringLiteral("반품을 다시 하세요: Del, 전표번호 ") + returnedChit +
-                        QStringLiteral(", 거래취소.");
+                        QStringLiteral(", 거래취소.") +
+                        (returnedOnPos ? QString()
+                                       : QStringLiteral("\r\n이 전표는 메인 데이타베이스에만 있어 오프라인에서는 "
+                                                        "Del로 찾을 수 없습니다. 오프라인이 되면 프로그램을 "
+                                                        "다시 시작해 온라인으로 로그인한 다음 반품하세요."));
   const QString kept = back ? QStringLiteral("\r\n판매 화면은 비워졌습니다. ")
                             : QStringLiteral("\r\n판매는 판매 화면에 그대로 있습니다.");
   switch (fault) {
