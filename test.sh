@@ -31,6 +31,9 @@ start_pg() {
   fi
   runuser -u postgres -- "$PGBIN/initdb" -D "$PGDIR/data" -U postgres --auth=trust \
     --encoding=UTF8 --locale=C.UTF-8 >"$PGDIR/initdb.log" 2>&1 || { cat "$PGDIR/initdb.log"; return 1; }
+  # Members of orvtest_password_roles must give their password: the tests of a wrong one.
+  runuser -u postgres -- sed -i '1i host all +orvtest_password_roles 127.0.0.1/32 scram-sha-256' \
+    "$PGDIR/data/pg_hba.conf"
   mkdir -p "$PGDIR/sock"; chown postgres "$PGDIR/sock"
   # Another run may take the port between the probe and the start: try the next one.
   local port started=""

@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QVBoxLayout>
 #include <algorithm>
 
@@ -85,7 +86,10 @@ frmKeptCard::frmKeptCard(const QString &intro, Build build, QWidget *parent)
   connect(cmdCancel, &QPushButton::clicked, this, [this] { Run(Act::Cancel); });
   connect(cmdSettle, &QPushButton::clicked, this, [this] { Run(Act::Settle); });
   connect(cmdClose, &QPushButton::clicked, this, [this] { reject(); });
-  connect(lstRecords, &QListWidget::currentRowChanged, this, [this] { ChoiceChanged(); });
+  connect(lstRecords, &QListWidget::currentRowChanged, this, [this](int row) {
+    StepOffHead(row);
+    ChoiceChanged();
+  });
 
   // Enter never presses a button here, whichever has the focus: typed for the next sale, it
   // must not cancel a charge.
@@ -118,6 +122,7 @@ frmKeptCard::frmKeptCard(const QString &intro, Build build, QWidget *parent)
 void frmKeptCard::Fill() {
   const int row = std::max(lstRecords->currentRow(), 0);
   sections_ = build_ ? build_() : QList<Section>();
+  QSignalBlocker quiet(lstRecords);  // the list is rebuilt whole before anything is chosen
   lstRecords->clear();
   count_ = 0;
   QList<const Line *> dated;
@@ -161,8 +166,36 @@ void frmKeptCard::Fill() {
         pick = r;
         break;
       }
+  quiet.unblock();
+  chosenRow_ = -1;
   lstRecords->setCurrentRow(pick);
   ChoiceChanged();
+}
+
+bool frmKeptCard::IsRecordRow(int row) const {
+  const QListWidgetItem *item = lstRecords->item(row);
+  return item && item->data(kLineRole).toInt() >= 0;
+}
+
+void frmKeptCard::StepOffHead(int row) {
+  if (row < 0 || IsRecordRow(row)) {
+    chosenRow_ = row;
+    return;
+  }
+  // A head is no record: the choice goes on past it the way it was going (↓, PgDn, a click
+  // below), back where nothing lies beyond (↑ onto the first head, Home).
+  const int step = chosenRow_ >= 0 && row < chosenRow_ ? -1 : 1;
+  int to = -1;
+  for (int dir : {step, -step}) {
+    for (int r = row + dir; to < 0 && r >= 0 && r < lstRecords->count(); r += dir)
+      if (IsRecordRow(r)) to = r;
+    if (to >= 0) break;
+  }
+  if (to < 0) return;
+  lstRecords->setCurrentRow(to);
+  // The first record of a section keeps its head in sight above it.
+  if (!IsRecordRow(to - 1) && to > 0) lstRecords->scrollToItem(lstRecords->item(to - 1));
+  lstRecords->scrollToItem(lstRecords->item(to));
 }
 
 const frmKeptCard::Line *frmKeptCard::Chosen() const {

@@ -54,12 +54,16 @@ class frmKeptCard : public QDialog {
  private:
   void Fill();
   void ChoiceChanged();
+  // The list's choice moved to row: off a section's head onto a record.
+  void StepOffHead(int row);
+  bool IsRecordRow(int row) const;
   void Run(Act act);
   const Line *Chosen() const;
 
   Build build_;
   QList<Section> sections_;
   int count_ = 0;
+  int chosenRow_ = -1;  // the record chosen before the last move
 };
 
 }  // namespace orv::checkout

@@ -2,6 +2,8 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QHash>
+#include <optional>
 
 #include "checkout/frmKeptCard.h"
 #include "checkout/kept_common.h"
@@ -228,6 +230,49 @@ QString PlaceText(const CardMoneyRec &r) {
   }
 }
 
+// A collection's partner as the cashier knows it, by the key its records are kept under: code
+// and name from the partner table, the key alone where the table cannot say.
+class PartnerNames {
+ public:
+  QString Of(const QString &key) {
+    if (const auto it = named_.constFind(key); it != named_.cend()) return *it;
+    QString text = key;
+    bool number = false;
+    const qlonglong k = key.toLongLong(&number);
+    if (number && !failed_ && goDbMain.IsOpen()) {
+      try {
+        if (!st_) st_.emplace(goDbMain.Prepare(
+            QStringLiteral("SELECT TcdNo, TcdName FROM TrsCode WHERE TcdKey = ?")));
+        st_->Bind(0, k);
+        const db::Recordset rs = st_->Query();
+        if (!rs.Eof())
+          text = QString::number(NzCur(rs.Field("TcdNo")).RoundToInt()) + QLatin1Char(' ') +
+                 NzStr(rs.Field("TcdName"));
+      } catch (const db::DbError &) {
+        failed_ = true;  // the rest by their keys too
+        LogAndGoOn(std::current_exception(), QStringLiteral("거래처 이름"));
+      }
+    }
+    named_.insert(key, text);
+    return text;
+  }
+
+ private:
+  std::optional<db::Statement> st_;
+  QHash<QString, QString> named_;
+  bool failed_ = false;
+};
+
+// A record's line on the form; a collection's names its partner last.
+QString FormLine(const CardMoneyRec &r, PartnerNames &partners) {
+  QString text = PlaceText(r) + Named(r);
+  if (r.place != CardPlace::Collection || r.owner.isEmpty()) return text;
+  // A refund request names the partner by its key: the code and name take its place.
+  const QString byKey = QStringLiteral("  거래처 : ") + r.owner;
+  if (text.endsWith(byKey)) text.chop(byKey.size());
+  return text + QStringLiteral("  거래처 : ") + partners.Of(r.owner);
+}
+
 using Line = frmKeptCard::Line;
 using Act = frmKeptCard::Act;
 
@@ -240,8 +285,9 @@ struct Told {
 Told TellLines(const QStringList &damaged, bool requests) {
   QList<Line> kept, refunds, doubt, saving, asked, refundsAsked, receipts;
   Told told;
+  PartnerNames partners;
   for (const CardMoneyRec &r : CardMoney()) {
-    Line line{PlaceText(r) + Named(r), r.id, Act::None, r.givenAt};
+    Line line{FormLine(r, partners), r.id, Act::None, r.givenAt};
     if (r.state == CardMoneyState::Saving) {
       saving << line;
     } else if (r.kind == CardMoneyKind::Request) {

@@ -136,7 +136,7 @@ QString SaveFailureText(SaveFault fault, const SaveFailureWords &words) {
   return words.what + QStringLiteral(" 저장하지 못했습니다: ") + reason + words.stays + after;
 }
 
-QString SaveFailureText(SaveFault fault, const QString &returnedChit) {
+QString SaveFailureText(SaveFault fault, const QString &returnedChit, bool returnedOnPos) {
   if (fault == SaveFault::CreditChitMissing) return QStringLiteral("외상전표를 찾을수없습니다.");
   SaveFailureWords words;
   words.unknown = QStringLiteral("메인 저장 여부를 확인할 수 없습니다.");
@@ -149,7 +149,11 @@ QString SaveFailureText(SaveFault fault, const QString &returnedChit) {
     words.what = QStringLiteral("반품을");
     words.stays = QStringLiteral("\r\n판매 화면은 비워졌습니다. ");
     words.again = QStringLiteral("반품을 다시 하세요: Del, 전표번호 ") + returnedChit +
-                  QStringLiteral(", 거래취소.");
+                  QStringLiteral(", 거래취소.") +
+                  (returnedOnPos ? QString()
+                                 : QStringLiteral("\r\n이 전표는 메인 데이타베이스에만 있어 오프라인에서는 "
+                                                  "Del로 찾을 수 없습니다. 오프라인이 되면 프로그램을 "
+                                                  "다시 시작해 온라인으로 로그인한 다음 반품하세요."));
     words.unknown += words.stays + QStringLiteral("반품이 저장되었을 수 있습니다.");
   }
   return SaveFailureText(fault, words);

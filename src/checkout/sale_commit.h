@@ -57,8 +57,9 @@ QString SaveFailureText(SaveFault fault, const SaveFailureWords &words);
 // The cashier's box of a save that did not land: what failed, in words, and that the sale
 // stays on the sale screen; of a return (returnedChit, as the cashier types it after Del),
 // that the screen was emptied and how the return is made again. No error number or
-// statement: those go to the day's log.
-QString SaveFailureText(SaveFault fault, const QString &returnedChit = {});
+// statement: those go to the day's log. A returned chit the POS database does not hold
+// (returnedOnPos false) is found by Del online only: the box says so.
+QString SaveFailureText(SaveFault fault, const QString &returnedChit = {}, bool returnedOnPos = true);
 
 // Receivables of a trade partner: its check flag and limit into giTrsMisuCheck and
 // gcTrsMisuLimit, and its balance of the work month.

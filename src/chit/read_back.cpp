@@ -4,12 +4,14 @@
 
 #include "chit/chit_numbers.h"
 #include "chit/records.h"
+#include "core/application.h"
 #include "core/card_ret.h"
 #include "core/dates.h"
 #include "core/globals.h"
 #include "core/money_ops.h"
 #include "core/values.h"
 #include "platform/dialogs.h"
+#include "schema/tables.h"
 
 using orv::Currency;
 using orv::money::operator-;
@@ -26,14 +28,56 @@ QString gsOldChtDate;
 QString gsReadWrkDate;
 int32_t goReadGodsCnt = 0;
 Currency gcReadTotSu;
+bool gbOldChtOnPos = true;
 
 namespace {
 std::function<void(Currency, Currency, const QString &)> g_traderSink;
 
-QString OldYyMm() { return gsOldChtDate.mid(2, 4); }
 QString OldNo() { return QString::number(glOldChtNo); }
 
+bool Holds(orv::db::Connection &conn, const QString &table, const QString &date, int32_t no) {
+  if (!conn.IsOpen() || orv::schema::ExistsTable(conn, table) == 0) return false;
+  return conn.OpenRecordset("Select PctChtNo From " + table + " Where " +
+                            orv::chit::DateWhere("Pct", date) + " And PctChtNo=" + QString::number(no))
+             .RecordCount() > 0;
+}
+
+// A month's suffix, four digits: anything else would name another table.
+QString MonthOf(const QString &date) {
+  const QString yymm = date.mid(2, 4);
+  bool digits = yymm.size() == 4;
+  for (QChar c : yymm) digits = digits && c.isDigit();
+  return digits ? yymm : QStringLiteral("0000");
+}
+
+// Offline the chit was read from the POS database; online its copy is looked for there. A
+// look that fails says nothing more (logged): the return goes on either way.
+bool OnPosDatabase() {
+  if (giOnLine != 1) return true;
+  try {
+    return PosCopyHoldsChit(gsOldChtDate, glOldChtNo);
+  } catch (const orv::db::DbError &) {
+    orv::LogAndGoOn(std::current_exception(), QStringLiteral("반품할 전표의 포스 사본"));
+    return true;
+  }
+}
+
+// The recalled chit's tables, on the connection that holds them.
+orv::db::Connection &OldConn(const SavedChitTables &t) { return t.posCopy ? goDbPos : goDbMain; }
+
 }  // namespace
+
+SavedChitTables SavedChitTablesOf(const QString &date, int32_t no) {
+  const QString yymm = MonthOf(date);
+  SavedChitTables main{"PanChit" + yymm, "PanGods" + yymm, "PanList" + yymm, false};
+  if (giOnLine == 1 || Holds(goDbMain, main.chit, date, no)) return main;
+  SavedChitTables copy{"PanChitT" + yymm, "PanGodsT" + yymm, "PanListT" + yymm, true};
+  return Holds(goDbPos, copy.chit, date, no) ? copy : main;
+}
+
+bool PosCopyHoldsChit(const QString &date, int32_t no) {
+  return Holds(goDbPos, "PanChitT" + MonthOf(date), date, no);
+}
 
 void SetReadBackTraderSink(std::function<void(Currency, Currency, const QString &)> sink) {
   g_traderSink = std::move(sink);
@@ -42,7 +86,8 @@ void SetReadBackTraderSink(std::function<void(Currency, Currency, const QString 
 void ReadPanChitHead() {
   ClearPanChitRecord();
   gcOldChtCard = {};
-  Recordset rs = goDbMain.OpenRecordset(" Select * From PanChit" + OldYyMm() + " Where " +
+  const SavedChitTables t = SavedChitTablesOf(gsOldChtDate, glOldChtNo);
+  Recordset rs = OldConn(t).OpenRecordset(" Select * From " + t.chit + " Where " +
                                         orv::chit::DateWhere("Pct", gsOldChtDate) +
                                         " And PctChtNo=" + OldNo());
   if (rs.RecordCount() == 0) return;
@@ -57,7 +102,8 @@ void ReadPanChitHead() {
 
 void ReadPanChitList() {
   ClearPanListRecord();
-  Recordset rs = goDbMain.OpenRecordset(" Select * From PanList" + OldYyMm() + " Where " +
+  const SavedChitTables t = SavedChitTablesOf(gsOldChtDate, glOldChtNo);
+  Recordset rs = OldConn(t).OpenRecordset(" Select * From " + t.list + " Where " +
                                         orv::chit::DateWhere("Pcl", gsOldChtDate) +
                                         " And PclChtNo=" + OldNo() + " Order By PclSel");
   if (rs.RecordCount() == 0) return;
@@ -86,7 +132,8 @@ void ReadPanChitCard() {
 void ReadPanChitGods() {
   ClearPanGodsRecords();
   gcReadTotSu = {};
-  Recordset rs = goDbMain.OpenRecordset("Select * From PanGods" + OldYyMm() + " Where " +
+  const SavedChitTables t = SavedChitTablesOf(gsOldChtDate, glOldChtNo);
+  Recordset rs = OldConn(t).OpenRecordset("Select * From " + t.gods + " Where " +
                                         orv::chit::DateWhere("Pcg", gsOldChtDate) +
                                         " And PcgChtNo=" + OldNo() + " Order By PcgSeqNo");
   const int rows = rs.RecordCount();
@@ -150,6 +197,7 @@ void ReadPanChit() {
   gsReadWrkDate = FmtYmd(giWrkYear, giWrkMonth, giWrkDay, 0, 0);
   goReadGodsCnt = 0;
   ReadPanChitHead();
+  gbOldChtOnPos = OnPosDatabase();
   ReadPanChitList();
   ReadPanChitCard();
   ReadPanChitGods();
@@ -166,4 +214,5 @@ void ResetReadBackState() {
   gsReadWrkDate.clear();
   goReadGodsCnt = 0;
   gcReadTotSu = {};
+  gbOldChtOnPos = true;
 }

@@ -20,11 +20,25 @@ extern QString gsOldChtDate;   // yyyymmdd of the recalled chit
 extern QString gsReadWrkDate;  // yyyymmdd of the work date
 extern int32_t goReadGodsCnt;  // goods lines read
 extern orv::Currency gcReadTotSu;  // their total quantity (positive)
+// Whether the POS database holds the chit ReadPanChit read: offline, Del finds no other.
+extern bool gbOldChtOnPos;
 
 // The sale screen takes the chit's trade partner (key, number, name; 0, 0, "0" for none).
 void SetReadBackTraderSink(std::function<void(orv::Currency, orv::Currency, const QString &)> sink);
 
-// Loads the chit named by the recall globals from the working connection into gtPanChit,
+// Where a saved chit of that date (yyyymmdd) and number is read: PanChit, PanGods and PanList
+// of its month on the working connection. Offline the POS database holds a chit saved online
+// only as its copy (every chit this till saved has one): PanChitT, PanGodsT and PanListT there.
+struct SavedChitTables {
+  QString chit, gods, list;
+  bool posCopy = false;  // the POS copy's tables, on goDbPos
+};
+SavedChitTables SavedChitTablesOf(const QString &date, int32_t no);
+
+// Whether the POS database holds the chit's copy, so that it is found offline too.
+bool PosCopyHoldsChit(const QString &date, int32_t no);
+
+// Loads the chit named by the recall globals (SavedChitTablesOf) into gtPanChit,
 // gtPanList, gtPanGods (lines by PcgSeqNo), gtCardRet and gtCstCode, re-dated to the work
 // date with number 0, every amount negated (unit prices keep their sign). A chit of more
 // than 150 lines stops at 150 and says so. Database errors reach the caller.

@@ -86,7 +86,7 @@ int16_t OpenDbConnection(orv::db::Connection &conn, int16_t posFlag, QString *er
     orv::ReportError(*failure, QStringLiteral("DB연결실패"));
   else
     orv::ReportError(*failure, QStringLiteral("DB연결실패"),
-                     orv::DbFailureText(kind, QStringLiteral("데이터베이스를 열지"), orv::DbWork::Read));
+                     orv::DbOpenFailureText(*failure, QStringLiteral("데이터베이스를 열지")));
   return 1;
 }
 

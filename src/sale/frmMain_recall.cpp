@@ -10,6 +10,7 @@
 
 #include "core/application.h"
 #include "chit/etc_chits.h"
+#include "chit/read_back.h"
 #include "chit/records.h"
 #include "core/card_ret.h"
 #include "core/dates.h"
@@ -202,13 +203,15 @@ void frmMain::ReadPanChitNo(const QString &text) {
     const bool screenChit = ref.source == sale::ChitNumberRef::Source::PanChitP;
     const QString yymm = ref.date.mid(2, 4);
     const int32_t no = int32_t(ref.number.RoundToInt());
-    db::Connection &conn = screenChit ? goDbPos : goDbMain;
-    if (!screenChit && !ExistsPanChitTable(QString(), int16_t(yymm.toInt()), 0)) return;
+    // Offline a chit saved online is found as the POS database's copy.
+    const SavedChitTables saved =
+        screenChit ? SavedChitTables{QStringLiteral("PanChitP"), QStringLiteral("PanGodsP"), {}, true}
+                   : SavedChitTablesOf(ref.date, no);
+    db::Connection &conn = saved.posCopy ? goDbPos : goDbMain;
+    if (!saved.posCopy && !ExistsPanChitTable(QString(), int16_t(yymm.toInt()), 0)) return;
 
     queried = true;
-    db::Recordset rs = conn.OpenRecordset(
-        sale::ChitByNumberSql(screenChit ? QStringLiteral("PanChitP") : "PanChit" + yymm,
-                              ref.date, no));
+    db::Recordset rs = conn.OpenRecordset(sale::ChitByNumberSql(saved.chit, ref.date, no));
     if (rs.RecordCount() > 0) {
       ClearPanChitRecord();
       ClearPanGodsRecords();
@@ -231,8 +234,7 @@ void frmMain::ReadPanChitNo(const QString &text) {
       LogPosEvent(vaSpread1->ActiveRow(), 104,
                   QString::number(h.PctChtNo) + "," + Plain(h.PctHab), {}, {});
       run->EnterCustomer(GetCstBarcode(gtPanChit.PctCstKey));
-      sale::ReadChitLines(conn, screenChit ? QStringLiteral("PanGodsP") : "PanGods" + yymm,
-                          ref.date, no);
+      sale::ReadChitLines(conn, saved.gods, ref.date, no);
       run->RestorePartner(gtPanChit.PctTrsKey, gtPanChit.PctGaSel);
       for (int32_t i = 1; i <= kSaleLines; ++i) {
         const PanGodsLine l = gtPanGods[i];

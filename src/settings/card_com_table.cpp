@@ -140,6 +140,7 @@ void frmSetup::CardTableCmd_Click() {
   if (!dialogs::AskYesNo(QStringLiteral("* 카드사 테이블을 만들까요 ?"), QStringLiteral("카드정보")))
     return;
   std::optional<db::DbError> failed;
+  bool inOpen = false;
   {
     WaitCursor wait;
     settings::ButtonBusy busy(CardTableCmd);
@@ -148,10 +149,11 @@ void frmSetup::CardTableCmd_Click() {
       settings::MakeCardComTable(mainDb_, giSetVan, settings::FirstCardComKey(clock::Now()));
     } catch (const db::DbError &e) {
       failed = e;
+      inOpen = !mainDb_.IsOpen();
     }
     CloseMainDb();
   }
-  if (failed) ShowDbError(*failed);
+  if (failed) ShowDbError(*failed, inOpen);
 }
 
 void frmConfig::Command2_Click() {

@@ -18,6 +18,7 @@
 
 #include "core/application.h"
 #include "core/connections.h"
+#include "core/db_words.h"
 #include "core/pos_settings.h"
 #include "customer/onemoa.h"
 #include "display/PcAnyFrm.h"
@@ -555,6 +556,11 @@ void frmSetup::PrnLptComBtn_Click(int index) {
   txtPrnPort->setFocus();
 }
 
-void frmSetup::ShowDbError(const db::DbError &e) {
-  ReportError(e, windowTitle());
+void frmSetup::ShowDbError(const db::DbError &e, bool inOpen) {
+  // An open that failed is said in words over the driver's number and reason, which tell a
+  // wrong password or a missing database from a server that is down.
+  if (inOpen)
+    ReportError(e, windowTitle(), DbOpenFailureText(e, QStringLiteral("메인 데이터베이스를 열지"), true));
+  else
+    ReportError(e, windowTitle());
 }

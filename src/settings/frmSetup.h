@@ -115,7 +115,8 @@ class frmSetup : public QDialog {
   std::optional<int16_t> PcNumber() const;
   QList<QPair<QString, QString>> DeviceValues() const;
   void TakeDeviceValues();
-  void ShowDbError(const orv::db::DbError &e);
+  // inOpen: the failure was the open of the screen's main-database connection.
+  void ShowDbError(const orv::db::DbError &e, bool inOpen);
 
   orv::db::Connection mainDb_;
   int16_t restart_ = 0;

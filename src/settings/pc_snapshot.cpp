@@ -312,7 +312,7 @@ void frmSetup::PcSaveCmd_Click() {
         }
       }
     } catch (const db::DbError &e) {
-      ShowDbError(e);
+      ShowDbError(e, !mainDb_.IsOpen());
     }
     CloseMainDb();
   }
@@ -331,7 +331,7 @@ void frmSetup::PcDeltCmd_Click() {
       OpenMainDb();
       settings::DeletePcSetFromDb(mainDb_, *n);
     } catch (const db::DbError &e) {
-      ShowDbError(e);
+      ShowDbError(e, !mainDb_.IsOpen());
     }
     CloseMainDb();
   }
@@ -358,7 +358,7 @@ void frmSetup::PcLoadCmd_Click() {
       else
         restart_ = 1;
     } catch (const db::DbError &e) {
-      ShowDbError(e);
+      ShowDbError(e, !mainDb_.IsOpen());
     }
     CloseMainDb();
   }

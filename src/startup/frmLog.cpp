@@ -472,7 +472,7 @@ void frmLog::cmdOk_Click() {
       // offline on the POS database.
       if (const std::optional<db::DbError> failed = TryOpenDbConnection(goDbMain, 0)) {
         ReportError(*failed, QStringLiteral("DB연결실패"),
-                    DbFailureText(failed->Kind(), QStringLiteral("메인 데이터베이스를 열지"), DbWork::Read) +
+                    DbOpenFailureText(*failed, QStringLiteral("메인 데이터베이스를 열지")) +
                         QStringLiteral("\r\n오프라인( F2 )으로 로그인할 수 있습니다."));
         Prs->setValue(0);
         return;

@@ -222,7 +222,9 @@ TEST_F(WebPagesTest, FailedOpenShowsTheBoxAndReturnsOne) {
     EXPECT_EQ(box.title, "DB연결실패");
     EXPECT_EQ(box.icon, orv::dialogs::Icon::Critical);
     if (c.inWords) {
-      EXPECT_EQ(box.text, "데이터베이스를 열지 못했습니다: 데이터베이스 서버에 연결할 수 없습니다.");
+      EXPECT_TRUE(box.text.startsWith("데이터베이스를 열지 못했습니다: 데이터베이스 서버에 연결할 수 없습니다.\r\n"
+                                      "connection to server at"))
+          << box.text.toStdString();  // the driver's reason under the words
       continue;
     }
     EXPECT_TRUE(box.text.startsWith("오류번호 : ")) << box.text.toStdString();

@@ -291,7 +291,7 @@ TEST_F(SetupForm, CardTableButtonRebuildsOnTheBoxesConnection) {
   s.Yes().StrictOk().Ok();
   f->CardTableCmd_Click();
   ASSERT_EQ(s.Texts().size(), 2);
-  EXPECT_TRUE(s.Texts()[1].startsWith(QStringLiteral("오류번호 : ")));
+  EXPECT_TRUE(s.Texts()[1].contains(QStringLiteral("\r\n오류번호 : "))) << s.Texts()[1].toStdString();
   EXPECT_TRUE(f->CardTableCmd->isEnabled());
 }
 

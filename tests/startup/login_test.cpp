@@ -170,7 +170,10 @@ TEST_F(LoginTest, AMainDatabaseThatCannotBeOpenedLeavesTheLoginForOffline) {
       ASSERT_EQ(s.Log().size(), 1);
       EXPECT_EQ(s.Log()[0].title, QStringLiteral("DB연결실패"));
       EXPECT_EQ(s.Log()[0].icon, dialogs::Icon::Critical);
-      EXPECT_EQ(s.Log()[0].text, QString::fromUtf8(c.text) + QStringLiteral("\r\n오프라인( F2 )으로 로그인할 수 있습니다."));
+      // The driver's reason between the words and the offline line.
+      EXPECT_TRUE(s.Log()[0].text.startsWith(QString::fromUtf8(c.text) + QStringLiteral("\r\n")))
+          << s.Log()[0].text.toStdString();
+      EXPECT_TRUE(s.Log()[0].text.endsWith(QStringLiteral("\r\n오프라인( F2 )으로 로그인할 수 있습니다.")));
       EXPECT_FALSE(s.Log()[0].text.contains(QStringLiteral("오류번호"))) << s.Log()[0].text.toStdString() << giOnLine;
     }
     EXPECT_FALSE(f->EndRequested());
