@@ -63,6 +63,7 @@ class ReceiptDoubtTest : public CardSaleTest, public ::testing::WithParamInterfa
     return QString("%1").arg((d.year() % 100) * 100 + d.month(), 4, 10, QChar('0'));
   }
   void RingOne() {
+    ShowAtTheCodeCell();  // the keys back on the code cell after the boxes
     Ring();
     due_ = ValCur(main_->lblHabGum->text());
     ASSERT_FALSE(due_.IsZero());
@@ -80,7 +81,7 @@ class ReceiptDoubtTest : public CardSaleTest, public ::testing::WithParamInterfa
   }
   int LastChit() {
     orv::db::Recordset rs =
-        goDbMain.OpenRecordset("SELECT Max(PctChtNo) FROM PanChit" + Yymm() + " WHERE PctHab > 0");
+        goDbMain.OpenRecordset("SELECT Max(PctChtNo) FROM PanChit" + Yymm() + " WHERE PctSss5 = 1");
     return int(NzCur(rs.Field(0)).RoundToInt());
   }
 
@@ -89,8 +90,8 @@ class ReceiptDoubtTest : public CardSaleTest, public ::testing::WithParamInterfa
     s.OnForm("frmMoneyChk", [twice](QWidget &w) {
       auto &f = static_cast<frmMoneyChk &>(w);
       QApplication::setActiveWindow(&f);
-      QTest::keyClick(QApplication::focusWidget(), Qt::Key_F1);
-      if (twice && f.isVisible()) QTest::keyClick(QApplication::focusWidget(), Qt::Key_F1);
+      Press(&f, Qt::Key_F1);
+      if (twice && f.isVisible()) Press(&f, Qt::Key_F1);
       if (f.isVisible()) static_cast<QDialog &>(f).reject();
     });
     ReadCardBox(s, &boxes_);
@@ -146,6 +147,8 @@ class ReceiptDoubtTest : public CardSaleTest, public ::testing::WithParamInterfa
       auto &f = static_cast<orv::checkout::frmKeptCard &>(w);
       QApplication::setActiveWindow(&f);
       *shown << f.Text();
+      if (const QString shots = qEnvironmentVariable("ORVPOS_TEST_SHOTS"); !shots.isEmpty())
+        f.grab().save(shots + "/kept-" + QString::number(shown->size()) + ".png");
       if (!record.isEmpty()) {
         EXPECT_TRUE(f.ChooseRecord(record)) << f.Text().toStdString();
         *cancellable = f.cmdCancel->isEnabled();
@@ -321,6 +324,11 @@ TEST_P(ReceiptReturnTest, TheReturnsScreenNamesTheReceiptAndAPlainReturnCarriesN
     ReturnTheChit(s, [&](frmCash &w) {
       label = w.ReceiptLbl->isVisible() ? w.ReceiptLbl->text() : QString();
       money = w.cmdMoney->isEnabled();
+      // ORVPOS_TEST_SHOTS: a folder to look at the screen in.
+      if (const QString shots = qEnvironmentVariable("ORVPOS_TEST_SHOTS"); !shots.isEmpty())
+        w.grab().save(shots + "/return-receipt.png");
+      EXPECT_GE(w.ReceiptLbl->contentsRect().width(), w.ReceiptLbl->fontMetrics().horizontalAdvance(label))
+          << "the line is cut";
       QTest::mouseClick(w.cmdSave, Qt::LeftButton);
     });
     EXPECT_EQ(giCashSaved, 1) << s.Texts().join(" | ").toStdString();
@@ -348,7 +356,7 @@ TEST_P(ReceiptReturnTest, AKeptCancellationIsBookedByTheReturnMadeAgainNeverIssu
       QApplication::setActiveWindow(&f);
       amount = f.txtiGum->text();
       number = f.txtiNo->text();
-      QTest::keyClick(QApplication::focusWidget(), Qt::Key_F1);
+      Press(&f, Qt::Key_F1);
       if (f.isVisible()) static_cast<QDialog &>(f).reject();
     });
     orv::chit::SetPairStepHook([](const char *step) {
