@@ -452,6 +452,66 @@ TEST_P(ReceiptReturnTest, AReceiptSavedOnlineIsMaybeSavedAtAnOfflineStart) {
   EXPECT_EQ(Requests("B1").size(), 1);
 }
 
+// A 7777 receipt's row written online and the run killed before its record went (the record
+// as the kill leaves it: stamped with the row's save): an offline start names it as possibly
+// saved and the next 7777 writes no second row; the online start finds the row and drops it.
+TEST_P(ReceiptReturnTest, A7777RowWrittenOnlineIsMaybeSavedAtAnOfflineStart) {
+  ASSERT_NO_FATAL_FAILURE(Begin());
+  {
+    dialogs::Script s;
+    s.OnForm("frmMoneyChk", [](QWidget &w) {
+      auto &f = static_cast<frmMoneyChk &>(w);
+      QApplication::setActiveWindow(&f);
+      f.txtiGum->setFocus();
+      f.txtiGum->selectAll();
+      QTest::keyClicks(f.txtiGum, "5000");
+      Press(&f, Qt::Key_F1);
+      if (f.isVisible()) static_cast<QDialog &>(f).reject();
+    });
+    Type(QStringLiteral("7777"));
+    Press(main_, Qt::Key_Return);
+  }
+  ASSERT_EQ(MoneyRows("PmoCmitNo='40000001' And PmoHab=5000"), 1);
+  ASSERT_EQ(KeptFiles(), 0);
+  CardMoneyRec left;
+  left.kind = CardMoneyKind::CashReceipt;
+  left.state = CardMoneyState::Saving;
+  left.owner = QStringLiteral("alone");
+  left.card.CmitNo = QStringLiteral("40000001");
+  left.card.CmitDate = goDbMain.OpenRecordset("SELECT PmoCmitDate FROM PanMoney" + Yymm()).Field(0).toString();
+  left.card.Gum = orv::Currency::Won(5000);
+  left.wrkDate = left.savingDate = orv::clock::Now().toString("yyyyMMdd");
+  ASSERT_TRUE(orv::chit::WriteCardMoney(left).isEmpty());
+  Crash();
+  {
+    dialogs::Script s;
+    s.ExpectAllUsed(false);
+    QStringList shown;
+    ReadForm(s, &shown);
+    ASSERT_NO_FATAL_FAILURE(Restart(true));
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_TRUE(shown[0].contains(QStringLiteral("저장되었을 수 있는")) && shown[0].contains("40000001"))
+        << shown[0].toStdString();
+    s.OnForm("frmMoneyChk", [](QWidget &w) { static_cast<QDialog &>(w).reject(); });
+    ShowAtTheCodeCell();
+    Type(QStringLiteral("7777"));
+    Press(main_, Qt::Key_Return);
+  }
+  EXPECT_EQ(KeptFiles(), 1) << "neither written nor dropped offline";
+  Crash();
+  {
+    dialogs::Script s;
+    s.ExpectAllUsed(false);
+    QStringList shown;
+    ReadForm(s, &shown);
+    ASSERT_NO_FATAL_FAILURE(Restart(false));
+    EXPECT_TRUE(shown.isEmpty()) << shown.join(" | ").toStdString();
+  }
+  EXPECT_EQ(KeptFiles(), 0);
+  EXPECT_EQ(MoneyRows("PmoCmitNo='40000001'"), 1) << "one row of the receipt";
+  EXPECT_EQ(Requests("B1").size(), 1);
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, ReceiptReturnTest,
                          ::testing::Values(Setup::Online, Setup::OnServer), SetupName);
 
