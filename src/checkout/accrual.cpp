@@ -73,7 +73,7 @@ Gate Gates(AccrualContext &c, const AccrualOptions &o) {
       ReadPanListGum(c);
   }
   const bool second = (!h.PctOisang.IsZero() && o.oisangCard == 1) ||
-                      (o.moneyCard == 1 && h.PctSss5 == 1) || !h.PctCard.IsZero();
+                      (o.moneyCard == 1 && (h.PctSss5 == 1 || c.soldWithReceipt)) || !h.PctCard.IsZero();
   g.rate = second ? o.rate2 : o.rate1;
   return g;
 }

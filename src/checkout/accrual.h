@@ -66,6 +66,8 @@ struct AccrualContext {
   QString changeText;     // the change label, commas removed
   QString cashText;       // the cash box, commas removed
   Currency jumsuGum, gdsJumsu;
+  // A return of a chit that carried a cash receipt: the points go back at the rate it earned.
+  bool soldWithReceipt = false;
   std::array<int16_t, 5> gradeSelt{}, gradeMulti{}, gradeAdd{}, gradeCnt{};
   // Results.
   Currency jumsuRound, oisangGum01, oisangGum02, noCstJumsu;

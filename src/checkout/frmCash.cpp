@@ -156,6 +156,8 @@ void frmCash::BuildControls() {
   Label2 = label("Label2", QStringLiteral("적립(F9) 차감(F10)"));
   CwtDispLbl = label("CwtDispLbl", QStringLiteral("기존 전표 반품 기록"));
   CardMsgLbl = label("CardMsgLbl", QStringLiteral("* 신용판매 창 호출 중 *"));
+  ReceiptLbl = label("ReceiptLbl", "");
+  ReceiptLbl->hide();
   lblTotSu = label("lblTotSu", "");
   lblTime = label("lblTime", "00:00:00");
   TrsMisuFme = new QFrame(this);
@@ -234,6 +236,8 @@ void frmCash::BuildControls() {
   ++r;
   grid->addWidget(CwtDispLbl, r, 0, 1, 2);
   grid->addWidget(CardMsgLbl, r, 2, 1, 2);
+  ++r;
+  grid->addWidget(ReceiptLbl, r, 0, 1, 4);
   ++r;
   grid->addWidget(cmdMoney, r, 0);
   grid->addWidget(cmdSupyo, r, 1);
@@ -441,10 +445,19 @@ void frmCash::Form_Load() {
     SetBack(lblJaSangPum, orv::colors::Rgb(255, 255, 255));
   }
   CwtDispLbl->setVisible(giChtEditMode == 2);
+  // The returned chit's receipt is the return's to cancel (M); its mark goes on the return only
+  // with a receipt issued or cancelled for it.
+  orv::checkout::ReadReturnedReceipt(giChtEditMode == 2, gtPanChit.PctSss5 == 1, gsOldChtDate,
+                                     glOldChtNo);
+  if (giChtEditMode == 2) gtPanChit.PctSss5 = 0;
+  ReceiptLbl->setText(orv::checkout::ReturnedReceiptText());
+  ReceiptLbl->setVisible(!ReceiptLbl->text().isEmpty());
   if (giChtEditMode == 2) {
     DisableControlMe();
     cmdSave->setEnabled(true);
     cmdCancel->setEnabled(true);
+    cmdMoney->setEnabled(orv::checkout::ReturnedReceipt() != nullptr);
+    ReceiptLbl->setEnabled(true);
     ShowChitTender();
     if (gtCardRet.CmitNo.isEmpty() || gtCardRet.Gum >= Currency()) gcOldChtCard = {};
     // The quantity of the chit being returned, as read back; the sale screen's own figure
@@ -1086,6 +1099,9 @@ void frmCash::cmdMoney_Click() {
   StoreChitSangpum();
   const PanChitRec &h = gtPanChit;
   gcMoneyChkGum = h.PctHab - h.PctCard - h.PctOisang - h.PctCSobi - gtPanList.PclGum05;
+  // A return cancels the receipt its chit carried, at that receipt's amount.
+  const orv::checkout::ReturnedReceiptRec *returned = orv::checkout::ReturnedReceipt();
+  if (returned && !returned->amount.IsZero()) gcMoneyChkGum = Currency::FromRaw(-returned->amount.raw());
   // The sale has its receipt already (a save of it failed): saved with that one, never a second.
   if (orv::checkout::TakeKeptReceipt(gcMoneyChkGum)) {
     cmdSave_Click();
@@ -1094,6 +1110,10 @@ void frmCash::cmdMoney_Click() {
   giDspMoneyChk = 1;
   {
     frmMoneyChk form(this);
+    if (returned) {
+      form.txtiNo->setText(returned->no);
+      form.txtiDate->setText(returned->date);
+    }
     // Issued, the receipt is written down before the printout or any box.
     form.onIssued = [] { orv::checkout::KeepSaleReceipt(); };
     dlg::ShowModal(form);

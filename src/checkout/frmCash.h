@@ -50,6 +50,8 @@ class frmCash : public QDialog {
   QLabel *lblDcGum, *Label13, *Label14, *lblUseCustGum, *lblUseCustJum, *lblCoinPoint,
       *lblDisCoinPoint, *Label2, *lblJaSangPum, *Label12, *Label3, *Label6, *Label7, *Label8,
       *Label5, *Label4, *Label1, *CwtDispLbl, *CardMsgLbl, *lblTotSu, *lblTime;
+  // A return: the cash receipt the returned chit carried, which M there cancels.
+  QLabel *ReceiptLbl = nullptr;
   QCheckBox *chkIpGum;
   QFrame *TrsMisuFme;
   QLabel *Label9, *Label10, *Label15, *Label16, *TrsNoLbl, *TrsNameLbl, *TrsNowLbl, *TrsCheckLbl;

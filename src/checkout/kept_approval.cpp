@@ -284,12 +284,23 @@ struct Told {
 // The form's sections, by what the cashier can do about each record.
 Told TellLines(const QStringList &damaged, bool requests) {
   QList<Line> kept, refunds, doubt, saving, asked, refundsAsked, receipts;
+  QList<Line> receiptCancels, receiptDoubt, receiptAsked;
   Told told;
   PartnerNames partners;
   for (const CardMoneyRec &r : CardMoney()) {
     Line line{FormLine(r, partners), r.id, Act::None, r.givenAt};
     if (r.state == CardMoneyState::Saving) {
       saving << line;
+    } else if (r.kind == CardMoneyKind::ReceiptRequest) {
+      // Issued or cancelled, the terminal knows: the cashier settles it once checked.
+      line.act = Act::Settle;
+      if (requests) receiptAsked << line;
+    } else if (r.kind == CardMoneyKind::CashReceipt && r.state == CardMoneyState::Kept &&
+               r.card.Gum < Currency() && r.owner == QLatin1String("sale")) {
+      receiptCancels << line;  // booked by its return made again
+    } else if (r.kind == CardMoneyKind::CashReceipt && r.state == CardMoneyState::CancelUnknown) {
+      line.act = Act::Cancel;
+      receiptDoubt << line;
     } else if (r.kind == CardMoneyKind::Request) {
       // A refund in doubt is settled by the return made again, a charge by the cashier.
       if (!r.refundRequest) line.act = Act::Settle;
@@ -297,7 +308,8 @@ Told TellLines(const QStringList &damaged, bool requests) {
     } else if (r.kind == CardMoneyKind::Refund) {
       refunds << line;
     } else if (r.kind == CardMoneyKind::CashReceipt) {
-      line.act = Act::Cancel;
+      // A cancellation is never undone by a new issue.
+      line.act = r.card.Gum < Currency() ? Act::None : Act::Cancel;
       receipts << line;
     } else if (r.state == CardMoneyState::CancelUnknown) {
       line.act = Act::Cancel;
@@ -328,6 +340,15 @@ Told TellLines(const QStringList &damaged, bool requests) {
   section(QStringLiteral("현금영수증이 발행되었으나 기록되지 않았습니다 (판매의 영수증은 같은 금액의 "
                          "판매에서 현금영수증(M)을 누르면 이 영수증으로 기록합니다):"),
           receipts);
+  section(QStringLiteral("현금영수증이 취소되었으나 반품이 저장되지 않았습니다 (같은 반품을 다시 하고 "
+                         "현금영수증(M)을 누르면 이 취소로 기록합니다. 다시 발행하지 마세요):"),
+          receiptCancels);
+  section(QStringLiteral("현금영수증 취소를 보냈으나 응답이 없어 취소 여부를 알 수 없습니다 (판매에 쓰지 "
+                         "않습니다. F2로 다시 취소하거나 단말기나 밴사에서 확인하세요):"),
+          receiptDoubt);
+  section(QStringLiteral("현금영수증 요청을 보냈으나 응답이 없어 결과를 알 수 없습니다 (단말기나 밴사에서 "
+                         "발행 여부를 확인하세요. 다시 발행하지 마세요. 확인했으면 F3으로 정리합니다):"),
+          receiptAsked);
   section(QStringLiteral("카드사에 보냈으나 결과를 알 수 없는 카드요청이 있습니다 "
                          "(카드사에 승인 여부를 확인하세요. 확인했으면 F3으로 정리합니다):"),
           asked);
@@ -491,6 +512,7 @@ void TellKeptApprovalsAtStart() {
   const QStringList damaged = chit::LoadCardMoney() + DamagedCardLogFiles();
   for (CardMoneyRec &r : CardMoney()) r.ofTheScreen = false;
   FoldCancelRequests();
+  FoldReceiptCancels();
   SettleSaves();
   BookReceiptsAlone();
   if (CardMoney().isEmpty() && damaged.isEmpty()) return;
@@ -591,7 +613,8 @@ bool CancelKeptApproval(const KeptApprovalRec &kept) {
 
 bool SettleRequestInDoubt(const QString &id) {
   const CardMoneyRec *r = chit::FindCardMoney(id);
-  if (!r || r->kind != CardMoneyKind::Request) return false;
+  if (!r || (r->kind != CardMoneyKind::Request && r->kind != CardMoneyKind::ReceiptRequest))
+    return false;
   TryWriteLog(kCardLogKind, QStringLiteral("결과를 알 수 없는 카드요청 정리: ") + PlaceText(*r) + Named(*r));
   chit::RemoveCardMoney(id);
   return true;

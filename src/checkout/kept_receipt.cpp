@@ -13,7 +13,9 @@
 #include "core/bound_sql.h"
 #include "core/card_ret.h"
 #include "core/daily_log.h"
+#include "core/db_words.h"
 #include "core/globals.h"
+#include "core/pos_settings.h"
 #include "core/state.h"
 #include "core/text_format.h"
 #include "platform/db.h"
@@ -34,6 +36,9 @@ const QString kTitle = QStringLiteral("현금영수증");
 
 QString g_sale;   // the receipt of the sale on the screen
 QString g_alone;  // the receipt the 7777 form just issued
+// The receipt the chit a return takes back carried (the return's payment screen).
+ReturnedReceiptRec g_returnedRec;
+bool g_hasReturned = false;
 // The rows as the form filled them (the identity whole): the record keeps it masked.
 QHash<QString, PanMoneyRec> g_issued;
 
@@ -41,6 +46,8 @@ void Reset() {
   g_sale.clear();
   g_alone.clear();
   g_issued.clear();
+  g_hasReturned = false;
+  g_returnedRec = {};
 }
 const bool kResetRegistered = orv::state::RegisterReset(&Reset);
 
@@ -50,6 +57,13 @@ QString Named(const CardMoneyRec &r) { return chit::CardMoneyText(r); }
 
 QString Keep(const QString &owner) {
   CardMoneyRec rec;
+  // The answer takes the place of its request: one record of the receipt at any time.
+  const CardMoneyRec *request = chit::FindCardMoney(chit::CardRequestInFlight());
+  if (request && request->kind == CardMoneyKind::ReceiptRequest) {
+    rec.id = request->id;
+    rec.cancelsNo = request->cancelsNo;
+    rec.cancelsDate = request->cancelsDate;
+  }
   rec.kind = CardMoneyKind::CashReceipt;
   rec.owner = owner;
   rec.card.CmitNo = gtPanMoney.PmoCmitNo.trimmed();
@@ -81,13 +95,18 @@ void PutIntoMoneyRecord(const CardMoneyRec &r) {
   gtPanMoney.PmoHab = r.card.Gum;
 }
 
-QString FaultWords(const db::DbError &e) {
-  switch (FaultOfSave(e)) {
-    case SaveFault::Busy: return QStringLiteral("다른 작업이 데이터베이스를 쓰고 있습니다.");
-    case SaveFault::Unreachable: return QStringLiteral("데이터베이스 서버에 연결할 수 없습니다.");
-    default: return QStringLiteral("데이터베이스에 기록할 수 없습니다.");
-  }
+// What the cashier is told of a receipt whose file stayed after a row or a cancellation ended
+// it: this run forgot it; a later start must not book it or cancel it again.
+void TellNotRemoved(const CardMoneyRec &r, const QString &error, const QString &ended) {
+  TryWriteLog(kCardLogKind, QStringLiteral("현금영수증 기록 파일을 지우지 못함: ") + Named(r));
+  dialogs::MsgBox(QStringLiteral("현금영수증이 ") + ended +
+                      QStringLiteral(" 보관 기록 파일을 지우지 못했습니다.\r\n") + Named(r) +
+                      QStringLiteral("\r\n") + error +
+                      QStringLiteral("\r\n다음 시작 때 이 영수증이 보이면 다시 기록하거나 취소하지 마세요."),
+                  dialogs::kExclamation, kTitle);
 }
+
+bool IsCancellation(const CardMoneyRec &r) { return r.card.Gum < Currency(); }
 
 // The row of a receipt issued without a sale, stamped as a save under way while it is written.
 std::optional<db::DbError> WriteAloneRow(const QString &id) {
@@ -97,6 +116,7 @@ std::optional<db::DbError> WriteAloneRow(const QString &id) {
   stamped.state = CardMoneyState::Saving;
   stamped.savingDate = chit::WorkDateText();
   stamped.savingNo = 0;
+  stamped.savingPosOnly = giOnLine != 1;  // the working database: the main one online
   Rewrite(stamped);
   const PanMoneyRec before = gtPanMoney;
   PutIntoMoneyRecord(stamped);
@@ -114,8 +134,9 @@ std::optional<db::DbError> WriteAloneRow(const QString &id) {
     return e;
   }
   gtPanMoney = before;
-  chit::RemoveCardMoney(id);
   g_issued.remove(id);
+  if (const QString error = chit::RemoveCardMoney(id); !error.isEmpty())
+    TellNotRemoved(stamped, error, QStringLiteral("기록되었으나"));
   return std::nullopt;
 }
 
@@ -129,8 +150,21 @@ const CardMoneyRec *SaleReceipt() {
 
 bool TakeKeptReceipt(Currency due) {
   if (SaleReceipt()) return true;
+  // The return made again: the cancellation of its receipt kept from before is this return's.
+  if (g_hasReturned && !g_returnedRec.no.isEmpty()) {
+    for (const CardMoneyRec &r : CardMoney()) {
+      if (IsReceipt(r) && r.owner == kOfSale && r.state == CardMoneyState::Kept &&
+          IsCancellation(r) && r.cancelsNo == g_returnedRec.no &&
+          r.card.Gum == Currency::FromRaw(-g_returnedRec.amount.raw())) {
+        g_sale = r.id;
+        return true;
+      }
+    }
+  }
   for (const CardMoneyRec &r : CardMoney()) {
-    if (!IsReceipt(r) || r.owner != kOfSale || r.state != CardMoneyState::Kept || r.card.Gum != due)
+    // A cancellation goes only on the return of the receipt it cancels (above).
+    if (!IsReceipt(r) || r.owner != kOfSale || r.state != CardMoneyState::Kept || r.card.Gum != due ||
+        IsCancellation(r))
       continue;
     // An earlier customer's receipt goes on this sale only with the cashier's yes.
     if (dialogs::AskYesNoDefaultNo(QStringLiteral("판매전표 없이 보관된 현금영수증이 있습니다.\r\n") +
@@ -146,9 +180,11 @@ bool TakeKeptReceipt(Currency due) {
 
 void HoldSaleReceiptInSave() {
   const CardMoneyRec *r = SaleReceipt();
-  // A receipt left in the money record by anything else is never booked on this sale.
+  // A receipt left in the money record by anything else is never booked on this sale, nor
+  // the mark of one (a return reads its sale's back).
   if (!r) {
     ClearPanMoneyRecord();
+    gtPanChit.PctSss5 = 0;
     return;
   }
   PutIntoMoneyRecord(*r);
@@ -161,6 +197,10 @@ void HoldSaleReceiptInSave() {
 QString SaleReceiptFailureText() {
   const CardMoneyRec *r = SaleReceipt();
   if (!r) return {};
+  if (IsCancellation(*r))
+    return QStringLiteral("현금영수증은 취소되었습니다: ") + Named(*r) +
+           QStringLiteral("\r\n같은 반품을 다시 하고 현금영수증(M)을 누르면 이 취소로 기록합니다 "
+                          "(다시 취소하지 않습니다).");
   return QStringLiteral("현금영수증은 발행되었습니다: ") + Named(*r) +
          QStringLiteral("\r\n다시 저장하면 이 영수증으로 기록합니다 (다시 발행하지 않습니다).");
 }
@@ -173,6 +213,15 @@ void AbandonSaleReceipt() {
   if (!r || r->state != CardMoneyState::Kept) return;
   const CardMoneyRec kept = *r;
   TryWriteLog(kCardLogKind, QStringLiteral("판매 취소, 기록 안 된 현금영수증: ") + Named(kept));
+  if (IsCancellation(kept)) {
+    // Issuing it again would not undo a cancellation: the return made again books it.
+    dialogs::MsgBox(QStringLiteral("현금영수증이 취소되었으나 반품이 저장되지 않았습니다.\r\n") +
+                        Named(kept) +
+                        QStringLiteral("\r\n취소는 보관됩니다. 같은 반품을 다시 하고 현금영수증(M)을 "
+                                       "누르면 이 취소로 기록합니다. 다시 발행하지 마세요."),
+                    dialogs::kExclamation, kTitle);
+    return;
+  }
   if (dialogs::AskYesNo(QStringLiteral("현금영수증이 발행되었으나 판매가 저장되지 않았습니다.\r\n") +
                             Named(kept) +
                             QStringLiteral("\r\n\r\n예 : 지금 현금영수증을 취소합니다.\r\n아니요 : 영수증을 "
@@ -205,8 +254,8 @@ void BookReceiptAlone() {
   const std::optional<db::DbError> failed = WriteAloneRow(id);
   if (!failed) return;
   ReportError(*failed, kTitle,
-              QStringLiteral("현금영수증은 발행되었으나 기록하지 못했습니다: ") + FaultWords(*failed) +
-                  QStringLiteral("\r\n") + Named(kept) +
+              QStringLiteral("현금영수증은 발행되었으나 기록하지 못했습니다: ") +
+                  DbFaultWords(failed->Kind()) + QStringLiteral(".\r\n") + Named(kept) +
                   QStringLiteral("\r\n영수증은 보관되어 다음 현금영수증(7777), 다음 시작과 영업마감 때 "
                                  "다시 기록합니다."));
 }
@@ -226,24 +275,67 @@ void BookReceiptsAlone() {
 std::optional<bool> ReceiptLanded(const CardMoneyRec &r) {
   if (r.savingDate.size() != 8) return false;
   if (!goDbMain.IsOpen()) return std::nullopt;
-  const QString table = QStringLiteral("PanMoney") + r.savingDate.mid(2, 4);
-  try {
-    if (orv::schema::ExistsTable(goDbMain, table) == 0) return false;
-    return QueryBound(goDbMain,
-                      "Select PmoNo From " + table +
-                          " Where PmoDate=? And PmoCmitNo=? And PmoCmitDate=?",
-                      {r.savingDate, r.card.CmitNo.trimmed(), r.card.CmitDate.trimmed()})
-               .RecordCount() > 0;
-  } catch (const db::DbError &e) {
-    db::LogFailure(QStringLiteral("현금영수증 기록 확인: ") + e.Description);
-    return std::nullopt;
+  const QString month = r.savingDate.mid(2, 4);
+  // Its number and amount: the receipt's identity, whichever row holds it.
+  const std::optional<bool> row = [&]() -> std::optional<bool> {
+    const QString table = QStringLiteral("PanMoney") + month;
+    try {
+      if (orv::schema::ExistsTable(goDbMain, table) == 0) return false;
+      return QueryBound(goDbMain,
+                        "Select PmoNo From " + table +
+                            " Where PmoDate=? And PmoCmitNo=? And PmoCmitDate=? And PmoHab=?",
+                        {r.savingDate, r.card.CmitNo.trimmed(), r.card.CmitDate.trimmed(),
+                         BindCur(r.card.Gum)})
+                 .RecordCount() > 0;
+    } catch (const db::DbError &e) {
+      db::LogFailure(QStringLiteral("현금영수증 기록 확인: ") + e.Description);
+      return std::nullopt;
+    }
+  }();
+  // Offline the working database is the POS one: a row written online cannot be seen from
+  // here, unless the sale's POS copy shows its save whole.
+  if (!row || *row || r.savingPosOnly || giOnLine == 1) return row;
+  if (r.savingNo != 0 && goDbPos.IsOpen()) {
+    try {
+      const QString table = QStringLiteral("PanChitT") + month;
+      if (orv::schema::ExistsTable(goDbPos, table) != 0 &&
+          QueryBound(goDbPos, "Select PctChtNo From " + table + " Where PctDate=? And PctChtNo=? And PctPosNo=?",
+                     QVariantList{r.savingDate, r.savingNo, r.savingPos >= 0 ? int(r.savingPos) : int(giSetPosNo)})
+                  .RecordCount() > 0)
+        return true;
+    } catch (const db::DbError &e) {
+      db::LogFailure(QStringLiteral("현금영수증 기록 확인: ") + e.Description);
+    }
+  }
+  return std::nullopt;
+}
+
+void FoldReceiptCancels() {
+  QList<CardMoneyRec> &all = CardMoney();
+  for (qsizetype i = 0; i < all.size(); ++i) {
+    const CardMoneyRec req = all[i];
+    if (req.kind != CardMoneyKind::ReceiptRequest || !req.cancelRequest) continue;
+    for (const CardMoneyRec &r : all) {
+      if (!IsReceipt(r) || IsCancellation(r) || r.card.CmitNo.trimmed() != req.cancelsNo ||
+          r.card.Gum != Currency::FromRaw(-req.card.Gum.raw()))
+        continue;
+      if (r.state != CardMoneyState::CancelUnknown) {
+        CardMoneyRec doubt = r;
+        doubt.state = CardMoneyState::CancelUnknown;
+        Rewrite(doubt);
+      }
+      chit::RemoveCardMoney(req.id);
+      i = -1;  // the list changed
+      break;
+    }
   }
 }
 
 bool CancelKeptReceipt(const CardMoneyRec &kept) {
-  if (!IsReceipt(kept) || kept.state == CardMoneyState::Saving) return false;
+  // A cancellation is booked by its return, never undone by a new issue.
+  if (!IsReceipt(kept) || kept.state == CardMoneyState::Saving || IsCancellation(kept)) return false;
   bool cancelled = false;
-  QString cancelNo;
+  QString cancelNo, notRemoved;
   {
     // The form hands back into the sale's records: whatever it changes of them is put back.
     const PanMoneyRec money = gtPanMoney;
@@ -257,7 +349,7 @@ bool CancelKeptReceipt(const CardMoneyRec &kept) {
     form.onIssued = [&] {
       // Only its cancellation takes it off disk.
       if (gtPanMoney.PmoHab != Currency::FromRaw(-kept.card.Gum.raw())) return;
-      chit::RemoveCardMoney(kept.id);
+      notRemoved = chit::RemoveCardMoney(kept.id);
       g_issued.remove(kept.id);
       cancelled = true;
       cancelNo = gtPanMoney.PmoCmitNo.trimmed();
@@ -271,6 +363,18 @@ bool CancelKeptReceipt(const CardMoneyRec &kept) {
     gsCashRcptCmitNo = rcptCmitNo;
   }
   if (!cancelled) {
+    // Its request left on the record: sent and never answered. The receipt may be cancelled.
+    FoldReceiptCancels();
+    const CardMoneyRec *now = chit::FindCardMoney(kept.id);
+    if (now && now->state == CardMoneyState::CancelUnknown) {
+      TryWriteLog(kCardLogKind, QStringLiteral("현금영수증 취소 응답 없음: ") + Named(kept));
+      dialogs::MsgBox(QStringLiteral("현금영수증 취소를 보냈으나 응답이 없어 취소 여부를 알 수 없습니다.\r\n") +
+                          Named(kept) +
+                          QStringLiteral("\r\n이 영수증은 판매에 쓰지 않습니다. 단말기나 밴사에서 "
+                                         "확인하세요. 시작과 영업마감 때 다시 알립니다."),
+                      dialogs::kExclamation, kTitle);
+      return false;
+    }
     dialogs::MsgBox(QStringLiteral("현금영수증이 취소되지 않았습니다.\r\n") + Named(kept) +
                         QStringLiteral("\r\n영수증은 보관됩니다."),
                     dialogs::kExclamation, kTitle);
@@ -278,7 +382,45 @@ bool CancelKeptReceipt(const CardMoneyRec &kept) {
   }
   TryWriteLog(kCardLogKind, QStringLiteral("기록 안 된 현금영수증 취소: ") + Named(kept) +
                             QStringLiteral(" 취소승인번호 ") + cancelNo);
+  if (!notRemoved.isEmpty()) TellNotRemoved(kept, notRemoved, QStringLiteral("취소되었으나"));
   return true;
+}
+
+void ReadReturnedReceipt(bool isReturn, bool carried, const QString &chitDate, int32_t chitNo) {
+  // The same return's screen opened again: its mark was taken off the first time.
+  if (isReturn && !carried && g_hasReturned && g_returnedRec.chitDate == chitDate &&
+      g_returnedRec.chitNo == chitNo)
+    return;
+  g_hasReturned = isReturn && carried;
+  g_returnedRec = {};
+  if (!g_hasReturned) return;
+  g_returnedRec.chitDate = chitDate;
+  g_returnedRec.chitNo = chitNo;
+  const QString table = QStringLiteral("PanMoney") + chitDate.mid(2, 4);
+  try {
+    if (chitDate.size() != 8 || orv::schema::ExistsTable(goDbMain, table) == 0) return;
+    db::Recordset rs = QueryBound(goDbMain,
+                                  "Select PmoCmitNo, PmoCmitDate, PmoHab From " + table +
+                                      " Where PmoDate=? And PmoChtNo=? And PmoHab>0 Order By PmoNo Desc",
+                                  {chitDate, chitNo});
+    if (rs.RecordCount() == 0) return;
+    g_returnedRec.no = NzStr(rs.Field("PmoCmitNo")).trimmed();
+    g_returnedRec.date = NzStr(rs.Field("PmoCmitDate")).trimmed();
+    g_returnedRec.amount = NzCur(rs.Field("PmoHab"));
+  } catch (const db::DbError &e) {
+    // The screen names the receipt without its number; the cashier types it on M.
+    db::LogFailure(QStringLiteral("반품 전표의 현금영수증 읽기: ") + e.Description);
+  }
+}
+
+const ReturnedReceiptRec *ReturnedReceipt() { return g_hasReturned ? &g_returnedRec : nullptr; }
+
+QString ReturnedReceiptText() {
+  if (!g_hasReturned) return {};
+  if (g_returnedRec.no.isEmpty())
+    return QStringLiteral("현금영수증 발행분: 승인번호를 찾을 수 없습니다 (M: 취소)");
+  return QStringLiteral("현금영수증 발행분: 승인번호 ") + g_returnedRec.no + QStringLiteral("  금액 ") +
+         FmtAmt(g_returnedRec.amount, 0) + QStringLiteral(" (M: 취소)");
 }
 
 }  // namespace orv::checkout

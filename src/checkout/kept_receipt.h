@@ -20,8 +20,8 @@ void KeepSaleReceipt();
 // The sale's receipt, or null.
 const chit::CardMoneyRec *SaleReceipt();
 // M on the payment screen: true when the sale has its receipt already (kept from a save that
-// failed, or a carried one of the amount due that the cashier takes, No the default), so that
-// no second one is issued.
+// failed, or a carried one of the amount due that the cashier takes, No the default; on a
+// return, the cancellation of its receipt kept from before), so that no second one is issued.
 bool TakeKeptReceipt(Currency due);
 // The save about to run holds the sale's receipt: gtPanMoney, the chit's receipt mark and the
 // printout's numbers from it, and the pair commit marks it with the chit. Without one the
@@ -49,8 +49,27 @@ void BookReceiptsAlone();
 // nullopt when it cannot answer.
 std::optional<bool> ReceiptLanded(const chit::CardMoneyRec &r);
 
+// A receipt request of a cancellation left without an answer puts the receipt it cancels in
+// doubt: never booked on a sale until an answer settles it (the record's CancelUnknown).
+void FoldReceiptCancels();
+
+// The payment screen opens: on a return, the receipt the returned chit carried (carried: its
+// mark), read from its money row (empty number and date when the row is not found); the same
+// return's screen opened again keeps it. Nothing on a sale.
+struct ReturnedReceiptRec {
+  QString no, date;
+  Currency amount;
+  QString chitDate;  // the returned chit
+  int32_t chitNo = 0;
+};
+void ReadReturnedReceipt(bool isReturn, bool carried, const QString &chitDate, int32_t chitNo);
+const ReturnedReceiptRec *ReturnedReceipt();
+// The screen's line naming it; empty without one.
+QString ReturnedReceiptText();
+
 // Cancels a kept receipt through the receipt form (amount, number and date filled in; the
-// cashier sends it). Cancelled: forgotten. True when cancelled.
+// cashier sends it). Cancelled: forgotten. No answer: kept as a cancellation in doubt. A
+// kept cancellation is never sent. True when cancelled.
 bool CancelKeptReceipt(const chit::CardMoneyRec &kept);
 
 }  // namespace orv::checkout

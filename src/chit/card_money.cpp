@@ -36,6 +36,7 @@ const char *KindName(CardMoneyKind k) {
     case CardMoneyKind::Refund: return "refund";
     case CardMoneyKind::Request: return "request";
     case CardMoneyKind::CashReceipt: return "cash-receipt";
+    case CardMoneyKind::ReceiptRequest: return "cash-receipt-request";
     default: return "approval";
   }
 }
@@ -138,6 +139,8 @@ std::optional<CardMoneyRec> FromJson(const QByteArray &bytes) {
     r.kind = CardMoneyKind::Request;
   } else if (kind == "cash-receipt") {
     r.kind = CardMoneyKind::CashReceipt;
+  } else if (kind == "cash-receipt-request") {
+    r.kind = CardMoneyKind::ReceiptRequest;
   } else if (kind != "approval") {
     return std::nullopt;
   }
@@ -165,8 +168,9 @@ std::optional<CardMoneyRec> FromJson(const QByteArray &bytes) {
   r.savingPosOnly = o.value("SavingTo").toString() == "pos";
   r.barcode = o.value("Barcode").toString();
   // A charge or a refund means nothing without its number; a request has none yet.
-  if (r.kind != CardMoneyKind::Request && c.CmitNo.trimmed().isEmpty()) return std::nullopt;
-  if (r.kind == CardMoneyKind::Request && !r.givenAt.isValid()) return std::nullopt;
+  const bool request = r.kind == CardMoneyKind::Request || r.kind == CardMoneyKind::ReceiptRequest;
+  if (!request && c.CmitNo.trimmed().isEmpty()) return std::nullopt;
+  if (request && !r.givenAt.isValid()) return std::nullopt;
   return r;
 }
 
@@ -296,7 +300,7 @@ QString BeginCardRequest(bool cancel, orv::Currency amount, const QString &maske
                          const QString &cancelsNo, const QString &cancelsDate,
                          const CardRequestFor &context) {
   CardMoneyRec r;
-  r.kind = CardMoneyKind::Request;
+  r.kind = context.cashReceipt ? CardMoneyKind::ReceiptRequest : CardMoneyKind::Request;
   r.cancelRequest = cancel;
   r.place = context.place;
   r.owner = context.owner;
@@ -350,7 +354,9 @@ void EndCardRequest(const QString &id, bool unanswered) {
   }
   CardMoneyRec *r = FindCardMoney(id);
   // The network may have charged or refunded the card: the request stays for the cashier.
-  if (!r || r->kind != CardMoneyKind::Request || unanswered) return;
+  if (!r || unanswered ||
+      (r->kind != CardMoneyKind::Request && r->kind != CardMoneyKind::ReceiptRequest))
+    return;
   if (!doubt) {
     RemoveCardMoney(id);
     return;
@@ -431,9 +437,21 @@ void EndCardMoneySave(bool saved, bool unknown) {
 
 QString CardMoneyText(const CardMoneyRec &r) {
   const CardRetRec &a = r.card;
+  // A cancellation names the receipt it cancels.
+  const QString cancels = r.cancelsNo.isEmpty() ? QString()
+                                                : QStringLiteral("  취소한 승인번호 : ") + r.cancelsNo +
+                                                      QStringLiteral("  승인일자 : ") + r.cancelsDate;
   if (r.kind == CardMoneyKind::CashReceipt)
     return QStringLiteral("현금영수증 승인번호 : ") + a.CmitNo.trimmed() + QStringLiteral("  승인일자 : ") +
-           a.CmitDate.trimmed() + QStringLiteral("  금액 : ") + FmtAmt(a.Gum, 0);
+           a.CmitDate.trimmed() + QStringLiteral("  금액 : ") + FmtAmt(a.Gum, 0) + cancels;
+  if (r.kind == CardMoneyKind::ReceiptRequest)
+    return (r.cancelRequest ? QStringLiteral("현금영수증 취소 ") : QStringLiteral("현금영수증 발행 ")) +
+           QStringLiteral("요청시각 : ") + r.givenAt.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) +
+           QStringLiteral("  금액 : ") + FmtAmt(a.Gum, 0) +
+           (r.cancelRequest && !r.cancelsNo.isEmpty()
+                ? QStringLiteral("  취소할 승인번호 : ") + r.cancelsNo + QStringLiteral("  승인일자 : ") +
+                      r.cancelsDate
+                : QString());
   if (r.kind == CardMoneyKind::Request) {
     QString text = QStringLiteral("요청시각 : ") + r.givenAt.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) +
                    QStringLiteral("  금액 : ") + FmtAmt(a.Gum, 0) +

@@ -20,6 +20,7 @@ enum class CardMoneyKind {
   Refund,    // a saved sale's approval was cancelled for a return
   Request,   // sent to the network; the answer is not in
   CashReceipt,  // a cash receipt the network issued that no money row holds
+  ReceiptRequest,  // a cash receipt's issue or cancellation sent; the answer is not in
 };
 
 enum class CardMoneyState {
@@ -100,6 +101,7 @@ struct CardRequestFor {
   QString owner;
   QString cancelsMeip;
   bool refund = false;
+  bool cashReceipt = false;  // a cash receipt's request (kind ReceiptRequest)
 };
 
 // The request written before a card request goes out: an empty text when it could not be

@@ -39,6 +39,25 @@ QString NoReceiptReply() {
   return QStringLiteral("응답이 없습니다. 단말기에서 발행 여부를 확인하세요");
 }
 
+// The head and title of a failure box: a request with no answer heard may have gone through,
+// so it is never to be sent again; anything else is.
+QString FailHead(const CashReceiptResult &r, const CashReceiptInput &in) {
+  if (!r.unanswered) return kAgain;
+  return CashKindOf(in.gum) == CashKind::Cancel || in.hab < Currency()
+             ? QStringLiteral("* 현금영수증 취소 결과를 알 수 없습니다 !")
+             : QStringLiteral("* 현금영수증 발행 결과를 알 수 없습니다 !");
+}
+QString FailTitle(const CashReceiptResult &r) {
+  return r.unanswered ? QStringLiteral("현금영수증 확인") : kAgainTitle;
+}
+// Under the network's words of an unheard answer: how to learn the result, and not to send
+// it again.
+QString UnheardTail(const CashReceiptResult &r) {
+  if (!r.unanswered) return {};
+  return QStringLiteral("\r\n다시 발행하지 마세요. 단말기나 밴사에서 결과를 확인하세요 "
+                        "(시작과 영업마감 때 다시 알립니다).");
+}
+
 
 // Lets pending events run five times before a refusal's message, as the branches do.
 void BeforeRefusal() {
@@ -235,10 +254,12 @@ CashReceiptResult CashReceiptFdk(CashReceiptInput &in) {
   if (!FdkCodeApproves(gsFdkResCode)) {
     CardLogRowKept(QStringLiteral("FDK_WIN4POS_Execute_Err"), 12, r.notKept);
     r.code = 9999;
+    r.unanswered = gsFdkResMsg1.contains(NoReceiptReply());
     BeforeRefusal();
-    orv::dialogs::MsgBox(kAgain + QStringLiteral("\r\nErrCode [ ") + gsFdkResCode + QStringLiteral(" ] - ") +
-                             gsFdkResMsg1 + QStringLiteral("\r\n") + gsFdkResMsg2,
-                         orv::dialogs::kCritical, kAgainTitle);
+    orv::dialogs::MsgBox(FailHead(r, in) + QStringLiteral("\r\nErrCode [ ") + gsFdkResCode +
+                             QStringLiteral(" ] - ") + gsFdkResMsg1 + QStringLiteral("\r\n") +
+                             gsFdkResMsg2 + UnheardTail(r),
+                         orv::dialogs::kCritical, FailTitle(r));
     return r;
   }
   r.termNo = gsSetDanId;
@@ -287,11 +308,12 @@ CashReceiptResult CashReceiptSmt(CashReceiptInput &in) {
   r.code = 9999;
   BeforeRefusal();
   // A terminal that never answered says so instead of an older reply's screen message.
+  r.unanswered = orv::van::SmtAnswerOf(code, numberless) == orv::van::CardAnswer::NoAnswer;
   const QString last =
       code == QLatin1String("-9") || numberless ? NoReceiptReply() : reply.value(18);
-  orv::dialogs::MsgBox(kAgain + QStringLiteral("\r\nErrCode [ ") + code + QStringLiteral(" ] - ") +
-                           SmtResultText(code) + QStringLiteral("\r\n") + last,
-                       orv::dialogs::kCritical, kAgainTitle);
+  orv::dialogs::MsgBox(FailHead(r, in) + QStringLiteral("\r\nErrCode [ ") + code + QStringLiteral(" ] - ") +
+                           SmtResultText(code) + QStringLiteral("\r\n") + last + UnheardTail(r),
+                       orv::dialogs::kCritical, FailTitle(r));
   return r;
 }
 
@@ -327,13 +349,14 @@ CashReceiptResult CashReceiptKicc(CashReceiptInput &in) {
     if (!readable) ClearKiccReply();
     CardLogRowKept(QStringLiteral("WinHttpOpenPOST_OutRet_Err"), 12, r.notKept);
     if (!answer.replied || numberless) gsKiccMSG = NoReceiptReply();
+    r.unanswered = !answer.replied || numberless || !readable;
   }
   if (!ok) {
     r.termNo.clear();
     r.memberNo.clear();
     r.code = 9999;
     BeforeRefusal();
-    ShowCardMsgBox(in.owner, kAgainTitle, kAgain + QStringLiteral("\r\n") + gsKiccMSG);
+    ShowCardMsgBox(in.owner, FailTitle(r), FailHead(r, in) + QStringLiteral("\r\n") + gsKiccMSG + UnheardTail(r));
     return r;
   }
   r.cmitDate = gsKiccRS[7].left(6).trimmed();
@@ -375,13 +398,12 @@ CashReceiptResult CashReceiptKis(CashReceiptInput &in) {
   CardLogRowKept(QStringLiteral("KIS_Approval_OutRet_Err"), 12, r.notKept);
   r.code = 9999;
   // An agent that never answered says so in the words of a cash receipt.
-  const QString first = agent.Get(12).isEmpty() && agent.Get(30).trimmed() == QLatin1String("-1")
-                            ? NoReceiptReply()
-                            : agent.Get(31).trimmed();
+  r.unanswered = agent.Get(12).isEmpty() && agent.Get(30).trimmed() == QLatin1String("-1");
+  const QString first = r.unanswered ? NoReceiptReply() : agent.Get(31).trimmed();
   BeforeRefusal();
-  orv::dialogs::MsgBox(kAgain + QStringLiteral("\r\n") + first + QStringLiteral("\r\n") +
-                           agent.Get(32).trimmed(),
-                       orv::dialogs::kCritical, kAgainTitle);
+  orv::dialogs::MsgBox(FailHead(r, in) + QStringLiteral("\r\n") + first + QStringLiteral("\r\n") +
+                           agent.Get(32).trimmed() + UnheardTail(r),
+                       orv::dialogs::kCritical, FailTitle(r));
   return r;
 }
 
@@ -427,10 +449,11 @@ CashReceiptResult CashReceiptNice(CashReceiptInput &in) {
     return r;
   }
   r.code = 9999;
+  r.unanswered = result == orv::van::kNiceNoReply || numberless;
   BeforeRefusal();
-  orv::dialogs::MsgBox(kAgain + QStringLiteral("\r\nErrCode [ ") + gsNiceRet03 + QStringLiteral(" ] - ") +
-                           gsNiceRet17,
-                       orv::dialogs::kCritical, kAgainTitle);
+  orv::dialogs::MsgBox(FailHead(r, in) + QStringLiteral("\r\nErrCode [ ") + gsNiceRet03 +
+                           QStringLiteral(" ] - ") + gsNiceRet17 + UnheardTail(r),
+                       orv::dialogs::kCritical, FailTitle(r));
   return r;
 }
 

@@ -36,6 +36,9 @@ struct CashReceiptResult {
   QString memberNo;   // msMoneyMemberNo
   QString cmitNo;
   QString cmitDate;
+  // Sent and no answer heard (silence, or an issue without its number): the receipt may be
+  // issued or cancelled at the tax service.
+  bool unanswered = false;
   // Card-log rows after the request went out that could not be written.
   NotKept notKept;
 };

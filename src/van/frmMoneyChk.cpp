@@ -13,6 +13,7 @@
 #include <QRadioButton>
 #include <optional>
 
+#include "chit/card_money.h"
 #include "chit/name_readers.h"
 #include "chit/pan_money.h"
 #include "chit/records.h"
@@ -64,6 +65,39 @@ struct Failure {
   long number = 0;
   QString description;
   std::exception_ptr error;
+};
+
+const QString kCheckTitle = QStringLiteral("현금영수증 확인");
+
+// A receipt request whose answer was never heard, of this amount (with its sign) and of the
+// same receipt for a cancellation: sent again, it may issue or cancel a second time.
+const orv::chit::CardMoneyRec *RequestInDoubt(Currency gum, const QString &cancelsNo) {
+  for (const orv::chit::CardMoneyRec &r : orv::chit::CardMoney())
+    if (r.kind == orv::chit::CardMoneyKind::ReceiptRequest && r.card.Gum == gum &&
+        (gum >= Currency() || r.cancelsNo == cancelsNo.trimmed()))
+      return &r;
+  return nullptr;
+}
+
+// The request on the record while it is out; an answer never heard leaves it there, in doubt,
+// for the start and the closing to name.
+class ReceiptRequest {
+ public:
+  ~ReceiptRequest() { orv::chit::EndCardRequest(id_, unanswered_); }
+  bool Begin(const CashReceiptInput &in) {
+    orv::chit::CardRequestFor what;
+    what.cashReceipt = true;
+    const bool cancel = in.gum < Currency();
+    id_ = orv::chit::BeginCardRequest(cancel, in.gum, RequestCardText(in.idNo),
+                                      cancel ? in.cancelNo : QString(),
+                                      cancel ? in.cancelDate : QString(), what);
+    return !id_.isEmpty();
+  }
+  void Unanswered() { unanswered_ = true; }
+
+ private:
+  QString id_;
+  bool unanswered_ = false;
 };
 
 }  // namespace
@@ -512,6 +546,7 @@ void frmMoneyChk::ApproveCashReceipt() {
   std::optional<orv::WaitCursor> busy(std::in_place);
   std::optional<Failure> failure;
   CashReceiptResult result;
+  ReceiptRequest request;
   try {
     msMoneyIdNo = NzStr2(txtiCard->text());
     mcMoneyGum = NzCur(DelChar(txtiGum->text(), ","));
@@ -532,6 +567,27 @@ void frmMoneyChk::ApproveCashReceipt() {
     in.owner = this;
     in.smt = smt;
     for (QWidget *w : {Kis, KisPosAgent1, AxSmtSndRcvVCAT1}) w->hide();
+    if (CashKindOf(in.gum) != CashKind::TooSmall) {
+      if (const orv::chit::CardMoneyRec *doubt = RequestInDoubt(in.gum, in.cancelNo)) {
+        busy.reset();
+        // Its answer was never heard: the terminal or the network tells whether it went through.
+        if (!dlg::AskYesNoDefaultNo(
+                QStringLiteral("응답이 없어 결과를 알 수 없는 현금영수증 요청이 있습니다.\r\n") +
+                    orv::chit::CardMoneyText(*doubt) +
+                    QStringLiteral("\r\n\r\n단말기나 밴사에서 발행 여부를 먼저 확인하세요. 발행되었으면 "
+                                   "다시 보내지 마세요.\r\n그래도 다시 보내시겠습니까?"),
+                kCheckTitle, dlg::kQuestion))
+          return;
+        busy.emplace();
+      }
+      if (!request.Begin(in)) {
+        busy.reset();
+        dlg::MsgBox(QStringLiteral("현금영수증 요청을 기록하지 못해 보내지 않았습니다.\r\n기록할 폴더 : ") +
+                        orv::chit::CardMoneyFolder(),
+                    dlg::kCritical, kCheckTitle);
+        return;
+      }
+    }
     if (const auto &hook = orv::van::CashReceiptBranchHook()) {
       result = hook(in);
     } else if (CashReceiptBranch branch = CashReceiptBranchOf(giSetVan)) {
@@ -539,6 +595,7 @@ void frmMoneyChk::ApproveCashReceipt() {
     }
     mcMoneyGum = in.gum;
     mcMoneyVat = in.vat;
+    if (result.unanswered) request.Unanswered();
   } catch (const orv::db::DbError &e) {
     failure = Failure{e.Number, e.Description, std::current_exception()};
   } catch (const orv::van::VanError &e) {

@@ -206,4 +206,19 @@ TEST_F(AccrualTest, CustomerMoneyAndChangeToPoints) {
   EXPECT_EQ(gtPanList.PclGum06, W(0));
 }
 
+// A return of a sale that carried a cash receipt takes its points back at the rate the sale
+// earned, whether or not the return cancels the receipt (its own mark).
+TEST_F(AccrualTest, AReturnOfAReceiptedSaleKeepsTheSalesRate) {
+  o.moneyCard = 1;
+  const Currency plain = Walkin(-15000);
+  gtPanChit.PctSss5 = 1;
+  const Currency receipted = Walkin(-15000);  // as the sale earned them
+  ASSERT_NE(plain, receipted);
+  gtPanChit.PctSss5 = 0;
+  c.soldWithReceipt = true;
+  EXPECT_EQ(Walkin(-15000), receipted) << "the receipt left as it was";
+  gtPanChit.PctSss5 = 1;
+  EXPECT_EQ(Walkin(-15000), receipted) << "the receipt cancelled on the return";
+}
+
 }  // namespace

@@ -8,6 +8,7 @@
 #include <QRadioButton>
 #include <QTimer>
 
+#include "chit/card_money.h"
 #include "chit/pan_money.h"
 #include "platform/dialogs.h"
 #include "sim_process.h"
@@ -115,6 +116,7 @@ TEST_F(CashNetwork, TheReceiptNamesTheTypedIdentityMasked) {
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(c.name);
+    orv::chit::ResetCardMoney();  // each case a till with no receipt in doubt
     sim_.reset();
     nice_.reset();
     if (c.sim) Agent(c.van, c.sim);
@@ -158,14 +160,16 @@ TEST_F(CashNetwork, SmartroRefusalsAndErrorsKeepTheForm) {
     QString scenario;
     bool closedPort;
     QString second, last;  // the message's second and third lines
+    bool unheard;          // the receipt may have been issued: never to be sent again
   } cases[] = {
-      {"refused", "code=05 msg=한도초과", false, "ErrCode [ 05 ] - ", QStringLiteral("한도초과")},
-      {"no server", "", true, QStringLiteral("ErrCode [ -30 ] - 서버 연결 실패"), ""},
-      {"silent", "silent", false, "ErrCode [ -9 ] - TimerOut", ""},
-      {"no code", "nocode", false, QStringLiteral("ErrCode [ -98 ] - 서버응답값 오류"), ""},
+      {"refused", "code=05 msg=한도초과", false, "ErrCode [ 05 ] - ", QStringLiteral("한도초과"), false},
+      {"no server", "", true, QStringLiteral("ErrCode [ -30 ] - 서버 연결 실패"), "", false},
+      {"silent", "silent", false, "ErrCode [ -9 ] - TimerOut", "", true},
+      {"no code", "nocode", false, QStringLiteral("ErrCode [ -98 ] - 서버응답값 오류"), "", true},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.name);
+    orv::chit::ResetCardMoney();  // each case a till with no receipt in doubt
     goDbPos.Execute("Delete From CardLog");
     Smartro(c.scenario);
     if (c.closedPort) sim_.reset();
@@ -174,10 +178,12 @@ TEST_F(CashNetwork, SmartroRefusalsAndErrorsKeepTheForm) {
     dlg::Script s;
     Commit(f, "5000");
     ASSERT_EQ(s.Log().size(), 1);
-    EXPECT_EQ(s.Log()[0].title, QStringLiteral("재승인요청"));
+    EXPECT_EQ(s.Log()[0].title, c.unheard ? QStringLiteral("현금영수증 확인") : QStringLiteral("재승인요청"));
     const QStringList lines = s.Log()[0].text.split("\r\n");
     ASSERT_GE(lines.size(), 3);
-    EXPECT_EQ(lines[0], QStringLiteral("* 승인을 다시 하세요 !"));
+    EXPECT_EQ(lines[0], c.unheard ? QStringLiteral("* 현금영수증 발행 결과를 알 수 없습니다 !")
+                                  : QStringLiteral("* 승인을 다시 하세요 !"));
+    EXPECT_EQ(s.Log()[0].text.contains(QStringLiteral("다시 발행하지 마세요")), c.unheard);
     EXPECT_EQ(lines[1], c.second);
     if (!c.last.isEmpty()) {
       EXPECT_EQ(lines[2], c.last);
@@ -265,6 +271,7 @@ TEST_F(CashNetwork, NiceFailuresKeepTheForm) {
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.name);
+    orv::chit::ResetCardMoney();  // each case a till with no receipt in doubt
     Nice(c.scenario);
     frmMoneyChk f;
     Show(f);
@@ -357,15 +364,17 @@ TEST_F(CashNetwork, KiccRefusalsSilenceAndUnsafeCancelFields) {
     QString scenario;
     QString text;  // the message window's second line
     QString lastLog;
+    bool unheard;  // a reply that cannot be read tells no more than silence
   } cases[] = {
-      {"refused by SUC", "suc=01 msg=거래거절", QStringLiteral("거래거절"), "WinHttpOpenPOST_OutRet_Err/12"},
-      {"refused by RS04", "rs04=7001", QStringLiteral("정상승인"), "WinHttpOpenPOST_OutRet_Ok/12"},
-      {"no parens", "reply=SUC:'00'", "", "WinHttpOpenPOST_OutRet_Err/12"},
+      {"refused by SUC", "suc=01 msg=거래거절", QStringLiteral("거래거절"), "WinHttpOpenPOST_OutRet_Err/12", false},
+      {"refused by RS04", "rs04=7001", QStringLiteral("정상승인"), "WinHttpOpenPOST_OutRet_Ok/12", false},
+      {"no parens", "reply=SUC:'00'", "", "WinHttpOpenPOST_OutRet_Err/12", true},
       {"silent", "silent",
-       QStringLiteral("응답이 없습니다. 단말기에서 발행 여부를 확인하세요"), "WinHttpOpenPOST_OutRet_Err/12"},
+       QStringLiteral("응답이 없습니다. 단말기에서 발행 여부를 확인하세요"), "WinHttpOpenPOST_OutRet_Err/12", true},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.name);
+    orv::chit::ResetCardMoney();  // each case a till with no receipt in doubt
     Agent(1, "orvvansim-kicc", c.scenario);
     frmMoneyChk f;
     Show(f);
@@ -377,8 +386,15 @@ TEST_F(CashNetwork, KiccRefusalsSilenceAndUnsafeCancelFields) {
     });
     Commit(f, "5000");
     ASSERT_EQ(shown.size(), 2);
-    EXPECT_EQ(shown[0], QStringLiteral("재승인요청"));
-    EXPECT_EQ(shown[1], QStringLiteral("* 승인을 다시 하세요 !\r\n") + c.text);
+    if (c.unheard) {
+      EXPECT_EQ(shown[0], QStringLiteral("현금영수증 확인"));
+      EXPECT_TRUE(shown[1].startsWith(QStringLiteral("* 현금영수증 발행 결과를 알 수 없습니다 !\r\n") + c.text +
+                                      QStringLiteral("\r\n다시 발행하지 마세요")))
+          << shown[1].toStdString();
+    } else {
+      EXPECT_EQ(shown[0], QStringLiteral("재승인요청"));
+      EXPECT_EQ(shown[1], QStringLiteral("* 승인을 다시 하세요 !\r\n") + c.text);
+    }
     EXPECT_TRUE(f.isVisible());
     EXPECT_EQ(giHelpRet, 0);
     EXPECT_EQ(Log().last(), c.lastLog);

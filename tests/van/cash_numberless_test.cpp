@@ -9,6 +9,7 @@
 
 #include "../checkout/cash_form_fixture.h"
 #include "../sale/sale_screen_fixture.h"
+#include "chit/card_money.h"
 #include "chit/pan_money.h"
 #include "core/dates.h"
 #include "core/helpers.h"
@@ -131,6 +132,7 @@ TEST_F(CashNumberlessSale, AReceiptWithoutItsNumberIsNotStored) {
   for (const Network &n : kNetworks) {
     for (const char *reply : kReplies) {
       SCOPED_TRACE(std::string(n.name) + " [" + reply + "]");
+      orv::chit::ResetCardMoney();  // each case a till with no receipt in doubt
       agent.Use(n, dir_->path(), reply);
       goDbMain.Execute("Delete From PanMoney" + FmtYyMm(giWrkYear, giWrkMonth));
       dlg::Script s;
@@ -159,6 +161,7 @@ TEST_P(CashNumberlessPay, ASaleIsNotMarkedWithAReceiptWithoutItsNumber) {
   for (const Network &n : kNetworks) {
     for (const char *reply : kReplies) {
       SCOPED_TRACE(std::string(n.name) + " [" + reply + "]");
+      orv::chit::ResetCardMoney();  // each case a till with no receipt in doubt
       agent.Use(n, dir_->path(), reply);
       // Each case a new sale: the month's sale tables emptied on both databases.
       for (orv::db::Connection *c : {&goDbMain, &goDbPos})

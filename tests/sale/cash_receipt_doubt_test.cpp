@@ -1,0 +1,518 @@
+// A cash receipt's request on the record while it is out, as the cashier meets it: an answer
+// never heard leaves a receipt in doubt, named before the closing and at every start, and F1
+// again asks first; a receipt's cancellation made on a return is booked by the return made
+// again, never sent as an issue; a cancellation without an answer is never offered to a sale;
+// a save that may have reached the main database is not called unrecorded offline. The agent's
+// journal counts the receipts (B1) and cancellations (B2) the tax service holds.
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+#include "checkout/frmCash.h"
+#include "checkout/frmPrintOnOff.h"
+#include "checkout/kept_receipt.h"
+#include "chit/card_money.h"
+#include "core/text_format.h"
+#include "core/values.h"
+#include "card_sale_fixture.h"
+#include "van/frmMoneyChk.h"
+
+using saletest::CardSaleTest;
+namespace dialogs = orv::dialogs;
+using orv::chit::CardMoneyKind;
+using orv::chit::CardMoneyRec;
+using orv::chit::CardMoneyState;
+
+namespace {
+
+enum class Setup { Online, Offline, OnServer };
+
+std::string SetupName(const ::testing::TestParamInfo<Setup> &info) {
+  switch (info.param) {
+    case Setup::Offline: return "Offline";
+    case Setup::OnServer: return "OnServer";
+    default: return "Online";
+  }
+}
+
+class ReceiptDoubtTest : public CardSaleTest, public ::testing::WithParamInterface<Setup> {
+ protected:
+  void SetUp() override {
+    CardSaleTest::SetUp();
+    if (GetParam() == Setup::OnServer) {
+      ORV_REQUIRE_PG();
+      ASSERT_NO_FATAL_FAILURE(PutMainOnServer());
+    }
+  }
+  // The first start, over an agent answering as the scenario says ("ok" by default).
+  void Begin(const QString &scenario = {}) {
+    agent_ = std::make_unique<vantest::SimProcess>("orvvansim-kicc", dir_->path(), scenario);
+    ASSERT_NE(agent_->Port(), 0);
+    ASSERT_NO_FATAL_FAILURE(Restart(GetParam() == Setup::Offline, false));
+  }
+  // A start after Crash(), the agent kept; the start's boxes go to the caller's script.
+  void Restart(bool offline, bool callerScript = true) {
+    StartSale(offline, callerScript);
+    orv::van::Timeouts() = {10000, 1500, 400, 400, 0};
+  }
+  static QString Yymm() {
+    const QDate d = orv::clock::Now().date();
+    return QString("%1").arg((d.year() % 100) * 100 + d.month(), 4, 10, QChar('0'));
+  }
+  void RingOne() {
+    ShowAtTheCodeCell();  // the keys back on the code cell after the boxes
+    Ring();
+    due_ = ValCur(main_->lblHabGum->text());
+    ASSERT_FALSE(due_.IsZero());
+  }
+  QString Minus() const { return orv::Currency::FromRaw(-due_.raw()).ToPlainText(); }
+  int MoneyRows(const QString &where) {
+    return goDbMain.OpenRecordset("SELECT PmoNo FROM PanMoney" + Yymm() + " WHERE " + where)
+        .RecordCount();
+  }
+  static QList<CardMoneyRec> Kept(CardMoneyKind kind) {
+    QList<CardMoneyRec> out;
+    for (const CardMoneyRec &r : orv::chit::CardMoney())
+      if (r.kind == kind) out << r;
+    return out;
+  }
+  int LastChit() {
+    orv::db::Recordset rs =
+        goDbMain.OpenRecordset("SELECT Max(PctChtNo) FROM PanChit" + Yymm() + " WHERE PctSss5 = 1");
+    return int(NzCur(rs.Field(0)).RoundToInt());
+  }
+
+  // The receipt form: F1 sends it (boxes read into boxes), F1 again when twice, then closed.
+  void SendReceipt(dialogs::Script &s, bool twice = false) {
+    s.OnForm("frmMoneyChk", [twice](QWidget &w) {
+      auto &f = static_cast<frmMoneyChk &>(w);
+      QApplication::setActiveWindow(&f);
+      Press(&f, Qt::Key_F1);
+      if (twice && f.isVisible()) Press(&f, Qt::Key_F1);
+      if (f.isVisible()) static_cast<QDialog &>(f).reject();
+    });
+    ReadCardBox(s, &boxes_);
+  }
+  // Enter on the empty code cell, M on the payment screen.
+  void PayWithReceipt(dialogs::Script &s, bool twice = false) {
+    SendReceipt(s, twice);
+    s.OnForm("frmCash", [](QWidget &w) {
+      QApplication::processEvents();  // its first activation
+      Press(&w, Qt::Key_M);
+      if (w.isVisible()) static_cast<QDialog &>(w).reject();
+    });
+    s.OnForm("frmPrintOnOff", [](QWidget &w) { static_cast<frmPrintOnOff &>(w).ChoosePrintOff(); });
+    Press(main_, Qt::Key_Return);
+  }
+  // A sale of one item with its receipt issued by M and saved.
+  void SellWithReceipt() {
+    ASSERT_NO_FATAL_FAILURE(RingOne());
+    dialogs::Script s;
+    PayWithReceipt(s);
+    ASSERT_EQ(giCashSaved, 1) << s.Texts().join(" | ").toStdString();
+    chitNo_ = QString::number(LastChit());
+  }
+  // Del, the chit number and 거래취소 by the keys; on the return's payment screen atScreen runs.
+  void ReturnTheChit(dialogs::Script &s, const std::function<void(frmCash &)> &atScreen) {
+    s.OnForm("frmCash", [atScreen](QWidget &w) {
+      QApplication::processEvents();
+      atScreen(static_cast<frmCash &>(w));
+      if (w.isVisible()) static_cast<QDialog &>(w).reject();
+    });
+    s.OnForm("frmPrintOnOff", [](QWidget &w) { static_cast<frmPrintOnOff &>(w).ChoosePrintOff(); });
+    Press(main_, Qt::Key_Delete);
+    ASSERT_EQ(QApplication::focusWidget(), main_->txtChtNoX);
+    Type(chitNo_);
+    Press(main_, Qt::Key_Return);
+    ASSERT_EQ(QApplication::focusWidget(), main_->cmdSave);
+    ASSERT_TRUE(main_->ChtWrite1Opt->isChecked()) << "거래취소";
+    giCashSaved = 0;
+    Press(main_, Qt::Key_Space);
+  }
+  // Return chits of the returned sale's amount on the working database and its POS copy.
+  int ReturnChits(const QString &where) {
+    const QString w = " WHERE PctHab=" + Minus() + " And " + where;
+    const int main = goDbMain.OpenRecordset("SELECT PctChtNo FROM PanChit" + Yymm() + w).RecordCount();
+    EXPECT_EQ(main, goDbPos.OpenRecordset("SELECT PctChtNo FROM PanChitT" + Yymm() + w).RecordCount());
+    return main;
+  }
+  // The start's or the closing's form: its text into shown, record chosen when given and
+  // whether F2 is offered for it into cancellable; Enter keeps everything.
+  static void ReadForm(dialogs::Script &s, QStringList *shown, const QString &record = {},
+                       bool *cancellable = nullptr) {
+    s.OnForm("frmKeptCard", [=](QWidget &w) {
+      auto &f = static_cast<orv::checkout::frmKeptCard &>(w);
+      QApplication::setActiveWindow(&f);
+      *shown << f.Text();
+      if (const QString shots = qEnvironmentVariable("ORVPOS_TEST_SHOTS"); !shots.isEmpty())
+        f.grab().save(shots + "/kept-" + QString::number(shown->size()) + ".png");
+      if (!record.isEmpty()) {
+        EXPECT_TRUE(f.ChooseRecord(record)) << f.Text().toStdString();
+        *cancellable = f.cmdCancel->isEnabled();
+      }
+      Press(&f, Qt::Key_Return);
+    });
+  }
+
+  orv::Currency due_;
+  QString chitNo_;
+  QStringList boxes_;
+};
+
+// M, F1: the network issues and the reply has no number. The box says the result is unknown,
+// how to check it and not to issue again; F1 again asks first, 아니요 under Enter, and sends
+// nothing. The request stays on the record, named before the closing and at the next start.
+TEST_P(ReceiptDoubtTest, AnUnheardReceiptIsKeptInDoubtAndAskedBeforeSendingAgain) {
+  ASSERT_NO_FATAL_FAILURE(Begin("nonumber\n"));
+  ASSERT_NO_FATAL_FAILURE(RingOne());
+  {
+    dialogs::Script s;
+    s.Button(dialogs::Answer::No);
+    PayWithReceipt(s, true);
+    ASSERT_EQ(boxes_.size(), 1);
+    for (const QString &part : {QStringLiteral("현금영수증 발행 결과를 알 수 없습니다"),
+                                QStringLiteral("단말기에서 발행 여부를 확인하세요"),
+                                QStringLiteral("다시 발행하지 마세요")})
+      EXPECT_TRUE(boxes_[0].contains(part)) << part.toStdString() << "\n" << boxes_[0].toStdString();
+    EXPECT_FALSE(boxes_[0].contains(QStringLiteral("승인을 다시 하세요"))) << boxes_[0].toStdString();
+    QList<dialogs::Shown> asked;
+    for (const dialogs::Shown &b : s.Log())
+      if (b.text.contains(QStringLiteral("결과를 알 수 없는 현금영수증 요청"))) asked << b;
+    ASSERT_EQ(asked.size(), 1) << s.Texts().join(" | ").toStdString();
+    EXPECT_TRUE(asked[0].defaultSecond) << "아니요 under Enter";
+    EXPECT_TRUE(asked[0].text.contains(FmtAmt(due_, 0))) << asked[0].text.toStdString();
+  }
+  EXPECT_EQ(Requests("B1").size(), 1) << "never sent twice";
+  EXPECT_EQ(giCashSaved, 0);
+  ASSERT_EQ(Kept(CardMoneyKind::ReceiptRequest).size(), 1);
+  EXPECT_EQ(Kept(CardMoneyKind::ReceiptRequest)[0].card.Gum, due_);
+  EXPECT_EQ(KeptFiles(), 1);
+  EXPECT_EQ(MoneyRows("1=1"), 0);
+
+  const QString named = QStringLiteral("현금영수증 발행 요청시각");
+  {
+    dialogs::Script s;
+    QStringList shown;
+    ReadForm(s, &shown);
+    CloseTheDay(s);
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_TRUE(shown[0].contains(QStringLiteral("현금영수증 요청을 보냈으나 응답이 없어"))) << shown[0].toStdString();
+    EXPECT_TRUE(shown[0].contains(named)) << shown[0].toStdString();
+  }
+  Crash();
+  {
+    dialogs::Script s;
+    s.ExpectAllUsed(false);
+    QStringList shown;
+    ReadForm(s, &shown);
+    ASSERT_NO_FATAL_FAILURE(Restart(GetParam() == Setup::Offline));
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_TRUE(shown[0].contains(named) && shown[0].contains(FmtAmt(due_, 0))) << shown[0].toStdString();
+  }
+  EXPECT_EQ(KeptFiles(), 1);
+}
+
+// Killed while the agent holds the reply: the request is on disk, and the next start names it.
+TEST_P(ReceiptDoubtTest, AReceiptRequestOutlivesAKillWhileTheAgentHoldsTheReply) {
+  ASSERT_NO_FATAL_FAILURE(Begin("silent\n"));
+  ASSERT_NO_FATAL_FAILURE(RingOne());
+  QMap<QString, QByteArray> atTheRequest;
+  QTimer watch;
+  QObject::connect(&watch, &QTimer::timeout, [&] {
+    if (atTheRequest.isEmpty() && !KeptNow().isEmpty()) atTheRequest = KeptNow();
+  });
+  watch.start(20);
+  {
+    dialogs::Script s;
+    s.ExpectAllUsed(false);
+    PayWithReceipt(s);
+  }
+  watch.stop();
+  ASSERT_EQ(atTheRequest.size(), 1);
+  EXPECT_TRUE(atTheRequest.first().contains("cash-receipt-request"));
+  Crash();
+  ASSERT_NO_FATAL_FAILURE(PutKeptBack(atTheRequest));
+  {
+    dialogs::Script s;
+    s.ExpectAllUsed(false);
+    QStringList shown;
+    ReadForm(s, &shown);
+    ASSERT_NO_FATAL_FAILURE(Restart(GetParam() == Setup::Offline));
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_TRUE(shown[0].contains(QStringLiteral("현금영수증 발행 요청시각"))) << shown[0].toStdString();
+  }
+  EXPECT_EQ(Requests("B1").size(), 1);
+  EXPECT_EQ(MoneyRows("1=1"), 0);
+}
+
+// A sale's receipt kept from a failed save, cancelled from the give-up box (F10, 예, F1): the
+// cancellation's reply has no number. The receipt is a cancellation in doubt: said so, never
+// offered to the next sale of its amount (M issues that sale's own), and named at the closing.
+TEST_P(ReceiptDoubtTest, AReceiptCancellationWithoutAnAnswerIsNeverOfferedToASale) {
+  ASSERT_NO_FATAL_FAILURE(Begin("ok\nnonumber\nok\n"));
+  ASSERT_NO_FATAL_FAILURE(RingOne());
+  {
+    dialogs::Script s;
+    orv::chit::SetPairStepHook([](const char *step) {
+      if (QLatin1String(step) == QLatin1String("main-commit"))
+        throw orv::db::DbError(orv::db::kErrGeneric, "disk full");
+    });
+    PayWithReceipt(s);
+    orv::chit::SetPairStepHook({});
+    ASSERT_EQ(giCashSaved, 0);
+  }
+  ASSERT_EQ(Kept(CardMoneyKind::CashReceipt).size(), 1);
+  {
+    dialogs::Script s;
+    s.Yes();
+    boxes_.clear();
+    SendReceipt(s);
+    Press(main_, Qt::Key_F10);
+    ASSERT_EQ(boxes_.size(), 1);
+    EXPECT_TRUE(boxes_[0].contains(QStringLiteral("현금영수증 취소 결과를 알 수 없습니다"))) << boxes_[0].toStdString();
+    const QString said = s.Texts().last();
+    EXPECT_TRUE(said.contains(QStringLiteral("취소 여부를 알 수 없습니다")) && said.contains("40000001"))
+        << said.toStdString();
+  }
+  EXPECT_EQ(Requests("B2").size(), 1);
+  ASSERT_EQ(Kept(CardMoneyKind::CashReceipt).size(), 1);
+  EXPECT_EQ(Kept(CardMoneyKind::CashReceipt)[0].state, CardMoneyState::CancelUnknown);
+  EXPECT_TRUE(Kept(CardMoneyKind::ReceiptRequest).isEmpty()) << "the request is the receipt's doubt";
+
+  ASSERT_NO_FATAL_FAILURE(RingOne());
+  {
+    dialogs::Script s;
+    boxes_.clear();
+    PayWithReceipt(s);
+    EXPECT_EQ(giCashSaved, 1) << s.Texts().join(" | ").toStdString();
+    EXPECT_TRUE(s.Texts().filter(QStringLiteral("보관된 현금영수증")).isEmpty()) << s.Texts().join(" | ").toStdString();
+  }
+  EXPECT_EQ(Requests("B1").size(), 2) << "the sale's own receipt";
+  EXPECT_EQ(MoneyRows("PmoCmitNo='40000001'"), 0) << "the receipt in doubt is on no row";
+  EXPECT_EQ(MoneyRows("PmoCmitNo='40000003' And PmoChtNo<>0"), 1);
+  {
+    dialogs::Script s;
+    QStringList shown;
+    bool cancellable = false;
+    ReadForm(s, &shown, QStringLiteral("40000001"), &cancellable);
+    CloseTheDay(s);
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_TRUE(shown[0].contains(QStringLiteral("현금영수증 취소를 보냈으나 응답이 없어"))) << shown[0].toStdString();
+    EXPECT_TRUE(cancellable) << "sent again with F2";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Setups, ReceiptDoubtTest,
+                         ::testing::Values(Setup::Online, Setup::Offline), SetupName);
+
+// The return of a cash sale whose receipt M issued, by the keys (Del, its chit, 거래취소), on
+// SQLite and on the server.
+class ReceiptReturnTest : public ReceiptDoubtTest {};
+
+// The return's payment screen names the sale's receipt; 기 록 saves the return without the
+// receipt mark, the sale's receipt untouched.
+TEST_P(ReceiptReturnTest, TheReturnsScreenNamesTheReceiptAndAPlainReturnCarriesNoMark) {
+  ASSERT_NO_FATAL_FAILURE(Begin());
+  ASSERT_NO_FATAL_FAILURE(SellWithReceipt());
+  QString label;
+  bool money = false;
+  {
+    dialogs::Script s;
+    ReturnTheChit(s, [&](frmCash &w) {
+      label = w.ReceiptLbl->isVisible() ? w.ReceiptLbl->text() : QString();
+      money = w.cmdMoney->isEnabled();
+      // ORVPOS_TEST_SHOTS: a folder to look at the screen in.
+      if (const QString shots = qEnvironmentVariable("ORVPOS_TEST_SHOTS"); !shots.isEmpty())
+        w.grab().save(shots + "/return-receipt.png");
+      EXPECT_GE(w.ReceiptLbl->contentsRect().width(), w.ReceiptLbl->fontMetrics().horizontalAdvance(label))
+          << "the line is cut";
+      QTest::mouseClick(w.cmdSave, Qt::LeftButton);
+    });
+    EXPECT_EQ(giCashSaved, 1) << s.Texts().join(" | ").toStdString();
+  }
+  EXPECT_TRUE(label.contains("40000001") && label.contains(FmtAmt(due_, 0))) << label.toStdString();
+  EXPECT_TRUE(money) << "M cancels it";
+  EXPECT_EQ(ReturnChits("PctSss5=0"), 1);
+  EXPECT_EQ(ReturnChits("1=1"), 1);
+  EXPECT_EQ(Requests("B2").size(), 0);
+  EXPECT_EQ(MoneyRows("1=1"), 1);
+}
+
+// M on the return cancels the sale's receipt (amount, number and date filled in); the save
+// fails and the till is killed. The start names the cancellation without offering to send it;
+// the return made again books it with M, nothing sent again: one −row, the mark on the return.
+TEST_P(ReceiptReturnTest, AKeptCancellationIsBookedByTheReturnMadeAgainNeverIssued) {
+  ASSERT_NO_FATAL_FAILURE(Begin());
+  ASSERT_NO_FATAL_FAILURE(SellWithReceipt());
+  QString amount, number;
+  {
+    dialogs::Script s;
+    s.ExpectAllUsed(false);
+    s.OnForm("frmMoneyChk", [&](QWidget &w) {
+      auto &f = static_cast<frmMoneyChk &>(w);
+      QApplication::setActiveWindow(&f);
+      amount = f.txtiGum->text();
+      number = f.txtiNo->text();
+      Press(&f, Qt::Key_F1);
+      if (f.isVisible()) static_cast<QDialog &>(f).reject();
+    });
+    orv::chit::SetPairStepHook([](const char *step) {
+      if (QLatin1String(step) == QLatin1String("main-commit"))
+        throw orv::db::DbError(orv::db::kErrGeneric, "disk full");
+    });
+    ReturnTheChit(s, [](frmCash &w) { Press(&w, Qt::Key_M); });
+    orv::chit::SetPairStepHook({});
+    EXPECT_EQ(giCashSaved, 0);
+    EXPECT_TRUE(s.Texts().join(" ").contains(QStringLiteral("현금영수증은 취소되었습니다")))
+        << s.Texts().join(" | ").toStdString();
+  }
+  EXPECT_EQ(ValCur(amount), orv::Currency::FromRaw(-due_.raw()));
+  EXPECT_EQ(number, "40000001");
+  ASSERT_EQ(Requests("B2").size(), 1);
+  EXPECT_TRUE(Requests("B2")[0].contains("40000001")) << Requests("B2")[0].toStdString();
+  ASSERT_EQ(Kept(CardMoneyKind::CashReceipt).size(), 1);
+  EXPECT_EQ(Kept(CardMoneyKind::CashReceipt)[0].cancelsNo, "40000001");
+  Crash();
+  {
+    dialogs::Script s;
+    s.ExpectAllUsed(false);
+    QStringList shown;
+    bool cancellable = true;
+    ReadForm(s, &shown, QStringLiteral("40000002"), &cancellable);
+    ASSERT_NO_FATAL_FAILURE(Restart(false));
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_TRUE(shown[0].contains(QStringLiteral("현금영수증이 취소되었으나 반품이 저장되지 않았습니다")))
+        << shown[0].toStdString();
+    EXPECT_TRUE(shown[0].contains("-" + FmtAmt(due_, 0))) << shown[0].toStdString();
+    EXPECT_FALSE(cancellable) << "never sent as an issue";
+  }
+  {
+    dialogs::Script s;
+    ReturnTheChit(s, [](frmCash &w) { Press(&w, Qt::Key_M); });
+    EXPECT_EQ(giCashSaved, 1) << s.Texts().join(" | ").toStdString();
+  }
+  EXPECT_EQ(Requests("B1").size(), 1);
+  EXPECT_EQ(Requests("B2").size(), 1) << "never cancelled twice";
+  EXPECT_EQ(ReturnChits("PctSss5=1"), 1);
+  EXPECT_EQ(MoneyRows("PmoCmitNo='40000002' And PmoHab=" + Minus() + " And PmoChtNo<>0"), 1);
+  EXPECT_EQ(MoneyRows("1=1"), 2);
+  EXPECT_TRUE(Kept(CardMoneyKind::CashReceipt).isEmpty());
+  EXPECT_EQ(KeptFiles(), 0);
+}
+
+// A sale with M saved online, killed between the main and the POS commit: an offline start
+// cannot see the main database and names the receipt as possibly saved, never offering it to
+// the sale rung again; the next online start finds its row and drops it without a word.
+TEST_P(ReceiptReturnTest, AReceiptSavedOnlineIsMaybeSavedAtAnOfflineStart) {
+  ASSERT_NO_FATAL_FAILURE(Begin());
+  ASSERT_NO_FATAL_FAILURE(RingOne());
+  const QMap<QString, QByteArray> at =
+      KeptAtCut("pos-commit", [this](dialogs::Script &s) { PayWithReceipt(s); });
+  ASSERT_EQ(at.size(), 1);
+  Crash();
+  ASSERT_NO_FATAL_FAILURE(PutKeptBack(at));
+  {
+    dialogs::Script s;
+    s.ExpectAllUsed(false);
+    QStringList shown;
+    ReadForm(s, &shown);
+    ASSERT_NO_FATAL_FAILURE(Restart(true));
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_TRUE(shown[0].contains(QStringLiteral("저장되었을 수 있는"))) << shown[0].toStdString();
+    EXPECT_TRUE(shown[0].contains("40000001")) << shown[0].toStdString();
+  }
+  ASSERT_EQ(Kept(CardMoneyKind::CashReceipt).size(), 1);
+  EXPECT_EQ(Kept(CardMoneyKind::CashReceipt)[0].state, CardMoneyState::Saving);
+  ASSERT_NO_FATAL_FAILURE(RingOne());
+  {
+    dialogs::Script s;
+    s.OnForm("frmMoneyChk", [](QWidget &w) { static_cast<QDialog &>(w).reject(); });
+    s.OnForm("frmCash", [](QWidget &w) {
+      QApplication::processEvents();
+      Press(&w, Qt::Key_M);
+      if (w.isVisible()) static_cast<QDialog &>(w).reject();
+    });
+    Press(main_, Qt::Key_Return);
+    EXPECT_TRUE(s.Texts().isEmpty()) << "not offered: " << s.Texts().join(" | ").toStdString();
+  }
+  Crash();
+  {
+    dialogs::Script s;
+    s.ExpectAllUsed(false);
+    QStringList shown;
+    ReadForm(s, &shown);
+    ASSERT_NO_FATAL_FAILURE(Restart(false));
+    EXPECT_TRUE(shown.isEmpty()) << shown.join(" | ").toStdString();
+  }
+  EXPECT_EQ(KeptFiles(), 0);
+  EXPECT_EQ(MoneyRows("PmoCmitNo='40000001'"), 1);
+  EXPECT_EQ(Requests("B1").size(), 1);
+}
+
+// A 7777 receipt's row written online and the run killed before its record went (the record
+// as the kill leaves it: stamped with the row's save): an offline start names it as possibly
+// saved and the next 7777 writes no second row; the online start finds the row and drops it.
+TEST_P(ReceiptReturnTest, A7777RowWrittenOnlineIsMaybeSavedAtAnOfflineStart) {
+  ASSERT_NO_FATAL_FAILURE(Begin());
+  {
+    dialogs::Script s;
+    s.OnForm("frmMoneyChk", [](QWidget &w) {
+      auto &f = static_cast<frmMoneyChk &>(w);
+      QApplication::setActiveWindow(&f);
+      f.txtiGum->setFocus();
+      f.txtiGum->selectAll();
+      QTest::keyClicks(f.txtiGum, "5000");
+      Press(&f, Qt::Key_F1);
+      if (f.isVisible()) static_cast<QDialog &>(f).reject();
+    });
+    Type(QStringLiteral("7777"));
+    Press(main_, Qt::Key_Return);
+  }
+  ASSERT_EQ(MoneyRows("PmoCmitNo='40000001' And PmoHab=5000"), 1);
+  ASSERT_EQ(KeptFiles(), 0);
+  CardMoneyRec left;
+  left.kind = CardMoneyKind::CashReceipt;
+  left.state = CardMoneyState::Saving;
+  left.owner = QStringLiteral("alone");
+  left.card.CmitNo = QStringLiteral("40000001");
+  left.card.CmitDate = goDbMain.OpenRecordset("SELECT PmoCmitDate FROM PanMoney" + Yymm()).Field(0).toString();
+  left.card.Gum = orv::Currency::Won(5000);
+  left.wrkDate = left.savingDate = orv::clock::Now().toString("yyyyMMdd");
+  ASSERT_TRUE(orv::chit::WriteCardMoney(left).isEmpty());
+  Crash();
+  {
+    dialogs::Script s;
+    s.ExpectAllUsed(false);
+    QStringList shown;
+    ReadForm(s, &shown);
+    ASSERT_NO_FATAL_FAILURE(Restart(true));
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_TRUE(shown[0].contains(QStringLiteral("저장되었을 수 있는")) && shown[0].contains("40000001"))
+        << shown[0].toStdString();
+    s.OnForm("frmMoneyChk", [](QWidget &w) { static_cast<QDialog &>(w).reject(); });
+    ShowAtTheCodeCell();
+    Type(QStringLiteral("7777"));
+    Press(main_, Qt::Key_Return);
+  }
+  EXPECT_EQ(KeptFiles(), 1) << "neither written nor dropped offline";
+  Crash();
+  {
+    dialogs::Script s;
+    s.ExpectAllUsed(false);
+    QStringList shown;
+    ReadForm(s, &shown);
+    ASSERT_NO_FATAL_FAILURE(Restart(false));
+    EXPECT_TRUE(shown.isEmpty()) << shown.join(" | ").toStdString();
+  }
+  EXPECT_EQ(KeptFiles(), 0);
+  EXPECT_EQ(MoneyRows("PmoCmitNo='40000001'"), 1) << "one row of the receipt";
+  EXPECT_EQ(Requests("B1").size(), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, ReceiptReturnTest,
+                         ::testing::Values(Setup::Online, Setup::OnServer), SetupName);
+
+}  // namespace
