@@ -249,8 +249,8 @@ QString TableRefusal() {
   return {};
 }
 
+// Callers ask TableRefusal first: what comes back is the database's own failure.
 QString WriteRow(const CardMoneyRec &r, int64_t written) {
-  if (const QString refused = TableRefusal(); !refused.isEmpty()) return kTable + ": " + refused;
   const QJsonObject o = ToObject(r, written);
   QVariantList values{r.id};
   QString marks = QStringLiteral("?");
@@ -481,7 +481,7 @@ QString WriteCardMoney(CardMoneyRec &rec) {
   }
   // A request the folder refuses is not sent, so no money waits on it; money the network
   // moved is never left without its record.
-  if (rec.kind == CardMoneyKind::Request) return fileError;
+  if (rec.kind == CardMoneyKind::Request || !TableRefusal().isEmpty()) return fileError;
   const QString rowError = WriteRow(rec, written);
   if (!rowError.isEmpty()) return fileError + QStringLiteral("; ") + rowError;
   db::LogFailure(QStringLiteral("카드승인 기록을 폴더에 쓰지 못해 POS 데이터베이스에 보관합니다: ") +
@@ -516,6 +516,10 @@ QString RemoveCardMoney(const QString &id) {
   }
   // The folder that refused the unlink would refuse a rewrite too: the POS database says it
   // ended, and the next start drops the file.
+  if (const QString refused = TableRefusal(); !refused.isEmpty()) {
+    db::LogFailure(QStringLiteral("카드승인 보관 파일을 지우지 못했습니다: ") + fileError + " (" + refused + ")");
+    return fileError;
+  }
   const QString rowError = WriteRow(ended, NextWritten());
   if (rowError.isEmpty()) {
     db::LogFailure(QStringLiteral("카드승인 보관 파일을 지우지 못해 POS 데이터베이스에 끝난 기록으로 남깁니다: ") +

@@ -661,14 +661,24 @@ TEST_P(CardMoneyRefused, AnApprovalTheFolderRefusesIsReadInPlaceOfItsRequest) {
   EXPECT_TRUE(Start().isEmpty());
   EXPECT_TRUE(cm::CardMoney().isEmpty());
 
-  // Neither place takes it (the POS database is in a save): what failed, both named.
+  // Neither place takes it: what failed, both named; in a save the database is not asked, as
+  // its rollback would take the row.
   ASSERT_NO_FATAL_FAILURE(BlockFolder());
   cm::CardMoneyRec lost;
   lost.card = Approval("A2", 5000);
-  orv::db::Transaction saving(goDbPos);
+  {
+    orv::db::Transaction saving(goDbPos);
+    const QString inSave = cm::WriteCardMoney(lost);
+    EXPECT_TRUE(inSave.contains(cm::CardMoneyFolder()) && !inSave.contains("OrvCardMoney"))
+        << inSave.toStdString();
+    EXPECT_EQ(Rows(), 0);
+  }
+  goDbPos.Execute("Drop Table OrvCardMoney");
+  goDbPos.Execute("Create View OrvCardMoney As Select 1 As CmyId");  // refuses every write
   const QString error = cm::WriteCardMoney(lost);
   EXPECT_TRUE(error.contains(cm::CardMoneyFolder()) && error.contains("OrvCardMoney"))
       << error.toStdString();
+  goDbPos.Execute("Drop View OrvCardMoney");
 }
 
 // Where both places hold an id, the later write is the record: a stale row under a newer file,
@@ -747,7 +757,7 @@ TEST_P(CardMoneyRefused, ARemovalTheFolderRefusesEndsTheRecordInThePosDatabase) 
     orv::db::Transaction saving(goDbPos);
     ASSERT_NO_FATAL_FAILURE(stuckRemoval(lost, &error));
   }
-  EXPECT_TRUE(error.contains(lost.id) && error.contains("OrvCardMoney")) << error.toStdString();
+  EXPECT_TRUE(error.contains(lost.id)) << error.toStdString();
   EXPECT_TRUE(cm::ReadCardMoneyFolder().records.isEmpty()) << "never again in this run";
   cm::ResetCardMoney();
   EXPECT_EQ(cm::ReadCardMoneyFolder().records.size(), 1) << "nothing says it ended";
