@@ -330,7 +330,7 @@ struct TableRead {
 };
 TableRead ReadRows() {
   TableRead out;
-  if (!goDbPos.IsOpen()) return out;
+  if (!TableRefusal().isEmpty()) return out;  // a failing read would spoil the save's transaction
   try {
     if (!schema::ExistsTable(goDbPos, kTable)) return out;
     db::Recordset rs = goDbPos.OpenRecordset("Select " + Columns() + " From " + kTable + " Order By CmyId");
@@ -473,10 +473,13 @@ QString WriteCardMoney(CardMoneyRec &rec) {
   }
   const int64_t written = NextWritten();
   const QString fileError = WriteFile(rec, written);
+  g_ended.remove(rec.id);
   if (fileError.isEmpty()) {
     // A row left behind is older than the file: the start takes the file.
-    const QString stale = DropRow(rec.id);
-    if (!stale.isEmpty()) db::LogFailure(QStringLiteral("카드승인 보관 테이블의 이전 기록: ") + stale);
+    if (g_inTable.contains(rec.id) && TableRefusal().isEmpty()) {
+      const QString stale = DropRow(rec.id);
+      if (!stale.isEmpty()) db::LogFailure(QStringLiteral("카드승인 보관 테이블의 이전 기록: ") + stale);
+    }
     return {};
   }
   // A request the folder refuses is not sent, so no money waits on it; money the network

@@ -765,12 +765,14 @@ TEST_P(CardMoneyRefused, ARemovalTheFolderRefusesEndsTheRecordInThePosDatabase) 
 
 // A row holding a value its field cannot hold is named as damaged, never money to pay with.
 TEST_P(CardMoneyRefused, ARowOutOfItsValuesIsNamedAsDamaged) {
-  const cm::CardMoneyRec r = InTheTable("A1");
+  cm::CardMoneyRec r = InTheTable("A1");
   const char *cases[] = {"CmyState='paid'", "CmySavingPos=40000", "CmySavingNo=-5",
                          "CmyHalbu=-1", "CmyCancelRequest=2", "CmyGum=Null"};
   for (const char *change : cases) {
     SCOPED_TRACE(change);
-    orv::db::Transaction t(goDbPos);
+    ASSERT_NO_FATAL_FAILURE(BlockFolder());
+    ASSERT_EQ(cm::WriteCardMoney(r), "");  // the row as written
+    ASSERT_NO_FATAL_FAILURE(FreeFolder());
     goDbPos.Execute(QString("Update OrvCardMoney Set ") + change);
     const cm::CardMoneyRead read = (cm::ResetCardMoney(), cm::ReadCardMoneyFolder());
     EXPECT_TRUE(read.records.isEmpty());
@@ -778,6 +780,9 @@ TEST_P(CardMoneyRefused, ARowOutOfItsValuesIsNamedAsDamaged) {
     EXPECT_TRUE(read.damaged[0].contains("OrvCardMoney") && read.damaged[0].contains(r.id));
     EXPECT_EQ(cm::DamagedRecordPlace(read.damaged[0]), read.damaged[0]);
   }
+  ASSERT_NO_FATAL_FAILURE(BlockFolder());
+  ASSERT_EQ(cm::WriteCardMoney(r), "");
+  ASSERT_NO_FATAL_FAILURE(FreeFolder());
   cm::ResetCardMoney();
   EXPECT_EQ(cm::ReadCardMoneyFolder().records.size(), 1) << "as written";
 }
