@@ -110,6 +110,50 @@ TEST_P(CardRecordRefusedTest, AnApprovalTheFolderRefusedIsNamedWithItsNumberAndC
   EXPECT_EQ(Requests("D4").size(), 1);
 }
 
+// A cancelled approval whose file the folder will not unlink (a folder stands in its place,
+// then the file as the refused unlink left it): the POS database says it ended, the box says
+// only that it was cancelled, and the next start drops the file without a word or a second
+// cancellation.
+TEST_P(CardRecordRefusedTest, ACancelledApprovalWhoseFileStaysIsEndedForGood) {
+  ASSERT_NO_FATAL_FAILURE(Start("ok\n"));
+  Ring();
+  {
+    dialogs::Script s;
+    ChargeAndFail(s);
+  }
+  ASSERT_EQ(SaleApprovalNo(), "40000001");
+  const QMap<QString, QByteArray> kept = KeptNow();
+  ASSERT_EQ(kept.size(), 1);
+  const QString file = QDir(KeptFolder()).filePath(kept.firstKey());
+  ASSERT_TRUE(QFile::remove(file));
+  ASSERT_TRUE(QDir().mkpath(file));
+  {
+    dialogs::Script s;
+    s.Yes();
+    CancelByF2(s);
+    Press(main_, Qt::Key_F10);
+    ASSERT_EQ(s.Texts().size(), 2) << s.Texts().join(" | ").toStdString();
+    EXPECT_TRUE(s.Texts()[1].contains(QStringLiteral("카드승인이 취소되었습니다")) &&
+                !s.Texts()[1].contains(QStringLiteral("지우지 못했습니다")))
+        << s.Texts()[1].toStdString();
+  }
+  ASSERT_EQ(Requests("D4").size(), 1);
+  EXPECT_FALSE(orv::checkout::HasKeptApproval());
+  ASSERT_TRUE(QDir(file).removeRecursively());
+  ASSERT_NO_FATAL_FAILURE(PutKeptBack(kept));
+
+  Crash();
+  {
+    dialogs::Script s;
+    ASSERT_NO_FATAL_FAILURE(Restart());
+    EXPECT_TRUE(s.Texts().isEmpty()) << s.Texts().join(" | ").toStdString();
+  }
+  EXPECT_TRUE(cm::CardMoney().isEmpty());
+  EXPECT_EQ(KeptFiles(), 0) << "the start drops it";
+  EXPECT_EQ(Rows(QStringLiteral("OrvCardMoney")), 0);
+  EXPECT_EQ(Requests("D4").size(), 1);
+}
+
 INSTANTIATE_TEST_SUITE_P(Modes, CardRecordRefusedTest, ::testing::Bool(),
                          [](const auto &info) { return info.param ? "Offline" : "Online"; });
 
