@@ -354,8 +354,7 @@ Told TellLines(const QStringList &damaged, bool requests) {
           asked);
   QList<Line> files;
   for (const QString &name : damaged)
-    files << Line{QDir::isAbsolutePath(name) ? name : chit::CardMoneyFolder() + QLatin1Char('/') + name,
-                  {}, Act::None, {}};
+    files << Line{chit::DamagedRecordPlace(name), {}, Act::None, {}};
   section(QStringLiteral("읽을 수 없는 카드승인 기록 파일이 있습니다 (카드사에 확인하세요):"), files);
   return told;
 }

@@ -1,25 +1,26 @@
 #include "chit/card_money.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QRegularExpression>
-#include <QSaveFile>
+#include <QMap>
 #include <QSet>
+#include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <optional>
 
+#include "core/globals.h"
 #include "core/state.h"
 #include "core/text_format.h"
 #include "core/values.h"
 #include "platform/clock.h"
 #include "platform/datafolder.h"
 #include "platform/db.h"
+#include "schema/tables.h"
 
 namespace orv::chit {
 
@@ -68,52 +69,78 @@ QString FileOf(const QString &id) {
   return CardMoneyFolder() + QLatin1Char('/') + id + QStringLiteral(".json");
 }
 
-// A rename is durable only once its folder is.
-void SyncFolder() {
-  const int fd = ::open(QFile::encodeName(CardMoneyFolder()).constData(), O_RDONLY | O_DIRECTORY);
-  if (fd < 0) return;
-  ::fsync(fd);
-  ::close(fd);
+// When each record was last written (ms since the epoch), rising within a run: where the
+// folder and the POS database both hold an id, the later write is the record.
+int64_t NextWritten() {
+  static int64_t last = 0;
+  last = std::max<int64_t>(clock::Now().toMSecsSinceEpoch(), last + 1);
+  return last;
 }
 
-QByteArray ToJson(const CardMoneyRec &r) {
+QJsonObject ToObject(const CardMoneyRec &r, int64_t written) {
   const CardRetRec &c = r.card;
-  QJsonObject o{{"Kind", KindName(r.kind)},
-                {"State", StateName(r.state)},
-                {"Place", PlaceName(r.place)},
-                {"CmitNo", c.CmitNo},
-                {"CmitDate", c.CmitDate},
-                {"Gum", c.Gum.ToPlainText()},
-                {"CardNo", MaskCardNo(c.CardNo.trimmed())},
-                {"CardName", c.CardName},
-                {"CardDate", c.CardDate},
-                {"MeipCode", c.MeipCode},
-                {"MeipName", c.MeipName},
-                {"Halbu", int(c.Halbu)},
-                {"GamyNo", c.GamyNo},
-                {"Spare", c.Spare},
-                {"WrkDate", r.wrkDate},
-                {"GivenAt", r.givenAt.toString(Qt::ISODateWithMs)},
-                {"Owner", r.owner},
-                {"CancelsNo", r.cancelsNo},
-                {"CancelsDate", r.cancelsDate},
-                {"CancelsMeip", r.cancelsMeip},
-                {"CancelRequest", r.cancelRequest},
-                {"RefundRequest", r.refundRequest},
-                {"SavingDate", r.savingDate},
-                {"SavingNo", int(r.savingNo)},
-                {"SavingPos", int(r.savingPos)},
-                {"SavingTo", r.savingPosOnly ? "pos" : "main"},
-                {"Barcode", r.barcode}};
-  return QJsonDocument(o).toJson();
+  return QJsonObject{{"Kind", KindName(r.kind)},
+                     {"State", StateName(r.state)},
+                     {"Place", PlaceName(r.place)},
+                     {"CmitNo", c.CmitNo},
+                     {"CmitDate", c.CmitDate},
+                     {"Gum", c.Gum.ToPlainText()},
+                     {"CardNo", MaskCardNo(c.CardNo.trimmed())},
+                     {"CardName", c.CardName},
+                     {"CardDate", c.CardDate},
+                     {"MeipCode", c.MeipCode},
+                     {"MeipName", c.MeipName},
+                     {"Halbu", int(c.Halbu)},
+                     {"GamyNo", c.GamyNo},
+                     {"Spare", c.Spare},
+                     {"WrkDate", r.wrkDate},
+                     {"GivenAt", r.givenAt.toString(Qt::ISODateWithMs)},
+                     {"Owner", r.owner},
+                     {"CancelsNo", r.cancelsNo},
+                     {"CancelsDate", r.cancelsDate},
+                     {"CancelsMeip", r.cancelsMeip},
+                     {"CancelRequest", r.cancelRequest},
+                     {"RefundRequest", r.refundRequest},
+                     {"SavingDate", r.savingDate},
+                     {"SavingNo", int(r.savingNo)},
+                     {"SavingPos", int(r.savingPos)},
+                     {"SavingTo", r.savingPosOnly ? "pos" : "main"},
+                     {"Barcode", r.barcode},
+                     {"Written", double(written)}};
 }
 
-std::optional<CardMoneyRec> FromJson(const QByteArray &bytes) {
-  QJsonParseError err{};
-  const QJsonDocument doc = QJsonDocument::fromJson(bytes, &err);
-  if (err.error != QJsonParseError::NoError || !doc.isObject()) return std::nullopt;
-  const QJsonObject o = doc.object();
-  CardMoneyRec r;
+// A record as one of its places holds it.
+struct Stored {
+  CardMoneyRec rec;
+  int64_t written = 0;  // 0: not said (written by an earlier version)
+};
+
+// A whole number within [low, high], or the field's absence (`absent`); nullopt for anything
+// else, which makes the record damaged: a number converted out of its range would name
+// another chit or till.
+std::optional<int64_t> WholeIn(const QJsonObject &o, const char *key, int64_t low, int64_t high,
+                               int64_t absent) {
+  const QJsonValue v = o.value(QLatin1String(key));
+  if (v.isUndefined()) return absent;
+  if (!v.isDouble()) return std::nullopt;
+  const double d = v.toDouble();
+  if (!std::isfinite(d) || std::floor(d) != d || d < double(low) || d > double(high))
+    return std::nullopt;
+  return int64_t(d);
+}
+
+std::optional<Stored> FromObject(const QJsonObject &o) {
+  Stored out;
+  CardMoneyRec &r = out.rec;
+  const std::optional<int64_t> written = WholeIn(o, "Written", 0, int64_t(1) << 53, 0);
+  if (!written) return std::nullopt;
+  out.written = *written;
+  const QString state = o.value("State").toString();
+  // Its money is done, whatever else it holds: only the id is read.
+  if (state == "ended") {
+    r.state = CardMoneyState::Ended;
+    return out;
+  }
   CardRetRec &c = r.card;
   c.CmitNo = o.value("CmitNo").toString();
   c.CmitDate = o.value("CmitDate").toString();
@@ -126,7 +153,11 @@ std::optional<CardMoneyRec> FromJson(const QByteArray &bytes) {
   c.CardDate = o.value("CardDate").toString();
   c.MeipCode = o.value("MeipCode").toString();
   c.MeipName = o.value("MeipName").toString();
-  c.Halbu = int16_t(o.value("Halbu").toInt());
+  const std::optional<int64_t> halbu = WholeIn(o, "Halbu", 0, INT16_MAX, 0);
+  const std::optional<int64_t> savingNo = WholeIn(o, "SavingNo", 0, INT32_MAX, 0);
+  const std::optional<int64_t> savingPos = WholeIn(o, "SavingPos", -1, INT16_MAX, -1);
+  if (!halbu || !savingNo || !savingPos) return std::nullopt;
+  c.Halbu = int16_t(*halbu);
   c.GamyNo = o.value("GamyNo").toString();
   c.Spare = o.value("Spare").toString();
   r.wrkDate = o.value("WrkDate").toString();
@@ -146,10 +177,8 @@ std::optional<CardMoneyRec> FromJson(const QByteArray &bytes) {
   }
   // A state or place this program does not write is a damaged record, never a kept
   // approval of the sale screen; one written before records had kinds may lack them.
-  const QString state = o.value("State").toString();
   if (state == "saving") r.state = CardMoneyState::Saving;
   else if (state == "cancel-unknown") r.state = CardMoneyState::CancelUnknown;
-  else if (state == "ended") r.state = CardMoneyState::Ended;
   else if (state != "kept" && !(r.legacy && state.isEmpty())) return std::nullopt;
   const QString place = o.value("Place").toString();
   if (place == "collection") r.place = CardPlace::Collection;
@@ -163,40 +192,246 @@ std::optional<CardMoneyRec> FromJson(const QByteArray &bytes) {
   r.cancelRequest = o.value("CancelRequest").toBool();
   r.refundRequest = o.value("RefundRequest").toBool();
   r.savingDate = o.value("SavingDate").toString();
-  r.savingNo = o.value("SavingNo").toInt();
-  r.savingPos = int16_t(o.value("SavingPos").toInt(-1));
+  r.savingNo = int32_t(*savingNo);
+  r.savingPos = int16_t(*savingPos);
   r.savingPosOnly = o.value("SavingTo").toString() == "pos";
   r.barcode = o.value("Barcode").toString();
   // A charge or a refund means nothing without its number; a request has none yet.
   const bool request = r.kind == CardMoneyKind::Request || r.kind == CardMoneyKind::ReceiptRequest;
   if (!request && c.CmitNo.trimmed().isEmpty()) return std::nullopt;
   if (request && !r.givenAt.isValid()) return std::nullopt;
-  return r;
+  return out;
 }
 
-QString WriteFile(const CardMoneyRec &r) { return datafolder::WriteWhole(FileOf(r.id), ToJson(r)); }
+std::optional<Stored> FromJson(const QByteArray &bytes) {
+  QJsonParseError err{};
+  const QJsonDocument doc = QJsonDocument::fromJson(bytes, &err);
+  if (err.error != QJsonParseError::NoError || !doc.isObject()) return std::nullopt;
+  return FromObject(doc.object());
+}
 
-// A file that stays must not come back as money no chit holds: it is rewritten as ended.
-QString RemoveFile(const QString &id, const CardMoneyRec *rec) {
-  QFile f(FileOf(id));
-  if (!f.exists() || f.remove()) {
-    SyncFolder();
-    return {};
+QString WriteFile(const CardMoneyRec &r, int64_t written) {
+  return datafolder::WriteWhole(FileOf(r.id), QJsonDocument(ToObject(r, written)).toJson());
+}
+
+// ---- The POS database's table: where a record goes that the folder refuses.
+
+const QString kTable = QStringLiteral("OrvCardMoney");
+// The record's fields as the file names them; the table's column is "Cmy" and the name.
+enum class Col { Text, Money, Whole, Flag };
+struct Field {
+  const char *name;
+  Col type;
+};
+constexpr Field kFields[] = {
+    {"Kind", Col::Text},          {"State", Col::Text},         {"Place", Col::Text},
+    {"CmitNo", Col::Text},        {"CmitDate", Col::Text},      {"Gum", Col::Money},
+    {"CardNo", Col::Text},        {"CardName", Col::Text},      {"CardDate", Col::Text},
+    {"MeipCode", Col::Text},      {"MeipName", Col::Text},      {"Halbu", Col::Whole},
+    {"GamyNo", Col::Text},        {"Spare", Col::Text},         {"WrkDate", Col::Text},
+    {"GivenAt", Col::Text},       {"Owner", Col::Text},         {"CancelsNo", Col::Text},
+    {"CancelsDate", Col::Text},   {"CancelsMeip", Col::Text},   {"CancelRequest", Col::Flag},
+    {"RefundRequest", Col::Flag}, {"SavingDate", Col::Text},    {"SavingNo", Col::Whole},
+    {"SavingPos", Col::Whole},    {"SavingTo", Col::Text},      {"Barcode", Col::Text},
+    {"Written", Col::Whole},
+};
+
+QSet<QString> g_inTable;  // ids the table holds a row of (written or read in this run)
+QSet<QString> g_ended;    // ids this run ended: never read back in it
+
+QString Columns() {
+  QString cols = QStringLiteral("CmyId");
+  for (const Field &f : kFields) cols += QStringLiteral(", Cmy") + QLatin1String(f.name);
+  return cols;
+}
+
+// Only outside a transaction: a row written inside one is not on disk before its commit,
+// and goes with its rollback.
+QString TableRefusal() {
+  if (!goDbPos.IsOpen()) return QStringLiteral("POS 데이터베이스가 열려 있지 않습니다");
+  if (goDbPos.TransLevel() > 0 ||
+      (goDbMain.IsOpen() && goDbMain.SharesSessionWith(goDbPos) && goDbMain.TransLevel() > 0))
+    return QStringLiteral("POS 데이터베이스가 저장 중입니다");
+  return {};
+}
+
+// Callers ask TableRefusal first: what comes back is the database's own failure.
+QString WriteRow(const CardMoneyRec &r, int64_t written) {
+  const QJsonObject o = ToObject(r, written);
+  QVariantList values{r.id};
+  QString marks = QStringLiteral("?");
+  for (const Field &f : kFields) {
+    const QJsonValue v = o.value(QLatin1String(f.name));
+    switch (f.type) {
+      case Col::Money: values << BindCur(r.card.Gum); break;
+      case Col::Whole: values << qlonglong(v.toDouble()); break;
+      case Col::Flag: values << (v.toBool() ? 1 : 0); break;
+      default: values << v.toString(); break;
+    }
+    marks += QStringLiteral(",?");
   }
-  const QString error = f.fileName() + ": " + f.errorString();
-  QString rewritten = QStringLiteral("no record");
-  if (rec) {
-    CardMoneyRec ended = *rec;
-    ended.state = CardMoneyState::Ended;
-    rewritten = WriteFile(ended);
-    if (rewritten.isEmpty()) {
-      db::LogFailure(QStringLiteral("카드승인 보관 파일을 지우지 못해 끝난 기록으로 남깁니다: ") + error);
-      return {};
+  try {
+    if (!schema::ExistsTable(goDbPos, kTable)) schema::CreateTable(goDbPos, kTable);
+    db::Transaction t(goDbPos);
+    goDbPos.ExecuteKept("Delete From " + kTable + " Where CmyId=?", {r.id});
+    goDbPos.ExecuteKept("Insert Into " + kTable + "(" + Columns() + ") Values(" + marks + ")", values);
+    t.Commit();
+  } catch (const db::DbError &e) {
+    return kTable + ": " + e.Description;
+  }
+  g_inTable.insert(r.id);
+  return {};
+}
+
+QString DropRow(const QString &id) {
+  if (!g_inTable.contains(id)) return {};
+  if (const QString refused = TableRefusal(); !refused.isEmpty()) return kTable + ": " + refused;
+  try {
+    goDbPos.ExecuteKept("Delete From " + kTable + " Where CmyId=?", {id});
+  } catch (const db::DbError &e) {
+    return kTable + ": " + e.Description;
+  }
+  g_inTable.remove(id);
+  return {};
+}
+
+// A row as the file's fields; nullopt when a value cannot be one of them.
+std::optional<QJsonObject> RowObject(const db::Recordset &rs) {
+  QJsonObject o;
+  for (int i = 0; i < int(std::size(kFields)); ++i) {
+    const Field &f = kFields[i];
+    const QVariant v = rs.Field(i + 1);
+    if (v.isNull()) continue;
+    const QLatin1String key(f.name);
+    switch (f.type) {
+      case Col::Money: {
+        const std::optional<Currency> gum = NzCurChecked(v);
+        if (!gum) return std::nullopt;
+        o[key] = gum->ToPlainText();
+        break;
+      }
+      case Col::Whole:
+      case Col::Flag: {
+        bool ok = false;
+        const qlonglong n = v.toString().trimmed().toLongLong(&ok);
+        if (!ok || (f.type == Col::Flag && n != 0 && n != 1)) return std::nullopt;
+        if (f.type == Col::Flag) o[key] = n == 1;
+        else o[key] = double(n);  // out of a double's whole range: out of every field's too
+        break;
+      }
+      default: o[key] = v.toString(); break;
     }
   }
-  db::LogFailure(QStringLiteral("카드승인 보관 파일을 지우지도 끝난 기록으로 고쳐 쓰지도 못했습니다: ") +
-                 error + "; " + rewritten);
-  return error;
+  return o;
+}
+
+QString DamagedRowName(const QString &id) {
+  return QStringLiteral("POS 데이터베이스 ") + kTable + QStringLiteral(" : ") + id;
+}
+
+// What the table holds; an engine that cannot answer reads as none, logged.
+struct TableRead {
+  QMap<QString, Stored> rows;
+  QStringList damaged;
+};
+TableRead ReadRows() {
+  TableRead out;
+  if (!TableRefusal().isEmpty()) return out;  // a failing read would spoil the save's transaction
+  try {
+    if (!schema::ExistsTable(goDbPos, kTable)) return out;
+    db::Recordset rs = goDbPos.OpenRecordset("Select " + Columns() + " From " + kTable + " Order By CmyId");
+    for (; !rs.Eof(); rs.MoveNext()) {
+      const QString id = NzStr(rs.Field(0));
+      if (id.isEmpty()) continue;
+      g_inTable.insert(id);
+      const std::optional<QJsonObject> o = RowObject(rs);
+      std::optional<Stored> s = o ? FromObject(*o) : std::nullopt;
+      if (!s) {
+        out.damaged << DamagedRowName(id);
+        continue;
+      }
+      s->rec.id = id;
+      out.rows.insert(id, *s);
+    }
+  } catch (const db::DbError &e) {
+    db::LogFailure(QStringLiteral("카드승인 보관 테이블을 읽지 못했습니다: ") + e.Description);
+  }
+  return out;
+}
+
+// Both places as they are: the folder's files and the table's rows, by id.
+struct Places {
+  QMap<QString, Stored> files, rows;
+  QStringList damaged;
+};
+Places ReadPlaces() {
+  Places out;
+  const QDir dir(CardMoneyFolder());
+  const QStringList names = dir.entryList({QStringLiteral("*.json")}, QDir::Files, QDir::Name);
+  for (const QString &name : names) {
+    QFile f(dir.filePath(name));
+    std::optional<Stored> s;
+    if (f.open(QIODevice::ReadOnly)) s = FromJson(f.readAll());
+    if (!s) {
+      out.damaged << name;
+      continue;
+    }
+    s->rec.id = name.chopped(5);
+    out.files.insert(s->rec.id, *s);
+  }
+  TableRead table = ReadRows();
+  out.rows = table.rows;
+  out.damaged << table.damaged;
+  return out;
+}
+
+// The record of an id held in both places: the later write; where that is not said, the
+// answer over its request (an answer written where the folder refused it), else the file.
+const Stored &Newer(const Stored &file, const Stored &row) {
+  if (file.written && row.written) return row.written > file.written ? row : file;
+  const auto asks = [](const Stored &s) {
+    return s.rec.kind == CardMoneyKind::Request || s.rec.kind == CardMoneyKind::ReceiptRequest;
+  };
+  const bool fileAsks = asks(file);
+  const bool rowAsks = asks(row);
+  return fileAsks && !rowAsks ? row : file;
+}
+
+// The records of both places, an id once; an id ended in either place, or in this run, is
+// no record.
+QList<CardMoneyRec> Merged(const Places &p) {
+  QStringList ids = p.files.keys();
+  for (const QString &id : p.rows.keys())
+    if (!p.files.contains(id)) ids << id;
+  std::sort(ids.begin(), ids.end());
+  QList<CardMoneyRec> out;
+  for (const QString &id : ids) {
+    if (g_ended.contains(id)) continue;
+    const auto file = p.files.find(id);
+    const auto row = p.rows.find(id);
+    const bool inFile = file != p.files.end(), inRow = row != p.rows.end();
+    if ((inFile && file->rec.state == CardMoneyState::Ended) ||
+        (inRow && row->rec.state == CardMoneyState::Ended))
+      continue;
+    out << (inFile && inRow ? Newer(*file, *row) : inFile ? *file : *row).rec;
+  }
+  return out;
+}
+
+// An ended id's places cleared: the live copy first, the mark that it ended last, so that a
+// failure leaves the mark.
+void ClearEnded(const Places &p, const QString &id) {
+  const auto file = p.files.find(id);
+  const auto row = p.rows.find(id);
+  const bool fileLive = file != p.files.end() && file->rec.state != CardMoneyState::Ended;
+  const bool rowLive = row != p.rows.end() && row->rec.state != CardMoneyState::Ended;
+  QString error;
+  if (fileLive) error = datafolder::RemoveWhole(FileOf(id));
+  if (error.isEmpty() && rowLive) error = DropRow(id);
+  if (error.isEmpty() && file != p.files.end() && !fileLive) error = datafolder::RemoveWhole(FileOf(id));
+  if (error.isEmpty() && row != p.rows.end() && !rowLive) error = DropRow(id);
+  if (!error.isEmpty())
+    db::LogFailure(QStringLiteral("끝난 카드승인 기록을 지우지 못했습니다 (다음 시작 때 다시 지웁니다): ") + error);
 }
 
 }  // namespace
@@ -254,46 +489,91 @@ QString WriteCardMoney(CardMoneyRec &rec) {
   } else {
     g_money.append(rec);
   }
-  return WriteFile(rec);
+  const int64_t written = NextWritten();
+  const QString fileError = WriteFile(rec, written);
+  g_ended.remove(rec.id);
+  if (fileError.isEmpty()) {
+    // A row left behind is older than the file: the start takes the file.
+    if (g_inTable.contains(rec.id) && TableRefusal().isEmpty()) {
+      const QString stale = DropRow(rec.id);
+      if (!stale.isEmpty()) db::LogFailure(QStringLiteral("카드승인 보관 테이블의 이전 기록: ") + stale);
+    }
+    return {};
+  }
+  // A request the folder refuses is not sent, so no money waits on it; money the network
+  // moved is never left without its record.
+  if (rec.kind == CardMoneyKind::Request || rec.kind == CardMoneyKind::ReceiptRequest ||
+      !TableRefusal().isEmpty())
+    return fileError;
+  const QString rowError = WriteRow(rec, written);
+  if (!rowError.isEmpty()) return fileError + QStringLiteral("; ") + rowError;
+  db::LogFailure(QStringLiteral("카드승인 기록을 폴더에 쓰지 못해 POS 데이터베이스에 보관합니다: ") +
+                 CardMoneyText(rec) + " (" + fileError + ")");
+  return {};
 }
 
 QString RemoveCardMoney(const QString &id) {
   if (id.isEmpty()) return {};
-  const QString error = RemoveFile(id, FindCardMoney(id));
+  CardMoneyRec ended;
+  if (const CardMoneyRec *r = FindCardMoney(id)) ended = *r;
+  ended.id = id;
+  ended.state = CardMoneyState::Ended;
   for (qsizetype i = 0; i < g_money.size(); ++i)
     if (g_money[i].id == id) g_money.removeAt(i--);
   g_saves.remove(id);
-  return error;
+  g_ended.insert(id);  // whatever its places say, this run never reads it back
+  const QString fileError = datafolder::RemoveWhole(FileOf(id));
+  if (fileError.isEmpty()) {
+    const QString rowError = DropRow(id);
+    if (rowError.isEmpty()) return {};
+    // The row would come back at the next start: a file says it ended.
+    const QString markError = WriteFile(ended, NextWritten());
+    if (markError.isEmpty()) {
+      db::LogFailure(QStringLiteral("카드승인 보관 테이블의 기록을 지우지 못해 끝난 기록 파일을 남깁니다: ") +
+                     rowError);
+      return {};
+    }
+    db::LogFailure(QStringLiteral("카드승인 보관 기록을 지우지도 끝난 기록으로 남기지도 못했습니다: ") +
+                   rowError + "; " + markError);
+    return rowError + QStringLiteral("; ") + markError;
+  }
+  // The folder that refused the unlink would refuse a rewrite too: the POS database says it
+  // ended, and the next start drops the file.
+  if (const QString refused = TableRefusal(); !refused.isEmpty()) {
+    db::LogFailure(QStringLiteral("카드승인 보관 파일을 지우지 못했습니다: ") + fileError + " (" + refused + ")");
+    return fileError;
+  }
+  const QString rowError = WriteRow(ended, NextWritten());
+  if (rowError.isEmpty()) {
+    db::LogFailure(QStringLiteral("카드승인 보관 파일을 지우지 못해 POS 데이터베이스에 끝난 기록으로 남깁니다: ") +
+                   fileError);
+    return {};
+  }
+  db::LogFailure(QStringLiteral("카드승인 보관 파일을 지우지도 끝난 기록으로 남기지도 못했습니다: ") +
+                 fileError + "; " + rowError);
+  return fileError + QStringLiteral("; ") + rowError;
 }
 
 CardMoneyRead ReadCardMoneyFolder() {
-  CardMoneyRead out;
-  const QDir dir(CardMoneyFolder());
-  const QStringList names = dir.entryList({QStringLiteral("*.json")}, QDir::Files, QDir::Name);
-  for (const QString &name : names) {
-    QFile f(dir.filePath(name));
-    std::optional<CardMoneyRec> r;
-    if (f.open(QIODevice::ReadOnly)) r = FromJson(f.readAll());
-    if (!r) {
-      out.damaged << name;
-      continue;
-    }
-    r->id = name.chopped(5);
-    out.records << *r;
-  }
-  return out;
+  const Places places = ReadPlaces();
+  return {Merged(places), places.damaged};
 }
 
 QStringList LoadCardMoney() {
-  CardMoneyRead read = ReadCardMoneyFolder();
-  for (CardMoneyRec &r : read.records) {
-    if (r.state == CardMoneyState::Ended) {
-      RemoveFile(r.id, &r);  // its money is done: only the file was left
-      continue;
-    }
+  const Places places = ReadPlaces();
+  QSet<QString> ended;
+  for (const QMap<QString, Stored> *m : {&places.files, &places.rows})
+    for (const Stored &s : *m)
+      if (s.rec.state == CardMoneyState::Ended) ended.insert(s.rec.id);
+  for (const QString &id : ended) ClearEnded(places, id);  // its money is done
+  for (const CardMoneyRec &r : Merged(places))
     if (!FindCardMoney(r.id)) g_money.append(r);
-  }
-  return read.damaged;
+  return places.damaged;
+}
+
+QString DamagedRecordPlace(const QString &name) {
+  if (QDir::isAbsolutePath(name) || name.startsWith(QStringLiteral("POS "))) return name;
+  return CardMoneyFolder() + QLatin1Char('/') + name;
 }
 
 QString BeginCardRequest(bool cancel, orv::Currency amount, const QString &maskedCard,
@@ -372,7 +652,9 @@ void HoldInNextSave(const QString &id) {
 }
 
 bool ChitHoldsIdentity(const CardMoneyRec &r, const SavingChit &chit) {
-  if (r.kind == CardMoneyKind::CashReceipt || chit.cmitNo.trimmed().isEmpty()) return false;
+  if (r.kind == CardMoneyKind::CashReceipt || r.kind == CardMoneyKind::ReceiptRequest ||
+      chit.cmitNo.trimmed().isEmpty())
+    return false;
   CardRetRec held;
   held.CmitNo = chit.cmitNo;
   held.CmitDate = chit.cmitDate;
@@ -476,6 +758,8 @@ QString CardMoneyText(const CardMoneyRec &r) {
 
 void ResetCardMoney() {
   g_money.clear();
+  g_inTable.clear();
+  g_ended.clear();
   g_request.clear();
   g_lastRequest = {};
   g_doubtTaken.reset();

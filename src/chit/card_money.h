@@ -3,7 +3,8 @@
 // refund the network made (a cancellation of a saved sale's approval), or a request sent
 // whose answer is not in. Each is a file of its own in the data folder's "KeptApprovals",
 // written whole before anything else happens to the money and removed only once a saved
-// chit holds it, so a crash loses none. The screens decide what the money pays; this is
+// chit holds it, so a crash loses none. Money the network moved that the folder refuses is
+// kept as a row of the POS database's OrvCardMoney, read with the folder at the start. The screens decide what the money pays; this is
 // the record and the save's stamp on it.
 #include <QDateTime>
 #include <QList>
@@ -27,8 +28,8 @@ enum class CardMoneyState {
   Kept,           // no save holds it
   Saving,         // a save of the chit named in savingDate/savingNo was under way
   CancelUnknown,  // its cancellation was sent and no answer came
-  Ended,          // a chit holds it or it was cancelled: a file left only because it could
-                  // not be removed, dropped at the next start
+  Ended,          // a chit holds it or it was cancelled: the mark, in the one place that took
+                  // it, that the record in the other is to be dropped at the next start
 };
 
 // The screen the money was taken on: it pays only there.
@@ -76,22 +77,32 @@ QList<CardMoneyRec> &CardMoney();
 CardMoneyRec *FindCardMoney(const QString &id);
 CardMoneyRec *FindCardMoney(const CardRetRec &card, CardMoneyKind kind);
 
-// Writes the record's file (a new id when it has none) and keeps it in memory. An empty
-// text when written; else what failed (the record is in memory all the same).
+// Writes the record's file (a new id when it has none) and keeps it in memory; an answer,
+// a receipt or a change of state the folder refuses goes to the POS database's table (not
+// inside an open transaction, whose rollback would take it). A request goes to the folder
+// alone: one that cannot be written is not sent. An empty text when written; else what
+// failed (the record is in memory all the same).
 QString WriteCardMoney(CardMoneyRec &rec);
-// Forgets the record, file and all. A file that cannot be removed is rewritten as Ended;
-// when neither can be done, what failed (the file stays as it was: the caller tells).
+// Forgets the record, file, row and all; this run never reads it back. A file that cannot be
+// removed is marked ended in the POS database (a row that cannot go, by an ended file), and
+// the next start drops it; when the mark cannot be written either, what failed (the record
+// stays where it was: the caller tells, and never books or cancels it again).
 QString RemoveCardMoney(const QString &id);
 
-// What the folder holds, and the files that could not be read (empty, cut short, garbage).
+// What the folder and the POS database's table hold, an id once (where both hold it, the
+// later write), and what could not be read (empty, cut short, garbage, a number out of its
+// range). An id ended in either place or in this run is not read.
 struct CardMoneyRead {
   QList<CardMoneyRec> records;
-  QStringList damaged;  // file names
+  QStringList damaged;  // file names, and "POS 데이터베이스 OrvCardMoney : id" for a row
 };
 CardMoneyRead ReadCardMoneyFolder();
-// Memory from the folder: the program's start; Ended records are removed, not loaded. The
-// damaged files are returned.
+// Memory from the folder and the table: the program's start; an ended id is removed from
+// both places, not loaded. The damaged records are returned.
 QStringList LoadCardMoney();
+// Where a damaged record named by CardMoneyRead is, for the cashier: a file's whole path,
+// or the row.
+QString DamagedRecordPlace(const QString &name);
 
 // What the opener of a card form knows of the request it will send: the screen, the owner,
 // and for a cancellation the card company of the approval it cancels and whether that

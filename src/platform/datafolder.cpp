@@ -3,6 +3,9 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstring>
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -48,12 +51,18 @@ bool IsWritableFolder(const QString &path) {
 
 namespace orv::datafolder {
 namespace {
-void SyncFolderOf(const QString &path) {
-  const int fd = ::open(QFile::encodeName(QFileInfo(path).absolutePath()).constData(),
-                        O_RDONLY | O_DIRECTORY);
-  if (fd < 0) return;
-  ::fsync(fd);
+// A rename or an unlink is durable only once its folder is. A file system that cannot sync
+// a folder says so with EINVAL: there is nothing more to wait for.
+QString SyncFolderOf(const QString &path) {
+  const QString folder = QFileInfo(path).absolutePath();
+  const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY);
+  if (fd < 0) return folder + QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(errno));
+  const int synced = ::fsync(fd);
+  const int error = errno;
   ::close(fd);
+  if (synced != 0 && error != EINVAL)
+    return folder + QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(error));
+  return {};
 }
 }  // namespace
 
@@ -64,15 +73,13 @@ QString WriteWhole(const QString &path, const QByteArray &bytes) {
   if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.flush() ||
       ::fsync(f.handle()) != 0 || !f.commit())
     return path + QStringLiteral(": ") + f.errorString();
-  SyncFolderOf(path);
-  return {};
+  return SyncFolderOf(path);
 }
 
 QString RemoveWhole(const QString &path) {
   QFile f(path);
   if (!f.exists()) return {};
   if (!f.remove()) return path + QStringLiteral(": ") + f.errorString();
-  SyncFolderOf(path);
-  return {};
+  return SyncFolderOf(path);
 }
 }  // namespace orv::datafolder

@@ -22,8 +22,10 @@ bool IsWritableFolder(const QString &path);
 // A file written whole or not at all, also across a crash or a power cut: a temporary file
 // beside it, synced, renamed over the name, and the folder synced (a rename is durable only
 // once its folder is). The folder is made when missing. An empty text when written; else
-// what failed, with the file's name, and the file is as it was.
+// what failed, with the file's name: the file is as it was, or (the folder's sync failed)
+// written but perhaps not across a power cut.
 QString WriteWhole(const QString &path, const QByteArray &bytes);
-// A file taken away, the folder synced. An empty text when it is gone (or never was).
+// A file taken away, the folder synced. An empty text when it is gone for good (or never
+// was); else what failed, with the file's or the folder's name.
 QString RemoveWhole(const QString &path);
 }  // namespace orv::datafolder

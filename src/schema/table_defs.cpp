@@ -1822,6 +1822,26 @@ constexpr ColumnDef kOrvKorea[] = {
     {"regSss5", "int", N},
 };
 
+// Card money the data folder refused to keep (POS): one row per record, the fields of its
+// file; a row "ended" marks a record whose file could not be removed.
+constexpr ColumnDef kOrvCardMoney[] = {
+    {"CmyId", "char(40)", NN},          {"CmyKind", "char(12)", NN},
+    {"CmyState", "char(16)", NN},       {"CmyPlace", "char(12)", NN},
+    {"CmyCmitNo", "char(20)", N},       {"CmyCmitDate", "char(14)", N},
+    {"CmyGum", "money", N},             {"CmyCardNo", "char(40)", N},
+    {"CmyCardName", "char(40)", N},     {"CmyCardDate", "char(8)", N},
+    {"CmyMeipCode", "char(10)", N},     {"CmyMeipName", "char(40)", N},
+    {"CmyHalbu", "int", N},             {"CmyGamyNo", "char(20)", N},
+    {"CmySpare", "char(100)", N},       {"CmyWrkDate", "char(8)", N},
+    {"CmyGivenAt", "char(30)", N},      {"CmyOwner", "char(60)", N},
+    {"CmyCancelsNo", "char(20)", N},    {"CmyCancelsDate", "char(14)", N},
+    {"CmyCancelsMeip", "char(10)", N},  {"CmyCancelRequest", "bit", N},
+    {"CmyRefundRequest", "bit", N},     {"CmySavingDate", "char(8)", N},
+    {"CmySavingNo", "int", N},          {"CmySavingPos", "int", N},
+    {"CmySavingTo", "char(4)", N},      {"CmyBarcode", "char(100)", N},
+    {"CmyWritten", "bigint", N},
+};
+
 constexpr TableDef kTables[] = {
     {"GdsCode", kGdsCode, {"PK_gdscode", "GcdKey"}, {"IX_gdscode", "GcdNo"}},
     {"BarCode", kBarCode, {"PK_BarCode", "BarBarCode,BarGubun,BarGdsKey"}, {}},
@@ -1909,6 +1929,7 @@ constexpr TableDef kTables[] = {
     {"OrvPairUnknown", kOrvPairUnknown, {"PK_OrvPairUnknown", "PjuDate,PjuChtNo"}, {}},
     {"OrvSendJournal", kOrvSendJournal, {"PK_OrvSendJournal", "SjnPosNo,SjnKind,SjnKey,SjnDigest"}, {}},
     {"OrvKorea", kOrvKorea, {"PK_OrvKorea", "regKey"}, {}},
+    {"OrvCardMoney", kOrvCardMoney, {"PK_OrvCardMoney", "CmyId"}, {}},
 };
 
 constexpr std::size_t kLoginTableCount = 68;

@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <functional>
@@ -14,6 +15,7 @@
 #include "chit/saver_state.h"
 #include "chit_fixture.h"
 #include "platform/dialogs.h"
+#include "schema/tables.h"
 #include "sale_fill.h"
 
 namespace cm = orv::chit;
@@ -198,6 +200,19 @@ TEST_F(CardMoneyStore, ARecordWithAFieldOutOfItsValuesIsDamaged) {
          o["State"] = "paid";
        },
        true, {}},
+      // A number out of its field's range would be cut into another chit, till or term.
+      {"the last chit number", [](QJsonObject &o) { o["SavingNo"] = 2147483647; }, false,
+       Currency::Won(5000)},
+      {"a chit number past an int", [](QJsonObject &o) { o["SavingNo"] = 4294967297.0; }, true, {}},
+      {"a negative chit number", [](QJsonObject &o) { o["SavingNo"] = -3; }, true, {}},
+      {"a chit number with decimals", [](QJsonObject &o) { o["SavingNo"] = 12.5; }, true, {}},
+      {"a chit number as a text", [](QJsonObject &o) { o["SavingNo"] = "12"; }, true, {}},
+      {"no till named", [](QJsonObject &o) { o["SavingPos"] = -1; }, false, Currency::Won(5000)},
+      {"a till past a short", [](QJsonObject &o) { o["SavingPos"] = 65539; }, true, {}},
+      {"a till below -1", [](QJsonObject &o) { o["SavingPos"] = -2; }, true, {}},
+      {"months past a short", [](QJsonObject &o) { o["Halbu"] = 65539; }, true, {}},
+      {"negative months", [](QJsonObject &o) { o["Halbu"] = -1; }, true, {}},
+      {"a write time out of range", [](QJsonObject &o) { o["Written"] = -1; }, true, {}},
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(c.name);
@@ -560,6 +575,219 @@ TEST_P(CardMoneySave, ACashReceiptHeldByASaleIsStampedAndEndedWithIt) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, CardMoneySave, ::testing::ValuesIn(chittest::kAllSetups),
+                         chittest::SetupName);
+
+// Where the data folder refuses a record of money the network moved, the POS database keeps
+// it, on both engines, online and offline.
+class CardMoneyRefused : public CardMoneySave {
+ protected:
+  void TearDown() override {
+    FreeFolder();
+    CardMoneySave::TearDown();
+  }
+  // A file where the folder stands, its files set aside: refused as root too.
+  static void BlockFolder() {
+    const QString folder = cm::CardMoneyFolder();
+    QDir().mkpath(folder);
+    ASSERT_TRUE(QDir().rename(folder, folder + ".aside"));
+    QFile blocker(folder);
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+  }
+  static void FreeFolder() {
+    const QString folder = cm::CardMoneyFolder();
+    if (!QFileInfo(folder).isFile()) return;
+    ASSERT_TRUE(QFile::remove(folder));
+    ASSERT_TRUE(QDir().rename(folder + ".aside", folder));
+  }
+  static QStringList Files() {
+    return QDir(cm::CardMoneyFolder()).entryList({"*.json"}, QDir::Files, QDir::Name);
+  }
+  static int Rows() {
+    if (!orv::schema::ExistsTable(goDbPos, "OrvCardMoney")) return 0;
+    return goDbPos.OpenRecordset("Select CmyId From OrvCardMoney").RecordCount();
+  }
+  // The next start's memory.
+  static QStringList Start() {
+    cm::ResetCardMoney();
+    return cm::LoadCardMoney();
+  }
+  // A record written while the folder refused it: the table's alone.
+  static cm::CardMoneyRec InTheTable(const QString &no) {
+    cm::CardMoneyRec r;
+    r.card = Approval(no, 5000);
+    BlockFolder();
+    EXPECT_EQ(cm::WriteCardMoney(r), "");
+    FreeFolder();
+    return r;
+  }
+};
+
+// The approval's record refused by the folder that took its request: the start reads the
+// approval with its number and card in the request's place, whether the folder is back or not;
+// its removal takes it from both places.
+TEST_P(CardMoneyRefused, AnApprovalTheFolderRefusesIsReadInPlaceOfItsRequest) {
+  const QString id = cm::BeginCardRequest(false, Currency::Won(5000), {});
+  ASSERT_FALSE(id.isEmpty());
+  ASSERT_NO_FATAL_FAILURE(BlockFolder());
+  {
+    orv::dialogs::Script script;
+    EXPECT_EQ(cm::BeginCardRequest(false, Currency::Won(100), {}), "")
+        << "a request the folder refuses is not sent";
+  }
+  cm::CardMoneyRec answer;
+  answer.id = cm::CardRequestInFlight();
+  answer.card = Approval("A1", 5000);
+  ASSERT_EQ(cm::WriteCardMoney(answer), "");
+  cm::EndCardRequest(id);
+  EXPECT_EQ(Rows(), 1);
+  for (const bool back : {false, true}) {
+    SCOPED_TRACE(back ? "the folder back, the request in it" : "the folder still refusing");
+    if (back) {
+      ASSERT_NO_FATAL_FAILURE(FreeFolder());
+    }
+    EXPECT_TRUE(Start().isEmpty());
+    ASSERT_EQ(cm::CardMoney().size(), 1);
+    const cm::CardMoneyRec &r = cm::CardMoney()[0];
+    EXPECT_EQ(r.id, id);
+    EXPECT_EQ(r.kind, cm::CardMoneyKind::Approval);
+    EXPECT_EQ(r.state, cm::CardMoneyState::Kept);
+    EXPECT_TRUE(cm::SameCardMoney(r.card, answer.card));
+    EXPECT_EQ(r.card.CardNo, "941012******1234");
+  }
+  EXPECT_EQ(Files().size(), 1) << "the request's file";
+  EXPECT_EQ(cm::RemoveCardMoney(id), "");
+  EXPECT_TRUE(Files().isEmpty());
+  EXPECT_EQ(Rows(), 0);
+  EXPECT_TRUE(Start().isEmpty());
+  EXPECT_TRUE(cm::CardMoney().isEmpty());
+
+  // Neither place takes it: what failed, both named; in a save the database is not asked, as
+  // its rollback would take the row.
+  ASSERT_NO_FATAL_FAILURE(BlockFolder());
+  cm::CardMoneyRec lost;
+  lost.card = Approval("A2", 5000);
+  {
+    orv::db::Transaction saving(goDbPos);
+    const QString inSave = cm::WriteCardMoney(lost);
+    EXPECT_TRUE(inSave.contains(cm::CardMoneyFolder()) && !inSave.contains("OrvCardMoney"))
+        << inSave.toStdString();
+    EXPECT_EQ(Rows(), 0);
+  }
+  goDbPos.Execute("Drop Table OrvCardMoney");
+  goDbPos.Execute("Create View OrvCardMoney As Select 1 As CmyId");  // refuses every write
+  const QString error = cm::WriteCardMoney(lost);
+  EXPECT_TRUE(error.contains(cm::CardMoneyFolder()) && error.contains("OrvCardMoney"))
+      << error.toStdString();
+  goDbPos.Execute("Drop View OrvCardMoney");
+}
+
+// Where both places hold an id, the later write is the record: a stale row under a newer file,
+// a newer row over a stale file.
+TEST_P(CardMoneyRefused, TheLaterWriteIsTheRecordWhereBothPlacesHoldIt) {
+  cm::CardMoneyRec r = InTheTable("A1");
+  {
+    orv::db::Transaction saving(goDbPos);  // the row cannot go with the file's write
+    r.state = cm::CardMoneyState::CancelUnknown;
+    ASSERT_EQ(cm::WriteCardMoney(r), "");
+  }
+  ASSERT_EQ(Rows(), 1);
+  ASSERT_EQ(Files().size(), 1);
+  Start();
+  ASSERT_EQ(cm::CardMoney().size(), 1);
+  EXPECT_EQ(cm::CardMoney()[0].state, cm::CardMoneyState::CancelUnknown) << "the file's, newer";
+
+  ASSERT_NO_FATAL_FAILURE(BlockFolder());
+  r.state = cm::CardMoneyState::Kept;
+  ASSERT_EQ(cm::WriteCardMoney(r), "");
+  ASSERT_NO_FATAL_FAILURE(FreeFolder());
+  Start();
+  ASSERT_EQ(cm::CardMoney().size(), 1);
+  EXPECT_EQ(cm::CardMoney()[0].state, cm::CardMoneyState::Kept) << "the row's, newer";
+}
+
+// A removal the folder refuses ends the record in the POS database, and the next start drops
+// the file; a row that cannot go is ended by a file. With neither, the failure is told and
+// this run never reads the record back. A file that cannot be unlinked is shown by a folder
+// in its place at the removal, then the file put back as the refused unlink left it.
+TEST_P(CardMoneyRefused, ARemovalTheFolderRefusesEndsTheRecordInThePosDatabase) {
+  auto stuckRemoval = [](const cm::CardMoneyRec &r, QString *error) {
+    const QString file = cm::CardMoneyFolder() + "/" + r.id + ".json";
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray bytes = f.readAll();
+    f.close();
+    ASSERT_TRUE(f.remove());
+    ASSERT_TRUE(QDir().mkpath(file));
+    *error = cm::RemoveCardMoney(r.id);
+    ASSERT_TRUE(QDir(file).removeRecursively());
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+  };
+  cm::CardMoneyRec stuck;
+  stuck.card = Approval("A1", 5000);
+  ASSERT_EQ(cm::WriteCardMoney(stuck), "");
+  QString error;
+  ASSERT_NO_FATAL_FAILURE(stuckRemoval(stuck, &error));
+  EXPECT_EQ(error, "") << "ended in the POS database";
+  EXPECT_EQ(cm::FindCardMoney(stuck.id), nullptr);
+  EXPECT_TRUE(cm::ReadCardMoneyFolder().records.isEmpty());
+  cm::ResetCardMoney();
+  EXPECT_TRUE(cm::ReadCardMoneyFolder().records.isEmpty()) << "the next start";
+  EXPECT_TRUE(Start().isEmpty());
+  EXPECT_TRUE(cm::CardMoney().isEmpty());
+  EXPECT_TRUE(Files().isEmpty()) << "the start drops the file";
+  EXPECT_EQ(Rows(), 0) << "and then the mark";
+
+  const cm::CardMoneyRec row = InTheTable("A2");
+  {
+    orv::db::Transaction saving(goDbPos);
+    EXPECT_EQ(cm::RemoveCardMoney(row.id), "") << "ended by a file";
+  }
+  EXPECT_EQ(Files().size(), 1);
+  EXPECT_EQ(Rows(), 1);
+  EXPECT_TRUE(Start().isEmpty());
+  EXPECT_TRUE(cm::CardMoney().isEmpty());
+  EXPECT_TRUE(Files().isEmpty());
+  EXPECT_EQ(Rows(), 0);
+
+  cm::CardMoneyRec lost;
+  lost.card = Approval("A3", 5000);
+  ASSERT_EQ(cm::WriteCardMoney(lost), "");
+  {
+    orv::db::Transaction saving(goDbPos);
+    ASSERT_NO_FATAL_FAILURE(stuckRemoval(lost, &error));
+  }
+  EXPECT_TRUE(error.contains(lost.id)) << error.toStdString();
+  EXPECT_TRUE(cm::ReadCardMoneyFolder().records.isEmpty()) << "never again in this run";
+  cm::ResetCardMoney();
+  EXPECT_EQ(cm::ReadCardMoneyFolder().records.size(), 1) << "nothing says it ended";
+}
+
+// A row holding a value its field cannot hold is named as damaged, never money to pay with.
+TEST_P(CardMoneyRefused, ARowOutOfItsValuesIsNamedAsDamaged) {
+  cm::CardMoneyRec r = InTheTable("A1");
+  const char *cases[] = {"CmyState='paid'", "CmySavingPos=40000", "CmySavingNo=-5",
+                         "CmyHalbu=-1", "CmyCancelRequest=2", "CmyGum=Null"};
+  for (const char *change : cases) {
+    SCOPED_TRACE(change);
+    ASSERT_NO_FATAL_FAILURE(BlockFolder());
+    ASSERT_EQ(cm::WriteCardMoney(r), "");  // the row as written
+    ASSERT_NO_FATAL_FAILURE(FreeFolder());
+    goDbPos.Execute(QString("Update OrvCardMoney Set ") + change);
+    const cm::CardMoneyRead read = (cm::ResetCardMoney(), cm::ReadCardMoneyFolder());
+    EXPECT_TRUE(read.records.isEmpty());
+    ASSERT_EQ(read.damaged.size(), 1);
+    EXPECT_TRUE(read.damaged[0].contains("OrvCardMoney") && read.damaged[0].contains(r.id));
+    EXPECT_EQ(cm::DamagedRecordPlace(read.damaged[0]), read.damaged[0]);
+  }
+  ASSERT_NO_FATAL_FAILURE(BlockFolder());
+  ASSERT_EQ(cm::WriteCardMoney(r), "");
+  ASSERT_NO_FATAL_FAILURE(FreeFolder());
+  cm::ResetCardMoney();
+  EXPECT_EQ(cm::ReadCardMoneyFolder().records.size(), 1) << "as written";
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, CardMoneyRefused, ::testing::ValuesIn(chittest::kAllSetups),
                          chittest::SetupName);
 
 }  // namespace

@@ -306,9 +306,9 @@ TEST_P(CardRetryTest, ASaleGivenUpOffersToCancelItsApproval) {
   QCoreApplication::exec();
 }
 
-// A cancelled approval whose file can be neither removed nor rewritten (a folder stands in
-// its place) would come back at the next start as money to pay with: the box of the
-// cancellation says so and names the file.
+// A cancelled approval whose file can be neither removed (a folder stands in its place) nor
+// marked ended in the POS database (a view stands in its table's) would come back at the next
+// start as money to pay with: the box of the cancellation says so and names the file.
 TEST_P(CardRetryTest, ACancelledApprovalWhoseFileStaysIsSaid) {
   Ring();
   {
@@ -321,6 +321,7 @@ TEST_P(CardRetryTest, ACancelledApprovalWhoseFileStaysIsSaid) {
   const QString file = QDir(KeptFolder()).filePath(names[0]);
   ASSERT_TRUE(QFile::remove(file));
   ASSERT_TRUE(QDir().mkpath(file));
+  goDbPos.Execute("Create View OrvCardMoney As Select 1 As CmyId");
   {
     dialogs::Script s;
     s.Yes();

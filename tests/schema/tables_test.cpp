@@ -68,6 +68,7 @@ const Expected kExpected[] = {
     {"OrvPairUnknown", 5, "PK_OrvPairUnknown", ""},
     {"OrvSendJournal", 7, "PK_OrvSendJournal", ""},
     {"OrvKorea", 9, "PK_OrvKorea", ""},
+    {"OrvCardMoney", 29, "PK_OrvCardMoney", ""},
 };
 
 }  // namespace
