@@ -115,10 +115,13 @@ class CardRequestRecord {
  private:
   QString id_;
 };
-// The head and title of a card failure box: "approve again", unless a cancellation got no
-// answer, when the card may be refunded already.
+// The head and title of a card failure box: "approve again", unless the request got no
+// answer: then the card may be charged (or refunded) already, and the result is unknown.
 QString CancelFailHead(const QString &detail = {});
 QString CancelFailTitle();
+// What a charge's box says in place of the agent's words when no answer came: how to check
+// the result, never to approve again.
+QString NoChargeReplyText();
 // The card box's text as a record keeps it: masked, without the track after '='; none for
 // the sixteen zeros of a card-less request.
 QString RequestCardText(const QString &typed);

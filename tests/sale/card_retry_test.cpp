@@ -981,10 +981,11 @@ TEST_P(CardDoubtTest, AChargeCutOffByAKillIsNamedAtEveryStartUntilSettled) {
   }
   ASSERT_EQ(KeptFiles(), 1) << "kept after it was told";
   Crash();
-  // Named again; checked with the card company, the cashier settles it with F3.
+  // Named again; checked with the card company (not approved), the cashier settles it with F3.
   orv::settings_store::SaveSetting("giSetLog", "1");  // the day's log, from the start on
   {
     dialogs::Script s;
+    s.Input("2");
     QString named;
     s.OnForm("frmKeptCard", [&](QWidget &w) {
       auto &f = static_cast<orv::checkout::frmKeptCard &>(w);
