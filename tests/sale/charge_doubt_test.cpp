@@ -60,16 +60,11 @@ class ChargeDoubtTest : public CardSaleTest {
     main_->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(main_));
   }
-  // The charges the agent was sent: KICC's D1, SMARTRO's card approvals (kind 2101, not a
-  // cancellation).
+  // The charges the agent was sent: KICC's D1, SMARTRO's card approval (kind 0101, 01).
   int Charges() const {
-    int n = 0;
-    for (const QString &r : agent_->Requests()) {
-      if (net_.van == 1 ? r.startsWith("POST D1 ")
-                        : r.contains(" | 1=2101") && !r.contains(" | 2=01") && !r.contains(" | 2=55"))
-        ++n;
-    }
-    return n;
+    return int(agent_->Requests()
+                   .filter(net_.van == 1 ? QStringLiteral("POST D1 ") : QStringLiteral(" | 1=0101 | 2=01 |"))
+                   .size());
   }
   // The network's failure box, KICC's message form or SMARTRO's box, as title and text.
   void ReadFailureBox(dialogs::Script &s) {
@@ -130,7 +125,7 @@ class ChargeDoubtTest : public CardSaleTest {
     QStringList rows;
     orv::db::Recordset rs = goDbPos.OpenRecordset(
         "SELECT ClgData FROM CardLog WHERE ClgData LIKE '%카드요청 정리%' ORDER BY ClgDate, ClgChtNo");
-    for (; !rs.IsEof(); rs.MoveNext()) rows << rs.Field("ClgData").toString();
+    for (; !rs.Eof(); rs.MoveNext()) rows << rs.Field("ClgData").toString();
     return rows;
   }
 
@@ -170,7 +165,7 @@ TEST_P(ChargeDoubtByNetwork, ANewChargeWhileOneIsUnknownIsAskedFirst) {
                                      orv::clock::Now().toString("yyyy-MM-dd")))
         << asked->text.toStdString();
   }
-  EXPECT_EQ(Charges(), 1) << "No sent nothing";
+  EXPECT_EQ(Charges(), 1) << "No sent nothing: " << agent_->Requests().join("\n").toStdString();
   EXPECT_EQ(giCashSaved, 0);
 
   ASSERT_NO_FATAL_FAILURE(KeysBack());
@@ -239,8 +234,9 @@ TEST_F(ChargeDoubtTest, TheStartSettlesAChargeInDoubtAsTheNetworkAnswered) {
     ASSERT_NO_FATAL_FAILURE(Restart());
     EXPECT_TRUE(named.contains(QStringLiteral("결과를 알 수 없는 카드요청"))) << named.toStdString();
     EXPECT_EQ(s.Remaining(), 0) << "every box came";
-    if (!c.refusal.isEmpty())
+    if (!c.refusal.isEmpty()) {
       EXPECT_TRUE(s.Texts().join(" ").contains(c.refusal)) << s.Texts().join(" | ").toStdString();
+    }
     if (c.cancelNow) ++cancels;
     EXPECT_EQ(Requests("D4").size(), cancels);
     EXPECT_EQ(Charges(), charges);
