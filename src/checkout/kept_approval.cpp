@@ -591,9 +591,7 @@ bool CardLogSettle(const QString &text) {
 // An approval number as the networks give them: letters and digits, up to the chit's 15.
 bool ApprovalNumberOk(const QString &no) {
   if (no.isEmpty() || no.size() > 15) return false;
-  for (const QChar c : no)
-    if (!(c.isDigit() || (c.isLetter() && c.unicode() < 128))) return false;
-  return true;
+  return std::all_of(no.begin(), no.end(), [](QChar c) { return c.unicode() < 128 && c.isLetterOrNumber(); });
 }
 
 // The approval the network gave a request in doubt, as the cashier read it off the terminal
@@ -620,7 +618,7 @@ std::optional<CardRetRec> TypedApproval(const CardMoneyRec &req) {
     const QString typed = date->trimmed();
     QString full = typed;
     if (typed.size() == 6) full = QString::number(year / 100) + typed;
-    const bool digits = !full.isEmpty() && std::all_of(full.begin(), full.end(), [](QChar c) { return c.isDigit(); });
+    const bool digits = std::all_of(full.begin(), full.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
     if (digits && full.size() == 8 && QDate::fromString(full, QStringLiteral("yyyyMMdd")).isValid()) {
       const QString kept = ManualCmitDate(giSetVan, full, year);
       a.CmitDate = kept.isEmpty() ? full : kept;
