@@ -258,11 +258,12 @@ TEST_P(CardRetryTest, ASaleGivenUpOffersToCancelItsApproval) {
     EXPECT_TRUE(s.Texts().isEmpty()) << s.Texts().join(" | ").toStdString();
   }
 
-  // The payment screen offers the approval kept; declined, the card is charged for this sale.
+  // The payment screen offers the approval kept; declined, the card is charged for this sale
+  // once the cashier says yes to a new charge.
   Ring();
   {
     dialogs::Script s;
-    s.No();
+    s.No().Yes();
     ChargeAndFail(s);
     EXPECT_TRUE(s.Texts()[0].contains("40000001")) << s.Texts()[0].toStdString();
   }
@@ -286,7 +287,7 @@ TEST_P(CardRetryTest, ASaleGivenUpOffersToCancelItsApproval) {
   Ring();
   {
     dialogs::Script s;
-    s.No();
+    s.No().Yes();
     ChargeAndFail(s);
   }
   const QString third = SaleApprovalNo();
@@ -1265,6 +1266,7 @@ TEST_P(CardRetryTest, TheStartCancelsOnlyTheApprovalTheCashierChooses) {
     {
       dialogs::Script s;
       for (int k = 0; k < i; ++k) s.No();  // the carried ones, offered to this sale
+      if (i > 0) s.Yes();                   // a new charge all the same, asked first
       ChargeAndFail(s);
     }
     approvals << SaleApprovalNo();
@@ -1369,6 +1371,7 @@ TEST_F(CardSaleTest, ThreeHundredRecordsFitTheScreenWithTheirButtons) {
   int settled = 0;
   {
     dialogs::Script s;
+    s.Input("2");  // the card company: not approved
     s.OnForm("frmKeptCard", [&](QWidget &w) {
       auto &f = static_cast<orv::checkout::frmKeptCard &>(w);
       QApplication::setActiveWindow(&f);
