@@ -255,6 +255,10 @@ void frmCash::ShowCardForm(const char *name) {
     f->onApproved = [this](const CardRetRec &approval) {
       if (ApprovalAtHand()) orv::checkout::KeepApproval(approval, msWrkDate);
     };
+    // Whichever key sends it, a charge while an earlier one's result is unknown is asked first.
+    f->beforeCharge = [](Currency amount) {
+      return orv::checkout::AskBeforeNewCharge(orv::chit::CardPlace::Sale, amount);
+    };
     form.reset(f);
   } else if (n == "frmDisCard") {
     auto *f = new frmDisCard(this);

@@ -59,8 +59,8 @@ frmKeptCard::frmKeptCard(const QString &intro, Build build, QWidget *parent)
   box->addWidget(lstRecords, 1);
 
   auto *help = new QLabel(
-      QStringLiteral("↑↓ : 기록 선택    F2 : 선택한 승인을 카드사에 취소    F3 : 결과를 카드사에 "
-                     "확인한 요청 정리\r\nEnter, Esc : 닫습니다. 남은 기록은 모두 보관되고 다음 "
+      QStringLiteral("↑↓ : 기록 선택    F2 : 선택한 승인을 카드사에 취소    F3 : 카드사에 확인한 "
+                     "요청의 결과 입력\r\nEnter, Esc : 닫습니다. 남은 기록은 모두 보관되고 다음 "
                      "시작과 영업마감 때 다시 알립니다."),
       this);
   help->setWordWrap(true);
@@ -69,7 +69,7 @@ frmKeptCard::frmKeptCard(const QString &intro, Build build, QWidget *parent)
   auto *buttons = new QHBoxLayout;
   cmdCancel = new QPushButton(QStringLiteral("선택한 승인 취소(F2)"), this);
   cmdCancel->setObjectName("cmdCancel");
-  cmdSettle = new QPushButton(QStringLiteral("확인함(정리)(F3)"), this);
+  cmdSettle = new QPushButton(QStringLiteral("확인 결과 입력(F3)"), this);
   cmdSettle->setObjectName("cmdSettle");
   cmdClose = new QPushButton(QStringLiteral("닫기 - 모두 보관(Enter)"), this);
   cmdClose->setObjectName("cmdClose");

@@ -8,6 +8,7 @@
 #include <QLineEdit>
 
 #include "checkout/collect_save.h"
+#include "checkout/kept_approval.h"
 #include "checkout/kept_collect.h"
 #include "checkout/kept_refund.h"
 #include "checkout/lists_text.h"
@@ -45,6 +46,9 @@ bool ShowCardForm(int fkey) {
     // Written down before the card form's own boxes can hold the till.
     f->onApproved = [](const CardRetRec &approval) {
       KeepCollectMoney(approval, chit::WorkDateText(), CollectOwner(gcTcdKey));
+    };
+    f->beforeCharge = [](Currency amount) {
+      return AskBeforeNewCharge(chit::CardPlace::Collection, amount);
     };
     form.reset(f);
   } else if (fkey == 4) {

@@ -1,14 +1,17 @@
 #include "checkout/kept_approval.h"
 
 #include <QApplication>
+#include <QDate>
 #include <QDir>
 #include <QHash>
+#include <algorithm>
 #include <optional>
 
 #include "checkout/frmKeptCard.h"
 #include "checkout/kept_common.h"
 #include "checkout/kept_receipt.h"
 #include "chit/records.h"
+#include "chit/saver_state.h"
 #include "core/application.h"
 #include "core/bound_sql.h"
 #include "core/daily_log.h"
@@ -16,11 +19,13 @@
 #include "core/pos_settings.h"
 #include "core/text_format.h"
 #include "core/values.h"
+#include "platform/clock.h"
 #include "platform/db.h"
 #include "platform/dialogs.h"
 #include "schema/tables.h"
 #include "van/card_log.h"
 #include "van/card_state.h"
+#include "van/frmCardOK.h"
 #include "van/frmDisCard.h"
 #include "van/van_approval.h"
 
@@ -350,7 +355,8 @@ Told TellLines(const QStringList &damaged, bool requests) {
                          "발행 여부를 확인하세요. 다시 발행하지 마세요. 확인했으면 F3으로 정리합니다):"),
           receiptAsked);
   section(QStringLiteral("카드사에 보냈으나 결과를 알 수 없는 카드요청이 있습니다 "
-                         "(카드사에 승인 여부를 확인하세요. 확인했으면 F3으로 정리합니다):"),
+                         "(카드사에 승인 여부를 확인하세요. 확인했으면 F3으로 결과를 입력합니다. 결과를 "
+                         "알기 전에는 다시 승인할 때 먼저 묻습니다):"),
           asked);
   QList<Line> files;
   for (const QString &name : damaged)
@@ -610,12 +616,151 @@ bool CancelKeptApproval(const KeptApprovalRec &kept) {
   return true;
 }
 
-bool SettleRequestInDoubt(const QString &id) {
-  const CardMoneyRec *r = chit::FindCardMoney(id);
-  if (!r || (r->kind != CardMoneyKind::Request && r->kind != CardMoneyKind::ReceiptRequest))
+namespace {
+
+bool IsChargeRequest(const CardMoneyRec &r) {
+  return r.kind == CardMoneyKind::Request && !r.cancelRequest && !r.refundRequest;
+}
+
+// The settle's row in the card log, whatever the day's log is set to: the one trace of what
+// the cashier was told of a charge the till never heard answered. False (told) when it
+// could be neither written nor kept: then nothing is settled.
+bool CardLogSettle(const QString &text) {
+  TryWriteLog(kCardLogKind, text);
+  try {
+    CardLogRow(text, 2);
+    return true;
+  } catch (const db::DbError &) {
+    ReportError(std::current_exception(), kCardTitle,
+                QStringLiteral("카드기록을 쓰지 못해 요청을 정리하지 않았습니다. 요청은 보관됩니다."));
     return false;
-  TryWriteLog(kCardLogKind, QStringLiteral("결과를 알 수 없는 카드요청 정리: ") + PlaceText(*r) + Named(*r));
-  chit::RemoveCardMoney(id);
+  }
+}
+
+// An approval number as the networks give them: letters and digits, up to the chit's 15.
+bool ApprovalNumberOk(const QString &no) {
+  if (no.isEmpty() || no.size() > 15) return false;
+  return std::all_of(no.begin(), no.end(), [](QChar c) { return c.unicode() < 128 && c.isLetterOrNumber(); });
+}
+
+// The approval the network gave a request in doubt, as the cashier read it off the terminal
+// or heard it from the card company; nullopt when the cashier gave up.
+std::optional<CardRetRec> TypedApproval(const CardMoneyRec &req) {
+  CardRetRec a = req.card;
+  for (;;) {
+    const std::optional<QString> no = dialogs::InputBox(
+        Named(req) + QStringLiteral("\r\n\r\n카드사에서 확인한 승인번호를 입력하세요."), kCardTitle);
+    if (!no) return std::nullopt;
+    a.CmitNo = no->trimmed();
+    if (ApprovalNumberOk(a.CmitNo)) break;
+    dialogs::MsgBox(QStringLiteral("승인번호는 영문과 숫자로 15자까지입니다: ") + no->trimmed(),
+                    dialogs::kExclamation, kCardTitle);
+  }
+  const int year = req.givenAt.isValid() ? req.givenAt.date().year() : clock::Now().date().year();
+  for (;;) {
+    const QString asked = req.givenAt.isValid() ? req.givenAt.toString(QStringLiteral("yyyyMMdd")) : QString();
+    const std::optional<QString> date = dialogs::InputBox(
+        QStringLiteral("승인번호 ") + a.CmitNo +
+            QStringLiteral("\r\n승인일자를 YYYYMMDD(년월일)로 입력하세요."),
+        kCardTitle, asked);
+    if (!date) return std::nullopt;
+    const QString typed = date->trimmed();
+    QString full = typed;
+    if (typed.size() == 6) full = QString::number(year / 100) + typed;
+    const bool digits = std::all_of(full.begin(), full.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
+    if (digits && full.size() == 8 && QDate::fromString(full, QStringLiteral("yyyyMMdd")).isValid()) {
+      const QString kept = ManualCmitDate(giSetVan, full, year);
+      a.CmitDate = kept.isEmpty() ? full : kept;
+      return a;
+    }
+    dialogs::MsgBox(QStringLiteral("승인일자를 YYYYMMDD(년월일)로 입력하세요: ") + typed,
+                    dialogs::kExclamation, kCardTitle);
+  }
+}
+
+}  // namespace
+
+QList<CardMoneyRec> ChargesInDoubt(CardPlace place) {
+  QList<CardMoneyRec> out;
+  const QString inFlight = chit::CardRequestInFlight();
+  for (const CardMoneyRec &r : CardMoney()) {
+    if (IsChargeRequest(r) ? r.id != inFlight
+                           : IsApproval(r) && r.place == place && !r.ofTheScreen && Settled(r))
+      out << r;
+  }
+  return out;
+}
+
+bool AskBeforeNewCharge(CardPlace place, Currency amount) {
+  const QList<CardMoneyRec> doubt = ChargesInDoubt(place);
+  if (doubt.isEmpty()) return true;
+  QString requests, approvals;
+  for (const CardMoneyRec &r : doubt)
+    (r.kind == CardMoneyKind::Request ? requests : approvals) += QStringLiteral("\r\n    ") + Named(r);
+  QString text;
+  if (!requests.isEmpty())
+    text += QStringLiteral("카드사에 보냈으나 응답이 없어 결과를 알 수 없는 카드요청이 있습니다. 카드가 "
+                           "이미 승인되었을 수 있습니다:") +
+            requests + QStringLiteral("\r\n");
+  if (!approvals.isEmpty())
+    text += QStringLiteral("전표 없이 보관된 카드승인이 있습니다:") + approvals + QStringLiteral("\r\n");
+  text += QStringLiteral("\r\n단말기나 카드사에서 승인 여부를 먼저 확인하세요.\r\n\r\n예 : 금액 ") +
+          FmtAmt(amount, 0) + QStringLiteral(" 을 새로 승인 요청합니다.\r\n아니요 : 보내지 않습니다.");
+  // A second Enter must not charge the customer twice.
+  if (!dialogs::AskYesNoDefaultNo(text, kCardTitle, dialogs::kExclamation)) return false;
+  TryWriteLog(kCardLogKind, QStringLiteral("결과를 알 수 없는 카드기록이 있는 채로 새 승인 요청: 금액 ") +
+                                FmtAmt(amount, 0));
+  return true;
+}
+
+bool SettleRequestInDoubt(const QString &id) {
+  const CardMoneyRec *found = chit::FindCardMoney(id);
+  if (!found ||
+      (found->kind != CardMoneyKind::Request && found->kind != CardMoneyKind::ReceiptRequest))
+    return false;
+  const CardMoneyRec req = *found;
+  const QString head = QStringLiteral("결과를 알 수 없는 카드요청 정리: ") + PlaceText(req) + Named(req);
+  if (!IsChargeRequest(req)) {
+    if (!CardLogSettle(head)) return false;
+    chit::RemoveCardMoney(id);
+    return true;
+  }
+  // Forgotten on a stray key, a charge the customer paid would leave no trace: the cashier
+  // says what the network said.
+  const std::optional<QString> said = dialogs::InputBox(
+      Named(req) +
+          QStringLiteral("\r\n\r\n단말기나 카드사에서 확인한 결과를 입력하세요.\r\n"
+                         "    1 : 승인되었습니다 (승인번호와 승인일자를 입력합니다)\r\n"
+                         "    2 : 승인되지 않았습니다 (요청을 정리합니다)\r\n"
+                         "취소(Esc) : 요청을 그대로 보관합니다."),
+      kCardTitle);
+  if (!said) return false;
+  if (said->trimmed() == QLatin1String("2")) {
+    if (!CardLogSettle(head + QStringLiteral("  결과 : 승인되지 않음"))) return false;
+    if (const QString error = chit::RemoveCardMoney(id); !error.isEmpty())
+      ReportError(QStringLiteral("카드요청 기록을 지우지 못했습니다.\r\n") + Named(req) + "\r\n" + error,
+                  kCardTitle);
+    return true;
+  }
+  if (said->trimmed() != QLatin1String("1")) {
+    dialogs::MsgBox(QStringLiteral("1(승인됨) 또는 2(승인되지 않음)를 입력하세요. 요청은 그대로 보관됩니다."),
+                    dialogs::kExclamation, kCardTitle);
+    return false;
+  }
+  const std::optional<CardRetRec> approval = TypedApproval(req);
+  if (!approval) return false;
+  CardMoneyRec kept = req;  // written over the request: one record of one charge
+  kept.kind = CardMoneyKind::Approval;
+  kept.state = CardMoneyState::Kept;
+  kept.card = *approval;
+  kept.ofTheScreen = false;
+  if (kept.wrkDate.isEmpty()) kept.wrkDate = chit::WorkDateText();
+  if (!CardLogSettle(head + QStringLiteral("  결과 : 승인됨 승인번호 ") + approval->CmitNo +
+                     QStringLiteral(" 승인일자 ") + approval->CmitDate))
+    return false;
+  Rewrite(kept);
+  OfferCancelNow(kept, QStringLiteral("카드사에서 승인된 요청을 승인으로 보관했습니다.\r\n"),
+                 QStringLiteral("다음 판매에서 결제로 기록할지 묻고, 시작과 영업마감 때 다시 알립니다."));
   return true;
 }
 

@@ -7,6 +7,7 @@
 // second charge. The others were carried over a sale given up or a restart: they pay a sale
 // only when the cashier says so, or are cancelled with the card network. Money taken on the
 // collection screen or for a return pays only there.
+#include <QList>
 #include <QString>
 
 #include "chit/card_money.h"
@@ -73,10 +74,20 @@ QString KeptApprovalLines();
 // result is unknown, never to pay a sale. Declined: kept as it was. Each is said.
 bool CancelKeptApproval(const KeptApprovalRec &kept);
 
-// The cashier settled a request whose answer never came (a charge asked of the card company,
-// a refund in doubt booked another way): forgotten, with a line in the day's log. False when
-// no such request is kept.
+// The cashier settles a request whose answer never came. A charge: the cashier says what the
+// network said; not approved, it is forgotten; approved, the approval number and date typed
+// make it a kept approval written over the request, whose cancellation is offered (kept, a
+// later sale may book it with the cashier's yes). Another request is forgotten. Each settle
+// is a row of the card log (a line of the day's log too). False when nothing was settled.
 bool SettleRequestInDoubt(const QString &id);
+
+// Card money that makes a new charge a question, the customer may be paying it already: a
+// charge request whose answer never came (this run's or carried) and a carried approval of
+// the place that the work on the screen did not take.
+QList<KeptApprovalRec> ChargesInDoubt(orv::chit::CardPlace place);
+// Before a new charge of amount goes out: while ChargesInDoubt holds any, the box names each
+// (amount and time, the card where known) and asks, No the default. True to send.
+bool AskBeforeNewCharge(orv::chit::CardPlace place, Currency amount);
 
 // Forgets what memory holds; the files stay (the program state's reset).
 void ResetKeptApprovals();

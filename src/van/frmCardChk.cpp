@@ -315,16 +315,26 @@ void frmCardChk::StartFromMonths() {
 void frmCardChk::cmdiCommit_Click() {
   if (miCommitBusy != 0) return;
   miCommitBusy = 1;
+  struct Free {
+    int16_t &busy;
+    ~Free() { busy = 0; }
+  } free{miCommitBusy};
+  if (BranchOf(giSetVan) && beforeCharge && !beforeCharge(NzCur(AmountText()))) {
+    if (txtiHalbu->isEnabled()) txtiHalbu->setFocus(Qt::OtherFocusReason);
+    return;
+  }
   RequestCardApproval();
-  miCommitBusy = 0;
 }
 
 bool frmCardChk::RetryRefused() {
   if (!lastRequestFailed_) return false;
-  dlg::MsgBox(QStringLiteral("직전 승인요청이 승인되지 않았습니다.\n"
-                             "응답이 없었다면 단말기에서 승인 여부를 먼저 확인하세요.\n"
-                             "다시 승인요청하려면 F1(승인)을 누르세요."),
-              dlg::kExclamation, QStringLiteral("카드재승인요청"));
+  const bool unknown = orv::van::LastCardAnswer() == orv::van::CardAnswer::NoAnswer;
+  dlg::MsgBox((unknown ? QStringLiteral("직전 승인요청은 응답이 없어 승인 여부를 알 수 없습니다.\n"
+                                        "단말기나 카드사에서 승인 여부를 먼저 확인하세요.\n")
+                       : QStringLiteral("직전 승인요청이 승인되지 않았습니다.\n")) +
+                  QStringLiteral("다시 승인요청하려면 F1(승인)을 누르세요."),
+              dlg::kExclamation,
+              unknown ? QStringLiteral("카드승인 확인") : QStringLiteral("카드재승인요청"));
   return true;
 }
 

@@ -30,6 +30,9 @@ class frmCardChk : public CardRequestForm {
   // anything that can hold the form (a box, a row to write), so that the opener writes the
   // approval down while the customer's card is charged and nothing else holds it yet.
   std::function<void(const CardRetRec &approval)> onApproved;
+  // Set by the opener: asked with the amount before each request goes out; false sends
+  // nothing (an earlier charge's result is unknown and the cashier did not choose to charge).
+  std::function<bool(orv::Currency amount)> beforeCharge;
 
   void Form_Activate();
   // Runs the approval unless one runs already.

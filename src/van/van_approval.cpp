@@ -174,10 +174,12 @@ bool CardRequestRecord::Begin(bool cancel, orv::Currency amount, const QString &
 }
 
 namespace {
-bool CancelUnanswered() {
-  if (orv::van::LastCardAnswer() != orv::van::CardAnswer::NoAnswer) return false;
+// What the request just ended without an answer asked for: the record in flight says.
+enum class Unanswered { None, Charge, Cancel };
+Unanswered UnansweredRequest() {
+  if (orv::van::LastCardAnswer() != orv::van::CardAnswer::NoAnswer) return Unanswered::None;
   const orv::chit::CardMoneyRec *r = orv::chit::FindCardMoney(orv::chit::CardRequestInFlight());
-  return r && r->cancelRequest;
+  return r && r->cancelRequest ? Unanswered::Cancel : Unanswered::Charge;
 }
 }  // namespace
 
@@ -194,12 +196,29 @@ bool CancelSettlesDoubt() {
 }
 
 QString CancelFailHead(const QString &detail) {
-  if (CancelUnanswered()) return QStringLiteral("* 카드취소 결과를 알 수 없습니다 !");
+  switch (UnansweredRequest()) {
+    case Unanswered::Cancel: return QStringLiteral("* 카드취소 결과를 알 수 없습니다 !");
+    case Unanswered::Charge: return QStringLiteral("* 카드승인 결과를 알 수 없습니다 !");
+    case Unanswered::None: break;
+  }
   return QStringLiteral("* 승인을 다시 하세요 ") + detail + QStringLiteral("!");
 }
 
 QString CancelFailTitle() {
-  return CancelUnanswered() ? QStringLiteral("카드취소 확인") : QStringLiteral("카드재승인요청");
+  switch (UnansweredRequest()) {
+    case Unanswered::Cancel: return QStringLiteral("카드취소 확인");
+    case Unanswered::Charge: return QStringLiteral("카드승인 확인");
+    case Unanswered::None: break;
+  }
+  return QStringLiteral("카드재승인요청");
+}
+
+QString NoChargeReplyText() {
+  return QStringLiteral(
+      "응답이 없습니다. 카드가 승인되었는지 알 수 없습니다: 단말기나 카드사에서 승인 여부를 "
+      "확인하세요.\r\n"
+      "승인 요청은 기록되어 시작과 영업마감 때 알립니다. 확인하기 전에 다시 승인하면 두 번 결제될 수 "
+      "있어, 다시 승인할 때 먼저 묻습니다.");
 }
 
 QString RequestCardText(const QString &typed) {

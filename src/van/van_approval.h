@@ -115,14 +115,18 @@ class CardRequestRecord {
  private:
   QString id_;
 };
-// The head and title of a card failure box: "approve again", unless a cancellation got no
-// answer, when the card may be refunded already.
+// The head and title of a card failure box: "approve again", unless the request got no
+// answer: then the card may be charged (or refunded) already, and the result is unknown.
 QString CancelFailHead(const QString &detail = {});
 QString CancelFailTitle();
 // The network says the cancellation in flight was made before, and a doubt of that approval
 // is on the record (a refund sent again, a kept approval's cancellation unanswered before):
 // the answer settles it. No refusal box: the form closes, and its opener's box books it.
 bool CancelSettlesDoubt();
+
+// What a charge's box says in place of the agent's words when no answer came: how to check
+// the result, never to approve again.
+QString NoChargeReplyText();
 // The card box's text as a record keeps it: masked, without the track after '='; none for
 // the sixteen zeros of a card-less request.
 QString RequestCardText(const QString &typed);

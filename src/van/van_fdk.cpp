@@ -193,7 +193,8 @@ int16_t ApproveFdk(frmCardChk &form) {
     execFailure = FdkExecute();
     form.LogRow(QStringLiteral("FDK_WIN4POS_OutRet"), 1);
     if (!execFailure.isEmpty()) {
-      FdkFailReply(QStringLiteral("9999"), execFailure);
+      FdkFailReply(QStringLiteral("9999"),
+                   QString(execFailure).replace(orv::van::NoReplyText(), NoChargeReplyText()));
     } else {
       FdkReadCardReply(giKzPayKind, months);
       // The inquiry's kind "D" carries the discount (the scan form's "C" has its own).
@@ -207,7 +208,7 @@ int16_t ApproveFdk(frmCardChk &form) {
   // An approval without its number is taken as no reply: the terminal knows the outcome.
   const bool numberless = FdkCodeApproves(gsFdkResCode) && ApprovalNumberMissing(gsFdkCmitNo);
   SetFdkAnswer(failure.isEmpty(), execFailure, numberless);
-  if (numberless) FdkFailReply(QStringLiteral("9999"), orv::van::NoReplyText());
+  if (numberless) FdkFailReply(QStringLiteral("9999"), NoChargeReplyText());
   if (FdkCodeApproves(gsFdkResCode)) {
     form.LogRow(QStringLiteral("FDK_WIN4POS_Execute_Ok"), 2);
     gsKzKakaoGbn = gsFdkKakaoGbn.trimmed();

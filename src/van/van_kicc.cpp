@@ -158,14 +158,13 @@ int16_t ApproveKicc(frmCardChk &form) {
     gsCardPrnMsg2.clear();
   } else {
     form.LogRow(QStringLiteral("WinHttpOpenPOST_OutRet_Err"), 2);
-    if (!answer.replied || numberless) gsKiccMSG = orv::van::NoReplyText();
+    if (!answer.replied || numberless) gsKiccMSG = NoChargeReplyText();
   }
   orv::van::SetKiccAnswer(answer, numberless);
   if (failed != 0) {
     ClearCardRet();
     for (int i = 0; i < 5; ++i) orv::van::Pause(0);
-    ShowCardMsgBox(&form, QStringLiteral("카드재승인요청"),
-                   QStringLiteral("* 승인을 다시 하세요 !\r\n") + gsKiccMSG);
+    ShowCardMsgBox(&form, CancelFailTitle(), CancelFailHead() + QStringLiteral("\r\n") + gsKiccMSG);
     return 9999;
   }
   orv::van::Pause(0);

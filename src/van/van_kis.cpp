@@ -532,8 +532,10 @@ int16_t ApproveKis(frmCardChk &form) {
   }
   ClearCardRet();
   for (int i = 0; i < 5; ++i) van::Pause(0);
-  dlg::MsgBox(QStringLiteral("* 승인을 다시 하세요 ") + van::KisFailDetail(code) + QStringLiteral("!\r\n") +
-                  agent.Get(31).trimmed() + QStringLiteral("\r\n") + agent.Get(32).trimmed(),
-              dlg::kCritical, QStringLiteral("카드재승인요청"));
+  QString line1 = agent.Get(31).trimmed();
+  if (line1 == van::NoReplyText()) line1 = NoChargeReplyText();
+  dlg::MsgBox(CancelFailHead(van::KisFailDetail(code)) + QStringLiteral("\r\n") + line1 +
+                  QStringLiteral("\r\n") + agent.Get(32).trimmed(),
+              dlg::kCritical, CancelFailTitle());
   return 9999;
 }

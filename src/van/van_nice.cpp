@@ -172,7 +172,7 @@ int16_t ApproveNice(frmCardChk &form) {
   QByteArray telegram = orv::codepage::Encode(NiceApprovalTelegram(
       form.AmountText().trimmed(), QString::number(form.mcTaxGum.RoundToInt()), form.Months()));
   AskForSignature(form);
-  return NiceCardExchange(form, telegram, orv::van::NoReplyText(), [&form] { form.ShowResult(); });
+  return NiceCardExchange(form, telegram, NoChargeReplyText(), [&form] { form.ShowResult(); });
 }
 
 namespace {

@@ -288,11 +288,11 @@ int16_t ApproveSmartro(frmCardChk &form) {
   const bool numberless = code == QLatin1String("00");
   if (numberless) code = QStringLiteral("-98");
   // A terminal that never answered says so instead of an older reply's screen message.
-  const QString last = code == QLatin1String("-9") || numberless ? orv::van::NoReplyText()
-                                                                  : smt.msSmtReply.value(18);
-  dlg::MsgBox(QStringLiteral("* 승인을 다시 하세요 !\nErrCode [ ") + code + QStringLiteral(" ] - ") +
+  const QString last =
+      code == QLatin1String("-9") || numberless ? NoChargeReplyText() : smt.msSmtReply.value(18);
+  dlg::MsgBox(CancelFailHead() + QStringLiteral("\nErrCode [ ") + code + QStringLiteral(" ] - ") +
                   SmtResultText(code) + "\n" + last,
-              dlg::kCritical, QStringLiteral("카드재승인요청"));
+              dlg::kCritical, CancelFailTitle());
   return 9999;
 }
 

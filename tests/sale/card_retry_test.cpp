@@ -259,11 +259,12 @@ TEST_P(CardRetryTest, ASaleGivenUpOffersToCancelItsApproval) {
     EXPECT_TRUE(s.Texts().isEmpty()) << s.Texts().join(" | ").toStdString();
   }
 
-  // The payment screen offers the approval kept; declined, the card is charged for this sale.
+  // The payment screen offers the approval kept; declined, the card is charged for this sale
+  // once the cashier says yes to a new charge.
   Ring();
   {
     dialogs::Script s;
-    s.No();
+    s.No().Yes();
     ChargeAndFail(s);
     EXPECT_TRUE(s.Texts()[0].contains("40000001")) << s.Texts()[0].toStdString();
   }
@@ -287,7 +288,7 @@ TEST_P(CardRetryTest, ASaleGivenUpOffersToCancelItsApproval) {
   Ring();
   {
     dialogs::Script s;
-    s.No();
+    s.No().Yes();
     ChargeAndFail(s);
   }
   const QString third = SaleApprovalNo();
@@ -948,10 +949,11 @@ TEST_P(CardDoubtTest, AChargeCutOffByAKillIsNamedAtEveryStartUntilSettled) {
                                            QStringLiteral("금액 : 900"), QStringLiteral("요청시각 : ")}));
   ASSERT_EQ(KeptFiles(), 1) << "kept after it was told";
   Crash();
-  // Named again; checked with the card company, the cashier settles it with F3.
+  // Named again; checked with the card company (not approved), the cashier settles it with F3.
   orv::settings_store::SaveSetting("giSetLog", "1");  // the day's log, from the start on
   {
     dialogs::Script s;
+    s.Input("2");
     QString named;
     s.OnForm("frmKeptCard", [&](QWidget &w) {
       auto &f = static_cast<orv::checkout::frmKeptCard &>(w);
@@ -1189,6 +1191,7 @@ TEST_P(CardRetryTest, TheStartCancelsOnlyTheApprovalTheCashierChooses) {
     {
       dialogs::Script s;
       for (int k = 0; k < i; ++k) s.No();  // the carried ones, offered to this sale
+      if (i > 0) s.Yes();                   // a new charge all the same, asked first
       ChargeAndFail(s);
     }
     approvals << SaleApprovalNo();
@@ -1293,6 +1296,7 @@ TEST_F(CardSaleTest, ThreeHundredRecordsFitTheScreenWithTheirButtons) {
   int settled = 0;
   {
     dialogs::Script s;
+    s.Input("2");  // the card company: not approved
     s.OnForm("frmKeptCard", [&](QWidget &w) {
       auto &f = static_cast<orv::checkout::frmKeptCard &>(w);
       QApplication::setActiveWindow(&f);

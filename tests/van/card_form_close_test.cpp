@@ -21,6 +21,7 @@
 #include "van/card_state.h"
 #include "van/frmCardChk.h"
 #include "van/frmDisCard.h"
+#include "van/van_approval.h"
 
 namespace dlg = orv::dialogs;
 using orv::Currency;
@@ -100,7 +101,7 @@ TEST_F(CardFormUse, TheWaitForASilentAgentIsShownAndEndsWithIt) {
   EXPECT_TRUE(repainted) << "the line counts the seconds while the form waits";
   EXPECT_FALSE(f.lblWait->isVisible());
   ASSERT_EQ(s.Log().size(), 1);
-  EXPECT_TRUE(s.Log()[0].text.contains(orv::van::NoReplyText()));
+  EXPECT_TRUE(s.Log()[0].text.contains(NoChargeReplyText()));
 }
 
 // The signature prompt is there only while a signature is asked (over 50,000 won); the
@@ -163,8 +164,10 @@ TEST_F(CardFormUse, EnterAfterAFailedRequestSendsNothingUntilF1) {
     Months(f, "00");
     EXPECT_EQ(Executes(), 1);
     ASSERT_EQ(s.Log().size(), 1);
-    EXPECT_EQ(s.Log()[0].title, "카드재승인요청");
-    EXPECT_TRUE(s.Log()[0].text.contains("F1")) << s.Log()[0].text.toStdString();
+    // The request got no answer: its result is unknown, to be checked first.
+    EXPECT_EQ(s.Log()[0].title, "카드승인 확인");
+    EXPECT_TRUE(s.Log()[0].text.contains("F1") && s.Log()[0].text.contains(QStringLiteral("알 수 없습니다")))
+        << s.Log()[0].text.toStdString();
     EXPECT_TRUE(f.isVisible());
   }
   // F1 is the cashier's own decision to try again.

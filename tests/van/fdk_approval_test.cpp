@@ -24,6 +24,7 @@
 #include "van/card_state.h"
 #include "van/frmCardChk.h"
 #include "van/van_wait.h"
+#include "van/van_approval.h"
 
 namespace dlg = orv::dialogs;
 using orv::Currency;
@@ -80,10 +81,10 @@ TEST_F(FdkApproval, DeclineSilenceAndADeadAgentEachShowTheirBox) {
     EXPECT_EQ(giCardOk, 0) << c.name;
     EXPECT_TRUE(gtCardRet.CmitNo.isEmpty()) << c.name;
     ASSERT_EQ(s.Log().size(), 1) << c.name;
-    EXPECT_EQ(s.Log()[0].title, "카드재승인요청") << c.name;
+    EXPECT_EQ(s.Log()[0].title, QString(c.name) == "silent" ? "카드승인 확인" : "카드재승인요청") << c.name;
     EXPECT_TRUE(s.Log()[0].text.contains(QString("ErrCode [ ") + c.code)) << c.name;
     if (QString(c.name) == "silent") {
-      EXPECT_TRUE(s.Log()[0].text.contains(orv::van::NoReplyText())) << c.name;
+      EXPECT_TRUE(s.Log()[0].text.contains(NoChargeReplyText())) << c.name;
     }
     EXPECT_EQ(LogTexts().size(), c.rows) << c.name;
     EXPECT_EQ(LogTexts().last(), "FDK_WIN4POS_Execute_Err") << c.name;

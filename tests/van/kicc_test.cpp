@@ -133,7 +133,7 @@ TEST_F(KiccApproval, DeclinedSilentAndUnreachableAgentsEachEndTheirWay) {
   } cases[] = {
       {"declined", "99", true, "카드재승인요청", "할부개월 오류",
        {"WinHttpOpenPOST : 00015000", "WinHttpOpenPOST_OutRet", "WinHttpOpenPOST_OutRet_Ok"}},
-      {"silent", "98", true, "카드재승인요청", "응답이 없습니다",
+      {"silent", "98", true, "카드승인 확인", "응답이 없습니다. 카드가 승인되었는지 알 수 없습니다",
        {"WinHttpOpenPOST : 00015000", "WinHttpOpenPOST_OutRet", "WinHttpOpenPOST_OutRet_Err"}},
       {"refused", "00", false, "승인실패", "연결하지 못했습니다", {"WinHttpOpenPOST : 00015000"}},
   };
@@ -152,7 +152,10 @@ TEST_F(KiccApproval, DeclinedSilentAndUnreachableAgentsEachEndTheirWay) {
     const auto shown = Shown(s);
     ASSERT_EQ(shown.size(), 1) << c.name;
     EXPECT_EQ(shown[0].first, c.title) << c.name;
-    EXPECT_TRUE(shown[0].second.startsWith(c.agent ? "* 승인을 다시 하세요 !\r\n" : "오류번호:")) << c.name;
+    EXPECT_TRUE(shown[0].second.startsWith(!c.agent                               ? "오류번호:"
+                                           : QString(c.months) == QLatin1String("98") ? "* 카드승인 결과를 알 수 없습니다 !\r\n"
+                                                                                   : "* 승인을 다시 하세요 !\r\n"))
+        << c.name;
     EXPECT_TRUE(shown[0].second.contains(QString::fromUtf8(c.text))) << c.name << " " << shown[0].second.toStdString();
     EXPECT_EQ(LogTexts(), c.rows) << c.name;
   }

@@ -28,6 +28,7 @@
 #include "van/frmCardChk.h"
 #include "van/kis.h"
 #include "van/van_wait.h"
+#include "van/van_approval.h"
 
 namespace dlg = orv::dialogs;
 namespace van = orv::van;
@@ -149,8 +150,8 @@ TEST_F(KisApproval, FailuresShowTheirBoxAndLeaveNoApproval) {
       {"declined", "", "99", true, "카드재승인요청", "* 승인을 다시 하세요 !\r\n승인거절 할부개월 오류\r\n", 3},
       {"no balance", "code=8001", "00", true, "카드재승인요청", "* 승인을 다시 하세요 (잔액 부족) !", 3},
       {"bad status", "status=x", "00", true, "카드재승인요청", "* 승인을 다시 하세요 !", 3},
-      {"silent", "", "98", true, "카드재승인요청", "응답이 없습니다", 3},
-      {"not CP949", "garbage", "00", true, "카드재승인요청", "전문 문자 오류", 3},
+      {"silent", "", "98", true, "카드승인 확인", "* 카드승인 결과를 알 수 없습니다 !\r\n응답이 없습니다. 카드가", 3},
+      {"not CP949", "garbage", "00", true, "카드승인 확인", "전문 문자 오류", 3},
       {"refused", "", "00", false, "승인실패", "연결하지 못했습니다", 1},
   };
   for (const auto &c : cases) {
@@ -198,7 +199,7 @@ TEST_F(KisApproval, BarcodePaymentsTakeThePayKindOfTheReply) {
   Approve(9000, "", Qt::Key_F6, "800012345678902");
   EXPECT_EQ(giCardOk, 0);
   EXPECT_EQ(LogTexts().last(), "KIS_ApprovalKz_OutRet_Err");
-  EXPECT_TRUE(script_->Log().last().text.contains(van::NoReplyText()));
+  EXPECT_TRUE(script_->Log().last().text.contains(NoChargeReplyText()));
 }
 
 TEST_F(KisApproval, TheSignPadSignsOrFails) {

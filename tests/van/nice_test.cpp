@@ -112,13 +112,14 @@ TEST_F(NiceApproval, EachFailureShowsItsCodeAndText) {
   const struct {
     const char *name, *scenario, *months;
     const char *text, *last;
+    bool unknown;  // no answer the charge can be told by: it may have gone through
   } cases[] = {
-      {"declined", "", "99", "ErrCode [ 8099 ] - 할부개월 오류", "NICE_NICEVCAT_OutRet_Ok"},
-      {"failed call", "result=0", "00", "ErrCode [ -1 ] - 알수없는오류(통신,전문)!", "NICE_NICEVCAT_OutRet_Err"},
-      {"reply too long", "long", "00", "ErrCode [ -1 ] - 알수없는오류(통신,전문)!", "NICE_NICEVCAT_OutRet_Err"},
-      {"not the code page", "garbage", "00", "ErrCode [ -1 ] - 알수없는오류", "NICE_NICEVCAT_OutRet_Err"},
-      {"silence", "", "98", "ErrCode [ -1 ] - 응답이 없습니다", "NICE_NICEVCAT_OutRet_Err"},
-      {"cut reply", "short", "00", "ErrCode [ -1 ] - 알수없는오류(통신,전문)!", "NICE_NICEVCAT_OutRet_Ok"},
+      {"declined", "", "99", "ErrCode [ 8099 ] - 할부개월 오류", "NICE_NICEVCAT_OutRet_Ok", false},
+      {"failed call", "result=0", "00", "ErrCode [ -1 ] - 알수없는오류(통신,전문)!", "NICE_NICEVCAT_OutRet_Err", true},
+      {"reply too long", "long", "00", "ErrCode [ -1 ] - 알수없는오류(통신,전문)!", "NICE_NICEVCAT_OutRet_Err", true},
+      {"not the code page", "garbage", "00", "ErrCode [ -1 ] - 알수없는오류", "NICE_NICEVCAT_OutRet_Err", true},
+      {"silence", "", "98", "ErrCode [ -1 ] - 응답이 없습니다. 카드가 승인되었는지 알 수 없습니다", "NICE_NICEVCAT_OutRet_Err", true},
+      {"cut reply", "short", "00", "ErrCode [ -1 ] - 알수없는오류(통신,전문)!", "NICE_NICEVCAT_OutRet_Ok", false},
   };
   for (const auto &c : cases) {
     goDbPos.Execute("Delete From CardLog");
@@ -130,8 +131,9 @@ TEST_F(NiceApproval, EachFailureShowsItsCodeAndText) {
     EXPECT_EQ(giCardOk, 0) << c.name;
     EXPECT_TRUE(gtCardRet.CmitNo.isEmpty()) << c.name;
     ASSERT_EQ(s.Log().size(), 1) << c.name;
-    EXPECT_EQ(s.Log()[0].title, "카드재승인요청") << c.name;
-    EXPECT_TRUE(s.Log()[0].text.startsWith(QString("* 승인을 다시 하세요 !\r\n") + c.text))
+    EXPECT_EQ(s.Log()[0].title, c.unknown ? "카드승인 확인" : "카드재승인요청") << c.name;
+    EXPECT_TRUE(s.Log()[0].text.startsWith(
+        (c.unknown ? QString("* 카드승인 결과를 알 수 없습니다 !\r\n") : QString("* 승인을 다시 하세요 !\r\n")) + c.text))
         << c.name << ": " << s.Log()[0].text.toStdString();
     EXPECT_EQ(LogTexts().size(), 3) << c.name;
     EXPECT_EQ(LogTexts().last(), c.last) << c.name;

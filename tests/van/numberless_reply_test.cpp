@@ -15,6 +15,7 @@
 #include "van/card_agent.h"
 #include "van/card_state.h"
 #include "van/frmDisCard.h"
+#include "van/van_approval.h"
 
 namespace dlg = orv::dialogs;
 
@@ -72,8 +73,11 @@ TEST_F(NumberlessReply, AnApprovalWithoutItsNumberIsNoApproval) {
       EXPECT_TRUE(gtPanChit.PctCmitNo.isEmpty());
       const auto shown = Shown(s);
       ASSERT_EQ(shown.size(), 1);
-      EXPECT_EQ(shown[0].first, "카드재승인요청");
-      EXPECT_TRUE(shown[0].second.contains(orv::van::NoReplyText())) << shown[0].second.toStdString();
+      EXPECT_EQ(shown[0].first, "카드승인 확인");
+      EXPECT_TRUE(shown[0].second.contains(QStringLiteral("카드승인 결과를 알 수 없습니다")) &&
+                  shown[0].second.contains(NoChargeReplyText()))
+          << shown[0].second.toStdString();
+      EXPECT_FALSE(shown[0].second.contains(QStringLiteral("승인을 다시 하세요"))) << shown[0].second.toStdString();
       EXPECT_EQ(LogTexts().size(), 3);
       EXPECT_EQ(LogTexts().value(2), n.errRow);
     }

@@ -114,11 +114,12 @@ TEST_F(SmartroApproval, FailuresShowTheCodeItsWordsAndTheScreenMessage) {
     bool refused;
     const char *text;
     int rows;
+    bool unknown;  // no answer the charge can be told by: it may have gone through
   } cases[] = {
-      {"declined", "", "99", false, "ErrCode [ 51 ] - \n할부개월 오류", 3},
-      {"terminal error", "error=-10", "00", false, "ErrCode [ -10 ] - NAK수신\n", 3},
-      {"silence", "silent", "00", false, "ErrCode [ -9 ] - TimerOut\n응답이 없습니다", 3},
-      {"refused", "", "00", true, "ErrCode [ -30 ] - 서버 연결 실패\n", 3},
+      {"declined", "", "99", false, "ErrCode [ 51 ] - \n할부개월 오류", 3, false},
+      {"terminal error", "error=-10", "00", false, "ErrCode [ -10 ] - NAK수신\n", 3, true},
+      {"silence", "silent", "00", false, "ErrCode [ -9 ] - TimerOut\n응답이 없습니다. 카드가 승인되었는지", 3, true},
+      {"refused", "", "00", true, "ErrCode [ -30 ] - 서버 연결 실패\n", 3, false},
   };
   for (const auto &c : cases) {
     goDbPos.Execute("Delete From CardLog");
@@ -130,8 +131,9 @@ TEST_F(SmartroApproval, FailuresShowTheCodeItsWordsAndTheScreenMessage) {
     EXPECT_EQ(giCardOk, 0) << c.name;
     EXPECT_TRUE(gtCardRet.CmitNo.isEmpty()) << c.name;
     ASSERT_EQ(s.Log().size(), 1) << c.name;
-    EXPECT_EQ(s.Log()[0].title, "카드재승인요청") << c.name;
-    EXPECT_TRUE(s.Log()[0].text.startsWith(QString("* 승인을 다시 하세요 !\n") + c.text))
+    EXPECT_EQ(s.Log()[0].title, c.unknown ? "카드승인 확인" : "카드재승인요청") << c.name;
+    EXPECT_TRUE(s.Log()[0].text.startsWith(
+        (c.unknown ? QString("* 카드승인 결과를 알 수 없습니다 !\n") : QString("* 승인을 다시 하세요 !\n")) + c.text))
         << c.name << ": " << s.Log()[0].text.toStdString();
     EXPECT_EQ(LogTexts().size(), c.rows) << c.name;
     EXPECT_EQ(LogTexts().last(), "SMT_SendToVCat_OutRet_Err") << c.name;

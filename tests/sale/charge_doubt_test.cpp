@@ -1,0 +1,281 @@
+// A charge the agent never answered may have charged the customer: the box says the result is
+// unknown and how to check it, every new charge asks first while it stays unknown (No sends
+// nothing), and at the next start the cashier says what the network said: not approved, the
+// request goes; approved, the approval typed in is cancelled with the network or kept for a
+// later sale to book with the cashier's yes. Each settle is a row of the card log, the day's
+// log being off as in the demo shop.
+#include <QLabel>
+#include <QLineEdit>
+#include <QTest>
+
+#include "../van/sim_process.h"
+#include "card_sale_fixture.h"
+#include "checkout/frmCash.h"
+#include "checkout/frmKeptCard.h"
+#include "checkout/kept_approval.h"
+#include "platform/clock.h"
+#include "van/frmCardChk.h"
+#include "van/van_approval.h"
+#include "van/van_wait.h"
+
+using saletest::CardSaleTest;
+namespace dialogs = orv::dialogs;
+
+namespace {
+
+struct Net {
+  const char *name;
+  int16_t van;
+  const char *sim;
+};
+const Net kSmartro{"SMARTRO", 5, "orvvansim-smartro"};
+const Net kKicc{"KICC", 1, "orvvansim-kicc"};
+
+class ChargeDoubtTest : public CardSaleTest {
+ protected:
+  // The first start on the network, its agent answering as scenario says ("ok" past its end).
+  void Start(const Net &net, const QString &scenario) {
+    net_ = net;
+    agent_ = std::make_unique<vantest::SimProcess>(net.sim, dir_->path(), scenario);
+    ASSERT_NE(agent_->Port(), 0);
+    ASSERT_NO_FATAL_FAILURE(Restart(false));
+  }
+  // A start (after Crash); with callerScript the start's boxes and form go to the caller's.
+  void Restart(bool callerScript = true) {
+    orv::settings_store::SaveSetting("giSetVan", QString::number(net_.van));
+    orv::settings_store::SaveSetting("giSetLog", "0");  // the demo shop's day log: off
+    orv::settings_store::SaveSetting("gsSetServerIp", "127.0.0.1");
+    orv::settings_store::SaveSetting("gsSetServerPort", QString::number(agent_->Port()));
+    orv::van::Timeouts() = {10000, 1500, 400, 400, 0};
+    Login(false, callerScript);
+    ASSERT_NE(main_, nullptr);
+    giSetVan = net_.van;
+    giSetLog = 0;
+    orv::van::Timeouts() = {10000, 1500, 400, 400, 0};
+    goDbMain.Execute("UPDATE SleDate SET SldSaleSel = 9");  // list prices
+    ShowAtTheCodeCell();
+  }
+  void KeysBack() {
+    if (QApplication::activeWindow()) return;
+    main_->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(main_));
+  }
+  // The charges the agent was sent: KICC's D1, SMARTRO's card approval (kind 0101, 01).
+  int Charges() const {
+    return int(agent_->Requests()
+                   .filter(net_.van == 1 ? QStringLiteral("POST D1 ") : QStringLiteral(" | 1=0101 | 2=01 |"))
+                   .size());
+  }
+  // The network's failure box, KICC's message form or SMARTRO's box, as title and text.
+  void ReadFailureBox(dialogs::Script &s) {
+    s.OnForm("frmMsgBox", [this](QWidget &w) {
+      boxes_ << w.windowTitle() + " | " + w.findChild<QLabel *>("MeMsgLbl")->text();
+      static_cast<QDialog &>(w).reject();
+    });
+  }
+  QStringList Boxes(const dialogs::Script &s) const {
+    QStringList all = boxes_;
+    for (const dialogs::Shown &e : s.Log())
+      if (e.kind == dialogs::Kind::MessageBox && e.icon == dialogs::Icon::Critical)
+        all << e.title + " | " + e.text;
+    return all;
+  }
+  // Enter on the empty code cell, F3 on the payment screen and the months' Enter in the card
+  // form (months "98": the agents never answer); then inForm, the card form still open.
+  void ChargeByF3(dialogs::Script &s, const std::function<void(frmCardChk &)> &inForm = {},
+                  const QString &months = "00") {
+    s.OnForm("frmCardChk", [inForm, months](QWidget &w) {
+      auto &card = static_cast<frmCardChk &>(w);
+      QApplication::setActiveWindow(&card);
+      card.txtiHalbu->setText(months);
+      card.StartFromMonths();
+      if (card.isVisible() && inForm) inForm(card);
+      if (card.isVisible()) static_cast<QDialog &>(card).reject();
+    });
+    s.OnForm("frmCash", [](QWidget &w) {
+      QApplication::processEvents();
+      Press(&w, Qt::Key_F3);
+      if (w.isVisible()) static_cast<QDialog &>(w).reject();
+    });
+    s.OnForm("frmPrintOnOff", [](QWidget &w) { static_cast<frmPrintOnOff &>(w).ChoosePrintOff(); });
+    Press(main_, Qt::Key_Return);
+  }
+  // The question asked before a new charge, if one was.
+  static const dialogs::Shown *Question(const dialogs::Script &s) {
+    for (const dialogs::Shown &e : s.Log())
+      if (e.kind == dialogs::Kind::MessageBox && e.buttons == dialogs::Buttons::YesNo &&
+          e.text.contains(QStringLiteral("새로 승인 요청합니다")))
+        return &e;
+    return nullptr;
+  }
+  // A charge of 900 that the agent never answers, the card form then closed; the till killed.
+  void LeaveAChargeInDoubt() {
+    Ring();
+    {
+      dialogs::Script s;
+      s.ExpectAllUsed(false);
+      ReadFailureBox(s);
+      ChargeByF3(s, {}, "98");
+    }
+    ASSERT_EQ(orv::checkout::ChargesInDoubt(orv::chit::CardPlace::Sale).size(), 1);
+    Crash();
+  }
+  // The card log rows of settles.
+  QStringList SettleRows() {
+    QStringList rows;
+    orv::db::Recordset rs = goDbPos.OpenRecordset(
+        "SELECT ClgData FROM CardLog WHERE ClgData LIKE '%카드요청 정리%' ORDER BY ClgDate, ClgChtNo");
+    for (; !rs.Eof(); rs.MoveNext()) rows << rs.Field("ClgData").toString();
+    return rows;
+  }
+
+  Net net_ = kKicc;
+  QStringList boxes_;
+};
+
+class ChargeDoubtByNetwork : public ChargeDoubtTest, public ::testing::WithParamInterface<Net> {};
+
+}  // namespace
+
+// SMARTRO and KICC (agents that read the card themselves): the charge gets no answer. The box
+// says the result is unknown and how to check it; F1 in the card form asks first, naming the
+// request, with No under Enter, and No sends nothing; the payment screen's F3 asks again, and
+// the cashier's yes charges once more and saves the sale.
+TEST_P(ChargeDoubtByNetwork, ANewChargeWhileOneIsUnknownIsAskedFirst) {
+  ASSERT_NO_FATAL_FAILURE(Start(GetParam(), "silent\n"));
+  Ring();
+  {
+    dialogs::Script s;
+    s.No();
+    ReadFailureBox(s);
+    ChargeByF3(s, [](frmCardChk &card) { Press(&card, Qt::Key_F1); });
+    const QStringList boxes = Boxes(s);
+    ASSERT_EQ(boxes.size(), 1) << s.Texts().join(" | ").toStdString();
+    EXPECT_TRUE(boxes[0].startsWith(QStringLiteral("카드승인 확인 | ")) &&
+                boxes[0].contains(QStringLiteral("카드승인 결과를 알 수 없습니다")) &&
+                boxes[0].contains(QStringLiteral("단말기나 카드사에서 승인 여부를 확인하세요")))
+        << boxes[0].toStdString();
+    EXPECT_FALSE(boxes[0].contains(QStringLiteral("승인을 다시 하세요"))) << boxes[0].toStdString();
+    const dialogs::Shown *asked = Question(s);
+    ASSERT_NE(asked, nullptr) << s.Texts().join(" | ").toStdString();
+    EXPECT_TRUE(asked->defaultSecond) << "No under Enter";
+    EXPECT_TRUE(asked->text.contains(QStringLiteral("결과를 알 수 없는 카드요청")) &&
+                asked->text.contains(QStringLiteral("금액 : 900")) &&
+                asked->text.contains(QStringLiteral("요청시각 : ") +
+                                     orv::clock::Now().toString("yyyy-MM-dd")))
+        << asked->text.toStdString();
+  }
+  EXPECT_EQ(Charges(), 1) << "No sent nothing: " << agent_->Requests().join("\n").toStdString();
+  EXPECT_EQ(giCashSaved, 0);
+
+  ASSERT_NO_FATAL_FAILURE(KeysBack());
+  {
+    dialogs::Script s;
+    s.Yes();
+    ChargeByF3(s);
+    ASSERT_NE(Question(s), nullptr) << s.Texts().join(" | ").toStdString();
+  }
+  EXPECT_EQ(Charges(), 2);
+  EXPECT_EQ(giCashSaved, 1);
+  EXPECT_EQ(Chits(QStringLiteral("PctCard=900")), 1);
+  EXPECT_EQ(PosChits(QStringLiteral("PctCard=900")), 1);
+  // The first charge stays in doubt, named at the next start.
+  EXPECT_EQ(orv::checkout::ChargesInDoubt(orv::chit::CardPlace::Sale).size(), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Agents, ChargeDoubtByNetwork, ::testing::Values(kSmartro, kKicc),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+// A charge left in doubt by a run, settled at the next start with F3 as the network answered:
+// not approved, it goes; approved, the number and date typed (a bad one refused in words) make
+// an approval whose cancellation is sent, or which the next sale books with the cashier's yes,
+// never charging the card again. Each settle is a card log row with amount, time and answer.
+TEST_F(ChargeDoubtTest, TheStartSettlesAChargeInDoubtAsTheNetworkAnswered) {
+  const QString today = orv::clock::Now().toString("yyyyMMdd");
+  const struct {
+    const char *name;
+    QStringList inputs;  // the F3 input boxes' answers in turn
+    bool cancelNow;      // the cancellation offered: taken
+    QString answer;      // the card log's words
+    QString refusal;     // a box refusing a bad input
+  } cases[] = {
+      {"not approved", {"2"}, false, QStringLiteral("승인되지 않음"), {}},
+      {"approved, cancelled", {"1", "4000-77", "40000077", "20241399", today}, true,
+       QStringLiteral("승인됨 승인번호 40000077 승인일자 "), QStringLiteral("승인번호는 영문과 숫자로")},
+      {"approved, kept", {"1", "40000088", today}, false,
+       QStringLiteral("승인됨 승인번호 40000088 승인일자 "), {}},
+  };
+  ASSERT_NO_FATAL_FAILURE(Start(kKicc, {}));
+  int charges = 0, cancels = 0, rows = 0;
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_NO_FATAL_FAILURE(LeaveAChargeInDoubt());
+    ++charges;
+    dialogs::Script s;
+    for (const QString &in : c.inputs) s.Input(in);
+    if (c.cancelNow) {
+      s.Yes();
+      CancelByF2(s);
+    } else if (c.answer.contains(QStringLiteral("승인됨"))) {
+      s.No();  // kept
+    }
+    QString named, after;
+    s.OnForm("frmKeptCard", [&](QWidget &w) {
+      auto &f = static_cast<orv::checkout::frmKeptCard &>(w);
+      QApplication::setActiveWindow(&f);
+      named = f.Text();
+      EXPECT_TRUE(f.ChooseRecord(QStringLiteral("금액 : 900")) && f.cmdSettle->isEnabled()) << named.toStdString();
+      Press(&f, Qt::Key_F3);
+      if (f.isVisible()) {
+        after = f.Text();
+        Press(&f, Qt::Key_Return);
+      }
+    });
+    ASSERT_NO_FATAL_FAILURE(Restart());
+    EXPECT_TRUE(named.contains(QStringLiteral("결과를 알 수 없는 카드요청"))) << named.toStdString();
+    EXPECT_EQ(s.Remaining(), 0) << "every box came";
+    if (!c.refusal.isEmpty()) {
+      EXPECT_TRUE(s.Texts().join(" ").contains(c.refusal)) << s.Texts().join(" | ").toStdString();
+    }
+    if (c.cancelNow) ++cancels;
+    EXPECT_EQ(Requests("D4").size(), cancels);
+    EXPECT_EQ(Charges(), charges);
+    const QStringList settled = SettleRows();
+    ASSERT_EQ(settled.size(), ++rows);
+    EXPECT_TRUE(settled.last().contains(QStringLiteral("금액 : 900")) &&
+                settled.last().contains(QStringLiteral("요청시각 : ")) && settled.last().contains(c.answer))
+        << settled.last().toStdString();
+    if (c.answer.contains(QStringLiteral("승인됨")) && !c.cancelNow) {
+      // Kept: the form names it as an approval whose cancellation F2 offers; the next sale
+      // is offered it and books it with the cashier's yes, the card charged no more.
+      EXPECT_TRUE(after.contains("40000088") &&
+                  after.contains(QStringLiteral("카드가 승인되었으나 전표가 저장되지 않은 승인")))
+          << after.toStdString();
+      Ring();
+      dialogs::Script sale;
+      sale.Yes();
+      sale.OnForm("frmCardChk", [](QWidget &w) {
+        ADD_FAILURE() << "the card form opened";
+        static_cast<QDialog &>(w).reject();
+      });
+      sale.OnForm("frmCash", [](QWidget &w) {
+        QApplication::processEvents();
+        Press(&w, Qt::Key_F3);
+        if (w.isVisible()) static_cast<QDialog &>(w).reject();
+      });
+      sale.OnForm("frmPrintOnOff", [](QWidget &w) { static_cast<frmPrintOnOff &>(w).ChoosePrintOff(); });
+      Press(main_, Qt::Key_Return);
+      EXPECT_TRUE(sale.Log().value(0).defaultSecond) << "the carried approval's offer: No under Enter";
+      EXPECT_EQ(giCashSaved, 1);
+      EXPECT_EQ(Chits(QStringLiteral("PctCmitNo='40000088' And PctCard=900")), 1);
+      EXPECT_EQ(PosChits(QStringLiteral("PctCmitNo='40000088' And PctCard=900")), 1);
+    } else {
+      EXPECT_TRUE(after.isEmpty()) << "nothing left to name: " << after.toStdString();
+    }
+    EXPECT_EQ(Charges(), charges) << "never charged again";
+    EXPECT_TRUE(orv::checkout::ChargesInDoubt(orv::chit::CardPlace::Sale).isEmpty());
+    EXPECT_EQ(KeptFiles(), 0);
+    Crash();
+    ASSERT_NO_FATAL_FAILURE(Restart(false));
+  }
+}
