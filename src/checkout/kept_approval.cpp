@@ -33,8 +33,6 @@ namespace orv::checkout {
 
 namespace {
 
-QString Named(const CardMoneyRec &r) { return chit::CardMoneyText(r); }
-
 QString LogText(const CardMoneyRec &r) {
   const CardRetRec &a = r.card;
   return QStringLiteral("승인번호 ") + a.CmitNo.trimmed() + " " + a.CmitDate.trimmed() +
@@ -47,8 +45,6 @@ const QString kKeptSo = QStringLiteral(
     "다시 알립니다.");
 // The sale's money: approvals of the sale screen, which have no owner.
 const KeptScope kSale{CardPlace::Sale, {}, true, false};
-
-bool IsApproval(const CardMoneyRec &r) { return r.kind == CardMoneyKind::Approval; }
 
 CardMoneyRec *OfTheSale() { return MoneyAtHand(kSale); }
 

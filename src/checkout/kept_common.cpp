@@ -7,16 +7,6 @@
 
 namespace orv::checkout {
 
-namespace {
-
-QString Named(const CardMoneyRec &r) { return chit::CardMoneyText(r); }
-bool IsApproval(const CardMoneyRec &r) { return r.kind == CardMoneyKind::Approval; }
-// An approval that may pay a sale or be cancelled: neither a save nor a cancellation of it
-// is in doubt.
-bool Settled(const CardMoneyRec &r) { return r.state == CardMoneyState::Kept; }
-
-}  // namespace
-
 bool KeptScope::Holds(const CardMoneyRec &r) const {
   return (IsApproval(r) || (refunds && r.kind == CardMoneyKind::Refund)) && r.place == place &&
          (anyOwner || (!owner.isEmpty() && r.owner == owner));

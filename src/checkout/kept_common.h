@@ -17,6 +17,13 @@ using chit::CardMoneyRec;
 using chit::CardMoneyState;
 using chit::CardPlace;
 
+// The record named for boxes and the log.
+inline QString Named(const CardMoneyRec &r) { return chit::CardMoneyText(r); }
+inline bool IsApproval(const CardMoneyRec &r) { return r.kind == CardMoneyKind::Approval; }
+// An approval that may pay a sale or be cancelled: neither a save nor a cancellation of it
+// is in doubt.
+inline bool Settled(const CardMoneyRec &r) { return r.state == CardMoneyState::Kept; }
+
 // The kind of the daily-log lines of card money that no chit holds.
 inline constexpr int16_t kCardLogKind = 9;
 inline const QString kCardTitle = QStringLiteral("카드승인 확인");

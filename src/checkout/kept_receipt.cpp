@@ -53,8 +53,6 @@ const bool kResetRegistered = orv::state::RegisterReset(&Reset);
 
 bool IsReceipt(const CardMoneyRec &r) { return r.kind == CardMoneyKind::CashReceipt; }
 
-QString Named(const CardMoneyRec &r) { return chit::CardMoneyText(r); }
-
 QString Keep(const QString &owner) {
   CardMoneyRec rec;
   // The answer takes the place of its request: one record of the receipt at any time.
