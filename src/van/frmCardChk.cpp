@@ -329,10 +329,12 @@ void frmCardChk::cmdiCommit_Click() {
 bool frmCardChk::RetryRefused() {
   if (!lastRequestFailed_) return false;
   const bool unknown = orv::van::LastCardAnswer() == orv::van::CardAnswer::NoAnswer;
-  dlg::MsgBox((unknown ? QStringLiteral("직전 승인요청은 응답이 없어 승인 여부를 알 수 없습니다.\n"
-                                        "단말기나 카드사에서 승인 여부를 먼저 확인하세요.\n")
-                       : QStringLiteral("직전 승인요청이 승인되지 않았습니다.\n")) +
-                  QStringLiteral("다시 승인요청하려면 F1(승인)을 누르세요."),
+  // After silence the card may be charged: never an invitation to charge it again.
+  dlg::MsgBox(unknown ? QStringLiteral("직전 승인요청은 응답이 없어 승인 여부를 알 수 없습니다.\n"
+                                       "단말기나 카드사에서 승인 여부를 먼저 확인하세요.\n"
+                                       "승인되지 않은 것을 확인한 뒤에만 F1(승인)로 다시 요청하세요.")
+                      : QStringLiteral("직전 승인요청이 승인되지 않았습니다.\n"
+                                       "다시 승인요청하려면 F1(승인)을 누르세요."),
               dlg::kExclamation,
               unknown ? QStringLiteral("카드승인 확인") : QStringLiteral("카드재승인요청"));
   return true;
