@@ -106,8 +106,13 @@ void TellNotRemoved(const CardMoneyRec &r, const QString &error, const QString &
 
 bool IsCancellation(const CardMoneyRec &r) { return r.card.Gum < Currency(); }
 
+// Why a row was not written: in words for the box, and the error for the log.
+struct RowFailure {
+  QString words, error;
+};
+
 // The row of a receipt issued without a sale, stamped as a save under way while it is written.
-std::optional<db::DbError> WriteAloneRow(const QString &id) {
+std::optional<RowFailure> WriteAloneRow(const QString &id) {
   const CardMoneyRec *r = chit::FindCardMoney(id);
   if (!r || r->state != CardMoneyState::Kept) return std::nullopt;
   CardMoneyRec stamped = *r;
@@ -115,7 +120,9 @@ std::optional<db::DbError> WriteAloneRow(const QString &id) {
   stamped.savingDate = chit::WorkDateText();
   stamped.savingNo = 0;
   stamped.savingPosOnly = giOnLine != 1;  // the working database: the main one online
-  Rewrite(stamped);
+  // Without its stamp on record a row written now would be written again by the next start.
+  if (const QString error = chit::WriteCardMoney(stamped); !error.isEmpty())
+    return RowFailure{QStringLiteral("현금영수증 기록 파일을 쓸 수 없습니다"), error};
   const PanMoneyRec before = gtPanMoney;
   PutIntoMoneyRecord(stamped);
   try {
@@ -129,7 +136,7 @@ std::optional<db::DbError> WriteAloneRow(const QString &id) {
       back.savingDate.clear();
       Rewrite(back);
     }
-    return e;
+    return RowFailure{DbFaultWords(e.Kind()), e.Description};
   }
   gtPanMoney = before;
   g_issued.remove(id);
@@ -249,11 +256,11 @@ void BookReceiptAlone() {
   const CardMoneyRec *r = chit::FindCardMoney(id);
   if (!r) return;
   const CardMoneyRec kept = *r;
-  const std::optional<db::DbError> failed = WriteAloneRow(id);
+  const std::optional<RowFailure> failed = WriteAloneRow(id);
   if (!failed) return;
-  ReportError(*failed, kTitle,
-              QStringLiteral("현금영수증은 발행되었으나 기록하지 못했습니다: ") +
-                  DbFaultWords(failed->Kind()) + QStringLiteral(".\r\n") + Named(kept) +
+  ReportError(failed->error, kTitle,
+              QStringLiteral("현금영수증은 발행되었으나 기록하지 못했습니다: ") + failed->words +
+                  QStringLiteral(".\r\n") + Named(kept) +
                   QStringLiteral("\r\n영수증은 보관되어 다음 현금영수증(7777), 다음 시작과 영업마감 때 "
                                  "다시 기록합니다."));
 }
@@ -262,9 +269,9 @@ void BookReceiptsAlone() {
   const QList<CardMoneyRec> all = CardMoney();
   for (const CardMoneyRec &r : all) {
     if (!IsReceipt(r) || r.owner != kAlone || r.state != CardMoneyState::Kept) continue;
-    if (const std::optional<db::DbError> failed = WriteAloneRow(r.id))
+    if (const std::optional<RowFailure> failed = WriteAloneRow(r.id))
       db::LogFailure(QStringLiteral("보관된 현금영수증을 기록하지 못했습니다: ") + Named(r) + " " +
-                     failed->Description);
+                     failed->error);
     else
       TryWriteLog(kCardLogKind, QStringLiteral("보관된 현금영수증 기록: ") + Named(r));
   }

@@ -18,19 +18,9 @@ class CardRecordRefusedTest : public CardSaleTest, public ::testing::WithParamIn
     FreeKeptFolder();
     CardSaleTest::TearDown();
   }
-  void Start(const QString &scenario) {
-    agent_ = std::make_unique<vantest::SimProcess>("orvvansim-kicc", dir_->path(), scenario);
-    ASSERT_NE(agent_->Port(), 0);
-    ASSERT_NO_FATAL_FAILURE(Restart(false));
-  }
+  void Start(const QString &scenario) { StartOnAgent(scenario, GetParam(), 3000); }
   // A start after Crash(): the agent and what it remembers stay.
-  void Restart(bool callerScript = true) {
-    orv::settings_store::SaveSetting("gsSetServerIp", "127.0.0.1");
-    orv::settings_store::SaveSetting("gsSetServerPort", QString::number(agent_->Port()));
-    orv::van::Timeouts() = {10000, 3000, 400, 400, 0};
-    StartSale(GetParam(), callerScript);
-    orv::van::Timeouts() = {10000, 3000, 400, 400, 0};
-  }
+  void Restart(bool callerScript = true) { RestartOnAgent(GetParam(), 3000, callerScript); }
 };
 
 TEST_P(CardRecordRefusedTest, AnApprovalTheFolderRefusedIsNamedWithItsNumberAndCardAndCancelledOnce) {

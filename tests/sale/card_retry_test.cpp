@@ -814,20 +814,9 @@ TEST_P(CardRetryTest, ASaleShrunkBelowItsKeptApprovalIsRefusedNamingTheApproval)
 class CardDoubtTest : public CardSaleTest, public ::testing::WithParamInterface<bool> {
  protected:
   // The first start, the agent started anew with the scenario.
-  void Start(const QString &scenario) {
-    agent_ = std::make_unique<vantest::SimProcess>("orvvansim-kicc", dir_->path(), scenario);
-    ASSERT_NE(agent_->Port(), 0);
-    ASSERT_NO_FATAL_FAILURE(Restart(false));
-  }
-  // A start after Crash(): the agent and what it remembers stay; the start's boxes go to the
-  // caller's script, and a cancellation offered there reaches the agent.
-  void Restart(bool callerScript = true) {
-    orv::settings_store::SaveSetting("gsSetServerIp", "127.0.0.1");
-    orv::settings_store::SaveSetting("gsSetServerPort", QString::number(agent_->Port()));
-    orv::van::Timeouts() = {10000, 1500, 400, 400, 0};
-    StartSale(GetParam(), callerScript);
-    orv::van::Timeouts() = {10000, 1500, 400, 400, 0};
-  }
+  void Start(const QString &scenario) { StartOnAgent(scenario, GetParam(), 1500); }
+  // A start after Crash(), the agent kept.
+  void Restart(bool callerScript = true) { RestartOnAgent(GetParam(), 1500, callerScript); }
   // On the offscreen platform the keys may go to no window after the agent's long wait; on a
   // till the window manager, or without one the focus return of the dialogs, gives them back
   // to the sale screen.

@@ -72,6 +72,22 @@ class CardSaleTest : public SaleScreenTest {
     goDbMain.Execute("UPDATE SleDate SET SldSaleSel = 9");  // list prices
     ShowAtTheCodeCell();
   }
+  // The first start over a KICC agent started anew, answering as scenario says; a silent
+  // agent is given up after replyMs.
+  void StartOnAgent(const QString &scenario, bool offline, int replyMs) {
+    agent_ = std::make_unique<vantest::SimProcess>("orvvansim-kicc", dir_->path(), scenario);
+    ASSERT_NE(agent_->Port(), 0);
+    ASSERT_NO_FATAL_FAILURE(RestartOnAgent(offline, replyMs, false));
+  }
+  // A start after Crash(): the agent and what it remembers stay; with callerScript the start's
+  // boxes go to the caller's script, and a cancellation offered there reaches the agent.
+  void RestartOnAgent(bool offline, int replyMs, bool callerScript = true) {
+    orv::settings_store::SaveSetting("gsSetServerIp", "127.0.0.1");
+    orv::settings_store::SaveSetting("gsSetServerPort", QString::number(agent_->Port()));
+    orv::van::Timeouts() = {10000, replyMs, 400, 400, 0};
+    StartSale(offline, callerScript);
+    orv::van::Timeouts() = {10000, replyMs, 400, 400, 0};
+  }
   void Ring() {
     Type(QStringLiteral("8801043014809"));
     Press(main_, Qt::Key_Return);  // 900

@@ -294,6 +294,39 @@ TEST_P(KeptReceiptTest, AReceiptWithoutASaleIsKeptAndNeverBookedOnAnotherSale) {
   EXPECT_EQ(KeptFiles(), 0);
 }
 
+// A kept 7777 receipt whose save stamp can be written nowhere (the folder and the POS database
+// both refuse) is not written at all: a row without its stamp on record would be written again
+// by the next start. The start after the places are back writes it once.
+TEST_P(KeptReceiptTest, AReceiptWhoseStampCannotBeWrittenGetsNoRowUntilItCan) {
+  {
+    dialogs::Script s;
+    SendReceipt(s, "5000", true);
+    ReceiptWithoutSale();
+    Release();
+  }
+  ASSERT_EQ(KeptReceipts().size(), 1);
+  ASSERT_EQ(MoneyRows("1=1"), 0);
+  ASSERT_NO_FATAL_FAILURE(BlockKeptFolder());
+  goDbPos.Execute("Create View OrvCardMoney As Select 1 As CmyId");
+  {
+    dialogs::Script s;
+    s.OnForm("frmMoneyChk", [](QWidget &w) { static_cast<QDialog &>(w).reject(); });
+    ReceiptWithoutSale();
+  }
+  EXPECT_EQ(MoneyRows("1=1"), 0) << "no row without its stamp";
+  goDbPos.Execute("Drop View OrvCardMoney");
+  Crash();
+  ASSERT_NO_FATAL_FAILURE(FreeKeptFolder());
+  {
+    dialogs::Script s;
+    Start(true);
+  }
+  EXPECT_EQ(MoneyRows("PmoCmitNo='40000001' And PmoHab=5000 And PmoChtNo=0"), 1);
+  EXPECT_EQ(MoneyRows("1=1"), 1) << "written once";
+  EXPECT_EQ(Receipts(), 1);
+  EXPECT_TRUE(KeptReceipts().isEmpty());
+}
+
 // Killed after each failure: the next start writes the 7777 receipt's row without a word and
 // names the sale's receipt; the sale rung again takes it with the cashier's yes (No under
 // Enter), and nothing is issued again.
