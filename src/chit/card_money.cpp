@@ -753,7 +753,10 @@ QString CardMoneyText(const CardMoneyRec &r) {
   }
   return QStringLiteral("카드승인번호 : ") + a.CmitNo.trimmed() + QStringLiteral("  승인일자 : ") +
          a.CmitDate.trimmed() + QStringLiteral("  승인금액 : ") + FmtAmt(a.Gum, 0) +
-         QStringLiteral("  카드번호 : ") + MaskCardNo(a.CardNo.trimmed());
+         // An approval typed in by the cashier, or read by the agent itself, names no card.
+         (a.CardNo.trimmed().isEmpty()
+              ? QString()
+              : QStringLiteral("  카드번호 : ") + MaskCardNo(a.CardNo.trimmed()));
 }
 
 void ResetCardMoney() {
