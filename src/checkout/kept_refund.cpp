@@ -42,7 +42,7 @@ void EndDoubt(const CardMoneyRec &r) {
   ReportError(QStringLiteral("정리된 카드취소 요청의 기록 파일을 지우지 못했습니다.\r\n") +
                   chit::CardMoneyText(r) + "\r\n" + error +
                   QStringLiteral("\r\n다음 시작 때 보이면 다시 반품하지 마세요."),
-              QStringLiteral("카드승인 확인"));
+              kCardTitle);
 }
 
 }  // namespace
@@ -122,7 +122,7 @@ QString SettleRefundInDoubt(CardPlace place, const QString &owner, const CardRet
   if (!error.isEmpty())
     ReportError(QStringLiteral("카드취소를 파일에 보관하지 못했습니다.\r\n") + chit::CardMoneyText(rec) +
                     "\r\n" + error,
-                QStringLiteral("카드승인 확인"));
+                kCardTitle);
   TryWriteLog(kCardLogKind, QStringLiteral("응답 없던 카드취소, 이미 취소된 거래로 확인: 승인번호 ") +
                                 rec.cancelsNo + " " + rec.cancelsDate + QStringLiteral(" 금액 ") +
                                 FmtAmt(rec.card.Gum, 0) + QStringLiteral(" ") + rec.owner);
@@ -131,7 +131,7 @@ QString SettleRefundInDoubt(CardPlace place, const QString &owner, const CardRet
                       rec.cancelsNo + QStringLiteral("  승인일자 : ") + rec.cancelsDate +
                       QStringLiteral("  취소금액 : ") + FmtAmt(rec.card.Gum, 0) +
                       QStringLiteral("\r\n이 취소로 기록합니다."),
-                  dialogs::kInformation, QStringLiteral("카드승인 확인"));
+                  dialogs::kInformation, kCardTitle);
   return rec.id;
 }
 
