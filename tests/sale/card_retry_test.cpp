@@ -1646,14 +1646,7 @@ class CardRefundTest : public CardSaleTest, public ::testing::WithParamInterface
       if (w.isVisible()) static_cast<QDialog &>(w).reject();
     });
     s.OnForm("frmPrintOnOff", [](QWidget &w) { static_cast<frmPrintOnOff &>(w).ChoosePrintOff(); });
-    Press(main_, Qt::Key_Delete);
-    ASSERT_EQ(QApplication::focusWidget(), main_->txtChtNoX);
-    Type(chitNo_);
-    Press(main_, Qt::Key_Return);
-    ASSERT_EQ(QApplication::focusWidget(), main_->cmdSave);
-    ASSERT_TRUE(main_->ChtWrite1Opt->isChecked()) << "거래취소";
-    giCashSaved = 0;
-    Press(main_, Qt::Key_Space);
+    ASSERT_NO_FATAL_FAILURE(DelAndCancel(chitNo_));
   }
   // The return whose save fails at the main commit, the refund files counted when the card
   // form had the cancellation and at the commit.

@@ -16,6 +16,7 @@
 #include <memory>
 
 #include "../van/sim_process.h"
+#include "checkout/checkout_globals.h"
 #include "checkout/frmKeptCard.h"
 #include "checkout/frmPrintOnOff.h"
 #include "checkout/kept_approval.h"
@@ -87,6 +88,17 @@ class CardSaleTest : public SaleScreenTest {
     orv::van::Timeouts() = {10000, replyMs, 400, 400, 0};
     StartSale(offline, callerScript);
     orv::van::Timeouts() = {10000, replyMs, 400, 400, 0};
+  }
+  // Del, the chit number and 거래취소 by the keys: the return's payment screen opens.
+  void DelAndCancel(const QString &chitNo) {
+    Press(main_, Qt::Key_Delete);
+    ASSERT_EQ(QApplication::focusWidget(), main_->txtChtNoX);
+    Type(chitNo);
+    Press(main_, Qt::Key_Return);
+    ASSERT_EQ(QApplication::focusWidget(), main_->cmdSave);
+    ASSERT_TRUE(main_->ChtWrite1Opt->isChecked()) << "거래취소";
+    giCashSaved = 0;
+    Press(main_, Qt::Key_Space);
   }
   void Ring() {
     Type(QStringLiteral("8801043014809"));
