@@ -99,18 +99,14 @@ namespace {
 enum class NiceReply { Approved, Refused, Unknown };
 
 // Splits a card reply from the agent's buffer (cut at its first zero byte). A reply cut
-// short is no approval, whatever its code says: it reads as code "-1".
+// short cannot be read: the card may have gone through, so it is unknown, never a refusal.
 NiceReply ReadNiceCardReply(const QByteArray &buffer) {
   QString reply = orv::codepage::Decode(buffer);
   const int end = reply.indexOf(QChar(0));
   if (end >= 0) reply.truncate(end);
   const QString fs(QChar(orv::van::kFs));
   const QString code = SplitNiceReply(reply, fs, 17);
-  if (reply.count(fs) < 17) {
-    gsNiceRet03 = QStringLiteral("-1");
-    if (gsNiceRet17.trimmed().isEmpty()) gsNiceRet17 = kUnknownError;
-    return NiceReply::Refused;
-  }
+  if (reply.count(fs) < 17) return NiceReply::Unknown;
   if (code != QLatin1String("0000")) return NiceReply::Refused;
   return ApprovalNumberMissing(gsNiceRet08) ? NiceReply::Unknown : NiceReply::Approved;
 }

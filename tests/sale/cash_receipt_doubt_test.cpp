@@ -151,6 +151,15 @@ class ReceiptDoubtTest : public CardSaleTest, public ::testing::WithParamInterfa
   }
 
   orv::Currency due_;
+  // An online start after a kill: the form of kept money is not shown.
+  void StartNamingNothing() {
+    dialogs::Script s;
+    s.ExpectAllUsed(false);
+    QStringList shown;
+    ReadForm(s, &shown);
+    ASSERT_NO_FATAL_FAILURE(Restart(false));
+    EXPECT_TRUE(shown.isEmpty()) << shown.join(" | ").toStdString();
+  }
   QString chitNo_;
   QStringList boxes_;
 };
@@ -432,14 +441,7 @@ TEST_P(ReceiptReturnTest, AReceiptSavedOnlineIsMaybeSavedAtAnOfflineStart) {
     EXPECT_TRUE(s.Texts().isEmpty()) << "not offered: " << s.Texts().join(" | ").toStdString();
   }
   Crash();
-  {
-    dialogs::Script s;
-    s.ExpectAllUsed(false);
-    QStringList shown;
-    ReadForm(s, &shown);
-    ASSERT_NO_FATAL_FAILURE(Restart(false));
-    EXPECT_TRUE(shown.isEmpty()) << shown.join(" | ").toStdString();
-  }
+  ASSERT_NO_FATAL_FAILURE(StartNamingNothing());
   EXPECT_EQ(KeptFiles(), 0);
   EXPECT_EQ(MoneyRows("PmoCmitNo='40000001'"), 1);
   EXPECT_EQ(Requests("B1").size(), 1);
@@ -492,14 +494,7 @@ TEST_P(ReceiptReturnTest, A7777RowWrittenOnlineIsMaybeSavedAtAnOfflineStart) {
   }
   EXPECT_EQ(KeptFiles(), 1) << "neither written nor dropped offline";
   Crash();
-  {
-    dialogs::Script s;
-    s.ExpectAllUsed(false);
-    QStringList shown;
-    ReadForm(s, &shown);
-    ASSERT_NO_FATAL_FAILURE(Restart(false));
-    EXPECT_TRUE(shown.isEmpty()) << shown.join(" | ").toStdString();
-  }
+  ASSERT_NO_FATAL_FAILURE(StartNamingNothing());
   EXPECT_EQ(KeptFiles(), 0);
   EXPECT_EQ(MoneyRows("PmoCmitNo='40000001'"), 1) << "one row of the receipt";
   EXPECT_EQ(Requests("B1").size(), 1);

@@ -82,7 +82,8 @@ TEST_F(NiceCancel, RefusalsSilenceAndACutReplyHandNothingBack) {
       // No answer: the card may be refunded, so nobody is told to approve again.
       {"silent", 98, "-1", "카드가 취소되었는지 알 수 없습니다", "NICE_NICEVCAT_OutRet_Err", "카드취소 확인"},
       {"failed call", 0, "-1", "알수없는오류(통신,전문)!", "NICE_NICEVCAT_OutRet_Err", "카드취소 확인"},
-      {"cut reply", 0, "-1", "알수없는오류(통신,전문)!", "NICE_NICEVCAT_OutRet_Ok", "카드재승인요청"},
+      // A reply cut short cannot be read: as unknown as silence.
+      {"cut reply", 0, "-1", "카드가 취소되었는지 알 수 없습니다", "NICE_NICEVCAT_OutRet_Err", "카드취소 확인"},
   };
   for (const auto &c : cases) {
     dlg::Script s;

@@ -119,7 +119,7 @@ TEST_F(NiceApproval, EachFailureShowsItsCodeAndText) {
       {"reply too long", "long", "00", "ErrCode [ -1 ] - 알수없는오류(통신,전문)!", "NICE_NICEVCAT_OutRet_Err", true},
       {"not the code page", "garbage", "00", "ErrCode [ -1 ] - 알수없는오류", "NICE_NICEVCAT_OutRet_Err", true},
       {"silence", "", "98", "ErrCode [ -1 ] - 응답이 없습니다. 카드가 승인되었는지 알 수 없습니다", "NICE_NICEVCAT_OutRet_Err", true},
-      {"cut reply", "short", "00", "ErrCode [ -1 ] - 알수없는오류(통신,전문)!", "NICE_NICEVCAT_OutRet_Ok", false},
+      {"cut reply", "short", "00", "ErrCode [ -1 ] - 응답이 없습니다. 카드가 승인되었는지 알 수 없습니다", "NICE_NICEVCAT_OutRet_Err", true},
   };
   for (const auto &c : cases) {
     goDbPos.Execute("Delete From CardLog");
