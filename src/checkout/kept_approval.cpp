@@ -633,6 +633,61 @@ bool CardLogSettle(const QString &text) {
   }
 }
 
+// An approval date as a day, yyyyMMdd: the networks keep YYMMDD or YYYYMMDD. Empty when it is
+// neither.
+QString ApprovalDay(const QString &date, int year) {
+  const QString d = date.trimmed();
+  const QString full = d.size() == 6 ? QString::number(year / 100) + d : d;
+  return QDate::fromString(full, QStringLiteral("yyyyMMdd")).isValid() ? full : QString();
+}
+
+// Where the approval typed for a request is booked already: a chit of this till with its number,
+// day and amount (the POS database, and online the main one: a sale recorded by hand with it, or
+// the sale paid again), or another record of it kept. The words naming it; empty when nothing
+// holds it; nullopt when a database that could hold it did not answer.
+std::optional<QString> ApprovalBooked(const CardMoneyRec &req, const CardRetRec &a) {
+  const QString day = ApprovalDay(a.CmitDate, clock::Now().date().year());
+  for (const CardMoneyRec &r : CardMoney())
+    if (r.id != req.id && IsApproval(r) && r.card.CmitNo.trimmed() == a.CmitNo.trimmed() &&
+        r.card.Gum == a.Gum && ApprovalDay(r.card.CmitDate, day.left(4).toInt()) == day)
+      return QStringLiteral("보관된 카드기록 : ") + Named(r);
+  // The chit is of the month it was saved in: the approval's, the request's or today's.
+  QStringList months{day.mid(2, 4)};
+  for (const QString &d : {req.wrkDate, chit::WorkDateText()})
+    if (d.size() == 8 && !months.contains(d.mid(2, 4))) months << d.mid(2, 4);
+  bool unanswered = false;
+  auto ask = [&](db::Connection &c, const QString &table) -> QString {
+    if (!c.IsOpen()) {
+      unanswered = true;
+      return {};
+    }
+    try {
+      if (orv::schema::ExistsTable(c, table) == 0) return {};
+      const db::Recordset rs = QueryBound(
+          c,
+          "Select PctDate, PctChtNo From " + table +
+              " Where PctPosNo=? And PctCmitNo=? And Trim(PctCmitDate) In (?, ?) And PctCard=?",
+          {int(giSetPosNo), a.CmitNo.trimmed(), day, day.right(6), BindCur(a.Gum)});
+      if (rs.Eof()) return {};
+      const QDate date = QDate::fromString(NzStr(rs.Field("PctDate")), QStringLiteral("yyyyMMdd"));
+      return QStringLiteral("판매전표 : ") + date.toString(QStringLiteral("yyyy-MM-dd")) +
+             QStringLiteral("  전표번호 ") + QString::number(NzCur(rs.Field("PctChtNo")).RoundToInt()) +
+             QStringLiteral("  포스 ") + QString::number(giSetPosNo);
+    } catch (const db::DbError &e) {
+      db::LogFailure(QStringLiteral("입력한 카드승인의 전표 확인: ") + e.Description);
+      unanswered = true;
+      return {};
+    }
+  };
+  for (const QString &m : months) {
+    if (QString held = ask(goDbPos, "PanChitT" + m); !held.isEmpty()) return held;
+    if (giOnLine != 1) continue;
+    if (QString held = ask(goDbMain, "PanChit" + m); !held.isEmpty()) return held;
+  }
+  if (unanswered) return std::nullopt;
+  return QString();
+}
+
 // An approval number as the networks give them: letters and digits, up to the chit's 15.
 bool ApprovalNumberOk(const QString &no) {
   if (no.isEmpty() || no.size() > 15) return false;
@@ -653,6 +708,11 @@ std::optional<CardRetRec> TypedApproval(const CardMoneyRec &req) {
                     dialogs::kExclamation, kCardTitle);
   }
   const int year = req.givenAt.isValid() ? req.givenAt.date().year() : clock::Now().date().year();
+  // The network dates its approval the day it answers: the request's, or the next when the
+  // request went out just before midnight. Any other day is a misreading of the terminal.
+  const QDate sent = req.givenAt.date();
+  const bool nearMidnight =
+      req.givenAt.isValid() && req.givenAt.secsTo(QDateTime(sent.addDays(1), QTime(0, 0))) <= 10 * 60;
   for (;;) {
     const QString asked = req.givenAt.isValid() ? req.givenAt.toString(QStringLiteral("yyyyMMdd")) : QString();
     const std::optional<QString> date = dialogs::InputBox(
@@ -664,7 +724,18 @@ std::optional<CardRetRec> TypedApproval(const CardMoneyRec &req) {
     QString full = typed;
     if (typed.size() == 6) full = QString::number(year / 100) + typed;
     const bool digits = std::all_of(full.begin(), full.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
-    if (digits && full.size() == 8 && QDate::fromString(full, QStringLiteral("yyyyMMdd")).isValid()) {
+    const QDate day = QDate::fromString(full, QStringLiteral("yyyyMMdd"));
+    if (digits && full.size() == 8 && day.isValid() && sent.isValid() && day != sent &&
+        !(nearMidnight && day == sent.addDays(1))) {
+      dialogs::MsgBox(QStringLiteral("승인일자 ") + day.toString(QStringLiteral("yyyy-MM-dd")) +
+                          QStringLiteral(" 은(는) 요청한 날이 아닙니다.\r\n요청한 날 : ") +
+                          sent.toString(QStringLiteral("yyyy-MM-dd")) +
+                          (nearMidnight ? QStringLiteral(" (또는 다음 날)") : QString()) +
+                          QStringLiteral("\r\n단말기나 카드사에서 확인한 승인일자를 다시 입력하세요."),
+                      dialogs::kExclamation, kCardTitle);
+      continue;
+    }
+    if (digits && full.size() == 8 && day.isValid()) {
       const QString kept = ManualCmitDate(giSetVan, full, year);
       a.CmitDate = kept.isEmpty() ? full : kept;
       return a;
@@ -680,8 +751,10 @@ QList<CardMoneyRec> ChargesInDoubt(CardPlace place) {
   QList<CardMoneyRec> out;
   const QString inFlight = chit::CardRequestInFlight();
   for (const CardMoneyRec &r : CardMoney()) {
+    // A save cut off that may have booked it is the customer's charge too, until a start says.
     if (IsChargeRequest(r) ? r.id != inFlight
-                           : IsApproval(r) && r.place == place && !r.ofTheScreen && Settled(r))
+                           : IsApproval(r) && r.place == place && !r.ofTheScreen &&
+                                 (Settled(r) || r.state == CardMoneyState::Saving))
       out << r;
   }
   return out;
@@ -690,14 +763,20 @@ QList<CardMoneyRec> ChargesInDoubt(CardPlace place) {
 bool AskBeforeNewCharge(CardPlace place, Currency amount) {
   const QList<CardMoneyRec> doubt = ChargesInDoubt(place);
   if (doubt.isEmpty()) return true;
-  QString requests, approvals;
+  QString requests, approvals, saving;
   for (const CardMoneyRec &r : doubt)
-    (r.kind == CardMoneyKind::Request ? requests : approvals) += QStringLiteral("\r\n    ") + Named(r);
+    (r.kind == CardMoneyKind::Request            ? requests
+     : r.state == CardMoneyState::Saving ? saving
+                                                 : approvals) += QStringLiteral("\r\n    ") + Named(r);
   QString text;
   if (!requests.isEmpty())
     text += QStringLiteral("카드사에 보냈으나 응답이 없어 결과를 알 수 없는 카드요청이 있습니다. 카드가 "
                            "이미 승인되었을 수 있습니다:") +
             requests + QStringLiteral("\r\n");
+  if (!saving.isEmpty())
+    text += QStringLiteral("저장 중에 끝나 판매전표에 저장되었을 수 있는 카드승인이 있습니다 (메인 "
+                           "데이타베이스에 연결되면 확인합니다):") +
+            saving + QStringLiteral("\r\n");
   if (!approvals.isEmpty())
     text += QStringLiteral("전표 없이 보관된 카드승인이 있습니다:") + approvals + QStringLiteral("\r\n");
   text += QStringLiteral("\r\n단말기나 카드사에서 승인 여부를 먼저 확인하세요.\r\n\r\n예 : 금액 ") +
@@ -745,15 +824,39 @@ bool SettleRequestInDoubt(const QString &id) {
   }
   const std::optional<CardRetRec> approval = TypedApproval(req);
   if (!approval) return false;
+  const QString answered = head + QStringLiteral("  결과 : 승인됨 승인번호 ") + approval->CmitNo +
+                           QStringLiteral(" 승인일자 ") + approval->CmitDate;
+  // Booked already, it is the customer's one charge: kept or cancelled, it would be booked twice
+  // or refunded under a saved sale.
+  const std::optional<QString> booked = ApprovalBooked(req, *approval);
+  if (!booked) {
+    dialogs::MsgBox(QStringLiteral("입력한 승인이 판매전표에 기록되었는지 데이타베이스에서 확인하지 "
+                                   "못했습니다. 요청은 그대로 보관됩니다.\r\n데이타베이스에 연결된 뒤 "
+                                   "다시 F3으로 정리하세요."),
+                    dialogs::kExclamation, kCardTitle);
+    return false;
+  }
+  if (!booked->isEmpty()) {
+    if (!CardLogSettle(answered + QStringLiteral("  이미 기록됨 : ") + *booked)) return false;
+    if (const QString error = chit::RemoveCardMoney(id); !error.isEmpty())
+      ReportError(QStringLiteral("카드요청 기록을 지우지 못했습니다.\r\n") + Named(req) + "\r\n" + error,
+                  kCardTitle);
+    dialogs::MsgBox(QStringLiteral("입력한 승인은 이미 기록되어 있습니다.\r\n승인번호 : ") +
+                        approval->CmitNo + QStringLiteral("  승인일자 : ") + approval->CmitDate +
+                        QStringLiteral("  금액 : ") + FmtAmt(approval->Gum, 0) + QStringLiteral("\r\n") +
+                        *booked +
+                        QStringLiteral("\r\n\r\n다시 보관하거나 취소하지 않습니다. 결과를 알 수 없던 "
+                                       "요청은 정리했습니다."),
+                    dialogs::kInformation, kCardTitle);
+    return true;
+  }
   CardMoneyRec kept = req;  // written over the request: one record of one charge
   kept.kind = CardMoneyKind::Approval;
   kept.state = CardMoneyState::Kept;
   kept.card = *approval;
   kept.ofTheScreen = false;
   if (kept.wrkDate.isEmpty()) kept.wrkDate = chit::WorkDateText();
-  if (!CardLogSettle(head + QStringLiteral("  결과 : 승인됨 승인번호 ") + approval->CmitNo +
-                     QStringLiteral(" 승인일자 ") + approval->CmitDate))
-    return false;
+  if (!CardLogSettle(answered)) return false;
   Rewrite(kept);
   OfferCancelNow(kept, QStringLiteral("카드사에서 승인된 요청을 승인으로 보관했습니다.\r\n"),
                  QStringLiteral("다음 판매에서 결제로 기록할지 묻고, 시작과 영업마감 때 다시 알립니다."));

@@ -76,14 +76,17 @@ bool CancelKeptApproval(const KeptApprovalRec &kept);
 
 // The cashier settles a request whose answer never came. A charge: the cashier says what the
 // network said; not approved, it is forgotten; approved, the approval number and date typed
-// make it a kept approval written over the request, whose cancellation is offered (kept, a
-// later sale may book it with the cashier's yes). Another request is forgotten. Each settle
-// is a row of the card log (a line of the day's log too). False when nothing was settled.
+// (the request's day, or the next near midnight) make it a kept approval written over the
+// request, whose cancellation is offered (kept, a later sale may book it with the cashier's
+// yes), unless a chit of this till or another record books that approval already: then the
+// box names it and the request ends. Another request is forgotten. Each settle is a row of
+// the card log (a line of the day's log too). False when nothing was settled.
 bool SettleRequestInDoubt(const QString &id);
 
 // Card money that makes a new charge a question, the customer may be paying it already: a
-// charge request whose answer never came (this run's or carried) and a carried approval of
-// the place that the work on the screen did not take.
+// charge request whose answer never came (this run's or carried), a carried approval of the
+// place that the work on the screen did not take, and one whose save may have landed (an
+// online save seen offline).
 QList<KeptApprovalRec> ChargesInDoubt(orv::chit::CardPlace place);
 // Before a new charge of amount goes out: while ChargesInDoubt holds any, the box names each
 // (amount and time, the card where known) and asks, No the default. True to send.

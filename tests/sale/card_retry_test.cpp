@@ -1329,11 +1329,24 @@ TEST_F(CardSaleTest, ThreeHundredRecordsFitTheScreenWithTheirButtons) {
   EXPECT_TRUE(Requests("D4").isEmpty());
 }
 
+// The main database on its SQLite file or on the server.
+class MainEngineTest : public CardSaleTest, public ::testing::WithParamInterface<bool> {
+ protected:
+  void SetUp() override {
+    CardSaleTest::SetUp();
+    if (GetParam()) {
+      ORV_REQUIRE_PG();
+      ASSERT_NO_FATAL_FAILURE(PutMainOnServer());
+    }
+  }
+};
+
 // Killed between the main commit and the POS commit, then started where the main database
 // cannot be reached: the approval may be on a saved chit, so it is named as such, with no
-// cancellation offered and no offer to pay the sale rung again; the next start that reaches
-// the main database finds the chit and drops the approval without a word.
-TEST_F(CardSaleTest, AnOfflineStartNamesASaveThatMayHaveLandedAndAnOnlineStartSettlesIt) {
+// cancellation offered and no offer to pay the sale rung again, whose new charge asks first
+// (No under Enter sends nothing); the next start that reaches the main database finds the
+// chit and drops the approval without a word.
+TEST_P(MainEngineTest, AnOfflineStartNamesASaveThatMayHaveLandedAndAnOnlineStartSettlesIt) {
   ASSERT_NO_FATAL_FAILURE(StartSale(false));
   Ring();
   const QMap<QString, QByteArray> atPosCommit = PayCutAt("pos-commit");
@@ -1360,6 +1373,30 @@ TEST_F(CardSaleTest, AnOfflineStartNamesASaveThatMayHaveLandedAndAnOnlineStartSe
         << named.toStdString();
   }
   Ring();
+  {
+    dialogs::Script s;
+    s.No();
+    s.OnForm("frmCardChk", [](QWidget &w) {
+      auto &card = static_cast<frmCardChk &>(w);
+      QApplication::setActiveWindow(&card);
+      card.txtiHalbu->setText("00");
+      card.StartFromMonths();
+      if (card.isVisible()) static_cast<QDialog &>(card).reject();
+    });
+    s.OnForm("frmCash", [](QWidget &w) {
+      QApplication::processEvents();
+      Press(&w, Qt::Key_F3);
+      if (w.isVisible()) static_cast<QDialog &>(w).reject();
+    });
+    Press(main_, Qt::Key_Return);
+    ASSERT_EQ(s.Texts().size(), 1) << s.Texts().join(" | ").toStdString();
+    EXPECT_TRUE(s.Texts()[0].contains(approval) && s.Texts()[0].contains(QStringLiteral("저장되었을 수 있는")) &&
+                s.Texts()[0].contains(QStringLiteral("새로 승인 요청합니다")))
+        << s.Texts()[0].toStdString();
+    EXPECT_TRUE(s.Log().last().defaultSecond) << "No under Enter";
+    EXPECT_EQ(giCashSaved, 0);
+  }
+  EXPECT_EQ(Requests("D1").size(), 1) << "No sent nothing";
   {
     dialogs::Script s;  // no offer of the approval: a box here fails the test
     s.OnForm("frmPrintOnOff", [](QWidget &w) { static_cast<frmPrintOnOff &>(w).ChoosePrintOff(); });
@@ -1429,16 +1466,7 @@ TEST_F(CardSaleTest, AnOfflineSaveCutShortIsSettledByAnOfflineStartAndBookedOnce
 // a chit of its own till with the approval's amount and company, which the start drops
 // without a word. Any other chit of that number leaves the approval kept and offered, and the
 // sale rung again books it once. The main database on its SQLite file or on the server.
-class TwoTillTest : public CardSaleTest, public ::testing::WithParamInterface<bool> {
- protected:
-  void SetUp() override {
-    CardSaleTest::SetUp();
-    if (GetParam()) {
-      ORV_REQUIRE_PG();
-      ASSERT_NO_FATAL_FAILURE(PutMainOnServer());
-    }
-  }
-};
+class TwoTillTest : public MainEngineTest {};
 
 TEST_P(TwoTillTest, OnlyItsOwnTillsChitWithItsMoneyHoldsAStampedApproval) {
   ASSERT_NO_FATAL_FAILURE(StartSale(false));
@@ -2078,6 +2106,8 @@ INSTANTIATE_TEST_SUITE_P(Setups, CardRefundTest,
 INSTANTIATE_TEST_SUITE_P(Modes, CardRetryTest, ::testing::Bool(),
                          [](const auto &info) { return info.param ? "Offline" : "Online"; });
 INSTANTIATE_TEST_SUITE_P(Main, TwoTillTest, ::testing::Bool(),
+                         [](const auto &info) { return info.param ? "OnServer" : "OnFile"; });
+INSTANTIATE_TEST_SUITE_P(Main, MainEngineTest, ::testing::Bool(),
                          [](const auto &info) { return info.param ? "OnServer" : "OnFile"; });
 INSTANTIATE_TEST_SUITE_P(Modes, CardDoubtTest, ::testing::Bool(),
                          [](const auto &info) { return info.param ? "Offline" : "Online"; });

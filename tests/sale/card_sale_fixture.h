@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMap>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -121,6 +122,35 @@ class CardSaleTest : public SaleScreenTest {
     });
     s.OnForm("frmPrintOnOff", [](QWidget &w) { static_cast<frmPrintOnOff &>(w).ChoosePrintOff(); });
     Press(main_, Qt::Key_Return);
+  }
+  // PgUp (카드단순저장) on the payment screen, then the form's boxes in turn as the cashier types
+  // them (card, months, amount, approval number, date; an empty one left as it stands) and the
+  // card company's code asked after; the caller opens the payment screen.
+  static void RecordByHand(dialogs::Script &s, const QStringList &boxes, const QString &company) {
+    s.Input(company);
+    s.OnForm("frmCardOK", [boxes](QWidget &w) {
+      QApplication::setActiveWindow(&w);
+      for (const QString &text : boxes) {
+        auto *at = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+        ASSERT_TRUE(at && at->window() == &w);
+        if (!text.isEmpty()) {
+          at->selectAll();
+          QTest::keyClicks(at, text);
+        }
+        QTest::keyClick(at, Qt::Key_Return);
+        if (!w.isVisible()) break;
+      }
+      if (w.isVisible()) {
+        ADD_FAILURE() << "the form did not record";
+        static_cast<QDialog &>(w).reject();
+      }
+    });
+    s.OnForm("frmCash", [](QWidget &w) {
+      QApplication::processEvents();
+      Press(&w, Qt::Key_PageUp);
+      if (w.isVisible()) static_cast<QDialog &>(w).reject();
+    });
+    s.OnForm("frmPrintOnOff", [](QWidget &w) { static_cast<frmPrintOnOff &>(w).ChoosePrintOff(); });
   }
   // F3 on the sale rung, the carried approval taken with the cashier's yes: its box comes first.
   void PayWithTheCarried(const QString &approval) {

@@ -4,6 +4,8 @@
 // request goes; approved, the approval typed in is cancelled with the network or kept for a
 // later sale to book with the cashier's yes. Each settle is a row of the card log, the day's
 // log being off as in the demo shop.
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTest>
@@ -47,8 +49,9 @@ class ChargeDoubtTest : public CardSaleTest {
     orv::settings_store::SaveSetting("gsSetServerIp", "127.0.0.1");
     orv::settings_store::SaveSetting("gsSetServerPort", QString::number(agent_->Port()));
     orv::van::Timeouts() = {10000, 1500, 400, 400, 0};
-    Login(false, callerScript);
+    Login(offline_, callerScript);
     ASSERT_NE(main_, nullptr);
+    ASSERT_EQ(giOnLine == 1, !offline_);
     giSetVan = net_.van;
     giSetLog = 0;
     orv::van::Timeouts() = {10000, 1500, 400, 400, 0};
@@ -129,7 +132,25 @@ class ChargeDoubtTest : public CardSaleTest {
     return rows;
   }
 
+  // The start form's F3 on the request in doubt, the inputs answering in turn; then Enter
+  // closes the form if it is still open. Its text after the settle goes to after.
+  static void SettleAtStart(dialogs::Script &s, const QStringList &inputs, QString *named, QString *after) {
+    for (const QString &in : inputs) s.Input(in);
+    s.OnForm("frmKeptCard", [named, after](QWidget &w) {
+      auto &f = static_cast<orv::checkout::frmKeptCard &>(w);
+      QApplication::setActiveWindow(&f);
+      *named = f.Text();
+      EXPECT_TRUE(f.ChooseRecord(QStringLiteral("요청시각")) && f.cmdSettle->isEnabled()) << named->toStdString();
+      Press(&f, Qt::Key_F3);
+      if (f.isVisible()) {
+        *after = f.Text();
+        Press(&f, Qt::Key_Return);
+      }
+    });
+  }
+
   Net net_ = kKicc;
+  bool offline_ = false;
   QStringList boxes_;
 };
 
@@ -187,23 +208,31 @@ INSTANTIATE_TEST_SUITE_P(Agents, ChargeDoubtByNetwork, ::testing::Values(kSmartr
                          [](const auto &info) { return std::string(info.param.name); });
 
 // A charge left in doubt by a run, settled at the next start with F3 as the network answered:
-// not approved, it goes; approved, the number and date typed (a bad one refused in words) make
-// an approval whose cancellation is sent, or which the next sale books with the cashier's yes,
-// never charging the card again. Each settle is a card log row with amount, time and answer.
+// not approved, it goes; approved, the number and date typed (a bad one refused in words: a
+// number not as networks give them, a day that is not the request's, or the next one's when it
+// was sent just before midnight) make an approval whose cancellation is sent, or which the next
+// sale books with the cashier's yes, never charging the card again. Each settle is a card log
+// row with amount, time and answer.
 TEST_F(ChargeDoubtTest, TheStartSettlesAChargeInDoubtAsTheNetworkAnswered) {
-  const QString today = orv::clock::Now().toString("yyyyMMdd");
+  const QDate now = orv::clock::Now().date();
+  const QString today = now.toString("yyyyMMdd");
   const struct {
     const char *name;
     QStringList inputs;  // the F3 input boxes' answers in turn
     bool cancelNow;      // the cancellation offered: taken
     QString answer;      // the card log's words
-    QString refusal;     // a box refusing a bad input
+    QStringList refusals;  // the boxes refusing bad inputs
+    QDateTime sentAt;      // the request's time, when not now
   } cases[] = {
-      {"not approved", {"2"}, false, QStringLiteral("승인되지 않음"), {}},
-      {"approved, cancelled", {"1", "4000-77", "40000077", "20241399", today}, true,
-       QStringLiteral("승인됨 승인번호 40000077 승인일자 "), QStringLiteral("승인번호는 영문과 숫자로")},
-      {"approved, kept", {"1", "40000088", today}, false,
-       QStringLiteral("승인됨 승인번호 40000088 승인일자 "), {}},
+      {"not approved", {"2"}, false, QStringLiteral("승인되지 않음"), {}, {}},
+      {"approved the next day, cancelled",
+       {"1", "4000-77", "40000077", "20241399", now.addDays(-2).toString("yyyyMMdd"), today},
+       true,
+       QStringLiteral("승인됨 승인번호 40000077 승인일자 "),
+       {QStringLiteral("승인번호는 영문과 숫자로"), QStringLiteral("요청한 날이 아닙니다")},
+       QDateTime(now.addDays(-1), QTime(23, 55))},
+      {"approved, kept", {"1", "40000088", now.addYears(-1).toString("yyMMdd"), today}, false,
+       QStringLiteral("승인됨 승인번호 40000088 승인일자 "), {QStringLiteral("요청한 날이 아닙니다")}, {}},
   };
   ASSERT_NO_FATAL_FAILURE(Start(kKicc, {}));
   int charges = 0, cancels = 0, rows = 0;
@@ -211,32 +240,28 @@ TEST_F(ChargeDoubtTest, TheStartSettlesAChargeInDoubtAsTheNetworkAnswered) {
     SCOPED_TRACE(c.name);
     ASSERT_NO_FATAL_FAILURE(LeaveAChargeInDoubt());
     ++charges;
+    if (c.sentAt.isValid()) {
+      QMap<QString, QByteArray> files = KeptNow();
+      ASSERT_EQ(files.size(), 1);
+      QJsonObject o = QJsonDocument::fromJson(files.first()).object();
+      o["GivenAt"] = c.sentAt.toString(Qt::ISODateWithMs);
+      files.first() = QJsonDocument(o).toJson();
+      ASSERT_NO_FATAL_FAILURE(PutKeptBack(files));
+    }
     dialogs::Script s;
-    for (const QString &in : c.inputs) s.Input(in);
+    QString named, after;
+    SettleAtStart(s, c.inputs, &named, &after);
     if (c.cancelNow) {
       s.Yes();
       CancelByF2(s);
     } else if (c.answer.contains(QStringLiteral("승인됨"))) {
       s.No();  // kept
     }
-    QString named, after;
-    s.OnForm("frmKeptCard", [&](QWidget &w) {
-      auto &f = static_cast<orv::checkout::frmKeptCard &>(w);
-      QApplication::setActiveWindow(&f);
-      named = f.Text();
-      EXPECT_TRUE(f.ChooseRecord(QStringLiteral("금액 : 900")) && f.cmdSettle->isEnabled()) << named.toStdString();
-      Press(&f, Qt::Key_F3);
-      if (f.isVisible()) {
-        after = f.Text();
-        Press(&f, Qt::Key_Return);
-      }
-    });
     ASSERT_NO_FATAL_FAILURE(Restart());
     EXPECT_TRUE(named.contains(QStringLiteral("결과를 알 수 없는 카드요청"))) << named.toStdString();
     EXPECT_EQ(s.Remaining(), 0) << "every box came";
-    if (!c.refusal.isEmpty()) {
-      EXPECT_TRUE(s.Texts().join(" ").contains(c.refusal)) << s.Texts().join(" | ").toStdString();
-    }
+    for (const QString &refusal : c.refusals)
+      EXPECT_TRUE(s.Texts().join(" ").contains(refusal)) << s.Texts().join(" | ").toStdString();
     if (c.cancelNow) ++cancels;
     EXPECT_EQ(Requests("D4").size(), cancels);
     EXPECT_EQ(Charges(), charges);
@@ -279,3 +304,138 @@ TEST_F(ChargeDoubtTest, TheStartSettlesAChargeInDoubtAsTheNetworkAnswered) {
     ASSERT_NO_FATAL_FAILURE(Restart(false));
   }
 }
+
+namespace {
+
+enum class Setup { Online, Offline, OnServer };
+
+// The checkout online on SQLite, offline (its sales on the POS database alone), and online
+// with the main database on the PostgreSQL server.
+class TypedApprovalBookedTest : public ChargeDoubtTest, public ::testing::WithParamInterface<Setup> {
+ protected:
+  void SetUp() override {
+    ChargeDoubtTest::SetUp();
+    offline_ = GetParam() == Setup::Offline;
+    if (GetParam() == Setup::OnServer) {
+      ORV_REQUIRE_PG();
+      ASSERT_NO_FATAL_FAILURE(PutMainOnServer());
+    }
+  }
+  // The chits of this till booking the approval for 900, in the databases the setup saves to.
+  void ExpectBookedOnce(const QString &approval) {
+    const QString held = QStringLiteral("PctCmitNo='%1' And PctCard=900").arg(approval);
+    EXPECT_EQ(PosChits(held), 1);
+    if (!offline_) EXPECT_EQ(Chits(held), 1);
+  }
+};
+
+}  // namespace
+
+// The agent charges 40000001 but answers after the till gave up. The cashier pays the sale by
+// another road the customer's charge already holds: recorded by hand from the terminal (PgUp,
+// 카드단순저장), or charged again with the cashier's yes, its sale saved or its save failed (the
+// approval kept). At the next start F3 says the request was approved with that approval: the
+// box names the chit or the record that holds it, nothing is kept, offered or cancelled, and
+// the request ends with its card log row.
+TEST_P(TypedApprovalBookedTest, AnApprovalTypedAtF3ThatAChitOrARecordHoldsEndsTheRequest) {
+  const QString today = orv::clock::Now().toString("yyyyMMdd");
+  enum class Road { ByHand, ChargedAgain, ChargedAgainSaveFailed };
+  const struct {
+    const char *name;
+    Road road;
+    QString holder;  // what the box names
+  } cases[] = {
+      {"recorded by hand", Road::ByHand, QStringLiteral("판매전표 : ")},
+      {"charged again", Road::ChargedAgain, QStringLiteral("판매전표 : ")},
+      {"charged again, its save failed", Road::ChargedAgainSaveFailed,
+       QStringLiteral("보관된 카드기록 : 카드승인번호 : ")},
+  };
+  // Each road's first charge is answered late; a charge made again is answered at once.
+  ASSERT_NO_FATAL_FAILURE(Start(kKicc, "delay=3000\ndelay=3000\nok\ndelay=3000\nok\n"));
+  int rows = 0;
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.name);
+    Ring();
+    {
+      dialogs::Script s;
+      s.ExpectAllUsed(false);
+      ReadFailureBox(s);
+      ChargeByF3(s);
+      EXPECT_EQ(giCashSaved, 0);
+    }
+    ASSERT_EQ(orv::checkout::ChargesInDoubt(orv::chit::CardPlace::Sale).size(), 1);
+    ASSERT_NO_FATAL_FAILURE(KeysBack());
+    // The agent numbers its approvals in turn: the late one's is its count of charges.
+    QString approval = QString::number(40000000 + Charges());
+    if (c.road == Road::ByHand) {
+      dialogs::Script s;
+      RecordByHand(s, {QStringLiteral("9410123456781234"), {}, {}, approval,
+                       orv::clock::Now().toString("yyMMdd")},
+                   QStringLiteral("0026"));
+      Press(main_, Qt::Key_Return);
+      ASSERT_EQ(giCashSaved, 1) << s.Texts().join(" | ").toStdString();
+    } else {
+      if (c.road == Road::ChargedAgainSaveFailed)
+        orv::chit::SetPairStepHook([](const char *step) {
+          if (QLatin1String(step) == QLatin1String("main-commit"))
+            throw orv::db::DbError(orv::db::kErrGeneric, "disk full");
+        });
+      dialogs::Script s;
+      s.ExpectAllUsed(false);
+      s.Yes();  // the charge asked first
+      ChargeByF3(s);
+      orv::chit::SetPairStepHook({});
+      ASSERT_NE(Question(s), nullptr) << s.Texts().join(" | ").toStdString();
+      approval = QString::number(40000000 + Charges());
+      ASSERT_EQ(giCashSaved, c.road == Road::ChargedAgain ? 1 : 0) << s.Texts().join(" | ").toStdString();
+    }
+    if (c.road != Road::ChargedAgainSaveFailed) ASSERT_NO_FATAL_FAILURE(ExpectBookedOnce(approval));
+    const int charges = Charges();
+    Crash();
+
+    dialogs::Script s;
+    s.ExpectAllUsed(false);
+    QString named, after;
+    SettleAtStart(s, {"1", approval, today}, &named, &after);
+    ASSERT_NO_FATAL_FAILURE(Restart());
+    EXPECT_TRUE(named.contains(QStringLiteral("결과를 알 수 없는 카드요청"))) << named.toStdString();
+    const QStringList texts = s.Texts();
+    ASSERT_EQ(texts.size(), 1) << "only the box naming what holds it: " << texts.join(" | ").toStdString();
+    EXPECT_TRUE(texts[0].contains(QStringLiteral("이미 기록되어 있습니다")) && texts[0].contains(approval) &&
+                texts[0].contains(c.holder))
+        << texts[0].toStdString();
+    EXPECT_EQ(s.Log().last().buttons, dialogs::Buttons::Ok) << "no cancellation offered";
+    const QStringList settled = SettleRows();
+    ASSERT_EQ(settled.size(), ++rows);
+    EXPECT_TRUE(settled.last().contains(QStringLiteral("승인됨 승인번호 ") + approval) &&
+                settled.last().contains(QStringLiteral("이미 기록됨 : ") + c.holder))
+        << settled.last().toStdString();
+    EXPECT_EQ(Requests("D4").size(), 0) << "nothing cancelled";
+    EXPECT_EQ(Charges(), charges);
+    for (const orv::chit::CardMoneyRec &r : orv::chit::CardMoney())
+      EXPECT_NE(r.kind, orv::chit::CardMoneyKind::Request) << "the request ended";
+    if (c.road == Road::ChargedAgainSaveFailed) {
+      // The kept approval stays, the one record of that charge, named with its cancellation.
+      EXPECT_TRUE(after.contains(approval) && !after.contains(QStringLiteral("요청시각")))
+          << after.toStdString();
+      ASSERT_EQ(orv::chit::CardMoney().size(), 1);
+      EXPECT_EQ(orv::chit::CardMoney()[0].card.CmitNo.trimmed(), approval);
+      EXPECT_EQ(KeptFiles(), 1);
+    } else {
+      EXPECT_TRUE(after.isEmpty()) << "nothing left to name: " << after.toStdString();
+      EXPECT_FALSE(orv::checkout::HasKeptApproval()) << "nothing a later sale is offered";
+      EXPECT_EQ(KeptFiles(), 0);
+      ExpectBookedOnce(approval);
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Setups, TypedApprovalBookedTest,
+                         ::testing::Values(Setup::Online, Setup::Offline, Setup::OnServer),
+                         [](const auto &info) {
+                           switch (info.param) {
+                             case Setup::Offline: return "Offline";
+                             case Setup::OnServer: return "OnServer";
+                             default: return "Online";
+                           }
+                         });
