@@ -344,14 +344,16 @@ TEST_P(TypedApprovalBookedTest, AnApprovalTypedAtF3ThatAChitOrARecordHoldsEndsTh
     const char *name;
     Road road;
     QString holder;  // what the box names
+    bool longDate = false;  // recorded by hand in SMARTRO's form: its date as YYYYMMDD
   } cases[] = {
       {"recorded by hand", Road::ByHand, QStringLiteral("판매전표 : ")},
+      {"recorded by hand, its date as YYYYMMDD", Road::ByHand, QStringLiteral("판매전표 : "), true},
       {"charged again", Road::ChargedAgain, QStringLiteral("판매전표 : ")},
       {"charged again, its save failed", Road::ChargedAgainSaveFailed,
        QStringLiteral("보관된 카드기록 : 카드승인번호 : ")},
   };
   // Each road's first charge is answered late; a charge made again is answered at once.
-  ASSERT_NO_FATAL_FAILURE(Start(kKicc, "delay=3000\ndelay=3000\nok\ndelay=3000\nok\n"));
+  ASSERT_NO_FATAL_FAILURE(Start(kKicc, "delay=3000\ndelay=3000\ndelay=3000\nok\ndelay=3000\nok\n"));
   int rows = 0;
   for (const auto &c : cases) {
     SCOPED_TRACE(c.name);
@@ -370,10 +372,15 @@ TEST_P(TypedApprovalBookedTest, AnApprovalTypedAtF3ThatAChitOrARecordHoldsEndsTh
     if (c.road == Road::ByHand) {
       dialogs::Script s;
       RecordByHand(s, {QStringLiteral("9410123456781234"), {}, {}, approval,
-                       orv::clock::Now().toString("yyMMdd")},
-                   QStringLiteral("0026"));
+                       orv::clock::Now().toString(c.longDate ? "yyyyMMdd" : "yyMMdd")},
+                   c.longDate ? QStringLiteral("0400") : QStringLiteral("0026"));
+      if (c.longDate) giSetVan = 5;
       Press(main_, Qt::Key_Return);
+      giSetVan = net_.van;
       ASSERT_EQ(giCashSaved, 1) << s.Texts().join(" | ").toStdString();
+      const QString held = QStringLiteral("PctCmitNo='%1' And PctCmitDate='%2'")
+                               .arg(approval, orv::clock::Now().toString(c.longDate ? "yyyyMMdd" : "yyMMdd"));
+      ASSERT_EQ(PosChits(held), 1);
     } else {
       if (c.road == Road::ChargedAgainSaveFailed)
         orv::chit::SetPairStepHook([](const char *step) {
