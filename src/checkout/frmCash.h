@@ -11,6 +11,7 @@
 #include "checkout/accrual.h"
 #include "checkout/checkout_globals.h"
 #include "checkout/sale_commit.h"
+#include "core/card_ret.h"
 #include "core/currency.h"
 
 class QCheckBox;
@@ -171,6 +172,9 @@ class frmCash : public QDialog {
   // The refund of this return's card tender, its record's id (chit/card_money.h): the save
   // holds it, a failed save names it.
   QString refundId_;
+  // The sale a return recalled, whose approval the cashier recorded by hand (PgUp): the save
+  // books that sale's refund records.
+  std::optional<CardRetRec> recalledByHand_;
   int miPayGbn = 0;
   bool closed_ = false;
   bool loaded_ = false;

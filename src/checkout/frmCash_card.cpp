@@ -196,6 +196,13 @@ void frmCash::CardRoad(int16_t kind, CardCall from) {
       mcCardGum = gtCardRet.Gum;
       const CardRetRec sale = gtCardRet;
       const QString owner = ReturnOwner();
+      recalledByHand_.reset();
+      // A chit that books this sale's return already (recorded by hand): nothing is cancelled
+      // or booked again.
+      if (orv::checkout::SaleReturnedBefore(owner, sale)) {
+        CloseScreen();
+        return;
+      }
       if (const orv::chit::CardMoneyRec *kept = orv::checkout::KeptRefund(owner, sale)) {
         if (kept->state == orv::chit::CardMoneyState::Saving) {
           // A save whose outcome is unknown may hold it: neither booked nor asked again.
@@ -227,9 +234,14 @@ void frmCash::CardRoad(int16_t kind, CardCall from) {
       }
     }
   } else {
+    // A return's recall left the sale's approval here: recorded by hand, the return books it.
+    const CardRetRec recalled = gtCardRet;
+    recalledByHand_.reset();
     mcCardGum = gtCardRet.Gum;
     gtCardRet.CardNo.clear();
     ShowCardForm("frmCardOK");
+    if (CardApproved() && h.PctHab < Currency() && !recalled.CmitNo.trimmed().isEmpty())
+      recalledByHand_ = recalled;
   }
   if (closed_) return;
   if (!CardApproved()) {
@@ -479,6 +491,9 @@ std::optional<QLineEdit *> frmCash::TrySave(Currency cardGum) {
     // The return chit holds the refund (its card number is the cancellation's): the save that
     // lands it removes the record.
     if (!refundId_.isEmpty()) orv::chit::HoldInNextSave(refundId_);
+    // So does a return recorded by hand from the sale's recall, whatever its network writes.
+    if (recalledByHand_ && h.PctHab < Currency())
+      orv::checkout::RecalledSaleInSave(*recalledByHand_, h.PctCDComNo);
     const CommitResult res = CommitSaleChit(req);
     if (!res.saved) {
       FailSave(res.error, res.fault);

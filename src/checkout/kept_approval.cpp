@@ -59,9 +59,10 @@ void Rewrite(CardMoneyRec r) {
 // POS one, whose chit means the save was whole (the POS half commits last). A save made
 // offline was the POS database's alone: no chit there, nothing was saved. The chit is this
 // till's, with the money's number, amount and company: another till draws the same number,
-// and two networks can give one approval number. nullopt when the database that would know
-// cannot answer.
-std::optional<bool> ChitLanded(const CardMoneyRec &r) {
+// and two networks can give one approval number. anyCompany: a refund in doubt, stamped only by
+// a chit that books it, and a return recorded by hand books it under the company its network's
+// list gave. nullopt when the database that would know cannot answer.
+std::optional<bool> ChitLanded(const CardMoneyRec &r, bool anyCompany = false) {
   if (r.savingDate.size() != 8) return false;
   const QString month = r.savingDate.mid(2, 4);
   const int posNo = r.savingPos >= 0 ? r.savingPos : giSetPosNo;
@@ -69,12 +70,14 @@ std::optional<bool> ChitLanded(const CardMoneyRec &r) {
     if (!c.IsOpen()) return std::nullopt;
     try {
       if (orv::schema::ExistsTable(c, table) == 0) return false;
+      QVariantList args{r.savingDate, r.savingNo, posNo, r.card.CmitNo.trimmed(), BindCur(r.card.Gum)};
+      if (!anyCompany) args << r.card.MeipCode.trimmed();
       return QueryBound(c,
                         "Select PctChtNo From " + table +
                             " Where PctDate=? And PctChtNo=? And PctPosNo=? And PctCmitNo=?"
-                            " And PctCard=? And Coalesce(Trim(PctCDComNo), '')=?",
-                        {r.savingDate, r.savingNo, posNo, r.card.CmitNo.trimmed(),
-                         BindCur(r.card.Gum), r.card.MeipCode.trimmed()})
+                            " And PctCard=?" +
+                            (anyCompany ? QString() : QStringLiteral(" And Coalesce(Trim(PctCDComNo), '')=?")),
+                        args)
                  .RecordCount() > 0;
     } catch (const db::DbError &e) {
       db::LogFailure(QStringLiteral("카드승인 전표 확인: ") + e.Description);
@@ -194,7 +197,7 @@ void SettleSaves() {
     }
     if (r.state != CardMoneyState::Saving) continue;
     std::optional<bool> landed =
-        r.kind == CardMoneyKind::CashReceipt ? ReceiptLanded(r) : ChitLanded(AsBooked(r));
+        r.kind == CardMoneyKind::CashReceipt ? ReceiptLanded(r) : ChitLanded(AsBooked(r), r.refundRequest);
     if (!landed) continue;  // an online save seen offline: it may have landed
     if (!*landed && r.kind != CardMoneyKind::CashReceipt) {
       // Its own chit is gone, yet another of this till may book the money: never offered then.

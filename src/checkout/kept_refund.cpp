@@ -2,9 +2,16 @@
 
 #include "checkout/kept_common.h"
 #include "core/application.h"
+#include "core/bound_sql.h"
 #include "core/daily_log.h"
+#include "core/globals.h"
+#include "core/pos_settings.h"
 #include "core/text_format.h"
+#include "core/values.h"
+#include "platform/db.h"
 #include "platform/dialogs.h"
+#include "schema/tables.h"
+#include "van/issuer_codes.h"
 
 namespace orv::checkout {
 
@@ -43,6 +50,54 @@ void EndDoubt(const CardMoneyRec &r) {
                   chit::CardMoneyText(r) + "\r\n" + error +
                   QStringLiteral("\r\n다음 시작 때 보이면 다시 반품하지 마세요."),
               kCardTitle);
+}
+
+// Whether the list of the network in force holds both card company codes: only then do they
+// name companies of one list, and can be compared.
+bool OneListHolds(const QString &a, const QString &b) {
+  return !van::CardComName(giSetVan, a.trimmed()).isEmpty() &&
+         !van::CardComName(giSetVan, b.trimmed()).isEmpty();
+}
+
+struct ReturnChit {
+  QString date;
+  int32_t no = 0;
+};
+
+// A saved chit booking the return of sale under its own approval, asked of this till's POS
+// copies and of the working database, in the months of the sale's approval and of the work day.
+std::optional<ReturnChit> ReturnChitOf(const CardRetRec &sale) {
+  const QString no = sale.CmitNo.trimmed(), day = sale.CmitDate.trimmed();
+  if (no.isEmpty() || sale.Gum.IsZero()) return std::nullopt;
+  QStringList months;
+  if (day.size() == 8 || day.size() == 6) months << day.mid(day.size() - 6, 4);
+  const QString now = QString::number(giWrkYear * 100 + giWrkMonth).right(4);
+  if (!months.contains(now)) months << now;
+  std::optional<ReturnChit> found;
+  auto ask = [&](db::Connection &c, const QString &table) {
+    if (found || !c.IsOpen()) return;
+    try {
+      if (orv::schema::ExistsTable(c, table) == 0) return;
+      db::Recordset rs = QueryBound(
+          c, "Select PctDate, PctChtNo, PctCmitDate, PctCDComNo From " + table +
+                 " Where PctCmitNo=? And PctCard=? Order By PctDate, PctChtNo",
+          {no, BindCur(Currency::FromRaw(-Magnitude(sale.Gum).raw()))});
+      for (; !rs.Eof() && !found; rs.MoveNext()) {
+        const QString company = NzStr(rs.Field("PctCDComNo")).trimmed();
+        if (!chit::SameApprovalDay(NzStr(rs.Field("PctCmitDate")), day)) continue;
+        if (OneListHolds(company, sale.MeipCode) && company != sale.MeipCode.trimmed()) continue;
+        found = ReturnChit{NzStr(rs.Field("PctDate")).trimmed(),
+                           int32_t(NzCur(rs.Field("PctChtNo")).RoundToInt())};
+      }
+    } catch (const db::DbError &e) {
+      db::LogFailure(QStringLiteral("반품 전표 확인: ") + e.Description);
+    }
+  };
+  for (const QString &m : months) {
+    ask(goDbPos, "PanChitT" + m);
+    ask(goDbMain, "PanChit" + m);
+  }
+  return found;
 }
 
 }  // namespace
@@ -155,6 +210,43 @@ QString SettleRefundSentAgain(CardPlace place, const QString &owner, const CardR
   gtCardRet = refund->card;
   giCardOk = 1;
   return refund->id;
+}
+
+void RecalledSaleInSave(const CardRetRec &sale, const QString &handCompany) {
+  chit::RecalledSaleInNextSave(sale, OneListHolds(sale.MeipCode, handCompany));
+}
+
+bool SaleReturnedBefore(const QString &owner, const CardRetRec &sale) {
+  const std::optional<ReturnChit> chitOf = ReturnChitOf(sale);
+  if (!chitOf) return false;
+  const QString returned = RefundOwner(chitOf->date, chitOf->no);
+  // The chit books the sale's refund: whatever else records it ends here. One a save under way
+  // may hold waits for the start that settles it.
+  QStringList ended;
+  QList<CardMoneyRec> records = RefundsInDoubt(CardPlace::Return, owner, sale);
+  if (const CardMoneyRec *kept = KeptRefund(owner, sale);
+      kept && kept->state != chit::CardMoneyState::Saving)
+    records << *kept;
+  for (const CardMoneyRec &r : records) {
+    ended << chit::CardMoneyText(r);
+    EndDoubt(r);
+  }
+  TryWriteLog(kCardLogKind, QStringLiteral("이미 반품된 카드판매, 다시 취소하지 않음: 승인번호 ") +
+                                sale.CmitNo.trimmed() + " " + sale.CmitDate.trimmed() +
+                                QStringLiteral(" 반품 전표 ") + returned +
+                                (ended.isEmpty() ? QString()
+                                                 : QStringLiteral(" 정리: ") + ended.join(QStringLiteral(", "))));
+  QString text = QStringLiteral("이 카드판매는 이미 반품되었습니다: 반품 전표 ") +
+                 ChitAsTyped(chitOf->date, chitOf->no,
+                             QString::number(giWrkYear * 10000 + giWrkMonth * 100 + giWrkDay)) +
+                 QStringLiteral("\r\n승인번호 : ") + sale.CmitNo.trimmed() + QStringLiteral("  승인일자 : ") +
+                 sale.CmitDate.trimmed() + QStringLiteral("  금액 : ") +
+                 FmtAmt(Currency::FromRaw(-Magnitude(sale.Gum).raw()), 0) +
+                 QStringLiteral("\r\n카드를 다시 취소하지 않고, 반품을 다시 기록하지 않습니다.");
+  if (!ended.isEmpty())
+    text += QStringLiteral("\r\n응답이 없던 카드취소나 보관된 카드취소는 이 반품 전표의 것으로 정리했습니다.");
+  dialogs::MsgBox(text, dialogs::kExclamation, kCardTitle);
+  return true;
 }
 
 QString RefundInDoubtText(const CardMoneyRec &refund) {

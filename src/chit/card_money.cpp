@@ -31,6 +31,9 @@ QString g_request;      // the request in flight
 CardMoneyRec g_lastRequest;  // the last one begun
 std::optional<CardMoneyRec> g_doubtTaken;  // the doubt the request in flight was written over
 QSet<QString> g_saves;  // what the next pair commit holds
+// The next pair commit's return recorded by hand from the recall of this sale.
+std::optional<CardRetRec> g_recalled;
+bool g_recalledCompany = true;
 
 const char *KindName(CardMoneyKind k) {
   switch (k) {
@@ -444,6 +447,14 @@ bool SameCardMoney(const CardRetRec &a, const CardRetRec &b) {
          a.MeipCode.trimmed() == b.MeipCode.trimmed();
 }
 
+bool SameApprovalDay(const QString &a, const QString &b) {
+  const QString x = a.trimmed(), y = b.trimmed();
+  if (x.isEmpty() || y.isEmpty()) return false;
+  if (x.size() == 6 && y.size() == 8) return y.right(6) == x;
+  if (x.size() == 8 && y.size() == 6) return x.right(6) == y;
+  return x == y;
+}
+
 bool RequestCancels(const CardMoneyRec &request, const CardRetRec &approval) {
   auto magnitude = [](Currency c) { return c < Currency() ? Currency::FromRaw(-c.raw()) : c; };
   return request.kind == CardMoneyKind::Request && request.cancelRequest &&
@@ -651,6 +662,36 @@ void HoldInNextSave(const QString &id) {
   if (!id.isEmpty()) g_saves.insert(id);
 }
 
+void RecalledSaleInNextSave(const CardRetRec &sale, bool sameList) {
+  g_recalled = sale;
+  g_recalledCompany = sameList;
+}
+
+namespace {
+
+// The chit returns the sale it recalled, recorded by hand: the sale's number and amount on its
+// day. The hand record's company is typed from the list of the network in force, which may
+// not hold the sale's: compared only where one list holds both.
+bool BooksRecalledSale(const SavingChit &chit) {
+  const CardRetRec &sale = chit.recalled;
+  auto magnitude = [](Currency c) { return c < Currency() ? Currency::FromRaw(-c.raw()) : c; };
+  return !sale.CmitNo.trimmed().isEmpty() && chit.card < Currency() &&
+         chit.cmitNo.trimmed() == sale.CmitNo.trimmed() &&
+         magnitude(chit.card) == magnitude(sale.Gum) && SameApprovalDay(chit.cmitDate, sale.CmitDate) &&
+         (!chit.recalledCompany || chit.company.trimmed() == sale.MeipCode.trimmed());
+}
+
+// A return's refund of the sale's approval, kept under the sale's company.
+bool RefundOf(const CardMoneyRec &r, const CardRetRec &sale) {
+  auto magnitude = [](Currency c) { return c < Currency() ? Currency::FromRaw(-c.raw()) : c; };
+  return r.place == CardPlace::Return && !r.cancelsNo.isEmpty() &&
+         r.cancelsNo == sale.CmitNo.trimmed() && r.cancelsDate == sale.CmitDate.trimmed() &&
+         magnitude(r.card.Gum) == magnitude(sale.Gum) &&
+         r.card.MeipCode.trimmed() == sale.MeipCode.trimmed();
+}
+
+}  // namespace
+
 bool ChitHoldsIdentity(const CardMoneyRec &r, const SavingChit &chit) {
   if (r.kind == CardMoneyKind::CashReceipt || r.kind == CardMoneyKind::ReceiptRequest ||
       chit.cmitNo.trimmed().isEmpty())
@@ -660,11 +701,19 @@ bool ChitHoldsIdentity(const CardMoneyRec &r, const SavingChit &chit) {
   held.CmitDate = chit.cmitDate;
   held.Gum = chit.card;
   held.MeipCode = chit.company;
-  if (r.kind != CardMoneyKind::Request) return SameCardMoney(r.card, held);
-  return r.refundRequest && chit.card < Currency() && RequestCancels(r, held);
+  if (r.kind != CardMoneyKind::Request)
+    return SameCardMoney(r.card, held) ||
+           (r.kind == CardMoneyKind::Refund && BooksRecalledSale(chit) && RefundOf(r, chit.recalled));
+  return r.refundRequest && chit.card < Currency() &&
+         (RequestCancels(r, held) || (BooksRecalledSale(chit) && RequestCancels(r, chit.recalled)));
 }
 
-QString StampCardMoneySaving(const SavingChit &chit) {
+QString StampCardMoneySaving(const SavingChit &saving) {
+  SavingChit chit = saving;
+  if (g_recalled && chit.recalled.CmitNo.isEmpty()) {
+    chit.recalled = *g_recalled;
+    chit.recalledCompany = g_recalledCompany;
+  }
   // One money movement, one booking: whatever else records it ends with this save.
   for (const CardMoneyRec &r : g_money)
     if (!g_saves.contains(r.id) && ChitHoldsIdentity(r, chit)) g_saves.insert(r.id);
@@ -699,6 +748,7 @@ QString StampCardMoneySaving(const SavingChit &chit) {
 void EndCardMoneySave(bool saved, bool unknown) {
   const QSet<QString> ids = g_saves;
   g_saves.clear();
+  g_recalled.reset();
   for (const QString &id : ids) {
     CardMoneyRec *r = FindCardMoney(id);
     if (!r || r->state != CardMoneyState::Saving) continue;
@@ -767,6 +817,7 @@ void ResetCardMoney() {
   g_lastRequest = {};
   g_doubtTaken.reset();
   g_saves.clear();
+  g_recalled.reset();
 }
 
 }  // namespace orv::chit

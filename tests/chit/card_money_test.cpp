@@ -347,6 +347,58 @@ TEST_F(CardMoneyStore, ARefundInDoubtStaysWithWhatItCancelsAndWhoseReturnItIs) {
   EXPECT_EQ(Files().size(), 2);
 }
 
+// A return recorded by hand from the recall of a sale books that sale's refund in doubt and its
+// refund kept whatever the hand record's network writes for the date ("20240315") and, where its
+// list cannot hold the sale's code, for the company; any other chit, or a company that one list
+// holds and that differs, leaves them.
+TEST_F(CardMoneyStore, AReturnRecordedByHandFromTheRecallBooksTheSalesRefunds) {
+  const CardRetRec sale = Approval("30000081", -27800, "0003");  // as the recall carries it
+  cm::CardRequestFor forReturn;
+  forReturn.place = cm::CardPlace::Return;
+  forReturn.cancelsMeip = "0003";
+  forReturn.refund = true;
+  const QString id = cm::BeginCardRequest(true, sale.Gum, {}, "30000081", "240315", forReturn);
+  cm::EndCardRequest(id, true);
+  cm::CardMoneyRec doubt = *cm::FindCardMoney(id);
+  cm::CardMoneyRec refund;
+  refund.kind = cm::CardMoneyKind::Refund;
+  refund.place = cm::CardPlace::Return;
+  refund.card = Approval("40000002", -27800, "0003");
+  refund.cancelsNo = "30000081";
+  refund.cancelsDate = "240315";
+
+  auto byHand = [&](const QString &no, int64_t won, const QString &date, bool companyCompared,
+                    const QString &company = "0400") {
+    cm::SavingChit c{"20240315", 102510, 3, false, no, company, Currency::Won(won), date};
+    c.recalled = sale;
+    c.recalledCompany = companyCompared;
+    return c;
+  };
+  const struct {
+    const char *what;
+    cm::SavingChit chit;
+    bool holds;
+  } cases[] = {
+      {"the network's own date", byHand("30000081", -27800, "240315", false), true},
+      {"four digits of year", byHand("30000081", -27800, "20240315", false), true},
+      {"one list, one company", byHand("30000081", -27800, "20240315", true, "0003"), true},
+      {"one list, another company", byHand("30000081", -27800, "20240315", true), false},
+      {"another day", byHand("30000081", -27800, "20240316", false), false},
+      {"another number", byHand("30000082", -27800, "20240315", false), false},
+      {"another amount", byHand("30000081", -27000, "20240315", false), false},
+      {"a sale, not a return", byHand("30000081", 27800, "20240315", false), false},
+      {"no recall", [&] { cm::SavingChit c = byHand("30000081", -27800, "20240315", false);
+                          c.recalled = {}; return c; }(), false},
+  };
+  for (const auto &c : cases) {
+    EXPECT_EQ(cm::ChitHoldsIdentity(doubt, c.chit), c.holds) << c.what << ": the doubt";
+    EXPECT_EQ(cm::ChitHoldsIdentity(refund, c.chit), c.holds) << c.what << ": the refund kept";
+  }
+  // A refund of another sale is never the recalled one's.
+  refund.cancelsNo = "30000082";
+  EXPECT_FALSE(cm::ChitHoldsIdentity(refund, byHand("30000081", -27800, "20240315", false)));
+}
+
 TEST_F(CardMoneyStore, AFolderThatCannotBeWrittenRefusesTheRequest) {
   QDir().mkpath(QFileInfo(cm::CardMoneyFolder()).path());
   QFile blocker(cm::CardMoneyFolder());  // a file where the folder should be

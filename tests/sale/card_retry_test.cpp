@@ -1734,12 +1734,132 @@ class CardRefundTest : public CardSaleTest, public ::testing::WithParamInterface
     EXPECT_EQ(KeptFiles(), 0);
   }
 
+  // The agent's card cancellations: KICC's D4, SMARTRO's kind 2101 01.
+  int Cancels() const {
+    return int(van_ == 5 ? agent_->Requests().filter(QStringLiteral(" | 1=2101 | 2=01 |")).size()
+                         : Requests("D4").size());
+  }
+  // The sale's goods recalled by its approval (6000), Enter to the payment screen and PgUp
+  // (카드단순저장): the card typed, the rest as the recall filled it, and the company typed from
+  // the list of network listOf.
+  void RecordTheReturnByHand(dialogs::Script &s, const QString &typed, int16_t listOf) {
+    Type(QStringLiteral("6000"));
+    Press(main_, Qt::Key_Return);
+    ASSERT_EQ(QApplication::focusWidget(), main_->txtCommitNo);
+    Type(approval_);
+    Press(main_, Qt::Key_Return);
+    s.Input(typed);  // the card company asked by the form
+    s.OnForm("frmCardOK", [](QWidget &w) {
+      auto &f = static_cast<frmCardOK &>(w);
+      QApplication::setActiveWindow(&f);
+      // The card typed; months, amount, the approval and its date as the recall filled them.
+      for (const QString &text : {QStringLiteral("9410123456781234"), QString(), QString(),
+                                  QString(), QString()}) {
+        QWidget *at = QApplication::focusWidget();
+        ASSERT_TRUE(at && at->window() == &f);
+        if (!text.isEmpty()) QTest::keyClicks(at, text);
+        QTest::keyClick(at, Qt::Key_Return);
+        if (!f.isVisible()) break;
+      }
+      if (f.isVisible()) {
+        ADD_FAILURE() << "the form did not record";
+        f.reject();
+      }
+    });
+    s.OnForm("frmCash", [](QWidget &w) {
+      QApplication::processEvents();
+      Press(&w, Qt::Key_PageUp);
+      if (w.isVisible()) static_cast<QDialog &>(w).reject();
+    });
+    s.OnForm("frmPrintOnOff", [](QWidget &w) { static_cast<frmPrintOnOff &>(w).ChoosePrintOff(); });
+    giCashSaved = 0;
+    const int16_t van = giSetVan;
+    giSetVan = listOf;
+    Press(main_, Qt::Key_Return);
+    giSetVan = van;
+  }
+  // A refund in doubt, the return recorded by hand (cut at cutAt, the run ending there, and
+  // started again), and the return made again: one cancellation at the network, one return
+  // chit in both databases, nothing kept and nothing named.
+  void ExpectReturnByHandEndsTheDoubt(const QString &typed, int16_t listOf, const char *cutAt = nullptr) {
+    orv::van::Timeouts() = {10000, 1500, 400, 400, 0};
+    {
+      dialogs::Script s;
+      Along along;
+      along.months = "98";
+      ReturnTheCardChit(s, along);
+    }
+    ASSERT_EQ(RefundsInDoubt().size(), 1);
+    ASSERT_EQ(Cancels(), 1);
+    auto byHand = [&](dialogs::Script &s) { RecordTheReturnByHand(s, typed, listOf); };
+    if (cutAt) {
+      const QMap<QString, QByteArray> atCut = KeptAtCut(cutAt, byHand);
+      ASSERT_EQ(atCut.size(), 1);
+      ASSERT_TRUE(atCut.first().contains("saving")) << atCut.first().toStdString();
+      Crash();
+      ASSERT_NO_FATAL_FAILURE(PutKeptBack(atCut));
+      dialogs::Script s;
+      QStringList named;
+      AnswerKeptForm(s, &named);
+      ASSERT_NO_FATAL_FAILURE(Start(true));
+      EXPECT_TRUE(named.isEmpty()) << named.join(" | ").toStdString();
+    } else {
+      dialogs::Script s;
+      byHand(s);
+      ASSERT_EQ(giCashSaved, 1) << s.Texts().join(" | ").toStdString();
+    }
+    const QString booked = QStringLiteral("PctCmitNo='%1'").arg(approval_);
+    ASSERT_EQ(ReturnChits(booked), 1);
+    const QString returnNo = QString::number(
+        goDbMain.OpenRecordset("SELECT PctChtNo FROM PanChit" + Yymm() + " WHERE PctCard=-" +
+                               QString::number(amount_) + " And " + booked)
+            .Field("PctChtNo")
+            .toInt());
+    EXPECT_TRUE(RefundsInDoubt().isEmpty()) << "the return chit holds it";
+    EXPECT_EQ(KeptFiles(), 0);
+    {
+      dialogs::Script s;
+      s.ExpectAllUsed(false);
+      ReturnTheCardChit(s);
+      EXPECT_EQ(giCashSaved, 0);
+      ASSERT_EQ(s.Texts().size(), 1) << s.Texts().join(" | ").toStdString();
+      for (const QString &part : {QStringLiteral("이미 반품되었습니다: 반품 전표 ") + returnNo, approval_,
+                                  QStringLiteral("-") + FmtAmt(orv::Currency::Won(amount_), 0),
+                                  QStringLiteral("반품을 다시 기록하지 않습니다")})
+        EXPECT_TRUE(s.Texts()[0].contains(part)) << part.toStdString() << "\n" << s.Texts()[0].toStdString();
+      EXPECT_TRUE(cardBoxes_.isEmpty()) << cardBoxes_.join(" | ").toStdString();
+    }
+    EXPECT_EQ(Cancels(), 1) << "one cancellation at the network";
+    EXPECT_EQ(ReturnChits(), 1) << "one return chit";
+    EXPECT_EQ(KeptFiles(), 0);
+    Crash();
+    dialogs::Script s;
+    ASSERT_NO_FATAL_FAILURE(Start(true));
+    EXPECT_TRUE(s.Texts().isEmpty()) << s.Texts().join(" | ").toStdString();
+  }
+
   // The chit returned: its number, amount, approval and card company; the cancellation's number.
   QString chitNo_ = "171210";
   int amount_ = 13900;
   QString approval_ = "30000091", company_ = "0001", cancelNo_ = "40000001";
   int filesAtForm_ = -1;
   QStringList cardBoxes_;  // the network's boxes of the last return
+};
+
+// The same returns on a SMARTRO till: online the demo's 100510 (27,800, 삼성 0003), offline a card
+// sale of 900 saved offline first.
+class SmartroRefundTest : public CardRefundTest {
+ protected:
+  void SetUp() override {
+    van_ = 5;
+    agentName_ = QStringLiteral("orvvansim-smartro");
+    CardRefundTest::SetUp();
+    if (GetParam() == RefundSetup::Offline) return;
+    chitNo_ = "100510";
+    amount_ = 27800;
+    approval_ = "30000081";
+    company_ = "0003";
+  }
 };
 
 // The refund is on disk before the save commits and named in the failed save's box with how
@@ -2091,6 +2211,16 @@ TEST_P(CardRefundTest, ARecallByApprovalWhoseCancellationGotNoAnswerIsBookedOnce
   ExpectAlreadyCancelledBookedOnce(s, 2);
 }
 
+INSTANTIATE_TEST_SUITE_P(Setups, SmartroRefundTest,
+                         ::testing::Values(RefundSetup::Online, RefundSetup::Offline,
+                                           RefundSetup::OnServer),
+                         [](const auto &info) {
+                           switch (info.param) {
+                             case RefundSetup::Offline: return "Offline";
+                             case RefundSetup::OnServer: return "OnServer";
+                             default: return "Online";
+                           }
+                         });
 INSTANTIATE_TEST_SUITE_P(Setups, CardRefundTest,
                          ::testing::Values(RefundSetup::Online, RefundSetup::Offline,
                                            RefundSetup::OnServer),
@@ -2148,75 +2278,27 @@ TEST_P(CardRefundTest, TheAnswerThatSettlesARefundInDoubtClosesTheCancellationFo
   ExpectAlreadyCancelledBookedOnce(s, 2);
 }
 
-// A refund in doubt, then the sale's goods recalled by its approval (6000) and paid back by hand
-// (PgUp, 카드단순저장) with the approval: the chit books the refund, so its doubt ends with the
-// save; the return made again asks the network, which cancelled it before, and books nothing.
-TEST_P(CardRefundTest, ARefundInDoubtBookedByHandIsNeverBookedAgain) {
-  orv::van::Timeouts() = {10000, 1500, 400, 400, 0};
-  {
-    dialogs::Script s;
-    Along along;
-    along.months = "98";
-    ReturnTheCardChit(s, along);
-  }
-  ASSERT_EQ(RefundsInDoubt().size(), 1);
-  ASSERT_EQ(Requests("D4").size(), 1);
-  Type(QStringLiteral("6000"));
-  Press(main_, Qt::Key_Return);
-  ASSERT_EQ(QApplication::focusWidget(), main_->txtCommitNo);
-  Type(approval_);
-  Press(main_, Qt::Key_Return);
-  {
-    dialogs::Script s;
-    s.Input(company_);  // the card company asked by the form
-    s.OnForm("frmCardOK", [](QWidget &w) {
-      auto &f = static_cast<frmCardOK &>(w);
-      QApplication::setActiveWindow(&f);
-      // The card typed; months, amount, the approval and its date as the recall filled them.
-      for (const QString &text : {QStringLiteral("9410123456781234"), QString(), QString(),
-                                  QString(), QString()}) {
-        QWidget *at = QApplication::focusWidget();
-        ASSERT_TRUE(at && at->window() == &f);
-        if (!text.isEmpty()) QTest::keyClicks(at, text);
-        QTest::keyClick(at, Qt::Key_Return);
-        if (!f.isVisible()) break;
-      }
-      if (f.isVisible()) {
-        ADD_FAILURE() << "the form did not record";
-        f.reject();
-      }
-    });
-    s.OnForm("frmCash", [](QWidget &w) {
-      QApplication::processEvents();
-      Press(&w, Qt::Key_PageUp);
-      if (w.isVisible()) static_cast<QDialog &>(w).reject();
-    });
-    s.OnForm("frmPrintOnOff", [](QWidget &w) { static_cast<frmPrintOnOff &>(w).ChoosePrintOff(); });
-    giCashSaved = 0;
-    // The demo's sale is First Data's: its card company is one that network names.
-    const int16_t van = giSetVan;
-    if (GetParam() != RefundSetup::Offline) giSetVan = 4;
-    Press(main_, Qt::Key_Return);
-    giSetVan = van;
-    ASSERT_EQ(giCashSaved, 1) << s.Texts().join(" | ").toStdString();
-  }
-  EXPECT_EQ(ReturnChits(QStringLiteral("PctCmitNo='%1' And PctCDComNo='%2'").arg(approval_, company_)), 1);
-  EXPECT_TRUE(RefundsInDoubt().isEmpty()) << "the chit holds it";
-  EXPECT_EQ(KeptFiles(), 0);
-  {
-    dialogs::Script s;
-    ReturnTheCardChit(s);
-    EXPECT_EQ(giCashSaved, 0);
-    EXPECT_FALSE(s.Texts().join(" ").contains(QStringLiteral("이미 취소된 거래라고")))
-        << s.Texts().join(" | ").toStdString();
-  }
-  EXPECT_EQ(Requests("D4").size(), 2);
-  EXPECT_EQ(ReturnChits(), 1) << "one return chit";
-  EXPECT_EQ(KeptFiles(), 0);
-  Crash();
-  dialogs::Script s;
-  ASSERT_NO_FATAL_FAILURE(Start(true));
-  EXPECT_TRUE(s.Texts().isEmpty()) << s.Texts().join(" | ").toStdString();
+// A refund in doubt (the network made it; its answer was lost), then the sale's goods recalled
+// by its approval (6000) and the return recorded by hand (PgUp, 카드단순저장) with the approval and
+// the company typed from a network's list: the return chit books the refund, so its doubt ends
+// with the save whatever list the company came from and however the form keeps the date. The
+// return made again says the sale was returned by that chit and neither cancels nor books
+// anything; no start names anything. KICC's list has no code of the demo's First Data sale (0001);
+// First Data's has, and the two are compared.
+TEST_P(CardRefundTest, ARefundInDoubtRecordedByHandOnTheKiccListIsNeverBookedAgain) {
+  ExpectReturnByHandEndsTheDoubt("0026", 1);
+}
+
+TEST_P(CardRefundTest, ARefundInDoubtRecordedByHandOnTheFirstDataListIsNeverBookedAgain) {
+  if (GetParam() != RefundSetup::Online) GTEST_SKIP() << "the KICC test runs the same road on every database";
+  ExpectReturnByHandEndsTheDoubt(company_, 4);
+}
+
+// The same on SMARTRO, whose list has no 0003 (0400 비씨카드 typed) and whose form keeps the date in
+// eight digits. Online the hand record is cut after its main commit: the next start finds the
+// return chit the stamp names and ends the doubt.
+TEST_P(SmartroRefundTest, ARefundInDoubtRecordedByHandIsNeverBookedAgain) {
+  ExpectReturnByHandEndsTheDoubt("0400", 5, GetParam() == RefundSetup::Offline ? nullptr : "pos-commit");
 }
 
 // A refund in doubt the network never made (its request cut off before it went out), and the

@@ -39,7 +39,7 @@ class CardSaleTest : public SaleScreenTest {
  protected:
   void SetUp() override {
     SaleScreenTest::SetUp();
-    agent_ = std::make_unique<vantest::SimProcess>("orvvansim-kicc", dir_->path());
+    agent_ = std::make_unique<vantest::SimProcess>(agentName_, dir_->path());
     ASSERT_NE(agent_->Port(), 0);
   }
   void TearDown() override {
@@ -62,11 +62,11 @@ class CardSaleTest : public SaleScreenTest {
   // card agent's address; with callerScript the script the caller installed answers the
   // boxes of the start.
   void StartSale(bool offline, bool callerScript = false) {
-    orv::settings_store::SaveSetting("giSetVan", "1");
+    orv::settings_store::SaveSetting("giSetVan", QString::number(van_));
     Login(offline, callerScript);
     ASSERT_NE(main_, nullptr);
     ASSERT_EQ(giOnLine == 1, !offline);
-    giSetVan = 1;
+    giSetVan = van_;
     giSetLog = 1;
     gsSetServerIp = "127.0.0.1";
     gsSetServerPort = QString::number(agent_->Port());
@@ -376,6 +376,9 @@ class CardSaleTest : public SaleScreenTest {
     EXPECT_TRUE(line.contains(approval)) << line.toStdString();
   }
 
+  // The till's card network and the agent that plays it, as a test's SetUp sets them first.
+  int16_t van_ = 1;
+  QString agentName_ = QStringLiteral("orvvansim-kicc");
   std::unique_ptr<vantest::SimProcess> agent_;
   QString pg_;  // the main database on the server, when PutMainOnServer put it there
   int filesAtCommit_ = -1;
