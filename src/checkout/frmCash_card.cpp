@@ -276,10 +276,7 @@ void frmCash::ShowCardForm(const char *name) {
     auto *f = new frmDisCard(this);
     // Its request names the return and the approval, so that one never answered is this
     // return's refund in doubt.
-    f->requestFor.place = orv::chit::CardPlace::Return;
-    f->requestFor.owner = ReturnOwner();
-    f->requestFor.cancelsMeip = gtCardRet.MeipCode;
-    f->requestFor.refund = true;
+    f->StageRequest(orv::chit::CardPlace::Return, ReturnOwner(), gtCardRet.MeipCode, true);
     // The refund is written down before the form's own boxes can hold the till.
     f->onCancelled = [this, sale = gtCardRet](const CardRetRec &cancel) {
       refundId_ = orv::checkout::KeepRefund(ReturnOwner(), sale, cancel, msWrkDate);

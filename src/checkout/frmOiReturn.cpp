@@ -43,6 +43,9 @@ bool ShowCardForm(int fkey) {
   if (fkey == 2) {
     auto *f = new frmCardChk;
     f->txtiGum->setText(gtCardRet.Gum.ToPlainText());
+    // A request never answered stays the partner's: settled as approved, it pays only this
+    // partner's collection.
+    f->StageRequest(chit::CardPlace::Collection, CollectOwner(gcTcdKey));
     // Written down before the card form's own boxes can hold the till.
     f->onApproved = [](const CardRetRec &approval) {
       KeepCollectMoney(approval, chit::WorkDateText(), CollectOwner(gcTcdKey));
@@ -54,9 +57,7 @@ bool ShowCardForm(int fkey) {
   } else if (fkey == 4) {
     auto *f = new frmDisCard;
     // A request never answered stays the partner's refund in doubt of the approval typed.
-    f->requestFor.place = chit::CardPlace::Collection;
-    f->requestFor.owner = CollectOwner(gcTcdKey);
-    f->requestFor.refund = true;
+    f->StageRequest(chit::CardPlace::Collection, CollectOwner(gcTcdKey), {}, true);
     // The refund too is written down the moment the network makes it.
     f->onCancelled = [](const CardRetRec &refund) {
       KeepCollectMoney(refund, chit::WorkDateText(), CollectOwner(gcTcdKey));

@@ -33,13 +33,6 @@ namespace orv::checkout {
 
 namespace {
 
-QString LogText(const CardMoneyRec &r) {
-  const CardRetRec &a = r.card;
-  return QStringLiteral("승인번호 ") + a.CmitNo.trimmed() + " " + a.CmitDate.trimmed() +
-         QStringLiteral(" 금액 ") + FmtAmt(a.Gum, 0) + QStringLiteral(" 카드 ") +
-         MaskCardNo(a.CardNo.trimmed()) + QStringLiteral(" 카드사 ") + a.MeipCode.trimmed();
-}
-
 const QString kKeptSo = QStringLiteral(
     "승인을 받은 화면에서 같은 결제를 다시 하면 이 승인으로 기록하고, 다음 시작과 영업마감 때 "
     "다시 알립니다.");
@@ -561,9 +554,7 @@ bool CancelKeptApproval(const KeptApprovalRec &kept) {
   {
     const ReturnLikeState state(kept.card);
     frmDisCard form(QApplication::activeWindow());
-    form.requestFor.place = kept.place;
-    form.requestFor.owner = kept.owner;
-    form.requestFor.cancelsMeip = kept.card.MeipCode;
+    form.StageRequest(kept.place, kept.owner, kept.card.MeipCode);
     // The network's yes takes the approval off disk at once; killed before the form returns,
     // its cancellation request stays and the next start names it.
     form.onCancelled = [id = kept.id](const CardRetRec &) { chit::RemoveCardMoney(id); };
@@ -853,7 +844,9 @@ bool SettleRequestInDoubt(const QString &id) {
                     dialogs::kInformation, kCardTitle);
     return true;
   }
-  CardMoneyRec kept = req;  // written over the request: one record of one charge
+  // Written over the request: one record of one charge, of the request's screen and owner (a
+  // collection's pays that partner's collection alone).
+  CardMoneyRec kept = req;
   kept.kind = CardMoneyKind::Approval;
   kept.state = CardMoneyState::Kept;
   kept.card = *approval;
@@ -862,7 +855,10 @@ bool SettleRequestInDoubt(const QString &id) {
   if (!CardLogSettle(answered)) return false;
   Rewrite(kept);
   OfferCancelNow(kept, QStringLiteral("카드사에서 승인된 요청을 승인으로 보관했습니다.\r\n"),
-                 QStringLiteral("다음 판매에서 결제로 기록할지 묻고, 시작과 영업마감 때 다시 알립니다."));
+                 (kept.place == CardPlace::Collection
+                      ? QStringLiteral("이 거래처의 외매회수에서 카드(F2)를 누르면 결제로 기록할지 묻고, ")
+                      : QStringLiteral("다음 판매에서 결제로 기록할지 묻고, ")) +
+                     QStringLiteral("시작과 영업마감 때 다시 알립니다."));
   return true;
 }
 

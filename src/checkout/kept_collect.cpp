@@ -21,12 +21,6 @@ KeptScope OfPartner(const QString &owner) { return {CardPlace::Collection, owner
 
 CardMoneyRec *AtHand(const QString &owner) { return MoneyAtHand(OfPartner(owner)); }
 
-QString LogLine(const CardMoneyRec &r) {
-  const CardRetRec &a = r.card;
-  return QStringLiteral("승인번호 ") + a.CmitNo.trimmed() + " " + a.CmitDate.trimmed() +
-         QStringLiteral(" 금액 ") + FmtAmt(a.Gum, 0) + QStringLiteral(" 거래처 ") + r.owner;
-}
-
 }  // namespace
 
 QString CollectOwner(Currency partnerKey) { return QString::number(partnerKey.RoundToInt()); }
@@ -84,7 +78,7 @@ void LeaveCollectMoney(const QString &owner) {
   const CardMoneyRec *r = AtHand(owner);
   if (!r) return;
   const CardMoneyRec kept = *r;
-  if (!LogLeftUnsaved(kept, QStringLiteral("외매회수 닫음, 저장 안 된 카드기록: ") + LogLine(kept)))
+  if (!LogLeftUnsaved(kept, QStringLiteral("외매회수 닫음, 저장 안 된 카드기록: ") + LogText(kept)))
     return;
   if (kept.kind == CardMoneyKind::Refund) {
     dialogs::MsgBox(QStringLiteral("카드승인은 취소(환불)되었으나 외매회수가 저장되지 않았습니다.\r\n") +

@@ -1,11 +1,32 @@
 #include "checkout/kept_common.h"
 
+#include <QStringList>
+
 #include "chit/card_money.h"
 #include "core/daily_log.h"
+#include "core/text_format.h"
 #include "platform/dialogs.h"
 #include "van/van_approval.h"
 
 namespace orv::checkout {
+
+QString LogText(const CardMoneyRec &r) {
+  const CardRetRec &a = r.card;
+  QStringList parts;
+  auto add = [&parts](const QString &name, const QString &value) {
+    if (!value.trimmed().isEmpty()) parts << name + QLatin1Char(' ') + value.trimmed();
+  };
+  const bool request = r.kind == CardMoneyKind::Request || r.kind == CardMoneyKind::ReceiptRequest;
+  if (request) add(QStringLiteral("요청시각"), r.givenAt.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
+  add(QStringLiteral("승인번호"), a.CmitNo.trimmed() + QLatin1Char(' ') + a.CmitDate.trimmed());
+  add(QStringLiteral("금액"), FmtAmt(a.Gum, 0));
+  add(QStringLiteral("카드"), MaskCardNo(a.CardNo.trimmed()));
+  add(QStringLiteral("카드사"), a.MeipCode);
+  add(request ? QStringLiteral("취소할 승인번호") : QStringLiteral("취소한 승인번호"),
+      r.cancelsNo + QLatin1Char(' ') + r.cancelsDate);
+  if (r.place == CardPlace::Collection) add(QStringLiteral("거래처"), r.owner);
+  return parts.join(QLatin1Char(' '));
+}
 
 bool KeptScope::Holds(const CardMoneyRec &r) const {
   return (IsApproval(r) || (refunds && r.kind == CardMoneyKind::Refund)) && r.place == place &&

@@ -19,6 +19,9 @@ using chit::CardPlace;
 
 // The record named for boxes and the log.
 inline QString Named(const CardMoneyRec &r) { return chit::CardMoneyText(r); }
+// The record for the day's log: only the fields it holds (a request has no number yet), and a
+// collection's partner by its key.
+QString LogText(const CardMoneyRec &r);
 inline bool IsApproval(const CardMoneyRec &r) { return r.kind == CardMoneyKind::Approval; }
 // An approval that may pay a sale or be cancelled: neither a save nor a cancellation of it
 // is in doubt.

@@ -790,12 +790,13 @@ QString CardMoneyText(const CardMoneyRec &r) {
                    (a.CardNo.trimmed().isEmpty()
                         ? QString()
                         : QStringLiteral("  카드번호 : ") + MaskCardNo(a.CardNo.trimmed()));
-    // A cancellation names what it cancels, and a refund whose return or collection it is.
+    // A cancellation names what it cancels, a refund whose return or collection it is, and a
+    // collection's charge its partner.
     if (r.cancelRequest && !r.cancelsNo.isEmpty())
       text += QStringLiteral("  취소할 승인번호 : ") + r.cancelsNo + QStringLiteral("  승인일자 : ") +
               r.cancelsDate +
               (r.cancelsMeip.isEmpty() ? QString() : QStringLiteral("  카드사 : ") + r.cancelsMeip);
-    if (r.refundRequest && !r.owner.isEmpty())
+    if ((r.refundRequest || r.place == CardPlace::Collection) && !r.owner.isEmpty())
       text += (r.place == CardPlace::Collection ? QStringLiteral("  거래처 : ")
                                                  : QStringLiteral("  반품한 전표 : ")) +
               r.owner;

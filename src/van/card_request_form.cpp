@@ -136,6 +136,14 @@ void CardRequestForm::ShowCardRet(const DisplayCopies &copies) {
 
 void CardRequestForm::LogRow(const QString &text, int16_t kind) { CardLogRowKept(text, kind, notKept); }
 
+void CardRequestForm::StageRequest(orv::chit::CardPlace place, const QString &owner,
+                                   const QString &cancelsMeip, bool refund) {
+  requestFor.place = place;
+  requestFor.owner = owner;
+  requestFor.cancelsMeip = cancelsMeip;
+  requestFor.refund = refund;
+}
+
 RequestScreen CardRequestForm::Screen() const {
   return {fraSign, MtCardLbl, PlzSignLbl, Kis, KisPosAgent1, AxSmtSndRcvVCAT1};
 }

@@ -7,6 +7,7 @@
 #include <QStringList>
 #include <cstdint>
 
+#include "chit/card_money.h"
 #include "van/card_log.h"
 
 class QCheckBox;
@@ -31,6 +32,13 @@ class CardRequestForm : public QDialog {
   // The SMARTRO terminal's replies, its dump boxes and their "?" button.
   SmtReplyState *smt;
   QString msKisReply;  // "응답" once the KIS agent's reply event ran
+  // Whose request it is, written into its record, so that one whose answer never comes is
+  // named and settled as such: the screen and owner; a cancellation's also the card company
+  // of the approval it cancels and whether that approval is a saved chit's (a refund). Set by
+  // the opener through StageRequest; a form nobody stages sends the sale's.
+  orv::chit::CardRequestFor requestFor;
+  void StageRequest(orv::chit::CardPlace place, const QString &owner, const QString &cancelsMeip = {},
+                    bool refund = false);
 
   // For the network branches. Once the reply is in, a row that cannot be written is named
   // for the cashier instead of undoing the card.

@@ -220,10 +220,13 @@ void frmCardChk::FormKeyDown(int &key, int shift) {
       if (giCardKeyBusy == 0) reject();
       key = 0;
       return;
-    case keys::vbKeyF1:
-      if (gtPanChit.PctHab > Currency()) cmdiCommit_Click();
+    case keys::vbKeyF1: {
+      // The collection's amount is the one typed here; the sale's is the sale's.
+      const Currency amount = giCardCallMode == 1 ? NzCur(AmountText()) : gtPanChit.PctHab;
+      if (amount > Currency()) cmdiCommit_Click();
       key = 0;
       return;
+    }
     case keys::vbKeyF1 + 11:
       ToggleSignNotUse();
       key = 0;
@@ -441,7 +444,7 @@ void frmCardChk::RequestCardApproval() {
     if (NetworkBranch branch = BranchOf(giSetVan)) {
       if (!StartNetworkBranch(*this)) {
         orv::ReportError(QStringLiteral("카드요청번호를 저장하지 못했습니다."), QStringLiteral("승인실패"));
-      } else if (!request.Begin(false, mcReqGum, txtiCard->text())) {
+      } else if (!request.Begin(false, mcReqGum, txtiCard->text(), {}, {}, requestFor)) {
         busy.reset();
         orv::ReportError(CardRequestNotWrittenText(), QStringLiteral("승인실패"));
       } else {

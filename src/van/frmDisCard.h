@@ -28,9 +28,6 @@ class frmDisCard : public CardRequestForm {
   // Set by the opener: called with the cancellation the moment the network gives it, before
   // any box, so that the opener writes it down over the request while nothing holds the till.
   std::function<void(const CardRetRec &)> onCancelled;
-  // Set by the opener: whose cancellation it is, written into the request's record, so that
-  // one whose answer never comes is named and settled as such.
-  orv::chit::CardRequestFor requestFor;
 
   void Form_Activate();
   // Runs the cancellation unless one runs already.

@@ -326,7 +326,10 @@ void frmMoneyChk::Form_Activate() {
     CmitDateLbl->setText(QStringLiteral("YYMMDD(년월일)"));
   else if (giSetVan == 5)
     CmitDateLbl->setText(QStringLiteral("YYYYMMDD(년월일)"));
-  txtiGum->setText(gcMoneyChkGum.ToPlainText());
+  // The amount handed in, once: an activation after a box closed keeps what the cashier
+  // typed, so F1 after a receipt with no answer asks about that receipt first.
+  if (!amountShown_) txtiGum->setText(gcMoneyChkGum.ToPlainText());
+  amountShown_ = true;
 }
 
 void frmMoneyChk::CardChanged() {

@@ -84,4 +84,5 @@ class frmMoneyChk : public QDialog {
   NotKept notKept_;
   bool keyPreview_ = true;
   bool unloaded_ = false;
+  bool amountShown_ = false;  // the handed-in amount put in its box
 };

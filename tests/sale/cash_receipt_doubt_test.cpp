@@ -217,6 +217,44 @@ TEST_P(ReceiptDoubtTest, AnUnheardReceiptIsKeptInDoubtAndAskedBeforeSendingAgain
   EXPECT_EQ(KeptFiles(), 1);
 }
 
+// 7777 (a receipt without a sale), 5,000 typed, F1: the reply has no number. The amount stays
+// in its box after the box closes, so F1 again asks first about the receipt in doubt (아니요
+// sends nothing) instead of calling the amount too small.
+TEST_P(ReceiptDoubtTest, F1AgainAfterAnUnheard7777ReceiptAsksFirst) {
+  ASSERT_NO_FATAL_FAILURE(Begin("nonumber\n"));
+  dialogs::Script s;
+  s.No();
+  QString kept;
+  s.OnForm("frmMoneyChk", [&kept](QWidget &w) {
+    auto &f = static_cast<frmMoneyChk &>(w);
+    QApplication::setActiveWindow(&f);
+    Press(&f, Qt::Key_Return);  // the identity box to the amount
+    ASSERT_EQ(QApplication::focusWidget(), f.txtiGum);
+    Type("5000");
+    Press(&f, Qt::Key_F1);
+    // The keys back on the form after the box, as the X server gives them.
+    QApplication::setActiveWindow(nullptr);
+    QApplication::setActiveWindow(&f);
+    kept = f.txtiGum->text();
+    if (f.isVisible()) Press(&f, Qt::Key_F1);
+    if (f.isVisible()) static_cast<QDialog &>(f).reject();
+  });
+  ReadCardBox(s, &boxes_);
+  Type(QStringLiteral("7777"));
+  Press(main_, Qt::Key_Return);
+  ASSERT_EQ(boxes_.size(), 1);
+  EXPECT_EQ(kept, "5,000");
+  QList<dialogs::Shown> asked;
+  for (const dialogs::Shown &b : s.Log())
+    if (b.text.contains(QStringLiteral("결과를 알 수 없는 현금영수증 요청"))) asked << b;
+  ASSERT_EQ(asked.size(), 1) << s.Texts().join(" | ").toStdString();
+  EXPECT_TRUE(asked[0].defaultSecond && asked[0].text.contains(QStringLiteral("5,000"))) << asked[0].text.toStdString();
+  EXPECT_FALSE(s.Texts().join(" ").contains(QStringLiteral("승인금액이 적습니다")));
+  EXPECT_EQ(Requests("B1").size(), 1) << "never sent twice";
+  EXPECT_EQ(Kept(CardMoneyKind::ReceiptRequest).size(), 1);
+  EXPECT_EQ(MoneyRows("1=1"), 0);
+}
+
 // Killed while the agent holds the reply: the request is on disk, and the next start names it.
 TEST_P(ReceiptDoubtTest, AReceiptRequestOutlivesAKillWhileTheAgentHoldsTheReply) {
   ASSERT_NO_FATAL_FAILURE(Begin("silent\n"));

@@ -25,6 +25,7 @@
 #include "chit/pair_commit.h"
 #include "core/pos_settings.h"
 #include "lookup/frmTrsHelp.h"
+#include "platform/clock.h"
 #include "platform/codepage.h"
 #include "platform/db.h"
 #include "platform/list_grid.h"
@@ -525,6 +526,141 @@ TEST_P(CollectCardTest, ARefundWithoutAnAnswerIsBookedOnceWhenF4IsMadeAgain) {
   EXPECT_EQ(Chits(approval, "PctSss2 = 9 AND PctCard = -20000 AND PctTrsKey = 1002"), std::make_pair(1, 1));
   EXPECT_EQ(KeptFiles(), 0);
   EXPECT_EQ(Requests("D1").size(), 1) << "never charged again";
+}
+
+// The partner's card collection of 700 that the agent never answers (months "98"): the box says
+// the result is unknown, and F1 in the card form, as the box says, asks first (아니요 sends
+// nothing). The request is the partner's: the start names it with the partner, and the day's
+// log names only what it holds. Settled there as approved (F3, 1, the number, today, kept), the
+// approval is the partner's: a sale of 900 is charged for itself with no offer and no question;
+// the partner's collection offers it, a new charge after 아니요 asks first, and 예 books it once
+// as 700 card without a second charge.
+TEST_P(CollectCardTest, AChargeInDoubtSettledAsApprovedIsThePartnersNeverASales) {
+  orv::van::Timeouts() = {10000, 1500, 400, 400, 0};
+  // The collection's card form: the months, the amount typed and Enter, as the cashier goes;
+  // then inForm, the form still open.
+  auto chargeIn = [](dialogs::Script &s, const QString &months, const std::function<void(QWidget &)> &inForm) {
+    s.OnForm("frmCardChk", [months, inForm](QWidget &w) {
+      QApplication::setActiveWindow(&w);
+      QApplication::processEvents();
+      QLineEdit *box = static_cast<frmCardChk &>(w).txtiHalbu;
+      ASSERT_EQ(QApplication::focusWidget(), box);
+      QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+      Type(months);
+      Press(&w, Qt::Key_Return);
+      Type("700");
+      Press(&w, Qt::Key_Return);
+      if (w.isVisible()) inForm(w);
+      if (w.isVisible()) static_cast<QDialog &>(w).reject();
+    });
+  };
+  auto asked = [](const dialogs::Script &s) {
+    QStringList texts;
+    for (const dialogs::Shown &e : s.Log())
+      if (e.kind == dialogs::Kind::MessageBox && e.text.contains(QStringLiteral("새로 승인 요청합니다"))) {
+        EXPECT_TRUE(e.defaultSecond) << "아니요 under Enter";
+        texts << e.text;
+      }
+    return texts;
+  };
+  {
+    dialogs::Script s;
+    QStringList boxes;
+    ReadCardBox(s, &boxes);
+    s.No();  // F1's question
+    chargeIn(s, "98", [](QWidget &w) {
+      // The keys back on the form after the box, as the X server gives them.
+      QApplication::setActiveWindow(&w);
+      Press(&w, Qt::Key_F1);
+    });
+    Collect(s, [](frmOiReturn &f) {
+      Press(&f, Qt::Key_F2);
+      Press(&f, Qt::Key_Escape);
+    });
+    ASSERT_EQ(boxes.size(), 1);
+    EXPECT_TRUE(boxes[0].contains(QStringLiteral("카드승인 결과를 알 수 없습니다"))) << boxes[0].toStdString();
+    const QStringList question = asked(s);
+    ASSERT_EQ(question.size(), 1) << "F1 asked: " << s.Texts().join(" | ").toStdString();
+    EXPECT_TRUE(question[0].contains(QStringLiteral("금액 : 700")) && question[0].contains(QStringLiteral("거래처 : 1002")))
+        << question[0].toStdString();
+  }
+  EXPECT_EQ(Requests("D1").size(), 1) << "아니요 sent nothing";
+  const QList<orv::chit::CardMoneyRec> doubt = orv::checkout::ChargesInDoubt(orv::chit::CardPlace::Collection);
+  ASSERT_EQ(doubt.size(), 1);
+  EXPECT_EQ(doubt[0].place, orv::chit::CardPlace::Collection);
+  EXPECT_EQ(doubt[0].owner, "1002");
+
+  Crash();
+  orv::settings_store::SaveSetting("giSetLog", "1");  // the start's lines in the day's log
+  const QString today = orv::clock::Now().toString("yyyyMMdd");
+  {
+    dialogs::Script s;
+    for (const QString &in : {QStringLiteral("1"), QStringLiteral("40000017"), today}) s.Input(in);
+    s.No();  // kept
+    QString named, after;
+    s.OnForm("frmKeptCard", [&](QWidget &w) {
+      auto &f = static_cast<orv::checkout::frmKeptCard &>(w);
+      QApplication::setActiveWindow(&f);
+      named = f.Text();
+      EXPECT_TRUE(f.ChooseRecord(QStringLiteral("금액 : 700")) && f.cmdSettle->isEnabled()) << named.toStdString();
+      Press(&f, Qt::Key_F3);
+      after = f.Text();
+      if (f.isVisible()) Press(&f, Qt::Key_Return);
+    });
+    ASSERT_NO_FATAL_FAILURE(Start(false, true));
+    EXPECT_TRUE(named.contains(QStringLiteral("[외매회수] 요청시각 : ")) && named.contains(QStringLiteral("금액 : 700")) &&
+                named.contains(QStringLiteral("거래처 : 1002 중앙식당")))
+        << named.toStdString();
+    EXPECT_TRUE(after.contains(QStringLiteral("[외매회수] 카드승인번호 : 40000017")) &&
+                after.contains(QStringLiteral("거래처 : 1002 중앙식당")))
+        << after.toStdString();
+    ASSERT_FALSE(s.Texts().isEmpty());
+    EXPECT_TRUE(s.Texts().last().contains(QStringLiteral("이 거래처의 외매회수에서"))) << s.Texts().last().toStdString();
+  }
+  // The start's line of the day's log names what the request holds, nothing empty.
+  QString line;
+  for (const QString &l : LogText().split(QStringLiteral("\r\n")))
+    if (l.contains(QStringLiteral("시작 때 보관된 카드기록: [외매회수]"))) line = l;
+  EXPECT_TRUE(line.contains(QStringLiteral("요청시각 ")) && line.contains(QStringLiteral("금액 700 거래처 1002")))
+      << line.toStdString();
+  for (const QString &empty : {QStringLiteral("승인번호"), QStringLiteral("카드 "), QStringLiteral("카드사")})
+    EXPECT_FALSE(line.contains(empty)) << line.toStdString();
+
+  Ring();  // 900
+  {
+    dialogs::Script s;
+    PayByF3(s);
+    EXPECT_TRUE(s.Texts().isEmpty()) << "no offer, no question: " << s.Texts().join(" | ").toStdString();
+  }
+  EXPECT_EQ(giCashSaved, 1);
+  EXPECT_EQ(Requests("D1").size(), 2) << "the sale is charged for itself";
+  EXPECT_EQ(Chits("40000017"), std::make_pair(0, 0));
+
+  {
+    dialogs::Script s;
+    s.No();   // the partner's approval offered: not taken
+    s.No();   // the new charge asked first: not sent
+    s.Yes();  // F2 again: the approval taken
+    chargeIn(s, "00", [](QWidget &) {});
+    Collect(s, [](frmOiReturn &f) {
+      Press(&f, Qt::Key_F2);
+      EXPECT_TRUE(f.isVisible());
+      Press(&f, Qt::Key_F2);
+    });
+    const QStringList texts = s.Texts();
+    ASSERT_EQ(texts.size(), 3) << texts.join(" | ").toStdString();
+    for (int i : {0, 2})
+      EXPECT_TRUE(texts[i].contains("40000017") && texts[i].contains(QStringLiteral("이 외매회수의 카드 결제로")))
+          << texts[i].toStdString();
+    const QStringList question = asked(s);
+    ASSERT_EQ(question.size(), 1);
+    EXPECT_TRUE(question[0].contains(QStringLiteral("전표 없이 보관된 카드승인")) && question[0].contains("40000017"))
+        << question[0].toStdString();
+  }
+  EXPECT_EQ(Requests("D1").size(), 2) << "never charged again";
+  EXPECT_EQ(Chits("40000017", "PctSss2 = 9 AND PctCard = 700 AND PctTrsKey = 1002"), std::make_pair(1, 1));
+  EXPECT_EQ(Chits("40000017"), std::make_pair(1, 1));
+  EXPECT_EQ(KeptFiles(), 0);
 }
 
 // The collection closed over its approval takes it along: a return paid by F3 (F12) finds no

@@ -395,3 +395,46 @@ TEST_F(NoWindowManagerTest, TwoEntersAtTheStartsCardFormKeepEveryApproval) {
   EXPECT_TRUE(agent.Requests().filter(QRegularExpression("^POST D4 ")).isEmpty());
   EXPECT_EQ(kept.entryList({"*.json"}, QDir::Files).size(), 2);
 }
+
+// A partner's card collection (5000, F2) that the agent answers without an approval number: the
+// box says the result is unknown and to use F1 only once it is known not approved. Enter closes
+// it, and F1 typed at the card form, as the box says, asks first (아니요 under Enter sends
+// nothing); F1 again and 예 send the charge.
+TEST_F(NoWindowManagerTest, F1InTheCollectionsCardFormAsksAfterAChargeWithNoAnswer) {
+  vantest::SimProcess agent("orvvansim-kicc", dir_->path(), "nonumber\n");
+  ASSERT_NE(agent.Port(), 0);
+  settings_store::SaveSetting("giSetVan", "1");
+  settings_store::SaveSetting("gsSetServerIp", "127.0.0.1");
+  settings_store::SaveSetting("gsSetServerPort", QString::number(agent.Port()));
+  const auto charges = [&agent] { return agent.Requests().filter(QRegularExpression("^POST D1 ")).size(); };
+  StartProgram("1024x768");
+  ASSERT_FALSE(LogIn().isEmpty()) << Log();
+  Type("5000");
+  Key("Return");
+  ASSERT_FALSE(FocusedWindow("^거래처코드조회$", 60).isEmpty()) << Log();
+  Key("Down");  // past the empty first row
+  Key("Down");
+  Key("Return");
+  ASSERT_FALSE(FocusedWindow("^외매회수$", 60).isEmpty()) << Log();
+  Key("F2");
+  const QString card = FocusedWindow("^카드승인/취소$", 60);
+  ASSERT_FALSE(card.isEmpty()) << Log();
+  Key("Return");  // the months: to the amount
+  Type("700");
+  Key("Return");
+  ASSERT_FALSE(FocusedWindow("^카드승인 확인$", 60).isEmpty()) << "the box of no answer; " << Log();
+  ASSERT_EQ(charges(), 1);
+  Key("Return");
+  ASSERT_TRUE(WaitFor([&] { return Window("^카드승인 확인$").isEmpty(); }, 60));
+  EXPECT_TRUE(WaitFor([&] { return Focus() == card; }, 30)) << "X input focus on " << Focus().toStdString();
+  Key("F1");
+  ASSERT_FALSE(FocusedWindow("^카드승인 확인$", 60).isEmpty()) << "F1 asked nothing; " << Log();
+  Key("Return");  // 아니요
+  ASSERT_TRUE(WaitFor([&] { return Window("^카드승인 확인$").isEmpty(); }, 60));
+  EXPECT_EQ(charges(), 1) << "아니요 sent nothing";
+  EXPECT_TRUE(WaitFor([&] { return Focus() == card; }, 30)) << "X input focus on " << Focus().toStdString();
+  Key("F1");
+  ASSERT_FALSE(FocusedWindow("^카드승인 확인$", 60).isEmpty()) << Log();
+  Key("y");  // 예
+  EXPECT_TRUE(WaitFor([&] { return charges() == 2; }, 60)) << agent.Requests().join(" | ").toStdString();
+}
