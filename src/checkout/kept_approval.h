@@ -77,8 +77,9 @@ bool CancelKeptApproval(const KeptApprovalRec &kept);
 // The cashier settles a request whose answer never came. A charge: the cashier says what the
 // network said; not approved, it is forgotten; approved, the approval number and date typed
 // make it a kept approval written over the request, whose cancellation is offered (kept, a
-// later sale may book it with the cashier's yes). Another request is forgotten. Each settle
-// is a row of the card log (a line of the day's log too). False when nothing was settled.
+// later sale may book it with the cashier's yes). A cash receipt's: SettleReceiptInDoubt. Another
+// request is forgotten. Each settle is a row of the card log (a line of the day's log too).
+// False when nothing was settled.
 bool SettleRequestInDoubt(const QString &id);
 
 // Card money that makes a new charge a question, the customer may be paying it already: a
