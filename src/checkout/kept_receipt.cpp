@@ -20,10 +20,10 @@
 #include "core/pos_settings.h"
 #include "core/state.h"
 #include "core/text_format.h"
+#include "platform/clock.h"
 #include "platform/db.h"
 #include "platform/dialogs.h"
 #include "schema/tables.h"
-#include "platform/clock.h"
 #include "van/card_log.h"
 #include "van/card_state.h"
 #include "van/cash_receipt_record.h"
@@ -97,7 +97,8 @@ QString Keep(const QString &owner) {
   const QString error = chit::WriteCardMoney(rec);
   g_issued[rec.id] = gtPanMoney;
   TryWriteLog(kCardLogKind, QStringLiteral("현금영수증 발행: ") + Named(rec));
-  EndCancelRequestsOf(rec);
+  // Only a cancellation on disk stands for the requests of it.
+  if (error.isEmpty()) EndCancelRequestsOf(rec);
   if (!error.isEmpty())
     ReportError(QStringLiteral("현금영수증을 파일에 보관하지 못했습니다.\r\n") + Named(rec) + "\r\n" + error,
                 kTitle);
@@ -601,7 +602,8 @@ bool SettleReceiptInDoubt(const QString &id) {
   }
   if (const QString error = chit::WriteCardMoney(kept); !error.isEmpty())
     ReportError(QStringLiteral("현금영수증을 파일에 보관하지 못했습니다.\r\n") + Named(kept) + "\r\n" + error, kTitle);
-  EndCancelRequestsOf(kept);
+  else
+    EndCancelRequestsOf(kept);
   dialogs::MsgBox(
       cancel ? QStringLiteral("취소된 현금영수증 요청을 취소로 보관했습니다.\r\n") + Named(kept) +
                    QStringLiteral("\r\n같은 반품을 다시 하고 현금영수증(M)을 누르면 이 취소로 기록합니다 "
