@@ -1062,6 +1062,23 @@ void frmCash::cmdSave_Click() {
     return;
   }
   if (closed_ || !CheckMisuLimit()) return;
+  // A return that leaves its chit's receipt issued is saved only with the cashier's word.
+  if (giChtEditMode == 2) {
+    switch (orv::checkout::AskBeforeReturnKeepsReceipt()) {
+      case orv::checkout::ReturnedReceiptChoice::Wait:
+        CloseScreen();
+        return;
+      case orv::checkout::ReturnedReceiptChoice::CancelFirst:
+        if (giMoneyFormBusy == 0) {
+          giMoneyFormBusy = 1;
+          const Released busy{giMoneyFormBusy};
+          cmdMoney_Click();
+        }
+        return;
+      case orv::checkout::ReturnedReceiptChoice::Save:
+        break;
+    }
+  }
   if (CardWaitsForApproval()) {
     // The card is charged, or the approval at hand booked, before anything is stored; the
     // card road commits the sale.
@@ -1102,6 +1119,11 @@ void frmCash::cmdMoney_Click() {
   // A return cancels the receipt its chit carried, at that receipt's amount.
   const orv::checkout::ReturnedReceiptRec *returned = orv::checkout::ReturnedReceipt();
   if (returned && !returned->amount.IsZero()) gcMoneyChkGum = Currency::FromRaw(-returned->amount.raw());
+  // Its cancellation may be on a return whose save is not known yet: never sent a second time.
+  if (returned && orv::checkout::ReturnedReceiptCancelWaits()) {
+    CloseScreen();
+    return;
+  }
   // The sale has its receipt already (a save of it failed): saved with that one, never a second.
   if (orv::checkout::TakeKeptReceipt(gcMoneyChkGum)) {
     cmdSave_Click();

@@ -784,6 +784,7 @@ bool AskBeforeNewCharge(CardPlace place, Currency amount) {
 
 bool SettleRequestInDoubt(const QString &id) {
   const CardMoneyRec *found = chit::FindCardMoney(id);
+  if (found && found->kind == CardMoneyKind::ReceiptRequest) return SettleReceiptInDoubt(id);
   if (!found ||
       (found->kind != CardMoneyKind::Request && found->kind != CardMoneyKind::ReceiptRequest))
     return false;

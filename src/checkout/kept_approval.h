@@ -79,8 +79,9 @@ bool CancelKeptApproval(const KeptApprovalRec &kept);
 // (the request's day, or the next near midnight) make it a kept approval written over the
 // request, whose cancellation is offered (kept, a later sale may book it with the cashier's
 // yes), unless a chit of this till or another record books that approval already: then the
-// box names it and the request ends. Another request is forgotten. Each settle is a row of
-// the card log (a line of the day's log too). False when nothing was settled.
+// box names it and the request ends. A cash receipt's: SettleReceiptInDoubt. Another request
+// is forgotten. Each settle is a row of the card log (a line of the day's log too). False
+// when nothing was settled.
 bool SettleRequestInDoubt(const QString &id);
 
 // Card money that makes a new charge a question, the customer may be paying it already: a

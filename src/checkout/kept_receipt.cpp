@@ -1,8 +1,10 @@
 #include "checkout/kept_receipt.h"
 
 #include <QApplication>
+#include <QDate>
 #include <QHash>
 #include <QLineEdit>
+#include <algorithm>
 
 #include "checkout/kept_common.h"
 #include "checkout/sale_commit.h"
@@ -18,11 +20,14 @@
 #include "core/pos_settings.h"
 #include "core/state.h"
 #include "core/text_format.h"
+#include "platform/clock.h"
 #include "platform/db.h"
 #include "platform/dialogs.h"
 #include "schema/tables.h"
+#include "van/card_log.h"
 #include "van/card_state.h"
 #include "van/cash_receipt_record.h"
+#include "van/frmCardOK.h"
 #include "van/frmMoneyChk.h"
 
 namespace orv::checkout {
@@ -52,6 +57,26 @@ void Reset() {
 const bool kResetRegistered = orv::state::RegisterReset(&Reset);
 
 bool IsReceipt(const CardMoneyRec &r) { return r.kind == CardMoneyKind::CashReceipt; }
+bool IsCancellation(const CardMoneyRec &r) { return r.card.Gum < Currency(); }
+
+bool CancelRequestOf(const CardMoneyRec &req, const CardMoneyRec &cancel) {
+  return req.id != cancel.id && req.kind == CardMoneyKind::ReceiptRequest && req.cancelRequest &&
+         !cancel.cancelsNo.isEmpty() && req.cancelsNo == cancel.cancelsNo && req.card.Gum == cancel.card.Gum;
+}
+
+// The receipt's cancellation is on record (answered, or settled by the cashier): every other
+// request of it left without an answer ends, so that one record stands for it and its return
+// books it once.
+void EndCancelRequestsOf(const CardMoneyRec &cancel) {
+  if (!IsReceipt(cancel) || !IsCancellation(cancel)) return;
+  const QList<CardMoneyRec> all = CardMoney();
+  for (const CardMoneyRec &r : all) {
+    if (!CancelRequestOf(r, cancel)) continue;
+    TryWriteLog(kCardLogKind, QStringLiteral("응답 없던 현금영수증 취소 요청 정리 (취소가 기록됨): ") + Named(r));
+    if (const QString error = chit::RemoveCardMoney(r.id); !error.isEmpty())
+      db::LogFailure(QStringLiteral("현금영수증 취소 요청 기록: ") + error);
+  }
+}
 
 QString Keep(const QString &owner) {
   CardMoneyRec rec;
@@ -72,6 +97,8 @@ QString Keep(const QString &owner) {
   const QString error = chit::WriteCardMoney(rec);
   g_issued[rec.id] = gtPanMoney;
   TryWriteLog(kCardLogKind, QStringLiteral("현금영수증 발행: ") + Named(rec));
+  // Only a cancellation on disk stands for the requests of it.
+  if (error.isEmpty()) EndCancelRequestsOf(rec);
   if (!error.isEmpty())
     ReportError(QStringLiteral("현금영수증을 파일에 보관하지 못했습니다.\r\n") + Named(rec) + "\r\n" + error,
                 kTitle);
@@ -103,8 +130,6 @@ void TellNotRemoved(const CardMoneyRec &r, const QString &error, const QString &
                       QStringLiteral("\r\n다음 시작 때 이 영수증이 보이면 다시 기록하거나 취소하지 마세요."),
                   dialogs::kExclamation, kTitle);
 }
-
-bool IsCancellation(const CardMoneyRec &r) { return r.card.Gum < Currency(); }
 
 // Why a row was not written: in words for the box, and the error for the log.
 struct RowFailure {
@@ -316,6 +341,9 @@ std::optional<bool> ReceiptLanded(const CardMoneyRec &r) {
 }
 
 void FoldReceiptCancels() {
+  // A cancellation on record ends the requests of it that got no answer (a kill between its
+  // write and theirs).
+  for (const CardMoneyRec &r : QList<CardMoneyRec>(CardMoney())) EndCancelRequestsOf(r);
   QList<CardMoneyRec> &all = CardMoney();
   for (qsizetype i = 0; i < all.size(); ++i) {
     const CardMoneyRec req = all[i];
@@ -389,6 +417,250 @@ bool CancelKeptReceipt(const CardMoneyRec &kept) {
                             QStringLiteral(" 취소승인번호 ") + cancelNo);
   if (!notRemoved.isEmpty()) TellNotRemoved(kept, notRemoved, QStringLiteral("취소되었으나"));
   return true;
+}
+
+namespace {
+
+// The settle's row in the card log, whatever the day's log is set to. False (told) when it
+// could be neither written nor kept: then nothing is settled.
+bool LogSettle(const QString &text) {
+  TryWriteLog(kCardLogKind, text);
+  try {
+    CardLogRow(text, 2);
+    return true;
+  } catch (const db::DbError &) {
+    ReportError(std::current_exception(), kTitle,
+                QStringLiteral("카드기록을 쓰지 못해 요청을 정리하지 않았습니다. 요청은 보관됩니다."));
+    return false;
+  }
+}
+
+// A receipt's number as the form sends it in a cancellation: letters and digits, up to 9.
+bool ReceiptNumberOk(const QString &no) {
+  if (no.isEmpty() || no.size() > 9) return false;
+  return std::all_of(no.begin(), no.end(), [](QChar c) { return c.unicode() < 128 && c.isLetterOrNumber(); });
+}
+
+// The number and date the network gave a request in doubt, as the cashier read them off the
+// terminal or heard them from the network; nullopt when the cashier gave up. The date is the
+// request's day or the next (a request sent near midnight), kept as the network keeps it.
+std::optional<CardRetRec> TypedReceipt(const CardMoneyRec &req) {
+  CardRetRec a = req.card;
+  const QString what = req.cancelRequest ? QStringLiteral("취소 승인번호") : QStringLiteral("승인번호");
+  for (;;) {
+    const std::optional<QString> no = dialogs::InputBox(
+        Named(req) + QStringLiteral("\r\n\r\n단말기나 밴사에서 확인한 현금영수증 ") + what +
+            QStringLiteral("를 입력하세요."),
+        kTitle);
+    if (!no) return std::nullopt;
+    a.CmitNo = no->trimmed();
+    if (ReceiptNumberOk(a.CmitNo)) break;
+    dialogs::MsgBox(QStringLiteral("현금영수증 승인번호는 영문과 숫자로 9자까지입니다: ") + no->trimmed(),
+                    dialogs::kExclamation, kTitle);
+  }
+  const QDate day = req.givenAt.isValid() ? req.givenAt.date() : QDate();
+  const int year = day.isValid() ? day.year() : clock::Now().date().year();
+  for (;;) {
+    const std::optional<QString> date = dialogs::InputBox(
+        what + QStringLiteral(" ") + a.CmitNo + QStringLiteral("\r\n승인일자를 YYYYMMDD(년월일)로 입력하세요."),
+        kTitle, day.isValid() ? day.toString(QStringLiteral("yyyyMMdd")) : QString());
+    if (!date) return std::nullopt;
+    const QString typed = date->trimmed();
+    const QString full = typed.size() == 6 ? QString::number(year / 100) + typed : typed;
+    const bool digits = std::all_of(full.begin(), full.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
+    const QDate at = QDate::fromString(full, QStringLiteral("yyyyMMdd"));
+    if (!digits || full.size() != 8 || !at.isValid()) {
+      dialogs::MsgBox(QStringLiteral("승인일자를 YYYYMMDD(년월일)로 입력하세요: ") + typed, dialogs::kExclamation,
+                      kTitle);
+      continue;
+    }
+    if (day.isValid() && at != day && at != day.addDays(1)) {
+      dialogs::MsgBox(QStringLiteral("요청한 날(") + day.toString(QStringLiteral("yyyy-MM-dd")) +
+                          QStringLiteral(")이나 그 다음 날의 승인일자를 입력하세요: ") + typed,
+                      dialogs::kExclamation, kTitle);
+      continue;
+    }
+    const QString kept = ManualCmitDate(giSetVan, full, year);
+    a.CmitDate = kept.isEmpty() ? full : kept;
+    return a;
+  }
+}
+
+// A money row of the number and amount on a database, in the months given: its chit in words.
+// Empty when none; nullopt when the database cannot answer.
+std::optional<QString> MoneyRowOf(db::Connection &c, const QString &prefix, const QStringList &months,
+                                  const CardRetRec &a) {
+  if (!c.IsOpen()) return std::nullopt;
+  try {
+    for (const QString &m : months) {
+      const QString table = prefix + m;
+      if (orv::schema::ExistsTable(c, table) == 0) continue;
+      db::Recordset rs = QueryBound(c, "Select PmoDate, PmoChtNo From " + table + " Where PmoCmitNo=? And PmoHab=?",
+                                    {a.CmitNo.trimmed(), BindCur(a.Gum)});
+      if (rs.RecordCount() == 0) continue;
+      const int32_t chit = int32_t(NzCur(rs.Field("PmoChtNo")).RoundToInt());
+      return QStringLiteral("기록된 현금영수증 (") + NzStr(rs.Field("PmoDate")).trimmed() +
+             (chit != 0 ? QStringLiteral(" 전표 ") + QString::number(chit) : QString()) + QStringLiteral(")");
+    }
+    return QString();
+  } catch (const db::DbError &e) {
+    db::LogFailure(QStringLiteral("현금영수증 기록 확인: ") + e.Description);
+    return std::nullopt;
+  }
+}
+
+// What already holds the receipt (or the cancellation) the cashier settled: another record of
+// it, or a money row of its number and amount. Empty when nothing does (or nothing can tell).
+QString HolderOf(const CardMoneyRec &settled) {
+  for (const CardMoneyRec &r : CardMoney()) {
+    if (r.id == settled.id || !IsReceipt(r)) continue;
+    const bool same = r.card.CmitNo.trimmed() == settled.card.CmitNo.trimmed() && r.card.Gum == settled.card.Gum;
+    const bool sameCancel = IsCancellation(settled) && IsCancellation(r) && !settled.cancelsNo.isEmpty() &&
+                            r.cancelsNo == settled.cancelsNo;
+    if (same || sameCancel) return QStringLiteral("보관된 기록: ") + Named(r);
+  }
+  QStringList months;
+  for (const QString &d : {settled.wrkDate, chit::WorkDateText()})
+    if (d.size() == 8 && !months.contains(d.mid(2, 4))) months << d.mid(2, 4);
+  for (db::Connection *c : {&goDbMain, &goDbPos}) {
+    if (c == &goDbPos && giOnLine != 1) break;  // offline the working database is the POS one
+    if (const std::optional<QString> row = MoneyRowOf(*c, QStringLiteral("PanMoney"), months, settled.card);
+        row && !row->isEmpty())
+      return *row;
+  }
+  return {};
+}
+
+}  // namespace
+
+bool SettleReceiptInDoubt(const QString &id) {
+  const CardMoneyRec *found = chit::FindCardMoney(id);
+  if (!found || found->kind != CardMoneyKind::ReceiptRequest) return false;
+  const CardMoneyRec req = *found;
+  const bool cancel = req.cancelRequest;
+  const QString head = QStringLiteral("결과를 알 수 없는 현금영수증 요청 정리: ") + Named(req);
+  // Forgotten on a stray key, a receipt the tax service holds would be on no row.
+  const std::optional<QString> said = dialogs::InputBox(
+      Named(req) + QStringLiteral("\r\n\r\n단말기나 밴사에서 확인한 결과를 입력하세요.\r\n") +
+          (cancel ? QStringLiteral("    1 : 취소되었습니다 (취소 승인번호와 승인일자를 입력합니다)\r\n"
+                                   "    2 : 취소되지 않았습니다 (요청을 정리합니다)\r\n")
+                  : QStringLiteral("    1 : 발행되었습니다 (승인번호와 승인일자를 입력합니다)\r\n"
+                                   "    2 : 발행되지 않았습니다 (요청을 정리합니다)\r\n")) +
+          QStringLiteral("취소(Esc) : 요청을 그대로 보관합니다."),
+      kTitle);
+  if (!said) return false;
+  const QString not_ = cancel ? QStringLiteral("취소되지 않음") : QStringLiteral("발행되지 않음");
+  if (said->trimmed() == QLatin1String("2")) {
+    if (!LogSettle(head + QStringLiteral("  결과 : ") + not_)) return false;
+    if (const QString error = chit::RemoveCardMoney(id); !error.isEmpty())
+      ReportError(QStringLiteral("현금영수증 요청 기록을 지우지 못했습니다.\r\n") + Named(req) + "\r\n" + error, kTitle);
+    return true;
+  }
+  if (said->trimmed() != QLatin1String("1")) {
+    dialogs::MsgBox(QStringLiteral("1 또는 2를 입력하세요. 요청은 그대로 보관됩니다."), dialogs::kExclamation, kTitle);
+    return false;
+  }
+  const std::optional<CardRetRec> typed = TypedReceipt(req);
+  if (!typed) return false;
+  CardMoneyRec kept = req;  // written over the request: one record of one receipt
+  kept.kind = CardMoneyKind::CashReceipt;
+  kept.state = CardMoneyState::Kept;
+  kept.owner = kOfSale;
+  kept.cancelRequest = false;
+  kept.card = *typed;
+  kept.ofTheScreen = false;
+  if (kept.wrkDate.isEmpty()) kept.wrkDate = chit::WorkDateText();
+  const QString result = (cancel ? QStringLiteral("  결과 : 취소됨 취소승인번호 ") : QStringLiteral("  결과 : 발행됨 승인번호 ")) +
+                         kept.card.CmitNo + QStringLiteral(" 승인일자 ") + kept.card.CmitDate;
+  // One receipt, one record: one that something holds already ends its request, nothing kept.
+  if (const QString holder = HolderOf(kept); !holder.isEmpty()) {
+    if (!LogSettle(head + result + QStringLiteral("  이미 기록됨: ") + holder)) return false;
+    chit::RemoveCardMoney(id);
+    dialogs::MsgBox((cancel ? QStringLiteral("이 현금영수증 취소는 이미 기록되어 있어 보관하지 않습니다.\r\n")
+                            : QStringLiteral("이 현금영수증은 이미 기록되어 있어 보관하지 않습니다.\r\n")) +
+                        Named(kept) + QStringLiteral("\r\n") + holder + QStringLiteral("\r\n요청을 정리했습니다."),
+                    dialogs::kExclamation, kTitle);
+    return true;
+  }
+  // A kept receipt the cancellation cancels ends with it: neither is booked.
+  std::optional<CardMoneyRec> cancelled;
+  if (cancel)
+    for (const CardMoneyRec &r : CardMoney())
+      if (IsReceipt(r) && !IsCancellation(r) && r.state != CardMoneyState::Saving &&
+          r.card.CmitNo.trimmed() == req.cancelsNo && r.card.Gum == Currency::FromRaw(-req.card.Gum.raw()))
+        cancelled = r;
+  if (!LogSettle(head + result)) return false;
+  if (cancelled) {
+    chit::RemoveCardMoney(id);
+    g_issued.remove(cancelled->id);
+    if (const QString error = chit::RemoveCardMoney(cancelled->id); !error.isEmpty())
+      TellNotRemoved(*cancelled, error, QStringLiteral("취소되었으나"));
+    dialogs::MsgBox(QStringLiteral("보관된 현금영수증이 취소되었습니다.\r\n") + Named(*cancelled) +
+                        QStringLiteral("\r\n취소승인번호 : ") + kept.card.CmitNo,
+                    dialogs::kInformation, kTitle);
+    return true;
+  }
+  if (const QString error = chit::WriteCardMoney(kept); !error.isEmpty())
+    ReportError(QStringLiteral("현금영수증을 파일에 보관하지 못했습니다.\r\n") + Named(kept) + "\r\n" + error, kTitle);
+  else
+    EndCancelRequestsOf(kept);
+  dialogs::MsgBox(
+      cancel ? QStringLiteral("취소된 현금영수증 요청을 취소로 보관했습니다.\r\n") + Named(kept) +
+                   QStringLiteral("\r\n같은 반품을 다시 하고 현금영수증(M)을 누르면 이 취소로 기록합니다 "
+                                  "(다시 취소하지 않습니다).")
+             : QStringLiteral("발행된 현금영수증 요청을 발행된 영수증으로 보관했습니다.\r\n") + Named(kept) +
+                   QStringLiteral("\r\n같은 금액의 판매에서 현금영수증(M)을 누르면 이 영수증으로 기록할지 묻습니다. "
+                                  "판매가 없으면 F2로 취소하세요. 시작과 영업마감 때 다시 알립니다."),
+      dialogs::kInformation, kTitle);
+  return true;
+}
+
+namespace {
+
+// A cancellation of the returned chit's receipt stamped by a save whose outcome is unknown. A
+// receipt whose row cannot be read here (offline, the sale saved online) may be any of them.
+const CardMoneyRec *ReturnedCancelSaving() {
+  if (!g_hasReturned) return nullptr;
+  const Currency back = Currency::FromRaw(-g_returnedRec.amount.raw());
+  for (const CardMoneyRec &r : CardMoney())
+    if (IsReceipt(r) && IsCancellation(r) && r.state == CardMoneyState::Saving && r.owner == kOfSale &&
+        (!g_returnedRec.no.isEmpty() ? r.cancelsNo == g_returnedRec.no
+                                     : back.IsZero() || r.card.Gum == back))
+      return &r;
+  return nullptr;
+}
+
+}  // namespace
+
+bool ReturnedReceiptCancelWaits() {
+  const CardMoneyRec *r = ReturnedCancelSaving();
+  if (!r) return false;
+  TryWriteLog(kCardLogKind, QStringLiteral("저장 결과를 알 수 없는 현금영수증 취소가 있어 반품 안 함: ") + Named(*r));
+  dialogs::MsgBox(QStringLiteral("이 전표의 현금영수증 취소는 저장 결과를 알 수 없는 반품에 기록되었을 수 있습니다.\r\n") +
+                      Named(*r) +
+                      QStringLiteral("\r\n메인 데이타베이스에 연결된 다음 시작 때 확인합니다. 그 전에는 이 전표를 "
+                                     "반품하지 말고, 현금영수증을 다시 취소하지 마세요."),
+                  dialogs::kExclamation, kTitle);
+  return true;
+}
+
+ReturnedReceiptChoice AskBeforeReturnKeepsReceipt() {
+  if (!g_hasReturned || SaleReceipt()) return ReturnedReceiptChoice::Save;
+  if (ReturnedReceiptCancelWaits()) return ReturnedReceiptChoice::Wait;
+  const QString named = g_returnedRec.no.isEmpty()
+                            ? QStringLiteral("현금영수증 승인번호를 찾을 수 없습니다")
+                            : QStringLiteral("현금영수증 승인번호 : ") + g_returnedRec.no +
+                                  QStringLiteral("  승인일자 : ") + g_returnedRec.date +
+                                  QStringLiteral("  금액 : ") + FmtAmt(g_returnedRec.amount, 0);
+  if (dialogs::AskYesNo(QStringLiteral("반품하는 전표의 현금영수증을 이 반품에서 취소하지 않았습니다.\r\n") + named +
+                            QStringLiteral("\r\n\r\n예 : 지금 현금영수증을 취소합니다 (M).\r\n아니요 : 현금영수증을 "
+                                           "취소하지 않고 반품을 저장합니다. 영수증은 발행된 채로 남습니다."),
+                        kTitle, dialogs::kQuestion))
+    return ReturnedReceiptChoice::CancelFirst;
+  TryWriteLog(kCardLogKind, QStringLiteral("현금영수증을 취소하지 않고 반품 저장: ") + named +
+                                QStringLiteral("  반품한 전표 : ") + g_returnedRec.chitDate + "-" +
+                                QString::number(g_returnedRec.chitNo));
+  return ReturnedReceiptChoice::Save;
 }
 
 void ReadReturnedReceipt(bool isReturn, bool carried, const QString &chitDate, int32_t chitNo) {

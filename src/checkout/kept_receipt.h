@@ -67,6 +67,24 @@ const ReturnedReceiptRec *ReturnedReceipt();
 // The screen's line naming it; empty without one.
 QString ReturnedReceiptText();
 
+// F3 on a receipt request whose answer never came: the cashier says what the terminal or the
+// network said. Issued (1): the number and date typed make an issued receipt written over the
+// request, which a sale of its amount is offered on M and F2 cancels; a cancellation settled
+// so ends as the cancellation its return made again books (a kept receipt it cancels ends
+// with it). Not issued (2): forgotten. Esc keeps it. A number another record or a money row
+// holds keeps nothing: the request ends and the box names the holder. Each settle is a row of
+// the card log. False when nothing was settled.
+bool SettleReceiptInDoubt(const QString &id);
+
+// The return's save without a cancellation of its chit's receipt. Wait: a cancellation of that
+// receipt that a save of unknown outcome may hold waits for the start that can tell (said; the
+// return is not made now). Else, without a cancellation on this return, the cashier is asked
+// first: CancelFirst (M's cancellation) or Save (the receipt left issued, logged).
+enum class ReturnedReceiptChoice { Save, CancelFirst, Wait };
+ReturnedReceiptChoice AskBeforeReturnKeepsReceipt();
+// M on a return: true (said) when its receipt's cancellation waits as above.
+bool ReturnedReceiptCancelWaits();
+
 // Cancels a kept receipt through the receipt form (amount, number and date filled in; the
 // cashier sends it). Cancelled: forgotten. No answer: kept as a cancellation in doubt. A
 // kept cancellation is never sent. True when cancelled.

@@ -192,6 +192,21 @@ class CardSaleTest : public SaleScreenTest {
       Press(&f, Qt::Key_Return);  // kept
     });
   }
+  // The start's form: the record whose line holds record is chosen and settled with F3 (its
+  // boxes answered by s); Enter then keeps the rest. The form's text before and after.
+  static void SettleByF3(dialogs::Script &s, const QString &record, QString *before, QString *after) {
+    s.OnForm("frmKeptCard", [=](QWidget &w) {
+      auto &f = static_cast<orv::checkout::frmKeptCard &>(w);
+      QApplication::setActiveWindow(&f);
+      *before = f.Text();
+      EXPECT_TRUE(f.ChooseRecord(record) && f.cmdSettle->isEnabled()) << before->toStdString();
+      Press(&f, Qt::Key_F3);
+      if (f.isVisible()) {
+        *after = f.Text();
+        Press(&f, Qt::Key_Return);
+      }
+    });
+  }
   // The form naming the card money no chit holds (the start, the closing): its text each time
   // it came goes to shown; each record whose line holds a text of cancel is chosen and
   // cancelled with F2, in turn; then Enter closes it, keeping the rest.

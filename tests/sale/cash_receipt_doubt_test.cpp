@@ -150,6 +150,26 @@ class ReceiptDoubtTest : public CardSaleTest, public ::testing::WithParamInterfa
     });
   }
 
+  // The card log's rows of receipt requests settled at the start.
+  QStringList SettleRows() {
+    QStringList rows;
+    orv::db::Recordset rs = goDbPos.OpenRecordset(
+        "SELECT ClgData FROM CardLog WHERE ClgData LIKE '%현금영수증 요청 정리%' ORDER BY ClgDate, ClgChtNo");
+    for (; !rs.Eof(); rs.MoveNext()) rows << rs.Field("ClgData").toString();
+    return rows;
+  }
+  // The first box of the script's log whose text holds part; an empty one without it.
+  static dialogs::Shown BoxWith(const dialogs::Script &s, const QString &part) {
+    for (const dialogs::Shown &b : s.Log())
+      if (b.kind != dialogs::Kind::Form && b.text.contains(part)) return b;
+    return {};
+  }
+  // M on the return's payment screen; its receipt form's cancellation sent with F1.
+  void CancelOnTheReturn(dialogs::Script &s) {
+    SendReceipt(s);
+    ReturnTheChit(s, [](frmCash &w) { Press(&w, Qt::Key_M); });
+  }
+
   orv::Currency due_;
   // An online start after a kill: the form of kept money is not shown.
   void StartNamingNothing() {
@@ -345,6 +365,99 @@ TEST_P(ReceiptDoubtTest, AReceiptCancellationWithoutAnAnswerIsNeverOfferedToASal
   }
 }
 
+// A receipt request left in doubt by a run (the network issued it, the reply had no number),
+// settled at the next start with F3 as the terminal says: not issued, it goes; Esc keeps it;
+// issued, the number and date typed (bad ones refused in words) keep it as an issued receipt
+// whose cancellation F2 offers, and the next sale of its amount books it on M with the
+// cashier's yes, nothing issued again. Each settle is a row of the card log.
+TEST_P(ReceiptDoubtTest, TheStartSettlesAReceiptInDoubtAsTheTerminalSays) {
+  const QString today = orv::clock::Now().toString("yyyyMMdd");
+  const QString lastYear = orv::clock::Now().addYears(-1).toString("yyyyMMdd");
+  const struct {
+    const char *name;
+    QStringList inputs;  // the F3 input boxes' answers in turn; none: Esc
+    QString logged;      // the card log's words; empty: nothing settled
+    QStringList refusals;
+  } cases[] = {
+      {"not issued", {"2"}, QStringLiteral("결과 : 발행되지 않음"), {}},
+      {"issued", {"1", "4000-2", "40000002", lastYear, today}, QStringLiteral("결과 : 발행됨 승인번호 40000002"),
+       {QStringLiteral("영문과 숫자로"), QStringLiteral("그 다음 날의 승인일자")}},
+      {"kept", {}, {}, {}},
+  };
+  ASSERT_NO_FATAL_FAILURE(Begin("nonumber\nnonumber\nnonumber\n"));
+  int rows = 0, receipts = 0, booked = 0;
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_NO_FATAL_FAILURE(RingOne());
+    {
+      dialogs::Script s;
+      s.ExpectAllUsed(false);
+      PayWithReceipt(s);
+    }
+    ASSERT_EQ(Requests("B1").size(), ++receipts);
+    ASSERT_EQ(giCashSaved, 0);
+    Crash();
+    dialogs::Script s;
+    for (const QString &in : c.inputs) s.Input(in);
+    if (c.inputs.isEmpty()) s.InputCancel();
+    QString before, after;
+    SettleByF3(s, QStringLiteral("현금영수증 발행 요청시각"), &before, &after);
+    ASSERT_NO_FATAL_FAILURE(Restart(GetParam() == Setup::Offline));
+    EXPECT_EQ(s.Remaining(), 0) << "every box came";
+    for (const QString &r : c.refusals)
+      EXPECT_TRUE(s.Texts().join(" ").contains(r)) << r.toStdString() << "\n" << s.Texts().join(" | ").toStdString();
+    const QStringList settled = SettleRows();
+    if (!c.logged.isEmpty()) ++rows;
+    ASSERT_EQ(settled.size(), rows);
+    if (!c.logged.isEmpty())
+      EXPECT_TRUE(settled.last().contains(c.logged) && settled.last().contains(FmtAmt(due_, 0)))
+          << settled.last().toStdString();
+    EXPECT_EQ(MoneyRows("1=1"), booked) << "the booked sales' rows only";
+    if (c.inputs.isEmpty()) {
+      EXPECT_TRUE(after.contains(QStringLiteral("현금영수증 발행 요청시각"))) << "kept: " << after.toStdString();
+      EXPECT_EQ(Kept(CardMoneyKind::ReceiptRequest).size(), 1);
+      continue;
+    }
+    if (c.inputs.first() == QLatin1String("2")) {
+      EXPECT_TRUE(after.isEmpty()) << "nothing left to name: " << after.toStdString();
+      EXPECT_EQ(KeptFiles(), 0);
+      continue;
+    }
+    // Kept as an issued receipt: named with F2, booked by the next sale of its amount.
+    EXPECT_TRUE(after.contains(QStringLiteral("현금영수증이 발행되었으나 기록되지 않았습니다")) &&
+                after.contains("40000002"))
+        << after.toStdString();
+    ASSERT_EQ(Kept(CardMoneyKind::CashReceipt).size(), 1);
+    EXPECT_EQ(Kept(CardMoneyKind::CashReceipt)[0].card.Gum, due_);
+    EXPECT_TRUE(Kept(CardMoneyKind::ReceiptRequest).isEmpty());
+    ASSERT_NO_FATAL_FAILURE(RingOne());
+    {
+      dialogs::Script sale;
+      sale.Yes();
+      sale.OnForm("frmMoneyChk", [](QWidget &w) {
+        ADD_FAILURE() << "the receipt form opened";
+        static_cast<QDialog &>(w).reject();
+      });
+      sale.OnForm("frmCash", [](QWidget &w) {
+        QApplication::processEvents();
+        Press(&w, Qt::Key_M);
+        if (w.isVisible()) static_cast<QDialog &>(w).reject();
+      });
+      sale.OnForm("frmPrintOnOff", [](QWidget &w) { static_cast<frmPrintOnOff &>(w).ChoosePrintOff(); });
+      Press(main_, Qt::Key_Return);
+      const dialogs::Shown offer = BoxWith(sale, QStringLiteral("보관된 현금영수증"));
+      EXPECT_TRUE(offer.text.contains("40000002") && offer.defaultSecond) << sale.Texts().join(" | ").toStdString();
+    }
+    EXPECT_EQ(giCashSaved, 1);
+    ++booked;
+    EXPECT_EQ(Requests("B1").size(), receipts) << "never issued again";
+    EXPECT_EQ(MoneyRows("PmoCmitNo='40000002' And PmoHab=" + due_.ToPlainText() + " And PmoChtNo<>0"), 1);
+    EXPECT_EQ(KeptFiles(), 0);
+    Crash();
+    ASSERT_NO_FATAL_FAILURE(Restart(GetParam() == Setup::Offline, false));
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Setups, ReceiptDoubtTest,
                          ::testing::Values(Setup::Online, Setup::Offline), SetupName);
 
@@ -352,15 +465,26 @@ INSTANTIATE_TEST_SUITE_P(Setups, ReceiptDoubtTest,
 // SQLite and on the server.
 class ReceiptReturnTest : public ReceiptDoubtTest {};
 
-// The return's payment screen names the sale's receipt; 기 록 saves the return without the
-// receipt mark, the sale's receipt untouched.
-TEST_P(ReceiptReturnTest, TheReturnsScreenNamesTheReceiptAndAPlainReturnCarriesNoMark) {
+// The return's payment screen names the sale's receipt; Enter (기 록) without its cancellation
+// asks first: 아니요 saves the return without the receipt mark and the receipt left issued, as
+// the box said; 예 opens M's cancellation, sent with F1, and the return is saved with it.
+TEST_P(ReceiptReturnTest, AReturnSavedWithEnterAsksBeforeLeavingTheReceiptIssued) {
   ASSERT_NO_FATAL_FAILURE(Begin());
-  ASSERT_NO_FATAL_FAILURE(SellWithReceipt());
-  QString label;
-  bool money = false;
-  {
+  int rows = 0;
+  for (const bool cancel : {false, true}) {
+    SCOPED_TRACE(cancel ? "예" : "아니요");
+    ASSERT_NO_FATAL_FAILURE(SellWithReceipt());
+    ++rows;
+    const QString issued = cancel ? QStringLiteral("40000002") : QStringLiteral("40000001");
+    QString label;
+    bool money = false;
     dialogs::Script s;
+    if (cancel) {
+      s.Yes();
+      SendReceipt(s);
+    } else {
+      s.No();
+    }
     ReturnTheChit(s, [&](frmCash &w) {
       label = w.ReceiptLbl->isVisible() ? w.ReceiptLbl->text() : QString();
       money = w.cmdMoney->isEnabled();
@@ -369,16 +493,162 @@ TEST_P(ReceiptReturnTest, TheReturnsScreenNamesTheReceiptAndAPlainReturnCarriesN
         w.grab().save(shots + "/return-receipt.png");
       EXPECT_GE(w.ReceiptLbl->contentsRect().width(), w.ReceiptLbl->fontMetrics().horizontalAdvance(label))
           << "the line is cut";
-      QTest::mouseClick(w.cmdSave, Qt::LeftButton);
+      Press(&w, Qt::Key_Return);
     });
     EXPECT_EQ(giCashSaved, 1) << s.Texts().join(" | ").toStdString();
+    EXPECT_TRUE(label.contains(issued) && label.contains(FmtAmt(due_, 0))) << label.toStdString();
+    EXPECT_TRUE(money) << "M cancels it";
+    const dialogs::Shown asked = BoxWith(s, QStringLiteral("취소하지 않았습니다"));
+    EXPECT_TRUE(asked.text.contains(issued) && asked.text.contains(QStringLiteral("발행된 채로 남습니다")) &&
+                !asked.defaultSecond)
+        << asked.text.toStdString();
+    EXPECT_EQ(Requests("B2").size(), cancel ? 1 : 0);
+    EXPECT_EQ(ReturnChits(cancel ? "PctSss5=1" : "PctSss5=0"), 1);
+    if (cancel) ++rows;
+    EXPECT_EQ(MoneyRows("1=1"), rows);
+    EXPECT_EQ(MoneyRows("PmoHab=" + Minus() + " And PmoChtNo<>0"), cancel ? 1 : 0);
+    EXPECT_EQ(KeptFiles(), 0);
   }
-  EXPECT_TRUE(label.contains("40000001") && label.contains(FmtAmt(due_, 0))) << label.toStdString();
-  EXPECT_TRUE(money) << "M cancels it";
-  EXPECT_EQ(ReturnChits("PctSss5=0"), 1);
-  EXPECT_EQ(ReturnChits("1=1"), 1);
-  EXPECT_EQ(Requests("B2").size(), 0);
-  EXPECT_EQ(MoneyRows("1=1"), 1);
+  EXPECT_TRUE(LogText().contains(QStringLiteral("현금영수증을 취소하지 않고 반품 저장")));
+}
+
+// A sale with its receipt (40000001), and its return's cancellation with no answer (the network
+// cancelled it, 40000002): the return is not saved and the request stays in doubt.
+class ReceiptCancelDoubtTest : public ReceiptDoubtTest {
+ protected:
+  void LeaveTheReturnsCancellationInDoubt() {
+    ASSERT_NO_FATAL_FAILURE(Begin("ok\nnonumber\nok\n"));
+    ASSERT_NO_FATAL_FAILURE(SellWithReceipt());
+    dialogs::Script s;
+    s.ExpectAllUsed(false);
+    boxes_.clear();
+    CancelOnTheReturn(s);
+    EXPECT_EQ(giCashSaved, 0);
+    ASSERT_EQ(boxes_.size(), 1);
+    EXPECT_TRUE(boxes_[0].contains(QStringLiteral("결과를 알 수 없습니다"))) << boxes_[0].toStdString();
+    ASSERT_EQ(Requests("B2").size(), 1);
+    ASSERT_EQ(Kept(CardMoneyKind::ReceiptRequest).size(), 1);
+    EXPECT_EQ(ReturnChits("1=1"), 0);
+  }
+  // The return saved with the receipt's cancellation cancelNo: one −row, the mark on the
+  // return, every record of the cancellation ended, the next start naming nothing.
+  void ExpectBookedOnce(const QString &cancelNo, int cancels) {
+    EXPECT_EQ(Requests("B2").size(), cancels);
+    EXPECT_EQ(ReturnChits("PctSss5=1"), 1);
+    EXPECT_EQ(MoneyRows("PmoCmitNo='" + cancelNo + "' And PmoHab=" + Minus() + " And PmoChtNo<>0"), 1);
+    EXPECT_EQ(MoneyRows("PmoHab<0"), 1) << "one −row";
+    EXPECT_TRUE(orv::chit::CardMoney().isEmpty());
+    EXPECT_EQ(KeptFiles(), 0);
+    Crash();
+    ASSERT_NO_FATAL_FAILURE(StartNamingNothing());
+  }
+};
+
+// Settled at the next start with F3 (1, its number and date), the cancellation is kept as the
+// one the return made again books: Enter there asks, 예 books it, nothing sent again.
+TEST_P(ReceiptCancelDoubtTest, SettledByF3ItIsBookedByTheReturnMadeAgain) {
+  ASSERT_NO_FATAL_FAILURE(LeaveTheReturnsCancellationInDoubt());
+  Crash();
+  {
+    dialogs::Script s;
+    s.Input("1").Input("40000002").Input(orv::clock::Now().toString("yyyyMMdd"));
+    QString before, after;
+    SettleByF3(s, QStringLiteral("현금영수증 취소 요청시각"), &before, &after);
+    ASSERT_NO_FATAL_FAILURE(Restart(false));
+    EXPECT_TRUE(after.contains(QStringLiteral("현금영수증이 취소되었으나 반품이 저장되지 않았습니다")) &&
+                after.contains("40000002"))
+        << after.toStdString();
+  }
+  ASSERT_EQ(Kept(CardMoneyKind::CashReceipt).size(), 1);
+  EXPECT_EQ(Kept(CardMoneyKind::CashReceipt)[0].cancelsNo, "40000001");
+  EXPECT_EQ(Kept(CardMoneyKind::CashReceipt)[0].card.Gum, orv::Currency::FromRaw(-due_.raw()));
+  {
+    dialogs::Script s;
+    s.Yes();
+    s.OnForm("frmMoneyChk", [](QWidget &w) {
+      ADD_FAILURE() << "the receipt cancelled again";
+      static_cast<QDialog &>(w).reject();
+    });
+    ReturnTheChit(s, [](frmCash &w) { Press(&w, Qt::Key_Return); });
+    EXPECT_EQ(giCashSaved, 1) << s.Texts().join(" | ").toStdString();
+  }
+  ASSERT_NO_FATAL_FAILURE(ExpectBookedOnce("40000002", 1));
+}
+
+// The return made again sends the cancellation again, asked first with 아니요 under Enter; 예
+// sends it and its answer is booked, and the first request's doubt ends with it.
+TEST_P(ReceiptCancelDoubtTest, SentAgainItsAnswerEndsTheFirstRequest) {
+  ASSERT_NO_FATAL_FAILURE(LeaveTheReturnsCancellationInDoubt());
+  {
+    dialogs::Script s;
+    s.Yes();
+    CancelOnTheReturn(s);
+    EXPECT_EQ(giCashSaved, 1) << s.Texts().join(" | ").toStdString();
+    const dialogs::Shown asked = BoxWith(s, QStringLiteral("결과를 알 수 없는 현금영수증 요청"));
+    EXPECT_TRUE(asked.defaultSecond && asked.text.contains(FmtAmt(orv::Currency::FromRaw(-due_.raw()), 0)))
+        << s.Texts().join(" | ").toStdString();
+  }
+  ASSERT_NO_FATAL_FAILURE(ExpectBookedOnce("40000003", 2));
+}
+
+// The return's cancellation answered and its save cut before the main commit: an offline
+// start names it as possibly saved, and the return made again offline neither sends a second
+// cancellation nor saves (M and Enter each say to wait). The online start finds no row and
+// names it as kept; the return made again books it once.
+TEST_P(ReceiptReturnTest, AReturnsCancellationInASaveOfUnknownOutcomeWaitsForTheOnlineStart) {
+  ASSERT_NO_FATAL_FAILURE(Begin());
+  ASSERT_NO_FATAL_FAILURE(SellWithReceipt());
+  const QMap<QString, QByteArray> at = KeptAtCut("main-commit", [this](dialogs::Script &s) { CancelOnTheReturn(s); });
+  ASSERT_EQ(at.size(), 1);
+  ASSERT_EQ(Requests("B2").size(), 1);
+  Crash();
+  ASSERT_NO_FATAL_FAILURE(PutKeptBack(at));
+  {
+    dialogs::Script s;
+    s.ExpectAllUsed(false);
+    QStringList shown;
+    ReadForm(s, &shown);
+    ASSERT_NO_FATAL_FAILURE(Restart(true));
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_TRUE(shown[0].contains(QStringLiteral("저장되었을 수 있는")) && shown[0].contains("40000002"))
+        << shown[0].toStdString();
+  }
+  for (const Qt::Key key : {Qt::Key_M, Qt::Key_Return}) {
+    dialogs::Script s;
+    s.OnForm("frmMoneyChk", [](QWidget &w) {
+      ADD_FAILURE() << "the receipt cancelled again";
+      static_cast<QDialog &>(w).reject();
+    });
+    ReturnTheChit(s, [key](frmCash &w) { Press(&w, key); });
+    EXPECT_EQ(giCashSaved, 0);
+    ASSERT_EQ(s.Texts().size(), 1) << s.Texts().join(" | ").toStdString();
+    EXPECT_TRUE(s.Texts()[0].contains(QStringLiteral("저장 결과를 알 수 없는")) && s.Texts()[0].contains("40000002"))
+        << s.Texts()[0].toStdString();
+  }
+  EXPECT_EQ(Requests("B2").size(), 1);
+  EXPECT_EQ(ReturnChits("1=1"), 0);
+  Crash();
+  {
+    dialogs::Script s;
+    s.ExpectAllUsed(false);
+    QStringList shown;
+    ReadForm(s, &shown);
+    ASSERT_NO_FATAL_FAILURE(Restart(false));
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_TRUE(shown[0].contains(QStringLiteral("현금영수증이 취소되었으나 반품이 저장되지 않았습니다")))
+        << shown[0].toStdString();
+  }
+  {
+    dialogs::Script s;
+    ReturnTheChit(s, [](frmCash &w) { Press(&w, Qt::Key_M); });
+    EXPECT_EQ(giCashSaved, 1) << s.Texts().join(" | ").toStdString();
+  }
+  EXPECT_EQ(Requests("B2").size(), 1) << "never cancelled twice";
+  EXPECT_EQ(ReturnChits("PctSss5=1"), 1);
+  EXPECT_EQ(MoneyRows("PmoCmitNo='40000002' And PmoHab=" + Minus() + " And PmoChtNo<>0"), 1);
+  EXPECT_EQ(KeptFiles(), 0);
+  Crash();
+  ASSERT_NO_FATAL_FAILURE(StartNamingNothing());
 }
 
 // M on the return cancels the sale's receipt (amount, number and date filled in); the save
@@ -539,6 +809,8 @@ TEST_P(ReceiptReturnTest, A7777RowWrittenOnlineIsMaybeSavedAtAnOfflineStart) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, ReceiptReturnTest,
+                         ::testing::Values(Setup::Online, Setup::OnServer), SetupName);
+INSTANTIATE_TEST_SUITE_P(Engines, ReceiptCancelDoubtTest,
                          ::testing::Values(Setup::Online, Setup::OnServer), SetupName);
 
 }  // namespace
