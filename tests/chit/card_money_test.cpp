@@ -853,7 +853,7 @@ TEST_P(CardMoneyRefused, ARowOutOfItsValuesIsNamedAsDamaged) {
                     // Past the money range: never read as 0.
                     "CmyGum=999999999999999"};
   // Only SQLite's column holds a text: never read as the 9 it begins with.
-  if (GetParam().engine == orv::db::Engine::SQLite) cases << "CmyGum='9x0'" << "CmyGum='5000 '";
+  if (GetParam().engine == orv::db::Engine::SQLite) cases << "CmyGum='9x0'" << "CmyGum='1,000'";
   for (const QString &change : cases) {
     SCOPED_TRACE(change.toStdString());
     ASSERT_NO_FATAL_FAILURE(BlockFolder());

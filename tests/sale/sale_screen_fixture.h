@@ -138,9 +138,11 @@ class SaleScreenTest : public ::testing::Test {
     return text;
   }
 
-  // 8000 and Enter typed at the code cell: the card log list's rows, each row's columns 1 to 7
-  // joined by '|', the list then closed with Esc.
+  // 8000 and Enter typed at the code cell (the screen shown there first): the card log list's rows, each row's columns 1 to 7
+  // joined by '|', the list then closed with Esc, the
+  // keyboard back in the code cell.
   QStringList CardLogListed() {
+    ShowAtTheCodeCell();
     QStringList rows;
     orv::dialogs::Script s;
     s.ExpectAllUsed(false);
@@ -156,6 +158,7 @@ class SaleScreenTest : public ::testing::Test {
     Type(QStringLiteral("8000"));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
     QApplication::processEvents();
+    ShowAtTheCodeCell();
     return rows;
   }
 
