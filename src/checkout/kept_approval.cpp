@@ -613,12 +613,16 @@ bool IsChargeRequest(const CardMoneyRec &r) {
 }
 
 // The settle's row in the card log, whatever the day's log is set to: the one trace of what
-// the cashier was told of a charge the till never heard answered. False (told) when it
-// could be neither written nor kept: then nothing is settled.
-bool CardLogSettle(const QString &text) {
+// the cashier was told of a charge the till never heard answered, with its amount, the
+// answer and the approval typed (8000 lists them). False (told) when it could be neither
+// written nor kept: then nothing is settled.
+bool CardLogSettle(const QString &text, const CardMoneyRec &req, const QString &answer,
+                   const CardRetRec *approval = nullptr) {
   TryWriteLog(kCardLogKind, text);
   try {
-    CardLogRow(text, 2);
+    CardLogRow(CardLogSettleText(req.card.Gum, answer, approval ? approval->CmitNo : QString(),
+                                 approval ? approval->CmitDate : QString(), req.givenAt, text),
+               2);
     return true;
   } catch (const db::DbError &) {
     ReportError(std::current_exception(), kCardTitle,
@@ -791,7 +795,7 @@ bool SettleRequestInDoubt(const QString &id) {
   const CardMoneyRec req = *found;
   const QString head = QStringLiteral("결과를 알 수 없는 카드요청 정리: ") + PlaceText(req) + Named(req);
   if (!IsChargeRequest(req)) {
-    if (!CardLogSettle(head)) return false;
+    if (!CardLogSettle(head, req, QStringLiteral("확인 후 정리"))) return false;
     chit::RemoveCardMoney(id);
     return true;
   }
@@ -806,7 +810,8 @@ bool SettleRequestInDoubt(const QString &id) {
       kCardTitle);
   if (!said) return false;
   if (said->trimmed() == QLatin1String("2")) {
-    if (!CardLogSettle(head + QStringLiteral("  결과 : 승인되지 않음"))) return false;
+    if (!CardLogSettle(head + QStringLiteral("  결과 : 승인되지 않음"), req, QStringLiteral("승인되지 않음")))
+      return false;
     if (const QString error = chit::RemoveCardMoney(id); !error.isEmpty())
       ReportError(QStringLiteral("카드요청 기록을 지우지 못했습니다.\r\n") + Named(req) + "\r\n" + error,
                   kCardTitle);
@@ -832,7 +837,9 @@ bool SettleRequestInDoubt(const QString &id) {
     return false;
   }
   if (!booked->isEmpty()) {
-    if (!CardLogSettle(answered + QStringLiteral("  이미 기록됨 : ") + *booked)) return false;
+    if (!CardLogSettle(answered + QStringLiteral("  이미 기록됨 : ") + *booked, req,
+                       QStringLiteral("승인됨 (이미 기록됨)"), &*approval))
+      return false;
     if (const QString error = chit::RemoveCardMoney(id); !error.isEmpty())
       ReportError(QStringLiteral("카드요청 기록을 지우지 못했습니다.\r\n") + Named(req) + "\r\n" + error,
                   kCardTitle);
@@ -853,7 +860,7 @@ bool SettleRequestInDoubt(const QString &id) {
   kept.card = *approval;
   kept.ofTheScreen = false;
   if (kept.wrkDate.isEmpty()) kept.wrkDate = chit::WorkDateText();
-  if (!CardLogSettle(answered)) return false;
+  if (!CardLogSettle(answered, req, QStringLiteral("승인됨"), &*approval)) return false;
   Rewrite(kept);
   OfferCancelNow(kept, QStringLiteral("카드사에서 승인된 요청을 승인으로 보관했습니다.\r\n"),
                  (kept.place == CardPlace::Collection

@@ -58,11 +58,13 @@ bool OfferCollectCancel(const QString &owner) {
     return true;
   }
   const KeptScope partner = OfPartner(owner);
-  for (const CardMoneyRec &r : CardMoney()) {
-    if (!partner.Holds(r) || r.kind != CardMoneyKind::Approval ||
-        (r.state != CardMoneyState::Kept && r.state != CardMoneyState::CancelUnknown))
+  // The box runs an event loop that may change the list: each record is found again by id.
+  for (const QString &id : chit::CardMoneyIds()) {
+    const CardMoneyRec *r = chit::FindCardMoney(id);
+    if (!r || !partner.Holds(*r) || r->kind != CardMoneyKind::Approval ||
+        (r->state != CardMoneyState::Kept && r->state != CardMoneyState::CancelUnknown))
       continue;
-    const CardMoneyRec kept = r;
+    const CardMoneyRec kept = *r;
     if (dialogs::AskYesNoDefaultNo(
             QStringLiteral("이 거래처의 외매회수에서 전표 없이 보관된 카드승인이 있습니다.\r\n") +
                 chit::CardMoneyText(kept) + QStringLiteral("\r\n이 카드승인을 취소하시겠습니까?"),

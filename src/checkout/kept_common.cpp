@@ -61,13 +61,14 @@ void KeepForTheScreen(const KeptScope &scope, CardMoneyKind kind, const CardRetR
 std::optional<CardMoneyRec> OfferCarried(const KeptScope &scope, CardMoneyKind kind,
                                          const QString &head, const QString &question,
                                          std::optional<Currency> upTo) {
-  for (const CardMoneyRec &r : CardMoney()) {
-    if (!scope.Holds(r) || r.kind != kind || r.ofTheScreen || !Settled(r) ||
-        (upTo && r.card.Gum > *upTo))
+  // The box runs an event loop that may change the list: each record is found again by id.
+  for (const QString &id : chit::CardMoneyIds()) {
+    const CardMoneyRec *r = chit::FindCardMoney(id);
+    if (!r || !scope.Holds(*r) || r->kind != kind || r->ofTheScreen || !Settled(*r) ||
+        (upTo && r->card.Gum > *upTo))
       continue;
     // Taken by mistake, an earlier customer's money would be booked on this screen's work.
-    const QString id = r.id;
-    if (!dialogs::AskYesNoDefaultNo(head + Named(r) + question, kCardTitle, dialogs::kQuestion)) continue;
+    if (!dialogs::AskYesNoDefaultNo(head + Named(*r) + question, kCardTitle, dialogs::kQuestion)) continue;
     CardMoneyRec *taken = chit::FindCardMoney(id);
     if (!taken) return std::nullopt;
     taken->ofTheScreen = true;

@@ -191,17 +191,20 @@ bool TakeKeptReceipt(Currency due) {
       }
     }
   }
-  for (const CardMoneyRec &r : CardMoney()) {
+  // The box runs an event loop that may change the list: each record is found again by id.
+  for (const QString &id : chit::CardMoneyIds()) {
+    const CardMoneyRec *r = chit::FindCardMoney(id);
     // A cancellation goes only on the return of the receipt it cancels (above).
-    if (!IsReceipt(r) || r.owner != kOfSale || r.state != CardMoneyState::Kept || r.card.Gum != due ||
-        IsCancellation(r))
+    if (!r || !IsReceipt(*r) || r->owner != kOfSale || r->state != CardMoneyState::Kept ||
+        r->card.Gum != due || IsCancellation(*r))
       continue;
     // An earlier customer's receipt goes on this sale only with the cashier's yes.
     if (dialogs::AskYesNoDefaultNo(QStringLiteral("판매전표 없이 보관된 현금영수증이 있습니다.\r\n") +
-                                       Named(r) +
+                                       Named(*r) +
                                        QStringLiteral("\r\n이 판매의 현금영수증으로 기록하시겠습니까?"),
-                                   kTitle, dialogs::kQuestion)) {
-      g_sale = r.id;
+                                   kTitle, dialogs::kQuestion) &&
+        chit::FindCardMoney(id)) {
+      g_sale = id;
       return true;
     }
   }

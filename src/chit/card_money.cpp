@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QRegularExpression>
@@ -11,6 +12,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <functional>
 #include <optional>
 
 #include "core/globals.h"
@@ -80,9 +82,13 @@ int64_t NextWritten() {
   return last;
 }
 
+// The record file's format. A file without the field was written before it had one: version 1.
+constexpr int kFormat = 1;
+
 QJsonObject ToObject(const CardMoneyRec &r, int64_t written) {
   const CardRetRec &c = r.card;
-  return QJsonObject{{"Kind", KindName(r.kind)},
+  return QJsonObject{{"Version", kFormat},
+                     {"Kind", KindName(r.kind)},
                      {"State", StateName(r.state)},
                      {"Place", PlaceName(r.place)},
                      {"CmitNo", c.CmitNo},
@@ -147,10 +153,13 @@ std::optional<Stored> FromObject(const QJsonObject &o) {
   CardRetRec &c = r.card;
   c.CmitNo = o.value("CmitNo").toString();
   c.CmitDate = o.value("CmitDate").toString();
-  // An amount is the whole text of a number: "9x0" is no 9, nor a missing one 0.
-  static const QRegularExpression amount(QStringLiteral("^-?\\d{1,15}(\\.\\d{1,4})?$"));
-  if (!amount.match(o.value("Gum").toString()).hasMatch()) return std::nullopt;
-  c.Gum = NzCur(o.value("Gum").toString());
+  // An amount is the whole text of a number within the money range: "9x0" is no 9, nor
+  // fifteen digits 0.
+  const QJsonValue gum = o.value("Gum");
+  const std::optional<Currency> amount =
+      gum.isString() ? Currency::FromStoredText(gum.toString()) : std::nullopt;
+  if (!amount) return std::nullopt;
+  c.Gum = *amount;
   c.CardNo = o.value("CardNo").toString();
   c.CardName = o.value("CardName").toString();
   c.CardDate = o.value("CardDate").toString();
@@ -206,11 +215,19 @@ std::optional<Stored> FromObject(const QJsonObject &o) {
   return out;
 }
 
-std::optional<Stored> FromJson(const QByteArray &bytes) {
+// A file as read: its record, or damaged, or of a format this program does not know.
+struct FileRead {
+  std::optional<Stored> stored;
+  bool newer = false;  // written by a later version: left where it is, never paid with
+};
+FileRead FromJson(const QByteArray &bytes) {
   QJsonParseError err{};
   const QJsonDocument doc = QJsonDocument::fromJson(bytes, &err);
-  if (err.error != QJsonParseError::NoError || !doc.isObject()) return std::nullopt;
-  return FromObject(doc.object());
+  if (err.error != QJsonParseError::NoError || !doc.isObject()) return {};
+  const std::optional<int64_t> format = WholeIn(doc.object(), "Version", 1, INT32_MAX, 1);
+  if (!format) return {};
+  if (*format > kFormat) return {std::nullopt, true};
+  return {FromObject(doc.object())};
 }
 
 QString WriteFile(const CardMoneyRec &r, int64_t written) {
@@ -241,6 +258,8 @@ constexpr Field kFields[] = {
 
 QSet<QString> g_inTable;  // ids the table holds a row of (written or read in this run)
 QSet<QString> g_ended;    // ids this run ended: never read back in it
+QStringList g_setAside;   // damaged files this run set aside: named until its end
+std::function<bool(const char *)> g_removalHook;
 
 QString Columns() {
   QString cols = QStringLiteral("CmyId");
@@ -308,7 +327,11 @@ std::optional<QJsonObject> RowObject(const db::Recordset &rs) {
     const QLatin1String key(f.name);
     switch (f.type) {
       case Col::Money: {
-        const std::optional<Currency> gum = NzCurChecked(v);
+        // An engine's number by its own type; anything else is a text read whole ("9x0" is
+        // no 9).
+        const bool number = v.typeId() == QMetaType::Int || v.typeId() == QMetaType::LongLong ||
+                            v.typeId() == QMetaType::Double;
+        const std::optional<Currency> gum = number ? NzCurChecked(v) : Currency::FromStoredText(NzStr(v));
         if (!gum) return std::nullopt;
         o[key] = gum->ToPlainText();
         break;
@@ -367,21 +390,44 @@ struct Places {
   QMap<QString, Stored> files, rows;
   QStringList damaged;
 };
+// A damaged file goes out of the records' way under a name of its own, as the card log's
+// does, so that it is named by the run that found it and not at every start for good. The
+// name it has now (its own when it cannot be moved).
+QString SetAside(const QDir &dir, const QString &name) {
+  const QString stem = name + QStringLiteral(".damaged-") + clock::Now().toString(QStringLiteral("yyyyMMddHHmmss"));
+  QString aside = stem;
+  for (int n = 2; dir.exists(aside); ++n) aside = stem + QLatin1Char('-') + QString::number(n);
+  if (!QDir(dir).rename(name, aside)) {
+    db::LogFailure(QStringLiteral("읽을 수 없는 카드승인 기록 파일을 옮기지 못했습니다: ") + dir.filePath(name));
+    return name;
+  }
+  db::LogFailure(QStringLiteral("읽을 수 없는 카드승인 기록 파일을 옮겼습니다: ") + dir.filePath(aside));
+  g_setAside << aside;
+  return {};
+}
+
 Places ReadPlaces() {
   Places out;
   const QDir dir(CardMoneyFolder());
   const QStringList names = dir.entryList({QStringLiteral("*.json")}, QDir::Files, QDir::Name);
   for (const QString &name : names) {
     QFile f(dir.filePath(name));
-    std::optional<Stored> s;
-    if (f.open(QIODevice::ReadOnly)) s = FromJson(f.readAll());
-    if (!s) {
-      out.damaged << name;
+    FileRead read;
+    if (f.open(QIODevice::ReadOnly)) read = FromJson(f.readAll());
+    f.close();
+    if (read.newer) {
+      // A later version's money: it may read it again, so it stays, named.
+      out.damaged << name + QStringLiteral(" (이 프로그램보다 새 버전의 기록)");
       continue;
     }
-    s->rec.id = name.chopped(5);
-    out.files.insert(s->rec.id, *s);
+    if (!read.stored) {
+      if (const QString stays = SetAside(dir, name); !stays.isEmpty()) out.damaged << stays;
+      continue;
+    }
+    read.stored->rec.id = name.chopped(5);
+    out.files.insert(read.stored->rec.id, *read.stored);
   }
+  out.damaged = g_setAside + out.damaged;
   TableRead table = ReadRows();
   out.rows = table.rows;
   out.damaged << table.damaged;
@@ -523,6 +569,53 @@ QString WriteCardMoney(CardMoneyRec &rec) {
   return {};
 }
 
+namespace {
+
+// Where the folder and the POS database both hold the record, a removal is two steps: it ends
+// first where it can be written, so that a run ending between the steps leaves it ended and
+// never a live copy of money a chit holds. Empty when it ended; else what failed.
+QString RemoveFromBoth(const CardMoneyRec &ended) {
+  const QString &id = ended.id;
+  const auto stop = [](const char *step) { return g_removalHook && g_removalHook(step); };
+  const QString markError = WriteFile(ended, NextWritten());
+  if (markError.isEmpty()) {
+    if (stop("marked")) return {};
+    if (const QString rowError = DropRow(id); !rowError.isEmpty()) {
+      db::LogFailure(QStringLiteral("카드승인 보관 테이블의 기록을 지우지 못해 끝난 기록 파일을 남깁니다: ") +
+                     rowError);
+      return {};
+    }
+    if (stop("one left")) return {};
+    if (const QString fileError = datafolder::RemoveWhole(FileOf(id)); !fileError.isEmpty())
+      db::LogFailure(QStringLiteral("끝난 카드승인 기록 파일을 지우지 못했습니다 (다음 시작 때 지웁니다): ") +
+                     fileError);
+    return {};
+  }
+  // The folder refuses: the row says it ended, and the file goes after it.
+  if (const QString refused = TableRefusal(); !refused.isEmpty()) {
+    db::LogFailure(QStringLiteral("카드승인 보관 기록을 끝난 기록으로 남기지 못했습니다: ") + markError + " (" +
+                   refused + ")");
+    return markError;
+  }
+  if (const QString rowError = WriteRow(ended, NextWritten()); !rowError.isEmpty()) {
+    db::LogFailure(QStringLiteral("카드승인 보관 기록을 끝난 기록으로 남기지 못했습니다: ") + markError + "; " +
+                   rowError);
+    return markError + QStringLiteral("; ") + rowError;
+  }
+  if (stop("marked")) return {};
+  if (const QString fileError = datafolder::RemoveWhole(FileOf(id)); !fileError.isEmpty()) {
+    db::LogFailure(QStringLiteral("카드승인 보관 파일을 지우지 못해 POS 데이터베이스에 끝난 기록으로 남깁니다: ") +
+                   fileError);
+    return {};
+  }
+  if (stop("one left")) return {};
+  if (const QString rowError = DropRow(id); !rowError.isEmpty())
+    db::LogFailure(QStringLiteral("끝난 카드승인 보관 기록을 지우지 못했습니다 (다음 시작 때 지웁니다): ") + rowError);
+  return {};
+}
+
+}  // namespace
+
 QString RemoveCardMoney(const QString &id) {
   if (id.isEmpty()) return {};
   CardMoneyRec ended;
@@ -533,6 +626,8 @@ QString RemoveCardMoney(const QString &id) {
     if (g_money[i].id == id) g_money.removeAt(i--);
   g_saves.remove(id);
   g_ended.insert(id);  // whatever its places say, this run never reads it back
+  if (g_inTable.contains(id) && QFileInfo::exists(FileOf(id))) return RemoveFromBoth(ended);
+  // In one place, the removal is one step.
   const QString fileError = datafolder::RemoveWhole(FileOf(id));
   if (fileError.isEmpty()) {
     const QString rowError = DropRow(id);
@@ -564,6 +659,14 @@ QString RemoveCardMoney(const QString &id) {
                  fileError + "; " + rowError);
   return fileError + QStringLiteral("; ") + rowError;
 }
+
+QStringList CardMoneyIds() {
+  QStringList ids;
+  for (const CardMoneyRec &r : g_money) ids << r.id;
+  return ids;
+}
+
+void SetRemovalHook(std::function<bool(const char *step)> hook) { g_removalHook = std::move(hook); }
 
 CardMoneyRead ReadCardMoneyFolder() {
   const Places places = ReadPlaces();
@@ -814,6 +917,7 @@ void ResetCardMoney() {
   g_money.clear();
   g_inTable.clear();
   g_ended.clear();
+  g_setAside.clear();
   g_request.clear();
   g_lastRequest = {};
   g_doubtTaken.reset();

@@ -10,6 +10,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <cstdint>
 
 #include "core/card_ret.h"
@@ -77,6 +78,9 @@ QString CardMoneyFolder();
 
 // Every record memory holds, in the order they were kept.
 QList<CardMoneyRec> &CardMoney();
+// Their ids, in that order: a walk that opens a box goes over these and finds each record
+// again, as a box's event loop may change the list under a reference into it.
+QStringList CardMoneyIds();
 CardMoneyRec *FindCardMoney(const QString &id);
 CardMoneyRec *FindCardMoney(const CardRetRec &card, CardMoneyKind kind);
 
@@ -86,15 +90,23 @@ CardMoneyRec *FindCardMoney(const CardRetRec &card, CardMoneyKind kind);
 // alone: one that cannot be written is not sent. An empty text when written; else what
 // failed (the record is in memory all the same).
 QString WriteCardMoney(CardMoneyRec &rec);
-// Forgets the record, file, row and all; this run never reads it back. A file that cannot be
-// removed is marked ended in the POS database (a row that cannot go, by an ended file), and
-// the next start drops it; when the mark cannot be written either, what failed (the record
-// stays where it was: the caller tells, and never books or cancels it again).
+// Forgets the record, file, row and all; this run never reads it back. Held in both places,
+// it is first marked ended in one (the file, else the row), then the other copy goes and then
+// the mark, so that a run ending at any step leaves it ended. A file that cannot be removed
+// is marked ended in the POS database (a row that cannot go, by an ended file), and the next
+// start drops it; when the mark cannot be written either, what failed (the record stays
+// where it was: the caller tells, and never books or cancels it again).
 QString RemoveCardMoney(const QString &id);
+// Tests: called between the steps of a removal from both places ("marked", "one left"); true
+// stops it there, the places left as a run ending at that step leaves them.
+void SetRemovalHook(std::function<bool(const char *step)> hook);
 
 // What the folder and the POS database's table hold, an id once (where both hold it, the
-// later write), and what could not be read (empty, cut short, garbage, a number out of its
-// range). An id ended in either place or in this run is not read.
+// later write), and what could not be read (empty, cut short, garbage, an amount that is not
+// the whole text of a number, a number out of its range). An id ended in either place or in
+// this run is not read. A damaged file is set aside as "<name>.damaged-<time>" and named by
+// this run (its name as it was when it cannot be moved, then at every read); a file of a
+// later format version stays, named, and is never paid with.
 struct CardMoneyRead {
   QList<CardMoneyRec> records;
   QStringList damaged;  // file names, and "POS 데이터베이스 OrvCardMoney : id" for a row

@@ -38,6 +38,36 @@ std::optional<Currency> Currency::FromText(QStringView text) {
   return ReadLeadingNumber(text).ToCurrency();
 }
 
+std::optional<Currency> Currency::FromStoredText(QStringView text) {
+  qsizetype i = 0;
+  const bool negative = !text.isEmpty() && text[0] == u'-';
+  if (!text.isEmpty() && (text[0] == u'-' || text[0] == u'+')) ++i;
+  const auto digit = [&](qsizetype at) { return at < text.size() && text[at] >= u'0' && text[at] <= u'9'; };
+  if (!digit(i)) return std::nullopt;
+  while (digit(i) && text[i] == u'0' && digit(i + 1)) ++i;  // leading zeros weigh nothing
+  unsigned __int128 raw = 0;
+  int whole = 0;
+  for (; digit(i); ++i, ++whole) {
+    // Past fifteen digits a number is out of range whatever they are: none is converted.
+    if (whole == 15) return std::nullopt;
+    raw = raw * 10 + unsigned(text[i].unicode() - u'0');
+  }
+  int decimals = 0;
+  if (i < text.size() && text[i] == u'.') {
+    ++i;
+    if (!digit(i)) return std::nullopt;
+    for (; digit(i); ++i, ++decimals) {
+      if (decimals == 4) return std::nullopt;
+      raw = raw * 10 + unsigned(text[i].unicode() - u'0');
+    }
+  }
+  if (i != text.size()) return std::nullopt;
+  for (; decimals < 4; ++decimals) raw *= 10;
+  const unsigned __int128 limit = negative ? (unsigned __int128)1 << 63 : ((unsigned __int128)1 << 63) - 1;
+  if (raw > limit) return std::nullopt;
+  return FromRaw(negative ? int64_t(0 - uint64_t(raw)) : int64_t(uint64_t(raw)));
+}
+
 std::optional<Currency> Currency::Mul(Currency a, Currency b) {
   __int128 p = __int128(a.raw_) * __int128(b.raw_);
   const bool neg = p < 0;

@@ -31,6 +31,11 @@ class Currency {
   // The leading number of a text (see core/leading_number.h), rounded to four decimals
   // with halves to even; nullopt outside the money range. A text without a number is 0.
   static std::optional<Currency> FromText(QStringView text);
+  // A stored money number read strictly: the whole text is an optional sign, digits and at
+  // most four decimals after a ".", with no blank. nullopt for anything else, and for a value
+  // out of the money range, whose digits are weighed before any conversion: a damaged amount
+  // is never read as another one ("9x0" as 9, fifteen digits as 0).
+  static std::optional<Currency> FromStoredText(QStringView text);
 
   constexpr int64_t raw() const { return raw_; }
   constexpr bool IsZero() const { return raw_ == 0; }

@@ -8,11 +8,13 @@
 #include <QJsonObject>
 #include <QRegularExpression>
 #include <climits>
+#include <cmath>
 #include <optional>
 
 #include "chit/records.h"
 #include "core/byte_text.h"
 #include "core/globals.h"
+#include "core/money_ops.h"
 #include "core/pos_settings.h"
 #include "core/state.h"
 #include "core/values.h"
@@ -101,11 +103,13 @@ QJsonObject ToJson(const CardLogRec &r) {
           {"ClgSss4", int(r.ClgSss4)}, {"ClgSss5", int(r.ClgSss5)}};
 }
 
-// A whole number in a JSON value (as ToJson writes them), or none.
+// A whole number in a JSON value (as ToJson writes them), or none; its range is weighed
+// before it is converted (a double past an int has no int).
 std::optional<int> WholeOf(const QJsonValue &v) {
   if (!v.isDouble()) return std::nullopt;
   const double d = v.toDouble();
-  if (d != double(int(d)) || d < INT_MIN || d > INT_MAX) return std::nullopt;
+  if (!std::isfinite(d) || d < double(INT_MIN) || d > double(INT_MAX) || std::floor(d) != d)
+    return std::nullopt;
   return int(d);
 }
 bool Digits(const QJsonValue &v, int n) {
@@ -121,8 +125,8 @@ std::optional<CardLogRec> FromJson(const QJsonValue &value) {
   if (!Digits(o.value("ClgDate"), 8) || !Digits(o.value("ClgTime"), 6)) return std::nullopt;
   for (const char *text : {"ClgData", "ClgDanID", "ClgPsnKey"})
     if (!o.value(QLatin1String(text)).isString()) return std::nullopt;
-  static const QRegularExpression key(QStringLiteral("^-?\\d{1,15}(\\.\\d{1,4})?$"));
-  if (!key.match(o.value("ClgPsnKey").toString()).hasMatch()) return std::nullopt;
+  const std::optional<orv::Currency> key = orv::Currency::FromStoredText(o.value("ClgPsnKey").toString());
+  if (!key) return std::nullopt;
   int whole[9];
   const char *names[9] = {"ClgPosNo", "ClgChtNo", "ClgGbn",  "ClgVanGbn", "ClgSss1",
                           "ClgSss2",  "ClgSss3",  "ClgSss4", "ClgSss5"};
@@ -136,7 +140,7 @@ std::optional<CardLogRec> FromJson(const QJsonValue &value) {
   r.ClgTime = o.value("ClgTime").toString();
   r.ClgPosNo = int16_t(whole[0]);
   r.ClgChtNo = whole[1];
-  r.ClgPsnKey = NzCur(o.value("ClgPsnKey").toString());
+  r.ClgPsnKey = *key;
   r.ClgData = o.value("ClgData").toString();
   r.ClgGbn = int16_t(whole[2]);
   r.ClgDanID = o.value("ClgDanID").toString();
@@ -300,6 +304,15 @@ bool WriteKeptCardLogs() {
 
 QString CardLogRequestText(const QString &tag, const QString &amountText) {
   return tag + QStringLiteral(" : ") + (QStringLiteral("00000000") + DelChar(amountText, ",")).right(8);
+}
+
+QString CardLogSettleText(orv::Currency amount, const QString &answer, const QString &cmitNo,
+                          const QString &cmitDate, const QDateTime &asked, const QString &said) {
+  const QString sep = QStringLiteral(" : ");
+  return CardLogRequestText(QString::fromLatin1(kCardLogSettleTag),
+                            QString::number(orv::money::Abs(amount).RoundToInt())) +
+         sep + answer + sep + cmitNo.trimmed() + sep + cmitDate.trimmed() + sep +
+         (asked.isValid() ? asked.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) : QString()) + sep + said;
 }
 
 void WriteKzbBars(int16_t kind, const QString &cmitDate, const QString &cmitNo,

@@ -2,6 +2,7 @@
 // The card log (table CardLog on the POS database): a row before a request goes out, one
 // when its reply is back and one with the outcome; and the barcode-payment record (KzbCard)
 // that keeps the whole KakaoPay or ZeroPay barcode for a later cancel.
+#include <QDateTime>
 #include <QString>
 #include <QStringList>
 #include <cstdint>
@@ -71,6 +72,15 @@ struct NotKept {
 inline const QString kCardLogWords = QStringLiteral("카드기록 저장");
 // "tag : " and the last eight digits of the amount text without its commas.
 QString CardLogRequestText(const QString &tag, const QString &amountText);
+// The row a card request the network never answered ends with (kind 2): the tag, " : " and
+// its amount, after the rows its call wrote as if an answer had come.
+inline constexpr char kCardLogNoAnswerTag[] = "NoAnswer";
+// The row of a request in doubt settled by the cashier (kind 2): the tag, the amount, the
+// answer in words, the approval number and date typed (empty when none), when the request
+// was sent and the whole sentence, each after " : ".
+inline constexpr char kCardLogSettleTag[] = "CardSettle";
+QString CardLogSettleText(orv::Currency amount, const QString &answer, const QString &cmitNo,
+                          const QString &cmitDate, const QDateTime &asked, const QString &said);
 
 // Trims the date, the number and the caller's barcode itself, and inserts the row.
 // Throws DbError (a second row of the same kind, date and number among others).

@@ -10,6 +10,7 @@
 #include <QStringList>
 #include <QVBoxLayout>
 #include <optional>
+#include <vector>
 
 #include "core/application.h"
 #include "core/bound_sql.h"
@@ -23,6 +24,7 @@
 #include "platform/dialogs.h"
 #include "platform/grid.h"
 #include "platform/wait_cursor.h"
+#include "van/card_log.h"
 
 namespace {
 
@@ -74,7 +76,27 @@ CardLogCells DecodeCardLogRow(int16_t van, const QString &data, int16_t kind) {
   if (!text.contains(QChar(28))) {
     // The call's tag, " : " and its amount; the outcome rows are the tag alone.
     const int at = int(text.indexOf(QStringLiteral(" :")));
-    c.col[7] = CallWords((at < 0 ? text : text.left(at)).trimmed(), kind);
+    const QString tag = (at < 0 ? text : text.left(at)).trimmed();
+    if (tag == QLatin1String(kCardLogSettleTag)) {
+      // Amount, answer, approval number and date, the request's time, the sentence.
+      const QStringList f = text.split(QStringLiteral(" : "));
+      const QString digits = KeepDigits(f.value(1), 0);
+      if (!digits.isEmpty()) c.col[4] = Number(digits);
+      c.col[3] = f.value(3).trimmed();
+      c.col[2] = DatePairs(f.value(4).trimmed().right(6));
+      const QString asked = f.value(5).trimmed();
+      c.col[7] = QStringLiteral("결과 입력: ") + f.value(2).trimmed() +
+                 (asked.isEmpty() ? QString() : QStringLiteral(" (요청시각 ") + asked + QLatin1Char(')'));
+      return c;
+    }
+    if (tag == QLatin1String(kCardLogNoAnswerTag)) {
+      c.noAnswer = true;
+      c.col[7] = QStringLiteral("응답 없음 (결과를 알 수 없음)");
+    } else {
+      c.callOutcome = kind != 0 && !tag.endsWith(QLatin1String("_Ok")) &&
+                      (tag.endsWith(QLatin1String("_Err")) || tag.endsWith(QLatin1String("_OutRet")));
+      c.col[7] = CallWords(tag, kind);
+    }
     if (at >= 0) {
       const QString digits = KeepDigits(text.mid(at + 2), 0);
       if (!digits.isEmpty()) c.col[4] = Number(digits);
@@ -196,13 +218,21 @@ void frmCardCancel::ListDay() {
     orv::ReportError(e, QStringLiteral("카드승인조회"));
     return;
   }
-  vaSpread1->SetMaxRows(rs.RecordCount());
   const int16_t van = giSetVan;
-  int row = 0;
+  std::vector<CardLogCells> rows;
   for (; !rs.Eof(); rs.MoveNext()) {
+    CardLogCells c = DecodeCardLogRow(van, NzStr(rs.Field("ClgData")),
+                                      int16_t(NzCur(rs.Field("ClgGbn")).RoundToInt()));
+    // A request never answered: its call's lines say "reply back" and "not done" as if the
+    // network had refused; the line that says no answer came takes their place.
+    if (c.noAnswer)
+      while (!rows.empty() && rows.back().callOutcome) rows.pop_back();
+    rows.push_back(std::move(c));
+  }
+  vaSpread1->SetMaxRows(int(rows.size()));
+  int row = 0;
+  for (const CardLogCells &c : rows) {
     ++row;
-    const CardLogCells c = DecodeCardLogRow(van, NzStr(rs.Field("ClgData")),
-                                            int16_t(NzCur(rs.Field("ClgGbn")).RoundToInt()));
     for (int col = 1; col <= 7; ++col)
       if (!c.col[col].isEmpty()) SetCellText(vaSpread1, row, col, c.col[col]);
     if (c.tinted) {

@@ -18,9 +18,15 @@ class Grid;
 struct CardLogCells {
   std::array<QString, 8> col;
   bool tinted = false;
+  // A call's "reply back" or "not done" line, which a request never answered writes too,
+  // and the line that says no answer came: the list shows that one in their place.
+  bool callOutcome = false;
+  bool noAnswer = false;
 };
 // A line of FS fields follows the layout of network 3 or 5 and stays empty under the
-// others; a line without FS (the call-name tags) shows its tag and amount under every one.
+// others; a line without FS (the call-name tags) shows its tag and amount under every one;
+// a cashier's settle of a request in doubt shows its amount, the approval typed and the
+// answer.
 CardLogCells DecodeCardLogRow(int16_t van, const QString &data, int16_t kind);
 
 class frmCardCancel : public QDialog {

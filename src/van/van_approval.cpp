@@ -9,6 +9,7 @@
 #include "chit/records.h"
 #include "core/application.h"
 #include "core/card_ret.h"
+#include "core/money_ops.h"
 #include "core/pos_settings.h"
 #include "core/text_format.h"
 #include "platform/colors.h"
@@ -162,7 +163,21 @@ CardAnswer SmtAnswerOf(const QString &code, bool numberless) {
 }  // namespace orv::van
 
 CardRequestRecord::~CardRequestRecord() {
-  orv::chit::EndCardRequest(id_, orv::van::LastCardAnswer() == orv::van::CardAnswer::NoAnswer);
+  const bool unanswered = orv::van::LastCardAnswer() == orv::van::CardAnswer::NoAnswer;
+  const orv::chit::CardMoneyRec *r = orv::chit::FindCardMoney(id_);
+  if (unanswered && r && r->kind == orv::chit::CardMoneyKind::Request) {
+    // The card log says no answer came, after its call's lines that read as a refusal.
+    const CardLogRec was = gtCardLog;
+    try {
+      CardLogRow(CardLogRequestText(QString::fromLatin1(kCardLogNoAnswerTag),
+                                    QString::number(orv::money::Abs(r->card.Gum).RoundToInt())),
+                 2);
+    } catch (const orv::db::DbError &e) {
+      orv::db::LogFailure(QStringLiteral("카드기록 (응답 없음): ") + e.Description);
+    }
+    gtCardLog = was;
+  }
+  orv::chit::EndCardRequest(id_, unanswered);
 }
 
 bool CardRequestRecord::Begin(bool cancel, orv::Currency amount, const QString &typedCard,

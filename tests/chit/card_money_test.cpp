@@ -106,7 +106,8 @@ TEST_F(CardMoneyStore, ACashReceiptAndABarcodeNumberReadBackAsWritten) {
   numberless.close();
 
   const cm::CardMoneyRead read = Restart();
-  EXPECT_EQ(read.damaged, QStringList{"numberless.json"});
+  ASSERT_EQ(read.damaged.size(), 1);
+  EXPECT_TRUE(read.damaged[0].startsWith("numberless.json.damaged-")) << read.damaged[0].toStdString();
   ASSERT_EQ(read.records.size(), 2);
   for (const cm::CardMoneyRec &b : read.records) {
     if (b.id == kakao.id) {
@@ -153,8 +154,49 @@ TEST_F(CardMoneyStore, ADamagedFileIsNamedAndTheOthersStillRead) {
   const cm::CardMoneyRead read = Restart();
   ASSERT_EQ(read.records.size(), 1);
   EXPECT_EQ(read.records[0].id, good.id);
-  EXPECT_EQ(read.damaged,
-            QStringList({"cut.json", "empty.json", "garbage.json", "nonumber.json"}));
+  // Set aside as they were, out of the records' way, and named by the run that found them.
+  const char *names[] = {"cut.json", "empty.json", "garbage.json", "nonumber.json"};
+  ASSERT_EQ(read.damaged.size(), 4);
+  for (int i = 0; i < 4; ++i) {
+    EXPECT_TRUE(read.damaged[i].startsWith(QString(names[i]) + ".damaged-")) << read.damaged[i].toStdString();
+    EXPECT_TRUE(QFile::exists(cm::DamagedRecordPlace(read.damaged[i])));
+  }
+  QFile aside(cm::DamagedRecordPlace(read.damaged[0]));
+  ASSERT_TRUE(aside.open(QIODevice::ReadOnly));
+  EXPECT_EQ(aside.readAll(), bytes.left(bytes.size() / 2));
+  EXPECT_EQ(Files(), QStringList{good.id + ".json"});
+  EXPECT_EQ(cm::ReadCardMoneyFolder().damaged, read.damaged) << "the closing of that run";
+  EXPECT_TRUE(Restart().damaged.isEmpty()) << "not named at every start for good";
+}
+
+// A file of a later format version is a later program's money: never read as this one's,
+// never set aside nor dropped, named at every read. One without a version is of the first.
+TEST_F(CardMoneyStore, AFileOfALaterVersionStaysNamedAndIsNeverPaidWith) {
+  cm::CardMoneyRec r;
+  r.card = Approval("A1", 5000);
+  ASSERT_EQ(cm::WriteCardMoney(r), "");
+  const QString path = cm::CardMoneyFolder() + "/" + r.id + ".json";
+  QFile f(path);
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+  QJsonObject o = QJsonDocument::fromJson(f.readAll()).object();
+  f.close();
+  EXPECT_EQ(o.value("Version").toInt(), 1) << "written with its version";
+  o["Version"] = 2;
+  o["State"] = "ended";  // whatever a later version means by it
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+  f.write(QJsonDocument(o).toJson());
+  f.close();
+  for (int start = 1; start <= 2; ++start) {
+    SCOPED_TRACE(start);
+    cm::ResetCardMoney();
+    const QStringList damaged = cm::LoadCardMoney();
+    EXPECT_TRUE(cm::CardMoney().isEmpty());
+    ASSERT_EQ(damaged.size(), 1);
+    EXPECT_TRUE(damaged[0].startsWith(r.id + ".json") && damaged[0].contains(QStringLiteral("새 버전")))
+        << damaged[0].toStdString();
+    EXPECT_TRUE(cm::DamagedRecordPlace(damaged[0]).startsWith(path));
+    EXPECT_TRUE(QFile::exists(path)) << "left for the program that wrote it";
+  }
 }
 
 // What a record's fields must hold to be card money: a state or a place this program does
@@ -185,6 +227,12 @@ TEST_F(CardMoneyStore, ARecordWithAFieldOutOfItsValuesIsDamaged) {
       {"no amount", [](QJsonObject &o) { o.remove("Gum"); }, true, {}},
       {"an empty amount", [](QJsonObject &o) { o["Gum"] = ""; }, true, {}},
       {"9x0", [](QJsonObject &o) { o["Gum"] = "9x0"; }, true, {}},
+      {"fifteen digits, past the money range", [](QJsonObject &o) { o["Gum"] = "999999999999999"; },
+       true, {}},
+      {"an exponent", [](QJsonObject &o) { o["Gum"] = "9e3"; }, true, {}},
+      {"no version: the first", [](QJsonObject &o) { o.remove("Version"); }, false, Currency::Won(5000)},
+      {"version 0", [](QJsonObject &o) { o["Version"] = 0; }, true, {}},
+      {"a version as a text", [](QJsonObject &o) { o["Version"] = "1"; }, true, {}},
       {"a number, not a text", [](QJsonObject &o) { o["Gum"] = 5000; }, true, {}},
       {"an amount with blanks", [](QJsonObject &o) { o["Gum"] = " 5000"; }, true, {}},
       {"written before kinds, without state or place",
@@ -227,7 +275,9 @@ TEST_F(CardMoneyStore, ARecordWithAFieldOutOfItsValuesIsDamaged) {
     const cm::CardMoneyRead read = Restart();
     if (c.damaged) {
       EXPECT_TRUE(read.records.isEmpty());
-      EXPECT_EQ(read.damaged, QStringList{"case.json"});
+      ASSERT_EQ(read.damaged.size(), 1);
+      EXPECT_TRUE(read.damaged[0].startsWith("case.json.damaged-")) << read.damaged[0].toStdString();
+      EXPECT_TRUE(Files().isEmpty()) << "set aside";
     } else {
       ASSERT_EQ(read.records.size(), 1);
       EXPECT_TRUE(read.damaged.isEmpty());
@@ -453,6 +503,7 @@ class CardMoneySave : public chittest::ChitFixture {
   }
   void TearDown() override {
     orv::chit::SetPairStepHook({});
+    cm::SetRemovalHook({});
     orv::chit::ForgetUnknownPairSave();
     cm::ResetCardMoney();
     QDir(cm::CardMoneyFolder()).removeRecursively();
@@ -815,17 +866,52 @@ TEST_P(CardMoneyRefused, ARemovalTheFolderRefusesEndsTheRecordInThePosDatabase) 
   EXPECT_EQ(cm::ReadCardMoneyFolder().records.size(), 1) << "nothing says it ended";
 }
 
+// A record both places hold (the folder refused its answer, then came back) is removed in
+// steps: wherever the run ends, the next start finds it ended and drops both copies, never a
+// live copy of money a chit holds.
+TEST_P(CardMoneyRefused, ARemovalFromBothPlacesLeavesItEndedWhereverTheRunEnds) {
+  for (const char *end : {"marked", "one left", "none"}) {
+    SCOPED_TRACE(end);
+    cm::CardMoneyRec r = InTheTable("A1");
+    {
+      orv::db::Transaction saving(goDbPos);  // the row cannot go with the file's write
+      r.state = cm::CardMoneyState::Saving;
+      ASSERT_EQ(cm::WriteCardMoney(r), "");
+    }
+    ASSERT_EQ(Rows(), 1);
+    ASSERT_EQ(Files().size(), 1);
+    QString reached;
+    cm::SetRemovalHook([&](const char *step) {
+      reached += QString(step) + ";";
+      return QLatin1String(step) == QLatin1String(end);
+    });
+    EXPECT_EQ(cm::RemoveCardMoney(r.id), "");
+    cm::SetRemovalHook({});
+    EXPECT_EQ(reached, std::string(end) == "marked" ? "marked;" : "marked;one left;");
+    EXPECT_EQ(Files().size() + Rows(), std::string(end) == "marked" ? 2 : std::string(end) == "one left" ? 1 : 0);
+    // The run ends here: the next start.
+    EXPECT_TRUE(Start().isEmpty());
+    EXPECT_TRUE(cm::CardMoney().isEmpty()) << "ended, never money to offer";
+    EXPECT_TRUE(Files().isEmpty());
+    EXPECT_EQ(Rows(), 0);
+  }
+}
+
 // A row holding a value its field cannot hold is named as damaged, never money to pay with.
 TEST_P(CardMoneyRefused, ARowOutOfItsValuesIsNamedAsDamaged) {
   cm::CardMoneyRec r = InTheTable("A1");
-  const char *cases[] = {"CmyState='paid'", "CmySavingPos=40000", "CmySavingNo=-5",
-                         "CmyHalbu=-1", "CmyCancelRequest=2", "CmyGum=Null"};
-  for (const char *change : cases) {
-    SCOPED_TRACE(change);
+  QStringList cases{"CmyState='paid'", "CmySavingPos=40000", "CmySavingNo=-5",
+                    "CmyHalbu=-1", "CmyCancelRequest=2", "CmyGum=Null",
+                    // Past the money range: never read as 0.
+                    "CmyGum=999999999999999"};
+  // Only SQLite's column holds a text: never read as the 9 it begins with.
+  if (GetParam().engine == orv::db::Engine::SQLite) cases << "CmyGum='9x0'" << "CmyGum='1,000'";
+  for (const QString &change : cases) {
+    SCOPED_TRACE(change.toStdString());
     ASSERT_NO_FATAL_FAILURE(BlockFolder());
     ASSERT_EQ(cm::WriteCardMoney(r), "");  // the row as written
     ASSERT_NO_FATAL_FAILURE(FreeFolder());
-    goDbPos.Execute(QString("Update OrvCardMoney Set ") + change);
+    goDbPos.Execute("Update OrvCardMoney Set " + change);
     const cm::CardMoneyRead read = (cm::ResetCardMoney(), cm::ReadCardMoneyFolder());
     EXPECT_TRUE(read.records.isEmpty());
     ASSERT_EQ(read.damaged.size(), 1);

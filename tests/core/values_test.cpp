@@ -47,6 +47,33 @@ TEST(LeadingNumber, NumbersOutsideTheMoneyRangeAreReported) {
   EXPECT_EQ(orv::ReadLeadingNumber(QStringView(u"1.5e3x")).ToDouble(), 1500.0);
 }
 
+// A stored amount is its whole text or nothing: never the number at its start.
+TEST(Currency, AStoredAmountIsReadWholeWithItsRangeWeighedFirst) {
+  struct Case {
+    const char *text;
+    const char *money;  // nullptr: not a stored amount
+  } cases[] = {
+      {"5000", "5000"},       {"-9000.5", "-9000.5"}, {"+7", "7"},          {"0", "0"},
+      {"000123.4500", "123.45"}, {"922337203685477.5807", "922337203685477.5807"},
+      {"-922337203685477.5808", "-922337203685477.5808"},
+      {"9x0", nullptr},       {"", nullptr},          {" 5000", nullptr},   {"5000 ", nullptr},
+      {"1,000", nullptr},     {"1e3", nullptr},       {"-", nullptr},       {".5", nullptr},
+      {"5.", nullptr},        {"1.23456", nullptr},   {"--1", nullptr},     {"&H1F", nullptr},
+      {"922337203685477.5808", nullptr},              {"-922337203685477.5809", nullptr},
+      {"999999999999999", nullptr},                   {"1234567890123456", nullptr},
+      {"99999999999999999999999999999999999999999", nullptr},
+  };
+  for (const auto &c : cases) {
+    const std::optional<Currency> v = Currency::FromStoredText(QString::fromUtf8(c.text));
+    if (!c.money) {
+      EXPECT_FALSE(v.has_value()) << "'" << c.text << "'";
+      continue;
+    }
+    ASSERT_TRUE(v.has_value()) << c.text;
+    EXPECT_EQ(v->ToPlainText(), c.money) << c.text;
+  }
+}
+
 TEST(Currency, FromDoubleRoundsHalvesToEvenAndReportsOverflow) {
   struct Case {
     double value;

@@ -22,13 +22,26 @@ TEST_F(CardLogList, TheRemarkSaysWhatHappenedInWords) {
   Login(true);
   ShowAtTheCodeCell();
   giSetVan = 1;
+  const QString request = CardLogRequestText(QStringLiteral("WinHttpOpenPOST"), QStringLiteral("12,000"));
   const QStringList rows[] = {
-      {CardLogRequestText(QStringLiteral("WinHttpOpenPOST"), QStringLiteral("12,000")), "0"},
+      {request, "0"},
       {"WinHttpOpenPOST_OutRet", "1"},
       {"WinHttpOpenPOST_OutRet_Ok", "2"},
       {CardLogRequestText(QStringLiteral("WinHttpOpenPOST"), QStringLiteral("3,000")), "0"},
       {"WinHttpOpenPOST_OutRet", "1"},
       {"WinHttpOpenPOST_OutRet_Err", "2"},
+      // Never answered: the call's lines read as a refusal; the last line says no answer came.
+      {CardLogRequestText(QStringLiteral("WinHttpOpenPOST"), QStringLiteral("900")), "0"},
+      {"WinHttpOpenPOST_OutRet", "1"},
+      {"WinHttpOpenPOST_OutRet_Err", "2"},
+      {CardLogRequestText(QString::fromLatin1(kCardLogNoAnswerTag), QStringLiteral("900")), "2"},
+      // The cashier's settles of requests in doubt: the amount, the approval and the answer.
+      {CardLogSettleText(orv::Currency::Won(900), QStringLiteral("승인됨"), "40000077", "20240105",
+                         QDateTime(QDate(2024, 1, 5), QTime(8, 59, 0)), QStringLiteral("정리: 금액 : 900")),
+       "2"},
+      {CardLogSettleText(orv::Currency::Won(-1500), QStringLiteral("승인되지 않음"), {}, {}, {},
+                         QStringLiteral("정리")),
+       "2"},
   };
   // One second apart, on the work day: the list is in the order of time.
   QDateTime at(QDate(giWrkYear, giWrkMonth, giWrkDay), QTime(9, 0, 0));
@@ -37,22 +50,20 @@ TEST_F(CardLogList, TheRemarkSaysWhatHappenedInWords) {
     at = at.addSecs(1);
     CardLogRow(r[0], int16_t(r[1].toInt()));
   }
+  const QStringList listed = CardLogListed();
   QStringList remarks, amounts;
-  dialogs::Script s;
-  s.OnForm("frmCardCancel", [&](QWidget &w) {
-    auto &f = static_cast<frmCardCancel &>(w);
-    for (int r = 1; r <= f.vaSpread1->MaxRows(); ++r) {
-      remarks << f.vaSpread1->CellValue(r, 7);
-      amounts << f.vaSpread1->CellValue(r, 4);
-    }
-    QTest::keyClick(&w, Qt::Key_Escape);
-  });
-  for (QChar ch : QStringLiteral("8000")) QTest::keyClick(QApplication::focusWidget(), ch.toLatin1());
-  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
-  QApplication::processEvents();
+  for (const QString &row : listed) {
+    remarks << row.section('|', 6);
+    amounts << row.section('|', 3, 3);
+  }
   EXPECT_EQ(remarks, (QStringList{"카드사에 요청", "응답 받음", "처리 완료", "카드사에 요청", "응답 받음",
-                                  "처리 안 됨 (거절 또는 오류)"}));
-  EXPECT_EQ(amounts, (QStringList{"12000", "", "", "3000", "", ""}));
+                                  "처리 안 됨 (거절 또는 오류)", "카드사에 요청",
+                                  "응답 없음 (결과를 알 수 없음)",
+                                  "결과 입력: 승인됨 (요청시각 2024-01-05 08:59:00)",
+                                  "결과 입력: 승인되지 않음"}));
+  EXPECT_EQ(amounts, (QStringList{"12000", "", "", "3000", "", "", "900", "900", "900", "1500"}));
+  ASSERT_EQ(listed.size(), 10);
+  EXPECT_EQ(listed[8].section('|', 1, 2), "24.01.05|40000077") << "the approval typed";
 }
 
 // A kept card-log file found damaged is set aside and named by the start's box with the

@@ -1167,7 +1167,9 @@ TEST_P(CardRetryTest, TheClosingAndTheStartNameWhatNoChitHoldsAndOnlyAChosenYesB
   EXPECT_TRUE(s.Log()[0].defaultSecond) << "Enter answers No";
   EXPECT_EQ(giCashSaved, 1);
   EXPECT_EQ(Chits(QStringLiteral("PctCmitNo='%1'").arg(approval)), 0);
-  EXPECT_EQ(KeptFiles(), 2) << "the approval and the damaged file stay";
+  EXPECT_EQ(KeptFiles(), 1) << "the approval stays";
+  EXPECT_EQ(QDir(KeptFolder()).entryList({"broken.json.damaged-*"}, QDir::Files).size(), 1)
+      << "the damaged file set aside as it was";
 }
 
 // Three approvals a run left: the start's form names them all; the cashier chooses the second

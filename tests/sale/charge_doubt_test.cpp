@@ -270,6 +270,22 @@ TEST_F(ChargeDoubtTest, TheStartSettlesAChargeInDoubtAsTheNetworkAnswered) {
     EXPECT_TRUE(settled.last().contains(QStringLiteral("금액 : 900")) &&
                 settled.last().contains(QStringLiteral("요청시각 : ")) && settled.last().contains(c.answer))
         << settled.last().toStdString();
+    {
+      // 8000 from the sale screen: each request never answered says so, never "refused", and
+      // each settle shows its amount, the approval typed and the answer.
+      const QStringList listed = CardLogListed();
+      const QString all = listed.join('\n');
+      EXPECT_FALSE(all.contains(QStringLiteral("처리 안 됨"))) << all.toStdString();
+      EXPECT_EQ(listed.filter(QStringLiteral("응답 없음 (결과를 알 수 없음)")).size(), charges) << all.toStdString();
+      const QStringList settles = listed.filter(QStringLiteral("결과 입력: "));
+      ASSERT_EQ(settles.size(), rows) << all.toStdString();
+      const QString words = c.answer.section(' ', 0, 0);
+      EXPECT_EQ(settles.last().section('|', 3, 3), "900") << settles.last().toStdString();
+      EXPECT_TRUE(settles.last().section('|', 6).startsWith(QStringLiteral("결과 입력: ") + words))
+          << settles.last().toStdString();
+      if (c.answer.contains(QStringLiteral("승인됨")))
+        EXPECT_EQ(settles.last().section('|', 2, 2), c.answer.section(' ', 2, 2));
+    }
     if (c.answer.contains(QStringLiteral("승인됨")) && !c.cancelNow) {
       // Kept: the form names it as an approval whose cancellation F2 offers; the next sale
       // is offered it and books it with the cashier's yes, the card charged no more.

@@ -29,7 +29,9 @@
 #include "startup/frmLog.h"
 #include "startup/instance_guard.h"
 #include "customer/pos_server.h"
+#include "platform/grid.h"
 #include "test_support.h"
+#include "van/frmCardCancel.h"
 
 namespace saletest {
 
@@ -134,6 +136,30 @@ class SaleScreenTest : public ::testing::Test {
       if (f.open(QIODevice::ReadOnly)) text += orv::codepage::Decode(f.readAll());
     }
     return text;
+  }
+
+  // 8000 and Enter typed at the code cell (the screen shown there first): the card log list's rows, each row's columns 1 to 7
+  // joined by '|', the list then closed with Esc, the
+  // keyboard back in the code cell.
+  QStringList CardLogListed() {
+    ShowAtTheCodeCell();
+    QStringList rows;
+    orv::dialogs::Script s;
+    s.ExpectAllUsed(false);
+    s.OnForm("frmCardCancel", [&rows](QWidget &w) {
+      auto &f = static_cast<frmCardCancel &>(w);
+      for (int r = 1; r <= f.vaSpread1->MaxRows(); ++r) {
+        QStringList cells;
+        for (int c = 1; c <= 7; ++c) cells << f.vaSpread1->CellValue(r, c);
+        rows << cells.join('|');
+      }
+      QTest::keyClick(&w, Qt::Key_Escape);
+    });
+    Type(QStringLiteral("8000"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QApplication::processEvents();
+    ShowAtTheCodeCell();
+    return rows;
   }
 
   std::unique_ptr<QTemporaryDir> dir_;

@@ -4,6 +4,8 @@
 // agents' simulators, ended with the test.
 #include <gtest/gtest.h>
 
+#include "van/card_log.h"
+
 #include <QApplication>
 #include <QDate>
 #include <QStringList>
@@ -107,12 +109,24 @@ class CardDialogTest : public ::testing::Test {
     return date == today.toString("yyyyMMdd") || date == today.addDays(-1).toString("yyyyMMdd");
   }
 
-  // The card log's texts in their order.
+  // The card log's texts in their order: the rows of the network's call. The row the request's
+  // record adds when no answer came (kCardLogNoAnswerTag) is left out here; NoAnswerRows
+  // counts it.
   static QStringList LogTexts() {
     QStringList out;
     auto rs = goDbPos.OpenRecordset("Select ClgData From CardLog Order By ClgChtNo");
-    for (; !rs.Eof(); rs.MoveNext()) out << rs.Field("ClgData").toString().trimmed();
+    for (; !rs.Eof(); rs.MoveNext()) {
+      const QString text = rs.Field("ClgData").toString().trimmed();
+      if (!text.startsWith(QLatin1String(kCardLogNoAnswerTag))) out << text;
+    }
     return out;
+  }
+  static int NoAnswerRows() {
+    int n = 0;
+    auto rs = goDbPos.OpenRecordset("Select ClgData From CardLog");
+    for (; !rs.Eof(); rs.MoveNext())
+      n += rs.Field("ClgData").toString().trimmed().startsWith(QLatin1String(kCardLogNoAnswerTag));
+    return n;
   }
 
   std::unique_ptr<QTemporaryDir> dir_;

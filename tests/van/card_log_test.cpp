@@ -170,6 +170,12 @@ TEST_P(CardLogDb, ADamagedKeepIsSetAsideAndNoMalformedRowGoesIn) {
       {"a kind as text", list(with("ClgGbn", "1"))},
       {"a kind with a fraction", list(with("ClgGbn", 1.5))},
       {"a cashier key of letters", list(with("ClgPsnKey", "9x0"))},
+      // Weighed before it is converted: no number out of its range becomes another one.
+      {"a cashier key past the money range", list(with("ClgPsnKey", "1234567890123456"))},
+      {"a cashier key with an exponent", list(with("ClgPsnKey", "1e3"))},
+      {"a chit number past an int", list(with("ClgChtNo", 4294967297.0))},
+      {"a chit number past every int", list(with("ClgChtNo", 1e300))},
+      {"a till past a short", list(with("ClgPosNo", 65539))},
   };
   auto damaged = [] {
     QStringList names;

@@ -158,6 +158,8 @@ TEST_F(KiccApproval, DeclinedSilentAndUnreachableAgentsEachEndTheirWay) {
         << c.name;
     EXPECT_TRUE(shown[0].second.contains(QString::fromUtf8(c.text))) << c.name << " " << shown[0].second.toStdString();
     EXPECT_EQ(LogTexts(), c.rows) << c.name;
+    // Only the silent agent's request ends with the row that says no answer came.
+    EXPECT_EQ(NoAnswerRows(), QString(c.months) == QLatin1String("98") ? 1 : 0) << c.name;
   }
 }
 
