@@ -72,12 +72,6 @@ namespace {
 
 QString Plain(Currency c) { return c.ToPlainText(); }
 
-// A busy flag back to 0 on every way out, an error included.
-struct Released {
-  int16_t &flag;
-  ~Released() { flag = 0; }
-};
-
 }  // namespace
 
 bool frmCash::CardApproved() {
@@ -95,8 +89,7 @@ const CardRetRec *frmCash::ApprovalAtHand() const {
 void frmCash::CardRoad(int16_t kind, CardCall from) {
   cardHandOff_->stop();  // whoever comes first takes the road; the box's turn is over
   if (closed_ || giCardFormBusy != 0) return;
-  giCardFormBusy = 1;
-  const Released busy(giCardFormBusy);
+  const BusyFlag busy(giCardFormBusy);
   const bool network = giSetVan != 3;
   const bool charge = network && !ApprovalAtHand();
   if (charge) {

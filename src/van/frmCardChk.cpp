@@ -315,11 +315,7 @@ void frmCardChk::StartFromMonths() {
 
 void frmCardChk::cmdiCommit_Click() {
   if (miCommitBusy != 0) return;
-  miCommitBusy = 1;
-  struct Free {
-    int16_t &busy;
-    ~Free() { busy = 0; }
-  } free{miCommitBusy};
+  const BusyFlag busy(miCommitBusy);
   if (BranchOf(giSetVan) && beforeCharge && !beforeCharge(NzCur(AmountText()))) {
     if (txtiHalbu->isEnabled()) txtiHalbu->setFocus(Qt::OtherFocusReason);
     return;

@@ -328,9 +328,8 @@ void frmDisCard::StartFromDate() {
 
 void frmDisCard::cmdiCancel_Click() {
   if (miCancelBusy != 0) return;
-  miCancelBusy = 1;
+  const BusyFlag busy(miCancelBusy);
   CancelCardApproval();
-  miCancelBusy = 0;
 }
 
 void frmDisCard::reject() {
