@@ -112,8 +112,7 @@ void frmCash::CardRoad(int16_t kind, CardCall from) {
       return;
     }
     // The card was charged for this sale already: its approval pays, never a second charge.
-    gtCardRet = CardRetRec(*approval);
-    giCardOk = 1;
+    orv::checkout::TakeAsCardResult(*approval);
     mcCardGum = paid;
     txtCard->setText(FmtAmt(mcCardGum, 0));
     CommitCardSale();
@@ -198,8 +197,7 @@ void frmCash::CardRoad(int16_t kind, CardCall from) {
           return;
         }
         // The card was refunded for this return before, and no chit holds it: no second request.
-        gtCardRet = kept->card;
-        giCardOk = 1;
+        orv::checkout::TakeAsCardResult(kept->card);
         refundId_ = kept->id;
       } else {
         gtCardRet.CardNo.clear();

@@ -372,8 +372,7 @@ void frmOiReturn::CardHandOff(int fkey) {
 }
 
 void frmOiReturn::BookKeptMoney(const CardRetRec &money) {
-  if (!chit::SameCardMoney(gtCardRet, money)) gtCardRet = money;
-  giCardOk = 1;
+  TakeAsCardResult(money, true);
   txtOiIpgum->setEnabled(false);
   txtOiIpCard->setEnabled(true);
   txtOiIpCard->setFocus();
@@ -402,9 +401,7 @@ void frmOiReturn::Save(bool fromCashBox) {
       txtOiIpCard->setText(at->card.Gum.ToPlainText());
       return;
     }
-    // The form's own result when it is this money (the card number as the network gave it).
-    if (!chit::SameCardMoney(gtCardRet, at->card)) gtCardRet = at->card;
-    giCardOk = 1;
+    TakeAsCardResult(at->card, true);
     e.keptId = at->id;
   }
   CollectResult result;

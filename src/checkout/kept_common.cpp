@@ -3,6 +3,7 @@
 #include "chit/card_money.h"
 #include "core/daily_log.h"
 #include "platform/dialogs.h"
+#include "van/card_state.h"
 #include "van/van_approval.h"
 
 namespace orv::checkout {
@@ -10,6 +11,11 @@ namespace orv::checkout {
 bool KeptScope::Holds(const CardMoneyRec &r) const {
   return (IsApproval(r) || (refunds && r.kind == CardMoneyKind::Refund)) && r.place == place &&
          (anyOwner || (!owner.isEmpty() && r.owner == owner));
+}
+
+void TakeAsCardResult(const CardRetRec &money, bool formsOwn) {
+  if (!formsOwn || !chit::SameCardMoney(gtCardRet, money)) gtCardRet = money;
+  giCardOk = 1;
 }
 
 CardMoneyRec *MoneyAtHand(const KeptScope &scope) {

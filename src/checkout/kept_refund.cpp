@@ -151,8 +151,7 @@ QString SettleRefundSentAgain(CardPlace place, const QString &owner, const CardR
   const QString id = SettleRefundInDoubt(place, sale ? owner : sent.owner, cancelled, answer);
   const CardMoneyRec *refund = chit::FindCardMoney(id);
   if (!refund || giCardOk == 1) return {};
-  gtCardRet = refund->card;
-  giCardOk = 1;
+  TakeAsCardResult(refund->card);
   return refund->id;
 }
 
