@@ -495,7 +495,7 @@ void frmCash::FailSave(QString error, SaveFault fault) {
   const QString returned =
       giChtEditMode == 2 ? orv::checkout::ChitAsTyped(gsOldChtDate, glOldChtNo, msWrkDate) : QString();
   // The cashier reads what failed in words; the error and its statement go to the log.
-  QString shown = SaveFailureText(fault, returned, gbOldChtOnPos);
+  QString shown = SaveFailureText(fault, returned, returned.isEmpty() || OldChtOnPos());
   const orv::chit::CardMoneyRec *refund =
       refundId_.isEmpty() ? nullptr : orv::chit::FindCardMoney(refundId_);
   if (refund) {
