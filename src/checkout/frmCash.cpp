@@ -73,12 +73,6 @@ constexpr long kSaveIdle = orv::colors::Rgb(224, 224, 224);
 
 using orv::colors::SetBack;
 
-// A busy flag back to 0 on every way out, an error included.
-struct Released {
-  int16_t &flag;
-  ~Released() { flag = 0; }
-};
-
 }  // namespace
 
 // ====================================================================== building
@@ -862,8 +856,7 @@ void frmCash::Form_KeyDown(int &keyCode, int) {
     case 'M':
       if (boxesPass() && giMoneyFormBusy == 0) {
         keyCode = 0;
-        giMoneyFormBusy = 1;
-        const Released busy(giMoneyFormBusy);
+        const BusyFlag busy(giMoneyFormBusy);
         cmdMoney_Click();
       }
       return;

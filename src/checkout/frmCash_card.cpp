@@ -72,12 +72,6 @@ namespace {
 
 QString Plain(Currency c) { return c.ToPlainText(); }
 
-// A busy flag back to 0 on every way out, an error included.
-struct Released {
-  int16_t &flag;
-  ~Released() { flag = 0; }
-};
-
 }  // namespace
 
 bool frmCash::CardApproved() {
@@ -95,8 +89,7 @@ const CardRetRec *frmCash::ApprovalAtHand() const {
 void frmCash::CardRoad(int16_t kind, CardCall from) {
   cardHandOff_->stop();  // whoever comes first takes the road; the box's turn is over
   if (closed_ || giCardFormBusy != 0) return;
-  giCardFormBusy = 1;
-  const Released busy(giCardFormBusy);
+  const BusyFlag busy(giCardFormBusy);
   const bool network = giSetVan != 3;
   const bool charge = network && !ApprovalAtHand();
   if (charge) {
@@ -119,8 +112,7 @@ void frmCash::CardRoad(int16_t kind, CardCall from) {
       return;
     }
     // The card was charged for this sale already: its approval pays, never a second charge.
-    gtCardRet = CardRetRec(*approval);
-    giCardOk = 1;
+    orv::checkout::TakeAsCardResult(*approval);
     mcCardGum = paid;
     txtCard->setText(FmtAmt(mcCardGum, 0));
     CommitCardSale();
@@ -212,8 +204,7 @@ void frmCash::CardRoad(int16_t kind, CardCall from) {
           return;
         }
         // The card was refunded for this return before, and no chit holds it: no second request.
-        gtCardRet = kept->card;
-        giCardOk = 1;
+        orv::checkout::TakeAsCardResult(kept->card);
         refundId_ = kept->id;
       } else {
         gtCardRet.CardNo.clear();
@@ -516,7 +507,7 @@ void frmCash::FailSave(QString error, SaveFault fault) {
   const QString returned =
       giChtEditMode == 2 ? orv::checkout::ChitAsTyped(gsOldChtDate, glOldChtNo, msWrkDate) : QString();
   // The cashier reads what failed in words; the error and its statement go to the log.
-  QString shown = SaveFailureText(fault, returned, gbOldChtOnPos);
+  QString shown = SaveFailureText(fault, returned, returned.isEmpty() || OldChtOnPos());
   const orv::chit::CardMoneyRec *refund =
       refundId_.isEmpty() ? nullptr : orv::chit::FindCardMoney(refundId_);
   if (refund) {

@@ -20,6 +20,7 @@
 #include "core/dates.h"
 #include "core/globals.h"
 #include "core/helpers.h"
+#include "core/money_ops.h"
 #include "core/pos_settings.h"
 #include "core/text_format.h"
 #include "core/values.h"
@@ -327,7 +328,7 @@ void frmOiReturn::CardHandOff(int fkey) {
                       dialogs::kYesNo, QStringLiteral("인터넷연결실패!!")) != dialogs::Answer::Yes)
     return;
   const Currency amount = AmountInBox(txtOiIpCard->text());
-  const Currency magnitude = amount < Currency() ? Currency::FromRaw(-amount.raw()) : amount;
+  const Currency magnitude = money::Abs(amount);
   gtCardRet.Gum = fkey == 3 ? amount : magnitude;
   if (giSetVan == 2) {
     bool same = false;
@@ -355,7 +356,7 @@ void frmOiReturn::CardHandOff(int fkey) {
     return;
   }
   const Currency got = gtCardRet.Gum;
-  const Currency abs = got < Currency() ? Currency::FromRaw(-got.raw()) : got;
+  const Currency abs = money::Abs(got);
   const Currency put = fkey == 3 ? got : fkey == 4 ? Currency::FromRaw(-abs.raw()) : abs;
   // Kept on disk, as the chit books it, before the save (the approval form's hook wrote an
   // approval already).
@@ -372,8 +373,7 @@ void frmOiReturn::CardHandOff(int fkey) {
 }
 
 void frmOiReturn::BookKeptMoney(const CardRetRec &money) {
-  if (!chit::SameCardMoney(gtCardRet, money)) gtCardRet = money;
-  giCardOk = 1;
+  TakeAsCardResult(money, true);
   txtOiIpgum->setEnabled(false);
   txtOiIpCard->setEnabled(true);
   txtOiIpCard->setFocus();
@@ -402,9 +402,7 @@ void frmOiReturn::Save(bool fromCashBox) {
       txtOiIpCard->setText(at->card.Gum.ToPlainText());
       return;
     }
-    // The form's own result when it is this money (the card number as the network gave it).
-    if (!chit::SameCardMoney(gtCardRet, at->card)) gtCardRet = at->card;
-    giCardOk = 1;
+    TakeAsCardResult(at->card, true);
     e.keptId = at->id;
   }
   CollectResult result;

@@ -22,6 +22,11 @@ using KeptApprovalRec = orv::chit::CardMoneyRec;
 // and keeps it; a file that cannot be written is reported with the money named. Its id.
 QString KeepAnswer(KeptApprovalRec rec);
 
+// Kept card money taken as the card result, as its form's answer would be: whichever save
+// follows books it without a second request. formsOwn: a result of that very money stays
+// as it is (the card number as the network gave it).
+void TakeAsCardResult(const CardRetRec &money, bool formsOwn = false);
+
 bool HasKeptApproval();
 // The approval of the sale on the sale screen, or null.
 const CardRetRec *SaleApproval();

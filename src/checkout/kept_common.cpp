@@ -6,6 +6,7 @@
 #include "core/daily_log.h"
 #include "core/text_format.h"
 #include "platform/dialogs.h"
+#include "van/card_state.h"
 #include "van/van_approval.h"
 
 namespace orv::checkout {
@@ -31,6 +32,11 @@ QString LogText(const CardMoneyRec &r) {
 bool KeptScope::Holds(const CardMoneyRec &r) const {
   return (IsApproval(r) || (refunds && r.kind == CardMoneyKind::Refund)) && r.place == place &&
          (anyOwner || (!owner.isEmpty() && r.owner == owner));
+}
+
+void TakeAsCardResult(const CardRetRec &money, bool formsOwn) {
+  if (!formsOwn || !chit::SameCardMoney(gtCardRet, money)) gtCardRet = money;
+  giCardOk = 1;
 }
 
 CardMoneyRec *MoneyAtHand(const KeptScope &scope) {

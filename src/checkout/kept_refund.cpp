@@ -6,6 +6,7 @@
 #include "core/daily_log.h"
 #include "core/globals.h"
 #include "core/pos_settings.h"
+#include "core/money_ops.h"
 #include "core/text_format.h"
 #include "core/values.h"
 #include "platform/db.h"
@@ -16,8 +17,6 @@
 namespace orv::checkout {
 
 namespace {
-
-Currency Magnitude(Currency c) { return c < Currency() ? Currency::FromRaw(-c.raw()) : c; }
 
 // The owner's return (or collection) made again: a road that does not know the chit matches any.
 bool SameOwner(const CardMoneyRec &r, const QString &owner) {
@@ -112,7 +111,7 @@ const CardMoneyRec *KeptRefund(const QString &owner, const CardRetRec &sale) {
   for (const CardMoneyRec &r : chit::CardMoney())
     if (r.kind == CardMoneyKind::Refund && r.place == CardPlace::Return && SameOwner(r, owner) &&
         r.cancelsNo == sale.CmitNo.trimmed() && r.cancelsDate == sale.CmitDate.trimmed() &&
-        Magnitude(r.card.Gum) == Magnitude(sale.Gum) &&
+        money::Abs(r.card.Gum) == money::Abs(sale.Gum) &&
         r.card.MeipCode.trimmed() == sale.MeipCode.trimmed())
       return &r;
   return RefundOf(sale);
@@ -168,7 +167,7 @@ QString SettleRefundInDoubt(CardPlace place, const QString &owner, const CardRet
   rec.state = chit::CardMoneyState::Kept;
   rec.cancelRequest = rec.refundRequest = false;
   rec.card = sale;
-  rec.card.Gum = Currency::FromRaw(-Magnitude(sale.Gum).raw());
+  rec.card.Gum = Currency::FromRaw(-money::Abs(sale.Gum).raw());
   if (!doubt.card.CardNo.trimmed().isEmpty()) rec.card.CardNo = doubt.card.CardNo;
   rec.cancelsNo = sale.CmitNo.trimmed();
   rec.cancelsDate = sale.CmitDate.trimmed();
@@ -201,14 +200,13 @@ QString SettleRefundSentAgain(CardPlace place, const QString &owner, const CardR
     // The form empties its boxes on a refusal: the approval is the one its request named.
     cancelled.CmitNo = sent.cancelsNo;
     cancelled.CmitDate = sent.cancelsDate;
-    cancelled.Gum = Currency::FromRaw(-Magnitude(sent.card.Gum).raw());
+    cancelled.Gum = Currency::FromRaw(-money::Abs(sent.card.Gum).raw());
     cancelled.MeipCode = sent.cancelsMeip;
   }
   const QString id = SettleRefundInDoubt(place, sale ? owner : sent.owner, cancelled, answer);
   const CardMoneyRec *refund = chit::FindCardMoney(id);
   if (!refund || giCardOk == 1) return {};
-  gtCardRet = refund->card;
-  giCardOk = 1;
+  TakeAsCardResult(refund->card);
   return refund->id;
 }
 

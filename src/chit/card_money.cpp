@@ -16,6 +16,7 @@
 #include <optional>
 
 #include "core/globals.h"
+#include "core/money_ops.h"
 #include "core/state.h"
 #include "core/text_format.h"
 #include "core/values.h"
@@ -502,21 +503,19 @@ bool SameApprovalDay(const QString &a, const QString &b) {
 }
 
 bool RequestCancels(const CardMoneyRec &request, const CardRetRec &approval) {
-  auto magnitude = [](Currency c) { return c < Currency() ? Currency::FromRaw(-c.raw()) : c; };
   return request.kind == CardMoneyKind::Request && request.cancelRequest &&
          !request.cancelsNo.isEmpty() && request.cancelsNo == approval.CmitNo.trimmed() &&
          request.cancelsDate == approval.CmitDate.trimmed() &&
-         magnitude(request.card.Gum) == magnitude(approval.Gum) &&
+         money::Abs(request.card.Gum) == money::Abs(approval.Gum) &&
          request.cancelsMeip == approval.MeipCode.trimmed();
 }
 
 bool SameRefundRequest(const CardMoneyRec &a, const CardMoneyRec &b) {
-  auto magnitude = [](Currency c) { return c < Currency() ? Currency::FromRaw(-c.raw()) : c; };
   return a.kind == CardMoneyKind::Request && b.kind == CardMoneyKind::Request && a.refundRequest &&
          b.refundRequest && a.place == b.place &&
          (a.owner == b.owner || a.owner.isEmpty() || b.owner.isEmpty()) &&
          !a.cancelsNo.isEmpty() && a.cancelsNo == b.cancelsNo && a.cancelsDate == b.cancelsDate &&
-         magnitude(a.card.Gum) == magnitude(b.card.Gum) && a.cancelsMeip == b.cancelsMeip;
+         money::Abs(a.card.Gum) == money::Abs(b.card.Gum) && a.cancelsMeip == b.cancelsMeip;
 }
 
 QString CardMoneyFolder() { return datafolder::Path(QStringLiteral("KeptApprovals")); }

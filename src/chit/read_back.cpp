@@ -28,9 +28,10 @@ QString gsOldChtDate;
 QString gsReadWrkDate;
 int32_t goReadGodsCnt = 0;
 Currency gcReadTotSu;
-bool gbOldChtOnPos = true;
-
 namespace {
+
+// The last ReadPanChit ran online: whether the POS database holds its chit is not known.
+bool g_readOnline = false;
 std::function<void(Currency, Currency, const QString &)> g_traderSink;
 
 QString OldNo() { return QString::number(glOldChtNo); }
@@ -50,43 +51,12 @@ QString MonthOf(const QString &date) {
   return digits ? yymm : QStringLiteral("0000");
 }
 
-// Offline the chit was read from the POS database; online its copy is looked for there. A
-// look that fails says nothing more (logged): the return goes on either way.
-bool OnPosDatabase() {
-  if (giOnLine != 1) return true;
-  try {
-    return PosCopyHoldsChit(gsOldChtDate, glOldChtNo);
-  } catch (const orv::db::DbError &) {
-    orv::LogAndGoOn(std::current_exception(), QStringLiteral("반품할 전표의 포스 사본"));
-    return true;
-  }
-}
-
 // The recalled chit's tables, on the connection that holds them.
 orv::db::Connection &OldConn(const SavedChitTables &t) { return t.posCopy ? goDbPos : goDbMain; }
 
-}  // namespace
-
-SavedChitTables SavedChitTablesOf(const QString &date, int32_t no) {
-  const QString yymm = MonthOf(date);
-  SavedChitTables main{"PanChit" + yymm, "PanGods" + yymm, "PanList" + yymm, false};
-  if (giOnLine == 1 || Holds(goDbMain, main.chit, date, no)) return main;
-  SavedChitTables copy{"PanChitT" + yymm, "PanGodsT" + yymm, "PanListT" + yymm, true};
-  return Holds(goDbPos, copy.chit, date, no) ? copy : main;
-}
-
-bool PosCopyHoldsChit(const QString &date, int32_t no) {
-  return Holds(goDbPos, "PanChitT" + MonthOf(date), date, no);
-}
-
-void SetReadBackTraderSink(std::function<void(Currency, Currency, const QString &)> sink) {
-  g_traderSink = std::move(sink);
-}
-
-void ReadPanChitHead() {
+void ReadHead(const SavedChitTables &t) {
   ClearPanChitRecord();
   gcOldChtCard = {};
-  const SavedChitTables t = SavedChitTablesOf(gsOldChtDate, glOldChtNo);
   Recordset rs = OldConn(t).OpenRecordset(" Select * From " + t.chit + " Where " +
                                         orv::chit::DateWhere("Pct", gsOldChtDate) +
                                         " And PctChtNo=" + OldNo());
@@ -100,9 +70,8 @@ void ReadPanChitHead() {
   gcOldChtCard = gtPanChit.PctCard;
 }
 
-void ReadPanChitList() {
+void ReadList(const SavedChitTables &t) {
   ClearPanListRecord();
-  const SavedChitTables t = SavedChitTablesOf(gsOldChtDate, glOldChtNo);
   Recordset rs = OldConn(t).OpenRecordset(" Select * From " + t.list + " Where " +
                                         orv::chit::DateWhere("Pcl", gsOldChtDate) +
                                         " And PclChtNo=" + OldNo() + " Order By PclSel");
@@ -115,24 +84,9 @@ void ReadPanChitList() {
   gtPanList.PclChtNo = 0;
 }
 
-void ReadPanChitCard() {
-  ClearCardRet();
-  // The card company the sale was booked under: its cancellation is booked there too.
-  gtCardRet.MeipCode = gtPanChit.PctCDComNo;
-  gtCardRet.MeipName = gtPanChit.PctCDComName;
-  gtCardRet.CardNo = gtPanChit.PctCardNo;
-  gtCardRet.CardDate = gtPanChit.PctCardDate;
-  gtCardRet.Gum = gtPanChit.PctCard;
-  // An empty or non-numeric instalment text reads as a single payment.
-  gtCardRet.Halbu = int16_t(std::clamp<int64_t>(NzCur(gtPanChit.PctCDGubun).RoundToInt(), 0, 99));
-  gtCardRet.CmitNo = gtPanChit.PctCmitNo;
-  gtCardRet.CmitDate = gtPanChit.PctCmitDate;
-}
-
-void ReadPanChitGods() {
+void ReadGods(const SavedChitTables &t) {
   ClearPanGodsRecords();
   gcReadTotSu = {};
-  const SavedChitTables t = SavedChitTablesOf(gsOldChtDate, glOldChtNo);
   Recordset rs = OldConn(t).OpenRecordset("Select * From " + t.gods + " Where " +
                                         orv::chit::DateWhere("Pcg", gsOldChtDate) +
                                         " And PcgChtNo=" + OldNo() + " Order By PcgSeqNo");
@@ -152,6 +106,55 @@ void ReadPanChitGods() {
   if (rows > kMaxChitLines)
     orv::dialogs::MsgBox(kTooManyLinesText, orv::dialogs::kExclamation);
 }
+
+}  // namespace
+
+SavedChitTables SavedChitTablesOf(const QString &date, int32_t no) {
+  const QString yymm = MonthOf(date);
+  SavedChitTables main{"PanChit" + yymm, "PanGods" + yymm, "PanList" + yymm, false};
+  if (giOnLine == 1 || Holds(goDbMain, main.chit, date, no)) return main;
+  SavedChitTables copy{"PanChitT" + yymm, "PanGodsT" + yymm, "PanListT" + yymm, true};
+  return Holds(goDbPos, copy.chit, date, no) ? copy : main;
+}
+
+bool PosCopyHoldsChit(const QString &date, int32_t no) {
+  return Holds(goDbPos, "PanChitT" + MonthOf(date), date, no);
+}
+
+void SetReadBackTraderSink(std::function<void(Currency, Currency, const QString &)> sink) {
+  g_traderSink = std::move(sink);
+}
+
+bool OldChtOnPos() {
+  if (!g_readOnline) return true;
+  // A look that fails says nothing more (logged): the box words the return either way.
+  try {
+    return PosCopyHoldsChit(gsOldChtDate, glOldChtNo);
+  } catch (const orv::db::DbError &) {
+    orv::LogAndGoOn(std::current_exception(), QStringLiteral("반품할 전표의 포스 사본"));
+    return true;
+  }
+}
+
+void ReadPanChitHead() { ReadHead(SavedChitTablesOf(gsOldChtDate, glOldChtNo)); }
+
+void ReadPanChitList() { ReadList(SavedChitTablesOf(gsOldChtDate, glOldChtNo)); }
+
+void ReadPanChitCard() {
+  ClearCardRet();
+  // The card company the sale was booked under: its cancellation is booked there too.
+  gtCardRet.MeipCode = gtPanChit.PctCDComNo;
+  gtCardRet.MeipName = gtPanChit.PctCDComName;
+  gtCardRet.CardNo = gtPanChit.PctCardNo;
+  gtCardRet.CardDate = gtPanChit.PctCardDate;
+  gtCardRet.Gum = gtPanChit.PctCard;
+  // An empty or non-numeric instalment text reads as a single payment.
+  gtCardRet.Halbu = int16_t(std::clamp<int64_t>(NzCur(gtPanChit.PctCDGubun).RoundToInt(), 0, 99));
+  gtCardRet.CmitNo = gtPanChit.PctCmitNo;
+  gtCardRet.CmitDate = gtPanChit.PctCmitDate;
+}
+
+void ReadPanChitGods() { ReadGods(SavedChitTablesOf(gsOldChtDate, glOldChtNo)); }
 
 void ReadPanChitTrader() {
   Currency key, no;
@@ -196,11 +199,13 @@ void ReadPanChit() {
   gsOldChtDate = FmtYmd(giOldChtYear, giOldChtMonth, giOldChtDay, 0, 0);
   gsReadWrkDate = FmtYmd(giWrkYear, giWrkMonth, giWrkDay, 0, 0);
   goReadGodsCnt = 0;
-  ReadPanChitHead();
-  gbOldChtOnPos = OnPosDatabase();
-  ReadPanChitList();
+  g_readOnline = giOnLine == 1;
+  // Offline each table is looked for in both databases: once for the three.
+  const SavedChitTables t = SavedChitTablesOf(gsOldChtDate, glOldChtNo);
+  ReadHead(t);
+  ReadList(t);
   ReadPanChitCard();
-  ReadPanChitGods();
+  ReadGods(t);
   ReadPanChitTrader();
   ReadPanChitCustomer();
   NegatePanChit();
@@ -214,5 +219,5 @@ void ResetReadBackState() {
   gsReadWrkDate.clear();
   goReadGodsCnt = 0;
   gcReadTotSu = {};
-  gbOldChtOnPos = true;
+  g_readOnline = false;
 }

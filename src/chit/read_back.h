@@ -21,7 +21,8 @@ extern QString gsReadWrkDate;  // yyyymmdd of the work date
 extern int32_t goReadGodsCnt;  // goods lines read
 extern orv::Currency gcReadTotSu;  // their total quantity (positive)
 // Whether the POS database holds the chit ReadPanChit read: offline, Del finds no other.
-extern bool gbOldChtOnPos;
+// Asked only here, when a return's box needs it: a read made offline came from there.
+bool OldChtOnPos();
 
 // The sale screen takes the chit's trade partner (key, number, name; 0, 0, "0" for none).
 void SetReadBackTraderSink(std::function<void(orv::Currency, orv::Currency, const QString &)> sink);

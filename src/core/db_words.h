@@ -22,7 +22,8 @@ QString DbFailureText(db::ErrorKind kind, const QString &what, DbWork work = DbW
 
 // A database that could not be opened: DbFailureText's words for a read, and under them what
 // the driver said, which alone tells a wrong password or a missing database from a server
-// that is down (an open that failed reads "not reached" whatever the reason). withNumber
+// that is down (a PostgreSQL open that failed reads "not reached" whatever the reason, an
+// SQLite file "cannot be read"). withNumber
 // gives the driver's part as a maintenance box does ("오류번호 : " … "오류내용 : " …).
 QString DbOpenFailureText(const db::DbError &error, const QString &what, bool withNumber = false);
 

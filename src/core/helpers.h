@@ -44,6 +44,21 @@ class ControlsOff {
   QWidget *window_;
 };
 
+// A window's "at work" flag (a bool, or a number 1 and 0), which turns away a key or a close
+// arriving while it works: set for the length of a piece of work and cleared on every way
+// out, a throw included, so a failure never leaves the window deaf to its keys.
+template <typename Flag>
+class BusyFlag {
+ public:
+  explicit BusyFlag(Flag &flag) : flag_(flag) { flag_ = Flag(1); }
+  ~BusyFlag() { flag_ = Flag(0); }
+  BusyFlag(const BusyFlag &) = delete;
+  BusyFlag &operator=(const BusyFlag &) = delete;
+
+ private:
+  Flag &flag_;
+};
+
 // Toggle buttons: on (state 1) &HDDC9DE, otherwise &HD5DFCF, as the background; controls
 // that are not push buttons also get white text when on and black when off.
 void SetOnOffColor(QWidget *control, int16_t state);

@@ -274,14 +274,13 @@ bool frmBaDalPrint::formKey(int key) {
   if (key != keys::vbKeyEscape && key != keys::vbKeyF1 && key != keys::vbKeyF1 + 1 && key != keys::vbKeyReturn)
     return false;
   if (busy_) return true;
-  busy_ = true;
+  BusyFlag busy(busy_);
   if (key == keys::vbKeyEscape)
     reject();
   else if (key == keys::vbKeyF1)
     cmdSu_Click();
   else
     cmdOk_Click();
-  busy_ = false;
   return true;
 }
 

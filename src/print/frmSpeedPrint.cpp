@@ -157,12 +157,11 @@ void frmSpeedPrint::OkCmd_Click() { vaSpread1_DblClick(vaSpread1->ActiveRow()); 
 bool frmSpeedPrint::formKey(int key) {
   if (key != orv::keys::vbKeyReturn && key != orv::keys::vbKeyEscape) return false;
   if (busy_) return true;
-  busy_ = true;
+  BusyFlag busy(busy_);
   if (key == orv::keys::vbKeyReturn)
     OkCmd_Click();
   else
     reject();
-  busy_ = false;
   return true;
 }
 

@@ -6,6 +6,7 @@
 #include "core/application.h"
 #include "core/daily_log.h"
 #include "core/globals.h"
+#include "core/helpers.h"
 #include "core/pos_settings.h"
 #include "platform/clock.h"
 #include "platform/dialogs.h"
@@ -217,11 +218,7 @@ void Scanner::MSComm2_OnComm() {
   // A dialog opened by an entered code runs events; bytes that come meanwhile are read by
   // the loop below once the code is done.
   if (receiving_) return;
-  receiving_ = true;
-  struct Done {
-    bool &flag;
-    ~Done() { flag = false; }
-  } done{receiving_};
+  const BusyFlag receiving(receiving_);
   while (MSComm2->PortOpen() && MSComm2->InBufferCount() > 0) {
     const QByteArray bytes = MSComm2->Input();
     // A frame is whole only when its bytes come close together: what waited longer is a

@@ -219,6 +219,8 @@ CashReceiptResult CashReceiptFdk(CashReceiptInput &in) {
   CashReceiptResult r;
   if (!AmountSendable(in)) return r;
   const QString failure = FdkOpenTransaction(QStringLiteral("PAY"), FdkCashInputs(in));
+  // No answer heard (silence, or an issue without its number): it may have been issued.
+  bool unheard = false;
   if (!failure.isEmpty()) {
     gsFdkResCode = QStringLiteral("9998");
     gsFdkResMsg1 = failure;
@@ -227,6 +229,7 @@ CashReceiptResult CashReceiptFdk(CashReceiptInput &in) {
     // Nothing goes out before this row is written: its failure ends the attempt.
     CardLogRow(CardLogRequestText(QStringLiteral("FDK_WIN4POS"), Plain(CashSendAmount(in.gum))), 10);
     QString execFailure = FdkExecute();
+    unheard = execFailure.contains(orv::van::NoReplyText());
     execFailure.replace(orv::van::NoReplyText(), NoReceiptReply());
     CardLogRowKept(QStringLiteral("FDK_WIN4POS_OutRet"), 11, r.notKept);
     if (!execFailure.isEmpty()) {
@@ -249,12 +252,14 @@ CashReceiptResult CashReceiptFdk(CashReceiptInput &in) {
   }
   FDK_WIN4POS_Term();
   // An issue without its number is taken as no reply: the terminal knows the outcome.
-  if (FdkCodeApproves(gsFdkResCode) && ApprovalNumberMissing(gsFdkCmitNo))
+  if (FdkCodeApproves(gsFdkResCode) && ApprovalNumberMissing(gsFdkCmitNo)) {
     FdkFailReply(QStringLiteral("9999"), NoReceiptReply());
+    unheard = true;
+  }
   if (!FdkCodeApproves(gsFdkResCode)) {
     CardLogRowKept(QStringLiteral("FDK_WIN4POS_Execute_Err"), 12, r.notKept);
     r.code = 9999;
-    r.unanswered = gsFdkResMsg1.contains(NoReceiptReply());
+    r.unanswered = unheard;
     BeforeRefusal();
     orv::dialogs::MsgBox(FailHead(r, in) + QStringLiteral("\r\nErrCode [ ") + gsFdkResCode +
                              QStringLiteral(" ] - ") + gsFdkResMsg1 + QStringLiteral("\r\n") +

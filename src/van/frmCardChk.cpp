@@ -18,6 +18,7 @@
 #include "core/daily_log.h"
 #include "core/globals.h"
 #include "core/helpers.h"
+#include "core/money_ops.h"
 #include "core/options.h"
 #include "core/pos_settings.h"
 #include "core/state.h"
@@ -155,7 +156,7 @@ frmCardChk::frmCardChk(QWidget *parent)
   gsCardDanNo = gsSetDanId;
   txtDanNo->setText(gsSetDanId);
   txtiGum->setText(gtCardRet.Gum.ToPlainText());
-  const Currency magnitude = gtCardRet.Gum < Currency() ? Currency::FromRaw(-gtCardRet.Gum.raw()) : gtCardRet.Gum;
+  const Currency magnitude = orv::money::Abs(gtCardRet.Gum);
   const bool waived = giSetSignNotUse == 1 ||
                       (magnitude <= Currency::Won(GetRegInt(QStringLiteral("PosCardSignNotGum"))) &&
                        giSetSign0 == 0);
@@ -317,11 +318,7 @@ void frmCardChk::StartFromMonths() {
 
 void frmCardChk::cmdiCommit_Click() {
   if (miCommitBusy != 0) return;
-  miCommitBusy = 1;
-  struct Free {
-    int16_t &busy;
-    ~Free() { busy = 0; }
-  } free{miCommitBusy};
+  const BusyFlag busy(miCommitBusy);
   if (BranchOf(giSetVan) && beforeCharge && !beforeCharge(NzCur(AmountText()))) {
     if (txtiHalbu->isEnabled()) txtiHalbu->setFocus(Qt::OtherFocusReason);
     return;

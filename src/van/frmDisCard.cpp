@@ -15,6 +15,7 @@
 #include "core/application.h"
 #include "core/globals.h"
 #include "core/helpers.h"
+#include "core/money_ops.h"
 #include "core/options.h"
 #include "core/pos_settings.h"
 #include "core/text_format.h"
@@ -44,7 +45,6 @@ using orv::Currency;
 
 namespace {
 
-Currency Magnitude(Currency c) { return c < Currency() ? Currency::FromRaw(-c.raw()) : c; }
 // A stored barcode of the approval, or empty; a database that cannot answer has none.
 QString StoredBarcode(int16_t kind) {
   return WholeBarcode(kind, gtCardRet.CmitDate, gtCardRet.CmitNo);
@@ -153,7 +153,7 @@ frmDisCard::frmDisCard(QWidget *parent)
   txtiGum->setText(gtCardRet.Gum.ToPlainText());
   txtiDate->setText(gtCardRet.CmitDate.trimmed());
   txtiNo->setText(gtCardRet.CmitNo.trimmed());
-  miSignNeed = Magnitude(gtCardRet.Gum) > Currency::Won(50000) ? 1 : 0;
+  miSignNeed = orv::money::Abs(gtCardRet.Gum) > Currency::Won(50000) ? 1 : 0;
   const bool modeCollect = giCardCallMode == 1;
   txtiGum->setEnabled(modeCollect);
   txtiNo->setEnabled(modeCollect);
@@ -328,9 +328,8 @@ void frmDisCard::StartFromDate() {
 
 void frmDisCard::cmdiCancel_Click() {
   if (miCancelBusy != 0) return;
-  miCancelBusy = 1;
+  const BusyFlag busy(miCancelBusy);
   CancelCardApproval();
-  miCancelBusy = 0;
 }
 
 void frmDisCard::reject() {
@@ -426,7 +425,7 @@ void frmDisCard::CancelCardApproval() {
         busy.reset();
         orv::ReportError(QStringLiteral("카드요청번호를 저장하지 못했습니다."),
                          QStringLiteral("승인취소실패"));
-      } else if (!request.Begin(true, Currency::FromRaw(-Magnitude(mcCardGum).raw()), txtiCard->text(),
+      } else if (!request.Begin(true, Currency::FromRaw(-orv::money::Abs(mcCardGum).raw()), txtiCard->text(),
                                 txtiNo->text(), txtiDate->text(), requestFor)) {
         outcome = 9999;
         busy.reset();

@@ -540,9 +540,8 @@ void frmMoneyChk::cmdCommit_Click() {
 
 void frmMoneyChk::CommitCashReceipt() {
   if (miMoneyBusy != 0) return;
-  miMoneyBusy = 1;
+  const BusyFlag busy(miMoneyBusy);
   ApproveCashReceipt();
-  miMoneyBusy = 0;
 }
 
 void frmMoneyChk::ApproveCashReceipt() {

@@ -350,7 +350,7 @@ void frmSupyoChk::cmdSerch_Click() {
     return;
   }
   std::optional<orv::WaitCursor> pointer(std::in_place);
-  busy_ = true;
+  std::optional<BusyFlag<bool>> busy(std::in_place, busy_);
   SupyoAnswer answer;
   QString error;
   std::exception_ptr failure;
@@ -386,7 +386,7 @@ void frmSupyoChk::cmdSerch_Click() {
   }
   if (txtGNo->isEnabled()) txtGNo->setFocus(Qt::OtherFocusReason);
   pointer.reset();
-  busy_ = false;
+  busy.reset();
   if (failure) {
     orv::ReportError(failure, kRefusedTitle, error);
     return;
