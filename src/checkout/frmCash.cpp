@@ -1063,8 +1063,7 @@ void frmCash::cmdSave_Click() {
         return;
       case orv::checkout::ReturnedReceiptChoice::CancelFirst:
         if (giMoneyFormBusy == 0) {
-          giMoneyFormBusy = 1;
-          const Released busy{giMoneyFormBusy};
+          const BusyFlag busy(giMoneyFormBusy);
           cmdMoney_Click();
         }
         return;

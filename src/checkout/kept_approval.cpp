@@ -612,24 +612,6 @@ bool IsChargeRequest(const CardMoneyRec &r) {
   return r.kind == CardMoneyKind::Request && !r.cancelRequest && !r.refundRequest;
 }
 
-// The settle's row in the card log, whatever the day's log is set to: the one trace of what
-// the cashier was told of a charge the till never heard answered, with its amount, the
-// answer and the approval typed (8000 lists them). False (told) when it could be neither
-// written nor kept: then nothing is settled.
-bool CardLogSettle(const QString &text, const CardMoneyRec &req, const QString &answer,
-                   const CardRetRec *approval = nullptr) {
-  TryWriteLog(kCardLogKind, text);
-  try {
-    CardLogRow(CardLogSettleText(req.card.Gum, answer, approval ? approval->CmitNo : QString(),
-                                 approval ? approval->CmitDate : QString(), req.givenAt, text),
-               2);
-    return true;
-  } catch (const db::DbError &) {
-    ReportError(std::current_exception(), kCardTitle,
-                QStringLiteral("카드기록을 쓰지 못해 요청을 정리하지 않았습니다. 요청은 보관됩니다."));
-    return false;
-  }
-}
 
 // An approval date as a day, yyyyMMdd: the networks keep YYMMDD or YYYYMMDD. Empty when it is
 // neither.
@@ -695,52 +677,10 @@ bool ApprovalNumberOk(const QString &no) {
 // The approval the network gave a request in doubt, as the cashier read it off the terminal
 // or heard it from the card company; nullopt when the cashier gave up.
 std::optional<CardRetRec> TypedApproval(const CardMoneyRec &req) {
-  CardRetRec a = req.card;
-  for (;;) {
-    const std::optional<QString> no = dialogs::InputBox(
-        Named(req) + QStringLiteral("\r\n\r\n카드사에서 확인한 승인번호를 입력하세요."), kCardTitle);
-    if (!no) return std::nullopt;
-    a.CmitNo = no->trimmed();
-    if (ApprovalNumberOk(a.CmitNo)) break;
-    dialogs::MsgBox(QStringLiteral("승인번호는 영문과 숫자로 15자까지입니다: ") + no->trimmed(),
-                    dialogs::kExclamation, kCardTitle);
-  }
-  const int year = req.givenAt.isValid() ? req.givenAt.date().year() : clock::Now().date().year();
-  // The network dates its approval the day it answers: the request's, or the next when the
-  // request went out just before midnight. Any other day is a misreading of the terminal.
-  const QDate sent = req.givenAt.date();
-  const bool nearMidnight =
-      req.givenAt.isValid() && req.givenAt.secsTo(QDateTime(sent.addDays(1), QTime(0, 0))) <= 10 * 60;
-  for (;;) {
-    const QString asked = req.givenAt.isValid() ? req.givenAt.toString(QStringLiteral("yyyyMMdd")) : QString();
-    const std::optional<QString> date = dialogs::InputBox(
-        QStringLiteral("승인번호 ") + a.CmitNo +
-            QStringLiteral("\r\n승인일자를 YYYYMMDD(년월일)로 입력하세요."),
-        kCardTitle, asked);
-    if (!date) return std::nullopt;
-    const QString typed = date->trimmed();
-    QString full = typed;
-    if (typed.size() == 6) full = QString::number(year / 100) + typed;
-    const bool digits = std::all_of(full.begin(), full.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
-    const QDate day = QDate::fromString(full, QStringLiteral("yyyyMMdd"));
-    if (digits && full.size() == 8 && day.isValid() && sent.isValid() && day != sent &&
-        !(nearMidnight && day == sent.addDays(1))) {
-      dialogs::MsgBox(QStringLiteral("승인일자 ") + day.toString(QStringLiteral("yyyy-MM-dd")) +
-                          QStringLiteral(" 은(는) 요청한 날이 아닙니다.\r\n요청한 날 : ") +
-                          sent.toString(QStringLiteral("yyyy-MM-dd")) +
-                          (nearMidnight ? QStringLiteral(" (또는 다음 날)") : QString()) +
-                          QStringLiteral("\r\n단말기나 카드사에서 확인한 승인일자를 다시 입력하세요."),
-                      dialogs::kExclamation, kCardTitle);
-      continue;
-    }
-    if (digits && full.size() == 8 && day.isValid()) {
-      const QString kept = ManualCmitDate(giSetVan, full, year);
-      a.CmitDate = kept.isEmpty() ? full : kept;
-      return a;
-    }
-    dialogs::MsgBox(QStringLiteral("승인일자를 YYYYMMDD(년월일)로 입력하세요: ") + typed,
-                    dialogs::kExclamation, kCardTitle);
-  }
+  return TypedAnswer(req,
+                     {QStringLiteral("카드사에서 확인한 승인번호를 입력하세요."), QStringLiteral("승인번호"),
+                      QStringLiteral("승인번호는 영문과 숫자로 15자까지입니다"), kCardTitle},
+                     ApprovalNumberOk);
 }
 
 }  // namespace

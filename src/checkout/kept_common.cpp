@@ -1,12 +1,20 @@
 #include "checkout/kept_common.h"
 
+#include <QDate>
 #include <QStringList>
+#include <algorithm>
 
 #include "chit/card_money.h"
+#include "core/application.h"
 #include "core/daily_log.h"
+#include "core/pos_settings.h"
 #include "core/text_format.h"
+#include "platform/clock.h"
+#include "platform/db.h"
 #include "platform/dialogs.h"
+#include "van/card_log.h"
 #include "van/card_state.h"
+#include "van/frmCardOK.h"
 #include "van/van_approval.h"
 
 namespace orv::checkout {
@@ -96,6 +104,70 @@ void OfferCancelNow(const CardMoneyRec &kept, const QString &said, const QString
                             booked,
                         kCardTitle, dialogs::kExclamation))
     CancelKeptApproval(kept);
+}
+
+bool CardLogSettle(const QString &text, const CardMoneyRec &req, const QString &answer,
+                   const CardRetRec *typed, const QString &title) {
+  TryWriteLog(kCardLogKind, text);
+  try {
+    CardLogRow(CardLogSettleText(req.card.Gum, answer, typed ? typed->CmitNo : QString(),
+                                 typed ? typed->CmitDate : QString(), req.givenAt, text),
+               2);
+    return true;
+  } catch (const db::DbError &) {
+    ReportError(std::current_exception(), title,
+                QStringLiteral("카드기록을 쓰지 못해 요청을 정리하지 않았습니다. 요청은 보관됩니다."));
+    return false;
+  }
+}
+
+std::optional<CardRetRec> TypedAnswer(const CardMoneyRec &req, const TypedAnswerWords &words,
+                                      bool (*numberOk)(const QString &)) {
+  CardRetRec a = req.card;
+  for (;;) {
+    const std::optional<QString> no = dialogs::InputBox(Named(req) + QStringLiteral("\r\n\r\n") + words.askNumber,
+                                                        words.title);
+    if (!no) return std::nullopt;
+    a.CmitNo = no->trimmed();
+    if (numberOk(a.CmitNo)) break;
+    dialogs::MsgBox(words.badNumber + QStringLiteral(": ") + no->trimmed(), dialogs::kExclamation, words.title);
+  }
+  const int year = req.givenAt.isValid() ? req.givenAt.date().year() : clock::Now().date().year();
+  // The network dates its answer the day it gives it: the request's, or the next when the
+  // request went out just before midnight. Any other day is a misreading of the terminal.
+  const QDate sent = req.givenAt.date();
+  const bool nearMidnight =
+      req.givenAt.isValid() && req.givenAt.secsTo(QDateTime(sent.addDays(1), QTime(0, 0))) <= 10 * 60;
+  for (;;) {
+    const QString asked = req.givenAt.isValid() ? req.givenAt.toString(QStringLiteral("yyyyMMdd")) : QString();
+    const std::optional<QString> date = dialogs::InputBox(
+        words.numberName + QLatin1Char(' ') + a.CmitNo +
+            QStringLiteral("\r\n승인일자를 YYYYMMDD(년월일)로 입력하세요."),
+        words.title, asked);
+    if (!date) return std::nullopt;
+    const QString typed = date->trimmed();
+    QString full = typed;
+    if (typed.size() == 6) full = QString::number(year / 100) + typed;
+    const bool digits = std::all_of(full.begin(), full.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
+    const QDate day = QDate::fromString(full, QStringLiteral("yyyyMMdd"));
+    if (!digits || full.size() != 8 || !day.isValid()) {
+      dialogs::MsgBox(QStringLiteral("승인일자를 YYYYMMDD(년월일)로 입력하세요: ") + typed,
+                      dialogs::kExclamation, words.title);
+      continue;
+    }
+    if (sent.isValid() && day != sent && !(nearMidnight && day == sent.addDays(1))) {
+      dialogs::MsgBox(QStringLiteral("승인일자 ") + day.toString(QStringLiteral("yyyy-MM-dd")) +
+                          QStringLiteral(" 은(는) 요청한 날이 아닙니다.\r\n요청한 날 : ") +
+                          sent.toString(QStringLiteral("yyyy-MM-dd")) +
+                          (nearMidnight ? QStringLiteral(" (또는 다음 날)") : QString()) +
+                          QStringLiteral("\r\n단말기나 카드사에서 확인한 승인일자를 다시 입력하세요."),
+                      dialogs::kExclamation, words.title);
+      continue;
+    }
+    const QString kept = ManualCmitDate(giSetVan, full, year);
+    a.CmitDate = kept.isEmpty() ? full : kept;
+    return a;
+  }
 }
 
 }  // namespace orv::checkout

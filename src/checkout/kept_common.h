@@ -66,4 +66,22 @@ bool LogLeftUnsaved(const CardMoneyRec &kept, const QString &line);
 // box says so with booked (how the screen books it later).
 void OfferCancelNow(const CardMoneyRec &kept, const QString &said, const QString &booked);
 
+// The settle of a request in doubt as a row of the card log (its amount, the answer, what was
+// typed), whatever the day's log is set to, and a line of the day's log. False (told under
+// title) when the row could be neither written nor kept: then nothing is settled.
+bool CardLogSettle(const QString &text, const CardMoneyRec &req, const QString &answer,
+                   const CardRetRec *typed = nullptr, const QString &title = kCardTitle);
+
+// What the network gave a request in doubt, as the cashier read it off the terminal: a number
+// numberOk takes (askNumber asks for it, badNumber heads the refusal) and the day of the
+// answer, the request's, or the next for a request sent just before midnight, kept as the
+// network in force keeps its dates. nullopt when the cashier gave up.
+struct TypedAnswerWords {
+  QString askNumber;
+  QString numberName;
+  QString badNumber;
+  QString title;
+};
+std::optional<CardRetRec> TypedAnswer(const CardMoneyRec &req, const TypedAnswerWords &words,
+                                      bool (*numberOk)(const QString &));
 }  // namespace orv::checkout

@@ -424,19 +424,6 @@ bool CancelKeptReceipt(const CardMoneyRec &kept) {
 
 namespace {
 
-// The settle's row in the card log, whatever the day's log is set to. False (told) when it
-// could be neither written nor kept: then nothing is settled.
-bool LogSettle(const QString &text) {
-  TryWriteLog(kCardLogKind, text);
-  try {
-    CardLogRow(text, 2);
-    return true;
-  } catch (const db::DbError &) {
-    ReportError(std::current_exception(), kTitle,
-                QStringLiteral("카드기록을 쓰지 못해 요청을 정리하지 않았습니다. 요청은 보관됩니다."));
-    return false;
-  }
-}
 
 // A receipt's number as the form sends it in a cancellation: letters and digits, up to 9.
 bool ReceiptNumberOk(const QString &no) {
@@ -448,45 +435,11 @@ bool ReceiptNumberOk(const QString &no) {
 // terminal or heard them from the network; nullopt when the cashier gave up. The date is the
 // request's day or the next (a request sent near midnight), kept as the network keeps it.
 std::optional<CardRetRec> TypedReceipt(const CardMoneyRec &req) {
-  CardRetRec a = req.card;
   const QString what = req.cancelRequest ? QStringLiteral("취소 승인번호") : QStringLiteral("승인번호");
-  for (;;) {
-    const std::optional<QString> no = dialogs::InputBox(
-        Named(req) + QStringLiteral("\r\n\r\n단말기나 밴사에서 확인한 현금영수증 ") + what +
-            QStringLiteral("를 입력하세요."),
-        kTitle);
-    if (!no) return std::nullopt;
-    a.CmitNo = no->trimmed();
-    if (ReceiptNumberOk(a.CmitNo)) break;
-    dialogs::MsgBox(QStringLiteral("현금영수증 승인번호는 영문과 숫자로 9자까지입니다: ") + no->trimmed(),
-                    dialogs::kExclamation, kTitle);
-  }
-  const QDate day = req.givenAt.isValid() ? req.givenAt.date() : QDate();
-  const int year = day.isValid() ? day.year() : clock::Now().date().year();
-  for (;;) {
-    const std::optional<QString> date = dialogs::InputBox(
-        what + QStringLiteral(" ") + a.CmitNo + QStringLiteral("\r\n승인일자를 YYYYMMDD(년월일)로 입력하세요."),
-        kTitle, day.isValid() ? day.toString(QStringLiteral("yyyyMMdd")) : QString());
-    if (!date) return std::nullopt;
-    const QString typed = date->trimmed();
-    const QString full = typed.size() == 6 ? QString::number(year / 100) + typed : typed;
-    const bool digits = std::all_of(full.begin(), full.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
-    const QDate at = QDate::fromString(full, QStringLiteral("yyyyMMdd"));
-    if (!digits || full.size() != 8 || !at.isValid()) {
-      dialogs::MsgBox(QStringLiteral("승인일자를 YYYYMMDD(년월일)로 입력하세요: ") + typed, dialogs::kExclamation,
-                      kTitle);
-      continue;
-    }
-    if (day.isValid() && at != day && at != day.addDays(1)) {
-      dialogs::MsgBox(QStringLiteral("요청한 날(") + day.toString(QStringLiteral("yyyy-MM-dd")) +
-                          QStringLiteral(")이나 그 다음 날의 승인일자를 입력하세요: ") + typed,
-                      dialogs::kExclamation, kTitle);
-      continue;
-    }
-    const QString kept = ManualCmitDate(giSetVan, full, year);
-    a.CmitDate = kept.isEmpty() ? full : kept;
-    return a;
-  }
+  return TypedAnswer(req,
+                     {QStringLiteral("단말기나 밴사에서 확인한 현금영수증 ") + what + QStringLiteral("를 입력하세요."),
+                      what, QStringLiteral("현금영수증 승인번호는 영문과 숫자로 9자까지입니다"), kTitle},
+                     ReceiptNumberOk);
 }
 
 // A money row of the number and amount on a database, in the months given: its chit in words.
@@ -554,7 +507,7 @@ bool SettleReceiptInDoubt(const QString &id) {
   if (!said) return false;
   const QString not_ = cancel ? QStringLiteral("취소되지 않음") : QStringLiteral("발행되지 않음");
   if (said->trimmed() == QLatin1String("2")) {
-    if (!LogSettle(head + QStringLiteral("  결과 : ") + not_)) return false;
+    if (!CardLogSettle(head + QStringLiteral("  결과 : ") + not_, req, not_, nullptr, kTitle)) return false;
     if (const QString error = chit::RemoveCardMoney(id); !error.isEmpty())
       ReportError(QStringLiteral("현금영수증 요청 기록을 지우지 못했습니다.\r\n") + Named(req) + "\r\n" + error, kTitle);
     return true;
@@ -573,11 +526,14 @@ bool SettleReceiptInDoubt(const QString &id) {
   kept.card = *typed;
   kept.ofTheScreen = false;
   if (kept.wrkDate.isEmpty()) kept.wrkDate = chit::WorkDateText();
+  const QString answer = cancel ? QStringLiteral("취소됨") : QStringLiteral("발행됨");
   const QString result = (cancel ? QStringLiteral("  결과 : 취소됨 취소승인번호 ") : QStringLiteral("  결과 : 발행됨 승인번호 ")) +
                          kept.card.CmitNo + QStringLiteral(" 승인일자 ") + kept.card.CmitDate;
   // One receipt, one record: one that something holds already ends its request, nothing kept.
   if (const QString holder = HolderOf(kept); !holder.isEmpty()) {
-    if (!LogSettle(head + result + QStringLiteral("  이미 기록됨: ") + holder)) return false;
+    if (!CardLogSettle(head + result + QStringLiteral("  이미 기록됨: ") + holder, req, answer + QStringLiteral(" (이미 기록됨)"),
+                       &kept.card, kTitle))
+      return false;
     chit::RemoveCardMoney(id);
     dialogs::MsgBox((cancel ? QStringLiteral("이 현금영수증 취소는 이미 기록되어 있어 보관하지 않습니다.\r\n")
                             : QStringLiteral("이 현금영수증은 이미 기록되어 있어 보관하지 않습니다.\r\n")) +
@@ -592,7 +548,7 @@ bool SettleReceiptInDoubt(const QString &id) {
       if (IsReceipt(r) && !IsCancellation(r) && r.state != CardMoneyState::Saving &&
           r.card.CmitNo.trimmed() == req.cancelsNo && r.card.Gum == Currency::FromRaw(-req.card.Gum.raw()))
         cancelled = r;
-  if (!LogSettle(head + result)) return false;
+  if (!CardLogSettle(head + result, req, answer, &kept.card, kTitle)) return false;
   if (cancelled) {
     chit::RemoveCardMoney(id);
     g_issued.remove(cancelled->id);

@@ -80,7 +80,7 @@ std::optional<ReturnChit> ReturnChitOf(const CardRetRec &sale) {
       db::Recordset rs = QueryBound(
           c, "Select PctDate, PctChtNo, PctCmitDate, PctCDComNo From " + table +
                  " Where PctCmitNo=? And PctCard=? Order By PctDate, PctChtNo",
-          {no, BindCur(Currency::FromRaw(-Magnitude(sale.Gum).raw()))});
+          {no, BindCur(Currency::FromRaw(-money::Abs(sale.Gum).raw()))});
       for (; !rs.Eof() && !found; rs.MoveNext()) {
         const QString company = NzStr(rs.Field("PctCDComNo")).trimmed();
         if (!chit::SameApprovalDay(NzStr(rs.Field("PctCmitDate")), day)) continue;
@@ -239,7 +239,7 @@ bool SaleReturnedBefore(const QString &owner, const CardRetRec &sale) {
                              QString::number(giWrkYear * 10000 + giWrkMonth * 100 + giWrkDay)) +
                  QStringLiteral("\r\n승인번호 : ") + sale.CmitNo.trimmed() + QStringLiteral("  승인일자 : ") +
                  sale.CmitDate.trimmed() + QStringLiteral("  금액 : ") +
-                 FmtAmt(Currency::FromRaw(-Magnitude(sale.Gum).raw()), 0) +
+                 FmtAmt(Currency::FromRaw(-money::Abs(sale.Gum).raw()), 0) +
                  QStringLiteral("\r\n카드를 다시 취소하지 않고, 반품을 다시 기록하지 않습니다.");
   if (!ended.isEmpty())
     text += QStringLiteral("\r\n응답이 없던 카드취소나 보관된 카드취소는 이 반품 전표의 것으로 정리했습니다.");

@@ -776,19 +776,17 @@ namespace {
 // not hold the sale's: compared only where one list holds both.
 bool BooksRecalledSale(const SavingChit &chit) {
   const CardRetRec &sale = chit.recalled;
-  auto magnitude = [](Currency c) { return c < Currency() ? Currency::FromRaw(-c.raw()) : c; };
   return !sale.CmitNo.trimmed().isEmpty() && chit.card < Currency() &&
          chit.cmitNo.trimmed() == sale.CmitNo.trimmed() &&
-         magnitude(chit.card) == magnitude(sale.Gum) && SameApprovalDay(chit.cmitDate, sale.CmitDate) &&
+         money::Abs(chit.card) == money::Abs(sale.Gum) && SameApprovalDay(chit.cmitDate, sale.CmitDate) &&
          (!chit.recalledCompany || chit.company.trimmed() == sale.MeipCode.trimmed());
 }
 
 // A return's refund of the sale's approval, kept under the sale's company.
 bool RefundOf(const CardMoneyRec &r, const CardRetRec &sale) {
-  auto magnitude = [](Currency c) { return c < Currency() ? Currency::FromRaw(-c.raw()) : c; };
   return r.place == CardPlace::Return && !r.cancelsNo.isEmpty() &&
          r.cancelsNo == sale.CmitNo.trimmed() && r.cancelsDate == sale.CmitDate.trimmed() &&
-         magnitude(r.card.Gum) == magnitude(sale.Gum) &&
+         money::Abs(r.card.Gum) == money::Abs(sale.Gum) &&
          r.card.MeipCode.trimmed() == sale.MeipCode.trimmed();
 }
 

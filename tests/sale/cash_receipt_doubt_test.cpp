@@ -381,7 +381,7 @@ TEST_P(ReceiptDoubtTest, TheStartSettlesAReceiptInDoubtAsTheTerminalSays) {
   } cases[] = {
       {"not issued", {"2"}, QStringLiteral("결과 : 발행되지 않음"), {}},
       {"issued", {"1", "4000-2", "40000002", lastYear, today}, QStringLiteral("결과 : 발행됨 승인번호 40000002"),
-       {QStringLiteral("영문과 숫자로"), QStringLiteral("그 다음 날의 승인일자")}},
+       {QStringLiteral("영문과 숫자로"), QStringLiteral("요청한 날이 아닙니다")}},
       {"kept", {}, {}, {}},
   };
   ASSERT_NO_FATAL_FAILURE(Begin("nonumber\nnonumber\nnonumber\n"));
