@@ -245,4 +245,6 @@ void frmCardCancel::ListDay() {
       vaSpread1->SetBlockMode(false);
     }
   }
+  // An approval's date and number are read off this list: never cut.
+  vaSpread1->FitColsToCells();
 }

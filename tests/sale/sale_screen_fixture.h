@@ -1,5 +1,6 @@
 #pragma once
 // The sale screen after a demo login, in a data folder of the test's own.
+#include <QTableWidget>
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -148,9 +149,16 @@ class SaleScreenTest : public ::testing::Test {
     s.ExpectAllUsed(false);
     s.OnForm("frmCardCancel", [&rows](QWidget &w) {
       auto &f = static_cast<frmCardCancel &>(w);
+      // An approval's date and number are read off this list: a cell is never cut.
+      QTableWidget &table = *f.vaSpread1->table();
       for (int r = 1; r <= f.vaSpread1->MaxRows(); ++r) {
         QStringList cells;
-        for (int c = 1; c <= 7; ++c) cells << f.vaSpread1->CellValue(r, c);
+        for (int c = 1; c <= 7; ++c) {
+          cells << f.vaSpread1->CellValue(r, c);
+          if (!table.isColumnHidden(c - 1))
+            EXPECT_GE(table.columnWidth(c - 1), orv::CellTextWidth(table, cells.last()))
+                << "cut in column " << c << ": " << cells.last().toStdString();
+        }
         rows << cells.join('|');
       }
       QTest::keyClick(&w, Qt::Key_Escape);
