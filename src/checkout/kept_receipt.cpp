@@ -433,7 +433,7 @@ bool ReceiptNumberOk(const QString &no) {
 
 // The number and date the network gave a request in doubt, as the cashier read them off the
 // terminal or heard them from the network; nullopt when the cashier gave up. The date is the
-// request's day or the next (a request sent near midnight), kept as the network keeps it.
+// request's day, or the next for a request sent near midnight, kept as the network keeps it.
 std::optional<CardRetRec> TypedReceipt(const CardMoneyRec &req) {
   const QString what = req.cancelRequest ? QStringLiteral("취소 승인번호") : QStringLiteral("승인번호");
   return TypedAnswer(req,
