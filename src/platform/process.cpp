@@ -131,6 +131,11 @@ QList<qint64> ProcessesOf(const QString &programPath) {
 
 int EndProcessesOf(const QString &programPath, int graceMs) {
   const QList<qint64> found = ProcessesOf(programPath);
+  // A script's subshell runs as the script until it execs: its family, not another run.
+  const QHash<qint64, ProcInfo> table = processTable();
+  int runs = 0;
+  for (qint64 pid : found)
+    if (table.contains(pid) && !found.contains(table.value(pid).parent)) ++runs;
   // What the program started (a player, a speech engine) goes with it.
   const QList<qint64> pids = withFamily(found);
   for (qint64 pid : pids) ::kill(pid_t(pid), SIGTERM);
@@ -139,7 +144,7 @@ int EndProcessesOf(const QString &programPath, int graceMs) {
     while (!gone(pid) && !deadline.hasExpired()) QThread::msleep(10);
     if (!gone(pid)) ::kill(pid_t(pid), SIGKILL);
   }
-  return int(found.size());
+  return runs;
 }
 
 }  // namespace orv::process

@@ -17,8 +17,9 @@ QList<qint64> ProcessesOf(const QString &programPath);
 
 // Ends every process of ProcessesOf with what they started (their descendants, and the
 // process group one of them has to itself): asked to stop first, killed when still there
-// after graceMs. Returns how many processes of the program it found. Processes it may not
-// end are passed over.
+// after graceMs. Returns how many runs of the program it found (a subshell of a script,
+// not yet another program, counts with its parent). Processes it may not end are passed
+// over.
 int EndProcessesOf(const QString &programPath, int graceMs = 1000);
 
 }  // namespace orv::process

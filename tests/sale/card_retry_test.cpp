@@ -541,18 +541,7 @@ TEST_P(CardRetryTest, AnApprovalThatCannotBeWrittenDownIsSaid) {
   const int before = Chits();
   Ring();
   dialogs::Script s;
-  s.OnForm("frmCardChk", [](QWidget &w) {
-    auto &card = static_cast<frmCardChk &>(w);
-    card.txtiHalbu->setText("00");
-    card.StartFromMonths();
-    if (card.isVisible()) static_cast<QDialog &>(w).reject();
-  });
-  s.OnForm("frmCash", [](QWidget &w) {
-    QApplication::processEvents();
-    Press(&w, Qt::Key_F3);
-    if (w.isVisible()) static_cast<QDialog &>(w).reject();
-  });
-  Press(main_, Qt::Key_Return);
+  ChargeByF3(s);
   EXPECT_EQ(Requests("D1").size(), 0);
   ASSERT_EQ(s.Texts().size(), 1) << s.Texts().join(" | ").toStdString();
   EXPECT_TRUE(s.Texts()[0].contains(QStringLiteral("카드요청을 기록하지 못해 카드사에 보내지 않았습니다")) &&
@@ -1378,19 +1367,7 @@ TEST_P(MainEngineTest, AnOfflineStartNamesASaveThatMayHaveLandedAndAnOnlineStart
   {
     dialogs::Script s;
     s.No();
-    s.OnForm("frmCardChk", [](QWidget &w) {
-      auto &card = static_cast<frmCardChk &>(w);
-      QApplication::setActiveWindow(&card);
-      card.txtiHalbu->setText("00");
-      card.StartFromMonths();
-      if (card.isVisible()) static_cast<QDialog &>(card).reject();
-    });
-    s.OnForm("frmCash", [](QWidget &w) {
-      QApplication::processEvents();
-      Press(&w, Qt::Key_F3);
-      if (w.isVisible()) static_cast<QDialog &>(w).reject();
-    });
-    Press(main_, Qt::Key_Return);
+    ChargeByF3(s);
     ASSERT_EQ(s.Texts().size(), 1) << s.Texts().join(" | ").toStdString();
     EXPECT_TRUE(s.Texts()[0].contains(approval) && s.Texts()[0].contains(QStringLiteral("저장되었을 수 있는")) &&
                 s.Texts()[0].contains(QStringLiteral("새로 승인 요청합니다")))

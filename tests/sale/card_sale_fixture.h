@@ -123,6 +123,26 @@ class CardSaleTest : public SaleScreenTest {
     s.OnForm("frmPrintOnOff", [](QWidget &w) { static_cast<frmPrintOnOff &>(w).ChoosePrintOff(); });
     Press(main_, Qt::Key_Return);
   }
+  // Enter on the empty code cell, F3 on the payment screen and the months' Enter in the card
+  // form (months "98": the agents never answer); then inForm, the card form still open.
+  void ChargeByF3(dialogs::Script &s, const std::function<void(frmCardChk &)> &inForm = {},
+                  const QString &months = "00") {
+    s.OnForm("frmCardChk", [inForm, months](QWidget &w) {
+      auto &card = static_cast<frmCardChk &>(w);
+      QApplication::setActiveWindow(&card);
+      card.txtiHalbu->setText(months);
+      card.StartFromMonths();
+      if (card.isVisible() && inForm) inForm(card);
+      if (card.isVisible()) static_cast<QDialog &>(card).reject();
+    });
+    s.OnForm("frmCash", [](QWidget &w) {
+      QApplication::processEvents();
+      Press(&w, Qt::Key_F3);
+      if (w.isVisible()) static_cast<QDialog &>(w).reject();
+    });
+    s.OnForm("frmPrintOnOff", [](QWidget &w) { static_cast<frmPrintOnOff &>(w).ChoosePrintOff(); });
+    Press(main_, Qt::Key_Return);
+  }
   // PgUp (카드단순저장) on the payment screen, then the form's boxes in turn as the cashier types
   // them (card, months, amount, approval number, date; an empty one left as it stands) and the
   // card company's code asked after; the caller opens the payment screen.

@@ -171,13 +171,17 @@ class ReceiptDoubtTest : public CardSaleTest, public ::testing::WithParamInterfa
   }
 
   orv::Currency due_;
-  // An online start after a kill: the form of kept money is not shown.
-  void StartNamingNothing() {
+  // A start after a kill, the texts of the form of kept money it showed in shown.
+  void RestartReadingTheForm(bool offline, QStringList *shown) {
     dialogs::Script s;
     s.ExpectAllUsed(false);
+    ReadForm(s, shown);
+    ASSERT_NO_FATAL_FAILURE(Restart(offline));
+  }
+  // An online start after a kill: the form of kept money is not shown.
+  void StartNamingNothing() {
     QStringList shown;
-    ReadForm(s, &shown);
-    ASSERT_NO_FATAL_FAILURE(Restart(false));
+    ASSERT_NO_FATAL_FAILURE(RestartReadingTheForm(false, &shown));
     EXPECT_TRUE(shown.isEmpty()) << shown.join(" | ").toStdString();
   }
   QString chitNo_;
@@ -226,11 +230,8 @@ TEST_P(ReceiptDoubtTest, AnUnheardReceiptIsKeptInDoubtAndAskedBeforeSendingAgain
   }
   Crash();
   {
-    dialogs::Script s;
-    s.ExpectAllUsed(false);
     QStringList shown;
-    ReadForm(s, &shown);
-    ASSERT_NO_FATAL_FAILURE(Restart(GetParam() == Setup::Offline));
+    ASSERT_NO_FATAL_FAILURE(RestartReadingTheForm(GetParam() == Setup::Offline, &shown));
     ASSERT_EQ(shown.size(), 1);
     EXPECT_TRUE(shown[0].contains(named) && shown[0].contains(FmtAmt(due_, 0))) << shown[0].toStdString();
   }
@@ -296,11 +297,8 @@ TEST_P(ReceiptDoubtTest, AReceiptRequestOutlivesAKillWhileTheAgentHoldsTheReply)
   Crash();
   ASSERT_NO_FATAL_FAILURE(PutKeptBack(atTheRequest));
   {
-    dialogs::Script s;
-    s.ExpectAllUsed(false);
     QStringList shown;
-    ReadForm(s, &shown);
-    ASSERT_NO_FATAL_FAILURE(Restart(GetParam() == Setup::Offline));
+    ASSERT_NO_FATAL_FAILURE(RestartReadingTheForm(GetParam() == Setup::Offline, &shown));
     ASSERT_EQ(shown.size(), 1);
     EXPECT_TRUE(shown[0].contains(QStringLiteral("현금영수증 발행 요청시각"))) << shown[0].toStdString();
   }
@@ -604,11 +602,8 @@ TEST_P(ReceiptReturnTest, AReturnsCancellationInASaveOfUnknownOutcomeWaitsForThe
   Crash();
   ASSERT_NO_FATAL_FAILURE(PutKeptBack(at));
   {
-    dialogs::Script s;
-    s.ExpectAllUsed(false);
     QStringList shown;
-    ReadForm(s, &shown);
-    ASSERT_NO_FATAL_FAILURE(Restart(true));
+    ASSERT_NO_FATAL_FAILURE(RestartReadingTheForm(true, &shown));
     ASSERT_EQ(shown.size(), 1);
     EXPECT_TRUE(shown[0].contains(QStringLiteral("저장되었을 수 있는")) && shown[0].contains("40000002"))
         << shown[0].toStdString();
@@ -629,11 +624,8 @@ TEST_P(ReceiptReturnTest, AReturnsCancellationInASaveOfUnknownOutcomeWaitsForThe
   EXPECT_EQ(ReturnChits("1=1"), 0);
   Crash();
   {
-    dialogs::Script s;
-    s.ExpectAllUsed(false);
     QStringList shown;
-    ReadForm(s, &shown);
-    ASSERT_NO_FATAL_FAILURE(Restart(false));
+    ASSERT_NO_FATAL_FAILURE(RestartReadingTheForm(false, &shown));
     ASSERT_EQ(shown.size(), 1);
     EXPECT_TRUE(shown[0].contains(QStringLiteral("현금영수증이 취소되었으나 반품이 저장되지 않았습니다")))
         << shown[0].toStdString();
@@ -725,11 +717,8 @@ TEST_P(ReceiptReturnTest, AReceiptSavedOnlineIsMaybeSavedAtAnOfflineStart) {
   Crash();
   ASSERT_NO_FATAL_FAILURE(PutKeptBack(at));
   {
-    dialogs::Script s;
-    s.ExpectAllUsed(false);
     QStringList shown;
-    ReadForm(s, &shown);
-    ASSERT_NO_FATAL_FAILURE(Restart(true));
+    ASSERT_NO_FATAL_FAILURE(RestartReadingTheForm(true, &shown));
     ASSERT_EQ(shown.size(), 1);
     EXPECT_TRUE(shown[0].contains(QStringLiteral("저장되었을 수 있는"))) << shown[0].toStdString();
     EXPECT_TRUE(shown[0].contains("40000001")) << shown[0].toStdString();
