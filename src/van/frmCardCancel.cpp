@@ -10,6 +10,7 @@
 #include <QStringList>
 #include <QVBoxLayout>
 #include <optional>
+#include <iterator>
 #include <vector>
 
 #include "core/application.h"
@@ -93,6 +94,7 @@ CardLogCells DecodeCardLogRow(int16_t van, const QString &data, int16_t kind) {
       c.noAnswer = true;
       c.col[7] = QStringLiteral("응답 없음 (결과를 알 수 없음)");
     } else {
+      c.request = kind == 0;
       c.callOutcome = kind != 0 && !tag.endsWith(QLatin1String("_Ok")) &&
                       (tag.endsWith(QLatin1String("_Err")) || tag.endsWith(QLatin1String("_OutRet")));
       c.col[7] = CallWords(tag, kind);
@@ -225,8 +227,14 @@ void frmCardCancel::ListDay() {
                                       int16_t(NzCur(rs.Field("ClgGbn")).RoundToInt()));
     // A request never answered: its call's lines say "reply back" and "not done" as if the
     // network had refused; the line that says no answer came takes their place.
-    if (c.noAnswer)
-      while (!rows.empty() && rows.back().callOutcome) rows.pop_back();
+    if (c.noAnswer) {
+      // A second's lines are listed by kind: a next request may come before this line.
+      auto end = rows.end();
+      while (end != rows.begin() && std::prev(end)->request) --end;
+      auto begin = end;
+      while (begin != rows.begin() && std::prev(begin)->callOutcome) --begin;
+      rows.erase(begin, end);
+    }
     rows.push_back(std::move(c));
   }
   vaSpread1->SetMaxRows(int(rows.size()));
