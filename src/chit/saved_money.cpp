@@ -1,0 +1,119 @@
+#include "chit/saved_money.h"
+
+#include <QDate>
+
+#include "chit/saver_state.h"
+#include "core/bound_sql.h"
+#include "core/globals.h"
+#include "core/values.h"
+#include "platform/clock.h"
+#include "platform/db.h"
+#include "schema/tables.h"
+
+namespace orv::chit {
+
+QString ApprovalDay(const QString &date, int year) {
+  const QString d = date.trimmed();
+  if (year == 0) year = clock::Now().date().year();
+  const QString full = d.size() == 6 ? QString::number(year / 100) + d : d;
+  if (full.size() != 8) return {};
+  return QDate::fromString(full, QStringLiteral("yyyyMMdd")).isValid() ? full : QString();
+}
+
+QStringList SavedMonths(const QStringList &days) {
+  QStringList months;
+  auto add = [&](const QDate &d) {
+    const QString m = d.toString(QStringLiteral("yyMM"));
+    if (!months.contains(m)) months << m;
+  };
+  for (const QString &text : days) {
+    const QDate day = QDate::fromString(ApprovalDay(text), QStringLiteral("yyyyMMdd"));
+    if (!day.isValid()) continue;
+    add(day);
+    if (day.day() <= 7) add(day.addMonths(-1));
+  }
+  const QDate work(giWrkYear, giWrkMonth, 1);
+  if (work.isValid()) add(work);
+  return months;
+}
+
+namespace {
+
+enum class Asked { Found, Missing, Silent };
+
+}  // namespace
+
+SavedAnswer FindSavedMoney(const SavedMoneyAsk &ask) {
+  const bool chits = ask.table == SavedTable::Chits;
+  const QString p = chits ? QStringLiteral("Pct") : QStringLiteral("Pmo");
+  const bool online = giOnLine == 1;
+  SavedAnswer out;
+  bool silent = false;
+  auto askOn = [&](db::Connection &c, const QString &prefix, bool onMain) -> Asked {
+    if (!c.IsOpen()) return Asked::Silent;
+    try {
+      for (const QString &m : ask.months) {
+        const QString table = prefix + m;
+        if (orv::schema::ExistsTable(c, table) == 0) continue;
+        db::Recordset rs = QueryBound(c, "Select * From " + table + " Where " + ask.where, ask.args);
+        for (; !rs.Eof(); rs.MoveNext()) {
+          if (ask.accept && !ask.accept(rs)) continue;
+          out.saved = Saved::Yes;
+          out.row = SavedRow{NzStr(rs.Field(p + "Date")).trimmed(),
+                             int32_t(NzCur(rs.Field(p + "ChtNo")).RoundToInt()),
+                             int16_t(NzCur(rs.Field(p + "PosNo")).RoundToInt()), onMain};
+          return Asked::Found;
+        }
+      }
+      return Asked::Missing;
+    } catch (const db::DbError &e) {
+      db::LogFailure(ask.what + QStringLiteral(": ") + e.Description);
+      return Asked::Silent;
+    }
+  };
+  if (chits) {
+    // The POS copy first: a whole save wrote it last, and it is there offline too.
+    switch (askOn(goDbPos, QStringLiteral("PanChitT"), false)) {
+      case Asked::Found: return out;
+      case Asked::Silent: silent = true; break;
+      case Asked::Missing: break;
+    }
+    if (ask.posOnly) return SavedAnswer{silent ? Saved::CannotTell : Saved::No, {}};
+    if (online) {
+      switch (askOn(goDbMain, QStringLiteral("PanChit"), true)) {
+        case Asked::Found: return out;
+        case Asked::Silent: silent = true; break;
+        case Asked::Missing: break;
+      }
+    } else if (ask.offlineMissIsUnknown) {
+      silent = true;
+    }
+  } else {
+    // Offline the working database is the POS one; online its own rows of an offline day are
+    // asked too, the send may not have taken them yet.
+    switch (askOn(goDbMain, QStringLiteral("PanMoney"), online)) {
+      case Asked::Found: return out;
+      case Asked::Silent: silent = true; break;
+      case Asked::Missing: break;
+    }
+    if (online) {
+      switch (askOn(goDbPos, QStringLiteral("PanMoney"), false)) {
+        case Asked::Found: return out;
+        case Asked::Silent: silent = true; break;
+        case Asked::Missing: break;
+      }
+    } else if (!ask.posOnly && ask.offlineMissIsUnknown) {
+      silent = true;
+    }
+  }
+  return SavedAnswer{silent ? Saved::CannotTell : Saved::No, {}};
+}
+
+QString SavedChitText(const SavedRow &row) {
+  const QDate date = QDate::fromString(row.date, QStringLiteral("yyyyMMdd"));
+  return QStringLiteral("판매전표 : ") + (date.isValid() ? date.toString(QStringLiteral("yyyy-MM-dd")) : row.date) +
+         QStringLiteral("  전표번호 ") + QString::number(row.no) + QStringLiteral("  포스 ") +
+         QString::number(row.posNo);
+}
+
+}  // namespace orv::chit

@@ -1,0 +1,75 @@
+#pragma once
+// Whether money is on a saved row: a chit (its card columns) or a money row (a cash receipt),
+// asked of the POS database's copies and, online, of the main database, in the months the row
+// can be in. Every "is this money saved" of the till goes through here, so that one month rule
+// and one answer for a database that does not answer hold everywhere: CannotTell, and the
+// caller leaves its record as it was and tells the cashier.
+#include <QString>
+#include <QStringList>
+#include <QVariantList>
+#include <cstdint>
+#include <functional>
+
+namespace orv::db {
+class Recordset;
+}
+
+namespace orv::chit {
+
+// An approval date as a day, yyyyMMdd: the networks keep YYMMDD or YYYYMMDD. A two-digit year is
+// of the century of year (0: this year's). Empty when it is neither.
+QString ApprovalDay(const QString &date, int year = 0);
+
+// The months (four-digit yymm suffixes) a row of these days can be in: each day's month, the
+// month before for a day in the first week of its month (the work date held back over a month's
+// end), and the month of the work date. Days are yyyyMMdd or an approval date (YYMMDD); others
+// are passed over.
+QStringList SavedMonths(const QStringList &days);
+
+enum class Saved { No, Yes, CannotTell };
+
+// The row that holds the money.
+struct SavedRow {
+  QString date;  // PctDate / PmoDate
+  int32_t no = 0;
+  int16_t posNo = 0;
+  bool onMain = false;  // read from the main database
+};
+
+struct SavedAnswer {
+  Saved saved = Saved::No;
+  SavedRow row;  // Yes: the first row found
+  bool yes() const { return saved == Saved::Yes; }
+  bool cannotTell() const { return saved == Saved::CannotTell; }
+};
+
+enum class SavedTable {
+  Chits,      // PanChitT of the POS database, PanChit of the main one
+  MoneyRows,  // PanMoney of the working database (and online of the POS one)
+};
+
+struct SavedMoneyAsk {
+  SavedTable table = SavedTable::Chits;
+  // On the table's own columns (Pct…, Pmo…), the values bound to its ? marks.
+  QString where;
+  QVariantList args;
+  QStringList months;  // SavedMonths
+  // A row the statement cannot weigh (a day kept in two forms, a card company list): false
+  // passes it over. Null takes every row.
+  std::function<bool(const db::Recordset &)> accept;
+  // The money was saved offline: the POS database alone can hold it, and it answers for all.
+  bool posOnly = false;
+  // Offline, a row written online may be missing from the POS database: not found there is
+  // CannotTell, unless the caller knows the money was never saved online.
+  bool offlineMissIsUnknown = true;
+  QString what;  // the day log's words when a database fails
+};
+
+// Yes with the row; No when every database that could hold it answered without it;
+// CannotTell when one that could hold it did not answer (closed, failed, or offline the main).
+SavedAnswer FindSavedMoney(const SavedMoneyAsk &ask);
+
+// A chit of the answer in the cashier's words: "판매전표 : yyyy-MM-dd  전표번호 N  포스 P".
+QString SavedChitText(const SavedRow &row);
+
+}  // namespace orv::chit
