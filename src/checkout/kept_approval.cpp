@@ -354,6 +354,10 @@ Told TellLines(const QStringList &damaged, bool requests) {
   for (const QString &name : damaged)
     files << Line{chit::DamagedRecordPlace(name), {}, Act::None, {}};
   section(QStringLiteral("읽을 수 없는 카드승인 기록 파일이 있습니다 (카드사에 확인하세요):"), files);
+  if (const QString why = chit::CardMoneyTableUnread(); !why.isEmpty())
+    section(QStringLiteral("POS 데이터베이스의 카드승인 보관 테이블(OrvCardMoney)을 읽을 수 없습니다 "
+                           "(폴더의 기록만 보입니다. 다음 시작 때 다시 읽습니다):"),
+            {Line{why, {}, Act::None, {}}});
   return told;
 }
 
@@ -362,6 +366,8 @@ void LogAll(const QString &head, const QStringList &damaged) {
     TryWriteLog(kCardLogKind, head + PlaceText(r) + LogText(r));
   for (const QString &name : damaged)
     TryWriteLog(kCardLogKind, QStringLiteral("읽을 수 없는 카드승인 기록: ") + name);
+  if (const QString why = chit::CardMoneyTableUnread(); !why.isEmpty())
+    TryWriteLog(kCardLogKind, QStringLiteral("카드승인 보관 테이블을 읽을 수 없음: ") + why);
 }
 
 // The form of every record; each cancellation is the cashier's choice of one record, and
@@ -512,7 +518,7 @@ void TellKeptApprovalsAtStart() {
   FoldReceiptCancels();
   SettleSaves();
   BookReceiptsAlone();
-  if (CardMoney().isEmpty() && damaged.isEmpty()) return;
+  if (CardMoney().isEmpty() && damaged.isEmpty() && chit::CardMoneyTableUnread().isEmpty()) return;
   LogAll(QStringLiteral("시작 때 보관된 카드기록: "), damaged);
   // A request whose answer never came stays named until the cashier settles it.
   TellAndOffer(QStringLiteral("지난 실행에서 전표에 기록되지 않은 카드 금액이 있습니다."), damaged, true);
@@ -522,7 +528,7 @@ void TellKeptApprovalsAtClosing() {
   SettleSaves();
   BookReceiptsAlone();
   const QStringList damaged = chit::ReadCardMoneyFolder().damaged + DamagedCardLogFiles();
-  if (CardMoney().isEmpty() && damaged.isEmpty()) return;
+  if (CardMoney().isEmpty() && damaged.isEmpty() && chit::CardMoneyTableUnread().isEmpty()) return;
   LogAll(QStringLiteral("영업마감 때 보관된 카드기록: "), damaged);
   TellAndOffer(QStringLiteral("영업마감 전에 확인하세요. 전표에 기록되지 않은 카드 금액이 있습니다."),
                damaged, true);

@@ -1,11 +1,18 @@
 #include "chit/card_money.h"
 
+#include <dirent.h>
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstring>
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLocale>
 #include <QRegularExpression>
 #include <QMap>
 #include <QSet>
@@ -212,6 +219,11 @@ std::optional<Stored> FromObject(const QJsonObject &o) {
   // A charge or a refund means nothing without its number; a request has none yet.
   const bool request = r.kind == CardMoneyKind::Request || r.kind == CardMoneyKind::ReceiptRequest;
   if (!request && c.CmitNo.trimmed().isEmpty()) return std::nullopt;
+  // The network charges and refunds whole won, and a charge is never nothing nor negative:
+  // 900.5, or -900 for an approval, is no amount it gave.
+  const bool won = c.Gum.raw() % Currency::kScale == 0;
+  if (r.kind == CardMoneyKind::Approval && (!won || c.Gum <= Currency())) return std::nullopt;
+  if (r.kind == CardMoneyKind::Refund && !won) return std::nullopt;
   if (request && !r.givenAt.isValid()) return std::nullopt;
   return out;
 }
@@ -260,6 +272,9 @@ constexpr Field kFields[] = {
 QSet<QString> g_inTable;  // ids the table holds a row of (written or read in this run)
 QSet<QString> g_ended;    // ids this run ended: never read back in it
 QStringList g_setAside;   // damaged files this run set aside: named until its end
+// Why the last read of the table failed; empty when it was read. Until one reads it, the table
+// may hold any id: a removal asks it by id whatever was read.
+QString g_tableUnread;
 std::function<bool(const char *)> g_removalHook;
 
 QString Columns() {
@@ -307,7 +322,7 @@ QString WriteRow(const CardMoneyRec &r, int64_t written) {
 }
 
 QString DropRow(const QString &id) {
-  if (!g_inTable.contains(id)) return {};
+  if (!g_inTable.contains(id) && g_tableUnread.isEmpty()) return {};
   if (const QString refused = TableRefusal(); !refused.isEmpty()) return kTable + ": " + refused;
   try {
     goDbPos.ExecuteKept("Delete From " + kTable + " Where CmyId=?", {id});
@@ -328,11 +343,14 @@ std::optional<QJsonObject> RowObject(const db::Recordset &rs) {
     const QLatin1String key(f.name);
     switch (f.type) {
       case Col::Money: {
-        // An engine's number by its own type; anything else is a text read whole ("9x0" is
-        // no 9).
-        const bool number = v.typeId() == QMetaType::Int || v.typeId() == QMetaType::LongLong ||
-                            v.typeId() == QMetaType::Double;
-        const std::optional<Currency> gum = number ? NzCurChecked(v) : Currency::FromStoredText(NzStr(v));
+        // An engine's own number is read as the digits it stands for, as strictly as a text
+        // ("9x0" is no 9): a double by its shortest digits, so that 1e+16 or
+        // 0.30000000000000004 is no amount rather than one rounded into another.
+        const QString text = v.typeId() == QMetaType::Double || v.typeId() == QMetaType::Float
+                                 ? QString::number(v.toDouble(), 'g', QLocale::FloatingPointShortest)
+                             : v.typeId() == QMetaType::QString ? NzStr(v)
+                                                                : v.toString();
+        const std::optional<Currency> gum = Currency::FromStoredText(text);
         if (!gum) return std::nullopt;
         o[key] = gum->ToPlainText();
         break;
@@ -360,10 +378,15 @@ QString DamagedRowName(const QString &id) {
 struct TableRead {
   QMap<QString, Stored> rows;
   QStringList damaged;
+  QString unread;  // why it could not be read: nothing of it is known
 };
 TableRead ReadRows() {
   TableRead out;
-  if (!TableRefusal().isEmpty()) return out;  // a failing read would spoil the save's transaction
+  // A failing read would spoil the save's transaction.
+  if (const QString refused = TableRefusal(); !refused.isEmpty()) {
+    out.unread = refused;
+    return out;
+  }
   try {
     if (!schema::ExistsTable(goDbPos, kTable)) return out;
     db::Recordset rs = goDbPos.OpenRecordset("Select " + Columns() + " From " + kTable + " Order By CmyId");
@@ -382,6 +405,8 @@ TableRead ReadRows() {
     }
   } catch (const db::DbError &e) {
     db::LogFailure(QStringLiteral("카드승인 보관 테이블을 읽지 못했습니다: ") + e.Description);
+    out = {};
+    out.unread = e.Description;
   }
   return out;
 }
@@ -390,6 +415,9 @@ TableRead ReadRows() {
 struct Places {
   QMap<QString, Stored> files, rows;
   QStringList damaged;
+  // Ids whose file is there but could not be read now: neither offered nor cleared, as the
+  // file may say anything of the row.
+  QSet<QString> unread;
 };
 // A damaged file goes out of the records' way under a name of its own, as the card log's
 // does, so that it is named by the run that found it and not at every start for good. The
@@ -407,15 +435,48 @@ QString SetAside(const QDir &dir, const QString &name) {
   return {};
 }
 
+QString CannotRead(const QString &why) { return QStringLiteral(" (읽을 수 없습니다: ") + why + QLatin1Char(')'); }
+
+// Whether a file of the id may be in the folder: only its sure absence says no.
+bool MayHoldFile(const QString &id) {
+  struct stat st {};
+  return ::lstat(QFile::encodeName(FileOf(id)).constData(), &st) == 0 || (errno != ENOENT && errno != ENOTDIR);
+}
+
 Places ReadPlaces() {
   Places out;
-  const QDir dir(CardMoneyFolder());
-  const QStringList names = dir.entryList({QStringLiteral("*.json")}, QDir::Files, QDir::Name);
+  const QString folder = CardMoneyFolder();
+  const QDir dir(folder);
+  // A folder that cannot be listed now (too many open files, its rights) hides its records: it
+  // is named, and none of them is taken for absent. None there, or a file in its place, holds none.
+  bool listed = true;
+  if (DIR *d = ::opendir(QFile::encodeName(folder).constData())) {
+    ::closedir(d);
+  } else if (errno != ENOENT && errno != ENOTDIR) {
+    listed = false;
+    out.damaged << folder + CannotRead(QString::fromLocal8Bit(std::strerror(errno)));
+  }
+  // Whatever stands under a record's name is one, a folder or a broken link too: never passed over.
+  const QStringList names =
+      listed ? dir.entryList({QStringLiteral("*.json")}, QDir::Files | QDir::Dirs | QDir::System | QDir::NoDotAndDotDot,
+                             QDir::Name)
+             : QStringList();
   for (const QString &name : names) {
     QFile f(dir.filePath(name));
     FileRead read;
-    if (f.open(QIODevice::ReadOnly)) read = FromJson(f.readAll());
+    // Not read now is not damaged: the file stays where it is for the next read.
+    QByteArray bytes;
+    const bool opened = f.open(QIODevice::ReadOnly);
+    if (opened) bytes = f.readAll();
+    if (!opened || f.error() != QFileDevice::NoError) {
+      const QString why = f.errorString();
+      db::LogFailure(QStringLiteral("카드승인 기록 파일을 읽을 수 없습니다: ") + dir.filePath(name) + " (" + why + ")");
+      out.damaged << name + CannotRead(why);
+      out.unread.insert(name.chopped(5));
+      continue;
+    }
     f.close();
+    read = FromJson(bytes);
     if (read.newer) {
       // A later version's money: it may read it again, so it stays, named.
       out.damaged << name + QStringLiteral(" (이 프로그램보다 새 버전의 기록)");
@@ -432,6 +493,10 @@ Places ReadPlaces() {
   TableRead table = ReadRows();
   out.rows = table.rows;
   out.damaged << table.damaged;
+  g_tableUnread = table.unread;
+  if (!listed)
+    for (const QString &id : out.rows.keys())
+      if (MayHoldFile(id)) out.unread.insert(id);
   return out;
 }
 
@@ -456,7 +521,7 @@ QList<CardMoneyRec> Merged(const Places &p) {
   std::sort(ids.begin(), ids.end());
   QList<CardMoneyRec> out;
   for (const QString &id : ids) {
-    if (g_ended.contains(id)) continue;
+    if (g_ended.contains(id) || p.unread.contains(id)) continue;
     const auto file = p.files.find(id);
     const auto row = p.rows.find(id);
     const bool inFile = file != p.files.end(), inRow = row != p.rows.end();
@@ -478,6 +543,8 @@ void ClearEnded(const Places &p, const QString &id) {
   QString error;
   if (fileLive) error = datafolder::RemoveWhole(FileOf(id));
   if (error.isEmpty() && rowLive) error = DropRow(id);
+  // A table not read may hold a live row under the file's mark: asked by id before the mark goes.
+  if (error.isEmpty() && row == p.rows.end() && !g_tableUnread.isEmpty()) error = DropRow(id);
   if (error.isEmpty() && file != p.files.end() && !fileLive) error = datafolder::RemoveWhole(FileOf(id));
   if (error.isEmpty() && row != p.rows.end() && !rowLive) error = DropRow(id);
   if (!error.isEmpty())
@@ -625,7 +692,8 @@ QString RemoveCardMoney(const QString &id) {
     if (g_money[i].id == id) g_money.removeAt(i--);
   g_saves.remove(id);
   g_ended.insert(id);  // whatever its places say, this run never reads it back
-  if (g_inTable.contains(id) && QFileInfo::exists(FileOf(id))) return RemoveFromBoth(ended);
+  if ((g_inTable.contains(id) || !g_tableUnread.isEmpty()) && QFileInfo::exists(FileOf(id)))
+    return RemoveFromBoth(ended);
   // In one place, the removal is one step.
   const QString fileError = datafolder::RemoveWhole(FileOf(id));
   if (fileError.isEmpty()) {
@@ -669,15 +737,17 @@ void SetRemovalHook(std::function<bool(const char *step)> hook) { g_removalHook 
 
 CardMoneyRead ReadCardMoneyFolder() {
   const Places places = ReadPlaces();
-  return {Merged(places), places.damaged};
+  return {Merged(places), places.damaged, g_tableUnread};
 }
+
+QString CardMoneyTableUnread() { return g_tableUnread; }
 
 QStringList LoadCardMoney() {
   const Places places = ReadPlaces();
   QSet<QString> ended;
   for (const QMap<QString, Stored> *m : {&places.files, &places.rows})
     for (const Stored &s : *m)
-      if (s.rec.state == CardMoneyState::Ended) ended.insert(s.rec.id);
+      if (s.rec.state == CardMoneyState::Ended && !places.unread.contains(s.rec.id)) ended.insert(s.rec.id);
   for (const QString &id : ended) ClearEnded(places, id);  // its money is done
   for (const CardMoneyRec &r : Merged(places))
     if (!FindCardMoney(r.id)) g_money.append(r);
@@ -915,6 +985,7 @@ void ResetCardMoney() {
   g_inTable.clear();
   g_ended.clear();
   g_setAside.clear();
+  g_tableUnread.clear();
   g_request.clear();
   g_lastRequest = {};
   g_doubtTaken.reset();

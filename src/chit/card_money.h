@@ -107,14 +107,21 @@ void SetRemovalHook(std::function<bool(const char *step)> hook);
 // this run is not read. A damaged file is set aside as "<name>.damaged-<time>" and named by
 // this run (its name as it was when it cannot be moved, then at every read); a file of a
 // later format version stays, named, and is never paid with.
+// A file that cannot be opened or read now is not damaged: named ("읽을 수 없습니다") and left
+// where it is, its id neither offered nor cleared from the table. A table that cannot be read
+// leaves the folder alone to read, and until a read of it succeeds every removal asks it by id.
 struct CardMoneyRead {
   QList<CardMoneyRec> records;
   QStringList damaged;  // file names, and "POS 데이터베이스 OrvCardMoney : id" for a row
+  QString tableUnread;  // why the table could not be read; empty when it was
 };
 CardMoneyRead ReadCardMoneyFolder();
 // Memory from the folder and the table: the program's start; an ended id is removed from
 // both places, not loaded. The damaged records are returned.
 QStringList LoadCardMoney();
+// Why the last read (the start's or the closing's) could not read the POS database's table;
+// empty when it read it.
+QString CardMoneyTableUnread();
 // Where a damaged record named by CardMoneyRead is, for the cashier: a file's whole path,
 // or the row.
 QString DamagedRecordPlace(const QString &name);

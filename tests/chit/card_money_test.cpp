@@ -10,6 +10,10 @@
 #include <QJsonObject>
 #include <functional>
 
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
 #include "chit/card_money.h"
 #include "chit/pair_commit.h"
 #include "chit/saver_state.h"
@@ -35,16 +39,23 @@ CardRetRec Approval(const QString &no, int64_t won, const QString &company = "01
   return c;
 }
 
+// The folder's side, over a POS database whose table is empty: a closed one could hold rows.
 class CardMoneyStore : public ::testing::Test {
  protected:
   void SetUp() override {
     QDir(cm::CardMoneyFolder()).removeRecursively();
     cm::ResetCardMoney();
+    dir_ = orvtest::MakeTempDir();
+    pos_ = orvtest::NewSqliteDatabase(dir_->path(), "pos.db");
+    goDbPos.Open(pos_);
   }
   void TearDown() override {
     cm::ResetCardMoney();
+    goDbPos.Close();
     QDir(cm::CardMoneyFolder()).removeRecursively();
   }
+  std::unique_ptr<QTemporaryDir> dir_;
+  QString pos_;
   static QStringList Files() {
     return QDir(cm::CardMoneyFolder()).entryList({"*.json"}, QDir::Files, QDir::Name);
   }
@@ -218,8 +229,22 @@ TEST_F(CardMoneyStore, ARecordWithAFieldOutOfItsValuesIsDamaged) {
     Currency amount;
   } cases[] = {
       {"as written", [](QJsonObject &) {}, false, Currency::Won(5000)},
-      {"a negative amount with decimals", [](QJsonObject &o) { o["Gum"] = "-9000.5"; }, false,
-       Currency::FromRaw(-90005000)},
+      // The network gives whole won, a charge above nothing.
+      {"a refund's negative amount",
+       [](QJsonObject &o) {
+         o["Kind"] = "refund";
+         o["Gum"] = "-9000";
+       },
+       false, Currency::Won(-9000)},
+      {"a refund with decimals",
+       [](QJsonObject &o) {
+         o["Kind"] = "refund";
+         o["Gum"] = "-9000.5";
+       },
+       true, {}},
+      {"an approval with decimals", [](QJsonObject &o) { o["Gum"] = "900.5"; }, true, {}},
+      {"an approval's negative amount", [](QJsonObject &o) { o["Gum"] = "-900"; }, true, {}},
+      {"an approval of nothing", [](QJsonObject &o) { o["Gum"] = "0"; }, true, {}},
       {"an unknown state", [](QJsonObject &o) { o["State"] = "paid"; }, true, {}},
       {"no state", [](QJsonObject &o) { o.remove("State"); }, true, {}},
       {"an unknown place", [](QJsonObject &o) { o["Place"] = "office"; }, true, {}},
@@ -469,10 +494,12 @@ TEST_F(CardMoneyStore, AFileThatCannotBeRemovedIsToldAndAnEndedOneGoesAtTheStart
   const QString file = cm::CardMoneyFolder() + "/" + stuck.id + ".json";
   ASSERT_TRUE(QFile::remove(file));
   ASSERT_TRUE(QDir().mkpath(file));
+  goDbPos.Close();  // nor can it be ended there
   const QString error = cm::RemoveCardMoney(stuck.id);
   EXPECT_TRUE(error.contains(file)) << error.toStdString();
   EXPECT_EQ(cm::FindCardMoney(stuck.id), nullptr);
   ASSERT_TRUE(QDir(file).removeRecursively());
+  goDbPos.Open(pos_);
 
   cm::CardMoneyRec ended;
   ended.card = Approval("A2", 5000);
@@ -903,7 +930,9 @@ TEST_P(CardMoneyRefused, ARowOutOfItsValuesIsNamedAsDamaged) {
   QStringList cases{"CmyState='paid'", "CmySavingPos=40000", "CmySavingNo=-5",
                     "CmyHalbu=-1", "CmyCancelRequest=2", "CmyGum=Null",
                     // Past the money range: never read as 0.
-                    "CmyGum=999999999999999"};
+                    "CmyGum=999999999999999",
+                    // The engine's own numbers, but no amount an approval can have.
+                    "CmyGum=900.5", "CmyGum=-900", "CmyGum=0"};
   // Only SQLite's column holds a text: never read as the 9 it begins with.
   if (GetParam().engine == orv::db::Engine::SQLite) cases << "CmyGum='9x0'" << "CmyGum='1,000'";
   for (const QString &change : cases) {
@@ -923,6 +952,131 @@ TEST_P(CardMoneyRefused, ARowOutOfItsValuesIsNamedAsDamaged) {
   ASSERT_NO_FATAL_FAILURE(FreeFolder());
   cm::ResetCardMoney();
   EXPECT_EQ(cm::ReadCardMoneyFolder().records.size(), 1) << "as written";
+}
+
+// What cannot be read now is not damaged: a file that cannot be opened (a folder in its place)
+// or read (an I/O error: a link to this process's memory, unmapped at its start) is named and
+// left for the next start, never set aside, and its id is neither offered from the row nor
+// cleared from it; a folder that cannot be listed (no descriptor left) is named
+// too, and the table read alone offers only a row no file may stand beside.
+TEST_P(CardMoneyRefused, WhatCannotBeReadNowIsNamedAndLeftForTheNextStart) {
+  const cm::CardMoneyRec alone = InTheTable("A1");  // the table's alone
+  cm::CardMoneyRec filed;
+  filed.card = Approval("A2", 5000);
+  ASSERT_EQ(cm::WriteCardMoney(filed), "");
+  // Held in both places and ended in the file, the run ending before the row went.
+  cm::CardMoneyRec done = InTheTable("A3");
+  {
+    orv::db::Transaction saving(goDbPos);
+    ASSERT_EQ(cm::WriteCardMoney(done), "");
+  }
+  cm::SetRemovalHook([](const char *step) { return QLatin1String(step) == QLatin1String("marked"); });
+  ASSERT_EQ(cm::RemoveCardMoney(done.id), "");
+  cm::SetRemovalHook({});
+  ASSERT_EQ(Rows(), 2);
+  ASSERT_EQ(Files().size(), 2);
+  const auto ids = [] {
+    QStringList out;
+    for (const cm::CardMoneyRec &r : cm::CardMoney()) out << r.id;
+    return out;
+  };
+  const QString doneFile = cm::CardMoneyFolder() + "/" + done.id + ".json";
+  const QString filedFile = cm::CardMoneyFolder() + "/" + filed.id + ".json";
+  const auto bytesOf = [](const QString &path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+  };
+  const QByteArray doneBytes = bytesOf(doneFile), filedBytes = bytesOf(filedFile);
+  ASSERT_TRUE(QFile::remove(doneFile) && QFile::remove(filedFile));
+  ASSERT_TRUE(QDir().mkpath(doneFile) && QDir().mkpath(filedFile));
+  const QString ioError = cm::CardMoneyFolder() + "/ioerror.json";
+  ASSERT_TRUE(QFile::link("/proc/self/mem", ioError));
+  for (const bool closing : {false, true}) {
+    SCOPED_TRACE(closing ? "the closing" : "the start");
+    const QStringList damaged = closing ? cm::ReadCardMoneyFolder().damaged : Start();
+    EXPECT_EQ(ids(), QStringList{alone.id}) << "the ended row is not offered beside a file not read";
+    ASSERT_EQ(damaged.size(), 3) << damaged.join(" | ").toStdString();
+    for (const QString &name : damaged) {
+      EXPECT_TRUE((name.startsWith(done.id + ".json") || name.startsWith(filed.id + ".json") ||
+                   name.startsWith("ioerror.json")) &&
+                  name.contains(QStringLiteral("읽을 수 없습니다")))
+          << name.toStdString();
+      EXPECT_TRUE(cm::DamagedRecordPlace(name).startsWith(cm::CardMoneyFolder() + "/"));
+    }
+  }
+  EXPECT_TRUE(QDir(cm::CardMoneyFolder()).entryList({"*.damaged-*"}, QDir::AllEntries).isEmpty())
+      << "nothing set aside";
+  EXPECT_EQ(Rows(), 2) << "the ended row stays with its mark";
+  EXPECT_TRUE(QFileInfo(ioError).isSymLink()) << "left where it is";
+  ASSERT_TRUE(QFile::remove(ioError));
+  ASSERT_TRUE(QDir(doneFile).removeRecursively() && QDir(filedFile).removeRecursively());
+  for (const auto &[path, bytes] : {std::pair{doneFile, doneBytes}, std::pair{filedFile, filedBytes}}) {
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+  }
+
+  // No descriptor left: the folder cannot be listed.
+  rlimit was{};
+  ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &was), 0);
+  const int lowestFree = ::open("/dev/null", O_RDONLY);
+  ASSERT_GE(lowestFree, 0);
+  ::close(lowestFree);
+  rlimit none = was;
+  none.rlim_cur = rlim_t(lowestFree);
+  ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &none), 0);
+  const QStringList damaged = Start();
+  ::setrlimit(RLIMIT_NOFILE, &was);
+  EXPECT_EQ(ids(), QStringList{alone.id}) << "the table's own record; the ended one's file may stand";
+  ASSERT_EQ(damaged.size(), 1);
+  EXPECT_TRUE(damaged[0].startsWith(cm::CardMoneyFolder()) && damaged[0].contains(QStringLiteral("읽을 수 없습니다")))
+      << damaged[0].toStdString();
+  EXPECT_EQ(Files().size(), 2);
+  EXPECT_EQ(Rows(), 2);
+
+  // Read again, everything is there: the ended one goes from both places.
+  EXPECT_TRUE(Start().isEmpty());
+  QStringList want{alone.id, filed.id};
+  want.sort();
+  QStringList got = ids();
+  got.sort();
+  EXPECT_EQ(got, want);
+  EXPECT_EQ(Files(), QStringList{filed.id + ".json"});
+  EXPECT_EQ(Rows(), 1);
+}
+
+// A start that cannot read the table works from the folder alone, and says so: a removal then
+// asks the table by id, so a row under a file is never left to come back as live money, and
+// an ended file's row goes before its mark.
+TEST_P(CardMoneyRefused, AStartThatCannotReadTheTableLeavesNoRowToComeBack) {
+  cm::CardMoneyRec both = InTheTable("A1");
+  {
+    orv::db::Transaction saving(goDbPos);
+    ASSERT_EQ(cm::WriteCardMoney(both), "");
+  }
+  cm::CardMoneyRec done = InTheTable("A2");
+  {
+    orv::db::Transaction saving(goDbPos);
+    ASSERT_EQ(cm::WriteCardMoney(done), "");
+  }
+  cm::SetRemovalHook([](const char *step) { return QLatin1String(step) == QLatin1String("marked"); });
+  ASSERT_EQ(cm::RemoveCardMoney(done.id), "");
+  cm::SetRemovalHook({});
+  ASSERT_EQ(Rows(), 2);
+  ASSERT_EQ(Files().size(), 2);
+  goDbPos.Execute("Alter Table OrvCardMoney Rename Column CmyGum To CmyGumGone");
+  EXPECT_TRUE(Start().isEmpty());
+  EXPECT_FALSE(cm::CardMoneyTableUnread().isEmpty());
+  ASSERT_EQ(cm::CardMoney().size(), 1);
+  EXPECT_EQ(cm::CardMoney()[0].id, both.id) << "the folder's";
+  EXPECT_EQ(cm::RemoveCardMoney(both.id), "");
+  EXPECT_EQ(cm::ReadCardMoneyFolder().tableUnread, cm::CardMoneyTableUnread()) << "the closing says it too";
+  goDbPos.Execute("Alter Table OrvCardMoney Rename Column CmyGumGone To CmyGum");
+  EXPECT_TRUE(Files().isEmpty());
+  EXPECT_EQ(Rows(), 0) << "both rows went by id";
+  EXPECT_TRUE(Start().isEmpty());
+  EXPECT_TRUE(cm::CardMoneyTableUnread().isEmpty());
+  EXPECT_TRUE(cm::CardMoney().isEmpty()) << "nothing comes back";
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, CardMoneyRefused, ::testing::ValuesIn(chittest::kAllSetups),
