@@ -9,6 +9,7 @@
 #include "chit/records.h"
 #include "core/application.h"
 #include "core/card_ret.h"
+#include "core/daily_log.h"
 #include "core/money_ops.h"
 #include "core/pos_settings.h"
 #include "core/text_format.h"
@@ -162,22 +163,54 @@ CardAnswer SmtAnswerOf(const QString &code, bool numberless) {
 
 }  // namespace orv::van
 
-CardRequestRecord::~CardRequestRecord() {
-  const bool unanswered = orv::van::LastCardAnswer() == orv::van::CardAnswer::NoAnswer;
-  const orv::chit::CardMoneyRec *r = orv::chit::FindCardMoney(id_);
-  if (unanswered && r && r->kind == orv::chit::CardMoneyKind::Request) {
-    // The card log says no answer came, after its call's lines that read as a refusal.
-    const CardLogRec was = gtCardLog;
+namespace {
+std::function<void(const char *step)> g_requestEndHook;
+
+// Inside a catch of a request's end: what its step threw goes to the day's log, the program
+// going down too. Nothing leaves a destructor: a throw while another unwinds ends the program.
+void LogEndStep(const QString &step) noexcept {
+  try {
     try {
-      CardLogRow(CardLogRequestText(QString::fromLatin1(kCardLogNoAnswerTag),
-                                    QString::number(orv::money::Abs(r->card.Gum).RoundToInt())),
-                 2);
-    } catch (const orv::db::DbError &e) {
-      orv::db::LogFailure(QStringLiteral("카드기록 (응답 없음): ") + e.Description);
+      orv::LogAndGoOn(std::current_exception(), step);
+    } catch (const orv::ProgramEnding &) {
+      TryWriteLog(orv::dailylog::kUnhandledError, step + QStringLiteral(": 프로그램 종료 중이라 하지 못했습니다"));
     }
-    gtCardLog = was;
+  } catch (...) {
   }
-  orv::chit::EndCardRequest(id_, unanswered);
+}
+}  // namespace
+
+void CardRequestRecord::SetEndHook(std::function<void(const char *step)> hook) {
+  g_requestEndHook = std::move(hook);
+}
+
+CardRequestRecord::~CardRequestRecord() {
+  // Each step on its own: a card log row that fails leaves the request's end to be done.
+  bool unanswered = false;
+  try {
+    unanswered = orv::van::LastCardAnswer() == orv::van::CardAnswer::NoAnswer;
+    const orv::chit::CardMoneyRec *r = orv::chit::FindCardMoney(id_);
+    if (unanswered && r && r->kind == orv::chit::CardMoneyKind::Request) {
+      // The card log says no answer came, after its call's lines that read as a refusal.
+      const QString amount = QString::number(orv::money::Abs(r->card.Gum).RoundToInt());
+      const CardLogRec was = gtCardLog;
+      try {
+        if (g_requestEndHook) g_requestEndHook("card log");
+        CardLogRow(CardLogRequestText(QString::fromLatin1(kCardLogNoAnswerTag), amount), 2);
+      } catch (...) {
+        LogEndStep(QStringLiteral("카드기록 (응답 없음)"));
+      }
+      gtCardLog = was;
+    }
+  } catch (...) {
+    LogEndStep(QStringLiteral("카드기록 (응답 없음)"));
+  }
+  try {
+    if (g_requestEndHook) g_requestEndHook("end");
+    orv::chit::EndCardRequest(id_, unanswered);
+  } catch (...) {
+    LogEndStep(QStringLiteral("카드요청 끝내기 ") + id_);
+  }
 }
 
 bool CardRequestRecord::Begin(bool cancel, orv::Currency amount, const QString &typedCard,

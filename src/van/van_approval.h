@@ -5,6 +5,7 @@
 #include <QStringList>
 #include <QString>
 #include <cstdint>
+#include <functional>
 
 #include "chit/card_money.h"
 #include "core/card_ret.h"
@@ -100,7 +101,8 @@ CardAnswer SmtAnswerOf(const QString &code, bool numberless);
 // The card request on disk from before it goes out until its answer is handled
 // (chit::BeginCardRequest): an answer's record written meanwhile takes its place; every way
 // out of the request, a throw included, ends it. One the network left without an answer
-// (LastCardAnswer NoAnswer) stays on the record, in doubt.
+// (LastCardAnswer NoAnswer) stays on the record, in doubt. The end lets nothing out, the
+// program going down included: a step that fails is logged and the next one goes on.
 class CardRequestRecord {
  public:
   CardRequestRecord() = default;
@@ -111,6 +113,9 @@ class CardRequestRecord {
   bool Begin(bool cancel, orv::Currency amount, const QString &typedCard,
              const QString &cancelsNo = {}, const QString &cancelsDate = {},
              const orv::chit::CardRequestFor &context = {});
+  // Tests: called before each step of the end ("card log", "end"); a throw stands for that
+  // step's failure. An empty hook removes it.
+  static void SetEndHook(std::function<void(const char *step)> hook);
 
  private:
   QString id_;

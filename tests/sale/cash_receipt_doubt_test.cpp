@@ -407,9 +407,10 @@ TEST_P(ReceiptDoubtTest, TheStartSettlesAReceiptInDoubtAsTheTerminalSays) {
     const QStringList settled = SettleRows();
     if (!c.logged.isEmpty()) ++rows;
     ASSERT_EQ(settled.size(), rows);
-    if (!c.logged.isEmpty())
+    if (!c.logged.isEmpty()) {
       EXPECT_TRUE(settled.last().contains(c.logged) && settled.last().contains(FmtAmt(due_, 0)))
           << settled.last().toStdString();
+    }
     EXPECT_EQ(MoneyRows("1=1"), booked) << "the booked sales' rows only";
     if (c.inputs.isEmpty()) {
       EXPECT_TRUE(after.contains(QStringLiteral("현금영수증 발행 요청시각"))) << "kept: " << after.toStdString();

@@ -263,8 +263,9 @@ TEST_F(ChargeDoubtTest, TheStartSettlesAChargeInDoubtAsTheNetworkAnswered) {
       EXPECT_EQ(settles.last().section('|', 3, 3), "900") << settles.last().toStdString();
       EXPECT_TRUE(settles.last().section('|', 6).startsWith(QStringLiteral("결과 입력: ") + words))
           << settles.last().toStdString();
-      if (c.answer.contains(QStringLiteral("승인됨")))
+      if (c.answer.contains(QStringLiteral("승인됨"))) {
         EXPECT_EQ(settles.last().section('|', 2, 2), c.answer.section(' ', 2, 2));
+      }
     }
     if (c.answer.contains(QStringLiteral("승인됨")) && !c.cancelNow) {
       // Kept: the form names it as an approval whose cancellation F2 offers; the next sale
@@ -321,7 +322,9 @@ class TypedApprovalBookedTest : public ChargeDoubtTest, public ::testing::WithPa
   void ExpectBookedOnce(const QString &approval) {
     const QString held = QStringLiteral("PctCmitNo='%1' And PctCard=900").arg(approval);
     EXPECT_EQ(PosChits(held), 1);
-    if (!offline_) EXPECT_EQ(Chits(held), 1);
+    if (!offline_) {
+      EXPECT_EQ(Chits(held), 1);
+    }
   }
 };
 
@@ -392,7 +395,9 @@ TEST_P(TypedApprovalBookedTest, AnApprovalTypedAtF3ThatAChitOrARecordHoldsEndsTh
       approval = QString::number(40000000 + Charges());
       ASSERT_EQ(giCashSaved, c.road == Road::ChargedAgain ? 1 : 0) << s.Texts().join(" | ").toStdString();
     }
-    if (c.road != Road::ChargedAgainSaveFailed) ASSERT_NO_FATAL_FAILURE(ExpectBookedOnce(approval));
+    if (c.road != Road::ChargedAgainSaveFailed) {
+      ASSERT_NO_FATAL_FAILURE(ExpectBookedOnce(approval));
+    }
     const int charges = Charges();
     Crash();
 

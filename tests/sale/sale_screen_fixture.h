@@ -155,9 +155,10 @@ class SaleScreenTest : public ::testing::Test {
         QStringList cells;
         for (int c = 1; c <= 7; ++c) {
           cells << f.vaSpread1->CellValue(r, c);
-          if (!table.isColumnHidden(c - 1))
+          if (!table.isColumnHidden(c - 1)) {
             EXPECT_GE(table.columnWidth(c - 1), orv::CellTextWidth(table, cells.last()))
                 << "cut in column " << c << ": " << cells.last().toStdString();
+          }
         }
         rows << cells.join('|');
       }
