@@ -1127,6 +1127,7 @@ void frmCash::cmdMoney_Click() {
     if (returned) {
       form.txtiNo->setText(returned->no);
       form.txtiDate->setText(returned->date);
+      form.returnedChit = ReturnOwner();
     }
     // Issued, the receipt is written down before the printout or any box.
     form.onIssued = [] { orv::checkout::KeepSaleReceipt(); };

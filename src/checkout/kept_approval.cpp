@@ -293,7 +293,7 @@ Told TellLines(const QStringList &damaged, bool requests) {
       line.act = Act::Settle;
       if (requests) receiptAsked << line;
     } else if (r.kind == CardMoneyKind::CashReceipt && r.state == CardMoneyState::Kept &&
-               r.card.Gum < Currency() && r.owner == QLatin1String("sale")) {
+               r.card.Gum < Currency() && (r.owner == QLatin1String("sale") || r.place == CardPlace::Return)) {
       receiptCancels << line;  // booked by its return made again
     } else if (r.kind == CardMoneyKind::CashReceipt && r.state == CardMoneyState::CancelUnknown) {
       line.act = Act::Cancel;

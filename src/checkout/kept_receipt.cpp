@@ -7,9 +7,11 @@
 #include <algorithm>
 
 #include "checkout/kept_common.h"
+#include "checkout/kept_refund.h"
 #include "checkout/sale_commit.h"
 #include "chit/pan_money.h"
 #include "chit/records.h"
+#include "chit/saved_money.h"
 #include "chit/saver_state.h"
 #include "core/application.h"
 #include "core/bound_sql.h"
@@ -59,6 +61,17 @@ const bool kResetRegistered = orv::state::RegisterReset(&Reset);
 bool IsReceipt(const CardMoneyRec &r) { return r.kind == CardMoneyKind::CashReceipt; }
 bool IsCancellation(const CardMoneyRec &r) { return r.card.Gum < Currency(); }
 
+// The chit a return takes back, as its receipt's cancellation is owned (RefundOwner).
+QString ReturnedChit() {
+  return g_hasReturned ? RefundOwner(g_returnedRec.chitDate, g_returnedRec.chitNo) : QString();
+}
+// A cancellation made on a return is owned by the returned chit (place Return): the return of
+// that chit made again books it, even where the chit's money row cannot be read (offline, the
+// sale saved online).
+bool OfReturn(const CardMoneyRec &r) { return r.place == CardPlace::Return && !r.owner.isEmpty(); }
+// Booked with a chit of the payment screen (not a 7777 row of its own).
+bool OfSale(const CardMoneyRec &r) { return r.owner == kOfSale || OfReturn(r); }
+
 bool CancelRequestOf(const CardMoneyRec &req, const CardMoneyRec &cancel) {
   return req.id != cancel.id && req.kind == CardMoneyKind::ReceiptRequest && req.cancelRequest &&
          !cancel.cancelsNo.isEmpty() && req.cancelsNo == cancel.cancelsNo && req.card.Gum == cancel.card.Gum;
@@ -89,6 +102,12 @@ QString Keep(const QString &owner) {
   }
   rec.kind = CardMoneyKind::CashReceipt;
   rec.owner = owner;
+  if (owner == kOfSale && gtPanMoney.PmoHab < Currency()) {
+    if (const QString chit = request && OfReturn(*request) ? request->owner : ReturnedChit(); !chit.isEmpty()) {
+      rec.place = CardPlace::Return;
+      rec.owner = chit;
+    }
+  }
   rec.card.CmitNo = gtPanMoney.PmoCmitNo.trimmed();
   rec.card.CmitDate = gtPanMoney.PmoCmitDate.trimmed();
   rec.card.Gum = gtPanMoney.PmoHab;
@@ -180,12 +199,15 @@ const CardMoneyRec *SaleReceipt() {
 
 bool TakeKeptReceipt(Currency due) {
   if (SaleReceipt()) return true;
-  // The return made again: the cancellation of its receipt kept from before is this return's.
-  if (g_hasReturned && !g_returnedRec.no.isEmpty()) {
+  // The return made again: the cancellation of its receipt kept from before is this return's,
+  // owned by its chit or naming its receipt.
+  if (g_hasReturned) {
+    const QString chit = ReturnedChit();
     for (const CardMoneyRec &r : CardMoney()) {
-      if (IsReceipt(r) && r.owner == kOfSale && r.state == CardMoneyState::Kept &&
-          IsCancellation(r) && r.cancelsNo == g_returnedRec.no &&
-          r.card.Gum == Currency::FromRaw(-g_returnedRec.amount.raw())) {
+      if (!IsReceipt(r) || !OfSale(r) || r.state != CardMoneyState::Kept || !IsCancellation(r)) continue;
+      if ((OfReturn(r) && r.owner == chit) ||
+          (!g_returnedRec.no.isEmpty() && r.cancelsNo == g_returnedRec.no &&
+           r.card.Gum == Currency::FromRaw(-g_returnedRec.amount.raw()))) {
         g_sale = r.id;
         return true;
       }
@@ -195,7 +217,7 @@ bool TakeKeptReceipt(Currency due) {
   for (const QString &id : chit::CardMoneyIds()) {
     const CardMoneyRec *r = chit::FindCardMoney(id);
     // A cancellation goes only on the return of the receipt it cancels (above).
-    if (!r || !IsReceipt(*r) || r->owner != kOfSale || r->state != CardMoneyState::Kept ||
+    if (!r || !IsReceipt(*r) || !OfSale(*r) || r->state != CardMoneyState::Kept ||
         r->card.Gum != due || IsCancellation(*r))
       continue;
     // An earlier customer's receipt goes on this sale only with the cashier's yes.
@@ -307,39 +329,27 @@ void BookReceiptsAlone() {
 
 std::optional<bool> ReceiptLanded(const CardMoneyRec &r) {
   if (r.savingDate.size() != 8) return false;
-  if (!goDbMain.IsOpen()) return std::nullopt;
-  const QString month = r.savingDate.mid(2, 4);
-  // Its number and amount: the receipt's identity, whichever row holds it.
-  const std::optional<bool> row = [&]() -> std::optional<bool> {
-    const QString table = QStringLiteral("PanMoney") + month;
-    try {
-      if (orv::schema::ExistsTable(goDbMain, table) == 0) return false;
-      return QueryBound(goDbMain,
-                        "Select PmoNo From " + table +
-                            " Where PmoDate=? And PmoCmitNo=? And PmoCmitDate=? And PmoHab=?",
-                        {r.savingDate, r.card.CmitNo.trimmed(), r.card.CmitDate.trimmed(),
-                         BindCur(r.card.Gum)})
-                 .RecordCount() > 0;
-    } catch (const db::DbError &e) {
-      db::LogFailure(QStringLiteral("현금영수증 기록 확인: ") + e.Description);
-      return std::nullopt;
-    }
-  }();
-  // Offline the working database is the POS one: a row written online cannot be seen from
-  // here, unless the sale's POS copy shows its save whole.
-  if (!row || *row || r.savingPosOnly || giOnLine == 1) return row;
-  if (r.savingNo != 0 && goDbPos.IsOpen()) {
-    try {
-      const QString table = QStringLiteral("PanChitT") + month;
-      if (orv::schema::ExistsTable(goDbPos, table) != 0 &&
-          QueryBound(goDbPos, "Select PctChtNo From " + table + " Where PctDate=? And PctChtNo=? And PctPosNo=?",
-                     QVariantList{r.savingDate, r.savingNo, r.savingPos >= 0 ? int(r.savingPos) : int(giSetPosNo)})
-                  .RecordCount() > 0)
-        return true;
-    } catch (const db::DbError &e) {
-      db::LogFailure(QStringLiteral("현금영수증 기록 확인: ") + e.Description);
-    }
-  }
+  // Its number, date and amount on the stamp's day: the receipt's identity, whichever row holds it.
+  chit::SavedMoneyAsk row;
+  row.table = chit::SavedTable::MoneyRows;
+  row.where = QStringLiteral("PmoDate=? And PmoCmitNo=? And PmoCmitDate=? And PmoHab=?");
+  row.args = {r.savingDate, r.card.CmitNo.trimmed(), r.card.CmitDate.trimmed(), BindCur(r.card.Gum)};
+  row.months = chit::SavedMonths({r.savingDate});
+  row.posOnly = r.savingPosOnly;
+  row.what = QStringLiteral("현금영수증 기록 확인");
+  const chit::SavedAnswer landed = chit::FindSavedMoney(row);
+  if (!landed.cannotTell()) return landed.yes();
+  // Offline a row written online cannot be seen from here, unless the sale's POS copy shows its
+  // save whole (the pair commit writes that copy last).
+  if (r.savingNo == 0 || giOnLine == 1) return std::nullopt;
+  chit::SavedMoneyAsk copy;
+  copy.table = chit::SavedTable::Chits;
+  copy.where = QStringLiteral("PctDate=? And PctChtNo=? And PctPosNo=?");
+  copy.args = {r.savingDate, r.savingNo, r.savingPos >= 0 ? int(r.savingPos) : int(giSetPosNo)};
+  copy.months = chit::SavedMonths({r.savingDate});
+  copy.posOnly = true;
+  copy.what = row.what;
+  if (chit::FindSavedMoney(copy).yes()) return true;
   return std::nullopt;
 }
 
@@ -442,49 +452,42 @@ std::optional<CardRetRec> TypedReceipt(const CardMoneyRec &req) {
                      ReceiptNumberOk);
 }
 
-// A money row of the number and amount on a database, in the months given: its chit in words.
-// Empty when none; nullopt when the database cannot answer.
-std::optional<QString> MoneyRowOf(db::Connection &c, const QString &prefix, const QStringList &months,
-                                  const CardRetRec &a) {
-  if (!c.IsOpen()) return std::nullopt;
-  try {
-    for (const QString &m : months) {
-      const QString table = prefix + m;
-      if (orv::schema::ExistsTable(c, table) == 0) continue;
-      db::Recordset rs = QueryBound(c, "Select PmoDate, PmoChtNo From " + table + " Where PmoCmitNo=? And PmoHab=?",
-                                    {a.CmitNo.trimmed(), BindCur(a.Gum)});
-      if (rs.RecordCount() == 0) continue;
-      const int32_t chit = int32_t(NzCur(rs.Field("PmoChtNo")).RoundToInt());
-      return QStringLiteral("기록된 현금영수증 (") + NzStr(rs.Field("PmoDate")).trimmed() +
-             (chit != 0 ? QStringLiteral(" 전표 ") + QString::number(chit) : QString()) + QStringLiteral(")");
-    }
-    return QString();
-  } catch (const db::DbError &e) {
-    db::LogFailure(QStringLiteral("현금영수증 기록 확인: ") + e.Description);
-    return std::nullopt;
-  }
-}
-
-// What already holds the receipt (or the cancellation) the cashier settled: another record of
-// it, or a money row of its number and amount. Empty when nothing does (or nothing can tell).
-QString HolderOf(const CardMoneyRec &settled) {
+// What already holds the number the cashier typed, with its day, whatever the amount: another
+// record of a receipt, another record of the same cancellation, or a money row (two records of
+// one number book or cancel one receipt twice). CannotTell: a database that could hold it did
+// not answer (offline, the main one: rows saved online are not on the POS database).
+struct Holder {
+  chit::Saved saved = chit::Saved::No;
+  QString words;
+};
+Holder HolderOf(const CardMoneyRec &settled) {
+  const QString no = settled.card.CmitNo.trimmed();
+  const QString day = chit::ApprovalDay(settled.card.CmitDate);
+  // A date that is no day does not tell two receipts apart: the number alone does.
+  auto sameDay = [&day](const QString &other) {
+    const QString d = chit::ApprovalDay(other);
+    return day.isEmpty() || d.isEmpty() || d == day;
+  };
   for (const CardMoneyRec &r : CardMoney()) {
     if (r.id == settled.id || !IsReceipt(r)) continue;
-    const bool same = r.card.CmitNo.trimmed() == settled.card.CmitNo.trimmed() && r.card.Gum == settled.card.Gum;
+    const bool same = r.card.CmitNo.trimmed() == no && sameDay(r.card.CmitDate);
     const bool sameCancel = IsCancellation(settled) && IsCancellation(r) && !settled.cancelsNo.isEmpty() &&
                             r.cancelsNo == settled.cancelsNo;
-    if (same || sameCancel) return QStringLiteral("보관된 기록: ") + Named(r);
+    if (same || sameCancel) return {chit::Saved::Yes, QStringLiteral("보관된 기록: ") + Named(r)};
   }
-  QStringList months;
-  for (const QString &d : {settled.wrkDate, chit::WorkDateText()})
-    if (d.size() == 8 && !months.contains(d.mid(2, 4))) months << d.mid(2, 4);
-  for (db::Connection *c : {&goDbMain, &goDbPos}) {
-    if (c == &goDbPos && giOnLine != 1) break;  // offline the working database is the POS one
-    if (const std::optional<QString> row = MoneyRowOf(*c, QStringLiteral("PanMoney"), months, settled.card);
-        row && !row->isEmpty())
-      return *row;
-  }
-  return {};
+  chit::SavedMoneyAsk ask;
+  ask.table = chit::SavedTable::MoneyRows;
+  ask.where = QStringLiteral("PmoCmitNo=?");
+  ask.args = {no};
+  ask.months = chit::SavedMonths({settled.card.CmitDate, settled.wrkDate});
+  ask.accept = [&sameDay](const db::Recordset &rs) { return sameDay(NzStr(rs.Field("PmoCmitDate"))); };
+  ask.what = QStringLiteral("현금영수증 기록 확인");
+  const chit::SavedAnswer found = chit::FindSavedMoney(ask);
+  if (!found.yes()) return {found.saved, {}};
+  const chit::SavedRow &row = found.row;
+  return {chit::Saved::Yes, QStringLiteral("기록된 현금영수증 (") + row.date +
+                                (row.no != 0 ? QStringLiteral(" 전표 ") + QString::number(row.no) : QString()) +
+                                QStringLiteral("  포스 ") + QString::number(row.posNo) + QStringLiteral(")")};
 }
 
 }  // namespace
@@ -521,7 +524,11 @@ bool SettleReceiptInDoubt(const QString &id) {
   CardMoneyRec kept = req;  // written over the request: one record of one receipt
   kept.kind = CardMoneyKind::CashReceipt;
   kept.state = CardMoneyState::Kept;
-  kept.owner = kOfSale;
+  // A return's cancellation stays its chit's, for the return made again to book it.
+  if (!(cancel && OfReturn(req))) {
+    kept.owner = kOfSale;
+    kept.place = CardPlace::Sale;
+  }
   kept.cancelRequest = false;
   kept.card = *typed;
   kept.ofTheScreen = false;
@@ -529,17 +536,27 @@ bool SettleReceiptInDoubt(const QString &id) {
   const QString answer = cancel ? QStringLiteral("취소됨") : QStringLiteral("발행됨");
   const QString result = (cancel ? QStringLiteral("  결과 : 취소됨 취소승인번호 ") : QStringLiteral("  결과 : 발행됨 승인번호 ")) +
                          kept.card.CmitNo + QStringLiteral(" 승인일자 ") + kept.card.CmitDate;
-  // One receipt, one record: one that something holds already ends its request, nothing kept.
-  if (const QString holder = HolderOf(kept); !holder.isEmpty()) {
-    if (!CardLogSettle(head + result + QStringLiteral("  이미 기록됨: ") + holder, req, answer + QStringLiteral(" (이미 기록됨)"),
-                       &kept.card, kTitle))
-      return false;
-    chit::RemoveCardMoney(id);
-    dialogs::MsgBox((cancel ? QStringLiteral("이 현금영수증 취소는 이미 기록되어 있어 보관하지 않습니다.\r\n")
-                            : QStringLiteral("이 현금영수증은 이미 기록되어 있어 보관하지 않습니다.\r\n")) +
-                        Named(kept) + QStringLiteral("\r\n") + holder + QStringLiteral("\r\n요청을 정리했습니다."),
+  // One receipt, one record: a number something holds already is refused, the request kept as
+  // it was, and so is one the database cannot tell of.
+  const Holder holder = HolderOf(kept);
+  if (holder.saved == chit::Saved::CannotTell) {
+    TryWriteLog(kCardLogKind, head + result + QStringLiteral("  기록 확인 못함, 요청 보관"));
+    dialogs::MsgBox(QStringLiteral("입력한 현금영수증 승인번호가 다른 기록에 있는지 데이타베이스에서 확인하지 "
+                                   "못했습니다. 요청은 그대로 보관됩니다.\r\n메인 데이타베이스에 연결된 뒤 "
+                                   "다시 F3으로 정리하세요."),
                     dialogs::kExclamation, kTitle);
-    return true;
+    return false;
+  }
+  if (holder.saved == chit::Saved::Yes) {
+    TryWriteLog(kCardLogKind, head + result + QStringLiteral("  이미 기록된 번호, 요청 보관: ") + holder.words);
+    dialogs::MsgBox(QStringLiteral("입력한 승인번호 ") + kept.card.CmitNo + QStringLiteral(" (승인일자 ") +
+                        kept.card.CmitDate +
+                        QStringLiteral(")는 다른 기록에 있어 이 요청의 결과로 보관하지 않습니다.\r\n") +
+                        holder.words +
+                        QStringLiteral("\r\n요청은 그대로 보관됩니다. 단말기나 밴사에서 승인번호와 "
+                                       "승인일자를 다시 확인하세요."),
+                    dialogs::kExclamation, kTitle);
+    return false;
   }
   // A kept receipt the cancellation cancels ends with it: neither is booked.
   std::optional<CardMoneyRec> cancelled;
@@ -559,10 +576,12 @@ bool SettleReceiptInDoubt(const QString &id) {
                     dialogs::kInformation, kTitle);
     return true;
   }
-  if (const QString error = chit::WriteCardMoney(kept); !error.isEmpty())
+  // Not on disk, it is not kept: the failure is the box, never "보관했습니다".
+  if (const QString error = chit::WriteCardMoney(kept); !error.isEmpty()) {
     ReportError(QStringLiteral("현금영수증을 파일에 보관하지 못했습니다.\r\n") + Named(kept) + "\r\n" + error, kTitle);
-  else
-    EndCancelRequestsOf(kept);
+    return true;
+  }
+  EndCancelRequestsOf(kept);
   dialogs::MsgBox(
       cancel ? QStringLiteral("취소된 현금영수증 요청을 취소로 보관했습니다.\r\n") + Named(kept) +
                    QStringLiteral("\r\n같은 반품을 다시 하고 현금영수증(M)을 누르면 이 취소로 기록합니다 "
@@ -582,9 +601,10 @@ const CardMoneyRec *ReturnedCancelSaving() {
   if (!g_hasReturned) return nullptr;
   const Currency back = Currency::FromRaw(-g_returnedRec.amount.raw());
   for (const CardMoneyRec &r : CardMoney())
-    if (IsReceipt(r) && IsCancellation(r) && r.state == CardMoneyState::Saving && r.owner == kOfSale &&
-        (!g_returnedRec.no.isEmpty() ? r.cancelsNo == g_returnedRec.no
-                                     : back.IsZero() || r.card.Gum == back))
+    if (IsReceipt(r) && IsCancellation(r) && r.state == CardMoneyState::Saving && OfSale(r) &&
+        ((OfReturn(r) && r.owner == ReturnedChit()) ||
+         (!g_returnedRec.no.isEmpty() ? r.cancelsNo == g_returnedRec.no
+                                      : back.IsZero() || r.card.Gum == back)))
       return &r;
   return nullptr;
 }
@@ -632,21 +652,31 @@ void ReadReturnedReceipt(bool isReturn, bool carried, const QString &chitDate, i
   if (!g_hasReturned) return;
   g_returnedRec.chitDate = chitDate;
   g_returnedRec.chitNo = chitNo;
-  const QString table = QStringLiteral("PanMoney") + chitDate.mid(2, 4);
-  try {
-    if (chitDate.size() != 8 || orv::schema::ExistsTable(goDbMain, table) == 0) return;
-    db::Recordset rs = QueryBound(goDbMain,
-                                  "Select PmoCmitNo, PmoCmitDate, PmoHab From " + table +
-                                      " Where PmoDate=? And PmoChtNo=? And PmoHab>0 Order By PmoNo Desc",
-                                  {chitDate, chitNo});
-    if (rs.RecordCount() == 0) return;
+  // The receipt's own row of the chit (a positive amount).
+  chit::SavedMoneyAsk ask;
+  ask.table = chit::SavedTable::MoneyRows;
+  ask.where = QStringLiteral("PmoDate=? And PmoChtNo=? And PmoHab>0");
+  ask.args = {chitDate, chitNo};
+  ask.months = chit::SavedMonths({chitDate});
+  ask.accept = [](const db::Recordset &rs) {
     g_returnedRec.no = NzStr(rs.Field("PmoCmitNo")).trimmed();
     g_returnedRec.date = NzStr(rs.Field("PmoCmitDate")).trimmed();
     g_returnedRec.amount = NzCur(rs.Field("PmoHab"));
-  } catch (const db::DbError &e) {
-    // The screen names the receipt without its number; the cashier types it on M.
-    db::LogFailure(QStringLiteral("반품 전표의 현금영수증 읽기: ") + e.Description);
-  }
+    return true;
+  };
+  // Not read, the screen names the receipt without its number; the cashier types it on M.
+  ask.what = QStringLiteral("반품 전표의 현금영수증 읽기");
+  if (chitDate.size() == 8 && chit::FindSavedMoney(ask).yes()) return;
+  // Its row out of reach (offline, the sale saved online): a cancellation this chit's return
+  // made names the receipt.
+  const QString owner = ReturnedChit();
+  for (const CardMoneyRec &r : CardMoney())
+    if (IsReceipt(r) && IsCancellation(r) && OfReturn(r) && r.owner == owner && !r.cancelsNo.isEmpty()) {
+      g_returnedRec.no = r.cancelsNo;
+      g_returnedRec.date = r.cancelsDate;
+      g_returnedRec.amount = Currency::FromRaw(-r.card.Gum.raw());
+      return;
+    }
 }
 
 const ReturnedReceiptRec *ReturnedReceipt() { return g_hasReturned ? &g_returnedRec : nullptr; }

@@ -84,10 +84,14 @@ const orv::chit::CardMoneyRec *RequestInDoubt(Currency gum, const QString &cance
 class ReceiptRequest {
  public:
   ~ReceiptRequest() { orv::chit::EndCardRequest(id_, unanswered_); }
-  bool Begin(const CashReceiptInput &in) {
+  bool Begin(const CashReceiptInput &in, const QString &returnedChit) {
     orv::chit::CardRequestFor what;
     what.cashReceipt = true;
     const bool cancel = in.gum < Currency();
+    if (cancel && !returnedChit.isEmpty()) {
+      what.place = orv::chit::CardPlace::Return;
+      what.owner = returnedChit;
+    }
     id_ = orv::chit::BeginCardRequest(cancel, in.gum, RequestCardText(in.idNo),
                                       cancel ? in.cancelNo : QString(),
                                       cancel ? in.cancelDate : QString(), what);
@@ -582,7 +586,7 @@ void frmMoneyChk::ApproveCashReceipt() {
           return;
         busy.emplace();
       }
-      if (!request.Begin(in)) {
+      if (!request.Begin(in, returnedChit)) {
         busy.reset();
         dlg::MsgBox(QStringLiteral("현금영수증 요청을 기록하지 못해 보내지 않았습니다.\r\n기록할 폴더 : ") +
                         orv::chit::CardMoneyFolder(),

@@ -44,6 +44,9 @@ class frmMoneyChk : public QDialog {
   // Called the moment the network issued (or cancelled) a receipt, gtPanMoney filled, before
   // the printout or any box: the opener writes it down there.
   std::function<void()> onIssued;
+  // A return's cancellation of the returned chit's receipt: that chit ("date-no"), kept on the
+  // request's record so that its answer, heard or settled later, is that chit's return's.
+  QString returnedChit;
 
   int16_t miMoneyBusy = 0;
   QString msMoneyIdNo;

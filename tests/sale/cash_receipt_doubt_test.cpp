@@ -367,7 +367,9 @@ TEST_P(ReceiptDoubtTest, AReceiptCancellationWithoutAnAnswerIsNeverOfferedToASal
 // settled at the next start with F3 as the terminal says: not issued, it goes; Esc keeps it;
 // issued, the number and date typed (bad ones refused in words) keep it as an issued receipt
 // whose cancellation F2 offers, and the next sale of its amount books it on M with the
-// cashier's yes, nothing issued again. Each settle is a row of the card log.
+// cashier's yes, nothing issued again. Each settle is a row of the card log. Offline, where no
+// database can tell whether a row saved online holds the number, issued keeps the request as
+// it was, said; the online start settles it.
 TEST_P(ReceiptDoubtTest, TheStartSettlesAReceiptInDoubtAsTheTerminalSays) {
   const QString today = orv::clock::Now().toString("yyyyMMdd");
   const QString lastYear = orv::clock::Now().addYears(-1).toString("yyyyMMdd");
@@ -383,6 +385,7 @@ TEST_P(ReceiptDoubtTest, TheStartSettlesAReceiptInDoubtAsTheTerminalSays) {
       {"kept", {}, {}, {}},
   };
   ASSERT_NO_FATAL_FAILURE(Begin("nonumber\nnonumber\nnonumber\n"));
+  const bool canTell = GetParam() != Setup::Offline;
   int rows = 0, receipts = 0, booked = 0;
   for (const auto &c : cases) {
     SCOPED_TRACE(c.name);
@@ -395,12 +398,28 @@ TEST_P(ReceiptDoubtTest, TheStartSettlesAReceiptInDoubtAsTheTerminalSays) {
     ASSERT_EQ(Requests("B1").size(), ++receipts);
     ASSERT_EQ(giCashSaved, 0);
     Crash();
+    const bool issued = !c.inputs.isEmpty() && c.inputs.first() == QLatin1String("1");
+    if (!canTell && issued) {
+      // Offline no database can tell whether a row saved online holds the number: the request
+      // stays as it was, said, for the online start to settle.
+      dialogs::Script s;
+      s.Input("1").Input(c.inputs[c.inputs.size() - 2]).Input(c.inputs.last());
+      QString before, after;
+      SettleByF3(s, QStringLiteral("현금영수증 발행 요청시각"), &before, &after);
+      ASSERT_NO_FATAL_FAILURE(Restart(true));
+      EXPECT_TRUE(BoxWith(s, QStringLiteral("확인하지 못했습니다")).text.contains(QStringLiteral("요청은 그대로 보관됩니다")))
+          << s.Texts().join(" | ").toStdString();
+      EXPECT_TRUE(after.contains(QStringLiteral("현금영수증 발행 요청시각"))) << after.toStdString();
+      EXPECT_EQ(SettleRows().size(), rows) << "nothing settled";
+      EXPECT_TRUE(Kept(CardMoneyKind::CashReceipt).isEmpty());
+      Crash();
+    }
     dialogs::Script s;
     for (const QString &in : c.inputs) s.Input(in);
     if (c.inputs.isEmpty()) s.InputCancel();
     QString before, after;
     SettleByF3(s, QStringLiteral("현금영수증 발행 요청시각"), &before, &after);
-    ASSERT_NO_FATAL_FAILURE(Restart(GetParam() == Setup::Offline));
+    ASSERT_NO_FATAL_FAILURE(Restart(!canTell && !issued));
     EXPECT_EQ(s.Remaining(), 0) << "every box came";
     for (const QString &r : c.refusals)
       EXPECT_TRUE(s.Texts().join(" ").contains(r)) << r.toStdString() << "\n" << s.Texts().join(" | ").toStdString();
@@ -411,7 +430,8 @@ TEST_P(ReceiptDoubtTest, TheStartSettlesAReceiptInDoubtAsTheTerminalSays) {
       EXPECT_TRUE(settled.last().contains(c.logged) && settled.last().contains(FmtAmt(due_, 0)))
           << settled.last().toStdString();
     }
-    EXPECT_EQ(MoneyRows("1=1"), booked) << "the booked sales' rows only";
+    // Booked online only: offline the working database holds none of them.
+    EXPECT_EQ(MoneyRows("1=1"), giOnLine == 1 ? booked : 0) << "the booked sales' rows only";
     if (c.inputs.isEmpty()) {
       EXPECT_TRUE(after.contains(QStringLiteral("현금영수증 발행 요청시각"))) << "kept: " << after.toStdString();
       EXPECT_EQ(Kept(CardMoneyKind::ReceiptRequest).size(), 1);
@@ -647,63 +667,81 @@ TEST_P(ReceiptReturnTest, AReturnsCancellationInASaveOfUnknownOutcomeWaitsForThe
 // M on the return cancels the sale's receipt (amount, number and date filled in); the save
 // fails and the till is killed. The start names the cancellation without offering to send it;
 // the return made again books it with M, nothing sent again: one −row, the mark on the return.
+// Offline too, where the sale's money row (saved online) cannot be read: the cancellation knows
+// its return's chit, and the screen names the receipt from it.
 TEST_P(ReceiptReturnTest, AKeptCancellationIsBookedByTheReturnMadeAgainNeverIssued) {
   ASSERT_NO_FATAL_FAILURE(Begin());
-  ASSERT_NO_FATAL_FAILURE(SellWithReceipt());
-  QString amount, number;
-  {
-    dialogs::Script s;
-    s.ExpectAllUsed(false);
-    s.OnForm("frmMoneyChk", [&](QWidget &w) {
-      auto &f = static_cast<frmMoneyChk &>(w);
-      QApplication::setActiveWindow(&f);
-      amount = f.txtiGum->text();
-      number = f.txtiNo->text();
-      Press(&f, Qt::Key_F1);
-      if (f.isVisible()) static_cast<QDialog &>(f).reject();
-    });
-    orv::chit::SetPairStepHook([](const char *step) {
-      if (QLatin1String(step) == QLatin1String("main-commit"))
-        throw orv::db::DbError(orv::db::kErrGeneric, "disk full");
-    });
-    ReturnTheChit(s, [](frmCash &w) { Press(&w, Qt::Key_M); });
-    orv::chit::SetPairStepHook({});
-    EXPECT_EQ(giCashSaved, 0);
-    EXPECT_TRUE(s.Texts().join(" ").contains(QStringLiteral("현금영수증은 취소되었습니다")))
-        << s.Texts().join(" | ").toStdString();
+  int n = 0;
+  for (const bool offline : {false, true}) {
+    SCOPED_TRACE(offline ? "offline start" : "online start");
+    ++n;
+    const QString receipt = QString::number(40000000 + 2 * n - 1), cancel = QString::number(40000000 + 2 * n);
+    ASSERT_NO_FATAL_FAILURE(SellWithReceipt());
+    QString amount, number;
+    {
+      dialogs::Script s;
+      s.ExpectAllUsed(false);
+      s.OnForm("frmMoneyChk", [&](QWidget &w) {
+        auto &f = static_cast<frmMoneyChk &>(w);
+        QApplication::setActiveWindow(&f);
+        amount = f.txtiGum->text();
+        number = f.txtiNo->text();
+        Press(&f, Qt::Key_F1);
+        if (f.isVisible()) static_cast<QDialog &>(f).reject();
+      });
+      orv::chit::SetPairStepHook([](const char *step) {
+        if (QLatin1String(step) == QLatin1String("main-commit"))
+          throw orv::db::DbError(orv::db::kErrGeneric, "disk full");
+      });
+      ReturnTheChit(s, [](frmCash &w) { Press(&w, Qt::Key_M); });
+      orv::chit::SetPairStepHook({});
+      EXPECT_EQ(giCashSaved, 0);
+      EXPECT_TRUE(s.Texts().join(" ").contains(QStringLiteral("현금영수증은 취소되었습니다")))
+          << s.Texts().join(" | ").toStdString();
+    }
+    EXPECT_EQ(ValCur(amount), orv::Currency::FromRaw(-due_.raw()));
+    EXPECT_EQ(number, receipt);
+    ASSERT_EQ(Requests("B2").size(), n);
+    EXPECT_TRUE(Requests("B2").last().contains(receipt)) << Requests("B2").last().toStdString();
+    ASSERT_EQ(Kept(CardMoneyKind::CashReceipt).size(), 1);
+    EXPECT_EQ(Kept(CardMoneyKind::CashReceipt)[0].cancelsNo, receipt);
+    Crash();
+    {
+      dialogs::Script s;
+      s.ExpectAllUsed(false);
+      QStringList shown;
+      bool cancellable = true;
+      ReadForm(s, &shown, cancel, &cancellable);
+      ASSERT_NO_FATAL_FAILURE(Restart(offline));
+      ASSERT_EQ(shown.size(), 1);
+      EXPECT_TRUE(shown[0].contains(QStringLiteral("현금영수증이 취소되었으나 반품이 저장되지 않았습니다")))
+          << shown[0].toStdString();
+      EXPECT_TRUE(shown[0].contains("-" + FmtAmt(due_, 0))) << shown[0].toStdString();
+      EXPECT_FALSE(cancellable) << "never sent as an issue";
+    }
+    QString label;
+    {
+      dialogs::Script s;
+      s.OnForm("frmMoneyChk", [](QWidget &w) {
+        ADD_FAILURE() << "the receipt cancelled again";
+        static_cast<QDialog &>(w).reject();
+      });
+      ReturnTheChit(s, [&label](frmCash &w) {
+        label = w.ReceiptLbl->text();
+        Press(&w, Qt::Key_M);
+      });
+      EXPECT_EQ(giCashSaved, 1) << s.Texts().join(" | ").toStdString();
+    }
+    EXPECT_TRUE(label.contains(receipt) && label.contains(FmtAmt(due_, 0))) << label.toStdString();
+    EXPECT_EQ(Requests("B1").size(), n);
+    EXPECT_EQ(Requests("B2").size(), n) << "never cancelled twice";
+    EXPECT_EQ(PosChits("PctHab=" + Minus() + " And PctSss5=1"), n);
+    // The working database: offline the POS one, which holds the return's row alone.
+    EXPECT_EQ(MoneyRows("PmoCmitNo='" + cancel + "' And PmoHab=" + Minus() + " And PmoChtNo<>0"), 1);
+    EXPECT_EQ(MoneyRows("1=1"), offline ? 1 : 2);
+    EXPECT_TRUE(Kept(CardMoneyKind::CashReceipt).isEmpty());
+    EXPECT_EQ(KeptFiles(), 0);
   }
-  EXPECT_EQ(ValCur(amount), orv::Currency::FromRaw(-due_.raw()));
-  EXPECT_EQ(number, "40000001");
-  ASSERT_EQ(Requests("B2").size(), 1);
-  EXPECT_TRUE(Requests("B2")[0].contains("40000001")) << Requests("B2")[0].toStdString();
-  ASSERT_EQ(Kept(CardMoneyKind::CashReceipt).size(), 1);
-  EXPECT_EQ(Kept(CardMoneyKind::CashReceipt)[0].cancelsNo, "40000001");
-  Crash();
-  {
-    dialogs::Script s;
-    s.ExpectAllUsed(false);
-    QStringList shown;
-    bool cancellable = true;
-    ReadForm(s, &shown, QStringLiteral("40000002"), &cancellable);
-    ASSERT_NO_FATAL_FAILURE(Restart(false));
-    ASSERT_EQ(shown.size(), 1);
-    EXPECT_TRUE(shown[0].contains(QStringLiteral("현금영수증이 취소되었으나 반품이 저장되지 않았습니다")))
-        << shown[0].toStdString();
-    EXPECT_TRUE(shown[0].contains("-" + FmtAmt(due_, 0))) << shown[0].toStdString();
-    EXPECT_FALSE(cancellable) << "never sent as an issue";
-  }
-  {
-    dialogs::Script s;
-    ReturnTheChit(s, [](frmCash &w) { Press(&w, Qt::Key_M); });
-    EXPECT_EQ(giCashSaved, 1) << s.Texts().join(" | ").toStdString();
-  }
-  EXPECT_EQ(Requests("B1").size(), 1);
-  EXPECT_EQ(Requests("B2").size(), 1) << "never cancelled twice";
-  EXPECT_EQ(ReturnChits("PctSss5=1"), 1);
-  EXPECT_EQ(MoneyRows("PmoCmitNo='40000002' And PmoHab=" + Minus() + " And PmoChtNo<>0"), 1);
-  EXPECT_EQ(MoneyRows("1=1"), 2);
-  EXPECT_TRUE(Kept(CardMoneyKind::CashReceipt).isEmpty());
-  EXPECT_EQ(KeptFiles(), 0);
 }
 
 // A sale with M saved online, killed between the main and the POS commit: an offline start
@@ -798,6 +836,96 @@ TEST_P(ReceiptReturnTest, A7777RowWrittenOnlineIsMaybeSavedAtAnOfflineStart) {
   EXPECT_EQ(Requests("B1").size(), 1);
 }
 
+// A sale's receipt saved (40000001 at 900), and two receipt requests in doubt (900, the network
+// issued 40000002; 1,800, issued 40000003). At the start F3 settles them as typed: a number
+// another record or a money row holds, with its day, is refused in words whatever the amount,
+// the request kept as it was and nothing written to the card log; the right number is kept.
+// A keep the folder and the POS database both refuse is said as a failure, never as kept.
+class ReceiptNumberHeldTest : public ReceiptDoubtTest {};
+
+TEST_P(ReceiptNumberHeldTest, ANumberHeldElsewhereIsRefusedAtAnyAmount) {
+  ASSERT_NO_FATAL_FAILURE(Begin("ok\nnonumber\nnonumber\n"));
+  ASSERT_NO_FATAL_FAILURE(SellWithReceipt());
+  const orv::Currency one = due_;
+  for (int items : {1, 2}) {
+    ASSERT_NO_FATAL_FAILURE(RingOne());
+    if (items == 2) {
+      Ring();  // on the next line
+      due_ = ValCur(main_->lblHabGum->text());
+      ASSERT_EQ(due_, orv::Currency::FromRaw(2 * one.raw()));
+    }
+    {
+      dialogs::Script s;
+      s.ExpectAllUsed(false);
+      PayWithReceipt(s);
+    }
+    ASSERT_EQ(giCashSaved, 0);
+    Crash();
+    QStringList shown;
+    ASSERT_NO_FATAL_FAILURE(RestartReadingTheForm(false, &shown));
+  }
+  ASSERT_EQ(Kept(CardMoneyKind::ReceiptRequest).size(), 2);
+  const QString today = orv::clock::Now().toString("yyyyMMdd");
+  const QString first = QStringLiteral("금액 : ") + FmtAmt(one, 0), second = QStringLiteral("금액 : 1,800");
+  const struct {
+    QString record, number;
+    QString refusal;  // the holder the box names; empty: kept
+  } steps[] = {
+      {first, "40000002", {}},
+      {second, "40000002", QStringLiteral("보관된 기록: 현금영수증 승인번호 : 40000002")},
+      {second, "40000001", QStringLiteral("기록된 현금영수증")},
+      {second, "40000003", {}},
+  };
+  dialogs::Script s;
+  for (const auto &step : steps) s.Input("1").Input(step.number).Input(today);
+  QStringList texts;
+  s.OnForm("frmKeptCard", [&](QWidget &w) {
+    auto &f = static_cast<orv::checkout::frmKeptCard &>(w);
+    QApplication::setActiveWindow(&f);
+    for (const auto &step : steps) {
+      SCOPED_TRACE(step.number.toStdString());
+      const qsizetype shown = s.Log().size();
+      if (&step == &steps[3]) {
+        // The last keep: neither the folder nor the POS database takes it.
+        BlockKeptFolder();
+        goDbPos.Execute("Create View OrvCardMoney As Select 1 As CmyId");
+      }
+      ASSERT_TRUE(f.ChooseRecord(step.record) && f.cmdSettle->isEnabled()) << f.Text().toStdString();
+      Press(&f, Qt::Key_F3);
+      QStringList boxes;
+      for (qsizetype i = shown; i < s.Log().size(); ++i)
+        if (s.Log()[i].kind == dialogs::Kind::MessageBox) boxes << s.Log()[i].text;
+      texts << boxes.join(" | ");
+      ASSERT_FALSE(boxes.isEmpty());
+      if (!step.refusal.isEmpty()) {
+        EXPECT_TRUE(boxes.last().contains(QStringLiteral("다른 기록에 있어")) && boxes.last().contains(step.refusal) &&
+                    boxes.last().contains(QStringLiteral("요청은 그대로 보관됩니다")))
+            << boxes.last().toStdString();
+        EXPECT_TRUE(f.Text().contains(second) && f.Text().contains(QStringLiteral("현금영수증 발행 요청시각")))
+            << "the request kept: " << f.Text().toStdString();
+      } else if (&step == &steps[3]) {
+        EXPECT_TRUE(boxes.join(" ").contains(QStringLiteral("현금영수증을 파일에 보관하지 못했습니다")));
+        EXPECT_FALSE(boxes.join(" ").contains(QStringLiteral("보관했습니다"))) << boxes.join(" | ").toStdString();
+      } else {
+        EXPECT_TRUE(boxes.last().contains(QStringLiteral("발행된 영수증으로 보관했습니다"))) << boxes.last().toStdString();
+      }
+    }
+    goDbPos.Execute("Drop View OrvCardMoney");
+    FreeKeptFolder();
+    if (f.isVisible()) Press(&f, Qt::Key_Return);
+  });
+  ASSERT_NO_FATAL_FAILURE(Restart(false));
+  EXPECT_EQ(s.Remaining(), 0) << texts.join(" || ").toStdString();
+  // Settled twice, refused twice: the refusals are no settles.
+  const QStringList settled = SettleRows();
+  ASSERT_EQ(settled.size(), 2) << settled.join(" | ").toStdString();
+  EXPECT_TRUE(settled[0].contains("40000002") && settled[1].contains("40000003")) << settled.join(" | ").toStdString();
+  EXPECT_EQ(MoneyRows("PmoCmitNo='40000001'"), 1);
+  EXPECT_EQ(MoneyRows("PmoCmitNo='40000002'"), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, ReceiptNumberHeldTest,
+                         ::testing::Values(Setup::Online, Setup::OnServer), SetupName);
 INSTANTIATE_TEST_SUITE_P(Engines, ReceiptReturnTest,
                          ::testing::Values(Setup::Online, Setup::OnServer), SetupName);
 INSTANTIATE_TEST_SUITE_P(Engines, ReceiptCancelDoubtTest,
