@@ -1,5 +1,5 @@
 #pragma once
-// Resetting all program-wide state between tests (and after a failed login) in one call.
+// Resetting all program-wide state between tests in one call.
 // The shared services' globals are reset here; each subsystem that owns globals registers
 // its own reset, so this folder knows none of them.
 

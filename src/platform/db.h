@@ -314,7 +314,7 @@ class Connection {
   quint64 generation_ = 0;
 };
 
-// Long work (sending the day's rows, copying the codes) gives the statements of one
+// Long work (copying the codes) gives the statements of one
 // connection a longer limit while it lives, and puts the limit before it back at its end.
 //   LongStatements longer(goDbMain, 600);
 class LongStatements {
