@@ -11,6 +11,7 @@
 #include "checkout/kept_common.h"
 #include "checkout/kept_receipt.h"
 #include "chit/records.h"
+#include "chit/saved_money.h"
 #include "chit/saver_state.h"
 #include "core/application.h"
 #include "core/bound_sql.h"
@@ -22,11 +23,11 @@
 #include "platform/clock.h"
 #include "platform/db.h"
 #include "platform/dialogs.h"
-#include "schema/tables.h"
 #include "van/card_log.h"
 #include "van/card_state.h"
 #include "van/frmCardOK.h"
 #include "van/frmDisCard.h"
+#include "van/issuer_codes.h"
 #include "van/van_approval.h"
 
 namespace orv::checkout {
@@ -54,33 +55,21 @@ void Rewrite(CardMoneyRec r) {
 // till's, with the money's number, amount and company: another till draws the same number,
 // and two networks can give one approval number. anyCompany: a refund in doubt, stamped only by
 // a chit that books it, and a return recorded by hand books it under the company its network's
-// list gave. nullopt when the database that would know cannot answer.
-std::optional<bool> ChitLanded(const CardMoneyRec &r, bool anyCompany = false) {
-  if (r.savingDate.size() != 8) return false;
-  const QString month = r.savingDate.mid(2, 4);
-  const int posNo = r.savingPos >= 0 ? r.savingPos : giSetPosNo;
-  auto ask = [&](db::Connection &c, const QString &table) -> std::optional<bool> {
-    if (!c.IsOpen()) return std::nullopt;
-    try {
-      if (orv::schema::ExistsTable(c, table) == 0) return false;
-      QVariantList args{r.savingDate, r.savingNo, posNo, r.card.CmitNo.trimmed(), BindCur(r.card.Gum)};
-      if (!anyCompany) args << r.card.MeipCode.trimmed();
-      return QueryBound(c,
-                        "Select PctChtNo From " + table +
-                            " Where PctDate=? And PctChtNo=? And PctPosNo=? And PctCmitNo=?"
-                            " And PctCard=?" +
-                            (anyCompany ? QString() : QStringLiteral(" And Coalesce(Trim(PctCDComNo), '')=?")),
-                        args)
-                 .RecordCount() > 0;
-    } catch (const db::DbError &e) {
-      db::LogFailure(QStringLiteral("카드승인 전표 확인: ") + e.Description);
-      return std::nullopt;
-    }
-  };
-  const std::optional<bool> pos = ask(goDbPos, "PanChitT" + month);
-  if ((pos && *pos) || r.savingPosOnly) return pos;
-  if (giOnLine != 1) return std::nullopt;
-  return ask(goDbMain, "PanChit" + month);
+// list gave.
+chit::Saved ChitLanded(const CardMoneyRec &r, bool anyCompany = false) {
+  if (r.savingDate.size() != 8) return chit::Saved::No;
+  chit::SavedMoneyAsk ask;
+  ask.where = QStringLiteral("PctDate=? And PctChtNo=? And PctPosNo=? And PctCmitNo=? And PctCard=?");
+  ask.args = {r.savingDate, r.savingNo, r.savingPos >= 0 ? r.savingPos : giSetPosNo, r.card.CmitNo.trimmed(),
+              BindCur(r.card.Gum)};
+  if (!anyCompany) {
+    ask.where += QStringLiteral(" And Coalesce(Trim(PctCDComNo), '')=?");
+    ask.args << r.card.MeipCode.trimmed();
+  }
+  ask.months = chit::SavedMonths({r.savingDate});
+  ask.posOnly = r.savingPosOnly;
+  ask.what = QStringLiteral("카드승인 전표 확인");
+  return chit::FindSavedMoney(ask).saved;
 }
 
 // The money a record is booked as: a refund in doubt as the refund of the approval it cancels.
@@ -96,59 +85,30 @@ CardMoneyRec AsBooked(CardMoneyRec r) {
 
 // Whether a chit of this till holds the money itself, whichever save wrote it: its number, date,
 // amount and company (a save of the sale made again while the first one's outcome was unknown,
-// which the send dropped as the first one's copy). nullopt when no database can answer.
-std::optional<bool> IdentityHeld(const CardMoneyRec &r) {
-  if (r.savingDate.size() != 8) return false;
-  const QString month = r.savingDate.mid(2, 4);
-  const int posNo = r.savingPos >= 0 ? r.savingPos : giSetPosNo;
-  std::optional<bool> out;
-  auto ask = [&](db::Connection &c, const QString &table) {
-    if (!c.IsOpen()) return;
-    try {
-      const bool held =
-          orv::schema::ExistsTable(c, table) != 0 &&
-          QueryBound(c,
-                     "Select PctChtNo From " + table +
-                         " Where PctPosNo=? And PctCmitNo=? And PctCmitDate=? And PctCard=?"
-                         " And Coalesce(Trim(PctCDComNo), '')=?",
-                     {posNo, r.card.CmitNo.trimmed(), r.card.CmitDate.trimmed(), BindCur(r.card.Gum),
-                      r.card.MeipCode.trimmed()})
-                  .RecordCount() > 0;
-      out = out.value_or(false) || held;
-    } catch (const db::DbError &e) {
-      db::LogFailure(QStringLiteral("카드승인 전표 확인: ") + e.Description);
-    }
-  };
-  ask(goDbPos, "PanChitT" + month);
-  if (giOnLine == 1) ask(goDbMain, "PanChit" + month);
-  return out;
+// which the send dropped as the first one's copy). A save made offline asks the POS database
+// alone, as its own chit was asked.
+chit::Saved IdentityHeld(const CardMoneyRec &r) {
+  if (r.savingDate.size() != 8) return chit::Saved::No;
+  chit::SavedMoneyAsk ask;
+  ask.where = QStringLiteral(
+      "PctPosNo=? And PctCmitNo=? And PctCmitDate=? And PctCard=? And Coalesce(Trim(PctCDComNo), '')=?");
+  ask.args = {r.savingPos >= 0 ? r.savingPos : giSetPosNo, r.card.CmitNo.trimmed(), r.card.CmitDate.trimmed(),
+              BindCur(r.card.Gum), r.card.MeipCode.trimmed()};
+  ask.months = chit::SavedMonths({r.savingDate, r.card.CmitDate});
+  ask.posOnly = r.savingPosOnly;
+  ask.what = QStringLiteral("카드승인 전표 확인");
+  return chit::FindSavedMoney(ask).saved;
 }
 
 // An approval kept by an earlier version, which did not say which chit was being saved: any
 // chit of its number, date, amount and company holds it.
-bool LegacyHeld(const CardMoneyRec &r) {
-  QStringList months;
-  if (r.wrkDate.size() == 8) months << r.wrkDate.mid(2, 4);
-  const QString now = QString::number(giWrkYear * 100 + giWrkMonth).right(4);
-  if (!months.contains(now)) months << now;
-  auto held = [&](db::Connection &c, const QString &table) {
-    if (!c.IsOpen()) return false;
-    try {
-      if (orv::schema::ExistsTable(c, table) == 0) return false;
-      return QueryBound(c,
-                        "Select PctChtNo From " + table +
-                            " Where PctCmitNo=? And PctCmitDate=? And PctCard=? And PctCDComNo=?",
-                        {r.card.CmitNo.trimmed(), r.card.CmitDate.trimmed(), BindCur(r.card.Gum),
-                         r.card.MeipCode})
-                 .RecordCount() > 0;
-    } catch (const db::DbError &e) {
-      db::LogFailure(QStringLiteral("카드승인 전표 확인: ") + e.Description);
-      return false;
-    }
-  };
-  for (const QString &m : months)
-    if (held(goDbMain, "PanChit" + m) || held(goDbPos, "PanChitT" + m)) return true;
-  return false;
+chit::Saved LegacyHeld(const CardMoneyRec &r) {
+  chit::SavedMoneyAsk ask;
+  ask.where = QStringLiteral("PctCmitNo=? And PctCmitDate=? And PctCard=? And PctCDComNo=?");
+  ask.args = {r.card.CmitNo.trimmed(), r.card.CmitDate.trimmed(), BindCur(r.card.Gum), r.card.MeipCode};
+  ask.months = chit::SavedMonths({r.wrkDate, r.card.CmitDate});
+  ask.what = QStringLiteral("카드승인 전표 확인");
+  return chit::FindSavedMoney(ask).saved;
 }
 
 // A cancellation request cut off by the end of the run: the approval it cancels is in doubt.
@@ -179,26 +139,32 @@ void SettleSaves() {
     // A refund in doubt is stamped only by a chit that books it as its refund.
     if (r.kind == CardMoneyKind::Request && r.state != CardMoneyState::Saving) continue;
     if (r.legacy) {
-      if (LegacyHeld(r)) {
+      const chit::Saved held = LegacyHeld(r);
+      if (held == chit::Saved::Yes) {
         chit::RemoveCardMoney(r.id);
-      } else {
+      } else if (held == chit::Saved::No) {
         CardMoneyRec now = r;
         now.legacy = false;
         Rewrite(now);
+      } else if (CardMoneyRec *mem = chit::FindCardMoney(r.id)) {
+        // Its file stays as it was; this run names it as possibly saved, never paid with or
+        // cancelled.
+        mem->state = CardMoneyState::Saving;
       }
       continue;
     }
     if (r.state != CardMoneyState::Saving) continue;
-    std::optional<bool> landed =
-        r.kind == CardMoneyKind::CashReceipt ? ReceiptLanded(r) : ChitLanded(AsBooked(r), r.refundRequest);
-    if (!landed) continue;  // an online save seen offline: it may have landed
-    if (!*landed && r.kind != CardMoneyKind::CashReceipt) {
+    chit::Saved landed;
+    if (r.kind == CardMoneyKind::CashReceipt) {
+      const std::optional<bool> receipt = ReceiptLanded(r);
+      landed = !receipt ? chit::Saved::CannotTell : *receipt ? chit::Saved::Yes : chit::Saved::No;
+    } else {
+      landed = ChitLanded(AsBooked(r), r.refundRequest);
       // Its own chit is gone, yet another of this till may book the money: never offered then.
-      const std::optional<bool> held = IdentityHeld(AsBooked(r));
-      if (!held || *held) landed = held;
-      if (!landed) continue;
+      if (landed == chit::Saved::No) landed = IdentityHeld(AsBooked(r));
     }
-    if (*landed) {
+    if (landed == chit::Saved::CannotTell) continue;  // an online save seen offline: it may have landed
+    if (landed == chit::Saved::Yes) {
       chit::RemoveCardMoney(r.id);
       continue;
     }
@@ -619,59 +585,26 @@ bool IsChargeRequest(const CardMoneyRec &r) {
 }
 
 
-// An approval date as a day, yyyyMMdd: the networks keep YYMMDD or YYYYMMDD. Empty when it is
-// neither.
-QString ApprovalDay(const QString &date, int year) {
-  const QString d = date.trimmed();
-  const QString full = d.size() == 6 ? QString::number(year / 100) + d : d;
-  return QDate::fromString(full, QStringLiteral("yyyyMMdd")).isValid() ? full : QString();
-}
-
 // Where the approval typed for a request is booked already: a chit of this till with its number,
 // day and amount (the POS database, and online the main one: a sale recorded by hand with it, or
 // the sale paid again), or another record of it kept. The words naming it; empty when nothing
-// holds it; nullopt when a database that could hold it did not answer.
+// holds it; nullopt when a database that could hold it did not answer (offline, the main one:
+// a chit whose POS copy was not written may be there).
 std::optional<QString> ApprovalBooked(const CardMoneyRec &req, const CardRetRec &a) {
-  const QString day = ApprovalDay(a.CmitDate, clock::Now().date().year());
   for (const CardMoneyRec &r : CardMoney())
     if (r.id != req.id && IsApproval(r) && r.card.CmitNo.trimmed() == a.CmitNo.trimmed() &&
-        r.card.Gum == a.Gum && ApprovalDay(r.card.CmitDate, day.left(4).toInt()) == day)
+        r.card.Gum == a.Gum && chit::SameApprovalDay(r.card.CmitDate, a.CmitDate))
       return QStringLiteral("보관된 카드기록 : ") + Named(r);
-  // The chit is of the month it was saved in: the approval's, the request's or today's.
-  QStringList months{day.mid(2, 4)};
-  for (const QString &d : {req.wrkDate, chit::WorkDateText()})
-    if (d.size() == 8 && !months.contains(d.mid(2, 4))) months << d.mid(2, 4);
-  bool unanswered = false;
-  auto ask = [&](db::Connection &c, const QString &table) -> QString {
-    if (!c.IsOpen()) {
-      unanswered = true;
-      return {};
-    }
-    try {
-      if (orv::schema::ExistsTable(c, table) == 0) return {};
-      const db::Recordset rs = QueryBound(
-          c,
-          "Select PctDate, PctChtNo From " + table +
-              " Where PctPosNo=? And PctCmitNo=? And Trim(PctCmitDate) In (?, ?) And PctCard=?",
-          {int(giSetPosNo), a.CmitNo.trimmed(), day, day.right(6), BindCur(a.Gum)});
-      if (rs.Eof()) return {};
-      const QDate date = QDate::fromString(NzStr(rs.Field("PctDate")), QStringLiteral("yyyyMMdd"));
-      return QStringLiteral("판매전표 : ") + date.toString(QStringLiteral("yyyy-MM-dd")) +
-             QStringLiteral("  전표번호 ") + QString::number(NzCur(rs.Field("PctChtNo")).RoundToInt()) +
-             QStringLiteral("  포스 ") + QString::number(giSetPosNo);
-    } catch (const db::DbError &e) {
-      db::LogFailure(QStringLiteral("입력한 카드승인의 전표 확인: ") + e.Description);
-      unanswered = true;
-      return {};
-    }
-  };
-  for (const QString &m : months) {
-    if (QString held = ask(goDbPos, "PanChitT" + m); !held.isEmpty()) return held;
-    if (giOnLine != 1) continue;
-    if (QString held = ask(goDbMain, "PanChit" + m); !held.isEmpty()) return held;
-  }
-  if (unanswered) return std::nullopt;
-  return QString();
+  const QString day = chit::ApprovalDay(a.CmitDate);
+  chit::SavedMoneyAsk ask;
+  ask.where = QStringLiteral("PctPosNo=? And PctCmitNo=? And Trim(PctCmitDate) In (?, ?) And PctCard=?");
+  ask.args = {int(giSetPosNo), a.CmitNo.trimmed(), day, day.right(6), BindCur(a.Gum)};
+  // The sale may be saved under the request's work date or one held back over a month's end.
+  ask.months = chit::SavedMonths({day, req.wrkDate});
+  ask.what = QStringLiteral("입력한 카드승인의 전표 확인");
+  const chit::SavedAnswer found = chit::FindSavedMoney(ask);
+  if (found.cannotTell()) return std::nullopt;
+  return found.yes() ? chit::SavedChitText(found.row) : QString();
 }
 
 // An approval number as the networks give them: letters and digits, up to the chit's 15.
@@ -687,6 +620,46 @@ std::optional<CardRetRec> TypedApproval(const CardMoneyRec &req) {
                      {QStringLiteral("카드사에서 확인한 승인번호를 입력하세요."), QStringLiteral("승인번호"),
                       QStringLiteral("승인번호는 영문과 숫자로 15자까지입니다"), kCardTitle},
                      ApprovalNumberOk);
+}
+
+// The card of a typed approval as the hand form records one: the card company from the list of
+// the network in force, and the card number where the request holds none, so the chit that books
+// it names its company and its slip prints its card lines. nullopt when the cashier gave up.
+std::optional<CardRetRec> TypedCard(CardRetRec a) {
+  if (a.CardNo.trimmed().isEmpty()) {
+    for (;;) {
+      const std::optional<QString> typed = dialogs::InputBox(
+          QStringLiteral("승인번호 ") + a.CmitNo +
+              QStringLiteral("\r\n카드번호를 입력하세요 (단말기 전표에 보이는 대로, 가려진 자리는 *)."),
+          kCardTitle);
+      if (!typed) return std::nullopt;
+      QString card;
+      for (QChar c : typed->trimmed())
+        if ((c >= u'0' && c <= u'9') || c == u'*') card += c;
+      if (std::count_if(card.begin(), card.end(), [](QChar c) { return c != u'*'; }) >= 4) {
+        a.CardNo = MaskCardNo(card.left(16));
+        break;
+      }
+      dialogs::MsgBox(QStringLiteral("카드번호가 입력되지 않았습니다."), dialogs::kExclamation, kCardTitle);
+    }
+  }
+  // A network without a list names no company, as its hand form cannot.
+  if (van::IssuerCodes(giSetVan).empty()) return a;
+  for (;;) {
+    const std::optional<QString> answer =
+        dialogs::InputBox(van::IssuerCodePrompt(giSetVan), QStringLiteral("카드사입력"), QStringLiteral("0000"),
+                          dialogs::Echo::Normal, dialogs::Pitch::Fixed);
+    if (!answer) return std::nullopt;
+    const QString code = ManualIssuerCode(*answer);
+    const QString name = code.isEmpty() ? QString() : van::CardComName(giSetVan, code);
+    if (!name.isEmpty()) {
+      a.MeipCode = code;
+      a.MeipName = name;
+      a.CardName.clear();
+      return a;
+    }
+    dialogs::MsgBox(QStringLiteral("카드사명이 입력되지 않았습니다."), dialogs::kExclamation, kCardTitle);
+  }
 }
 
 }  // namespace
@@ -768,7 +741,7 @@ bool SettleRequestInDoubt(const QString &id) {
                     dialogs::kExclamation, kCardTitle);
     return false;
   }
-  const std::optional<CardRetRec> approval = TypedApproval(req);
+  std::optional<CardRetRec> approval = TypedApproval(req);
   if (!approval) return false;
   const QString answered = head + QStringLiteral("  결과 : 승인됨 승인번호 ") + approval->CmitNo +
                            QStringLiteral(" 승인일자 ") + approval->CmitDate;
@@ -777,8 +750,11 @@ bool SettleRequestInDoubt(const QString &id) {
   const std::optional<QString> booked = ApprovalBooked(req, *approval);
   if (!booked) {
     dialogs::MsgBox(QStringLiteral("입력한 승인이 판매전표에 기록되었는지 데이타베이스에서 확인하지 "
-                                   "못했습니다. 요청은 그대로 보관됩니다.\r\n데이타베이스에 연결된 뒤 "
-                                   "다시 F3으로 정리하세요."),
+                                   "못했습니다. 요청은 그대로 보관됩니다.\r\n") +
+                        (giOnLine == 1 ? QString()
+                                       : QStringLiteral("오프라인에서는 메인 데이타베이스에만 저장된 전표를 "
+                                                        "볼 수 없습니다. 승인을 취소하지 마세요.\r\n")) +
+                        QStringLiteral("데이타베이스에 연결된 뒤 다시 F3으로 정리하세요."),
                     dialogs::kExclamation, kCardTitle);
     return false;
   }
@@ -798,6 +774,8 @@ bool SettleRequestInDoubt(const QString &id) {
                     dialogs::kInformation, kCardTitle);
     return true;
   }
+  approval = TypedCard(*approval);
+  if (!approval) return false;
   // Written over the request: one record of one charge, of the request's screen and owner (a
   // collection's pays that partner's collection alone).
   CardMoneyRec kept = req;
@@ -806,7 +784,9 @@ bool SettleRequestInDoubt(const QString &id) {
   kept.card = *approval;
   kept.ofTheScreen = false;
   if (kept.wrkDate.isEmpty()) kept.wrkDate = chit::WorkDateText();
-  if (!CardLogSettle(answered, req, QStringLiteral("승인됨"), &*approval)) return false;
+  const QString company =
+      approval->MeipName.isEmpty() ? QString() : QStringLiteral("  카드사 : ") + approval->MeipName;
+  if (!CardLogSettle(answered + company, req, QStringLiteral("승인됨"), &*approval)) return false;
   Rewrite(kept);
   OfferCancelNow(kept, QStringLiteral("카드사에서 승인된 요청을 승인으로 보관했습니다.\r\n"),
                  (kept.place == CardPlace::Collection

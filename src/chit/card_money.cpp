@@ -22,6 +22,7 @@
 #include <functional>
 #include <optional>
 
+#include "chit/saved_money.h"
 #include "core/globals.h"
 #include "core/money_ops.h"
 #include "core/state.h"
@@ -564,9 +565,11 @@ bool SameCardMoney(const CardRetRec &a, const CardRetRec &b) {
 bool SameApprovalDay(const QString &a, const QString &b) {
   const QString x = a.trimmed(), y = b.trimmed();
   if (x.isEmpty() || y.isEmpty()) return false;
-  if (x.size() == 6 && y.size() == 8) return y.right(6) == x;
-  if (x.size() == 8 && y.size() == 6) return x.right(6) == y;
-  return x == y;
+  // A two-digit year is of the other date's century; a text that is no day is compared as it is.
+  const QString dx = ApprovalDay(x, y.size() == 8 ? y.left(4).toInt() : 0);
+  const QString dy = ApprovalDay(y, x.size() == 8 ? x.left(4).toInt() : 0);
+  if (dx.isEmpty() || dy.isEmpty()) return x == y;
+  return dx == dy;
 }
 
 bool RequestCancels(const CardMoneyRec &request, const CardRetRec &approval) {

@@ -65,7 +65,7 @@ struct CardMoneyRec {
 // Number, date, amount and card company: two companies may give one number on one day.
 bool SameCardMoney(const CardRetRec &a, const CardRetRec &b);
 // Whether two approval dates name one day: a network that keeps the year in two digits and
-// one that keeps it in four ("261213", "20261213").
+// one that keeps it in four ("261213", "20261213"), each read by ApprovalDay (saved_money.h).
 bool SameApprovalDay(const QString &a, const QString &b);
 
 // Whether a cancellation request cancels the approval: number, date, amount and company.

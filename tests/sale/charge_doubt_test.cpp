@@ -4,6 +4,7 @@
 // request goes; approved, the approval typed in is cancelled with the network or kept for a
 // later sale to book with the cashier's yes. Each settle is a row of the card log, the day's
 // log being off as in the demo shop.
+#include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
@@ -16,6 +17,9 @@
 #include "checkout/frmKeptCard.h"
 #include "checkout/kept_approval.h"
 #include "platform/clock.h"
+#include "platform/codepage.h"
+#include "print/receipt_text.h"
+#include "schema/month_tables.h"
 #include "van/frmCardChk.h"
 #include "van/van_approval.h"
 #include "van/van_wait.h"
@@ -129,6 +133,16 @@ class ChargeDoubtTest : public CardSaleTest {
     });
   }
 
+  // The receipt file of the one chit of this month where.
+  QString SlipOf(const QString &where) {
+    const QString day = orv::clock::Now().toString("yyyyMMdd");
+    auto rs = goDbPos.OpenRecordset("Select PctChtNo From PanChitT" + day.mid(2, 4) + " Where " + where);
+    if (rs.RecordCount() != 1) return QStringLiteral("<%1 chits>").arg(rs.RecordCount());
+    QFile file(orv::print::ReceiptFilePath(day, rs.Field("PctChtNo").toInt()));
+    if (!file.open(QIODevice::ReadOnly)) return "<no receipt " + file.fileName() + ">";
+    return orv::codepage::Decode(file.readAll());
+  }
+
   Net net_ = kKicc;
   bool offline_ = false;
   QStringList boxes_;
@@ -206,12 +220,15 @@ TEST_F(ChargeDoubtTest, TheStartSettlesAChargeInDoubtAsTheNetworkAnswered) {
   } cases[] = {
       {"not approved", {"2"}, false, QStringLiteral("승인되지 않음"), {}, {}},
       {"approved the next day, cancelled",
-       {"1", "4000-77", "40000077", "20241399", now.addDays(-2).toString("yyyyMMdd"), today},
+       {"1", "4000-77", "40000077", "20241399", now.addDays(-2).toString("yyyyMMdd"), today, "12", "1234",
+        "0099", "0026"},
        true,
        QStringLiteral("승인됨 승인번호 40000077 승인일자 "),
-       {QStringLiteral("승인번호는 영문과 숫자로"), QStringLiteral("요청한 날이 아닙니다")},
+       {QStringLiteral("승인번호는 영문과 숫자로"), QStringLiteral("요청한 날이 아닙니다"),
+        QStringLiteral("카드번호가 입력되지 않았습니다"), QStringLiteral("카드사명이 입력되지 않았습니다")},
        QDateTime(now.addDays(-1), QTime(23, 55))},
-      {"approved, kept", {"1", "40000088", now.addYears(-1).toString("yyMMdd"), today}, false,
+      {"approved, kept",
+       {"1", "40000088", now.addYears(-1).toString("yyMMdd"), today, "9410123456781234", "0026"}, false,
        QStringLiteral("승인됨 승인번호 40000088 승인일자 "), {QStringLiteral("요청한 날이 아닙니다")}, {}},
   };
   ASSERT_NO_FATAL_FAILURE(Start(kKicc, {}));
@@ -289,8 +306,17 @@ TEST_F(ChargeDoubtTest, TheStartSettlesAChargeInDoubtAsTheNetworkAnswered) {
       Press(main_, Qt::Key_Return);
       EXPECT_TRUE(sale.Log().value(0).defaultSecond) << "the carried approval's offer: No under Enter";
       EXPECT_EQ(giCashSaved, 1);
-      EXPECT_EQ(Chits(QStringLiteral("PctCmitNo='40000088' And PctCard=900")), 1);
-      EXPECT_EQ(PosChits(QStringLiteral("PctCmitNo='40000088' And PctCard=900")), 1);
+      // Booked with the card company typed at F3 and the card: the closing's card sections name
+      // it, and its slip prints its card lines as a hand-recorded one does.
+      const QString booked = QStringLiteral(
+          "PctCmitNo='40000088' And PctCard=900 And PctCDComNo='0026' And PctCDComName='비씨카드' And "
+          "PctCardNo='941012******1234'");
+      EXPECT_EQ(Chits(booked), 1);
+      EXPECT_EQ(PosChits(booked), 1);
+      const QString slip = SlipOf(QStringLiteral("PctCmitNo='40000088'"));
+      EXPECT_TRUE(slip.contains(QStringLiteral("승 인  카 드 : ")) && slip.contains(QStringLiteral("비씨카드")) &&
+                  slip.contains(QStringLiteral("941012******1234")) && slip.contains(QStringLiteral("40000088")))
+          << slip.toStdString();
     } else {
       EXPECT_TRUE(after.isEmpty()) << "nothing left to name: " << after.toStdString();
     }
@@ -447,3 +473,125 @@ INSTANTIATE_TEST_SUITE_P(Setups, TypedApprovalBookedTest,
                              default: return "Online";
                            }
                          });
+
+namespace {
+
+// The checkout on SQLite, and with the main database on the PostgreSQL server.
+class TypedApprovalSavedElsewhereTest : public TypedApprovalBookedTest {
+ protected:
+  // A charge of 900 the agent answers after the till gave up; the cashier records the sale by
+  // hand (PgUp) with the approval the terminal shows, dated day. The approval's number.
+  QString ChargeLateAndRecordByHand(const QDate &day) {
+    Ring();
+    {
+      dialogs::Script s;
+      s.ExpectAllUsed(false);
+      ReadFailureBox(s);
+      ChargeByF3(s);
+    }
+    EXPECT_EQ(orv::checkout::ChargesInDoubt(orv::chit::CardPlace::Sale).size(), 1);
+    KeysBack();
+    const QString approval = QString::number(40000000 + Charges());
+    dialogs::Script s;
+    RecordByHand(s, {QStringLiteral("9410123456781234"), {}, {}, approval, day.toString("yyMMdd")},
+                 QStringLiteral("0026"));
+    Press(main_, Qt::Key_Return);
+    EXPECT_EQ(giCashSaved, 1) << s.Texts().join(" | ").toStdString();
+    return approval;
+  }
+  // F3 at a start, 1 and the approval of day typed: the one box shown.
+  QString SettleTyped(const QString &approval, const QDate &day, QString *after = nullptr) {
+    dialogs::Script s;
+    s.ExpectAllUsed(false);
+    QString named, left;
+    SettleAtStart(s, {"1", approval, day.toString("yyyyMMdd")}, &named, &left);
+    Restart();
+    if (after) *after = left;
+    EXPECT_EQ(s.Texts().size(), 1) << s.Texts().join(" | ").toStdString();
+    EXPECT_EQ(s.Log().value(0).buttons, dialogs::Buttons::Ok) << "no cancellation offered";
+    return s.Texts().value(0);
+  }
+};
+
+}  // namespace
+
+// The sale recorded by hand with the approval reached the main database but not its POS copy (a
+// POS commit that failed after the main one). Offline, F3 cannot tell whether a chit holds the
+// approval: the box says so, the request stays and no cancellation is offered. The next online
+// start finds the chit and the request ends, the customer's charge never refunded.
+TEST_P(TypedApprovalSavedElsewhereTest, OfflineAChitThePosDatabaseLacksCannotBeToldAbsent) {
+  ASSERT_NO_FATAL_FAILURE(Start(kKicc, "delay=3000\n"));
+  const QDate today = orv::clock::Now().date();
+  const QString approval = ChargeLateAndRecordByHand(today);
+  const QString held = QStringLiteral("PctCmitNo='%1' And PctCard=900 And PctCDComNo='0026'").arg(approval);
+  goDbPos.Execute("Delete From PanChitT" + today.toString("yyMM") + " Where PctCmitNo='" + approval + "'");
+  ASSERT_EQ(Chits(held), 1);
+  ASSERT_EQ(PosChits(held), 0);
+  const int charges = Charges();
+  Crash();
+
+  offline_ = true;
+  QString after;
+  const QString box = SettleTyped(approval, today, &after);
+  EXPECT_TRUE(box.contains(QStringLiteral("확인하지 못했습니다")) && box.contains(QStringLiteral("오프라인")))
+      << box.toStdString();
+  EXPECT_TRUE(after.contains(QStringLiteral("요청시각"))) << "the request stays: " << after.toStdString();
+  EXPECT_EQ(orv::checkout::ChargesInDoubt(orv::chit::CardPlace::Sale).size(), 1);
+  for (const orv::chit::CardMoneyRec &r : orv::chit::CardMoney())
+    EXPECT_NE(r.kind, orv::chit::CardMoneyKind::Approval) << "nothing kept to cancel";
+  EXPECT_TRUE(SettleRows().isEmpty()) << "nothing settled";
+  Crash();
+
+  offline_ = false;
+  const QString booked = SettleTyped(approval, today);
+  EXPECT_TRUE(booked.contains(QStringLiteral("이미 기록되어 있습니다")) && booked.contains(QStringLiteral("판매전표 : ")))
+      << booked.toStdString();
+  EXPECT_EQ(Requests("D4").size(), 0) << "nothing cancelled";
+  EXPECT_EQ(Charges(), charges);
+  EXPECT_EQ(KeptFiles(), 0);
+  EXPECT_EQ(Chits(held), 1);
+}
+
+// The request went out just past midnight on the first of a month while the work date was held
+// at the month before: the chit recorded by hand is in last month's tables. F3 finds it there.
+TEST_P(TypedApprovalSavedElsewhereTest, AChitOfLastMonthsWorkDateHoldsTheApproval) {
+  ASSERT_NO_FATAL_FAILURE(Start(kKicc, "delay=3000\n"));
+  const QDate today = orv::clock::Now().date();
+  const QDate first(today.year(), today.month(), 1), last = first.addDays(-1);
+  const QString approval = ChargeLateAndRecordByHand(first);
+  // The chit as that save wrote it: last month's tables, dated its last day.
+  CreateMonthTables(int16_t(last.toString("yyMM").toInt()));
+  for (auto [c, prefix] : {std::pair{&goDbMain, QStringLiteral("PanChit")}, {&goDbPos, QStringLiteral("PanChitT")}}) {
+    const QString from = prefix + today.toString("yyMM"), to = prefix + last.toString("yyMM");
+    const QString which = " Where PctCmitNo='" + approval + "'";
+    c->Execute("Insert Into " + to + " Select * From " + from + which);
+    c->Execute("Delete From " + from + which);
+    c->Execute(QStringLiteral("Update %1 Set PctDate='%2', PctYear=%3, PctMon=%4, PctDay=%5")
+                   .arg(to, last.toString("yyyyMMdd"))
+                   .arg(last.year())
+                   .arg(last.month())
+                   .arg(last.day()) +
+               which);
+  }
+  const int charges = Charges();
+  Crash();
+  // The request was sent at five past midnight on the first.
+  QMap<QString, QByteArray> files = KeptNow();
+  ASSERT_EQ(files.size(), 1);
+  QJsonObject o = QJsonDocument::fromJson(files.first()).object();
+  o["GivenAt"] = QDateTime(first, QTime(0, 5)).toString(Qt::ISODateWithMs);
+  files.first() = QJsonDocument(o).toJson();
+  ASSERT_NO_FATAL_FAILURE(PutKeptBack(files));
+
+  const QString booked = SettleTyped(approval, first);
+  EXPECT_TRUE(booked.contains(QStringLiteral("이미 기록되어 있습니다")) &&
+              booked.contains(QStringLiteral("판매전표 : ") + last.toString("yyyy-MM-dd")))
+      << booked.toStdString();
+  EXPECT_EQ(Requests("D4").size(), 0) << "nothing cancelled";
+  EXPECT_EQ(Charges(), charges);
+  EXPECT_EQ(KeptFiles(), 0);
+  EXPECT_FALSE(orv::checkout::HasKeptApproval());
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, TypedApprovalSavedElsewhereTest, ::testing::Values(Setup::Online, Setup::OnServer),
+                         [](const auto &info) { return info.param == Setup::OnServer ? "OnServer" : "Sqlite"; });

@@ -595,7 +595,10 @@ TEST_P(CollectCardTest, AChargeInDoubtSettledAsApprovedIsThePartnersNeverASales)
   const QString today = orv::clock::Now().toString("yyyyMMdd");
   {
     dialogs::Script s;
-    for (const QString &in : {QStringLiteral("1"), QStringLiteral("40000017"), today}) s.Input(in);
+    // The card and its company (BC on KICC's list) asked after the approval's number and day.
+    for (const QString &in : {QStringLiteral("1"), QStringLiteral("40000017"), today,
+                              QStringLiteral("9410123456781234"), QStringLiteral("0026")})
+      s.Input(in);
     s.No();  // kept
     QString named, after;
     s.OnForm("frmKeptCard", [&](QWidget &w) {
@@ -658,7 +661,9 @@ TEST_P(CollectCardTest, AChargeInDoubtSettledAsApprovedIsThePartnersNeverASales)
         << question[0].toStdString();
   }
   EXPECT_EQ(Requests("D1").size(), 2) << "never charged again";
-  EXPECT_EQ(Chits("40000017", "PctSss2 = 9 AND PctCard = 700 AND PctTrsKey = 1002"), std::make_pair(1, 1));
+  EXPECT_EQ(Chits("40000017", "PctSss2 = 9 AND PctCard = 700 AND PctTrsKey = 1002 AND PctCDComNo = '0026' AND "
+                              "PctCardNo = '941012******1234'"),
+            std::make_pair(1, 1));
   EXPECT_EQ(Chits("40000017"), std::make_pair(1, 1));
   EXPECT_EQ(KeptFiles(), 0);
 }
