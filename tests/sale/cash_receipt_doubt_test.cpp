@@ -865,6 +865,7 @@ TEST_P(ReceiptNumberHeldTest, ANumberHeldElsewhereIsRefusedAtAnyAmount) {
     ASSERT_NO_FATAL_FAILURE(RestartReadingTheForm(false, &shown));
   }
   ASSERT_EQ(Kept(CardMoneyKind::ReceiptRequest).size(), 2);
+  Crash();
   const QString today = orv::clock::Now().toString("yyyyMMdd");
   const QString first = QStringLiteral("금액 : ") + FmtAmt(one, 0), second = QStringLiteral("금액 : 1,800");
   const struct {
@@ -910,11 +911,11 @@ TEST_P(ReceiptNumberHeldTest, ANumberHeldElsewhereIsRefusedAtAnyAmount) {
         EXPECT_TRUE(boxes.last().contains(QStringLiteral("발행된 영수증으로 보관했습니다"))) << boxes.last().toStdString();
       }
     }
-    goDbPos.Execute("Drop View OrvCardMoney");
-    FreeKeptFolder();
     if (f.isVisible()) Press(&f, Qt::Key_Return);
   });
   ASSERT_NO_FATAL_FAILURE(Restart(false));
+  goDbPos.Execute("Drop View OrvCardMoney");
+  ASSERT_NO_FATAL_FAILURE(FreeKeptFolder());
   EXPECT_EQ(s.Remaining(), 0) << texts.join(" || ").toStdString();
   // Settled twice, refused twice: the refusals are no settles.
   const QStringList settled = SettleRows();
