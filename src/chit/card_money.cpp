@@ -463,14 +463,18 @@ Places ReadPlaces() {
                              QDir::Name)
              : QStringList();
   for (const QString &name : names) {
-    QFile f(dir.filePath(name));
+    const QFileInfo info(dir.filePath(name));
+    QFile f(info.filePath());
     FileRead read;
-    // Not read now is not damaged: the file stays where it is for the next read.
+    // Not read now is not damaged: the file stays where it is for the next read. Only a file
+    // is opened: a pipe would hold the start.
     QByteArray bytes;
-    const bool opened = f.open(QIODevice::ReadOnly);
+    const bool opened = info.isFile() && f.open(QIODevice::ReadOnly);
     if (opened) bytes = f.readAll();
     if (!opened || f.error() != QFileDevice::NoError) {
-      const QString why = f.errorString();
+      const QString why = info.isFile()  ? f.errorString()
+                          : info.isDir() ? QStringLiteral("폴더입니다")
+                                         : QStringLiteral("파일이 아닙니다");
       db::LogFailure(QStringLiteral("카드승인 기록 파일을 읽을 수 없습니다: ") + dir.filePath(name) + " (" + why + ")");
       out.damaged << name + CannotRead(why);
       out.unread.insert(name.chopped(5));

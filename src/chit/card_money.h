@@ -102,14 +102,15 @@ QString RemoveCardMoney(const QString &id);
 void SetRemovalHook(std::function<bool(const char *step)> hook);
 
 // What the folder and the POS database's table hold, an id once (where both hold it, the
-// later write), and what could not be read (empty, cut short, garbage, an amount that is not
-// the whole text of a number, a number out of its range). An id ended in either place or in
-// this run is not read. A damaged file is set aside as "<name>.damaged-<time>" and named by
-// this run (its name as it was when it cannot be moved, then at every read); a file of a
-// later format version stays, named, and is never paid with.
-// A file that cannot be opened or read now is not damaged: named ("읽을 수 없습니다") and left
-// where it is, its id neither offered nor cleared from the table. A table that cannot be read
-// leaves the folder alone to read, and until a read of it succeeds every removal asks it by id.
+// later write), and what is damaged (empty, cut short, garbage, an amount that is not the
+// whole text of a number or no amount the network gives, a number out of its range). An id
+// ended in either place or in this run is not read. A damaged file is set aside as
+// "<name>.damaged-<time>" and named by this run (its name as it was when it cannot be moved,
+// then at every read); a file of a later format version stays, named, and is never paid with.
+// A file that cannot be opened or read now, or a folder that cannot be listed, is not
+// damaged: named ("읽을 수 없습니다") and left where it is, its id neither offered nor cleared
+// from the table. A table that cannot be read leaves the folder alone to read, and until a
+// read of it succeeds every removal asks it by id.
 struct CardMoneyRead {
   QList<CardMoneyRec> records;
   QStringList damaged;  // file names, and "POS 데이터베이스 OrvCardMoney : id" for a row

@@ -12,6 +12,7 @@
 
 #include <fcntl.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "chit/card_money.h"
@@ -955,7 +956,7 @@ TEST_P(CardMoneyRefused, ARowOutOfItsValuesIsNamedAsDamaged) {
 }
 
 // What cannot be read now is not damaged: a file that cannot be opened (a folder in its place)
-// or read (an I/O error: a link to this process's memory, unmapped at its start) is named and
+// or read (an I/O error: a link to this process's memory, unmapped at its start; a pipe) is named and
 // left for the next start, never set aside, and its id is neither offered from the row nor
 // cleared from it; a folder that cannot be listed (no descriptor left) is named
 // too, and the table read alone offers only a row no file may stand beside.
@@ -991,14 +992,16 @@ TEST_P(CardMoneyRefused, WhatCannotBeReadNowIsNamedAndLeftForTheNextStart) {
   ASSERT_TRUE(QDir().mkpath(doneFile) && QDir().mkpath(filedFile));
   const QString ioError = cm::CardMoneyFolder() + "/ioerror.json";
   ASSERT_TRUE(QFile::link("/proc/self/mem", ioError));
+  const QString pipe = cm::CardMoneyFolder() + "/pipe.json";  // opened, it would hold the start
+  ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
   for (const bool closing : {false, true}) {
     SCOPED_TRACE(closing ? "the closing" : "the start");
     const QStringList damaged = closing ? cm::ReadCardMoneyFolder().damaged : Start();
     EXPECT_EQ(ids(), QStringList{alone.id}) << "the ended row is not offered beside a file not read";
-    ASSERT_EQ(damaged.size(), 3) << damaged.join(" | ").toStdString();
+    ASSERT_EQ(damaged.size(), 4) << damaged.join(" | ").toStdString();
     for (const QString &name : damaged) {
       EXPECT_TRUE((name.startsWith(done.id + ".json") || name.startsWith(filed.id + ".json") ||
-                   name.startsWith("ioerror.json")) &&
+                   name.startsWith("ioerror.json") || name.startsWith("pipe.json")) &&
                   name.contains(QStringLiteral("읽을 수 없습니다")))
           << name.toStdString();
       EXPECT_TRUE(cm::DamagedRecordPlace(name).startsWith(cm::CardMoneyFolder() + "/"));
@@ -1008,7 +1011,7 @@ TEST_P(CardMoneyRefused, WhatCannotBeReadNowIsNamedAndLeftForTheNextStart) {
       << "nothing set aside";
   EXPECT_EQ(Rows(), 2) << "the ended row stays with its mark";
   EXPECT_TRUE(QFileInfo(ioError).isSymLink()) << "left where it is";
-  ASSERT_TRUE(QFile::remove(ioError));
+  ASSERT_TRUE(QFile::remove(ioError) && QFile::remove(pipe));
   ASSERT_TRUE(QDir(doneFile).removeRecursively() && QDir(filedFile).removeRecursively());
   for (const auto &[path, bytes] : {std::pair{doneFile, doneBytes}, std::pair{filedFile, filedBytes}}) {
     QFile f(path);
