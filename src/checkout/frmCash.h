@@ -172,9 +172,9 @@ class frmCash : public QDialog {
   // The refund of this return's card tender, its record's id (chit/card_money.h): the save
   // holds it, a failed save names it.
   QString refundId_;
-  // The sale a return recalled, whose approval the cashier recorded by hand (PgUp): the save
-  // books that sale's refund records.
-  std::optional<CardRetRec> recalledByHand_;
+  // The card sale a return recalled (Del, 6000) whose card money the road took (cancelled, or
+  // recorded by hand): the save links the return chit to it and books its refund records.
+  std::optional<CardRetRec> returnedSale_;
   int miPayGbn = 0;
   bool closed_ = false;
   bool loaded_ = false;

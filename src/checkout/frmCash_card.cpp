@@ -188,21 +188,20 @@ void frmCash::CardRoad(int16_t kind, CardCall from) {
       mcCardGum = gtCardRet.Gum;
       const CardRetRec sale = gtCardRet;
       const QString owner = ReturnOwner();
-      recalledByHand_.reset();
-      // A chit that books this sale's return already (recorded by hand): nothing is cancelled
-      // or booked again.
+      returnedSale_ = sale;
+      // A return chit of this sale saved already: nothing is cancelled or booked again.
       if (orv::checkout::SaleReturnedBefore(owner, sale)) {
         CloseScreen();
         return;
       }
+      // A save whose outcome is unknown may hold its refund: neither booked nor sent again.
+      if (const orv::chit::CardMoneyRec *saving = orv::checkout::RefundSaving(owner, sale)) {
+        dlg::MsgBox(orv::checkout::RefundInDoubtText(*saving), dlg::kExclamation,
+                    QStringLiteral("카드승인 확인"));
+        CloseScreen();
+        return;
+      }
       if (const orv::chit::CardMoneyRec *kept = orv::checkout::KeptRefund(owner, sale)) {
-        if (kept->state == orv::chit::CardMoneyState::Saving) {
-          // A save whose outcome is unknown may hold it: neither booked nor asked again.
-          dlg::MsgBox(orv::checkout::RefundInDoubtText(*kept), dlg::kExclamation,
-                      QStringLiteral("카드승인 확인"));
-          CloseScreen();
-          return;
-        }
         // The card was refunded for this return before, and no chit holds it: no second request.
         orv::checkout::TakeAsCardResult(kept->card);
         refundId_ = kept->id;
@@ -225,14 +224,13 @@ void frmCash::CardRoad(int16_t kind, CardCall from) {
       }
     }
   } else {
-    // A return's recall left the sale's approval here: recorded by hand, the return books it.
-    const CardRetRec recalled = gtCardRet;
-    recalledByHand_.reset();
+    // A return's recall left the sale's approval here: the hand record returns that sale.
+    returnedSale_.reset();
+    if (h.PctHab < Currency() && !gtCardRet.CmitNo.trimmed().isEmpty()) returnedSale_ = gtCardRet;
     mcCardGum = gtCardRet.Gum;
     gtCardRet.CardNo.clear();
     ShowCardForm("frmCardOK");
-    if (CardApproved() && h.PctHab < Currency() && !recalled.CmitNo.trimmed().isEmpty())
-      recalledByHand_ = recalled;
+    if (!CardApproved()) returnedSale_.reset();
   }
   if (closed_) return;
   if (!CardApproved()) {
@@ -274,7 +272,9 @@ void frmCash::ShowCardForm(const char *name) {
     };
     form.reset(f);
   } else {
-    form.reset(new frmCardOK(this));
+    auto *f = new frmCardOK(this);
+    if (returnedSale_) f->returns = *returnedSale_;
+    form.reset(f);
   }
   dlg::ShowModal(*form);
   giDspCardChk = 0;
@@ -479,9 +479,12 @@ std::optional<QLineEdit *> frmCash::TrySave(Currency cardGum) {
     // The return chit holds the refund (its card number is the cancellation's): the save that
     // lands it removes the record.
     if (!refundId_.isEmpty()) orv::chit::HoldInNextSave(refundId_);
-    // So does a return recorded by hand from the sale's recall, whatever its network writes.
-    if (recalledByHand_ && h.PctHab < Currency())
-      orv::checkout::RecalledSaleInSave(*recalledByHand_, h.PctCDComNo);
+    // The return chit of a recalled card sale is linked to it and books its refund records,
+    // whatever approval it carries.
+    if (returnedSale_ && h.PctHab < Currency() && h.PctCard < Currency()) {
+      req.returnsSale = *returnedSale_;
+      req.returnsOwner = ReturnOwner();
+    }
     const CommitResult res = CommitSaleChit(req);
     if (!res.saved) {
       FailSave(res.error, res.fault);

@@ -1,6 +1,8 @@
 #include "checkout/kept_refund.h"
 
 #include "checkout/kept_common.h"
+#include "chit/return_of.h"
+#include "chit/saved_money.h"
 #include "core/application.h"
 #include "core/bound_sql.h"
 #include "core/daily_log.h"
@@ -31,8 +33,9 @@ QString Refunded(const CardMoneyRec &r) {
               : QStringLiteral("  카드번호 ") + MaskCardNo(r.card.CardNo.trimmed()));
 }
 
-// A return's refund that is this card result, never a collection's.
-const CardMoneyRec *RefundOf(const CardRetRec &card) {
+// The return's refund kept as this cancellation's card result (number, date, amount, company),
+// never a collection's.
+const CardMoneyRec *RefundKeptAs(const CardRetRec &card) {
   for (const CardMoneyRec &r : chit::CardMoney())
     if (r.kind == CardMoneyKind::Refund && r.place == CardPlace::Return &&
         chit::SameCardMoney(r.card, card))
@@ -58,44 +61,29 @@ bool OneListHolds(const QString &a, const QString &b) {
          !van::CardComName(giSetVan, b.trimmed()).isEmpty();
 }
 
-struct ReturnChit {
-  QString date;
-  int32_t no = 0;
-};
-
-// A saved chit booking the return of sale under its own approval, asked of this till's POS
-// copies and of the working database, in the months of the sale's approval and of the work day.
-std::optional<ReturnChit> ReturnChitOf(const CardRetRec &sale) {
+// The saved return chit of this till that returns sale (owner's, where both name the returned
+// chit): the link the return's save wrote, else (a chit of an earlier version, or a POS copy
+// written again without its link) this till's chit booking the return under the sale's own
+// approval, by number and minus amount on its day.
+chit::SavedAnswer ReturnChitOf(const QString &owner, const CardRetRec &sale) {
   const QString no = sale.CmitNo.trimmed(), day = sale.CmitDate.trimmed();
-  if (no.isEmpty() || sale.Gum.IsZero()) return std::nullopt;
-  QStringList months;
-  if (day.size() == 8 || day.size() == 6) months << day.mid(day.size() - 6, 4);
-  const QString now = QString::number(giWrkYear * 100 + giWrkMonth).right(4);
-  if (!months.contains(now)) months << now;
-  std::optional<ReturnChit> found;
-  auto ask = [&](db::Connection &c, const QString &table) {
-    if (found || !c.IsOpen()) return;
-    try {
-      if (orv::schema::ExistsTable(c, table) == 0) return;
-      db::Recordset rs = QueryBound(
-          c, "Select PctDate, PctChtNo, PctCmitDate, PctCDComNo From " + table +
-                 " Where PctCmitNo=? And PctCard=? Order By PctDate, PctChtNo",
-          {no, BindCur(Currency::FromRaw(-money::Abs(sale.Gum).raw()))});
-      for (; !rs.Eof() && !found; rs.MoveNext()) {
-        const QString company = NzStr(rs.Field("PctCDComNo")).trimmed();
-        if (!chit::SameApprovalDay(NzStr(rs.Field("PctCmitDate")), day)) continue;
-        if (OneListHolds(company, sale.MeipCode) && company != sale.MeipCode.trimmed()) continue;
-        found = ReturnChit{NzStr(rs.Field("PctDate")).trimmed(),
-                           int32_t(NzCur(rs.Field("PctChtNo")).RoundToInt())};
-      }
-    } catch (const db::DbError &e) {
-      db::LogFailure(QStringLiteral("반품 전표 확인: ") + e.Description);
-    }
+  if (no.isEmpty() || sale.Gum.IsZero()) return {};
+  const chit::SavedAnswer linked = chit::FindReturnOf(sale, owner);
+  if (linked.yes()) return linked;
+  chit::SavedMoneyAsk ask;
+  ask.where = QStringLiteral("PctCmitNo=? And PctCard=? And PctPosNo=?");
+  ask.args = {no, BindCur(Currency::FromRaw(-money::Abs(sale.Gum).raw())), int(giSetPosNo)};
+  ask.months = chit::SavedMonths({day});
+  ask.accept = [&sale, &day](const db::Recordset &rs) {
+    const QString company = NzStr(rs.Field("PctCDComNo")).trimmed();
+    return chit::SameApprovalDay(NzStr(rs.Field("PctCmitDate")), day) &&
+           !(OneListHolds(company, sale.MeipCode) && company != sale.MeipCode.trimmed());
   };
-  for (const QString &m : months) {
-    ask(goDbPos, "PanChitT" + m);
-    ask(goDbMain, "PanChit" + m);
-  }
+  // Every chit of this till is written to its POS copy: offline, one missing there was not saved.
+  ask.offlineMissIsUnknown = false;
+  ask.what = QStringLiteral("반품 전표 확인");
+  chit::SavedAnswer found = chit::FindSavedMoney(ask);
+  if (!found.yes() && linked.cannotTell()) found.saved = chit::Saved::CannotTell;
   return found;
 }
 
@@ -114,7 +102,7 @@ const CardMoneyRec *KeptRefund(const QString &owner, const CardRetRec &sale) {
         money::Abs(r.card.Gum) == money::Abs(sale.Gum) &&
         r.card.MeipCode.trimmed() == sale.MeipCode.trimmed())
       return &r;
-  return RefundOf(sale);
+  return RefundKeptAs(sale);
 }
 
 QString KeepRefund(const QString &owner, const CardRetRec &sale, CardRetRec cancel,
@@ -123,7 +111,7 @@ QString KeepRefund(const QString &owner, const CardRetRec &sale, CardRetRec canc
   // Each company's total nets in the closing only under the company of the sale it cancels.
   cancel.MeipCode = sale.MeipCode;
   cancel.MeipName = sale.MeipName;
-  if (const CardMoneyRec *had = RefundOf(cancel)) return had->id;
+  if (const CardMoneyRec *had = RefundKeptAs(cancel)) return had->id;
   CardMoneyRec rec;
   rec.kind = CardMoneyKind::Refund;
   rec.place = CardPlace::Return;
@@ -210,14 +198,21 @@ QString SettleRefundSentAgain(CardPlace place, const QString &owner, const CardR
   return refund->id;
 }
 
-void RecalledSaleInSave(const CardRetRec &sale, const QString &handCompany) {
-  chit::RecalledSaleInNextSave(sale, OneListHolds(sale.MeipCode, handCompany));
-}
-
 bool SaleReturnedBefore(const QString &owner, const CardRetRec &sale) {
-  const std::optional<ReturnChit> chitOf = ReturnChitOf(sale);
-  if (!chitOf) return false;
-  const QString returned = RefundOwner(chitOf->date, chitOf->no);
+  const chit::SavedAnswer chitOf = ReturnChitOf(owner, sale);
+  if (chitOf.cannotTell()) {
+    // Neither sent nor booked while a database cannot say: the records stay as they were.
+    TryWriteLog(kCardLogKind, QStringLiteral("반품 여부 확인 불가, 카드취소 보류: 승인번호 ") +
+                                  sale.CmitNo.trimmed() + " " + sale.CmitDate.trimmed());
+    dialogs::MsgBox(QStringLiteral("이 카드판매가 이미 반품되었는지 데이터베이스에서 확인할 수 없습니다.\r\n"
+                                   "승인번호 : ") +
+                        sale.CmitNo.trimmed() + QStringLiteral("  승인일자 : ") + sale.CmitDate.trimmed() +
+                        QStringLiteral("\r\n카드를 취소하지 않았습니다. 데이터베이스가 응답하면 다시 반품하세요."),
+                    dialogs::kExclamation, kCardTitle);
+    return true;
+  }
+  if (!chitOf.yes()) return false;
+  const QString returned = RefundOwner(chitOf.row.date, chitOf.row.no);
   // The chit books the sale's refund: whatever else records it ends here. One a save under way
   // may hold waits for the start that settles it.
   QStringList ended;
@@ -235,7 +230,7 @@ bool SaleReturnedBefore(const QString &owner, const CardRetRec &sale) {
                                 (ended.isEmpty() ? QString()
                                                  : QStringLiteral(" 정리: ") + ended.join(QStringLiteral(", "))));
   QString text = QStringLiteral("이 카드판매는 이미 반품되었습니다: 반품 전표 ") +
-                 ChitAsTyped(chitOf->date, chitOf->no,
+                 ChitAsTyped(chitOf.row.date, chitOf.row.no,
                              QString::number(giWrkYear * 10000 + giWrkMonth * 100 + giWrkDay)) +
                  QStringLiteral("\r\n승인번호 : ") + sale.CmitNo.trimmed() + QStringLiteral("  승인일자 : ") +
                  sale.CmitDate.trimmed() + QStringLiteral("  금액 : ") +
@@ -247,9 +242,20 @@ bool SaleReturnedBefore(const QString &owner, const CardRetRec &sale) {
   return true;
 }
 
+const CardMoneyRec *RefundSaving(const QString &owner, const CardRetRec &sale) {
+  for (const CardMoneyRec &r : chit::CardMoney())
+    if (r.state == chit::CardMoneyState::Saving && r.place == CardPlace::Return && SameOwner(r, owner) &&
+        (chit::RequestCancels(r, sale) ||
+         (r.kind == CardMoneyKind::Refund && r.cancelsNo == sale.CmitNo.trimmed() &&
+          r.cancelsDate == sale.CmitDate.trimmed() && money::Abs(r.card.Gum) == money::Abs(sale.Gum) &&
+          r.card.MeipCode.trimmed() == sale.MeipCode.trimmed())))
+      return &r;
+  return nullptr;
+}
+
 QString RefundInDoubtText(const CardMoneyRec &refund) {
   return QStringLiteral("이 반품의 카드취소는 저장 결과를 알 수 없는 반품에 기록되었을 수 있습니다.\r\n") +
-         Refunded(refund) +
+         (refund.kind == CardMoneyKind::Request ? chit::CardMoneyText(refund) : Refunded(refund)) +
          QStringLiteral("\r\n메인 데이타베이스에 연결된 다음 시작 때 확인합니다. "
                         "그 전에는 이 전표를 반품하지 마세요.");
 }

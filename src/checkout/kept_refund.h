@@ -56,19 +56,16 @@ QString SettleRefundInDoubt(chit::CardPlace place, const QString &owner, const C
 // giCardOk 1) and its record's id is returned; else empty.
 QString SettleRefundSentAgain(chit::CardPlace place, const QString &owner, const CardRetRec *sale);
 
-// The return about to be saved was recorded by hand (카드단순저장) from the recall of sale, under
-// handCompany: its save books that sale's refund in doubt and its refund kept
-// (chit::RecalledSaleInNextSave). The companies are compared only where the list of the
-// network in force holds both: the hand record's is typed from it, the sale's may come from
-// another network's.
-void RecalledSaleInSave(const CardRetRec &sale, const QString &handCompany);
-
-// Before owner's return cancels sale again: a saved return chit that books sale's own approval
-// (recorded by hand from its recall, or a refund in doubt booked on "already cancelled"), by
-// number and minus amount on its day, the company compared as above. Found, the box says the
-// sale was returned by that chit, the sale's refunds that no chit holds end with it, and true:
-// nothing is sent or booked.
+// Before owner's return cancels sale again: the saved return chit of this till that returns
+// sale (the link its save wrote, by the sale's approval: number, day, amount, company; a chit
+// without one, by the sale's approval on the chit itself). Found, the box says the sale was
+// returned by that chit, the sale's refunds that no chit holds end with it, and true: nothing is
+// sent or booked. A database that cannot answer: the box says so, the records stay, and true.
 bool SaleReturnedBefore(const QString &owner, const CardRetRec &sale);
+
+// A refund or refund request of owner's return of sale stamped by a save whose outcome is
+// unknown: the return made again waits for the start that settles it. Null without one.
+const chit::CardMoneyRec *RefundSaving(const QString &owner, const CardRetRec &sale);
 
 // A save whose outcome is unknown may have booked the refund: neither paid with nor asked
 // again until the next start settles it. The box that says so, for the payment screen.

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "checkout/accrual.h"
+#include "core/card_ret.h"
 #include "core/currency.h"
 #include "platform/db.h"
 
@@ -17,6 +18,9 @@ struct CommitRequest {
   QString wrkDate;         // yyyymmdd
   bool withCustomer = false;
   VisitWrite visit;        // the visit counter of the accrual
+  // A return chit of a recalled card sale: that sale's approval as the recall read it.
+  CardRetRec returnsSale;
+  QString returnsOwner;  // the returned chit, "date-no", when the recall named it
 };
 
 // What kept a sale from being saved, as the cashier is told.

@@ -42,9 +42,6 @@ QString g_request;      // the request in flight
 CardMoneyRec g_lastRequest;  // the last one begun
 std::optional<CardMoneyRec> g_doubtTaken;  // the doubt the request in flight was written over
 QSet<QString> g_saves;  // what the next pair commit holds
-// The next pair commit's return recorded by hand from the recall of this sale.
-std::optional<CardRetRec> g_recalled;
-bool g_recalledCompany = true;
 
 const char *KindName(CardMoneyKind k) {
   switch (k) {
@@ -841,26 +838,17 @@ void HoldInNextSave(const QString &id) {
   if (!id.isEmpty()) g_saves.insert(id);
 }
 
-void RecalledSaleInNextSave(const CardRetRec &sale, bool sameList) {
-  g_recalled = sale;
-  g_recalledCompany = sameList;
-}
-
 namespace {
 
-// The chit returns the sale it recalled, recorded by hand: the sale's number and amount on its
-// day. The hand record's company is typed from the list of the network in force, which may
-// not hold the sale's: compared only where one list holds both.
-bool BooksRecalledSale(const SavingChit &chit) {
-  const CardRetRec &sale = chit.recalled;
-  return !sale.CmitNo.trimmed().isEmpty() && chit.card < Currency() &&
-         chit.cmitNo.trimmed() == sale.CmitNo.trimmed() &&
-         money::Abs(chit.card) == money::Abs(sale.Gum) && SameApprovalDay(chit.cmitDate, sale.CmitDate) &&
-         (!chit.recalledCompany || chit.company.trimmed() == sale.MeipCode.trimmed());
+// A return chit of a recalled sale that books card money: whatever approval it carries, the
+// sale's refund of r's return is what it books (two chits returned by Del are two sales).
+bool ReturnsSale(const SavingChit &chit, const CardMoneyRec &r) {
+  return !chit.recalled.CmitNo.trimmed().isEmpty() && chit.card < Currency() &&
+         (chit.recalledOwner.isEmpty() || r.owner.isEmpty() || r.owner == chit.recalledOwner);
 }
 
-// A return's refund of the sale's approval, kept under the sale's company.
-bool RefundOf(const CardMoneyRec &r, const CardRetRec &sale) {
+// A return's refund record of the sale's approval, kept under the sale's company.
+bool RefundCancelling(const CardMoneyRec &r, const CardRetRec &sale) {
   return r.place == CardPlace::Return && !r.cancelsNo.isEmpty() &&
          r.cancelsNo == sale.CmitNo.trimmed() && r.cancelsDate == sale.CmitDate.trimmed() &&
          money::Abs(r.card.Gum) == money::Abs(sale.Gum) &&
@@ -880,17 +868,13 @@ bool ChitHoldsIdentity(const CardMoneyRec &r, const SavingChit &chit) {
   held.MeipCode = chit.company;
   if (r.kind != CardMoneyKind::Request)
     return SameCardMoney(r.card, held) ||
-           (r.kind == CardMoneyKind::Refund && BooksRecalledSale(chit) && RefundOf(r, chit.recalled));
+           (r.kind == CardMoneyKind::Refund && ReturnsSale(chit, r) && RefundCancelling(r, chit.recalled));
   return r.refundRequest && chit.card < Currency() &&
-         (RequestCancels(r, held) || (BooksRecalledSale(chit) && RequestCancels(r, chit.recalled)));
+         (RequestCancels(r, held) ||
+          (ReturnsSale(chit, r) && r.place == CardPlace::Return && RequestCancels(r, chit.recalled)));
 }
 
-QString StampCardMoneySaving(const SavingChit &saving) {
-  SavingChit chit = saving;
-  if (g_recalled && chit.recalled.CmitNo.isEmpty()) {
-    chit.recalled = *g_recalled;
-    chit.recalledCompany = g_recalledCompany;
-  }
+QString StampCardMoneySaving(const SavingChit &chit) {
   // One money movement, one booking: whatever else records it ends with this save.
   for (const CardMoneyRec &r : g_money)
     if (!g_saves.contains(r.id) && ChitHoldsIdentity(r, chit)) g_saves.insert(r.id);
@@ -925,7 +909,6 @@ QString StampCardMoneySaving(const SavingChit &saving) {
 void EndCardMoneySave(bool saved, bool unknown) {
   const QSet<QString> ids = g_saves;
   g_saves.clear();
-  g_recalled.reset();
   for (const QString &id : ids) {
     CardMoneyRec *r = FindCardMoney(id);
     if (!r || r->state != CardMoneyState::Saving) continue;
@@ -997,7 +980,6 @@ void ResetCardMoney() {
   g_lastRequest = {};
   g_doubtTaken.reset();
   g_saves.clear();
-  g_recalled.reset();
 }
 
 }  // namespace orv::chit

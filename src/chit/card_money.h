@@ -173,22 +173,17 @@ struct SavingChit {
   QString cmitNo, company;
   orv::Currency card;
   QString cmitDate;
-  // A return recorded by hand from the recall of a sale (RecalledSaleInNextSave): the sale's
-  // approval as the recall read it; empty for every other chit.
+  // A return chit: the card sale it returns, its approval as the recall read it (the screen
+  // that saves the return passes it); empty for every other chit.
   CardRetRec recalled = {};
-  bool recalledCompany = true;  // both companies come from one network's list: compared
+  QString recalledOwner;  // the returned chit, "date-no"; empty for a recall by approval
 };
 // Whether the chit's card money is the record's: an approval or a refund by number, date,
 // amount and company; a refund request by the approval it cancels, booked as its refund (minus
-// its amount, under that approval's number). A return recorded by hand from the recall of a
-// sale, with the sale's number and amount on its day, books that sale's refund in doubt and
-// its refund kept, whatever the hand record's network writes for the date and, unless
-// recalledCompany, for the company.
+// its amount, under that approval's number). A return chit of a recalled sale books that sale's
+// refund in doubt and its refund kept whatever approval it carries (the cancellation's, or one
+// typed by hand): it returns that sale.
 bool ChitHoldsIdentity(const CardMoneyRec &rec, const SavingChit &chit);
-// The next pair commit saves a return recorded by hand from the recall of sale (its approval
-// as the recall read it): the chit's SavingChit::recalled. sameList: the hand record's company
-// and the sale's come from one network's list, and are compared.
-void RecalledSaleInNextSave(const CardRetRec &sale, bool sameList);
 // Stamps what the chit holds (number, amount and company agree); the rest leaves the set.
 // Every other record of the identity the chit books is stamped with it too, so that the save
 // that lands ends it (a refund in doubt booked by hand, say).

@@ -1,5 +1,7 @@
 #include "chit/pair_commit.h"
 
+#include "chit/return_of.h"
+
 #include <QSet>
 
 #include "chit/card_money.h"
@@ -8,6 +10,7 @@
 #include "chit/field_list.h"
 #include "chit/pos_event.h"
 #include "chit/records.h"
+#include "chit/return_of.h"
 #include "chit/saver_state.h"
 #include "core/application.h"
 #include "core/dates.h"
@@ -325,14 +328,27 @@ PairOutcome FailedBy(const QString &label, const DbError &e) {
   return {PairResult::Failed, SaveErrText(label, e), e.Kind()};
 }
 
+// The card sale a return chit returns, and the returned chit.
+struct ReturnsSale {
+  CardRetRec sale;
+  QString owner;
+};
+
+// The chit in gtPanChit as the card money knows it.
+SavingChit SavingOf(const ReturnsSale &returns) {
+  const PanChitRec &h = gtPanChit;
+  SavingChit chit{h.PctDate, h.PctChtNo, h.PctPosNo, Offline(), h.PctCmitNo, h.PctCDComNo,
+                  h.PctCard, h.PctCmitDate};
+  chit.recalled = returns.sale;
+  chit.recalledOwner = returns.owner;
+  return chit;
+}
+
 // Card money the chit holds is marked with it before the main commit: a start that finds the
 // mark asks that chit's database whether the save landed. A mark that cannot be written
 // stops the save, with nothing committed.
-std::optional<PairOutcome> StampSaving() {
-  const PanChitRec &h = gtPanChit;
-  const QString error = StampCardMoneySaving(
-      {h.PctDate, h.PctChtNo, h.PctPosNo, Offline(), h.PctCmitNo, h.PctCDComNo, h.PctCard,
-       h.PctCmitDate});
+std::optional<PairOutcome> StampSaving(const SavingChit &chit) {
+  const QString error = StampCardMoneySaving(chit);
   if (error.isEmpty()) return std::nullopt;
   PairOutcome out{PairResult::Failed, error};
   out.cardMoneyUnwritten = true;
@@ -341,7 +357,7 @@ std::optional<PairOutcome> StampSaving() {
 
 // While an earlier save's outcome is unknown, the chit saved here carries its journal key,
 // so the send asks the main database before it books the sale a second time.
-PairOutcome OfflinePair(const std::function<QString()> &work) {
+PairOutcome OfflinePair(const std::function<QString()> &work, const ReturnsSale &returns) {
   try {
     if (g_unknown && !orv::schema::ExistsTable(goDbPos, "OrvPairUnknown"))
       orv::schema::CreateTable(goDbPos, "OrvPairUnknown");
@@ -357,7 +373,9 @@ PairOutcome OfflinePair(const std::function<QString()> &work) {
                       QString::number(gtPanChit.PctChtNo) + "," + PosNo() + "," +
                       SqlText(g_unknown->date) + "," + QString::number(g_unknown->no) + ")");
     }
-    if (const std::optional<PairOutcome> refused = StampSaving()) return *refused;
+    const SavingChit chit = SavingOf(returns);
+    WriteReturnOf(chit);
+    if (const std::optional<PairOutcome> refused = StampSaving(chit)) return *refused;
     Step("main-commit");
     main.Commit();
     Step("pos-commit");
@@ -405,14 +423,14 @@ QString PairCommitEtc(const std::function<QString()> &work, const QString &label
 
 namespace {
 PairOutcome PairCommitOnce(const std::function<QString()> &work, const QString &replacedDate,
-                           int32_t replacedNo);
+                           int32_t replacedNo, const ReturnsSale &returns);
 }  // namespace
 
 PairOutcome PairCommit(const std::function<QString()> &work, const QString &replacedDate,
-                       int32_t replacedNo) {
+                       int32_t replacedNo, const CardRetRec &returns, const QString &returnsOwner) {
   PairOutcome out;
   try {
-    out = PairCommitOnce(work, replacedDate, replacedNo);
+    out = PairCommitOnce(work, replacedDate, replacedNo, {returns, returnsOwner});
   } catch (...) {
     EndCardMoneySave(false, false);
     throw;
@@ -424,8 +442,8 @@ PairOutcome PairCommit(const std::function<QString()> &work, const QString &repl
 namespace {
 
 PairOutcome PairCommitOnce(const std::function<QString()> &work, const QString &replacedDate,
-                           int32_t replacedNo) {
-  if (Offline()) return OfflinePair(work);
+                           int32_t replacedNo, const ReturnsSale &returns) {
+  if (Offline()) return OfflinePair(work, returns);
 
   // An earlier save whose working commit went unconfirmed: read the journal first.
   if (g_unknown) {
@@ -455,6 +473,7 @@ PairOutcome PairCommitOnce(const std::function<QString()> &work, const QString &
 
   std::optional<Transaction> main, pos;
   Key key;
+  SavingChit chit;
   try {
     main.emplace(goDbMain);
     pos.emplace(goDbPos);
@@ -468,10 +487,12 @@ PairOutcome PairCommitOnce(const std::function<QString()> &work, const QString &
     }
     goDbMain.Execute(JournalInsert(key, gtPosHalfDeletes, replacedDate, replacedNo));
     goDbPos.Execute(MarkInsert(key));
+    chit = SavingOf(returns);
+    WriteReturnOf(chit);
   } catch (const DbError &e) {
     return FailedBy("PairCommit", e);
   }
-  if (const std::optional<PairOutcome> refused = StampSaving()) return *refused;
+  if (const std::optional<PairOutcome> refused = StampSaving(chit)) return *refused;
 
   Step("main-commit");
   try {

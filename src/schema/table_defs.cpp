@@ -1842,6 +1842,15 @@ constexpr ColumnDef kOrvCardMoney[] = {
     {"CmyWritten", "bigint", N},
 };
 
+// A return chit of this till (POS) and the card sale it returns, as the recall read the sale's
+// approval, and the returned chit ("date-no"; empty for a recall by approval): written with the chit's POS copy, so the return made again finds it by the sale,
+// whatever approval the chit itself carries (a cancellation's, or one typed by hand).
+constexpr ColumnDef kOrvReturnOf[] = {
+    {"RofPosNo", "int", NN},        {"RofDate", "char(8)", NN},   {"RofChtNo", "int", NN},
+    {"RofCmitNo", "char(20)", NN},  {"RofCmitDate", "char(14)", N}, {"RofGum", "money", N},
+    {"RofMeipCode", "char(10)", N}, {"RofOwner", "char(60)", N},
+};
+
 constexpr TableDef kTables[] = {
     {"GdsCode", kGdsCode, {"PK_gdscode", "GcdKey"}, {"IX_gdscode", "GcdNo"}},
     {"BarCode", kBarCode, {"PK_BarCode", "BarBarCode,BarGubun,BarGdsKey"}, {}},
@@ -1930,6 +1939,7 @@ constexpr TableDef kTables[] = {
     {"OrvSendJournal", kOrvSendJournal, {"PK_OrvSendJournal", "SjnPosNo,SjnKind,SjnKey,SjnDigest"}, {}},
     {"OrvKorea", kOrvKorea, {"PK_OrvKorea", "regKey"}, {}},
     {"OrvCardMoney", kOrvCardMoney, {"PK_OrvCardMoney", "CmyId"}, {}},
+    {"OrvReturnOf", kOrvReturnOf, {"PK_OrvReturnOf", "RofPosNo,RofDate,RofChtNo"}, {}},
 };
 
 constexpr std::size_t kLoginTableCount = 68;

@@ -7,7 +7,9 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include "chit/card_money.h"
 #include "chit/records.h"
+#include "core/money_ops.h"
 #include "core/globals.h"
 #include "core/pos_settings.h"
 #include "core/text_format.h"
@@ -91,6 +93,27 @@ QString BuildManualCardRecord(const ManualCardEntry &entry, int16_t van, CardRet
         .arg(van == 5 ? QStringLiteral("YYYYMMDD") : QStringLiteral("YYMMDD"));
   if (record.MeipName.isEmpty()) return QStringLiteral("카드사명이 입력되지 않았습니다.");
   return {};
+}
+
+QStringList ManualRecordDiffers(const CardRetRec &typed, const CardRetRec &sale, int16_t van) {
+  QStringList out;
+  auto differs = [&out](const char *what, const QString &a, const QString &b) {
+    out << QString::fromUtf8(what) + QStringLiteral(" : 입력 ") + a + QStringLiteral(" / 판매 ") + b;
+  };
+  if (typed.CmitNo.trimmed() != sale.CmitNo.trimmed())
+    differs("승인번호", typed.CmitNo.trimmed(), sale.CmitNo.trimmed());
+  if (orv::money::Abs(typed.Gum) != orv::money::Abs(sale.Gum))
+    differs("승인금액", FmtAmt(orv::money::Abs(typed.Gum), 0), FmtAmt(orv::money::Abs(sale.Gum), 0));
+  const QString day = typed.CmitDate.trimmed(), saleDay = sale.CmitDate.trimmed();
+  // A network that keeps no year in its form's date (month and day) is compared on those.
+  if (!orv::chit::SameApprovalDay(day, saleDay) && !(day.size() == 4 && saleDay.right(4) == day))
+    differs("승인일자", day, saleDay);
+  const QString company = typed.MeipCode.trimmed(), saleCompany = sale.MeipCode.trimmed();
+  if (company != saleCompany && !orv::van::CardComName(van, company).isEmpty() &&
+      !orv::van::CardComName(van, saleCompany).isEmpty())
+    differs("카드사", company + " " + orv::van::CardComName(van, company),
+            saleCompany + " " + orv::van::CardComName(van, saleCompany));
+  return out;
 }
 
 frmCardOK::frmCardOK(QWidget *parent) : QDialog(parent, Qt::FramelessWindowHint) {
@@ -236,7 +259,7 @@ void frmCardOK::FormKeyDown(int &key, int shift) {
       return;
     case keys::vbKeyF1:
       key = 0;
-      if (cmdiOK->isEnabled() && gtPanChit.PctHab > Currency()) cmdiOK_Click();
+      if (cmdiOK->isEnabled() && !gtPanChit.PctHab.IsZero()) cmdiOK_Click();
       return;
     default:
       break;
@@ -294,6 +317,17 @@ void frmCardOK::cmdiOK_Click() {
   if (!refusal.isEmpty()) {
     dlg::MsgBox(refusal, dlg::kOkOnly);
     return;
+  }
+  // A return recorded by hand books the sale it returns whatever is typed: a typing slip is
+  // caught here, with the form still open to mend it.
+  if (!returns.CmitNo.trimmed().isEmpty()) {
+    const QStringList differs = ManualRecordDiffers(record, returns, giSetVan);
+    if (!differs.isEmpty() &&
+        !dlg::AskYesNoDefaultNo(QStringLiteral("입력한 카드 기록이 반품하는 판매의 승인과 다릅니다.\r\n") +
+                                    differs.join(QStringLiteral("\r\n")) +
+                                    QStringLiteral("\r\n이대로 그 판매의 반품으로 기록할까요?"),
+                                QStringLiteral("카드단순저장"), dlg::kExclamation))
+      return;
   }
   gtCardRet = record;
   giCardOk = 1;

@@ -24,6 +24,10 @@ QString ManualIssuerCode(const QString &answer);
 // under SMARTRO (5); a six-digit date takes the century of year. Empty for a text that is
 // no date in either form. A network without approvals here keeps the text as typed.
 QString ManualCmitDate(int16_t van, const QString &typed, int year);
+// What of a hand record differs from the sale it returns: one line per field, the typed value
+// and the sale's. The company only where van's list holds both codes (the sale's may be another
+// network's); the day as a day (261213 is 20261213). Empty when they agree.
+QStringList ManualRecordDiffers(const CardRetRec &typed, const CardRetRec &sale, int16_t van);
 // Builds the record of entry on top of base (Spare is kept), the card number masked. The
 // message of the first check that fails, or empty when the record is complete. A refused
 // code gives *codeRefused and no message.
@@ -36,6 +40,9 @@ class frmCardOK : public QDialog {
   explicit frmCardOK(QWidget *parent = nullptr);
 
   QLineEdit *txtDanNo, *txtiCard, *txtiHalbu, *txtiGum, *txtiNo, *txtiDate;
+  // Opened from a return's recall: the card sale the record returns (its approval as the recall
+  // read it). A number, amount, day or company typed other than the sale's is asked first.
+  CardRetRec returns;
   QLabel *CmitDateLbl, *Image1;
   QPushButton *cmdiOK, *cmdExit;
 

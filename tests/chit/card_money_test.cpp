@@ -423,11 +423,10 @@ TEST_F(CardMoneyStore, ARefundInDoubtStaysWithWhatItCancelsAndWhoseReturnItIs) {
   EXPECT_EQ(Files().size(), 2);
 }
 
-// A return recorded by hand from the recall of a sale books that sale's refund in doubt and its
-// refund kept whatever the hand record's network writes for the date ("20240315") and, where its
-// list cannot hold the sale's code, for the company; any other chit, or a company that one list
-// holds and that differs, leaves them.
-TEST_F(CardMoneyStore, AReturnRecordedByHandFromTheRecallBooksTheSalesRefunds) {
+// A return chit of a recalled sale books that sale's refund in doubt and its refund kept,
+// whatever approval it carries (the cancellation's, or one typed by hand with a slip); a chit
+// that returns no recalled sale, or a sale and not a return, leaves them.
+TEST_F(CardMoneyStore, AReturnOfARecalledSaleBooksTheSalesRefunds) {
   const CardRetRec sale = Approval("30000081", -27800, "0003");  // as the recall carries it
   cm::CardRequestFor forReturn;
   forReturn.place = cm::CardPlace::Return;
@@ -443,11 +442,9 @@ TEST_F(CardMoneyStore, AReturnRecordedByHandFromTheRecallBooksTheSalesRefunds) {
   refund.cancelsNo = "30000081";
   refund.cancelsDate = "240315";
 
-  auto byHand = [&](const QString &no, int64_t won, const QString &date, bool companyCompared,
-                    const QString &company = "0400") {
+  auto returning = [&](const QString &no, int64_t won, const QString &date, const QString &company) {
     cm::SavingChit c{"20240315", 102510, 3, false, no, company, Currency::Won(won), date};
     c.recalled = sale;
-    c.recalledCompany = companyCompared;
     return c;
   };
   const struct {
@@ -455,24 +452,30 @@ TEST_F(CardMoneyStore, AReturnRecordedByHandFromTheRecallBooksTheSalesRefunds) {
     cm::SavingChit chit;
     bool holds;
   } cases[] = {
-      {"the network's own date", byHand("30000081", -27800, "240315", false), true},
-      {"four digits of year", byHand("30000081", -27800, "20240315", false), true},
-      {"one list, one company", byHand("30000081", -27800, "20240315", true, "0003"), true},
-      {"one list, another company", byHand("30000081", -27800, "20240315", true), false},
-      {"another day", byHand("30000081", -27800, "20240316", false), false},
-      {"another number", byHand("30000082", -27800, "20240315", false), false},
-      {"another amount", byHand("30000081", -27000, "20240315", false), false},
-      {"a sale, not a return", byHand("30000081", 27800, "20240315", false), false},
-      {"no recall", [&] { cm::SavingChit c = byHand("30000081", -27800, "20240315", false);
+      {"typed as the sale", returning("30000081", -27800, "240315", "0003"), true},
+      {"two digits swapped", returning("30000018", -27800, "240315", "0003"), true},
+      {"another company, day and amount", returning("30000081", -27000, "20240316", "0031"), true},
+      {"the cancellation's number", returning("40000002", -27800, "240315", "0003"), true},
+      {"a sale, not a return", returning("30000081", 27800, "240315", "0003"), false},
+      {"no recall", [&] { cm::SavingChit c = returning("30000018", -27800, "240315", "0003");
                           c.recalled = {}; return c; }(), false},
   };
   for (const auto &c : cases) {
     EXPECT_EQ(cm::ChitHoldsIdentity(doubt, c.chit), c.holds) << c.what << ": the doubt";
     EXPECT_EQ(cm::ChitHoldsIdentity(refund, c.chit), c.holds) << c.what << ": the refund kept";
   }
-  // A refund of another sale is never the recalled one's.
+  // Returned by Del, the chit books its own return's refund, never another chit's however alike.
+  cm::SavingChit byDel = returning("40000003", -27800, "240315", "0003");
+  byDel.recalledOwner = "20240315-7";
+  refund.owner = "20240315-8";
+  EXPECT_FALSE(cm::ChitHoldsIdentity(refund, byDel));
+  refund.owner = "20240315-7";
+  EXPECT_TRUE(cm::ChitHoldsIdentity(refund, byDel));
+  // A refund of another sale, or a collection's refund request, is never the recalled sale's.
   refund.cancelsNo = "30000082";
-  EXPECT_FALSE(cm::ChitHoldsIdentity(refund, byHand("30000081", -27800, "20240315", false)));
+  EXPECT_FALSE(cm::ChitHoldsIdentity(refund, returning("30000018", -27800, "240315", "0003")));
+  doubt.place = cm::CardPlace::Collection;
+  EXPECT_FALSE(cm::ChitHoldsIdentity(doubt, returning("30000018", -27800, "240315", "0003")));
 }
 
 TEST_F(CardMoneyStore, AFolderThatCannotBeWrittenRefusesTheRequest) {

@@ -2,6 +2,7 @@
 
 #include "chit/pair_commit.h"
 #include "chit/records.h"
+#include "chit/return_of.h"
 #include "chit/saver_state.h"
 #include "chit_fixture.h"
 #include "platform/dialogs.h"
@@ -194,6 +195,56 @@ TEST_P(Pair, ASaleSavedOfflineAfterAnUnknownOutcomeIsBookedOnce) {
     orv::chit::SettlePairJournal();
     EXPECT_EQ(Count(goDbMain, "OrvPairJournal"), 0);
   }
+}
+
+// A return chit saved with the card sale it returns is found through that sale, whatever
+// approval the chit carries (typed by hand with a slip here), online and offline; a return by
+// Del of another chit with an alike approval is not this one's; a POS database that does not
+// answer cannot tell.
+TEST_P(Pair, AReturnChitIsFoundThroughTheSaleItReturns) {
+  CardRetRec sale;
+  sale.CmitNo = "30000081";
+  sale.CmitDate = "240310";
+  sale.Gum = orv::Currency::Won(-3000);
+  sale.MeipCode = "0003";
+  FillSale(2, "R");
+  gtPanChit.PctHab = gtPanChit.PctCard = orv::Currency::Won(-3000);
+  gtPanChit.PctCmitNo = "30000018";
+  const auto out = PairCommit(SaveBoth, {}, 0, sale, "20240310-7");
+  ASSERT_EQ(out.result, PairResult::Saved) << out.error.toStdString();
+  const int32_t returnNo = gtPanChit.PctChtNo;
+  auto with = [&sale](const std::function<void(CardRetRec &)> &change) {
+    CardRetRec other = sale;
+    change(other);
+    return other;
+  };
+  using orv::chit::Saved;
+  const struct {
+    const char *what;
+    CardRetRec sale;
+    QString owner;
+    Saved saved;
+  } cases[] = {
+      {"by its chit", sale, "20240310-7", Saved::Yes},
+      {"by its approval alone", sale, "", Saved::Yes},
+      {"its day in eight digits, its amount plus", with([](CardRetRec &o) {
+         o.CmitDate = "20240310";
+         o.Gum = orv::Currency::Won(3000);
+       }), "", Saved::Yes},
+      {"another chit, an alike approval", sale, "20240310-8", Saved::No},
+      {"another amount", with([](CardRetRec &o) { o.Gum = orv::Currency::Won(-3001); }), "", Saved::No},
+      {"another company", with([](CardRetRec &o) { o.MeipCode = "0026"; }), "", Saved::No},
+      {"another day", with([](CardRetRec &o) { o.CmitDate = "240311"; }), "", Saved::No},
+  };
+  for (const auto &c : cases) {
+    const orv::chit::SavedAnswer a = orv::chit::FindReturnOf(c.sale, c.owner);
+    EXPECT_EQ(a.saved, c.saved) << c.what;
+    if (a.yes()) EXPECT_EQ(a.row.no, returnNo) << c.what;
+  }
+  const QString posText = posText_;
+  goDbPos.Close();
+  EXPECT_EQ(orv::chit::FindReturnOf(sale, "").saved, Saved::CannotTell);
+  goDbPos.Open(posText);
 }
 
 INSTANTIATE_TEST_SUITE_P(Setups, Pair, ::testing::ValuesIn(chittest::kAllSetups),

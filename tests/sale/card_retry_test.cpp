@@ -43,6 +43,7 @@
 #include "van/frmCardOK.h"
 #include "van/card_log.h"
 #include "van/frmDisCard.h"
+#include "van/issuer_codes.h"
 #include "van/van_wait.h"
 
 using saletest::CardSaleTest;
@@ -1556,7 +1557,10 @@ class CardRefundTest : public CardSaleTest, public ::testing::WithParamInterface
       ASSERT_NO_FATAL_FAILURE(PutMainOnServer());
     }
     ASSERT_NO_FATAL_FAILURE(Start());
-    if (GetParam() != RefundSetup::Offline) return;
+    if (GetParam() == RefundSetup::Offline) ASSERT_NO_FATAL_FAILURE(SellByCard());
+  }
+  // A card sale of 900 saved here, the chit the test returns.
+  void SellByCard() {
     Ring();
     {
       dialogs::Script s;
@@ -2278,6 +2282,185 @@ TEST_P(CardRefundTest, ARefundInDoubtRecordedByHandOnTheFirstDataListIsNeverBook
 // return chit the stamp names and ends the doubt.
 TEST_P(SmartroRefundTest, ARefundInDoubtRecordedByHandIsNeverBookedAgain) {
   ExpectReturnByHandEndsTheDoubt("0400", 5, GetParam() == RefundSetup::Offline ? nullptr : "pos-commit");
+}
+
+// The return's cancellation unanswered, then the sale's goods recalled by its approval (6000)
+// and the return recorded by hand (PgUp) with two digits of the approval number swapped and, on
+// KICC's list, the company typed other than the sale's: the form asks first, both values named,
+// No under Enter; No leaves the form open with nothing saved; F1 records again and Yes saves. The
+// chit returns the sale whatever was typed: its refund in doubt ends, and the return made again
+// says the sale was returned by that chit, with no second cancellation or return chit.
+TEST_P(CardRefundTest, AReturnRecordedByHandWithASlipIsAskedAndStillReturnsTheSale) {
+  orv::van::Timeouts() = {10000, 1500, 400, 400, 0};
+  {
+    dialogs::Script s;
+    Along along;
+    along.months = "98";
+    ReturnTheCardChit(s, along);
+  }
+  ASSERT_EQ(RefundsInDoubt().size(), 1);
+  const QString slip = approval_.left(6) + approval_.mid(7, 1) + approval_.mid(6, 1);
+  const QString company = QStringLiteral("0031");
+  const bool companyAsked = !orv::van::CardComName(1, company_).isEmpty();
+  bool stayedOnNo = false;
+  {
+    dialogs::Script s;
+    Type(QStringLiteral("6000"));
+    Press(main_, Qt::Key_Return);
+    ASSERT_EQ(QApplication::focusWidget(), main_->txtCommitNo);
+    Type(approval_);
+    Press(main_, Qt::Key_Return);
+    s.Input(company).No().Input(company).Yes();
+    s.OnForm("frmCardOK", [&](QWidget &w) {
+      auto &f = static_cast<frmCardOK &>(w);
+      QApplication::setActiveWindow(&f);
+      // The card typed; months and amount as filled; the number typed over; the date as filled.
+      for (int box = 0; box < 5 && f.isVisible(); ++box) {
+        QWidget *at = QApplication::focusWidget();
+        ASSERT_TRUE(at && at->window() == &f);
+        if (box == 0) QTest::keyClicks(at, QStringLiteral("9410123456781234"));
+        if (box == 3) {
+          ASSERT_EQ(at, f.txtiNo);
+          for (int i = 0; i < 8; ++i) QTest::keyClick(at, Qt::Key_Backspace);
+          QTest::keyClicks(at, slip);
+        }
+        QTest::keyClick(at, Qt::Key_Return);
+      }
+      stayedOnNo = f.isVisible();
+      if (f.isVisible()) QTest::keyClick(QApplication::focusWidget(), Qt::Key_F1);
+      if (f.isVisible()) {
+        ADD_FAILURE() << "F1 did not record";
+        f.reject();
+      }
+    });
+    s.OnForm("frmCash", [](QWidget &w) {
+      QApplication::processEvents();
+      Press(&w, Qt::Key_PageUp);
+      if (w.isVisible()) static_cast<QDialog &>(w).reject();
+    });
+    s.OnForm("frmPrintOnOff", [](QWidget &w) { static_cast<frmPrintOnOff &>(w).ChoosePrintOff(); });
+    giCashSaved = 0;
+    Press(main_, Qt::Key_Return);
+    EXPECT_TRUE(stayedOnNo) << "No leaves the form open";
+    QList<orv::dialogs::Shown> asked;
+    for (const orv::dialogs::Shown &b : s.Log())
+      if (b.text.contains(QStringLiteral("반품하는 판매의 승인과 다릅니다"))) asked << b;
+    ASSERT_EQ(asked.size(), 2) << s.Texts().join(" | ").toStdString();
+    const QString box = asked[0].text;
+    EXPECT_TRUE(asked[0].defaultSecond) << "No under Enter";
+    EXPECT_TRUE(box.contains(QStringLiteral("승인번호 : 입력 %1 / 판매 %2").arg(slip, approval_))) << box.toStdString();
+    EXPECT_EQ(box.contains(QStringLiteral("카드사 : 입력 ") + company), companyAsked) << box.toStdString();
+    EXPECT_FALSE(box.contains(QStringLiteral("승인일자"))) << box.toStdString();
+    ASSERT_EQ(giCashSaved, 1) << s.Texts().join(" | ").toStdString();
+  }
+  ASSERT_EQ(ReturnChits(), 1);
+  ASSERT_EQ(ReturnChits(QStringLiteral("PctCmitNo='%1'").arg(slip)), 1);
+  EXPECT_TRUE(RefundsInDoubt().isEmpty()) << "the return chit holds it";
+  EXPECT_EQ(KeptFiles(), 0);
+  const QString returnNo = QString::number(
+      goDbMain.OpenRecordset("SELECT PctChtNo FROM PanChit" + Yymm() + " WHERE PctCmitNo='" + slip + "'")
+          .Field("PctChtNo")
+          .toInt());
+  {
+    dialogs::Script s;
+    s.ExpectAllUsed(false);
+    ReturnTheCardChit(s);
+    EXPECT_EQ(giCashSaved, 0);
+    ASSERT_EQ(s.Texts().size(), 1) << s.Texts().join(" | ").toStdString();
+    EXPECT_TRUE(s.Texts()[0].contains(QStringLiteral("이미 반품되었습니다: 반품 전표 ") + returnNo))
+        << s.Texts()[0].toStdString();
+    EXPECT_TRUE(cardBoxes_.isEmpty()) << cardBoxes_.join(" | ").toStdString();
+  }
+  EXPECT_EQ(Requests("D4").size(), 1) << "one cancellation at the network";
+  EXPECT_EQ(ReturnChits(), 1) << "one return chit";
+  Crash();
+  dialogs::Script s;
+  ASSERT_NO_FATAL_FAILURE(Start(true));
+  EXPECT_TRUE(s.Texts().isEmpty()) << s.Texts().join(" | ").toStdString();
+}
+
+// A return chit of another till (POS 11) on the shared main database with this sale's approval
+// number, amount and day returns some other sale: this till's return cancels and saves as ever.
+// Made again, the return finds this till's return chit through the sale it returns and says so,
+// with no second cancellation.
+TEST_P(CardRefundTest, AnotherTillsChitNeverBlocksTheReturnAndTheReturnMadeAgainIsRefused) {
+  if (GetParam() == RefundSetup::Offline) GTEST_SKIP() << "offline no main database is shared";
+  const QString table = "PanChit" + Yymm();
+  goDbMain.Execute("CREATE TEMP TABLE OtherTill AS SELECT * FROM " + table + " WHERE PctCmitNo='" +
+                   approval_ + "'");
+  goDbMain.Execute("UPDATE OtherTill SET PctPosNo=11, PctChtNo=99001, PctCard=-PctCard, PctHab=-PctHab");
+  goDbMain.Execute("INSERT INTO " + table + " SELECT * FROM OtherTill");
+  goDbMain.Execute("DROP TABLE OtherTill");
+  const QString mine = QStringLiteral("PctPosNo<>11");
+  {
+    dialogs::Script s;
+    ReturnTheCardChit(s);
+    ASSERT_EQ(giCashSaved, 1) << s.Texts().join(" | ").toStdString();
+  }
+  EXPECT_EQ(Requests("D4").size(), 1);
+  ASSERT_EQ(ReturnChits(mine), 1);
+  const QString returnNo = QString::number(
+      goDbMain.OpenRecordset("SELECT PctChtNo FROM " + table + " WHERE PctCard<0 And " + mine)
+          .Field("PctChtNo")
+          .toInt());
+  {
+    dialogs::Script s;
+    s.ExpectAllUsed(false);
+    ReturnTheCardChit(s);
+    EXPECT_EQ(giCashSaved, 0);
+    ASSERT_EQ(s.Texts().size(), 1) << s.Texts().join(" | ").toStdString();
+    EXPECT_TRUE(s.Texts()[0].contains(QStringLiteral("이미 반품되었습니다: 반품 전표 ") + returnNo))
+        << s.Texts()[0].toStdString();
+  }
+  EXPECT_EQ(Requests("D4").size(), 1) << "no second cancellation";
+  EXPECT_EQ(ReturnChits(mine), 1);
+}
+
+// A return recorded by hand cut by a kill inside its save online (the refund in doubt stamped
+// "saving"), and the next start offline, which cannot tell whether the chit landed: the return
+// made again waits, neither cancelling the card again nor booking anything.
+TEST_P(CardRefundTest, ARefundInDoubtWhoseSaveMayHaveLandedMakesTheReturnWaitOffline) {
+  if (GetParam() != RefundSetup::Online) GTEST_SKIP() << "an online save seen from an offline start";
+  ASSERT_NO_FATAL_FAILURE(SellByCard());  // its POS copy is what Del reads offline
+  orv::van::Timeouts() = {10000, 1500, 400, 400, 0};
+  {
+    dialogs::Script s;
+    Along along;
+    along.months = "98";
+    ReturnTheCardChit(s, along);
+  }
+  ASSERT_EQ(RefundsInDoubt().size(), 1);
+  const QMap<QString, QByteArray> atCut = KeptAtCut(
+      "main-commit", [this](dialogs::Script &s) { RecordTheReturnByHand(s, company_, 1); });
+  ASSERT_EQ(atCut.size(), 1);
+  ASSERT_TRUE(atCut.first().contains("saving")) << atCut.first().toStdString();
+  Crash();
+  ASSERT_NO_FATAL_FAILURE(PutKeptBack(atCut));
+  {
+    dialogs::Script s;
+    QStringList named;
+    AnswerKeptForm(s, &named);
+    ASSERT_NO_FATAL_FAILURE(StartSale(true, true));
+  }
+  ASSERT_EQ(RefundsInDoubt().size(), 1);
+  EXPECT_EQ(RefundsInDoubt()[0].state, orv::chit::CardMoneyState::Saving);
+  {
+    dialogs::Script s;
+    s.ExpectAllUsed(false);
+    s.OnForm("frmDisCard", [](QWidget &w) {
+      ADD_FAILURE() << "the card cancelled again";
+      static_cast<QDialog &>(w).reject();
+    });
+    ReturnTheCardChit(s);
+    EXPECT_EQ(giCashSaved, 0);
+    ASSERT_EQ(s.Texts().size(), 1) << s.Texts().join(" | ").toStdString();
+    EXPECT_TRUE(s.Texts()[0].contains(QStringLiteral("저장 결과를 알 수 없는")) &&
+                s.Texts()[0].contains(approval_))
+        << s.Texts()[0].toStdString();
+  }
+  EXPECT_EQ(Requests("D4").size(), 1) << "no second cancellation";
+  EXPECT_EQ(ReturnChits(), 0);
+  EXPECT_EQ(KeptFiles(), 1);
 }
 
 // A refund in doubt the network never made (its request cut off before it went out), and the

@@ -69,6 +69,7 @@ const Expected kExpected[] = {
     {"OrvSendJournal", 7, "PK_OrvSendJournal", ""},
     {"OrvKorea", 9, "PK_OrvKorea", ""},
     {"OrvCardMoney", 29, "PK_OrvCardMoney", ""},
+    {"OrvReturnOf", 8, "PK_OrvReturnOf", ""},
 };
 
 }  // namespace
