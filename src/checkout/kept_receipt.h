@@ -45,8 +45,8 @@ void BookReceiptAlone();
 // The rows of kept receipts issued without a sale written again; those that fail stay (logged).
 void BookReceiptsAlone();
 
-// Whether the row a save was writing holds the receipt, asked of the working database;
-// nullopt when it cannot answer.
+// Whether the row a save was writing holds the receipt (chit::FindSavedMoney); nullopt when
+// no database can tell.
 std::optional<bool> ReceiptLanded(const chit::CardMoneyRec &r);
 
 // A receipt request of a cancellation left without an answer puts the receipt it cancels in
@@ -54,8 +54,9 @@ std::optional<bool> ReceiptLanded(const chit::CardMoneyRec &r);
 void FoldReceiptCancels();
 
 // The payment screen opens: on a return, the receipt the returned chit carried (carried: its
-// mark), read from its money row (empty number and date when the row is not found); the same
-// return's screen opened again keeps it. Nothing on a sale.
+// mark), read from its money row, else from a cancellation of it this chit's return made
+// (empty number and date when neither is found); the same return's screen opened again keeps
+// it. Nothing on a sale.
 struct ReturnedReceiptRec {
   QString no, date;
   Currency amount;
@@ -71,9 +72,10 @@ QString ReturnedReceiptText();
 // network said. Issued (1): the number and date typed make an issued receipt written over the
 // request, which a sale of its amount is offered on M and F2 cancels; a cancellation settled
 // so ends as the cancellation its return made again books (a kept receipt it cancels ends
-// with it). Not issued (2): forgotten. Esc keeps it. A number another record or a money row
-// holds keeps nothing: the request ends and the box names the holder. Each settle is a row of
-// the card log. False when nothing was settled.
+// with it). Not issued (2): forgotten. Esc keeps it. A number (with its day) another record or
+// a money row holds, at any amount, is refused and the box names the holder; a database that
+// cannot tell (offline, the main one) refuses too: the request stays as it was. Each settle is
+// a row of the card log. False when nothing was settled.
 bool SettleReceiptInDoubt(const QString &id);
 
 // The return's save without a cancellation of its chit's receipt. Wait: a cancellation of that
