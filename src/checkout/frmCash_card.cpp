@@ -226,7 +226,23 @@ void frmCash::CardRoad(int16_t kind, CardCall from) {
   } else {
     // A return's recall left the sale's approval here: the hand record returns that sale.
     returnedSale_.reset();
-    if (h.PctHab < Currency() && !gtCardRet.CmitNo.trimmed().isEmpty()) returnedSale_ = gtCardRet;
+    if (h.PctHab < Currency() && !gtCardRet.CmitNo.trimmed().isEmpty()) {
+      const CardRetRec sale = gtCardRet;
+      const QString owner = ReturnOwner();
+      // A sale returned already is not returned again by hand, nor one whose refund a save of
+      // unknown outcome may hold: the same questions as the network's cancellation asks.
+      if (orv::checkout::SaleReturnedBefore(owner, sale)) {
+        CloseScreen();
+        return;
+      }
+      if (const orv::chit::CardMoneyRec *saving = orv::checkout::RefundSaving(owner, sale)) {
+        dlg::MsgBox(orv::checkout::RefundInDoubtText(*saving), dlg::kExclamation,
+                    QStringLiteral("카드승인 확인"));
+        CloseScreen();
+        return;
+      }
+      returnedSale_ = sale;
+    }
     mcCardGum = gtCardRet.Gum;
     gtCardRet.CardNo.clear();
     ShowCardForm("frmCardOK");

@@ -1557,7 +1557,9 @@ class CardRefundTest : public CardSaleTest, public ::testing::WithParamInterface
       ASSERT_NO_FATAL_FAILURE(PutMainOnServer());
     }
     ASSERT_NO_FATAL_FAILURE(Start());
-    if (GetParam() == RefundSetup::Offline) ASSERT_NO_FATAL_FAILURE(SellByCard());
+    if (GetParam() == RefundSetup::Offline) {
+      ASSERT_NO_FATAL_FAILURE(SellByCard());
+    }
   }
   // A card sale of 900 saved here, the chit the test returns.
   void SellByCard() {
@@ -2414,6 +2416,36 @@ TEST_P(CardRefundTest, AnotherTillsChitNeverBlocksTheReturnAndTheReturnMadeAgain
   }
   EXPECT_EQ(Requests("D4").size(), 1) << "no second cancellation";
   EXPECT_EQ(ReturnChits(mine), 1);
+}
+
+// A sale returned by hand, then returned by hand again (a slipped 6000 and PgUp): the second
+// time the payment screen says the sale was returned by that chit and opens no hand form, so no
+// second return chit books the refund twice.
+TEST_P(CardRefundTest, ASaleReturnedByHandIsNotReturnedByHandAgain) {
+  {
+    dialogs::Script s;
+    RecordTheReturnByHand(s, QStringLiteral("0026"), 1);
+    ASSERT_EQ(giCashSaved, 1) << s.Texts().join(" | ").toStdString();
+  }
+  ASSERT_EQ(ReturnChits(), 1);
+  const QString returnNo = QString::number(
+      goDbMain.OpenRecordset("SELECT PctChtNo FROM PanChit" + Yymm() + " WHERE PctCard<0").Field("PctChtNo").toInt());
+  {
+    dialogs::Script s;
+    s.ExpectAllUsed(false);
+    s.OnForm("frmCardOK", [](QWidget &w) {
+      ADD_FAILURE() << "the hand form opened for a sale returned already";
+      static_cast<QDialog &>(w).reject();
+    });
+    RecordTheReturnByHand(s, QStringLiteral("0026"), 1);
+    EXPECT_EQ(giCashSaved, 0);
+    const QStringList said = s.Texts().filter(QStringLiteral("이미 반품되었습니다"));
+    ASSERT_EQ(said.size(), 1) << s.Texts().join(" | ").toStdString();
+    EXPECT_TRUE(said[0].contains(QStringLiteral("반품 전표 ") + returnNo)) << said[0].toStdString();
+  }
+  EXPECT_EQ(ReturnChits(), 1) << "one return chit in both databases";
+  EXPECT_TRUE(Requests("D4").isEmpty()) << "nothing sent to the network";
+  EXPECT_EQ(KeptFiles(), 0);
 }
 
 // A return recorded by hand cut by a kill inside its save online (the refund in doubt stamped
