@@ -72,6 +72,17 @@ namespace {
 
 QString Plain(Currency c) { return c.ToPlainText(); }
 
+// Whether the return of sale must stop before its card is refunded, by the network or by hand:
+// a return chit of it saved already (the box names it), or a save of unknown outcome that may
+// hold its refund (said).
+bool ReturnStops(const QString &owner, const CardRetRec &sale) {
+  if (SaleReturnedBefore(owner, sale)) return true;
+  const orv::chit::CardMoneyRec *saving = RefundSaving(owner, sale);
+  if (!saving) return false;
+  dlg::MsgBox(RefundInDoubtText(*saving), dlg::kExclamation, QStringLiteral("카드승인 확인"));
+  return true;
+}
+
 }  // namespace
 
 bool frmCash::CardApproved() {
@@ -189,15 +200,7 @@ void frmCash::CardRoad(int16_t kind, CardCall from) {
       const CardRetRec sale = gtCardRet;
       const QString owner = ReturnOwner();
       returnedSale_ = sale;
-      // A return chit of this sale saved already: nothing is cancelled or booked again.
-      if (orv::checkout::SaleReturnedBefore(owner, sale)) {
-        CloseScreen();
-        return;
-      }
-      // A save whose outcome is unknown may hold its refund: neither booked nor sent again.
-      if (const orv::chit::CardMoneyRec *saving = orv::checkout::RefundSaving(owner, sale)) {
-        dlg::MsgBox(orv::checkout::RefundInDoubtText(*saving), dlg::kExclamation,
-                    QStringLiteral("카드승인 확인"));
+      if (ReturnStops(owner, sale)) {
         CloseScreen();
         return;
       }
@@ -228,16 +231,8 @@ void frmCash::CardRoad(int16_t kind, CardCall from) {
     returnedSale_.reset();
     if (h.PctHab < Currency() && !gtCardRet.CmitNo.trimmed().isEmpty()) {
       const CardRetRec sale = gtCardRet;
-      const QString owner = ReturnOwner();
-      // A sale returned already is not returned again by hand, nor one whose refund a save of
-      // unknown outcome may hold: the same questions as the network's cancellation asks.
-      if (orv::checkout::SaleReturnedBefore(owner, sale)) {
-        CloseScreen();
-        return;
-      }
-      if (const orv::chit::CardMoneyRec *saving = orv::checkout::RefundSaving(owner, sale)) {
-        dlg::MsgBox(orv::checkout::RefundInDoubtText(*saving), dlg::kExclamation,
-                    QStringLiteral("카드승인 확인"));
+      // A hand record returns the sale as the network's cancellation would: stopped alike.
+      if (ReturnStops(ReturnOwner(), sale)) {
         CloseScreen();
         return;
       }
