@@ -9,8 +9,8 @@
 #include <QPushButton>
 #include <QStringList>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <optional>
-#include <iterator>
 #include <vector>
 
 #include "core/application.h"
@@ -94,7 +94,6 @@ CardLogCells DecodeCardLogRow(int16_t van, const QString &data, int16_t kind) {
       c.noAnswer = true;
       c.col[7] = QStringLiteral("응답 없음 (결과를 알 수 없음)");
     } else {
-      c.request = kind == 0;
       c.callOutcome = kind != 0 && !tag.endsWith(QLatin1String("_Ok")) &&
                       (tag.endsWith(QLatin1String("_Err")) || tag.endsWith(QLatin1String("_OutRet")));
       c.col[7] = CallWords(tag, kind);
@@ -211,7 +210,7 @@ void frmCardCancel::ListDay() {
   orv::db::Recordset rs;
   try {
     rs = orv::QueryBound(goDbPos,
-                         QStringLiteral("Select ClgData, ClgGbn From CardLog Where ClgDate=? And "
+                         QStringLiteral("Select ClgData, ClgGbn, ClgChtNo From CardLog Where ClgDate=? And "
                                         "ClgPosNo=? And ClgGbn in(0,1,2,3) Order By ClgTime, "
                                         "ClgGbn, ClgChtNo"),
                          {msViewDate, int(giSetPosNo)});
@@ -221,22 +220,30 @@ void frmCardCancel::ListDay() {
     return;
   }
   const int16_t van = giSetVan;
-  std::vector<CardLogCells> rows;
+  std::vector<CardLogCells> all;
+  std::vector<int> written;  // ClgChtNo: the order the till wrote the rows in
   for (; !rs.Eof(); rs.MoveNext()) {
-    CardLogCells c = DecodeCardLogRow(van, NzStr(rs.Field("ClgData")),
-                                      int16_t(NzCur(rs.Field("ClgGbn")).RoundToInt()));
-    // A request never answered: its call's lines say "reply back" and "not done" as if the
-    // network had refused; the line that says no answer came takes their place.
-    if (c.noAnswer) {
-      // A second's lines are listed by kind: a next request may come before this line.
-      auto end = rows.end();
-      while (end != rows.begin() && std::prev(end)->request) --end;
-      auto begin = end;
-      while (begin != rows.begin() && std::prev(begin)->callOutcome) --begin;
-      rows.erase(begin, end);
-    }
-    rows.push_back(std::move(c));
+    all.push_back(DecodeCardLogRow(van, NzStr(rs.Field("ClgData")),
+                                   int16_t(NzCur(rs.Field("ClgGbn")).RoundToInt())));
+    written.push_back(int(NzCur(rs.Field("ClgChtNo")).RoundToInt()));
   }
+  // A request never answered: its call's lines say "reply back" and "not done" as if the
+  // network had refused; the line that says no answer came takes their place. Its call's
+  // lines are the ones written just before it: the list's order by second and kind can put
+  // another call's lines between them.
+  std::vector<size_t> byWrite(all.size());
+  for (size_t i = 0; i < byWrite.size(); ++i) byWrite[i] = i;
+  std::stable_sort(byWrite.begin(), byWrite.end(),
+                   [&written](size_t a, size_t b) { return written[a] < written[b]; });
+  std::vector<bool> dropped(all.size(), false);
+  for (size_t w = 0; w < byWrite.size(); ++w) {
+    if (!all[byWrite[w]].noAnswer) continue;
+    for (size_t back = w; back > 0 && all[byWrite[back - 1]].callOutcome; --back)
+      dropped[byWrite[back - 1]] = true;
+  }
+  std::vector<CardLogCells> rows;
+  for (size_t i = 0; i < all.size(); ++i)
+    if (!dropped[i]) rows.push_back(std::move(all[i]));
   vaSpread1->SetMaxRows(int(rows.size()));
   int row = 0;
   for (const CardLogCells &c : rows) {

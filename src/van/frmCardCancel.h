@@ -21,7 +21,6 @@ struct CardLogCells {
   // A call's "reply back" or "not done" line, which a request never answered writes too,
   // and the line that says no answer came: the list shows that one in their place.
   bool callOutcome = false;
-  bool request = false;  // a call's request line
   bool noAnswer = false;
 };
 // A line of FS fields follows the layout of network 3 or 5 and stays empty under the

@@ -66,6 +66,59 @@ TEST_F(CardLogList, TheRemarkSaysWhatHappenedInWords) {
   EXPECT_EQ(listed[8].section('|', 1, 2), "24.01.05|40000077") << "the approval typed";
 }
 
+// A request never answered loses its call's "reply back" and "not done" lines however the
+// list's order by second and kind falls: another call's lines of the same second between
+// them, or its no-answer line a second later than them. A refusal keeps its lines.
+TEST_F(CardLogList, AnUnansweredCallsLinesGoWhateverSecondTheyFallIn) {
+  Login(true);
+  ShowAtTheCodeCell();
+  giSetVan = 1;
+  const QString request = CardLogRequestText(QStringLiteral("WinHttpOpenPOST"), QStringLiteral("900"));
+  const QString noAnswer = CardLogRequestText(QString::fromLatin1(kCardLogNoAnswerTag), QStringLiteral("900"));
+  const QString settle = CardLogSettleText(orv::Currency::Won(900), QStringLiteral("승인됨"), "40000077",
+                                           "20240105", {}, QStringLiteral("정리"));
+  struct Row {
+    QString text;
+    int kind;
+    int second;
+  };
+  const struct {
+    const char *name;
+    std::vector<Row> written;  // in the order the till wrote them
+    QStringList remarks;
+  } cases[] = {
+      {"no answer a second later, beside a settle's cancellation",
+       {{request, 0, 0}, {"WinHttpOpenPOST_OutRet", 1, 1}, {"WinHttpOpenPOST_OutRet_Err", 2, 1},
+        {noAnswer, 2, 2}, {settle, 2, 2}, {request, 0, 2}, {"WinHttpOpenPOST_OutRet", 1, 2},
+        {"WinHttpOpenPOST_OutRet_Ok", 2, 2}},
+       {"카드사에 요청", "카드사에 요청", "응답 받음", "응답 없음 (결과를 알 수 없음)", "결과 입력: 승인됨",
+        "처리 완료"}},
+      {"one second, the next call answered",
+       {{request, 0, 0}, {"WinHttpOpenPOST_OutRet", 1, 0}, {"WinHttpOpenPOST_OutRet_Err", 2, 0},
+        {noAnswer, 2, 0}, {request, 0, 0}, {"WinHttpOpenPOST_OutRet", 1, 0},
+        {"WinHttpOpenPOST_OutRet_Ok", 2, 0}},
+       {"카드사에 요청", "카드사에 요청", "응답 받음", "응답 없음 (결과를 알 수 없음)", "처리 완료"}},
+      {"one second, a refusal before",
+       {{request, 0, 0}, {"WinHttpOpenPOST_OutRet", 1, 0}, {"WinHttpOpenPOST_OutRet_Err", 2, 0},
+        {request, 0, 0}, {"WinHttpOpenPOST_OutRet", 1, 0}, {"WinHttpOpenPOST_OutRet_Err", 2, 0},
+        {noAnswer, 2, 0}},
+       {"카드사에 요청", "카드사에 요청", "응답 받음", "처리 안 됨 (거절 또는 오류)",
+        "응답 없음 (결과를 알 수 없음)"}},
+  };
+  const QDateTime start(QDate(giWrkYear, giWrkMonth, giWrkDay), QTime(9, 0, 0));
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.name);
+    goDbPos.Execute("DELETE FROM CardLog");
+    for (const Row &r : c.written) {
+      orv::clock::SetFixed(start.addSecs(r.second));
+      CardLogRow(r.text, int16_t(r.kind));
+    }
+    QStringList remarks;
+    for (const QString &row : CardLogListed()) remarks << row.section('|', 6);
+    EXPECT_EQ(remarks, c.remarks);
+  }
+}
+
 // A kept card-log file found damaged is set aside and named by the start's box with the
 // damaged card money records, at every start until someone takes it away.
 TEST_F(CardLogList, ADamagedKeptLogIsSetAsideAndNamedAtTheStart) {

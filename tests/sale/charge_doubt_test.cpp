@@ -107,6 +107,16 @@ class ChargeDoubtTest : public CardSaleTest {
     ASSERT_EQ(orv::checkout::ChargesInDoubt(orv::chit::CardPlace::Sale).size(), 1);
     Crash();
   }
+  // The card log rows as 8000 reads them, for a failure's message.
+  QString LogRows() {
+    QStringList rows;
+    orv::db::Recordset rs = goDbPos.OpenRecordset(
+        "SELECT ClgTime, ClgGbn, ClgChtNo, ClgData FROM CardLog ORDER BY ClgTime, ClgGbn, ClgChtNo");
+    for (; !rs.Eof(); rs.MoveNext())
+      rows << QStringLiteral("%1 %2 %3 %4").arg(rs.Field("ClgTime").toString(), rs.Field("ClgGbn").toString(),
+                                               rs.Field("ClgChtNo").toString(), rs.Field("ClgData").toString());
+    return rows.join('\n');
+  }
   // The card log rows of settles.
   QStringList SettleRows() {
     QStringList rows;
@@ -272,7 +282,7 @@ TEST_F(ChargeDoubtTest, TheStartSettlesAChargeInDoubtAsTheNetworkAnswered) {
       // each settle shows its amount, the approval typed and the answer.
       const QStringList listed = CardLogListed();
       const QString all = listed.join('\n');
-      EXPECT_FALSE(all.contains(QStringLiteral("처리 안 됨"))) << all.toStdString();
+      EXPECT_FALSE(all.contains(QStringLiteral("처리 안 됨"))) << all.toStdString() << "\n" << LogRows().toStdString();
       EXPECT_EQ(listed.filter(QStringLiteral("응답 없음 (결과를 알 수 없음)")).size(), charges) << all.toStdString();
       const QStringList settles = listed.filter(QStringLiteral("결과 입력: "));
       ASSERT_EQ(settles.size(), rows) << all.toStdString();
