@@ -1,7 +1,5 @@
 #include "chit/pair_commit.h"
 
-#include "chit/return_of.h"
-
 #include <QSet>
 
 #include "chit/card_money.h"
