@@ -58,18 +58,11 @@ void Rewrite(CardMoneyRec r) {
 // list gave.
 chit::Saved ChitLanded(const CardMoneyRec &r, bool anyCompany = false) {
   if (r.savingDate.size() != 8) return chit::Saved::No;
-  chit::SavedMoneyAsk ask;
-  ask.where = QStringLiteral("PctDate=? And PctChtNo=? And PctPosNo=? And PctCmitNo=? And PctCard=?");
-  ask.args = {r.savingDate, r.savingNo, r.savingPos >= 0 ? r.savingPos : giSetPosNo, r.card.CmitNo.trimmed(),
-              BindCur(r.card.Gum)};
-  if (!anyCompany) {
-    ask.where += QStringLiteral(" And Coalesce(Trim(PctCDComNo), '')=?");
-    ask.args << r.card.MeipCode.trimmed();
-  }
-  ask.months = chit::SavedMonths({r.savingDate});
-  ask.posOnly = r.savingPosOnly;
-  ask.what = QStringLiteral("카드승인 전표 확인");
-  return chit::FindSavedMoney(ask).saved;
+  chit::ChitCarries carries{r.card.CmitNo, r.card.Gum, std::nullopt};
+  if (!anyCompany) carries.company = r.card.MeipCode;
+  return chit::FindChitAt({r.savingDate, r.savingNo, int16_t(r.savingPos >= 0 ? r.savingPos : giSetPosNo)}, carries,
+                          {r.savingPosOnly, QStringLiteral("카드승인 전표 확인")})
+      .saved;
 }
 
 // The money a record is booked as: a refund in doubt as the refund of the approval it cancels.

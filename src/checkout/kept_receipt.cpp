@@ -342,14 +342,8 @@ std::optional<bool> ReceiptLanded(const CardMoneyRec &r) {
   // Offline a row written online cannot be seen from here, unless the sale's POS copy shows its
   // save whole (the pair commit writes that copy last).
   if (r.savingNo == 0 || giOnLine == 1) return std::nullopt;
-  chit::SavedMoneyAsk copy;
-  copy.table = chit::SavedTable::Chits;
-  copy.where = QStringLiteral("PctDate=? And PctChtNo=? And PctPosNo=?");
-  copy.args = {r.savingDate, r.savingNo, r.savingPos >= 0 ? int(r.savingPos) : int(giSetPosNo)};
-  copy.months = chit::SavedMonths({r.savingDate});
-  copy.posOnly = true;
-  copy.what = row.what;
-  if (chit::FindSavedMoney(copy).yes()) return true;
+  const chit::ChitAt copy{r.savingDate, r.savingNo, int16_t(r.savingPos >= 0 ? r.savingPos : giSetPosNo)};
+  if (chit::FindChitAt(copy, {}, {true, row.what}).yes()) return true;
   return std::nullopt;
 }
 

@@ -52,13 +52,10 @@ SavedAnswer FindReturnOf(const CardRetRec &sale, const QString &owner) {
       if (!owner.isEmpty() && !linkedOwner.isEmpty() && linkedOwner != owner) continue;
       // The link went in with the chit's POS copy: that copy answers for it.
       const QString date = NzStr(rs.Field("RofDate")).trimmed();
-      SavedMoneyAsk ask;
-      ask.where = QStringLiteral("PctDate=? And PctChtNo=? And PctPosNo=? And PctCard<0");
-      ask.args = {date, int(NzCur(rs.Field("RofChtNo")).RoundToInt()), int(giSetPosNo)};
-      ask.months = SavedMonths({date});
-      ask.posOnly = true;
-      ask.what = what;
-      const SavedAnswer chit = FindSavedMoney(ask);
+      ChitCarries aReturn;
+      aReturn.minusCard = true;
+      const SavedAnswer chit =
+          FindChitAt({date, int32_t(NzCur(rs.Field("RofChtNo")).RoundToInt()), giSetPosNo}, aReturn, {true, what});
       if (chit.yes()) return chit;
       if (chit.cannotTell()) out.saved = Saved::CannotTell;
     }

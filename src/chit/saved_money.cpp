@@ -109,6 +109,35 @@ SavedAnswer FindSavedMoney(const SavedMoneyAsk &ask) {
   return SavedAnswer{silent ? Saved::CannotTell : Saved::No, {}};
 }
 
+SavedAnswer FindChitAt(const ChitAt &at, const ChitCarries &carries, const SavedReach &reach) {
+  SavedMoneyAsk ask;
+  ask.where = QStringLiteral("PctDate=? And PctChtNo=? And PctPosNo=?");
+  ask.args = {at.date, at.no, int(at.posNo)};
+  if (!carries.cmitNo.isEmpty()) {
+    ask.where += QStringLiteral(" And PctCmitNo=?");
+    ask.args << carries.cmitNo.trimmed();
+  }
+  if (carries.card) {
+    ask.where += QStringLiteral(" And PctCard=?");
+    ask.args << BindCur(*carries.card);
+  }
+  if (carries.company) {
+    ask.where += QStringLiteral(" And Coalesce(Trim(PctCDComNo), '')=?");
+    ask.args << carries.company->trimmed();
+  }
+  if (carries.minusCard) ask.where += QStringLiteral(" And PctCard<0");
+  ask.months = SavedMonths({at.date});
+  ask.posOnly = reach.posOnly;
+  ask.what = reach.what;
+  return FindSavedMoney(ask);
+}
+
+// --- Questions of card approvals ---
+
+// --- Questions of cash receipts ---
+
+// --- Questions of returns ---
+
 QString SavedChitText(const SavedRow &row) {
   const QDate date = QDate::fromString(row.date, QStringLiteral("yyyyMMdd"));
   return QStringLiteral("판매전표 : ") + (date.isValid() ? date.toString(QStringLiteral("yyyy-MM-dd")) : row.date) +

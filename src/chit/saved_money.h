@@ -9,6 +9,9 @@
 #include <QVariantList>
 #include <cstdint>
 #include <functional>
+#include <optional>
+
+#include "core/currency.h"
 
 namespace orv::db {
 class Recordset;
@@ -68,6 +71,37 @@ struct SavedMoneyAsk {
 // Yes with the row; No when every database that could hold it answered without it;
 // CannotTell when one that could hold it did not answer (closed, failed, or offline the main).
 SavedAnswer FindSavedMoney(const SavedMoneyAsk &ask);
+
+// The till's questions of saved money, each named for what it looks for; their SQL stays in
+// this layer. FindSavedMoney above is their common walk over the months and databases.
+
+// Where a question may look, and the day log's words when a database fails.
+struct SavedReach {
+  bool posOnly = false;  // SavedMoneyAsk::posOnly
+  QString what;
+};
+
+// A chit by its date, number and till, and what it must carry besides.
+struct ChitAt {
+  QString date;  // yyyyMMdd
+  int32_t no = 0;
+  int16_t posNo = 0;
+};
+struct ChitCarries {
+  // An approval's number and card amount (both, or neither)...
+  QString cmitNo;
+  std::optional<Currency> card;
+  // ...and its card company; nullopt: any company.
+  std::optional<QString> company;
+  bool minusCard = false;  // card money refunded (a return chit)
+};
+SavedAnswer FindChitAt(const ChitAt &at, const ChitCarries &carries, const SavedReach &reach);
+
+// --- Questions of card approvals (a chit of this approval) ---
+
+// --- Questions of cash receipts (a money row of this receipt, a chit's money rows) ---
+
+// --- Questions of returns (this till's return of this chit) ---
 
 // A chit of the answer in the cashier's words: "판매전표 : yyyy-MM-dd  전표번호 N  포스 P".
 QString SavedChitText(const SavedRow &row);
