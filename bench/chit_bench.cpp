@@ -1,8 +1,8 @@
 // Speed of the chit store in a busy month (150,000 chits of ten checkouts in PanChit, this
-// checkout's 15,000 copies in PanChitT, ten lines each): a 30-line sale with its POS copy
-// through the pair commit, journal included, with PosChitNoSeq 1 and 0; and ReadPanChit of
-// a 30-line chit. Offline (one SQLite file), the main database on a second SQLite file,
-// and the main database on PostgreSQL when ORVPOS_TEST_PG names a server.
+// checkout's 15,000 copies in PanChitT, ten lines each, half of them card chits): a 30-line
+// sale with its POS copy through the pair commit, journal included, with PosChitNoSeq 1 and 0;
+// and ReadPanChit of a 30-line chit. Offline (one SQLite file), the main database on a second
+// SQLite file, and the main database on PostgreSQL when ORVPOS_TEST_PG names a server.
 // ORV_BENCH_CHITS sets the month's size (default 150000).
 #include <benchmark/benchmark.h>
 
@@ -45,9 +45,10 @@ struct Setup {
 void Fill(Connection &c, const QString &chitTable, const QString &godsTable, int chits,
           int everyNth, int posNo) {
   orv::db::Transaction tx(c);
+  // Half the chits are card chits with an approval, so that its index is of a real month.
   auto head = c.Prepare("Insert Into " + chitTable +
-                        "(PctYear,PctMon,PctDay,PctDate,PctChtNo,PctPosNo,PctPsnKey,PctHab) "
-                        "Values(2024,3,?,?,?,?,5,15000)");
+                        "(PctYear,PctMon,PctDay,PctDate,PctChtNo,PctPosNo,PctPsnKey,PctHab,"
+                        "PctCard,PctCmitNo,PctCmitDate) Values(2024,3,?,?,?,?,5,15000,?,?,?)");
   auto line = c.Prepare("Insert Into " + godsTable +
                         "(PcgYear,PcgMon,PcgDay,PcgDate,PcgChtNo,PcgSeqNo,PcgGdsKey,PcgSu,"
                         "PcgDanga,PcgGum) Values(2024,3,?,?,?,?,?,1,1500,1500)");
@@ -61,6 +62,11 @@ void Fill(Connection &c, const QString &chitTable, const QString &godsTable, int
     head.Bind(1, date);
     head.Bind(2, no);
     head.Bind(3, posNo > 0 ? posNo : 1 + i % 10);
+    const bool card = i % 2 == 0;
+    head.Bind(4, card ? 15000 : 0);
+    const QString approval = QString("4%1").arg(i * 7919 % 10000000, 7, 10, QChar('0'));
+    head.Bind(5, card ? QVariant(approval) : QVariant());
+    head.Bind(6, card ? QVariant(date.mid(2)) : QVariant());
     head.Execute();
     for (int s = 1; s <= 10; ++s) {
       line.Bind(0, day);

@@ -1963,6 +1963,13 @@ constexpr IndexDef kIndexes[] = {
     {"PanGodsT", "Cht", "PcgDate,PcgChtNo", true},
     // The partner ledger's chits of a partner in the month.
     {"PanChit", "Trs", "PctTrsKey,PctDate", true},
+    // The saved-money questions: a chit of an approval, a money row of a receipt, a return's
+    // link by the sale's approval. A month holds tens of thousands of chits; without these each
+    // question reads them all.
+    {"PanChitT", "Cmit", "PctCmitNo", true},
+    {"PanChit", "Cmit", "PctCmitNo", true},
+    {"PanMoney", "Cmit", "PmoCmitNo", true},
+    {"OrvReturnOf", "IX_OrvReturnOfCmit", "RofCmitNo"},
 };
 
 // ---- The shared point server's month tables (made there, never on the shop's databases)

@@ -1,10 +1,12 @@
-// The plain indexes that the goods lookups read by: made with their tables, and made at
-// the schema check where an older database lacks them.
+// The plain indexes that the goods lookups and the saved-money questions read by: made with
+// their tables, and made at the schema check where an older database lacks them.
 #include <gtest/gtest.h>
 
+#include "core/bound_sql.h"
 #include "core/globals.h"
 #include "core/state.h"
 #include "schema/check_tables.h"
+#include "schema/month_tables.h"
 #include "schema/tables.h"
 #include "test_support.h"
 
@@ -40,6 +42,62 @@ TEST_P(LookupIndexes, MadeWithTheTableAndWhereMissingAtTheCheck) {
   // An older database without them gets them at the next check, and the check runs again.
   for (const char *ix : indexes) goDbPos.Execute(QString("DROP INDEX ") + ix);
   CheckDBTables();
+  CheckDBTables();
+  for (const char *ix : indexes) EXPECT_TRUE(hasIndex(goDbPos, ix)) << ix;
+}
+
+// The plan of a statement run with its values bound, as the questions run it. PostgreSQL's
+// driver prepares it and sends the values as untyped literals: so written here, with the server
+// told to take an index wherever one serves.
+QString Plan(orv::db::Connection &c, QString sql, const QVariantList &args) {
+  QString plan;
+  if (c.engine() == orv::db::Engine::PostgreSQL) {
+    for (const QVariant &v : args) {
+      const bool text = v.typeId() == QMetaType::QString;
+      sql.replace(sql.indexOf('?'), 1, text ? orv::db::SqlText(v.toString()) : v.toString());
+    }
+    c.Execute("SET enable_seqscan = off");
+    for (auto rs = c.OpenRecordset("EXPLAIN " + sql); !rs.Eof(); rs.MoveNext())
+      plan += rs.Field(0).toString() + "\n";
+    c.Execute("SET enable_seqscan = on");
+  } else {
+    for (auto rs = orv::QueryBound(c, "EXPLAIN QUERY PLAN " + sql, args); !rs.Eof(); rs.MoveNext())
+      plan += rs.Field("detail").toString() + "\n";
+  }
+  return plan.toLower();
+}
+
+TEST_P(LookupIndexes, SavedMoneyQuestionsSearchEveryMonthByIndex) {
+  const QString text = NewDatabase();
+  goDbPos.Open(text);
+  goDbMain.Open(text);
+  CheckDBTables();
+  CreateMonthTables(2412);
+  CreateMonthTables(2501);
+  orv::schema::CreateTable(goDbPos, "OrvReturnOf");
+  const char *indexes[] = {"IX_PanChitT2412_Cmit", "IX_PanChitT2501_Cmit", "IX_PanChit2412_Cmit",
+                           "IX_PanMoney2501_Cmit", "IX_OrvReturnOfCmit"};
+  for (const char *ix : indexes) EXPECT_TRUE(hasIndex(goDbPos, ix)) << ix;
+
+  // The questions' shapes, with the values as they are bound: the index serves each.
+  const QVariantList approval{3, "40000015", "20250103", "250103", 1750};
+  const std::pair<QString, QVariantList> asked[] = {
+      {"Select * From PanChitT2501 Where PctPosNo=? And PctCmitNo=? And Trim(PctCmitDate) In (?, ?) "
+       "And PctCard=?",
+       approval},
+      {"Select * From PanChit2412 Where PctPosNo=? And PctCmitNo=? And Trim(PctCmitDate) In (?, ?) "
+       "And PctCard=?",
+       approval},
+      {"Select * From PanMoney2501 Where PmoCmitNo=?", {"40000003"}},
+      {"Select * From OrvReturnOf Where RofPosNo=? And RofCmitNo=? And RofGum=?", {3, "40000002", 2200}},
+  };
+  const char *used[] = {"ix_panchitt2501_cmit", "ix_panchit2412_cmit", "ix_panmoney2501_cmit",
+                        "ix_orvreturnofcmit"};
+  for (size_t i = 0; i < std::size(asked); ++i)
+    EXPECT_TRUE(Plan(goDbPos, asked[i].first, asked[i].second).contains(used[i])) << used[i];
+
+  // A database of an earlier version gets them at the next check, every month of it.
+  for (const char *ix : indexes) goDbPos.Execute(QString("DROP INDEX ") + ix);
   CheckDBTables();
   for (const char *ix : indexes) EXPECT_TRUE(hasIndex(goDbPos, ix)) << ix;
 }
