@@ -2,7 +2,7 @@
 // PanChit, half of them card chits with an approval; this checkout's 15,000 copies in PanChitT;
 // a cash receipt's money row for every fifth chit in PanMoney (30,000); this checkout's 3,000
 // return links in OrvReturnOf. Each question is asked with the indexes on what it searches
-// (PctCmitNo, PmoCmitNo, RofCmitNo) and without them ("NoIndex", as a database made before
+// (PctCmitNo, PmoCmitNo, PmoDate and PmoChtNo, RofCmitNo) and without them ("NoIndex", as a database made before
 // them), once found and once missing (every month and database read to the end). And the named
 // question FindChitAt beside FindSavedMoney asked with the same where by hand (a question
 // named later goes beside its where the same way).
@@ -168,7 +168,7 @@ void Indexes(bool on) {
   }
   for (Connection *c : {&goDbPos, &goDbMain})
     for (const char *ix : {"IX_PanChitT2403_Cmit", "IX_PanChit2403_Cmit", "IX_PanMoney2403_Cmit",
-                           "IX_OrvReturnOfCmit"})
+                           "IX_PanMoney2403_Cht", "IX_OrvReturnOfCmit"})
       c->Execute(QString("DROP INDEX IF EXISTS ") + ix);
 }
 
@@ -215,6 +215,18 @@ bool ReceiptRow(int k, bool found) {
   return Yes(orv::chit::FindSavedMoney(ask));
 }
 
+// kept_receipt.cpp's shape: a chit's own receipt row.
+bool ChitMoneyRows(int k, bool found) {
+  const int i = 1 + 5 * (k * 7 % (PerDay() * 6 - 1));
+  SavedMoneyAsk ask;
+  ask.table = SavedTable::MoneyRows;
+  ask.where = "PmoDate=? And PmoChtNo=? And PmoPosNo=? And PmoHab>0";
+  ask.args = {Date(DayOf(i)), NoOf(i) + (found ? 0 : PerDay()), 1 + i % 10};
+  ask.months = orv::chit::SavedMonths({Date(DayOf(i))});
+  ask.what = "bench";
+  return Yes(orv::chit::FindSavedMoney(ask));
+}
+
 // The return link's question: this checkout's returns of a sale's approval.
 bool ReturnLink(int k, bool found) {
   const int i = 50 * (k * 7 % (PerDay() * 30 / 50));
@@ -256,6 +268,7 @@ void Register(const char *engine, bool pg) {
   };
   const Shape shapes[] = {{"ApprovalChit", ApprovalChit, 30},
                           {"ReceiptRow", ReceiptRow, 30},
+                          {"ChitMoneyRows", ChitMoneyRows, 30},
                           {"ReturnLink", ReturnLink, 200},
                           {"ChitAt", ChitAtNamed, 30}};
   // Without the indexes first, then as the login's check leaves them.

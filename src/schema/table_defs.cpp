@@ -1963,12 +1963,13 @@ constexpr IndexDef kIndexes[] = {
     {"PanGodsT", "Cht", "PcgDate,PcgChtNo", true},
     // The partner ledger's chits of a partner in the month.
     {"PanChit", "Trs", "PctTrsKey,PctDate", true},
-    // The saved-money questions: a chit of an approval, a money row of a receipt, a return's
-    // link by the sale's approval. A month holds tens of thousands of chits; without these each
-    // question reads them all.
+    // The saved-money questions: a chit of an approval, a money row of a receipt, a chit's
+    // money rows, a return's link by the sale's approval. A month holds tens of thousands of
+    // chits; without these each question reads them all.
     {"PanChitT", "Cmit", "PctCmitNo", true},
     {"PanChit", "Cmit", "PctCmitNo", true},
     {"PanMoney", "Cmit", "PmoCmitNo", true},
+    {"PanMoney", "Cht", "PmoDate,PmoChtNo", true},
     {"OrvReturnOf", "IX_OrvReturnOfCmit", "RofCmitNo"},
 };
 
