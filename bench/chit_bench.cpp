@@ -1,7 +1,8 @@
 // Speed of the chit store in a busy month (150,000 chits of ten checkouts in PanChit, this
 // checkout's 15,000 copies in PanChitT, ten lines each, half of them card chits): a 30-line
-// sale with its POS copy through the pair commit, journal included, with PosChitNoSeq 1 and 0;
-// and ReadPanChit of a 30-line chit. Offline (one SQLite file), the main database on a second
+// sale with its POS copy through the pair commit, journal included, with PosChitNoSeq 1 and 0,
+// and with a cash receipt's money row (30,000 in the month's PanMoney); and ReadPanChit of a
+// 30-line chit. Offline (one SQLite file), the main database on a second
 // SQLite file, and the main database on PostgreSQL when ORVPOS_TEST_PG names a server.
 // ORV_BENCH_CHITS sets the month's size (default 150000).
 #include <benchmark/benchmark.h>
@@ -14,6 +15,7 @@
 
 #include "bench_support.h"
 #include "chit/pair_commit.h"
+#include "chit/pan_money.h"
 #include "chit/read_back.h"
 #include "chit/records.h"
 #include "chit/sale_savers.h"
@@ -80,6 +82,28 @@ void Fill(Connection &c, const QString &chitTable, const QString &godsTable, int
   tx.Commit();
 }
 
+// A cash receipt's money row for every fifth chit of the month.
+void FillMoney(Connection &c, int chits) {
+  orv::db::Transaction tx(c);
+  auto row = c.Prepare(
+      "Insert Into PanMoney2403(PmoYear,PmoMon,PmoDay,PmoDate,PmoNo,PmoChtNo,PmoPosNo,PmoPsnKey,"
+      "PmoHab,PmoCardNo,PmoCmitNo,PmoCmitDate) Values(2024,3,?,?,?,?,?,5,15000,'01012345678',?,?)");
+  const int perDay = std::max(1, chits / 30);
+  for (int i = 0; i < perDay * 30; i += 5) {
+    const int day = 1 + i / perDay % 30;
+    const QString date = QString("202403%1").arg(day, 2, 10, QChar('0'));
+    row.Bind(0, day);
+    row.Bind(1, date);
+    row.Bind(2, 1 + i % perDay / 5);
+    row.Bind(3, 1 + i % perDay);
+    row.Bind(4, 1 + i % 10);
+    row.Bind(5, QString("7%1").arg(i * 7919 % 10000000, 7, 10, QChar('0')));
+    row.Bind(6, date);
+    row.Execute();
+  }
+  tx.Commit();
+}
+
 void Open(const Setup &s) {
   goDbPos.Open(s.pos);
   goDbMain.Open(s.main);
@@ -111,6 +135,7 @@ Setup Make(int kind) {
   t.start();
   Fill(goDbMain, "PanChit2403", "PanGods2403", chits, 1, 0);
   Fill(goDbPos, "PanChitT2403", "PanGodsT2403", chits, 10, 3);
+  FillMoney(goDbMain, chits);
   std::fprintf(stderr, "month filled in %.1f s\n", t.elapsed() / 1000.0);
   goDbMain.Execute("Insert Into OrvRegistry(RegKey, RegInt) Values('PosChitNoSeq', 1)");
   orv::state::ResetProgramState();
@@ -170,7 +195,22 @@ void Report(benchmark::State &state, std::vector<double> &ms) {
   state.counters["p90_ms"] = ms[ms.size() * 9 / 10];
 }
 
-void BM_PairCommit(benchmark::State &state, int kind, int seq) {
+// A cash receipt issued with the sale: its money row goes with the chit.
+void FillReceipt(int i) {
+  ClearPanMoneyRecord();
+  PanMoneyRec &m = gtPanMoney;
+  m.PmoYear = 2024;
+  m.PmoMon = 3;
+  m.PmoDay = 15;
+  m.PmoDate = "20240315";
+  m.PmoPosNo = 3;
+  m.PmoPsnKey = Currency::Won(5);
+  m.PmoCardNo = "01012345678";
+  m.PmoCmitNo = QString("M%1").arg(i);
+  m.PmoCmitDate = "20240315";
+}
+
+void BM_PairCommit(benchmark::State &state, int kind, int seq, bool receipt) {
   Open(SetupOf(kind));
   goDbMain.Execute("Update OrvRegistry Set RegInt=" + QString::number(seq) +
                    " Where RegKey='PosChitNoSeq'");
@@ -180,11 +220,17 @@ void BM_PairCommit(benchmark::State &state, int kind, int seq) {
   std::vector<double> ms;
   for (auto _ : state) {
     FillSale(++sale);
+    if (receipt) FillReceipt(sale);
     QElapsedTimer t;
     t.start();
-    const auto out = orv::chit::PairCommit([] {
+    const auto out = orv::chit::PairCommit([receipt] {
       QString err = gsPanChitInsert(1, 0);
       if (err.isEmpty()) err = gsPanChitTInsert(1);
+      if (err.isEmpty() && receipt) {
+        gtPanMoney.PmoChtNo = gtPanChit.PctChtNo;
+        gtPanMoney.PmoHab = gtPanChit.PctHab;
+        InsertPanMoneyRow(2403);
+      }
       return err;
     });
     const double elapsed = t.nsecsElapsed() / 1e6;
@@ -228,10 +274,15 @@ void Register(const char *name, int kind) {
   for (int seq : {1, 0})
     benchmark::RegisterBenchmark(
         (std::string("PairCommit30Lines/") + name + "/PosChitNoSeq" + std::to_string(seq)).c_str(),
-        BM_PairCommit, kind, seq)
+        BM_PairCommit, kind, seq, false)
         ->Unit(benchmark::kMillisecond)
         ->Iterations(200)
         ->UseManualTime();
+  benchmark::RegisterBenchmark((std::string("PairCommit30LinesReceipt/") + name).c_str(),
+                               BM_PairCommit, kind, 1, true)
+      ->Unit(benchmark::kMillisecond)
+      ->Iterations(200)
+      ->UseManualTime();
   benchmark::RegisterBenchmark((std::string("ReadPanChit30Lines/") + name).c_str(),
                                BM_ReadPanChit, kind)
       ->Unit(benchmark::kMillisecond)
