@@ -2,10 +2,10 @@
 // PanChit, half of them card chits with an approval; this checkout's 15,000 copies in PanChitT;
 // a cash receipt's money row for every fifth chit in PanMoney (30,000); this checkout's 3,000
 // return links in OrvReturnOf. Each question is asked with the indexes on what it searches
-// (PctCmitNo, PmoCmitNo, PmoDate and PmoChtNo, RofCmitNo) and without them ("NoIndex", as a database made before
-// them), once found and once missing (every month and database read to the end). And the named
-// question FindChitAt beside FindSavedMoney asked with the same where by hand (a question
-// named later goes beside its where the same way).
+// (PctCmitNo, PmoCmitNo, PmoDate and PmoChtNo, RofCmitNo) and without them ("NoIndex", as a
+// database made before them), once found and once missing (every month and database read to
+// the end). And the named question FindChitAt beside FindSavedMoney asked with the same where
+// by hand (a question named later goes beside its where the same way).
 // Online, the main database on a second SQLite file, and on PostgreSQL when ORVPOS_TEST_PG
 // names a server. ORV_BENCH_CHITS sets the month's size (default 150000).
 #include <benchmark/benchmark.h>
