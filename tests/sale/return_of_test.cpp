@@ -199,10 +199,11 @@ TEST_P(ReturnOfTest, ASplitSaleReturnedByHandIsFoundByItsChitOnEveryRoad) {
   }
   ASSERT_EQ(ReturnChits(), 1);
   const QString returnNo = ReturnNo();
-  EXPECT_EQ(goDbMain.OpenRecordset("SELECT PctCard FROM PanChit" + Yymm() + " WHERE PctChtNo=" + returnNo)
-                .Field("PctCard")
-                .toInt(),
-            -1300);
+  EXPECT_EQ(NzCur(goDbMain.OpenRecordset("SELECT PctCard FROM PanChit" + Yymm() + " WHERE PctChtNo=" + returnNo)
+                      .Field("PctCard"))
+                .RoundToInt(),
+            -1300)
+      << "the card part";
   ASSERT_NO_FATAL_FAILURE(ExpectReturnedBefore([this](dialogs::Script &s) { ReturnByHand(s, {}); }, returnNo));
   ASSERT_NO_FATAL_FAILURE(
       ExpectReturnedBefore([this](dialogs::Script &s) { ReturnByHand(s, QStringLiteral("-500")); }, returnNo));
