@@ -173,8 +173,11 @@ class frmCash : public QDialog {
   // holds it, a failed save names it.
   QString refundId_;
   // The card sale a return recalled (Del, 6000) whose card money the road took (cancelled, or
-  // recorded by hand): the save links the return chit to it and books its refund records.
-  std::optional<CardRetRec> returnedSale_;
+  // recorded by hand), and the chit that sold it: the save links the return chit to it and
+  // books its refund records.
+  std::optional<orv::chit::ReturnsSale> returnedSale_;
+  // The return of sale, with the chit the recall read it from where that chit carries it.
+  orv::chit::ReturnsSale ReturnOf(const CardRetRec &sale) const;
   int miPayGbn = 0;
   bool closed_ = false;
   bool loaded_ = false;

@@ -1,3 +1,6 @@
+// The payment screen's card road and its save: how card money and a cash receipt get onto a
+// saved chit, and what a save that fails leaves kept.
+
 #include "checkout/frmCash.h"
 
 #include "core/application.h"
@@ -62,9 +65,6 @@
 using orv::Currency;
 using namespace orv::checkout;
 
-// The payment screen's card road and its save: how card money and a cash receipt get onto a
-// saved chit, and what a save that fails leaves kept.
-
 namespace dlg = orv::dialogs;
 namespace vk = orv::keys;
 
@@ -72,12 +72,12 @@ namespace {
 
 QString Plain(Currency c) { return c.ToPlainText(); }
 
-// Whether the return of sale must stop before its card is refunded, by the network or by hand:
-// a return chit of it saved already (the box names it), or a save of unknown outcome that may
-// hold its refund (said).
-bool ReturnStops(const QString &owner, const CardRetRec &sale) {
-  if (SaleReturnedBefore(owner, sale)) return true;
-  const orv::chit::CardMoneyRec *saving = RefundSaving(owner, sale);
+// Whether the return must stop before the sale's card is refunded, by the network or by hand:
+// a return chit of that chit saved already (the box names it), or a save of unknown outcome that
+// may hold its refund (said).
+bool ReturnStops(const orv::chit::ReturnsSale &returns) {
+  if (SaleReturnedBefore(returns)) return true;
+  const orv::chit::CardMoneyRec *saving = RefundSaving(returns.owner, returns.sale);
   if (!saving) return false;
   dlg::MsgBox(RefundInDoubtText(*saving), dlg::kExclamation, QStringLiteral("카드승인 확인"));
   return true;
@@ -199,8 +199,8 @@ void frmCash::CardRoad(int16_t kind, CardCall from) {
       mcCardGum = gtCardRet.Gum;
       const CardRetRec sale = gtCardRet;
       const QString owner = ReturnOwner();
-      returnedSale_ = sale;
-      if (ReturnStops(owner, sale)) {
+      returnedSale_ = ReturnOf(sale);
+      if (ReturnStops(*returnedSale_)) {
         CloseScreen();
         return;
       }
@@ -230,13 +230,13 @@ void frmCash::CardRoad(int16_t kind, CardCall from) {
     // A return's recall left the sale's approval here: the hand record returns that sale.
     returnedSale_.reset();
     if (h.PctHab < Currency() && !gtCardRet.CmitNo.trimmed().isEmpty()) {
-      const CardRetRec sale = gtCardRet;
       // A hand record returns the sale as the network's cancellation would: stopped alike.
-      if (ReturnStops(ReturnOwner(), sale)) {
+      const orv::chit::ReturnsSale returns = ReturnOf(gtCardRet);
+      if (ReturnStops(returns)) {
         CloseScreen();
         return;
       }
-      returnedSale_ = sale;
+      returnedSale_ = returns;
     }
     mcCardGum = gtCardRet.Gum;
     gtCardRet.CardNo.clear();
@@ -284,7 +284,7 @@ void frmCash::ShowCardForm(const char *name) {
     form.reset(f);
   } else {
     auto *f = new frmCardOK(this);
-    if (returnedSale_) f->returns = *returnedSale_;
+    if (returnedSale_) f->returns = returnedSale_->sale;
     form.reset(f);
   }
   dlg::ShowModal(*form);
@@ -492,10 +492,7 @@ std::optional<QLineEdit *> frmCash::TrySave(Currency cardGum) {
     if (!refundId_.isEmpty()) orv::chit::HoldInNextSave(refundId_);
     // The return chit of a recalled card sale is linked to it and books its refund records,
     // whatever approval it carries.
-    if (returnedSale_ && h.PctHab < Currency() && h.PctCard < Currency()) {
-      req.returnsSale = *returnedSale_;
-      req.returnsOwner = ReturnOwner();
-    }
+    if (returnedSale_ && h.PctHab < Currency() && h.PctCard < Currency()) req.returns = *returnedSale_;
     const CommitResult res = CommitSaleChit(req);
     if (!res.saved) {
       FailSave(res.error, res.fault);
@@ -510,6 +507,18 @@ std::optional<QLineEdit *> frmCash::TrySave(Currency cardGum) {
     FailSave(text, db ? FaultOfSave(*db) : SaveFault::Database);
   }
   return std::nullopt;
+}
+
+orv::chit::ReturnsSale frmCash::ReturnOf(const CardRetRec &sale) const {
+  orv::chit::ReturnsSale out;
+  out.sale = sale;
+  out.owner = ReturnOwner();
+  const RecalledCardChit &read = gtRecalledCardChit;
+  if (read.no != 0 && read.cmitNo == sale.CmitNo.trimmed() && read.cmitDate == sale.CmitDate.trimmed()) {
+    out.chit = {read.date, read.no, read.posNo};
+    out.chitCard = read.card;
+  }
+  return out;
 }
 
 QString frmCash::ReturnOwner() const {

@@ -60,6 +60,12 @@ chit::Saved ChitLanded(const CardMoneyRec &r, bool anyCompany = false) {
   if (r.savingDate.size() != 8) return chit::Saved::No;
   chit::ChitCarries carries{r.card.CmitNo, r.card.Gum, std::nullopt};
   if (!anyCompany) carries.company = r.card.MeipCode;
+  // A return's refund is stamped only by a return chit that books it, whatever approval that
+  // chit carries (typed by hand with a slip): the chit with card money refunded holds it.
+  if (r.place == CardPlace::Return && (r.refundRequest || r.kind == CardMoneyKind::Refund)) {
+    carries = {};
+    carries.minusCard = true;
+  }
   return chit::FindChitAt({r.savingDate, r.savingNo, int16_t(r.savingPos >= 0 ? r.savingPos : giSetPosNo)}, carries,
                           {r.savingPosOnly, QStringLiteral("카드승인 전표 확인")})
       .saved;

@@ -1,10 +1,8 @@
 #include "checkout/kept_refund.h"
 
 #include "checkout/kept_common.h"
-#include "chit/return_of.h"
 #include "chit/saved_money.h"
 #include "core/application.h"
-#include "core/bound_sql.h"
 #include "core/daily_log.h"
 #include "core/globals.h"
 #include "core/pos_settings.h"
@@ -14,7 +12,6 @@
 #include "platform/db.h"
 #include "platform/dialogs.h"
 #include "schema/tables.h"
-#include "van/issuer_codes.h"
 
 namespace orv::checkout {
 
@@ -54,39 +51,6 @@ void EndDoubt(const CardMoneyRec &r) {
               kCardTitle);
 }
 
-// Whether the list of the network in force holds both card company codes: only then do they
-// name companies of one list, and can be compared.
-bool OneListHolds(const QString &a, const QString &b) {
-  return !van::CardComName(giSetVan, a.trimmed()).isEmpty() &&
-         !van::CardComName(giSetVan, b.trimmed()).isEmpty();
-}
-
-// The saved return chit of this till that returns sale (owner's, where both name the returned
-// chit): the link the return's save wrote, else (a chit of an earlier version, or a POS copy
-// written again without its link) this till's chit booking the return under the sale's own
-// approval, by number and minus amount on its day.
-chit::SavedAnswer ReturnChitOf(const QString &owner, const CardRetRec &sale) {
-  const QString no = sale.CmitNo.trimmed(), day = sale.CmitDate.trimmed();
-  if (no.isEmpty() || sale.Gum.IsZero()) return {};
-  const chit::SavedAnswer linked = chit::FindReturnOf(sale, owner);
-  if (linked.yes()) return linked;
-  chit::SavedMoneyAsk ask;
-  ask.where = QStringLiteral("PctCmitNo=? And PctCard=? And PctPosNo=?");
-  ask.args = {no, BindCur(Currency::FromRaw(-money::Abs(sale.Gum).raw())), int(giSetPosNo)};
-  ask.months = chit::SavedMonths({day});
-  ask.accept = [&sale, &day](const db::Recordset &rs) {
-    const QString company = NzStr(rs.Field("PctCDComNo")).trimmed();
-    return chit::SameApprovalDay(NzStr(rs.Field("PctCmitDate")), day) &&
-           !(OneListHolds(company, sale.MeipCode) && company != sale.MeipCode.trimmed());
-  };
-  // Every chit of this till is written to its POS copy: offline, one missing there was not saved.
-  ask.offlineMissIsUnknown = false;
-  ask.what = QStringLiteral("반품 전표 확인");
-  chit::SavedAnswer found = chit::FindSavedMoney(ask);
-  if (!found.yes() && linked.cannotTell()) found.saved = chit::Saved::CannotTell;
-  return found;
-}
-
 }  // namespace
 
 QString RefundOwner(const QString &chitDate, int32_t chitNo) {
@@ -97,11 +61,7 @@ QString RefundOwner(const QString &chitDate, int32_t chitNo) {
 const CardMoneyRec *KeptRefund(const QString &owner, const CardRetRec &sale) {
   // An approval is cancelled once: a road that does not know the chit matches any.
   for (const CardMoneyRec &r : chit::CardMoney())
-    if (r.kind == CardMoneyKind::Refund && r.place == CardPlace::Return && SameOwner(r, owner) &&
-        r.cancelsNo == sale.CmitNo.trimmed() && r.cancelsDate == sale.CmitDate.trimmed() &&
-        money::Abs(r.card.Gum) == money::Abs(sale.Gum) &&
-        r.card.MeipCode.trimmed() == sale.MeipCode.trimmed())
-      return &r;
+    if (chit::RefundOfSale(r, sale) && SameOwner(r, owner)) return &r;
   return RefundKeptAs(sale);
 }
 
@@ -198,8 +158,10 @@ QString SettleRefundSentAgain(CardPlace place, const QString &owner, const CardR
   return refund->id;
 }
 
-bool SaleReturnedBefore(const QString &owner, const CardRetRec &sale) {
-  const chit::SavedAnswer chitOf = ReturnChitOf(owner, sale);
+bool SaleReturnedBefore(const chit::ReturnsSale &returns) {
+  const QString &owner = returns.owner;
+  const CardRetRec &sale = returns.sale;
+  const chit::SavedAnswer chitOf = chit::FindReturnOfSale(returns);
   if (chitOf.cannotTell()) {
     // Neither sent nor booked while a database cannot say: the records stay as they were.
     TryWriteLog(kCardLogKind, QStringLiteral("반품 여부 확인 불가, 카드취소 보류: 승인번호 ") +
@@ -245,10 +207,7 @@ bool SaleReturnedBefore(const QString &owner, const CardRetRec &sale) {
 const CardMoneyRec *RefundSaving(const QString &owner, const CardRetRec &sale) {
   for (const CardMoneyRec &r : chit::CardMoney())
     if (r.state == chit::CardMoneyState::Saving && r.place == CardPlace::Return && SameOwner(r, owner) &&
-        (chit::RequestCancels(r, sale) ||
-         (r.kind == CardMoneyKind::Refund && r.cancelsNo == sale.CmitNo.trimmed() &&
-          r.cancelsDate == sale.CmitDate.trimmed() && money::Abs(r.card.Gum) == money::Abs(sale.Gum) &&
-          r.card.MeipCode.trimmed() == sale.MeipCode.trimmed())))
+        (chit::RequestCancels(r, sale) || chit::RefundOfSale(r, sale)))
       return &r;
   return nullptr;
 }

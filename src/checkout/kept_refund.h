@@ -12,6 +12,7 @@
 #include <QList>
 
 #include "chit/card_money.h"
+#include "chit/saved_money.h"
 #include "core/card_ret.h"
 #include "van/card_state.h"
 
@@ -56,12 +57,11 @@ QString SettleRefundInDoubt(chit::CardPlace place, const QString &owner, const C
 // giCardOk 1) and its record's id is returned; else empty.
 QString SettleRefundSentAgain(chit::CardPlace place, const QString &owner, const CardRetRec *sale);
 
-// Before owner's return cancels sale again: the saved return chit of this till that returns
-// sale (the link its save wrote, by the sale's approval: number, day, amount, company; a chit
-// without one, by the sale's approval on the chit itself). Found, the box says the sale was
-// returned by that chit, the sale's refunds that no chit holds end with it, and true: nothing is
-// sent or booked. A database that cannot answer: the box says so, the records stay, and true.
-bool SaleReturnedBefore(const QString &owner, const CardRetRec &sale);
+// Before a return cancels or records the refund of the sale it returns: this till's saved return
+// chit of that sale (chit::FindReturnOfSale: by the chit it returns). Found, the box says the sale
+// was returned by that chit, the sale's refunds that no chit holds end with it, and true: nothing
+// is sent or booked. A database that cannot answer: the box says so, the records stay, and true.
+bool SaleReturnedBefore(const chit::ReturnsSale &returns);
 
 // A refund or refund request of owner's return of sale stamped by a save whose outcome is
 // unknown: the return made again waits for the start that settles it. Null without one.

@@ -234,7 +234,7 @@ CommitResult CommitSaleChit(const CommitRequest &req) {
           " And PctPosNo=" + QString::number(giSetPosNo));
       if (copy.RecordCount() > 0) replacedNo = int32_t(NzCur(copy.Field(0)).RoundToInt());
     }
-    out = orv::chit::PairCommit(work, replacedDate, replacedNo, req.returnsSale, req.returnsOwner);
+    out = orv::chit::PairCommit(work, replacedDate, replacedNo, req.returns);
   } catch (const DbError &e) {
     out = {orv::chit::PairResult::Failed, StoreError(e.Description), e.Kind()};
   }

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "checkout/accrual.h"
+#include "chit/saved_money.h"
 #include "core/card_ret.h"
 #include "core/currency.h"
 #include "platform/db.h"
@@ -18,9 +19,8 @@ struct CommitRequest {
   QString wrkDate;         // yyyymmdd
   bool withCustomer = false;
   VisitWrite visit;        // the visit counter of the accrual
-  // A return chit of a recalled card sale: that sale's approval as the recall read it.
-  CardRetRec returnsSale;
-  QString returnsOwner;  // the returned chit, "date-no", when the recall named it
+  // A return chit of a recalled card sale: that sale and the chit that sold it.
+  chit::ReturnsSale returns;
 };
 
 // What kept a sale from being saved, as the cashier is told.

@@ -842,20 +842,19 @@ namespace {
 
 // A return chit of a recalled sale that books card money: whatever approval it carries, the
 // sale's refund of r's return is what it books (two chits returned by Del are two sales).
-bool ReturnsSale(const SavingChit &chit, const CardMoneyRec &r) {
-  return !chit.recalled.CmitNo.trimmed().isEmpty() && chit.card < Currency() &&
-         (chit.recalledOwner.isEmpty() || r.owner.isEmpty() || r.owner == chit.recalledOwner);
+bool BooksReturnOf(const SavingChit &chit, const CardMoneyRec &r) {
+  return chit.returns.any() && chit.card < Currency() &&
+         (chit.returns.owner.isEmpty() || r.owner.isEmpty() || r.owner == chit.returns.owner);
 }
 
-// A return's refund record of the sale's approval, kept under the sale's company.
-bool RefundCancelling(const CardMoneyRec &r, const CardRetRec &sale) {
-  return r.place == CardPlace::Return && !r.cancelsNo.isEmpty() &&
+}  // namespace
+
+bool RefundOfSale(const CardMoneyRec &r, const CardRetRec &sale) {
+  return r.kind == CardMoneyKind::Refund && r.place == CardPlace::Return && !r.cancelsNo.isEmpty() &&
          r.cancelsNo == sale.CmitNo.trimmed() && r.cancelsDate == sale.CmitDate.trimmed() &&
          money::Abs(r.card.Gum) == money::Abs(sale.Gum) &&
          r.card.MeipCode.trimmed() == sale.MeipCode.trimmed();
 }
-
-}  // namespace
 
 bool ChitHoldsIdentity(const CardMoneyRec &r, const SavingChit &chit) {
   if (r.kind == CardMoneyKind::CashReceipt || r.kind == CardMoneyKind::ReceiptRequest ||
@@ -868,10 +867,10 @@ bool ChitHoldsIdentity(const CardMoneyRec &r, const SavingChit &chit) {
   held.MeipCode = chit.company;
   if (r.kind != CardMoneyKind::Request)
     return SameCardMoney(r.card, held) ||
-           (r.kind == CardMoneyKind::Refund && ReturnsSale(chit, r) && RefundCancelling(r, chit.recalled));
+           (BooksReturnOf(chit, r) && RefundOfSale(r, chit.returns.sale));
   return r.refundRequest && chit.card < Currency() &&
          (RequestCancels(r, held) ||
-          (ReturnsSale(chit, r) && r.place == CardPlace::Return && RequestCancels(r, chit.recalled)));
+          (BooksReturnOf(chit, r) && r.place == CardPlace::Return && RequestCancels(r, chit.returns.sale)));
 }
 
 QString StampCardMoneySaving(const SavingChit &chit) {

@@ -13,6 +13,7 @@
 #include <functional>
 #include <cstdint>
 
+#include "chit/saved_money.h"
 #include "core/card_ret.h"
 
 namespace orv::chit {
@@ -70,6 +71,9 @@ bool SameApprovalDay(const QString &a, const QString &b);
 
 // Whether a cancellation request cancels the approval: number, date, amount and company.
 bool RequestCancels(const CardMoneyRec &request, const CardRetRec &approval);
+// Whether the record is a return's refund of the sale's approval (number, date, amount),
+// kept under the sale's card company.
+bool RefundOfSale(const CardMoneyRec &r, const CardRetRec &sale);
 // Whether two refund requests are one cancellation of one approval for one screen: a road
 // that does not know the owner (a recall by approval) matches any owner.
 bool SameRefundRequest(const CardMoneyRec &a, const CardMoneyRec &b);
@@ -173,10 +177,9 @@ struct SavingChit {
   QString cmitNo, company;
   orv::Currency card;
   QString cmitDate;
-  // A return chit: the card sale it returns, its approval as the recall read it (the screen
-  // that saves the return passes it); empty for every other chit.
-  CardRetRec recalled = {};
-  QString recalledOwner;  // the returned chit, "date-no"; empty for a recall by approval
+  // A return chit: the card sale it returns (the screen that saves the return passes it);
+  // empty for every other chit.
+  ReturnsSale returns = {};
 };
 // Whether the chit's card money is the record's: an approval or a refund by number, date,
 // amount and company; a refund request by the approval it cancels, booked as its refund (minus

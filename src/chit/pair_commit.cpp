@@ -211,6 +211,8 @@ PanChitRec WriteCopyAgain(const JournalRow &row) {
   } catch (const StepFailure &f) {
     throw f.error;
   }
+  // A return chit's link goes with its copy.
+  if (saved.PctCard < Currency()) WriteReturnOfAgain(row.key.date, row.key.no);
   goDbPos.Execute(MarkInsert(row.key));
   tx.Commit();
   return saved;
@@ -326,19 +328,19 @@ PairOutcome FailedBy(const QString &label, const DbError &e) {
   return {PairResult::Failed, SaveErrText(label, e), e.Kind()};
 }
 
-// The card sale a return chit returns, and the returned chit.
-struct ReturnsSale {
-  CardRetRec sale;
-  QString owner;
-};
-
 // The chit in gtPanChit as the card money knows it.
 SavingChit SavingOf(const ReturnsSale &returns) {
   const PanChitRec &h = gtPanChit;
-  SavingChit chit{h.PctDate, h.PctChtNo, h.PctPosNo, Offline(), h.PctCmitNo, h.PctCDComNo,
-                  h.PctCard, h.PctCmitDate};
-  chit.recalled = returns.sale;
-  chit.recalledOwner = returns.owner;
+  SavingChit chit;
+  chit.date = h.PctDate;
+  chit.no = h.PctChtNo;
+  chit.posNo = h.PctPosNo;
+  chit.posOnly = Offline();
+  chit.cmitNo = h.PctCmitNo;
+  chit.company = h.PctCDComNo;
+  chit.card = h.PctCard;
+  chit.cmitDate = h.PctCmitDate;
+  chit.returns = returns;
   return chit;
 }
 
@@ -425,10 +427,10 @@ PairOutcome PairCommitOnce(const std::function<QString()> &work, const QString &
 }  // namespace
 
 PairOutcome PairCommit(const std::function<QString()> &work, const QString &replacedDate,
-                       int32_t replacedNo, const CardRetRec &returns, const QString &returnsOwner) {
+                       int32_t replacedNo, const ReturnsSale &returns) {
   PairOutcome out;
   try {
-    out = PairCommitOnce(work, replacedDate, replacedNo, {returns, returnsOwner});
+    out = PairCommitOnce(work, replacedDate, replacedNo, returns);
   } catch (...) {
     EndCardMoneySave(false, false);
     throw;

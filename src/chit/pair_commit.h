@@ -11,6 +11,7 @@
 #include <optional>
 
 #include "chit/sale_savers.h"
+#include "chit/saved_money.h"
 #include "core/card_ret.h"
 #include "platform/db.h"
 
@@ -42,12 +43,10 @@ struct PairOutcome {
 // until the journal can be read; a save offline is kept with a mark naming that earlier
 // save, and SettleMarkedSale decides at the send whether it goes to the main database.
 // PairCommit shows no box of its own for Unknown: the caller shows the error once. returns: for
-// a return chit, the card sale it returns (its approval as the recall read it, and the returned
-// chit's "date-no" when the recall named it), linked to the
-// chit with its POS copy and booking that sale's refund records (SavingChit::recalled).
+// a return chit, the card sale it returns and the chit that sold it, linked to the chit
+// (return_of.h) and booking that sale's refund records (SavingChit::returns).
 PairOutcome PairCommit(const std::function<QString()> &work, const QString &replacedDate = {},
-                       int32_t replacedNo = 0, const CardRetRec &returns = {},
-                       const QString &returnsOwner = {});
+                       int32_t replacedNo = 0, const ReturnsSale &returns = {});
 
 // A held or delivery chit: the chit goes to goDbPos, its event rows to goDbMain. Begins
 // goDbMain, then goDbPos; runs work ("" for success); commits goDbMain, then goDbPos; any

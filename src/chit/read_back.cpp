@@ -25,6 +25,7 @@ int32_t glOldChtNo = 0;
 int32_t &goOldChtNo = glOldChtNo;
 Currency gcOldChtCard;
 QString gsOldChtDate;
+RecalledCardChit gtRecalledCardChit;
 QString gsReadWrkDate;
 int32_t goReadGodsCnt = 0;
 Currency gcReadTotSu;
@@ -152,6 +153,13 @@ void ReadPanChitCard() {
   gtCardRet.Halbu = int16_t(std::clamp<int64_t>(NzCur(gtPanChit.PctCDGubun).RoundToInt(), 0, 99));
   gtCardRet.CmitNo = gtPanChit.PctCmitNo;
   gtCardRet.CmitDate = gtPanChit.PctCmitDate;
+  NoteRecalledCardChit();
+}
+
+void NoteRecalledCardChit() {
+  const PanChitRec &h = gtPanChit;
+  gtRecalledCardChit = {h.PctDate.trimmed(), h.PctChtNo, h.PctPosNo, h.PctCard,
+                        h.PctCmitNo.trimmed(), h.PctCmitDate.trimmed()};
 }
 
 void ReadPanChitGods() { ReadGods(SavedChitTablesOf(gsOldChtDate, glOldChtNo)); }
@@ -216,6 +224,7 @@ void ResetReadBackState() {
   glOldChtNo = 0;
   gcOldChtCard = {};
   gsOldChtDate.clear();
+  gtRecalledCardChit = {};
   gsReadWrkDate.clear();
   goReadGodsCnt = 0;
   gcReadTotSu = {};

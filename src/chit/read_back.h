@@ -24,6 +24,19 @@ extern orv::Currency gcReadTotSu;  // their total quantity (positive)
 // Asked only here, when a return's box needs it: a read made offline came from there.
 bool OldChtOnPos();
 
+// The chit whose card approval the last recall put in gtCardRet (Del's ReadPanChitCard, 6000's
+// recall by approval): the sale a return of that approval returns.
+struct RecalledCardChit {
+  QString date;  // yyyymmdd
+  int32_t no = 0;
+  int16_t posNo = 0;
+  orv::Currency card;        // its card amount
+  QString cmitNo, cmitDate;  // the approval read with it
+};
+extern RecalledCardChit gtRecalledCardChit;
+// Notes the chit in gtPanChit, as read (before any negation).
+void NoteRecalledCardChit();
+
 // The sale screen takes the chit's trade partner (key, number, name; 0, 0, "0" for none).
 void SetReadBackTraderSink(std::function<void(orv::Currency, orv::Currency, const QString &)> sink);
 

@@ -13,57 +13,58 @@ namespace orv::chit {
 
 namespace {
 
-const QString kTable = QStringLiteral("OrvReturnOf");
+const QString kColumns = QStringLiteral(
+    "RofPosNo, RofDate, RofChtNo, RofCmitNo, RofCmitDate, RofGum, RofMeipCode, RofOwner, "
+    "RofSaleDate, RofSaleNo, RofSalePos");
+
+void Write(db::Connection &c, const QVariantList &row) {
+  const QVariantList key = row.mid(0, 3);
+  ExecBound(c, "Delete From OrvReturnOf Where RofPosNo=? And RofDate=? And RofChtNo=?", key);
+  ExecBound(c, "Insert Into OrvReturnOf(" + kColumns + ") Values(?,?,?,?,?,?,?,?,?,?,?)", row);
+}
+
+QVariant OrNull(const QString &text) { return text.isEmpty() ? QVariant() : QVariant(text); }
 
 }  // namespace
 
 void WriteReturnOf(const SavingChit &chit) {
-  const CardRetRec &sale = chit.recalled;
-  if (sale.CmitNo.trimmed().isEmpty() || chit.card >= Currency()) return;
-  if (!schema::ExistsTable(goDbPos, kTable)) schema::CreateTable(goDbPos, kTable);
-  const QVariantList key{int(chit.posNo), chit.date, chit.no};
-  ExecBound(goDbPos, "Delete From " + kTable + " Where RofPosNo=? And RofDate=? And RofChtNo=?", key);
-  ExecBound(goDbPos,
-            "Insert Into " + kTable +
-                "(RofPosNo, RofDate, RofChtNo, RofCmitNo, RofCmitDate, RofGum, RofMeipCode, RofOwner) "
-                "Values(?,?,?,?,?,?,?,?)",
-            key + QVariantList{sale.CmitNo.trimmed(), sale.CmitDate.trimmed(),
-                               BindCur(money::Abs(sale.Gum)), sale.MeipCode.trimmed(),
-                               chit.recalledOwner});
+  const ReturnsSale &r = chit.returns;
+  if (!r.any() || chit.card >= Currency()) return;
+  const bool known = r.chit.no != 0;
+  const QVariantList row{int(chit.posNo),
+                         chit.date,
+                         chit.no,
+                         r.sale.CmitNo.trimmed(),
+                         r.sale.CmitDate.trimmed(),
+                         BindCur(money::Abs(r.sale.Gum)),
+                         r.sale.MeipCode.trimmed(),
+                         r.owner,
+                         known ? OrNull(r.chit.date) : QVariant(),
+                         known ? QVariant(r.chit.no) : QVariant(),
+                         known ? QVariant(int(r.chit.posNo)) : QVariant()};
+  Write(goDbPos, row);
+  // Online the main database keeps it with the chit, for a POS copy written again later.
+  if (!chit.posOnly && !goDbMain.SharesSessionWith(goDbPos) &&
+      schema::ExistsTable(goDbMain, QStringLiteral("OrvReturnOf")))
+    Write(goDbMain, row);
 }
 
-SavedAnswer FindReturnOf(const CardRetRec &sale, const QString &owner) {
-  const QString what = QStringLiteral("반품 전표 확인");
-  if (!goDbPos.IsOpen()) return {Saved::CannotTell, {}};
-  SavedAnswer out;
-  try {
-    if (!schema::ExistsTable(goDbPos, kTable)) return out;
-    db::Recordset rs = QueryBound(
-        goDbPos,
-        "Select RofDate, RofChtNo, RofCmitDate, RofMeipCode, RofOwner From " + kTable +
-            " Where RofPosNo=? And RofCmitNo=? And RofGum=? Order By RofDate, RofChtNo",
-        {int(giSetPosNo), sale.CmitNo.trimmed(), BindCur(money::Abs(sale.Gum))});
-    for (; !rs.Eof(); rs.MoveNext()) {
-      if (!SameApprovalDay(NzStr(rs.Field("RofCmitDate")), sale.CmitDate) ||
-          NzStr(rs.Field("RofMeipCode")).trimmed() != sale.MeipCode.trimmed())
-        continue;
-      // Two chits returned by Del are two sales, however alike their approvals.
-      const QString linkedOwner = NzStr(rs.Field("RofOwner")).trimmed();
-      if (!owner.isEmpty() && !linkedOwner.isEmpty() && linkedOwner != owner) continue;
-      // The link went in with the chit's POS copy: that copy answers for it.
-      const QString date = NzStr(rs.Field("RofDate")).trimmed();
-      ChitCarries aReturn;
-      aReturn.minusCard = true;
-      const SavedAnswer chit =
-          FindChitAt({date, int32_t(NzCur(rs.Field("RofChtNo")).RoundToInt()), giSetPosNo}, aReturn, {true, what});
-      if (chit.yes()) return chit;
-      if (chit.cannotTell()) out.saved = Saved::CannotTell;
-    }
-  } catch (const db::DbError &e) {
-    db::LogFailure(what + QStringLiteral(": ") + e.Description);
-    return {Saved::CannotTell, {}};
-  }
-  return out;
+void WriteReturnOfAgain(const QString &date, int32_t no) {
+  if (!schema::ExistsTable(goDbMain, QStringLiteral("OrvReturnOf"))) return;
+  db::Recordset rs = QueryBound(goDbMain,
+                                "Select " + kColumns +
+                                    " From OrvReturnOf Where RofPosNo=? And RofDate=? And RofChtNo=?",
+                                {int(giSetPosNo), date, no});
+  if (rs.Eof()) return;
+  auto text = [&rs](const char *name) { return NzStr(rs.Field(QLatin1String(name))).trimmed(); };
+  auto whole = [&rs](const char *name) -> QVariant {
+    const QVariant v = rs.Field(QLatin1String(name));
+    return v.isNull() ? QVariant() : QVariant(qlonglong(NzCur(v).RoundToInt()));
+  };
+  Write(goDbPos, {int(giSetPosNo), date, no, text("RofCmitNo"), text("RofCmitDate"),
+                  BindCur(NzCur(rs.Field(QStringLiteral("RofGum")))), text("RofMeipCode"),
+                  text("RofOwner"), OrNull(text("RofSaleDate")), whole("RofSaleNo"),
+                  whole("RofSalePos")});
 }
 
 }  // namespace orv::chit

@@ -5,6 +5,8 @@
 #include "chit/saver_state.h"
 #include "core/bound_sql.h"
 #include "core/globals.h"
+#include "core/money_ops.h"
+#include "core/pos_settings.h"
 #include "core/values.h"
 #include "platform/clock.h"
 #include "platform/db.h"
@@ -137,6 +139,100 @@ SavedAnswer FindChitAt(const ChitAt &at, const ChitCarries &carries, const Saved
 // --- Questions of cash receipts ---
 
 // --- Questions of returns ---
+
+namespace {
+
+// An approval day in both forms the networks keep it, YYMMDD and YYYYMMDD.
+QVariantList BothDayForms(const QString &date) {
+  const QString day = ApprovalDay(date);
+  if (day.isEmpty()) return {date.trimmed(), date.trimmed()};
+  return {day.mid(2), day};
+}
+
+}  // namespace
+
+SavedAnswer FindReturnOfSale(const ReturnsSale &returns) {
+  const CardRetRec &sale = returns.sale;
+  const QString cmitNo = sale.CmitNo.trimmed();
+  if (cmitNo.isEmpty()) return {};
+  const QString what = QStringLiteral("반품 전표 확인");
+  const Currency formAmount = money::Abs(sale.Gum);
+  const Currency chitAmount = returns.chitCard.IsZero() ? formAmount : money::Abs(returns.chitCard);
+  const QVariantList days = BothDayForms(sale.CmitDate);
+  const bool known = returns.chit.no != 0;
+  bool silent = false;
+
+  // The links: the POS database's went in with the chit's POS copy; online the main database's
+  // went in with the chit itself.
+  auto byLinks = [&](db::Connection &c, bool onMain) -> SavedAnswer {
+    if (!c.IsOpen()) return {Saved::CannotTell, {}};
+    QList<ChitAt> chits;
+    try {
+      if (!schema::ExistsTable(c, QStringLiteral("OrvReturnOf"))) return {};
+      if (known) {
+        db::Recordset rs = QueryBound(
+            c,
+            "Select RofDate, RofChtNo From OrvReturnOf Where RofPosNo=? And RofSaleDate=? And "
+            "RofSaleNo=? And RofSalePos=? Order By RofDate, RofChtNo",
+            {int(giSetPosNo), returns.chit.date, returns.chit.no, int(returns.chit.posNo)});
+        for (; !rs.Eof(); rs.MoveNext())
+          chits << ChitAt{NzStr(rs.Field("RofDate")).trimmed(),
+                          int32_t(NzCur(rs.Field("RofChtNo")).RoundToInt()), giSetPosNo};
+      }
+      // An earlier version's link names the sale's approval alone; with the returned chit
+      // known, a link naming another chit is another sale's however alike.
+      db::Recordset rs = QueryBound(
+          c,
+          "Select RofDate, RofChtNo, RofOwner From OrvReturnOf Where RofPosNo=? And RofCmitNo=? And "
+          "RofGum In (?,?) And Trim(RofCmitDate) In (?,?) And Coalesce(Trim(RofMeipCode), '')=?" +
+              QString(known ? " And Coalesce(RofSaleNo, 0)=0" : "") + " Order By RofDate, RofChtNo",
+          QVariantList{int(giSetPosNo), cmitNo, BindCur(formAmount), BindCur(chitAmount)} + days +
+              QVariantList{sale.MeipCode.trimmed()});
+      for (; !rs.Eof(); rs.MoveNext()) {
+        const QString owner = NzStr(rs.Field("RofOwner")).trimmed();
+        if (!returns.owner.isEmpty() && !owner.isEmpty() && owner != returns.owner) continue;
+        chits << ChitAt{NzStr(rs.Field("RofDate")).trimmed(),
+                        int32_t(NzCur(rs.Field("RofChtNo")).RoundToInt()), giSetPosNo};
+      }
+    } catch (const db::DbError &e) {
+      db::LogFailure(what + QStringLiteral(": ") + e.Description);
+      return {Saved::CannotTell, {}};
+    }
+    SavedAnswer out;
+    ChitCarries aReturn;
+    aReturn.minusCard = true;
+    for (const ChitAt &at : chits) {
+      // A link in the POS database went in with the chit's POS copy: that copy answers for it.
+      const SavedAnswer chit = FindChitAt(at, aReturn, {!onMain, what});
+      if (chit.yes()) return chit;
+      if (chit.cannotTell()) out.saved = Saved::CannotTell;
+    }
+    return out;
+  };
+  const SavedAnswer onPos = byLinks(goDbPos, false);
+  if (onPos.yes()) return onPos;
+  silent = onPos.cannotTell();
+  if (giOnLine == 1 && !goDbMain.SharesSessionWith(goDbPos)) {
+    const SavedAnswer onMain = byLinks(goDbMain, true);
+    if (onMain.yes()) return onMain;
+    silent = silent || onMain.cannotTell();
+  }
+
+  // A chit with no link (an earlier version's): this till's chit booking the sale's own
+  // approval as refunded.
+  SavedMoneyAsk ask;
+  ask.where = QStringLiteral("PctPosNo=? And PctCmitNo=? And PctCard In (?,?) And Trim(PctCmitDate) In (?,?)");
+  ask.args = QVariantList{int(giSetPosNo), cmitNo, BindCur(Currency::FromRaw(-formAmount.raw())),
+                          BindCur(Currency::FromRaw(-chitAmount.raw()))} +
+             days;
+  ask.months = SavedMonths({sale.CmitDate});
+  // Every chit of this till is written to its POS copy: offline, one missing there was not saved.
+  ask.offlineMissIsUnknown = false;
+  ask.what = what;
+  SavedAnswer found = FindSavedMoney(ask);
+  if (!found.yes() && silent) found.saved = Saved::CannotTell;
+  return found;
+}
 
 QString SavedChitText(const SavedRow &row) {
   const QDate date = QDate::fromString(row.date, QStringLiteral("yyyyMMdd"));

@@ -11,6 +11,7 @@
 #include <functional>
 #include <optional>
 
+#include "core/card_ret.h"
 #include "core/currency.h"
 
 namespace orv::db {
@@ -102,6 +103,23 @@ SavedAnswer FindChitAt(const ChitAt &at, const ChitCarries &carries, const Saved
 // --- Questions of cash receipts (a money row of this receipt, a chit's money rows) ---
 
 // --- Questions of returns (this till's return of this chit) ---
+
+// The card sale a return chit returns: its approval as the recall read it, and the chit that
+// sold it (read by Del, or by its approval with 6000), which the return chit names.
+struct ReturnsSale {
+  CardRetRec sale;  // number, date, card company; the amount the form showed
+  QString owner;    // "date-no" of the chit Del recalled, as its refund records name it; else empty
+  ChitAt chit;      // the returned chit; no 0 where the recall named none
+  Currency chitCard;  // the returned chit's own card amount (a split sale's card part)
+  bool any() const { return !sale.CmitNo.trimmed().isEmpty(); }
+};
+
+// This till's saved return chit (card money refunded) of returns: the link its save wrote
+// naming the returned chit; else a link of an earlier version naming only the sale's approval
+// (number, day, amount, company; owner's alone where both name a chit); else, for a chit with
+// no link, this till's chit booking the sale's own approval number on its day, at the returned
+// chit's card amount or the form's. A link of another returned chit never counts.
+SavedAnswer FindReturnOfSale(const ReturnsSale &returns);
 
 // A chit of the answer in the cashier's words: "판매전표 : yyyy-MM-dd  전표번호 N  포스 P".
 QString SavedChitText(const SavedRow &row);

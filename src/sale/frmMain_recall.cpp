@@ -303,6 +303,8 @@ void frmMain::ReadPanChitCmit(const QString &text) {
           int16_t(std::clamp<int64_t>(NzCur(h.PctCDGubun).RoundToInt(), 0, 99));
       gtCardRet.CmitNo = h.PctCmitNo;
       gtCardRet.CmitDate = h.PctCmitDate;
+      // The return of these goods returns this chit.
+      NoteRecalledCardChit();
       run.RestorePartner(h.PctTrsKey, h.PctGaSel);
       for (int32_t i = 1; i <= kSaleLines; ++i) {
         const PanGodsLine l = gtPanGods[i];

@@ -3,7 +3,27 @@
 #include "core/globals.h"
 #include "schema/tables.h"
 
+using orv::schema::ColumnDef;
 using orv::schema::TableDef;
+
+namespace {
+
+// The link of a return chit to the sale it returns, made where it is missing; a link table of
+// an earlier version gets the columns it lacks (the returned chit's), empty.
+void EnsureReturnOf(orv::db::Connection &conn) {
+  const TableDef &def = *orv::schema::FindTable(QStringLiteral("OrvReturnOf"));
+  if (!orv::schema::ExistsTable(conn, QLatin1String(def.name))) {
+    orv::schema::CreateTable(conn, def, orv::schema::NamesFor(def));
+    return;
+  }
+  const orv::db::Recordset rs = conn.OpenRecordset("Select * From OrvReturnOf Where 1=0");
+  for (const ColumnDef &col : def.columns)
+    if (!rs.HasField(QLatin1String(col.name)))
+      conn.Execute("Alter Table OrvReturnOf Add Column " + QLatin1String(col.name) + ' ' +
+                   conn.dialect().ColumnType(QLatin1String(col.type)));
+}
+
+}  // namespace
 
 void CheckDBTables() {
   orv::schema::InOneCommit({&goDbPos}, [] {
@@ -12,7 +32,17 @@ void CheckDBTables() {
         orv::schema::CreateTable(goDbPos, def, orv::schema::NamesFor(def));
     }
     orv::schema::EnsureLookupIndexes(goDbPos);
+    EnsureReturnOf(goDbPos);
   });
+  // A return chit's link goes in with the chit on the main database too; where it cannot be
+  // made there, the POS copy's link alone stands for it.
+  if (goDbMain.IsOpen() && !goDbMain.SharesSessionWith(goDbPos)) {
+    try {
+      EnsureReturnOf(goDbMain);
+    } catch (const orv::db::DbError &e) {
+      orv::db::LogFailure(QStringLiteral("OrvReturnOf: ") + e.Description);
+    }
+  }
   // The main database's lookups want the same indexes; where they cannot be made there,
   // the lookups are only slower.
   if (goDbMain.IsOpen() && !goDbMain.SharesSessionWith(goDbPos)) {

@@ -443,8 +443,15 @@ TEST_F(CardMoneyStore, AReturnOfARecalledSaleBooksTheSalesRefunds) {
   refund.cancelsDate = "240315";
 
   auto returning = [&](const QString &no, int64_t won, const QString &date, const QString &company) {
-    cm::SavingChit c{"20240315", 102510, 3, false, no, company, Currency::Won(won), date};
-    c.recalled = sale;
+    cm::SavingChit c;
+    c.date = "20240315";
+    c.no = 102510;
+    c.posNo = 3;
+    c.cmitNo = no;
+    c.company = company;
+    c.card = Currency::Won(won);
+    c.cmitDate = date;
+    c.returns.sale = sale;
     return c;
   };
   const struct {
@@ -458,7 +465,7 @@ TEST_F(CardMoneyStore, AReturnOfARecalledSaleBooksTheSalesRefunds) {
       {"the cancellation's number", returning("40000002", -27800, "240315", "0003"), true},
       {"a sale, not a return", returning("30000081", 27800, "240315", "0003"), false},
       {"no recall", [&] { cm::SavingChit c = returning("30000018", -27800, "240315", "0003");
-                          c.recalled = {}; return c; }(), false},
+                          c.returns = {}; return c; }(), false},
   };
   for (const auto &c : cases) {
     EXPECT_EQ(cm::ChitHoldsIdentity(doubt, c.chit), c.holds) << c.what << ": the doubt";
@@ -466,7 +473,7 @@ TEST_F(CardMoneyStore, AReturnOfARecalledSaleBooksTheSalesRefunds) {
   }
   // Returned by Del, the chit books its own return's refund, never another chit's however alike.
   cm::SavingChit byDel = returning("40000003", -27800, "240315", "0003");
-  byDel.recalledOwner = "20240315-7";
+  byDel.returns.owner = "20240315-7";
   refund.owner = "20240315-8";
   EXPECT_FALSE(cm::ChitHoldsIdentity(refund, byDel));
   refund.owner = "20240315-7";

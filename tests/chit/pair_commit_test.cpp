@@ -2,7 +2,7 @@
 
 #include "chit/pair_commit.h"
 #include "chit/records.h"
-#include "chit/return_of.h"
+#include "chit/saved_money.h"
 #include "chit/saver_state.h"
 #include "chit_fixture.h"
 #include "platform/dialogs.h"
@@ -197,53 +197,69 @@ TEST_P(Pair, ASaleSavedOfflineAfterAnUnknownOutcomeIsBookedOnce) {
   }
 }
 
-// A return chit saved with the card sale it returns is found through that sale, whatever
-// approval the chit carries (typed by hand with a slip here), online and offline; a return by
-// Del of another chit with an alike approval is not this one's; a POS database that does not
-// answer cannot tell.
-TEST_P(Pair, AReturnChitIsFoundThroughTheSaleItReturns) {
-  CardRetRec sale;
-  sale.CmitNo = "30000081";
-  sale.CmitDate = "240310";
-  sale.Gum = orv::Currency::Won(-3000);
-  sale.MeipCode = "0003";
+// A return chit saved with the card sale it returns is found through the chit it returns,
+// whatever approval the chit carries (typed by hand with a slip here) and whatever amount the
+// form showed (a split sale's card part or the whole), online and offline; a return of another
+// chit with an alike approval is not this one's; a link of an earlier version, naming the sale's
+// approval alone, is found by that approval; a POS database that does not answer cannot tell.
+TEST_P(Pair, AReturnChitIsFoundThroughTheChitItReturns) {
+  orv::chit::ReturnsSale returns;
+  returns.sale.CmitNo = "30000081";
+  returns.sale.CmitDate = "240310";
+  returns.sale.Gum = orv::Currency::Won(-3000);
+  returns.sale.MeipCode = "0003";
+  returns.chit = {"20240310", 7, int16_t(giSetPosNo)};
+  returns.chitCard = orv::Currency::Won(2200);
   FillSale(2, "R");
   gtPanChit.PctHab = gtPanChit.PctCard = orv::Currency::Won(-3000);
   gtPanChit.PctCmitNo = "30000018";
-  const auto out = PairCommit(SaveBoth, {}, 0, sale, "20240310-7");
+  const auto out = PairCommit(SaveBoth, {}, 0, returns);
   ASSERT_EQ(out.result, PairResult::Saved) << out.error.toStdString();
   const int32_t returnNo = gtPanChit.PctChtNo;
-  auto with = [&sale](const std::function<void(CardRetRec &)> &change) {
-    CardRetRec other = sale;
+  auto with = [&returns](const std::function<void(orv::chit::ReturnsSale &)> &change) {
+    orv::chit::ReturnsSale other = returns;
     change(other);
     return other;
   };
   using orv::chit::Saved;
   const struct {
     const char *what;
-    CardRetRec sale;
-    QString owner;
+    orv::chit::ReturnsSale returns;
     Saved saved;
   } cases[] = {
-      {"by its chit", sale, "20240310-7", Saved::Yes},
-      {"by its approval alone", sale, "", Saved::Yes},
-      {"its day in eight digits, its amount plus", with([](CardRetRec &o) {
-         o.CmitDate = "20240310";
-         o.Gum = orv::Currency::Won(3000);
-       }), "", Saved::Yes},
-      {"another chit, an alike approval", sale, "20240310-8", Saved::No},
-      {"another amount", with([](CardRetRec &o) { o.Gum = orv::Currency::Won(-3001); }), "", Saved::No},
-      {"another company", with([](CardRetRec &o) { o.MeipCode = "0026"; }), "", Saved::No},
-      {"another day", with([](CardRetRec &o) { o.CmitDate = "240311"; }), "", Saved::No},
+      {"by its chit", returns, Saved::Yes},
+      {"the card part on the form", with([](auto &r) { r.sale.Gum = orv::Currency::Won(-2200); }), Saved::Yes},
+      {"its day in eight digits", with([](auto &r) { r.sale.CmitDate = "20240310"; }), Saved::Yes},
+      {"another chit, an alike approval", with([](auto &r) { r.chit.no = 8; }), Saved::No},
+      {"another till's chit of that number", with([](auto &r) { r.chit.posNo = 11; }), Saved::No},
+      {"the chit unknown: by the approval", with([](auto &r) { r.chit = {}; }), Saved::Yes},
+      {"the chit unknown, another amount",
+       with([](auto &r) {
+         r.chit = {};
+         r.sale.Gum = orv::Currency::Won(-3001);
+       }),
+       Saved::No},
+      {"the chit unknown, another company",
+       with([](auto &r) {
+         r.chit = {};
+         r.sale.MeipCode = "0026";
+       }),
+       Saved::No},
   };
   for (const auto &c : cases) {
-    const orv::chit::SavedAnswer a = orv::chit::FindReturnOf(c.sale, c.owner);
+    const orv::chit::SavedAnswer a = orv::chit::FindReturnOfSale(c.returns);
     EXPECT_EQ(a.saved, c.saved) << c.what;
-    if (a.yes()) EXPECT_EQ(a.row.no, returnNo) << c.what;
+    if (a.yes()) {
+      EXPECT_EQ(a.row.no, returnNo) << c.what;
+    }
   }
+  // A link of an earlier version names no chit: the sale's approval finds it.
+  goDbPos.Execute("Update OrvReturnOf Set RofSaleDate=NULL, RofSaleNo=NULL, RofSalePos=NULL");
+  if (!goDbMain.SharesSessionWith(goDbPos)) goDbMain.Execute("Delete From OrvReturnOf");
+  EXPECT_EQ(orv::chit::FindReturnOfSale(returns).saved, Saved::Yes);
   const QString posText = posText_;
   goDbPos.Close();
-  EXPECT_EQ(orv::chit::FindReturnOf(sale, "").saved, Saved::CannotTell);
+  EXPECT_EQ(orv::chit::FindReturnOfSale(returns).saved, Saved::CannotTell);
   goDbPos.Open(posText);
 }
 

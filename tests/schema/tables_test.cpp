@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include "core/values.h"
 #include "schema/check_tables.h"
 #include "schema/tables.h"
 #include "schema_fixture.h"
@@ -69,7 +70,7 @@ const Expected kExpected[] = {
     {"OrvSendJournal", 7, "PK_OrvSendJournal", ""},
     {"OrvKorea", 9, "PK_OrvKorea", ""},
     {"OrvCardMoney", 29, "PK_OrvCardMoney", ""},
-    {"OrvReturnOf", 8, "PK_OrvReturnOf", ""},
+    {"OrvReturnOf", 11, "PK_OrvReturnOf", ""},
 };
 
 }  // namespace
@@ -181,19 +182,37 @@ TEST_P(CheckTables, FirstRunMakesEveryTableWithItsColumnsKeysAndSeed) {
       EXPECT_TRUE(HasKey(goDbPos, d.name, d.unique.name));
     }
   }
-  EXPECT_EQ(pos.size(), 69);  // and TemData
+  EXPECT_EQ(pos.size(), 70);  // and TemData and the return chits' link
   EXPECT_TRUE(pos.contains("temdata"));
+  EXPECT_TRUE(pos.contains("orvreturnof"));
   EXPECT_TRUE(HasKey(goDbPos, "TemData", "PK_TemData"));
 
-  // Online, TemData is the only table made in the main database.
+  // Online, TemData and the return chits' link are the only tables made in the main database.
   if (online()) {
-    EXPECT_EQ(Tables(goDbMain), QSet<QString>{"temdata"});
+    EXPECT_EQ(Tables(goDbMain), (QSet<QString>{"temdata", "orvreturnof"}));
   }
 
   auto rs = goDbPos.OpenRecordset("SELECT cms, bundle, s1, s2, s3, s4, s5 FROM SetupCode");
   ASSERT_EQ(rs.RecordCount(), 1);
   EXPECT_EQ(rs.Field("cms").toInt(), 2);
   for (const char *c : {"bundle", "s1", "s2", "s3", "s4", "s5"}) EXPECT_EQ(rs.Field(c).toInt(), 1);
+}
+
+// The return chits' link of an earlier version keeps its rows and gets the returned chit's
+// columns, empty.
+TEST_P(CheckTables, AnEarlierReturnLinkGetsTheReturnedChitsColumns) {
+  goDbPos.Execute("Create Table OrvReturnOf(RofPosNo int not null, RofDate char(8) not null, "
+                  "RofChtNo int not null, RofCmitNo char(20) not null, RofCmitDate char(14), "
+                  "RofGum decimal(19,4), RofMeipCode char(10), RofOwner char(60))");
+  goDbPos.Execute("Insert Into OrvReturnOf Values(3, '20240315', 7, '30000081', '240315', 900, '0026', '')");
+  CheckDBTables();
+  auto rs = goDbPos.OpenRecordset("SELECT * FROM OrvReturnOf");
+  ASSERT_EQ(rs.RecordCount(), 1);
+  for (const char *c : {"RofSaleDate", "RofSaleNo", "RofSalePos"}) {
+    ASSERT_TRUE(rs.HasField(c)) << c;
+    EXPECT_TRUE(rs.Field(c).isNull()) << c;
+  }
+  EXPECT_EQ(NzStr(rs.Field("RofCmitNo")).trimmed(), "30000081");
 }
 
 TEST_P(CheckTables, SecondRunChangesNothingAndDroppedTableComesBackEmptyWithKeys) {
