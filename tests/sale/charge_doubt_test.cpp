@@ -638,6 +638,7 @@ class OneApprovalTest : public ChargeDoubtTest, public ::testing::WithParamInter
     {
       dialogs::Script s;
       s.ExpectAllUsed(false);
+      s.Yes();  // sent with an earlier charge still unknown: asked first
       ReadFailureBox(s);
       ChargeByF3(s);
     }
