@@ -18,7 +18,8 @@ namespace orv::checkout {
 namespace {
 
 constexpr int kOldestShown = 3;
-constexpr int kLineRole = Qt::UserRole;  // a record's index in the flat list; -1 a head
+// A record's line: its section times 100000 plus its place in the section; -1 a head.
+constexpr int kLineRole = Qt::UserRole;
 
 }  // namespace
 

@@ -88,26 +88,20 @@ CardMoneyRec AsBooked(CardMoneyRec r) {
 // alone, as its own chit was asked.
 chit::Saved IdentityHeld(const CardMoneyRec &r) {
   if (r.savingDate.size() != 8) return chit::Saved::No;
-  chit::SavedMoneyAsk ask;
-  ask.where = QStringLiteral(
-      "PctPosNo=? And PctCmitNo=? And PctCmitDate=? And PctCard=? And Coalesce(Trim(PctCDComNo), '')=?");
-  ask.args = {r.savingPos >= 0 ? r.savingPos : giSetPosNo, r.card.CmitNo.trimmed(), r.card.CmitDate.trimmed(),
-              BindCur(r.card.Gum), r.card.MeipCode.trimmed()};
-  ask.months = chit::SavedMonths({r.savingDate, r.card.CmitDate});
-  ask.posOnly = r.savingPosOnly;
-  ask.what = QStringLiteral("카드승인 전표 확인");
-  return chit::FindSavedMoney(ask).saved;
+  return chit::FindChitOfApproval({r.card.CmitNo, r.card.CmitDate, false, r.card.Gum, r.card.MeipCode,
+                                   int16_t(r.savingPos >= 0 ? r.savingPos : giSetPosNo),
+                                   {r.savingDate, r.card.CmitDate}},
+                                  {r.savingPosOnly, QStringLiteral("카드승인 전표 확인")})
+      .saved;
 }
 
 // An approval kept by an earlier version, which did not say which chit was being saved: any
 // chit of its number, date, amount and company holds it.
 chit::Saved LegacyHeld(const CardMoneyRec &r) {
-  chit::SavedMoneyAsk ask;
-  ask.where = QStringLiteral("PctCmitNo=? And PctCmitDate=? And PctCard=? And PctCDComNo=?");
-  ask.args = {r.card.CmitNo.trimmed(), r.card.CmitDate.trimmed(), BindCur(r.card.Gum), r.card.MeipCode};
-  ask.months = chit::SavedMonths({r.wrkDate, r.card.CmitDate});
-  ask.what = QStringLiteral("카드승인 전표 확인");
-  return chit::FindSavedMoney(ask).saved;
+  return chit::FindChitOfApproval({r.card.CmitNo, r.card.CmitDate, false, r.card.Gum, r.card.MeipCode,
+                                   std::nullopt, {r.wrkDate, r.card.CmitDate}},
+                                  {false, QStringLiteral("카드승인 전표 확인")})
+      .saved;
 }
 
 // A cancellation request cut off by the end of the run: the approval it cancels is in doubt.
@@ -436,7 +430,7 @@ void OfferKeptApproval(Currency total) {
     // Paid otherwise, the sale would leave the customer charged for goods taken off: the
     // approval stays in the card box, where every save refuses it, unless it is cancelled now.
     const CardMoneyRec kept = *k;
-    if (dialogs::AskYesNo(
+    if (dialogs::AskYesNoDefaultNo(
             QStringLiteral("이 판매의 카드승인 금액이 판매금액 ") + FmtAmt(total, 0) +
                 QStringLiteral(" 보다 큽니다.\r\n") + Named(kept) +
                 QStringLiteral("\r\n\r\n예 : 지금 카드승인을 취소합니다.\r\n아니요 : 판매를 "
@@ -466,7 +460,7 @@ bool ReleaseSaleApproval(const QString &what) {
   const CardMoneyRec *k = OfTheSale();
   if (!k) return true;
   const CardMoneyRec kept = *k;
-  if (!dialogs::AskYesNo(
+  if (!dialogs::AskYesNoDefaultNo(
           QStringLiteral("이 판매는 카드가 승인되었습니다.\r\n") + Named(kept) +
               QStringLiteral("\r\n카드가 승인된 판매는 ") + what +
               QStringLiteral(" 수 없습니다: 결제하거나 카드승인을 취소하세요.\r\n\r\n"
@@ -584,26 +578,49 @@ bool IsChargeRequest(const CardMoneyRec &r) {
 }
 
 
-// Where the approval typed for a request is booked already: a chit of this till with its number,
-// day and amount (the POS database, and online the main one: a sale recorded by hand with it, or
-// the sale paid again), or another record of it kept. The words naming it; empty when nothing
-// holds it; nullopt when a database that could hold it did not answer (offline, the main one:
-// a chit whose POS copy was not written may be there).
-std::optional<QString> ApprovalBooked(const CardMoneyRec &req, const CardRetRec &a) {
-  for (const CardMoneyRec &r : CardMoney())
-    if (r.id != req.id && IsApproval(r) && r.card.CmitNo.trimmed() == a.CmitNo.trimmed() &&
-        r.card.Gum == a.Gum && chit::SameApprovalDay(r.card.CmitDate, a.CmitDate))
-      return QStringLiteral("보관된 카드기록 : ") + Named(r);
+// What holds the approval typed for a charge request: nothing; this request's own money (a
+// chit of this till with its number, day and amount written after the request went out, or a
+// kept approval of it given since: its sale recorded by hand, or paid again); or another
+// request's (a settle of the card log that took the number for another request, another
+// till's chit, a chit or record of another amount or a cancellation, one written before the
+// request went out). CannotTell when a database that could hold it did not answer (offline,
+// the main one: a chit whose POS copy was not written may be there), or the card log could
+// not be read.
+struct ApprovalHolder {
+  chit::Saved saved = chit::Saved::No;
+  bool another = false;
+  QString words;
+};
+ApprovalHolder HolderOfTyped(const CardMoneyRec &req, const CardRetRec &a) {
+  const QString no = a.CmitNo.trimmed();
+  const std::optional<std::vector<ChargeSettle>> settles = ChargeSettlesOf(no, a.CmitDate);
+  if (!settles) return {chit::Saved::CannotTell, false, {}};
+  const QString asked = req.givenAt.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+  for (const ChargeSettle &settle : *settles)
+    if (settle.asked != asked)
+      return {chit::Saved::Yes, true, QStringLiteral("카드기록 : 요청시각 ") + settle.asked +
+                                          QStringLiteral(" 의 요청을 이 승인으로 정리했습니다")};
+  const qint64 sent = req.givenAt.isValid() ? req.givenAt.toSecsSinceEpoch() : 0;
+  for (const CardMoneyRec &r : CardMoney()) {
+    if (r.id == req.id || (r.kind != CardMoneyKind::Approval && r.kind != CardMoneyKind::Refund) ||
+        r.card.CmitNo.trimmed() != no || !chit::SameApprovalDay(r.card.CmitDate, a.CmitDate))
+      continue;
+    const bool own = IsApproval(r) && r.card.Gum == a.Gum && r.givenAt.isValid() &&
+                     r.givenAt.toSecsSinceEpoch() >= sent;
+    return {chit::Saved::Yes, !own, QStringLiteral("보관된 카드기록 : ") + Named(r)};
+  }
   const QString day = chit::ApprovalDay(a.CmitDate);
-  chit::SavedMoneyAsk ask;
-  ask.where = QStringLiteral("PctPosNo=? And PctCmitNo=? And Trim(PctCmitDate) In (?, ?) And PctCard=?");
-  ask.args = {int(giSetPosNo), a.CmitNo.trimmed(), day, day.right(6), BindCur(a.Gum)};
   // The sale may be saved under the request's work date or one held back over a month's end.
-  ask.months = chit::SavedMonths({day, req.wrkDate});
-  ask.what = QStringLiteral("입력한 카드승인의 전표 확인");
-  const chit::SavedAnswer found = chit::FindSavedMoney(ask);
-  if (found.cannotTell()) return std::nullopt;
-  return found.yes() ? chit::SavedChitText(found.row) : QString();
+  const QStringList days{day, req.wrkDate};
+  const chit::SavedReach reach{false, QStringLiteral("입력한 카드승인의 전표 확인")};
+  const chit::SavedAnswer other =
+      chit::FindChitOfAnotherCharge(no, a.CmitDate, a.Gum, giSetPosNo, req.givenAt, days, reach);
+  if (other.yes()) return {chit::Saved::Yes, true, chit::SavedChitText(other.row)};
+  // Its own chit found, a copy of another's the POS database lacks (offline) refuses nothing.
+  const chit::SavedAnswer own =
+      chit::FindChitOfApproval({no, a.CmitDate, true, a.Gum, std::nullopt, giSetPosNo, days}, reach);
+  if (own.yes()) return {chit::Saved::Yes, false, chit::SavedChitText(own.row)};
+  return {other.cannotTell() ? chit::Saved::CannotTell : own.saved, false, {}};
 }
 
 // An approval number as the networks give them: letters and digits, up to the chit's 15.
@@ -642,18 +659,15 @@ std::optional<CardRetRec> TypedCard(CardRetRec a) {
       dialogs::MsgBox(QStringLiteral("카드번호가 입력되지 않았습니다."), dialogs::kExclamation, kCardTitle);
     }
   }
-  // A network without a list names no company, as its hand form cannot.
+  // A network without a list names no company: the request stays settleable there.
   if (van::IssuerCodes(giSetVan).empty()) return a;
   for (;;) {
-    const std::optional<QString> answer =
-        dialogs::InputBox(van::IssuerCodePrompt(giSetVan), QStringLiteral("카드사입력"), QStringLiteral("0000"),
-                          dialogs::Echo::Normal, dialogs::Pitch::Fixed);
-    if (!answer) return std::nullopt;
-    const QString code = ManualIssuerCode(*answer);
-    const QString name = code.isEmpty() ? QString() : van::CardComName(giSetVan, code);
-    if (!name.isEmpty()) {
-      a.MeipCode = code;
-      a.MeipName = name;
+    const CardCompanyAnswer company = AskCardCompany(giSetVan);
+    if (!company.given) return std::nullopt;
+    if (company.code.isEmpty()) continue;  // refused as the hand form refuses it: asked again
+    if (!company.name.isEmpty()) {
+      a.MeipCode = company.code;
+      a.MeipName = company.name;
       a.CardName.clear();
       return a;
     }
@@ -745,9 +759,10 @@ bool SettleRequestInDoubt(const QString &id) {
   const QString answered = head + QStringLiteral("  결과 : 승인됨 승인번호 ") + approval->CmitNo +
                            QStringLiteral(" 승인일자 ") + approval->CmitDate;
   // Booked already, it is the customer's one charge: kept or cancelled, it would be booked twice
-  // or refunded under a saved sale.
-  const std::optional<QString> booked = ApprovalBooked(req, *approval);
-  if (!booked) {
+  // or refunded under a saved sale. Another request's, it answers that one: this request's own
+  // charge is still unknown.
+  const ApprovalHolder holder = HolderOfTyped(req, *approval);
+  if (holder.saved == chit::Saved::CannotTell) {
     dialogs::MsgBox(QStringLiteral("입력한 승인이 판매전표에 기록되었는지 데이타베이스에서 확인하지 "
                                    "못했습니다. 요청은 그대로 보관됩니다.\r\n") +
                         (giOnLine == 1 ? QString()
@@ -757,8 +772,20 @@ bool SettleRequestInDoubt(const QString &id) {
                     dialogs::kExclamation, kCardTitle);
     return false;
   }
-  if (!booked->isEmpty()) {
-    if (!CardLogSettle(answered + QStringLiteral("  이미 기록됨 : ") + *booked, req,
+  if (holder.saved == chit::Saved::Yes && holder.another) {
+    TryWriteLog(kCardLogKind, answered + QStringLiteral("  다른 기록의 승인, 요청 보관 : ") + holder.words);
+    dialogs::MsgBox(QStringLiteral("입력한 승인번호 ") + approval->CmitNo + QStringLiteral(" (승인일자 ") +
+                        approval->CmitDate +
+                        QStringLiteral(")는 다른 요청이나 기록의 승인이라 이 요청의 결과로 정리하지 "
+                                       "않습니다.\r\n") +
+                        holder.words +
+                        QStringLiteral("\r\n요청은 그대로 보관됩니다. 단말기나 카드사에서 이 요청의 "
+                                       "승인번호와 승인일자를 다시 확인하세요."),
+                    dialogs::kExclamation, kCardTitle);
+    return false;
+  }
+  if (holder.saved == chit::Saved::Yes) {
+    if (!CardLogSettle(answered + QStringLiteral("  이미 기록됨 : ") + holder.words, req,
                        QStringLiteral("승인됨 (이미 기록됨)"), &*approval))
       return false;
     if (const QString error = chit::RemoveCardMoney(id); !error.isEmpty())
@@ -767,7 +794,7 @@ bool SettleRequestInDoubt(const QString &id) {
     dialogs::MsgBox(QStringLiteral("입력한 승인은 이미 기록되어 있습니다.\r\n승인번호 : ") +
                         approval->CmitNo + QStringLiteral("  승인일자 : ") + approval->CmitDate +
                         QStringLiteral("  금액 : ") + FmtAmt(approval->Gum, 0) + QStringLiteral("\r\n") +
-                        *booked +
+                        holder.words +
                         QStringLiteral("\r\n\r\n다시 보관하거나 취소하지 않습니다. 결과를 알 수 없던 "
                                        "요청은 정리했습니다."),
                     dialogs::kInformation, kCardTitle);
@@ -786,7 +813,15 @@ bool SettleRequestInDoubt(const QString &id) {
   const QString company =
       approval->MeipName.isEmpty() ? QString() : QStringLiteral("  카드사 : ") + approval->MeipName;
   if (!CardLogSettle(answered + company, req, QStringLiteral("승인됨"), &*approval)) return false;
-  Rewrite(kept);
+  // Not written, it is not kept: the box says what failed, never "보관했습니다".
+  if (const QString error = chit::WriteCardMoney(kept); !error.isEmpty()) {
+    ReportError(QStringLiteral("카드사에서 승인된 요청을 승인으로 보관하지 못했습니다.\r\n") + Named(kept) +
+                    "\r\n" + error +
+                    QStringLiteral("\r\n요청의 기록은 그대로 남아 다음 시작 때 다시 알립니다. 같은 "
+                                   "승인번호로 다시 정리하세요."),
+                kCardTitle);
+    return true;
+  }
   OfferCancelNow(kept, QStringLiteral("카드사에서 승인된 요청을 승인으로 보관했습니다.\r\n"),
                  (kept.place == CardPlace::Collection
                       ? QStringLiteral("이 거래처의 외매회수에서 카드(F2)를 누르면 결제로 기록할지 묻고, ")

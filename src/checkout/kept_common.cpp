@@ -98,7 +98,8 @@ bool LogLeftUnsaved(const CardMoneyRec &kept, const QString &line) {
 }
 
 void OfferCancelNow(const CardMoneyRec &kept, const QString &said, const QString &booked) {
-  if (dialogs::AskYesNo(said + Named(kept) +
+  // A second Enter must not cancel the customer's charge.
+  if (dialogs::AskYesNoDefaultNo(said + Named(kept) +
                             QStringLiteral("\r\n\r\n예 : 지금 카드승인을 취소합니다.\r\n"
                                            "아니요 : 승인을 보관합니다. ") +
                             booked,

@@ -136,6 +136,64 @@ SavedAnswer FindChitAt(const ChitAt &at, const ChitCarries &carries, const Saved
 
 // --- Questions of card approvals ---
 
+namespace {
+
+// The approval's number, and its date as kept or as a day.
+void AskApproval(SavedMoneyAsk &ask, const QString &cmitNo, const QString &cmitDate, bool dateAsDay) {
+  ask.where = QStringLiteral("PctCmitNo=?");
+  ask.args = {cmitNo.trimmed()};
+  if (!dateAsDay) {
+    ask.where += QStringLiteral(" And PctCmitDate=?");
+    ask.args << cmitDate.trimmed();
+    return;
+  }
+  const QString day = ApprovalDay(cmitDate);
+  ask.where += QStringLiteral(" And Trim(PctCmitDate) In (?, ?)");
+  ask.args << day << day.right(6);
+}
+
+}  // namespace
+
+SavedAnswer FindChitOfApproval(const ApprovalOf &of, const SavedReach &reach) {
+  SavedMoneyAsk ask;
+  AskApproval(ask, of.cmitNo, of.cmitDate, of.dateAsDay);
+  if (of.card) {
+    ask.where += QStringLiteral(" And PctCard=?");
+    ask.args << BindCur(*of.card);
+  }
+  if (of.company) {
+    ask.where += QStringLiteral(" And Coalesce(Trim(PctCDComNo), '')=?");
+    ask.args << of.company->trimmed();
+  }
+  if (of.posNo) {
+    ask.where += QStringLiteral(" And PctPosNo=?");
+    ask.args << int(*of.posNo);
+  }
+  ask.months = SavedMonths(of.days);
+  ask.posOnly = reach.posOnly;
+  ask.what = reach.what;
+  return FindSavedMoney(ask);
+}
+
+SavedAnswer FindChitOfAnotherCharge(const QString &cmitNo, const QString &cmitDate, Currency card,
+                                    int16_t posNo, const QDateTime &sentAt, const QStringList &days,
+                                    const SavedReach &reach) {
+  SavedMoneyAsk ask;
+  AskApproval(ask, cmitNo, cmitDate, true);
+  // Its own sale's chit is written after the charge went out; the times are kept to the second.
+  const QDateTime local = sentAt.toLocalTime();
+  const QString sentDay = local.toString(QStringLiteral("yyyyMMdd"));
+  const QString sentTime = local.toString(QStringLiteral("HHmmss"));
+  ask.where += QStringLiteral(
+      " And (PctPosNo<>? Or PctCard<>? Or Coalesce(Trim(PctWrtDate), '')<? Or "
+      "(Coalesce(Trim(PctWrtDate), '')=? And Coalesce(Trim(PctWrtTime), '')<?))");
+  ask.args << int(posNo) << BindCur(card) << sentDay << sentDay << sentTime;
+  ask.months = SavedMonths(days);
+  ask.posOnly = reach.posOnly;
+  ask.what = reach.what;
+  return FindSavedMoney(ask);
+}
+
 // --- Questions of cash receipts ---
 
 // --- Questions of returns ---

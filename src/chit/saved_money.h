@@ -4,6 +4,7 @@
 // can be in. Every "is this money saved" of the till goes through here, so that one month rule
 // and one answer for a database that does not answer hold everywhere: CannotTell, and the
 // caller leaves its record as it was and tells the cashier.
+#include <QDateTime>
 #include <QString>
 #include <QStringList>
 #include <QVariantList>
@@ -99,6 +100,27 @@ struct ChitCarries {
 SavedAnswer FindChitAt(const ChitAt &at, const ChitCarries &carries, const SavedReach &reach);
 
 // --- Questions of card approvals (a chit of this approval) ---
+
+// A chit of this approval: its number on its date, and what it must carry besides.
+struct ApprovalOf {
+  QString cmitNo;
+  QString cmitDate;
+  // false: PctCmitDate as kept (a record of this program's own); true: as a day, YYMMDD and
+  // YYYYMMDD alike (a date the cashier typed).
+  bool dateAsDay = false;
+  std::optional<Currency> card;      // nullopt: any amount, a cancellation's among them
+  std::optional<QString> company;    // nullopt: any company
+  std::optional<int16_t> posNo;      // nullopt: any till
+  QStringList days;                  // the days the chit may be dated (SavedMonths)
+};
+SavedAnswer FindChitOfApproval(const ApprovalOf &of, const SavedReach &reach);
+
+// A chit of this approval (number and day) that a charge of card sent at sentAt from till
+// posNo cannot have saved: another till's, another amount (a cancellation's among them), or
+// written before the charge was sent (to the second). Such a chit answers another request.
+SavedAnswer FindChitOfAnotherCharge(const QString &cmitNo, const QString &cmitDate, Currency card,
+                                    int16_t posNo, const QDateTime &sentAt, const QStringList &days,
+                                    const SavedReach &reach);
 
 // --- Questions of cash receipts (a money row of this receipt, a chit's money rows) ---
 

@@ -11,6 +11,7 @@
 #include <cmath>
 #include <optional>
 
+#include "chit/card_money.h"
 #include "chit/records.h"
 #include "core/byte_text.h"
 #include "core/globals.h"
@@ -313,6 +314,35 @@ QString CardLogSettleText(orv::Currency amount, const QString &answer, const QSt
                             QString::number(orv::money::Abs(amount).RoundToInt())) +
          sep + answer + sep + cmitNo.trimmed() + sep + cmitDate.trimmed() + sep +
          (asked.isValid() ? asked.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) : QString()) + sep + said;
+}
+
+std::optional<std::vector<ChargeSettle>> ChargeSettlesOf(const QString &cmitNo, const QString &cmitDate) {
+  const QString no = cmitNo.trimmed();
+  const QString sep = QStringLiteral(" : ");
+  const QString head = QString::fromLatin1(kCardLogSettleTag) + sep;
+  std::vector<ChargeSettle> out;
+  // tag, amount, answer, number, date, sent, sentence
+  auto take = [&](const QString &data) {
+    const QStringList f = data.split(sep);
+    if (f.size() < 7 || !data.startsWith(head) || !f[2].startsWith(QStringLiteral("승인됨")) ||
+        f[3].trimmed() != no || !orv::chit::SameApprovalDay(f[4], cmitDate))
+      return;
+    out.push_back({f[5].trimmed(), f.mid(6).join(sep)});
+  };
+  const std::optional<std::vector<CardLogRec>> kept = ReadKept();
+  if (!kept) return std::nullopt;
+  for (const CardLogRec &r : *kept) take(r.ClgData);
+  if (!goDbPos.IsOpen()) return std::nullopt;
+  try {
+    orv::db::Statement st = goDbPos.Prepare(
+        QStringLiteral("Select ClgData From CardLog Where ClgGbn = 2 And ClgData Like ?"));
+    st.Bind(0, head + QStringLiteral("%") + sep + no + sep + QStringLiteral("%"));
+    for (orv::db::Recordset rs = st.Query(); !rs.Eof(); rs.MoveNext()) take(NzStr(rs.Field("ClgData")));
+  } catch (const orv::db::DbError &e) {
+    orv::db::LogFailure(QStringLiteral("카드기록의 승인 정리 확인: ") + e.Description);
+    return std::nullopt;
+  }
+  return out;
 }
 
 void WriteKzbBars(int16_t kind, const QString &cmitDate, const QString &cmitNo,

@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "chit/records.h"
@@ -81,6 +82,14 @@ inline constexpr char kCardLogNoAnswerTag[] = "NoAnswer";
 inline constexpr char kCardLogSettleTag[] = "CardSettle";
 QString CardLogSettleText(orv::Currency amount, const QString &answer, const QString &cmitNo,
                           const QString &cmitDate, const QDateTime &asked, const QString &said);
+// The settles of the card log (its rows and those kept for it) that took this approval number,
+// on its day, as a charge's answer ("승인됨…"): when each settled request was sent, as its row
+// keeps it, and the row's sentence. nullopt when the card log could not be read.
+struct ChargeSettle {
+  QString asked;  // "yyyy-MM-dd HH:mm:ss"
+  QString said;
+};
+std::optional<std::vector<ChargeSettle>> ChargeSettlesOf(const QString &cmitNo, const QString &cmitDate);
 
 // Trims the date, the number and the caller's barcode itself, and inserts the row.
 // Throws DbError (a second row of the same kind, date and number among others).

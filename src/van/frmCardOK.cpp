@@ -9,6 +9,7 @@
 
 #include "chit/card_money.h"
 #include "chit/records.h"
+#include "chit/saved_money.h"
 #include "core/money_ops.h"
 #include "core/globals.h"
 #include "core/pos_settings.h"
@@ -54,6 +55,34 @@ QString ManualIssuerCode(const QString &answer) {
   code.replace(QLatin1Char('.'), QStringLiteral("000"));
   if (code == QLatin1String("0000") || code.size() != 4) return {};
   return code;
+}
+
+CardCompanyAnswer AskCardCompany(int16_t van) {
+  const std::optional<QString> answer =
+      dlg::InputBox(orv::van::IssuerCodePrompt(van), QStringLiteral("카드사입력"), QStringLiteral("0000"),
+                    dlg::Echo::Normal, dlg::Pitch::Fixed);
+  CardCompanyAnswer out;
+  out.given = answer.has_value();
+  out.answer = answer.value_or(QString());
+  out.code = ManualIssuerCode(out.answer);
+  if (!out.code.isEmpty()) out.name = orv::van::CardComName(van, out.code);
+  return out;
+}
+
+std::optional<QString> HandRecordHolder(const CardRetRec &record) {
+  const QString no = record.CmitNo.trimmed();
+  for (const orv::chit::CardMoneyRec &r : orv::chit::CardMoney())
+    if ((r.kind == orv::chit::CardMoneyKind::Approval || r.kind == orv::chit::CardMoneyKind::Refund) &&
+        r.card.CmitNo.trimmed() == no && orv::chit::SameApprovalDay(r.card.CmitDate, record.CmitDate))
+      return QStringLiteral("보관된 카드기록 : ") + orv::chit::CardMoneyText(r);
+  const QString day = orv::chit::ApprovalDay(record.CmitDate);
+  if (day.isEmpty()) return QString();  // a date without its year names no day to look in
+  // Offline the POS database holds every chit this till can book; online the main one too.
+  const orv::chit::SavedAnswer found = orv::chit::FindChitOfApproval(
+      {no, record.CmitDate, true, std::nullopt, std::nullopt, std::nullopt, {day}},
+      {giOnLine != 1, QStringLiteral("카드단순저장 승인번호 확인")});
+  if (found.cannotTell()) return std::nullopt;
+  return found.yes() ? orv::chit::SavedChitText(found.row) : QString();
 }
 
 QString ManualCmitDate(int16_t van, const QString &typed, int year) {
@@ -303,15 +332,13 @@ void frmCardOK::FormKeyDown(int &key, int shift) {
 }
 
 void frmCardOK::cmdiOK_Click() {
-  const std::optional<QString> answer = dlg::InputBox(
-      orv::van::IssuerCodePrompt(giSetVan), QStringLiteral("카드사입력"), QStringLiteral("0000"),
-      dlg::Echo::Normal, dlg::Pitch::Fixed);
+  const CardCompanyAnswer company = AskCardCompany(giSetVan);
   // A copy: a refused record must not leave its typed values for Esc or a kept approval.
   CardRetRec record = gtCardRet;
   bool codeRefused = false;
   const QString refusal = BuildManualCardRecord(
       {txtiCard->text(), txtiHalbu->text(), txtiGum->text(), txtiNo->text(), txtiDate->text(),
-       answer.value_or(QString())},
+       company.answer},
       giSetVan, record, &codeRefused);
   if (codeRefused) return;
   if (!refusal.isEmpty()) {
@@ -328,6 +355,29 @@ void frmCardOK::cmdiOK_Click() {
                                     QStringLiteral("\r\n이대로 그 판매의 반품으로 기록할까요?"),
                                 QStringLiteral("카드단순저장"), dlg::kExclamation))
       return;
+  }
+  // A sale's charge booked twice would leave the customer's other charge on no record: a
+  // number a chit or a kept record holds (a charge or a cancellation) is named and asked first.
+  if (returns.CmitNo.trimmed().isEmpty() && record.Gum > Currency()) {
+    const std::optional<QString> holder = HandRecordHolder(record);
+    if (!holder) {
+      if (!dlg::AskYesNoDefaultNo(QStringLiteral("입력한 승인번호가 다른 전표나 기록에 있는지 데이타베이스에서 "
+                                                 "확인하지 못했습니다.\r\n승인번호 : ") +
+                                      record.CmitNo.trimmed() +
+                                      QStringLiteral("\r\n이대로 이 판매의 카드 결제로 기록할까요?"),
+                                  QStringLiteral("카드단순저장"), dlg::kExclamation))
+        return;
+    } else if (!holder->isEmpty() &&
+               !dlg::AskYesNoDefaultNo(QStringLiteral("입력한 승인번호는 이미 기록되어 있습니다.\r\n승인번호 : ") +
+                                           record.CmitNo.trimmed() + QStringLiteral("  승인일자 : ") +
+                                           record.CmitDate.trimmed() + QStringLiteral("\r\n") + *holder +
+                                           QStringLiteral("\r\n한 번의 승인을 두 판매에 기록하면 다른 카드 "
+                                                          "결제가 기록되지 않고 남습니다. 단말기 전표의 "
+                                                          "승인번호를 다시 확인하세요.\r\n이대로 이 판매의 "
+                                                          "카드 결제로 기록할까요?"),
+                                       QStringLiteral("카드단순저장"), dlg::kExclamation)) {
+      return;
+    }
   }
   gtCardRet = record;
   giCardOk = 1;

@@ -6,6 +6,7 @@
 // the form opens.
 #include <QDialog>
 #include <cstdint>
+#include <optional>
 
 #include "core/card_ret.h"
 
@@ -28,6 +29,19 @@ QString ManualCmitDate(int16_t van, const QString &typed, int year);
 // and the sale's. The company only where van's list holds both codes (the sale's may be another
 // network's); the day as a day (261213 is 20261213). Empty when they agree.
 QStringList ManualRecordDiffers(const CardRetRec &typed, const CardRetRec &sale, int16_t van);
+// The card company of a card recorded by hand, asked from the list of the network van with
+// "0000" in the box: the one ask of the hand form and of an approval typed at the start (F3).
+struct CardCompanyAnswer {
+  bool given = false;  // false: Esc
+  QString answer;      // as typed
+  QString code;        // ManualIssuerCode: empty when refused
+  QString name;        // in van's list; empty when the code is in none
+};
+CardCompanyAnswer AskCardCompany(int16_t van);
+// What holds the approval of a hand record (its number on its day) already: a kept record of
+// card money or a chit of any till, a charge or a cancellation, in words; empty when nothing
+// does; nullopt when a database that could hold it did not answer.
+std::optional<QString> HandRecordHolder(const CardRetRec &record);
 // Builds the record of entry on top of base (Spare is kept), the card number masked. The
 // message of the first check that fails, or empty when the record is complete. A refused
 // code gives *codeRefused and no message.

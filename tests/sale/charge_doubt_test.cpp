@@ -605,3 +605,293 @@ TEST_P(TypedApprovalSavedElsewhereTest, AChitOfLastMonthsWorkDateHoldsTheApprova
 
 INSTANTIATE_TEST_SUITE_P(Engines, TypedApprovalSavedElsewhereTest, ::testing::Values(Setup::Online, Setup::OnServer),
                          [](const auto &info) { return info.param == Setup::OnServer ? "OnServer" : "Sqlite"; });
+
+namespace {
+
+// One approval answers one request: three charges the agent answers after the till gave up, on
+// the network and setup given.
+struct OneApprovalCase {
+  Net net;
+  Setup setup;
+};
+
+class OneApprovalTest : public ChargeDoubtTest, public ::testing::WithParamInterface<OneApprovalCase> {
+ protected:
+  void SetUp() override {
+    ChargeDoubtTest::SetUp();
+    offline_ = GetParam().setup == Setup::Offline;
+    if (GetParam().setup == Setup::OnServer) {
+      ORV_REQUIRE_PG();
+      ASSERT_NO_FATAL_FAILURE(PutMainOnServer());
+    }
+  }
+  bool Smartro() const { return GetParam().net.van == 5; }
+  // The card cancellations the agent was sent: KICC's D4, SMARTRO's 2101 01.
+  int Cancels() const {
+    return int(Smartro() ? agent_->Requests().filter(QStringLiteral(" | 1=2101 | 2=01 |")).size()
+                         : Requests("D4").size());
+  }
+  // A charge of 900 the agent answers late; the sale left on the screen. When it went out.
+  QDateTime ChargeLate() {
+    Ring();
+    const QDateTime before = orv::clock::Now();
+    {
+      dialogs::Script s;
+      s.ExpectAllUsed(false);
+      s.Yes();  // sent with an earlier charge still unknown: asked first
+      ReadFailureBox(s);
+      ChargeByF3(s);
+    }
+    KeysBack();
+    for (const orv::chit::CardMoneyRec &r : orv::chit::CardMoney())
+      if (r.kind == orv::chit::CardMoneyKind::Request && r.givenAt >= before.addSecs(-1)) return r.givenAt;
+    ADD_FAILURE() << "no request in doubt";
+    return {};
+  }
+  // The clock some seconds on: what follows is sent after what was written before.
+  static void Later() { orv::clock::SetFixed(orv::clock::Now().addSecs(5)); }
+  QString Today() const { return orv::clock::Now().toString(Smartro() ? "yyyyMMdd" : "yyMMdd"); }
+  QString Company() const { return Smartro() ? QStringLiteral("0400") : QStringLiteral("0026"); }
+  // F3 on the start's form on the request sent at sent, 1 and the approval typed for today (a
+  // card and company asked after); No to a question. The boxes shown.
+  QList<dialogs::Shown> SettleTyped(const QDateTime &sent, const QString &approval) {
+    Crash();
+    dialogs::Script s;
+    s.ExpectAllUsed(false);
+    for (const QString &in : {QStringLiteral("1"), approval, orv::clock::Now().toString("yyyyMMdd"),
+                              QStringLiteral("9410123456781234"), Company()})
+      s.Input(in);
+    s.No();
+    const QString at = QStringLiteral("요청시각 : ") + sent.toString("yyyy-MM-dd HH:mm:ss");
+    s.OnForm("frmKeptCard", [at](QWidget &w) {
+      auto &f = static_cast<orv::checkout::frmKeptCard &>(w);
+      QApplication::setActiveWindow(&f);
+      EXPECT_TRUE(f.ChooseRecord(at)) << at.toStdString() << "\n" << f.Text().toStdString();
+      Press(&f, Qt::Key_F3);
+      if (f.isVisible()) Press(&f, Qt::Key_Return);
+    });
+    Restart();
+    QList<dialogs::Shown> boxes;
+    for (const dialogs::Shown &e : s.Log())
+      if (e.kind == dialogs::Kind::MessageBox) boxes << e;
+    return boxes;
+  }
+  bool InDoubt(const QDateTime &sent) const {
+    for (const orv::chit::CardMoneyRec &r : orv::chit::CardMoney())
+      if (r.kind == orv::chit::CardMoneyKind::Request && r.givenAt == sent) return true;
+    return false;
+  }
+  int Kept(const QString &approval) const {
+    int n = 0;
+    for (const orv::chit::CardMoneyRec &r : orv::chit::CardMoney())
+      n += r.kind == orv::chit::CardMoneyKind::Approval && r.card.CmitNo.trimmed() == approval;
+    return n;
+  }
+  void ExpectChits(const QString &approval, int n) {
+    const QString held = QStringLiteral("PctCmitNo='%1'").arg(approval);
+    EXPECT_EQ(PosChits(held), n) << approval.toStdString();
+    if (!offline_) {
+      EXPECT_EQ(Chits(held), n) << approval.toStdString();
+    }
+  }
+};
+
+std::string OneApprovalName(const ::testing::TestParamInfo<OneApprovalCase> &info) {
+  const char *setup = info.param.setup == Setup::Offline    ? "Offline"
+                      : info.param.setup == Setup::OnServer ? "OnServer"
+                                                            : "Online";
+  return std::string(info.param.net.name) + setup;
+}
+
+}  // namespace
+
+// Charge A recorded by hand with the approval the terminal showed (a1); charges B and C left in
+// doubt. At the next start a1 typed on B (before A's own settle) and on C (after it) is refused
+// in words, the request staying: A's chit was written before they went out, and the card log
+// knows A settled with it. A1 on A ends A. A slip kept as B's approval (its cancellation
+// offered, No under Enter) is refused on C. Nothing is cancelled or charged again.
+TEST_P(OneApprovalTest, AnApprovalAnotherRequestHoldsIsRefusedAndTheRequestStays) {
+  ASSERT_NO_FATAL_FAILURE(Start(GetParam().net, "delay=3000\ndelay=3000\ndelay=3000\n"));
+  const QDateTime a = ChargeLate();
+  const QString a1 = QString::number(40000000 + Charges());
+  {
+    dialogs::Script s;
+    RecordByHand(s, {QStringLiteral("9410123456781234"), {}, {}, a1, Today()}, Company());
+    Press(main_, Qt::Key_Return);
+    ASSERT_EQ(giCashSaved, 1) << s.Texts().join(" | ").toStdString();
+  }
+  Later();
+  const QDateTime b = ChargeLate();
+  Later();
+  const QDateTime c = ChargeLate();
+  ASSERT_TRUE(a.isValid() && b.isValid() && c.isValid());
+  const int charges = Charges();
+  ASSERT_EQ(charges, 3);
+
+  auto refused = [&](const QList<dialogs::Shown> &log, const QString &holder) {
+    ASSERT_EQ(log.size(), 1) << (log.isEmpty() ? std::string() : log.last().text.toStdString());
+    EXPECT_TRUE(log[0].text.contains(QStringLiteral("다른 요청이나 기록의 승인")) &&
+                log[0].text.contains(QStringLiteral("요청은 그대로 보관됩니다")) && log[0].text.contains(holder))
+        << log[0].text.toStdString();
+    EXPECT_EQ(log[0].buttons, dialogs::Buttons::Ok);
+  };
+  {
+    SCOPED_TRACE("a1 on B, before A's settle");
+    ASSERT_NO_FATAL_FAILURE(refused(SettleTyped(b, a1), QStringLiteral("판매전표 : ")));
+    EXPECT_TRUE(InDoubt(b));
+    EXPECT_TRUE(SettleRows().isEmpty()) << "nothing settled";
+  }
+  {
+    SCOPED_TRACE("a1 on A");
+    const QList<dialogs::Shown> log = SettleTyped(a, a1);
+    ASSERT_EQ(log.size(), 1);
+    EXPECT_TRUE(log[0].text.contains(QStringLiteral("이미 기록되어 있습니다")) &&
+                log[0].text.contains(QStringLiteral("판매전표 : ")))
+        << log[0].text.toStdString();
+    EXPECT_FALSE(InDoubt(a));
+  }
+  {
+    SCOPED_TRACE("a1 on C, after A's settle");
+    ASSERT_NO_FATAL_FAILURE(refused(SettleTyped(c, a1), QStringLiteral("카드기록 : 요청시각 ")));
+    EXPECT_TRUE(InDoubt(c));
+  }
+  const QString slip = QStringLiteral("40000030");
+  if (offline_) {
+    // Offline a number no POS chit holds may be on the main database: nothing is kept.
+    const QList<dialogs::Shown> log = SettleTyped(b, slip);
+    ASSERT_EQ(log.size(), 1);
+    EXPECT_TRUE(log[0].text.contains(QStringLiteral("확인하지 못했습니다"))) << log[0].text.toStdString();
+    EXPECT_TRUE(InDoubt(b));
+    EXPECT_EQ(SettleRows().size(), 1) << "A's settle alone";
+  } else {
+    SCOPED_TRACE("a slip kept as B's");
+    const QList<dialogs::Shown> log = SettleTyped(b, slip);
+    const dialogs::Shown *offer = nullptr;
+    for (const dialogs::Shown &e : log)
+      if (e.buttons == dialogs::Buttons::YesNo) offer = &e;
+    ASSERT_NE(offer, nullptr);
+    EXPECT_TRUE(offer->text.contains(QStringLiteral("승인으로 보관했습니다")) && offer->text.contains(slip))
+        << offer->text.toStdString();
+    EXPECT_TRUE(offer->defaultSecond) << "No under Enter: the cancellation is not sent";
+    EXPECT_FALSE(InDoubt(b));
+    EXPECT_EQ(Kept(slip), 1);
+    SCOPED_TRACE("the slip on C");
+    ASSERT_NO_FATAL_FAILURE(refused(SettleTyped(c, slip), QStringLiteral("40000030")));
+    EXPECT_TRUE(InDoubt(c));
+    EXPECT_EQ(Kept(slip), 1);
+    EXPECT_EQ(SettleRows().size(), 2) << "A's and B's settles alone";
+  }
+  EXPECT_EQ(Cancels(), 0) << "nothing cancelled";
+  EXPECT_EQ(Charges(), charges);
+  ExpectChits(a1, 1);
+  ExpectChits(slip, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Setups, OneApprovalTest,
+                         ::testing::Values(OneApprovalCase{kKicc, Setup::Online},
+                                           OneApprovalCase{kKicc, Setup::Offline},
+                                           OneApprovalCase{kKicc, Setup::OnServer},
+                                           OneApprovalCase{kSmartro, Setup::Online},
+                                           OneApprovalCase{kSmartro, Setup::OnServer}),
+                         OneApprovalName);
+
+// A sale's hand record (PgUp) typed with a number a chit holds, a charge's or a return's
+// cancellation's, names that chit and asks first, No under Enter: No leaves the form open and
+// saves nothing. The number the agent gave the sale's own charge records with no question.
+TEST_P(OneApprovalTest, AHandRecordOfANumberAChitHoldsIsAskedFirst) {
+  ASSERT_NO_FATAL_FAILURE(Start(GetParam().net, "ok\nok\ndelay=3000\n"));
+  Ring();
+  {
+    dialogs::Script s;
+    PayByF3(s);
+    ASSERT_EQ(giCashSaved, 1) << s.Texts().join(" | ").toStdString();
+  }
+  const QString sold = QString::number(40000000 + Charges());
+  const QString table = "PanChitT" + orv::clock::Now().toString("yyMM");
+  const QString chitNo =
+      goDbPos.OpenRecordset("Select PctChtNo From " + table + " Where PctCmitNo='" + sold + "'").Field("PctChtNo").toString();
+  ASSERT_FALSE(chitNo.isEmpty());
+  {
+    dialogs::Script s;
+    s.ExpectAllUsed(false);
+    s.OnForm("frmDisCard", [](QWidget &w) {
+      QApplication::setActiveWindow(&w);
+      Press(&w, Qt::Key_F2);
+      if (w.isVisible()) static_cast<QDialog &>(w).reject();
+    });
+    s.OnForm("frmCash", [](QWidget &w) {
+      QApplication::processEvents();  // its first activation runs the card road
+      if (w.isVisible()) static_cast<QDialog &>(w).reject();
+    });
+    s.OnForm("frmPrintOnOff", [](QWidget &w) { static_cast<frmPrintOnOff &>(w).ChoosePrintOff(); });
+    ASSERT_NO_FATAL_FAILURE(DelAndCancel(chitNo));
+    ASSERT_EQ(giCashSaved, 1) << s.Texts().join(" | ").toStdString();
+  }
+  ASSERT_EQ(Cancels(), 1);
+  const QString cancelNo =
+      goDbPos.OpenRecordset("Select PctCmitNo From " + table + " Where PctCard<0").Field("PctCmitNo").toString().trimmed();
+  ASSERT_FALSE(cancelNo.isEmpty());
+  KeysBack();
+  Later();
+  ChargeLate();
+  // The agent numbers every approval it gives, cancellations among them, in turn.
+  const QString own = QString::number(40000000 + Charges() + Cancels());
+  ASSERT_EQ(Charges(), 2);
+
+  // PgUp on the sale's payment screen, the form typed with approval; the question answered.
+  auto byHand = [&](const QString &approval, bool yes, bool *leftOpen) {
+    dialogs::Script s;
+    s.ExpectAllUsed(false);
+    s.Input(Company());
+    if (yes) s.Yes(); else s.No();
+    s.OnForm("frmCardOK", [&](QWidget &w) {
+      QApplication::setActiveWindow(&w);
+      for (const QString &text : {QStringLiteral("9410123456781234"), QString(), QString(), approval, Today()}) {
+        auto *at = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+        if (!at || at->window() != &w) break;
+        if (!text.isEmpty()) {
+          at->selectAll();
+          QTest::keyClicks(at, text);
+        }
+        QTest::keyClick(at, Qt::Key_Return);
+        if (!w.isVisible()) break;
+      }
+      *leftOpen = w.isVisible();
+      if (w.isVisible()) Press(&w, Qt::Key_Escape);
+    });
+    s.OnForm("frmCash", [](QWidget &w) {
+      QApplication::processEvents();
+      Press(&w, Qt::Key_PageUp);
+      if (w.isVisible()) static_cast<QDialog &>(w).reject();
+    });
+    s.OnForm("frmPrintOnOff", [](QWidget &w) { static_cast<frmPrintOnOff &>(w).ChoosePrintOff(); });
+    giCashSaved = 0;
+    Press(main_, Qt::Key_Return);
+    KeysBack();
+    QList<dialogs::Shown> asked;
+    for (const dialogs::Shown &e : s.Log())
+      if (e.kind == dialogs::Kind::MessageBox && e.buttons == dialogs::Buttons::YesNo) asked << e;
+    return asked;
+  };
+  for (const QString &held : {sold, cancelNo}) {
+    SCOPED_TRACE(held.toStdString());
+    bool leftOpen = false;
+    const QList<dialogs::Shown> asked = byHand(held, false, &leftOpen);
+    ASSERT_EQ(asked.size(), 1);
+    EXPECT_TRUE(asked[0].text.contains(QStringLiteral("이미 기록되어 있습니다")) && asked[0].text.contains(held) &&
+                asked[0].text.contains(QStringLiteral("판매전표 : ")) &&
+                asked[0].text.contains(QStringLiteral("전표번호 ")))
+        << asked[0].text.toStdString();
+    EXPECT_TRUE(asked[0].defaultSecond) << "No under Enter";
+    EXPECT_TRUE(leftOpen) << "No leaves the form open to mend";
+    EXPECT_EQ(giCashSaved, 0);
+    ExpectChits(held, 1);
+  }
+  bool leftOpen = true;
+  EXPECT_TRUE(byHand(own, true, &leftOpen).isEmpty()) << "the sale's own number: no question";
+  EXPECT_FALSE(leftOpen);
+  EXPECT_EQ(giCashSaved, 1);
+  ExpectChits(own, 1);
+  EXPECT_EQ(Charges(), 2);
+  EXPECT_EQ(Cancels(), 1);
+}

@@ -148,7 +148,11 @@ TEST_F(ManualCard, RecordsWithF1OrEnterInTheDate) {
     Fill(f, "9410123456781234", "12345678", "240105");
     dlg::Script s;
     s.Input(".6");
+    s.Yes();  // no main database here to tell whether a chit holds the number: asked first
     QTest::keyClick(f.txtiCard, Qt::Key_F1);
+    ASSERT_EQ(s.Log().size(), 2);
+    EXPECT_TRUE(s.Log()[1].text.contains(QStringLiteral("확인하지 못했습니다")) && s.Log()[1].defaultSecond)
+        << s.Log()[1].text.toStdString();
     EXPECT_FALSE(f.isVisible());
     EXPECT_EQ(giCardOk, 1);
     EXPECT_EQ(gtCardRet.CardNo, "941012******1234");
@@ -167,6 +171,7 @@ TEST_F(ManualCard, RecordsWithF1OrEnterInTheDate) {
     EXPECT_TRUE(f.isVisible());
     dlg::Script s;
     s.Input("0006");
+    s.Yes();
     f.txtiDate->setFocus();
     QTest::keyClick(f.txtiDate, Qt::Key_Return);
     EXPECT_EQ(giCardOk, 1);

@@ -33,7 +33,9 @@ class ManualCardDate : public vantest::NetworkDialogTest {
     f.show();
     QApplication::setActiveWindow(&f);
     dlg::Script s;
+    s.ExpectAllUsed(false);
     s.Input(orv::van::IssuerCodeText(orv::van::IssuerCodes(giSetVan).front()));
+    s.Yes();  // no main database here to tell whether a chit holds the number: asked first
     for (const QString &typed : {QStringLiteral("9410123456781234"), QStringLiteral("00"), QString(),
                                  QStringLiteral("12345678"), date}) {
       QWidget *at = QApplication::focusWidget();
