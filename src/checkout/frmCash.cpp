@@ -439,10 +439,11 @@ void frmCash::Form_Load() {
     SetBack(lblJaSangPum, orv::colors::Rgb(255, 255, 255));
   }
   CwtDispLbl->setVisible(giChtEditMode == 2);
-  // The returned chit's receipt is the return's to cancel (M); its mark goes on the return only
-  // with a receipt issued or cancelled for it.
-  orv::checkout::ReadReturnedReceipt(giChtEditMode == 2, gtPanChit.PctSss5 == 1, gsOldChtDate,
-                                     glOldChtNo);
+  // The returned chit's receipt is the return's to cancel (M), unless a return cancelled it
+  // already; its mark goes on the return only with a receipt issued or cancelled for it. The
+  // chit is named with its till as its row was read: two tills number their chits each on its own.
+  const std::optional<orv::checkout::ReturnedReceiptRec> returned = orv::checkout::ReadReturnedReceipt(
+      giChtEditMode == 2, gtPanChit.PctSss5 == 1, {gsOldChtDate, glOldChtNo, gtPanChit.PctPosNo});
   if (giChtEditMode == 2) gtPanChit.PctSss5 = 0;
   ReceiptLbl->setText(orv::checkout::ReturnedReceiptText());
   ReceiptLbl->setVisible(!ReceiptLbl->text().isEmpty());
@@ -450,7 +451,7 @@ void frmCash::Form_Load() {
     DisableControlMe();
     cmdSave->setEnabled(true);
     cmdCancel->setEnabled(true);
-    cmdMoney->setEnabled(orv::checkout::ReturnedReceipt() != nullptr);
+    cmdMoney->setEnabled(returned && returned->cancelled == orv::chit::Saved::No);
     ReceiptLbl->setEnabled(true);
     ShowChitTender();
     if (gtCardRet.CmitNo.isEmpty() || gtCardRet.Gum >= Currency()) gcOldChtCard = {};
@@ -1116,6 +1117,8 @@ void frmCash::cmdMoney_Click() {
     CloseScreen();
     return;
   }
+  // Cancelled by an earlier return of the chit: named, never sent a second time.
+  if (returned && orv::checkout::ReturnedReceiptCancelledBefore()) return;
   // The sale has its receipt already (a save of it failed): saved with that one, never a second.
   if (orv::checkout::TakeKeptReceipt(gcMoneyChkGum)) {
     cmdSave_Click();

@@ -44,8 +44,7 @@ const QString kTitle = QStringLiteral("현금영수증");
 QString g_sale;   // the receipt of the sale on the screen
 QString g_alone;  // the receipt the 7777 form just issued
 // The receipt the chit a return takes back carried (the return's payment screen).
-ReturnedReceiptRec g_returnedRec;
-bool g_hasReturned = false;
+std::optional<ReturnedReceiptRec> g_returned;
 // The rows as the form filled them (the identity whole): the record keeps it masked.
 QHash<QString, PanMoneyRec> g_issued;
 
@@ -53,8 +52,7 @@ void Reset() {
   g_sale.clear();
   g_alone.clear();
   g_issued.clear();
-  g_hasReturned = false;
-  g_returnedRec = {};
+  g_returned.reset();
 }
 const bool kResetRegistered = orv::state::RegisterReset(&Reset);
 
@@ -63,7 +61,7 @@ bool IsCancellation(const CardMoneyRec &r) { return r.card.Gum < Currency(); }
 
 // The chit a return takes back, as its receipt's cancellation is owned (RefundOwner).
 QString ReturnedChit() {
-  return g_hasReturned ? RefundOwner(g_returnedRec.chitDate, g_returnedRec.chitNo) : QString();
+  return g_returned ? RefundOwner(g_returned->chit.date, g_returned->chit.no) : QString();
 }
 // A cancellation made on a return is owned by the returned chit (place Return): the return of
 // that chit made again books it, even where the chit's money row cannot be read (offline, the
@@ -201,13 +199,13 @@ bool TakeKeptReceipt(Currency due) {
   if (SaleReceipt()) return true;
   // The return made again: the cancellation of its receipt kept from before is this return's,
   // owned by its chit or naming its receipt.
-  if (g_hasReturned) {
+  if (g_returned) {
     const QString chit = ReturnedChit();
     for (const CardMoneyRec &r : CardMoney()) {
       if (!IsReceipt(r) || !OfSale(r) || r.state != CardMoneyState::Kept || !IsCancellation(r)) continue;
       if ((OfReturn(r) && r.owner == chit) ||
-          (!g_returnedRec.no.isEmpty() && r.cancelsNo == g_returnedRec.no &&
-           r.card.Gum == Currency::FromRaw(-g_returnedRec.amount.raw()))) {
+          (!g_returned->no.isEmpty() && r.cancelsNo == g_returned->no &&
+           r.card.Gum == Currency::FromRaw(-g_returned->amount.raw()))) {
         g_sale = r.id;
         return true;
       }
@@ -329,21 +327,17 @@ void BookReceiptsAlone() {
 
 std::optional<bool> ReceiptLanded(const CardMoneyRec &r) {
   if (r.savingDate.size() != 8) return false;
-  // Its number, date and amount on the stamp's day: the receipt's identity, whichever row holds it.
-  chit::SavedMoneyAsk row;
-  row.table = chit::SavedTable::MoneyRows;
-  row.where = QStringLiteral("PmoDate=? And PmoCmitNo=? And PmoCmitDate=? And PmoHab=?");
-  row.args = {r.savingDate, r.card.CmitNo.trimmed(), r.card.CmitDate.trimmed(), BindCur(r.card.Gum)};
-  row.months = chit::SavedMonths({r.savingDate});
-  row.posOnly = r.savingPosOnly;
-  row.what = QStringLiteral("현금영수증 기록 확인");
-  const chit::SavedAnswer landed = chit::FindSavedMoney(row);
+  // Its number, date and amount on the stamp's day, in a row of this till (the receipt's row
+  // always is: FillCashReceiptRecord), whichever chit holds it.
+  const chit::SavedReach reach{r.savingPosOnly, QStringLiteral("현금영수증 기록 확인")};
+  const chit::SavedAnswer landed = chit::FindReceiptRow(
+      {r.savingDate, giSetPosNo, r.card.CmitNo, r.card.CmitDate, r.card.Gum}, reach);
   if (!landed.cannotTell()) return landed.yes();
   // Offline a row written online cannot be seen from here, unless the sale's POS copy shows its
   // save whole (the pair commit writes that copy last).
   if (r.savingNo == 0 || giOnLine == 1) return std::nullopt;
   const chit::ChitAt copy{r.savingDate, r.savingNo, int16_t(r.savingPos >= 0 ? r.savingPos : giSetPosNo)};
-  if (chit::FindChitAt(copy, {}, {true, row.what}).yes()) return true;
+  if (chit::FindChitAt(copy, {}, {true, reach.what}).yes()) return true;
   return std::nullopt;
 }
 
@@ -469,14 +463,9 @@ Holder HolderOf(const CardMoneyRec &settled) {
                             r.cancelsNo == settled.cancelsNo;
     if (same || sameCancel) return {chit::Saved::Yes, QStringLiteral("보관된 기록: ") + Named(r)};
   }
-  chit::SavedMoneyAsk ask;
-  ask.table = chit::SavedTable::MoneyRows;
-  ask.where = QStringLiteral("PmoCmitNo=?");
-  ask.args = {no};
-  ask.months = chit::SavedMonths({settled.card.CmitDate, settled.wrkDate});
-  ask.accept = [&sameDay](const db::Recordset &rs) { return sameDay(NzStr(rs.Field("PmoCmitDate"))); };
-  ask.what = QStringLiteral("현금영수증 기록 확인");
-  const chit::SavedAnswer found = chit::FindSavedMoney(ask);
+  const chit::SavedAnswer found = chit::FindReceiptNumber(no, settled.card.CmitDate,
+                                                          {settled.card.CmitDate, settled.wrkDate},
+                                                          {false, QStringLiteral("현금영수증 기록 확인")});
   if (!found.yes()) return {found.saved, {}};
   const chit::SavedRow &row = found.row;
   return {chit::Saved::Yes, QStringLiteral("기록된 현금영수증 (") + row.date +
@@ -592,12 +581,12 @@ namespace {
 // A cancellation of the returned chit's receipt stamped by a save whose outcome is unknown. A
 // receipt whose row cannot be read here (offline, the sale saved online) may be any of them.
 const CardMoneyRec *ReturnedCancelSaving() {
-  if (!g_hasReturned) return nullptr;
-  const Currency back = Currency::FromRaw(-g_returnedRec.amount.raw());
+  if (!g_returned) return nullptr;
+  const Currency back = Currency::FromRaw(-g_returned->amount.raw());
   for (const CardMoneyRec &r : CardMoney())
     if (IsReceipt(r) && IsCancellation(r) && r.state == CardMoneyState::Saving && OfSale(r) &&
         ((OfReturn(r) && r.owner == ReturnedChit()) ||
-         (!g_returnedRec.no.isEmpty() ? r.cancelsNo == g_returnedRec.no
+         (!g_returned->no.isEmpty() ? r.cancelsNo == g_returned->no
                                       : back.IsZero() || r.card.Gum == back)))
       return &r;
   return nullptr;
@@ -617,70 +606,129 @@ bool ReturnedReceiptCancelWaits() {
   return true;
 }
 
+namespace {
+
+// The returned receipt in the cashier's words: its number, date and amount.
+QString ReturnedNamed(const ReturnedReceiptRec &rec) {
+  return rec.no.isEmpty() ? QStringLiteral("현금영수증 승인번호를 찾을 수 없습니다")
+                          : QStringLiteral("현금영수증 승인번호 : ") + rec.no + QStringLiteral("  승인일자 : ") +
+                                rec.date + QStringLiteral("  금액 : ") + FmtAmt(rec.amount, 0);
+}
+
+// The return that cancelled it, in the cashier's words.
+QString CancelledByText(const ReturnedReceiptRec &rec) {
+  const QDate date = QDate::fromString(rec.cancelledBy.date, QStringLiteral("yyyyMMdd"));
+  return QStringLiteral("반품 전표 ") + (date.isValid() ? date.toString(QStringLiteral("yyyy-MM-dd")) : rec.cancelledBy.date) +
+         QStringLiteral(" 전표번호 ") + QString::number(rec.cancelledBy.no) + QStringLiteral(" 포스 ") +
+         QString::number(rec.cancelledBy.posNo);
+}
+
+}  // namespace
+
+bool ReturnedReceiptCancelledBefore() {
+  if (!g_returned || g_returned->cancelled == chit::Saved::No) return false;
+  const ReturnedReceiptRec &rec = *g_returned;
+  if (rec.cancelled == chit::Saved::Yes) {
+    TryWriteLog(kCardLogKind, QStringLiteral("이미 취소된 현금영수증, 다시 취소 안 함: ") + ReturnedNamed(rec) +
+                                  QStringLiteral("  취소한 반품 : ") + CancelledByText(rec));
+    dialogs::MsgBox(QStringLiteral("반품하는 전표의 현금영수증은 이미 취소되었습니다.\r\n") + ReturnedNamed(rec) +
+                        QStringLiteral("\r\n취소승인번호 : ") + rec.cancelNo + QStringLiteral("  취소한 반품 : ") +
+                        CancelledByText(rec) + QStringLiteral("\r\n다시 취소하지 않습니다."),
+                    dialogs::kInformation, kTitle);
+    return true;
+  }
+  TryWriteLog(kCardLogKind, QStringLiteral("현금영수증 취소 여부 확인 못함, 취소 안 함: ") + ReturnedNamed(rec));
+  dialogs::MsgBox(QStringLiteral("반품하는 전표의 현금영수증이 이미 취소되었는지 포스 데이타베이스에서 확인하지 "
+                                 "못했습니다.\r\n") +
+                      ReturnedNamed(rec) +
+                      QStringLiteral("\r\n현금영수증을 취소하지 않습니다. 데이타베이스를 확인한 다음 다시 반품하세요."),
+                  dialogs::kExclamation, kTitle);
+  return true;
+}
+
 ReturnedReceiptChoice AskBeforeReturnKeepsReceipt() {
-  if (!g_hasReturned || SaleReceipt()) return ReturnedReceiptChoice::Save;
+  if (!g_returned || SaleReceipt()) return ReturnedReceiptChoice::Save;
   if (ReturnedReceiptCancelWaits()) return ReturnedReceiptChoice::Wait;
-  const QString named = g_returnedRec.no.isEmpty()
-                            ? QStringLiteral("현금영수증 승인번호를 찾을 수 없습니다")
-                            : QStringLiteral("현금영수증 승인번호 : ") + g_returnedRec.no +
-                                  QStringLiteral("  승인일자 : ") + g_returnedRec.date +
-                                  QStringLiteral("  금액 : ") + FmtAmt(g_returnedRec.amount, 0);
+  const ReturnedReceiptRec &rec = *g_returned;
+  // Cancelled by an earlier return: this one is saved without a word of it.
+  if (rec.cancelled == chit::Saved::Yes) return ReturnedReceiptChoice::Save;
+  if (rec.cancelled == chit::Saved::CannotTell) {
+    ReturnedReceiptCancelledBefore();
+    return ReturnedReceiptChoice::Wait;
+  }
+  const QString named = ReturnedNamed(rec);
   if (dialogs::AskYesNo(QStringLiteral("반품하는 전표의 현금영수증을 이 반품에서 취소하지 않았습니다.\r\n") + named +
                             QStringLiteral("\r\n\r\n예 : 지금 현금영수증을 취소합니다 (M).\r\n아니요 : 현금영수증을 "
                                            "취소하지 않고 반품을 저장합니다. 영수증은 발행된 채로 남습니다."),
                         kTitle, dialogs::kQuestion))
     return ReturnedReceiptChoice::CancelFirst;
   TryWriteLog(kCardLogKind, QStringLiteral("현금영수증을 취소하지 않고 반품 저장: ") + named +
-                                QStringLiteral("  반품한 전표 : ") + g_returnedRec.chitDate + "-" +
-                                QString::number(g_returnedRec.chitNo));
+                                QStringLiteral("  반품한 전표 : ") + rec.chit.date + "-" +
+                                QString::number(rec.chit.no));
   return ReturnedReceiptChoice::Save;
 }
 
-void ReadReturnedReceipt(bool isReturn, bool carried, const QString &chitDate, int32_t chitNo) {
+std::optional<ReturnedReceiptRec> ReadReturnedReceipt(bool isReturn, bool carried, const chit::ChitAt &chit) {
   // The same return's screen opened again: its mark was taken off the first time.
-  if (isReturn && !carried && g_hasReturned && g_returnedRec.chitDate == chitDate &&
-      g_returnedRec.chitNo == chitNo)
-    return;
-  g_hasReturned = isReturn && carried;
-  g_returnedRec = {};
-  if (!g_hasReturned) return;
-  g_returnedRec.chitDate = chitDate;
-  g_returnedRec.chitNo = chitNo;
-  // The receipt's own row of the chit (a positive amount).
-  chit::SavedMoneyAsk ask;
-  ask.table = chit::SavedTable::MoneyRows;
-  ask.where = QStringLiteral("PmoDate=? And PmoChtNo=? And PmoHab>0");
-  ask.args = {chitDate, chitNo};
-  ask.months = chit::SavedMonths({chitDate});
-  ask.accept = [](const db::Recordset &rs) {
-    g_returnedRec.no = NzStr(rs.Field("PmoCmitNo")).trimmed();
-    g_returnedRec.date = NzStr(rs.Field("PmoCmitDate")).trimmed();
-    g_returnedRec.amount = NzCur(rs.Field("PmoHab"));
-    return true;
-  };
-  // Not read, the screen names the receipt without its number; the cashier types it on M.
-  ask.what = QStringLiteral("반품 전표의 현금영수증 읽기");
-  if (chitDate.size() == 8 && chit::FindSavedMoney(ask).yes()) return;
-  // Its row out of reach (offline, the sale saved online): a cancellation this chit's return
-  // made names the receipt.
-  const QString owner = ReturnedChit();
-  for (const CardMoneyRec &r : CardMoney())
-    if (IsReceipt(r) && IsCancellation(r) && OfReturn(r) && r.owner == owner && !r.cancelsNo.isEmpty()) {
-      g_returnedRec.no = r.cancelsNo;
-      g_returnedRec.date = r.cancelsDate;
-      g_returnedRec.amount = Currency::FromRaw(-r.card.Gum.raw());
-      return;
+  if (isReturn && !carried && g_returned && g_returned->chit.date == chit.date && g_returned->chit.no == chit.no &&
+      g_returned->chit.posNo == chit.posNo)
+    return g_returned;
+  g_returned.reset();
+  if (!isReturn || !carried) return g_returned;
+  ReturnedReceiptRec rec;
+  rec.chit = chit;
+  // The receipt's own row of the chit (a positive amount), of the chit's till: another till
+  // numbers its chits on its own. Not read, the screen names the receipt without its number;
+  // the cashier types it on M.
+  const chit::ChitReceipt row =
+      chit.date.size() == 8 ? chit::FindChitReceipt(chit, {false, QStringLiteral("반품 전표의 현금영수증 읽기")})
+                            : chit::ChitReceipt{};
+  if (row.answer.yes()) {
+    rec.no = row.cmitNo;
+    rec.date = row.cmitDate;
+    rec.amount = row.amount;
+  } else {
+    // Its row out of reach (offline, the sale saved online): a cancellation this chit's return
+    // made names the receipt.
+    const QString owner = RefundOwner(chit.date, chit.no);
+    for (const CardMoneyRec &r : CardMoney())
+      if (IsReceipt(r) && IsCancellation(r) && OfReturn(r) && r.owner == owner && !r.cancelsNo.isEmpty()) {
+        rec.no = r.cancelsNo;
+        rec.date = r.cancelsDate;
+        rec.amount = Currency::FromRaw(-r.card.Gum.raw());
+        break;
+      }
+  }
+  // A receipt is cancelled once: a return of this till that booked its cancellation says so,
+  // found by the receipt or, its number not known here, by the returned chit.
+  const chit::ReceiptCancelAnswer cancelled = chit::FindReceiptCancel(
+      {rec.no, rec.date, rec.amount, RefundOwner(chit.date, chit.no)});
+  rec.cancelled = cancelled.answer.saved;
+  if (cancelled.answer.yes()) {
+    rec.cancelledBy = cancelled.answer.row;
+    rec.cancelNo = cancelled.cancelNo;
+    if (rec.no.isEmpty()) {
+      rec.no = cancelled.receipt.no;
+      rec.date = cancelled.receipt.date;
+      rec.amount = cancelled.receipt.amount;
     }
+  }
+  g_returned = rec;
+  return g_returned;
 }
 
-const ReturnedReceiptRec *ReturnedReceipt() { return g_hasReturned ? &g_returnedRec : nullptr; }
+const ReturnedReceiptRec *ReturnedReceipt() { return g_returned ? &*g_returned : nullptr; }
 
 QString ReturnedReceiptText() {
-  if (!g_hasReturned) return {};
-  if (g_returnedRec.no.isEmpty())
-    return QStringLiteral("현금영수증 발행분: 승인번호를 찾을 수 없습니다 (M: 취소)");
-  return QStringLiteral("현금영수증 발행분: 승인번호 ") + g_returnedRec.no + QStringLiteral("  금액 ") +
-         FmtAmt(g_returnedRec.amount, 0) + QStringLiteral(" (M: 취소)");
+  if (!g_returned) return {};
+  const ReturnedReceiptRec &rec = *g_returned;
+  if (rec.no.isEmpty()) return QStringLiteral("현금영수증 발행분: 승인번호를 찾을 수 없습니다 (M: 취소)");
+  const QString head = QStringLiteral("현금영수증 발행분: 승인번호 ") + rec.no + QStringLiteral("  금액 ") +
+                       FmtAmt(rec.amount, 0);
+  if (rec.cancelled == chit::Saved::Yes)
+    return head + QStringLiteral(" (취소됨: 반품 전표 ") + QString::number(rec.cancelledBy.no) + QStringLiteral(")");
+  if (rec.cancelled == chit::Saved::CannotTell) return head + QStringLiteral(" (취소 여부 확인 못함)");
+  return head + QStringLiteral(" (M: 취소)");
 }
 
 }  // namespace orv::checkout

@@ -10,6 +10,7 @@
 #include <optional>
 
 #include "chit/card_money.h"
+#include "chit/saved_money.h"
 #include "core/currency.h"
 
 namespace orv::checkout {
@@ -54,16 +55,22 @@ std::optional<bool> ReceiptLanded(const chit::CardMoneyRec &r);
 void FoldReceiptCancels();
 
 // The payment screen opens: on a return, the receipt the returned chit carried (carried: its
-// mark), read from its money row, else from a cancellation of it this chit's return made
-// (empty number and date when neither is found); the same return's screen opened again keeps
-// it. Nothing on a sale.
+// mark), read from its money row by the chit's date, number and till, else from a cancellation
+// of it this chit's return made (empty number and date when neither is found), and whether a
+// return of this till cancelled it already (chit::FindReceiptCancel); the same return's screen
+// opened again keeps it. Nothing on a sale. What it read is the screen's returned receipt
+// (ReturnedReceipt) until the next screen opens.
 struct ReturnedReceiptRec {
   QString no, date;
   Currency amount;
-  QString chitDate;  // the returned chit
-  int32_t chitNo = 0;
+  chit::ChitAt chit;  // the returned chit
+  // Cancelled by an earlier return (Yes: cancelledBy, that return chit; cancelNo, the
+  // cancellation's number), or CannotTell: it is not cancelled again.
+  chit::Saved cancelled = chit::Saved::No;
+  chit::SavedRow cancelledBy;
+  QString cancelNo;
 };
-void ReadReturnedReceipt(bool isReturn, bool carried, const QString &chitDate, int32_t chitNo);
+std::optional<ReturnedReceiptRec> ReadReturnedReceipt(bool isReturn, bool carried, const chit::ChitAt &chit);
 const ReturnedReceiptRec *ReturnedReceipt();
 // The screen's line naming it; empty without one.
 QString ReturnedReceiptText();
@@ -86,6 +93,10 @@ enum class ReturnedReceiptChoice { Save, CancelFirst, Wait };
 ReturnedReceiptChoice AskBeforeReturnKeepsReceipt();
 // M on a return: true (said) when its receipt's cancellation waits as above.
 bool ReturnedReceiptCancelWaits();
+// M on a return: true (said, nothing sent) when an earlier return cancelled its receipt
+// (named), or the till cannot tell whether one did. Enter saves the return without a word of
+// a receipt cancelled before; one the till cannot tell of waits (said).
+bool ReturnedReceiptCancelledBefore();
 
 // Cancels a kept receipt through the receipt form (amount, number and date filled in; the
 // cashier sends it). Cancelled: forgotten. No answer: kept as a cancellation in doubt. A

@@ -838,6 +838,13 @@ void HoldInNextSave(const QString &id) {
   if (!id.isEmpty()) g_saves.insert(id);
 }
 
+QList<CardMoneyRec> HeldInNextSave() {
+  QList<CardMoneyRec> out;
+  for (const QString &id : g_saves)
+    if (const CardMoneyRec *r = FindCardMoney(id)) out << *r;
+  return out;
+}
+
 namespace {
 
 // A return chit of a recalled sale that books card money: whatever approval it carries, the

@@ -167,6 +167,8 @@ void EndCardRequest(const QString &id, bool unanswered = false);
 // halves are saved it is removed; a failed save puts it back to Kept; an unknown outcome
 // leaves it Saving, for the next start to settle.
 void HoldInNextSave(const QString &id);
+// The records the next save holds, as they are now.
+QList<CardMoneyRec> HeldInNextSave();
 // The pair commit's side of it. The chit being saved: what it is known by, and the card
 // money it books.
 struct SavingChit {

@@ -8,6 +8,7 @@
 #include "chit/field_list.h"
 #include "chit/pos_event.h"
 #include "chit/records.h"
+#include "chit/receipt_cancel.h"
 #include "chit/return_of.h"
 #include "chit/saver_state.h"
 #include "core/application.h"
@@ -375,6 +376,7 @@ PairOutcome OfflinePair(const std::function<QString()> &work, const ReturnsSale 
     }
     const SavingChit chit = SavingOf(returns);
     WriteReturnOf(chit);
+    WriteReceiptCancelOf(chit);
     if (const std::optional<PairOutcome> refused = StampSaving(chit)) return *refused;
     Step("main-commit");
     main.Commit();
@@ -489,6 +491,7 @@ PairOutcome PairCommitOnce(const std::function<QString()> &work, const QString &
     goDbPos.Execute(MarkInsert(key));
     chit = SavingOf(returns);
     WriteReturnOf(chit);
+    WriteReceiptCancelOf(chit);
   } catch (const DbError &e) {
     return FailedBy("PairCommit", e);
   }

@@ -196,6 +196,93 @@ SavedAnswer FindChitOfAnotherCharge(const QString &cmitNo, const QString &cmitDa
 
 // --- Questions of cash receipts ---
 
+SavedAnswer FindReceiptNumber(const QString &cmitNo, const QString &cmitDate, const QStringList &days,
+                              const SavedReach &reach) {
+  const QString day = ApprovalDay(cmitDate);
+  SavedMoneyAsk ask;
+  ask.table = SavedTable::MoneyRows;
+  ask.where = QStringLiteral("PmoCmitNo=?");
+  ask.args = {cmitNo.trimmed()};
+  ask.months = SavedMonths(days);
+  ask.accept = [&day](const db::Recordset &rs) {
+    const QString d = ApprovalDay(NzStr(rs.Field("PmoCmitDate")));
+    return day.isEmpty() || d.isEmpty() || d == day;
+  };
+  ask.posOnly = reach.posOnly;
+  ask.what = reach.what;
+  return FindSavedMoney(ask);
+}
+
+SavedAnswer FindReceiptRow(const ReceiptRowAt &at, const SavedReach &reach) {
+  SavedMoneyAsk ask;
+  ask.table = SavedTable::MoneyRows;
+  ask.where = QStringLiteral("PmoDate=? And PmoPosNo=? And PmoCmitNo=? And PmoCmitDate=? And PmoHab=?");
+  ask.args = {at.day, int(at.posNo), at.cmitNo.trimmed(), at.cmitDate.trimmed(), BindCur(at.amount)};
+  ask.months = SavedMonths({at.day});
+  ask.posOnly = reach.posOnly;
+  ask.what = reach.what;
+  return FindSavedMoney(ask);
+}
+
+ChitReceipt FindChitReceipt(const ChitAt &chit, const SavedReach &reach) {
+  ChitReceipt out;
+  SavedMoneyAsk ask;
+  ask.table = SavedTable::MoneyRows;
+  ask.where = QStringLiteral("PmoDate=? And PmoChtNo=? And PmoPosNo=? And PmoHab>0");
+  ask.args = {chit.date, chit.no, int(chit.posNo)};
+  ask.months = SavedMonths({chit.date});
+  // The first row found is the answer: its receipt is read with it.
+  ask.accept = [&out](const db::Recordset &rs) {
+    out.cmitNo = NzStr(rs.Field("PmoCmitNo")).trimmed();
+    out.cmitDate = NzStr(rs.Field("PmoCmitDate")).trimmed();
+    out.amount = NzCur(rs.Field("PmoHab"));
+    return true;
+  };
+  ask.posOnly = reach.posOnly;
+  ask.what = reach.what;
+  out.answer = FindSavedMoney(ask);
+  if (!out.answer.yes()) return {out.answer, {}, {}, {}};
+  return out;
+}
+
+ReceiptCancelAnswer FindReceiptCancel(const ReceiptOf &receipt) {
+  const QString what = QStringLiteral("현금영수증 취소 확인");
+  const QString table = QStringLiteral("OrvReceiptCancel");
+  const bool byNumber = !receipt.no.trimmed().isEmpty();
+  if (!byNumber && receipt.owner.isEmpty()) return {};
+  if (!goDbPos.IsOpen()) return {{Saved::CannotTell, {}}, {}, {}, {}};
+  ReceiptCancelAnswer out;
+  try {
+    if (!schema::ExistsTable(goDbPos, table)) return out;
+    db::Recordset rs = QueryBound(
+        goDbPos,
+        "Select RccPosNo, RccDate, RccChtNo, RccCmitNo, RccCmitDate, RccCancelsNo, RccCancelsDate, RccGum From " +
+            table +
+            (byNumber ? QStringLiteral(" Where RccCancelsNo=? And RccGum=?") : QStringLiteral(" Where RccOwner=?")) +
+            " Order By RccDate, RccChtNo",
+        byNumber ? QVariantList{receipt.no.trimmed(), BindCur(receipt.amount)} : QVariantList{receipt.owner});
+    const QString day = ApprovalDay(receipt.date);
+    for (; !rs.Eof(); rs.MoveNext()) {
+      const QString cancelsDate = NzStr(rs.Field("RccCancelsDate")).trimmed();
+      const QString d = ApprovalDay(cancelsDate);
+      if (byNumber && !day.isEmpty() && !d.isEmpty() && d != day) continue;
+      // The link went in with the return chit's POS copy: that copy answers for it.
+      const ChitAt at{NzStr(rs.Field("RccDate")).trimmed(), int32_t(NzCur(rs.Field("RccChtNo")).RoundToInt()),
+                      int16_t(NzCur(rs.Field("RccPosNo")).RoundToInt())};
+      const SavedAnswer chit = FindChitAt(at, {}, {true, what});
+      if (chit.yes())
+        return {chit, NzStr(rs.Field("RccCmitNo")).trimmed(), NzStr(rs.Field("RccCmitDate")).trimmed(),
+                ReceiptOf{NzStr(rs.Field("RccCancelsNo")).trimmed(), cancelsDate, NzCur(rs.Field("RccGum")),
+                          receipt.owner}};
+      if (chit.cannotTell()) out.answer.saved = Saved::CannotTell;
+    }
+  } catch (const db::DbError &e) {
+    db::LogFailure(what + QStringLiteral(": ") + e.Description);
+    return {{Saved::CannotTell, {}}, {}, {}, {}};
+  }
+  return out;
+}
+
 // --- Questions of returns ---
 
 namespace {

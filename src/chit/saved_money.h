@@ -124,6 +124,48 @@ SavedAnswer FindChitOfAnotherCharge(const QString &cmitNo, const QString &cmitDa
 
 // --- Questions of cash receipts (a money row of this receipt, a chit's money rows) ---
 
+// A money row holding this receipt's number on its day (an approval date, YYMMDD or
+// YYYYMMDD; a date that is no day does not tell two receipts apart), at any amount and of any
+// till, in the months of days.
+SavedAnswer FindReceiptNumber(const QString &cmitNo, const QString &cmitDate, const QStringList &days,
+                              const SavedReach &reach);
+
+// The money row a save of this till wrote for a receipt: its work day, the till, the receipt's
+// number, date and amount, whichever chit (or none) the row is of.
+struct ReceiptRowAt {
+  QString day;  // PmoDate, yyyyMMdd
+  int16_t posNo = 0;
+  QString cmitNo, cmitDate;
+  Currency amount;
+};
+SavedAnswer FindReceiptRow(const ReceiptRowAt &at, const SavedReach &reach);
+
+// The receipt a chit carried: its money row of a positive amount, by the chit's date, number and
+// till. Yes with the receipt's number, date and amount.
+struct ChitReceipt {
+  SavedAnswer answer;
+  QString cmitNo, cmitDate;
+  Currency amount;
+};
+ChitReceipt FindChitReceipt(const ChitAt &chit, const SavedReach &reach);
+
+// The return of this till that cancelled a receipt: a return chit whose save booked the
+// cancellation (OrvReceiptCancel, written with the chit's POS copy) and whose POS copy holds it.
+// Asked by the receipt (its number and date, the amount it was issued for), or where its number
+// is not known (its row out of reach offline) by the returned chit as the cancellation's record
+// was owned ("date-no"). Yes with that return chit, the cancellation and the receipt it cancelled.
+struct ReceiptOf {
+  QString no, date;
+  Currency amount;
+  QString owner;
+};
+struct ReceiptCancelAnswer {
+  SavedAnswer answer;
+  QString cancelNo, cancelDate;  // the cancellation's own number and date
+  ReceiptOf receipt;             // the receipt it cancelled
+};
+ReceiptCancelAnswer FindReceiptCancel(const ReceiptOf &receipt);
+
 // --- Questions of returns (this till's return of this chit) ---
 
 // The card sale a return chit returns: its approval as the recall read it, and the chit that

@@ -1854,6 +1854,16 @@ constexpr ColumnDef kOrvReturnOf[] = {
     {"RofSaleNo", "int", N},        {"RofSalePos", "int", N},
 };
 
+// A return chit of this till (POS) that booked the cancellation of a cash receipt: the
+// cancellation's number and date, the receipt it cancelled (number, date, the amount it was
+// issued for) and the returned chit ("date-no"); written with the chit's POS copy, so the chit
+// returned again names that return instead of cancelling the receipt a second time.
+constexpr ColumnDef kOrvReceiptCancel[] = {
+    {"RccPosNo", "int", NN},          {"RccDate", "char(8)", NN},        {"RccChtNo", "int", NN},
+    {"RccCmitNo", "char(20)", N},     {"RccCmitDate", "char(14)", N},    {"RccCancelsNo", "char(20)", NN},
+    {"RccCancelsDate", "char(14)", N}, {"RccGum", "money", N},            {"RccOwner", "char(60)", N},
+};
+
 constexpr TableDef kTables[] = {
     {"GdsCode", kGdsCode, {"PK_gdscode", "GcdKey"}, {"IX_gdscode", "GcdNo"}},
     {"BarCode", kBarCode, {"PK_BarCode", "BarBarCode,BarGubun,BarGdsKey"}, {}},
@@ -1943,6 +1953,7 @@ constexpr TableDef kTables[] = {
     {"OrvKorea", kOrvKorea, {"PK_OrvKorea", "regKey"}, {}},
     {"OrvCardMoney", kOrvCardMoney, {"PK_OrvCardMoney", "CmyId"}, {}},
     {"OrvReturnOf", kOrvReturnOf, {"PK_OrvReturnOf", "RofPosNo,RofDate,RofChtNo"}, {}},
+    {"OrvReceiptCancel", kOrvReceiptCancel, {"PK_OrvReceiptCancel", "RccPosNo,RccDate,RccChtNo"}, {}},
 };
 
 constexpr std::size_t kLoginTableCount = 68;

@@ -83,7 +83,8 @@ const orv::chit::CardMoneyRec *RequestInDoubt(Currency gum, const QString &cance
 // for the start and the closing to name.
 class ReceiptRequest {
  public:
-  ~ReceiptRequest() { orv::chit::EndCardRequest(id_, unanswered_); }
+  // Nothing leaves a destructor: a throw while the form unwinds would end the program.
+  ~ReceiptRequest() { EndCardRequestStep(id_, unanswered_); }
   bool Begin(const CashReceiptInput &in, const QString &returnedChit) {
     orv::chit::CardRequestFor what;
     what.cashReceipt = true;

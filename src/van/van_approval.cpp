@@ -205,11 +205,15 @@ CardRequestRecord::~CardRequestRecord() {
   } catch (...) {
     LogEndStep(QStringLiteral("카드기록 (응답 없음)"));
   }
+  EndCardRequestStep(id_, unanswered);
+}
+
+void EndCardRequestStep(const QString &id, bool unanswered) noexcept {
   try {
     if (g_requestEndHook) g_requestEndHook("end");
-    orv::chit::EndCardRequest(id_, unanswered);
+    orv::chit::EndCardRequest(id, unanswered);
   } catch (...) {
-    LogEndStep(QStringLiteral("카드요청 끝내기 ") + id_);
+    LogEndStep(QStringLiteral("카드요청 끝내기 ") + id);
   }
 }
 

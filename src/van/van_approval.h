@@ -113,13 +113,17 @@ class CardRequestRecord {
   bool Begin(bool cancel, orv::Currency amount, const QString &typedCard,
              const QString &cancelsNo = {}, const QString &cancelsDate = {},
              const orv::chit::CardRequestFor &context = {});
-  // Tests: called before each step of the end ("card log", "end"); a throw stands for that
-  // step's failure. An empty hook removes it.
+  // Tests: called before each step of the end ("card log", "end"; the receipt form's end runs
+  // "end" too); a throw stands for that step's failure. An empty hook removes it.
   static void SetEndHook(std::function<void(const char *step)> hook);
 
  private:
   QString id_;
 };
+// A request's end (chit::EndCardRequest) as the last step of a destructor, the card form's and
+// the receipt form's: a throw, the program going down included, goes to the day's log and
+// never leaves it. The end hook's "end" runs before it.
+void EndCardRequestStep(const QString &id, bool unanswered) noexcept;
 // The head and title of a card failure box: "approve again", unless the request got no
 // answer: then the card may be charged (or refunded) already, and the result is unknown.
 QString CancelFailHead(const QString &detail = {});

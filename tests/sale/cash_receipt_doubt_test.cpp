@@ -19,6 +19,7 @@
 #include "core/values.h"
 #include "card_sale_fixture.h"
 #include "van/frmMoneyChk.h"
+#include "van/van_approval.h"
 
 using saletest::CardSaleTest;
 namespace dialogs = orv::dialogs;
@@ -742,6 +743,141 @@ TEST_P(ReceiptReturnTest, AKeptCancellationIsBookedByTheReturnMadeAgainNeverIssu
     EXPECT_TRUE(Kept(CardMoneyKind::CashReceipt).isEmpty());
     EXPECT_EQ(KeptFiles(), 0);
   }
+}
+
+// A sale's receipt (40000001) cancelled by its return with M (40000002, one B2). The chit
+// returned again by the keys, online and from an offline start, as a chit may be: the screen
+// names the receipt as cancelled by that return and M does not offer it; M says so and sends
+// nothing, Enter saves the return without asking of the receipt; no second B2, no second −row.
+TEST_P(ReceiptReturnTest, AReceiptCancelledByAReturnIsNotCancelledAgain) {
+  ASSERT_NO_FATAL_FAILURE(Begin());
+  ASSERT_NO_FATAL_FAILURE(SellWithReceipt());
+  {
+    dialogs::Script s;
+    CancelOnTheReturn(s);
+    ASSERT_EQ(giCashSaved, 1) << s.Texts().join(" | ").toStdString();
+  }
+  ASSERT_EQ(Requests("B2").size(), 1);
+  const QString firstReturn = QString::number(
+      NzCur(goDbMain.OpenRecordset("SELECT Max(PctChtNo) FROM PanChit" + Yymm() + " WHERE PctSss5=1 And PctHab<0")
+                .Field(0))
+          .RoundToInt());
+  ASSERT_NE(firstReturn, "0");
+  int returns = 1;
+  for (const bool offline : {false, true}) {
+    SCOPED_TRACE(offline ? "offline start" : "online");
+    if (offline) {
+      Crash();
+      QStringList shown;
+      ASSERT_NO_FATAL_FAILURE(RestartReadingTheForm(true, &shown));
+    }
+    QString label;
+    bool money = true, stayed = false;
+    dialogs::Script s;
+    s.OnForm("frmMoneyChk", [](QWidget &w) {
+      ADD_FAILURE() << "the receipt cancelled again";
+      static_cast<QDialog &>(w).reject();
+    });
+    ReturnTheChit(s, [&](frmCash &w) {
+      label = w.ReceiptLbl->isVisible() ? w.ReceiptLbl->text() : QString();
+      money = w.cmdMoney->isEnabled();
+      if (const QString shots = qEnvironmentVariable("ORVPOS_TEST_SHOTS"); !shots.isEmpty())
+        w.grab().save(shots + "/return-cancelled-receipt.png");
+      EXPECT_GE(w.ReceiptLbl->contentsRect().width(), w.ReceiptLbl->fontMetrics().horizontalAdvance(label))
+          << "the line is cut";
+      Press(&w, Qt::Key_M);
+      stayed = w.isVisible();
+      Press(&w, Qt::Key_Return);
+    });
+    ++returns;
+    EXPECT_EQ(giCashSaved, 1) << s.Texts().join(" | ").toStdString();
+    EXPECT_TRUE(label.contains("40000001") && label.contains(QStringLiteral("취소됨")) && label.contains(firstReturn) &&
+                !label.contains(QStringLiteral("M: 취소")))
+        << label.toStdString();
+    EXPECT_FALSE(money) << "M does not offer it";
+    EXPECT_TRUE(stayed) << "M leaves the return on its screen";
+    const dialogs::Shown said = BoxWith(s, QStringLiteral("이미 취소되었습니다"));
+    EXPECT_TRUE(said.text.contains("40000001") && said.text.contains("40000002") && said.text.contains(firstReturn))
+        << s.Texts().join(" | ").toStdString();
+    EXPECT_TRUE(BoxWith(s, QStringLiteral("취소하지 않았습니다")).text.isEmpty()) << "Enter asks nothing";
+    EXPECT_EQ(Requests("B1").size(), 1);
+    EXPECT_EQ(Requests("B2").size(), 1) << "never cancelled twice";
+    EXPECT_EQ(PosChits("PctHab=" + Minus()), returns);
+    EXPECT_EQ(PosChits("PctHab=" + Minus() + " And PctSss5=1"), 1) << "the mark on the first return only";
+    // The working database: offline the POS one, which holds no row of the online days.
+    EXPECT_EQ(MoneyRows("PmoHab<0"), offline ? 0 : 1);
+    EXPECT_TRUE(orv::chit::CardMoney().isEmpty());
+    EXPECT_EQ(KeptFiles(), 0);
+  }
+}
+
+// Two tills on one main database number their chits each on its own: a money row of another
+// till (POS 11) with this chit's day and number, stored first, holds another customer's receipt
+// (49999999). This till's return names, fills in and cancels its own sale's receipt only, and
+// the other till's row stays as it was.
+TEST_P(ReceiptReturnTest, AReturnNamesAndCancelsItsOwnTillsReceipt) {
+  ASSERT_NO_FATAL_FAILURE(Begin());
+  ASSERT_NO_FATAL_FAILURE(SellWithReceipt());
+  const QString table = "PanMoney" + Yymm(), mine = " WHERE PmoChtNo=" + chitNo_;
+  for (const QString &sql :
+       {"CREATE TEMP TABLE MineRow AS SELECT * FROM " + table + mine,
+        QStringLiteral("CREATE TEMP TABLE OtherTill AS SELECT * FROM MineRow"),
+        QStringLiteral("UPDATE OtherTill SET PmoPosNo=11, PmoNo=PmoNo+100, PmoCmitNo='49999999', PmoHab=PmoHab+1000"),
+        "DELETE FROM " + table + mine, "INSERT INTO " + table + " SELECT * FROM OtherTill",
+        "INSERT INTO " + table + " SELECT * FROM MineRow", QStringLiteral("DROP TABLE OtherTill"),
+        QStringLiteral("DROP TABLE MineRow")})
+    goDbMain.Execute(sql);
+  // The chit's rows by day and number alone give the other till's receipt first.
+  ASSERT_EQ(goDbMain.OpenRecordset("SELECT PmoCmitNo FROM " + table + mine + " And PmoHab>0").Field(0).toString().trimmed(),
+            "49999999");
+  QString label, number, amount;
+  dialogs::Script s;
+  s.OnForm("frmMoneyChk", [&](QWidget &w) {
+    auto &f = static_cast<frmMoneyChk &>(w);
+    QApplication::setActiveWindow(&f);
+    number = f.txtiNo->text();
+    amount = f.txtiGum->text();
+    Press(&f, Qt::Key_F1);
+    if (f.isVisible()) static_cast<QDialog &>(f).reject();
+  });
+  ReadCardBox(s, &boxes_);
+  ReturnTheChit(s, [&](frmCash &w) {
+    label = w.ReceiptLbl->text();
+    Press(&w, Qt::Key_M);
+  });
+  EXPECT_EQ(giCashSaved, 1) << s.Texts().join(" | ").toStdString();
+  EXPECT_TRUE(label.contains("40000001") && label.contains(FmtAmt(due_, 0)) && !label.contains("49999999"))
+      << label.toStdString();
+  EXPECT_EQ(number, "40000001");
+  EXPECT_EQ(ValCur(amount), orv::Currency::FromRaw(-due_.raw()));
+  ASSERT_EQ(Requests("B2").size(), 1);
+  EXPECT_TRUE(Requests("B2")[0].contains("40000001") && !Requests("B2")[0].contains("49999999"))
+      << Requests("B2")[0].toStdString();
+  EXPECT_EQ(ReturnChits("PctSss5=1"), 1);
+  EXPECT_EQ(MoneyRows("PmoPosNo=11 And PmoCmitNo='49999999' And PmoHab>0"), 1);
+  EXPECT_EQ(MoneyRows("PmoHab<0"), 1);
+  EXPECT_EQ(MoneyRows("PmoHab=" + Minus() + " And PmoPosNo=" + QString::number(giSetPosNo) + " And PmoChtNo<>0"), 1);
+  EXPECT_EQ(KeptFiles(), 0);
+}
+
+// The receipt form's request ends in its destructor, as the card form's does: a step that
+// throws there goes to the day's log and the sale goes on, saved with its receipt.
+TEST_P(ReceiptReturnTest, TheReceiptRequestsEndLetsNothingOut) {
+  ASSERT_NO_FATAL_FAILURE(Begin());
+  ASSERT_NO_FATAL_FAILURE(RingOne());
+  CardRequestRecord::SetEndHook([](const char *step) {
+    if (QByteArray(step) == "end") throw std::runtime_error("disk full");
+  });
+  {
+    dialogs::Script s;
+    s.ExpectAllUsed(false);
+    PayWithReceipt(s);
+    EXPECT_EQ(giCashSaved, 1) << s.Texts().join(" | ").toStdString();
+  }
+  CardRequestRecord::SetEndHook({});
+  EXPECT_TRUE(LogText().contains(QStringLiteral("카드요청 끝내기"))) << LogText().right(2000).toStdString();
+  EXPECT_EQ(Requests("B1").size(), 1);
+  EXPECT_EQ(MoneyRows("PmoCmitNo='40000001' And PmoChtNo<>0"), 1);
 }
 
 // A sale with M saved online, killed between the main and the POS commit: an offline start
