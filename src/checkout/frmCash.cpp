@@ -1,4 +1,5 @@
 #include "core/application.h"
+#include "core/db_words.h"
 #include "checkout/frmCash.h"
 
 #include <QApplication>
@@ -1217,14 +1218,16 @@ void frmCash::RefuseSave(QLineEdit *focus) {
 void frmCash::FinishSale(const VisitWrite &) {
   PanChitRec &h = gtPanChit;
   PanListRec &l = gtPanList;
-  QStringList failed;
+  QStringList failed, shown;  // for the day's log; for the box, a database's failure in words
   auto step = [&](const QString &name, const std::function<void()> &fn) {
     try {
       fn();
     } catch (const orv::db::DbError &e) {
       failed << name + " : " + e.Description;
+      shown << name + " : " + orv::DbFaultWords(e.Kind());
     } catch (const std::exception &e) {
       failed << name + " : " + QString::fromUtf8(e.what());
+      shown << failed.last();
     }
   };
   const bool customer = !gtCstCode.CcdKey.IsZero();
@@ -1288,7 +1291,7 @@ void frmCash::FinishSale(const VisitWrite &) {
   if (!failed.isEmpty())
     orv::ReportError(failed.join(QStringLiteral(" / ")), QStringLiteral("저장후 오류"),
                      QStringLiteral("판매는 저장되었습니다. 다음 작업에 실패했습니다:\r\n") +
-                         failed.join("\r\n"));
+                         shown.join("\r\n"));
 }
 
 // ====================================================================== entry

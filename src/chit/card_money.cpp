@@ -273,6 +273,8 @@ QStringList g_setAside;   // damaged files this run set aside: named until its e
 // Why the last read of the table failed; empty when it was read. Until one reads it, the table
 // may hold any id: a removal asks it by id whatever was read.
 QString g_tableUnread;
+// The table was there in this run (the start makes it): missing later, it was taken away.
+bool g_tableSeen = false;
 std::function<bool(const char *)> g_removalHook;
 
 QString Columns() {
@@ -315,6 +317,7 @@ QString WriteRow(const CardMoneyRec &r, int64_t written) {
   } catch (const db::DbError &e) {
     return kTable + ": " + e.Description;
   }
+  g_tableSeen = true;
   g_inTable.insert(r.id);
   return {};
 }
@@ -372,7 +375,7 @@ QString DamagedRowName(const QString &id) {
   return QStringLiteral("POS 데이터베이스 ") + kTable + QStringLiteral(" : ") + id;
 }
 
-// What the table holds; an engine that cannot answer reads as none, logged.
+// What the table holds; a table that cannot be read, or is missing, is unread, logged.
 struct TableRead {
   QMap<QString, Stored> rows;
   QStringList damaged;
@@ -386,7 +389,15 @@ TableRead ReadRows() {
     return out;
   }
   try {
-    if (!schema::ExistsTable(goDbPos, kTable)) return out;
+    // Missing after this run had it, the table was taken away and may come back with its
+    // rows: nothing of it is known. Never had, it holds nothing.
+    if (!schema::ExistsTable(goDbPos, kTable)) {
+      if (!g_tableSeen) return out;
+      out.unread = QStringLiteral("테이블이 없습니다");
+      db::LogFailure(QStringLiteral("카드승인 보관 테이블을 읽지 못했습니다: ") + out.unread);
+      return out;
+    }
+    g_tableSeen = true;
     db::Recordset rs = goDbPos.OpenRecordset("Select " + Columns() + " From " + kTable + " Order By CmyId");
     for (; !rs.Eof(); rs.MoveNext()) {
       const QString id = NzStr(rs.Field(0));
@@ -747,6 +758,16 @@ CardMoneyRead ReadCardMoneyFolder() {
 QString CardMoneyTableUnread() { return g_tableUnread; }
 
 QStringList LoadCardMoney() {
+  // Made here, as the login makes its tables, so that a later read that misses it knows it
+  // was taken away. A database that refuses now leaves the read to say so.
+  if (TableRefusal().isEmpty()) {
+    try {
+      if (!schema::ExistsTable(goDbPos, kTable)) schema::CreateTable(goDbPos, kTable);
+      g_tableSeen = true;
+    } catch (const db::DbError &e) {
+      db::LogFailure(QStringLiteral("카드승인 보관 테이블을 만들지 못했습니다: ") + e.Description);
+    }
+  }
   const Places places = ReadPlaces();
   QSet<QString> ended;
   for (const QMap<QString, Stored> *m : {&places.files, &places.rows})
@@ -982,6 +1003,7 @@ void ResetCardMoney() {
   g_ended.clear();
   g_setAside.clear();
   g_tableUnread.clear();
+  g_tableSeen = false;
   g_request.clear();
   g_lastRequest = {};
   g_doubtTaken.reset();

@@ -1,11 +1,12 @@
 #pragma once
-// Card money that no chit holds yet: a charge the network gave (an approval), a return's
-// refund the network made (a cancellation of a saved sale's approval), or a request sent
-// whose answer is not in. Each is a file of its own in the data folder's "KeptApprovals",
-// written whole before anything else happens to the money and removed only once a saved
-// chit holds it, so a crash loses none. Money the network moved that the folder refuses is
-// kept as a row of the POS database's OrvCardMoney, read with the folder at the start. The screens decide what the money pays; this is
-// the record and the save's stamp on it.
+// Money the network moved that no chit or money row holds yet: a card charge (an approval), a
+// return's refund (a cancellation of a saved sale's approval), a cash receipt issued, or a card
+// or receipt request sent whose answer is not in. Each is a file of its own in the data
+// folder's "KeptApprovals", written whole before anything else happens to the money and
+// removed only once the money is settled (a saved chit or money row holds it, it was
+// cancelled, or a request's answer moved none), so a crash loses none. What the folder refuses is kept as a row of the POS
+// database's OrvCardMoney, read with the folder at the start. The screens decide what the
+// money pays; this is the record and the save's stamp on it.
 #include <QDateTime>
 #include <QList>
 #include <QString>
@@ -98,8 +99,8 @@ QString WriteCardMoney(CardMoneyRec &rec);
 // it is first marked ended in one (the file, else the row), then the other copy goes and then
 // the mark, so that a run ending at any step leaves it ended. A file that cannot be removed
 // is marked ended in the POS database (a row that cannot go, by an ended file), and the next
-// start drops it; when the mark cannot be written either, what failed (the record stays
-// where it was: the caller tells, and never books or cancels it again).
+// start drops it; when the mark cannot be written either, what failed: the places keep the
+// record, the next start reads it again, and this run has forgotten it (the caller tells).
 QString RemoveCardMoney(const QString &id);
 // Tests: called between the steps of a removal from both places ("marked", "one left"); true
 // stops it there, the places left as a run ending at that step leaves them.
@@ -113,16 +114,18 @@ void SetRemovalHook(std::function<bool(const char *step)> hook);
 // then at every read); a file of a later format version stays, named, and is never paid with.
 // A file that cannot be opened or read now, or a folder that cannot be listed, is not
 // damaged: named ("읽을 수 없습니다") and left where it is, its id neither offered nor cleared
-// from the table. A table that cannot be read leaves the folder alone to read, and until a
-// read of it succeeds every removal asks it by id.
+// from the table. A table that cannot be read, or is missing (the start makes it, so one
+// missing was taken away), leaves the folder alone to read, and until a read of it succeeds
+// every removal asks it by id.
 struct CardMoneyRead {
   QList<CardMoneyRec> records;
   QStringList damaged;  // file names, and "POS 데이터베이스 OrvCardMoney : id" for a row
   QString tableUnread;  // why the table could not be read; empty when it was
 };
 CardMoneyRead ReadCardMoneyFolder();
-// Memory from the folder and the table: the program's start; an ended id is removed from
-// both places, not loaded. The damaged records are returned.
+// Memory from the folder and the table: the program's start, which makes the table when it
+// is missing; an ended id is removed from both places, not loaded. The damaged records are
+// returned.
 QStringList LoadCardMoney();
 // Why the last read (the start's or the closing's) could not read the POS database's table;
 // empty when it read it.
@@ -162,10 +165,11 @@ const CardMoneyRec &LastCardRequest();
 // place of a doubt and got no record of its answer puts the doubt back.
 void EndCardRequest(const QString &id, bool unanswered = false);
 
-// The next pair commit saves a chit holding the record: before its main commit the record is
-// stamped Saving with that chit (a stamp that cannot be written refuses the save); once both
-// halves are saved it is removed; a failed save puts it back to Kept; an unknown outcome
-// leaves it Saving, for the next start to settle.
+// The next pair commit saves a chit holding the record. Before its main commit the record,
+// and every other the chit books (StampCardMoneySaving), is stamped Saving with that chit; a
+// stamp that cannot be written refuses the save, and a record the chit does not hold is left
+// as it was. A saved chit (its POS copy written now or by the next settlement) removes them;
+// a failed save puts them back to Kept; an unknown outcome leaves them Saving for the start.
 void HoldInNextSave(const QString &id);
 // The records the next save holds, as they are now.
 QList<CardMoneyRec> HeldInNextSave();

@@ -402,6 +402,8 @@ QString PairCommitEtc(const std::function<QString()> &work, const QString &label
       orv::db::LogFailure(QStringLiteral("PosLogs: ") + undo.Description);
     }
   };
+  // A failure that is not the database's (records, money out of range) reads as refused.
+  SetSaveErrKind(orv::db::ErrorKind::Refused);
   try {
     Transaction main(goDbMain);
     Transaction pos(goDbPos);
@@ -415,9 +417,9 @@ QString PairCommitEtc(const std::function<QString()> &work, const QString &label
     return {};
   } catch (const DbError &e) {
     takeBack();
+    SetSaveErrKind(e.Kind());
     return SaveErrText(label, e);
   } catch (const std::exception &e) {
-    // Not the database's (records, money out of range): still the cashier's to hear of.
     takeBack();
     return SaveErrText(label, 0, QString::fromUtf8(e.what()));
   }

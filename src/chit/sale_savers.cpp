@@ -10,7 +10,7 @@
 #include "chit/saver_state.h"
 #include "chit/ts_records.h"
 #include "chit/unique_key.h"
-#include "core/application.h"
+#include "core/daily_log.h"
 #include "core/card_ret.h"
 #include "core/dates.h"
 #include "core/globals.h"
@@ -91,9 +91,13 @@ QStringList EtcDeletes(const QString &chit, const QString &gods, const QString &
           " Delete From " + speed + " Where " + g + "SDate=" + d + " And " + g + "SChtNo=" + n};
 }
 
-// The step's own box (the failing statement, or its fixed message), with its log line.
-void ShowFailure(const StepFailure &f) {
-  if (!f.shown.isEmpty()) orv::ReportError(f.label + QStringLiteral(": ") + f.shown, {}, f.shown);
+// The failing statement (or the step's fixed message) goes to the day's log only: the
+// cashier hears of the failure once, in words, from the screen that asked for the save.
+void LogStepFailure(const StepFailure &f) {
+  if (f.logged.isEmpty()) return;
+  QString line = f.label + QStringLiteral(": ") + f.logged;
+  line.replace(QLatin1Char('\r'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));
+  TryWriteLog(orv::dailylog::kUnhandledError, line);
 }
 
 QString FailText(const StepFailure &f) {
@@ -247,7 +251,7 @@ QString gsPanChitInsert(int16_t owned, int16_t kind) {
     tx.Commit();
     return {};
   } catch (const StepFailure &f) {
-    ShowFailure(f);
+    LogStepFailure(f);
     const QString text = FailText(f);
     gtPanChit = chit;
     gtPanGods = gods;
@@ -360,7 +364,7 @@ QString gsPanChitTInsert(int16_t owned) {
     tx.Commit();
     return {};
   } catch (const StepFailure &f) {
-    ShowFailure(f);
+    LogStepFailure(f);
     return FailText(f);
   } catch (const DbError &e) {
     return FailText({"gsPanChitTInsert", e, {}});

@@ -34,12 +34,13 @@ inline QString StepLabel(const char *name, int index) {
   return QString::fromLatin1(name) + "(" + QString::number(index) + ")";
 }
 
-// A failed step inside a saver: its label, the error, and what the box shows (the failing
-// statement, or a fixed message; empty for nothing).
+// A failed step inside a saver: its label, the error, and what the day's log keeps of it
+// beside the error (the failing statement, or a fixed message; empty for nothing). No box:
+// the screen that asked for the save says in words what failed.
 struct StepFailure {
   QString label;
   orv::db::DbError error;
-  QString shown;
+  QString logged;
 };
 
 // Begins a transaction on a connection when the saver owns it, and rolls it back unless

@@ -198,7 +198,7 @@ std::optional<ClosingRowKeys> CloseCashierChits(const ClosingFigures &f,
     tx.Commit();
     return keys;
   } catch (const std::exception &e) {
-    ShowSaveFailed(e);
+    ShowSaveFailed(e, QStringLiteral("마감을 저장하지"));
     return std::nullopt;
   }
 }

@@ -1,6 +1,7 @@
 #include "closing/closing_ui.h"
 
 #include "core/application.h"
+#include "core/db_words.h"
 #include "platform/db.h"
 
 namespace orv::closing {
@@ -15,10 +16,17 @@ QString ErrorDescription(const std::exception &e) {
   return d ? d->Description : QString::fromLocal8Bit(e.what());
 }
 
-void ShowSaveFailed(const std::exception &e) {
+QString SaveFailedText(const std::exception &e, const QString &what, const QString &plain) {
+  const auto *d = dynamic_cast<const db::DbError *>(&e);
+  if (!d || (!d->Source && d->Kind() == db::ErrorKind::Refused)) return plain;
+  return DbFailureText(d->Kind(), what);
+}
+
+void ShowSaveFailed(const std::exception &e, const QString &what) {
   ReportError(e, QStringLiteral("저장실패"),
-              QStringLiteral("오류번호:") + QString::number(ErrorNumber(e)) +
-                  QStringLiteral("\r\n오류내용:") + ErrorDescription(e));
+              SaveFailedText(e, what,
+                             QStringLiteral("오류번호:") + QString::number(ErrorNumber(e)) +
+                                 QStringLiteral("\r\n오류내용:") + ErrorDescription(e)));
 }
 
 void ShowRefreshFailed(const std::exception &e, const char *name) {

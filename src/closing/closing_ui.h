@@ -7,8 +7,14 @@
 #include "closing/closing_figures.h"
 
 namespace orv::closing {
-// A save rolled back: critical box "저장실패", "오류번호:" n CR LF "오류내용:" text.
-void ShowSaveFailed(const std::exception &e);
+// The box of a save or delete rolled back. A failure the database reported (or a database
+// busy or not reached) is said in words, what being the work ("영업마감을 저장하지"), and the
+// error goes to the day's log only; an error in the program's own words shows as plain, the
+// text it gives.
+QString SaveFailedText(const std::exception &e, const QString &what, const QString &plain);
+// A save rolled back: critical box "저장실패", in words, or for an error of the program's own
+// "오류번호:" n CR LF "오류내용:" text.
+void ShowSaveFailed(const std::exception &e, const QString &what);
 // A read of a form that failed: "오류번호 : …" / "오류내용 : …" titled with its caption.
 void ShowFormError(const std::exception &e, const QString &caption);
 // The number and description of an error (0 and the text for other exceptions).

@@ -96,7 +96,7 @@ bool frmInitGum::SaveInitGum() {
   } catch (const std::exception &e) {
     gtInitGum = keepGum;
     gtInitGumLog = keepLog;
-    ShowSaveFailed(e);
+    ShowSaveFailed(e, QStringLiteral("초기잔액을 저장하지"));
     return false;
   }
 }

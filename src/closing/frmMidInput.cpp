@@ -291,8 +291,9 @@ bool frmMidInput::InsertMidDeposit(Currency deposit) {
       txtNowGum->setText(now.ToPlainText());
     } catch (const std::exception &e) {
       ReportError(e, {},
-                  "[Delete_Init:" + QString::number(ErrorNumber(e)) + ":" + ErrorDescription(e) +
-                      "]");
+                  SaveFailedText(e, QStringLiteral("중간입금을 저장하지"),
+                                 "[Delete_Init:" + QString::number(ErrorNumber(e)) + ":" +
+                                     ErrorDescription(e) + "]"));
       return false;
     }
   }
@@ -330,8 +331,9 @@ bool frmMidInput::DeleteMidDeposit(int row) {
       tx.Commit();
     } catch (const std::exception &e) {
       ReportError(e, {},
-                  "[Delete_Init:" + QString::number(ErrorNumber(e)) + ":" + ErrorDescription(e) +
-                      "]");
+                  SaveFailedText(e, QStringLiteral("중간입금을 삭제하지"),
+                                 "[Delete_Init:" + QString::number(ErrorNumber(e)) + ":" +
+                                     ErrorDescription(e) + "]"));
       LoadMidDeposits();
       return false;
     }

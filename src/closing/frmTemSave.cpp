@@ -35,8 +35,10 @@ const QString kSaveCaption = QStringLiteral("영업마감 저장하기");
 const QString kLoadCaption = QStringLiteral("영업마감 불러오기!!");
 constexpr int kMemoBytes = 30;
 
+const QString kSaveWhat = QStringLiteral("영업마감을 저장하지");
+
 void SaverFailed(const char *name, const std::exception &e) {
-  ReportError(e, {}, "[" + QLatin1String(name) + "] :" + ErrorDescription(e));
+  ReportError(e, {}, SaveFailedText(e, kSaveWhat, "[" + QLatin1String(name) + "] :" + ErrorDescription(e)));
 }
 }  // namespace
 
@@ -125,7 +127,7 @@ bool frmTemSave::SaveClosing() {
     if (!SaveTemChit() || !SaveTemDetail() || !SaveTemInitGum()) return false;
     tx.Commit();
   } catch (const std::exception &e) {
-    ShowSaveFailed(e);
+    ShowSaveFailed(e, kSaveWhat);
     return false;
   }
   accept();

@@ -7,6 +7,7 @@
 
 #include "checkout/kept_receipt.h"
 #include "checkout/pay_out.h"
+#include "checkout/sale_commit.h"
 #include "chit/etc_chits.h"
 #include "chit/pair_commit.h"
 #include "chit/pan_money.h"
@@ -429,6 +430,7 @@ bool frmMain::SaveEtcChit(bool held) {
   const EtcGodsRec keepGods = gods;
   const EtcGodsSpeedRec keepSpeed = speed;
   QString err;
+  bool built = true;
   {
     orv::WaitCursor busy;
     ControlsOff off(this);
@@ -438,8 +440,8 @@ bool frmMain::SaveEtcChit(bool held) {
             sale::DeleteStoredEtcChit(goDbPos,
                                       held ? sale::EtcKind::Held : sale::EtcKind::Delivery,
                                       head.WrtDate, head.WrtTime, head.Hab, head.ChtNo);
-          const bool built = held ? MakeWatChitHead() && MakeWatGodsLines() && MakeWatSpeedLines()
-                                  : MakeBdlChitHead() && MakeBdlGodsLines() && MakeBdlSpeedLines();
+          built = held ? MakeWatChitHead() && MakeWatGodsLines() && MakeWatSpeedLines()
+                       : MakeBdlChitHead() && MakeBdlGodsLines() && MakeBdlSpeedLines();
           return built ? (held ? gsWatChitTInsert(1) : gsBdlChitInsert(1)) : msChitBuildErr;
         },
         held ? QStringLiteral("gsWatChitTInsert") : QStringLiteral("gsBdlChitInsert"));
@@ -448,6 +450,15 @@ bool frmMain::SaveEtcChit(bool held) {
   head = keepHead;
   gods = keepGods;
   speed = keepSpeed;
-  ReportError(err, {});
+  if (!built) {
+    ReportError(err, {});
+    return false;
+  }
+  // The cashier reads what failed in words; the error and its statement go to the log.
+  orv::checkout::SaveFailureWords words;
+  words.what = held ? QStringLiteral("보류를") : QStringLiteral("배달전표를");
+  words.stays = QStringLiteral("\r\n판매는 판매 화면에 그대로 있습니다.");
+  ReportError(err, QStringLiteral("저장실패"),
+              orv::checkout::SaveFailureText(orv::checkout::FaultOfSave(chit::SaveErrKind()), words));
   return false;
 }

@@ -154,6 +154,9 @@ TEST_P(CashFormTest, AFailureAfterTheCommitStillCountsTheSaleAsPaid) {
   f.cmdSave->click();
   ASSERT_EQ(s.Texts().size(), 1);
   EXPECT_TRUE(s.Texts()[0].startsWith(QStringLiteral("판매는 저장되었습니다.")));
+  // The box in words; the database's own text in the day's log.
+  EXPECT_TRUE(s.Texts()[0].endsWith(QStringLiteral("이벤트기록 : 데이터베이스에 기록할 수 없습니다")))
+      << s.Texts()[0].toStdString();
   ASSERT_EQ(log.Lines().size(), 1);
   EXPECT_TRUE(log.Lines()[0].contains(QStringLiteral("저장후 오류: 이벤트기록 : "))) << log.Lines()[0].toStdString();
   EXPECT_EQ(giCashSaved, 1);

@@ -85,11 +85,11 @@ struct FailCase {
   const char *name;
   const char *plant;   // statement on goDbMain that makes the step fail
   const char *prefix;  // the error text begins so
-  const char *shown;   // the box (and the log line after the step's name) begins so
+  const char *logged;  // the day's log line after the step's name begins so (no box)
   bool listNumbered;   // PclChtNo was written before the failure
 };
 
-TEST_P(SaleSavers, EachKindOfStepFailsWithItsLabelBoxRollbackAndRecordsRestored) {
+TEST_P(SaleSavers, EachKindOfStepFailsWithItsLabelLogLineRollbackAndRecordsRestored) {
   const FailCase cases[] = {
       // A table the choice of the number can read but the insert cannot fill.
       {"header",
@@ -133,13 +133,12 @@ TEST_P(SaleSavers, EachKindOfStepFailsWithItsLabelBoxRollbackAndRecordsRestored)
     const QString err = gsPanChitInsert(0, 0);
     EXPECT_TRUE(err.startsWith(c.prefix)) << err.toStdString();
     EXPECT_TRUE(err.endsWith("]"));
-    ASSERT_EQ(script.Texts().size(), 1);
-    EXPECT_TRUE(script.Texts()[0].startsWith(QString::fromUtf8(c.shown)))
-        << script.Texts()[0].toStdString();
-    // The day's log names the step and keeps what the box showed.
+    // No box: the screen that saves says it in words. The day's log names the step and
+    // keeps the statement.
+    EXPECT_TRUE(script.Texts().isEmpty()) << script.Texts().join(" | ").toStdString();
     ASSERT_FALSE(log.Lines().isEmpty());
     EXPECT_TRUE(log.Lines().last().contains(QString::fromUtf8(c.prefix).mid(1) + " " +
-                                            QString::fromUtf8(c.shown)))
+                                            QString::fromUtf8(c.logged)))
         << log.Lines().last().toStdString();
     EXPECT_EQ(gsSaveErr, err);
     EXPECT_EQ(glSaveChtNo, 0);
@@ -188,9 +187,13 @@ TEST_P(SaleSavers, TheCopyRemovesTheRecalledHeldAndDeliveryChitsAndFailsWhenTheL
   FillSale(3, "T2");
   gtPanChit.PctChtNo = 51;
   orv::dialogs::Script script;
+  orvtest::TempDayLog log;
   const QString err = gsPanChitTInsert(0);
   EXPECT_TRUE(err.startsWith("[gsWatChitTDelSql:")) << err.toStdString();
-  EXPECT_EQ(script.Texts(), QStringList{"전표기록시 대기삭제중 오류"});
+  EXPECT_TRUE(script.Texts().isEmpty()) << script.Texts().join(" | ").toStdString();
+  ASSERT_FALSE(log.Lines().isEmpty());
+  EXPECT_TRUE(log.Lines().last().contains("gsWatChitTDelSql: 전표기록시 대기삭제중 오류"))
+      << log.Lines().last().toStdString();
   EXPECT_EQ(Count(goDbPos, "PanChitT2403", "PctChtNo=51"), 0);
   EXPECT_EQ(glSaveChtNo, 0);
 }

@@ -55,7 +55,7 @@ TEST_P(ClosingDialogs, OpeningCashReplacesTheRowAndLogsTheChange) {
   EXPECT_EQ(screen.txtInitGum->text(), "150,000");
   EXPECT_EQ(screen.txtNowMoney->text(), "137,000");
 
-  // A failed save rolls back both rows and says so.
+  // A failed save rolls back both rows and says so in words; the error goes to the log.
   goDbPos.Execute("DROP TABLE InitGumLog");
   frmInitGum form;
   form.txtInitGum->setText("1");
@@ -63,7 +63,8 @@ TEST_P(ClosingDialogs, OpeningCashReplacesTheRowAndLogsTheChange) {
   EXPECT_FALSE(form.SaveInitGum());
   ASSERT_EQ(fail.Log().size(), 1);
   EXPECT_EQ(fail.Log()[0].title, "저장실패");
-  EXPECT_TRUE(fail.Log()[0].text.startsWith("오류번호:"));
+  EXPECT_EQ(fail.Log()[0].text,
+            "초기잔액을 저장하지 못했습니다: 데이터베이스에 기록할 수 없습니다.");
   EXPECT_EQ(Money("SELECT IntInitGum FROM InitGum WHERE IntPosNo = 3"), W(150000));
 }
 

@@ -96,7 +96,7 @@ TEST_P(CardMoneyUnreadTest, AStartThatCannotReadTheTableSaysSoAndACancellationLe
     CancelByF2(s);
     ASSERT_NO_FATAL_FAILURE(RestartOnAgent(GetParam(), 10000));  // the agent's address from the start on
     ASSERT_EQ(shown.size(), 1);
-    for (const QString part : {approval, QStringLiteral("OrvCardMoney"), QStringLiteral("읽을 수 없습니다")})
+    for (const QString &part : {approval, QStringLiteral("OrvCardMoney"), QStringLiteral("읽을 수 없습니다")})
       EXPECT_TRUE(shown[0].contains(part)) << part.toStdString() << "\n" << shown[0].toStdString();
     EXPECT_TRUE(s.Texts().join(" ").contains(QStringLiteral("카드승인이 취소되었습니다")))
         << s.Texts().join(" | ").toStdString();
@@ -113,6 +113,38 @@ TEST_P(CardMoneyUnreadTest, AStartThatCannotReadTheTableSaysSoAndACancellationLe
     EXPECT_TRUE(s.Texts().isEmpty()) << s.Texts().join(" | ").toStdString();
   }
   EXPECT_TRUE(cm::CardMoney().isEmpty()) << "nothing comes back as live money";
+  EXPECT_EQ(Requests("D4").size(), 1);
+}
+
+// The start makes the table, so a table missing later was taken away and may come back with
+// its rows: the closing names it as unread (not as empty) and offers the folder's copy;
+// cancelled there, the row is asked for by its id, and once the table is back the next start
+// offers nothing and the network is asked to cancel once.
+TEST_P(CardMoneyUnreadTest, ATableTakenAwayIsUnreadAndItsRowEndsOnceItIsBack) {
+  const QString approval = KeepInBothPlaces();
+  ASSERT_FALSE(approval.isEmpty());
+  goDbPos.Execute("Alter Table OrvCardMoney Rename To OrvCardMoneyAway");
+  {
+    dialogs::Script s;
+    QStringList shown;
+    AnswerKeptForm(s, &shown, {approval});
+    CancelByF2(s);
+    CloseTheDay(s);
+    ASSERT_EQ(shown.size(), 1);
+    for (const QString &part : {approval, QStringLiteral("OrvCardMoney"), QStringLiteral("읽을 수 없습니다")})
+      EXPECT_TRUE(shown[0].contains(part)) << part.toStdString() << "\n" << shown[0].toStdString();
+  }
+  ASSERT_EQ(Requests("D4").size(), 1);
+  goDbPos.Execute("Alter Table OrvCardMoneyAway Rename To OrvCardMoney");
+  Crash();
+  {
+    dialogs::Script s;
+    ASSERT_NO_FATAL_FAILURE(Start(true));
+    EXPECT_TRUE(s.Texts().isEmpty()) << s.Texts().join(" | ").toStdString();
+  }
+  EXPECT_TRUE(cm::CardMoney().isEmpty()) << "nothing comes back as live money";
+  EXPECT_EQ(Rows(QStringLiteral("OrvCardMoney")), 0);
+  EXPECT_EQ(KeptFiles(), 0);
   EXPECT_EQ(Requests("D4").size(), 1);
 }
 

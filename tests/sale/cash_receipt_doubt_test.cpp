@@ -1025,6 +1025,7 @@ TEST_P(ReceiptNumberHeldTest, ANumberHeldElsewhereIsRefusedAtAnyAmount) {
       if (&step == &steps[3]) {
         // The last keep: neither the folder nor the POS database takes it.
         BlockKeptFolder();
+        goDbPos.Execute("Drop Table OrvCardMoney");  // the start made it
         goDbPos.Execute("Create View OrvCardMoney As Select 1 As CmyId");
       }
       ASSERT_TRUE(f.ChooseRecord(step.record) && f.cmdSettle->isEnabled()) << f.Text().toStdString();

@@ -307,6 +307,7 @@ TEST_P(KeptReceiptTest, AReceiptWhoseStampCannotBeWrittenGetsNoRowUntilItCan) {
   ASSERT_EQ(KeptReceipts().size(), 1);
   ASSERT_EQ(MoneyRows("1=1"), 0);
   ASSERT_NO_FATAL_FAILURE(BlockKeptFolder());
+  goDbPos.Execute("Drop Table OrvCardMoney");  // the start made it
   goDbPos.Execute("Create View OrvCardMoney As Select 1 As CmyId");
   {
     dialogs::Script s;

@@ -69,6 +69,11 @@ class EtcSaveTest : public ChitFixture {
     return c.OpenRecordset("Select * From " + table + (where.isEmpty() ? "" : " Where " + where))
         .RecordCount();
   }
+  // The box's first words when the save failed.
+  static QString Words(const Kind &k) {
+    return QString::fromUtf8(k.held ? "보류를" : "배달전표를") +
+           QStringLiteral(" 저장하지 못했습니다: 데이터베이스에 기록할 수 없습니다.");
+  }
   int Events(const Kind &k) {
     return Rows(goDbMain, "PosLogs2403", "PlgSel=" + QString::number(k.eventKind));
   }
@@ -87,10 +92,14 @@ TEST_P(EtcSaveTest, AFailedCommitLeavesNoEventRowAndTheRetryLogsOnce) {
           throw orv::db::DbError(orv::db::kErrGeneric, "commit refused");
       });
       {
+        orvtest::TempDayLog log;
         Script s;
         Save(k);
+        // Said in words; the error goes to the day's log.
         ASSERT_EQ(s.Texts().size(), 1);
-        EXPECT_TRUE(s.Texts()[0].contains("commit refused")) << s.Texts()[0].toStdString();
+        EXPECT_TRUE(s.Texts()[0].startsWith(Words(k))) << s.Texts()[0].toStdString();
+        EXPECT_FALSE(s.Texts()[0].contains("commit refused")) << s.Texts()[0].toStdString();
+        EXPECT_EQ(log.Lines().filter("commit refused").size(), 1) << log.Lines().join('|').toStdString();
       }
       EXPECT_EQ(Events(k), eventsBefore);
       EXPECT_EQ(Rows(goDbPos, k.chitTable), chitsBefore);
@@ -110,7 +119,8 @@ TEST_P(EtcSaveTest, AFailedCommitLeavesNoEventRowAndTheRetryLogsOnce) {
 }
 
 // An error that is not the database's ends the save the same way: said in a box, the
-// sale on screen, nothing kept, the pointer and the sale screen's controls back.
+// error in the day's log, the sale on screen, nothing kept, the pointer and the sale
+// screen's controls back.
 TEST_P(EtcSaveTest, AnyErrorIsSaidAndGivesThePointerAndTheControlsBack) {
   for (const Kind &k : kKinds)
     for (const char *failing : {"main-commit", "pos-commit"}) {
@@ -125,7 +135,7 @@ TEST_P(EtcSaveTest, AnyErrorIsSaidAndGivesThePointerAndTheControlsBack) {
         Script s;
         EXPECT_NO_THROW(Save(k));
         ASSERT_EQ(s.Texts().size(), 1);
-        EXPECT_TRUE(s.Texts()[0].contains("no db")) << s.Texts()[0].toStdString();
+        EXPECT_TRUE(s.Texts()[0].startsWith(Words(k))) << s.Texts()[0].toStdString();
         // The box leaves its line in the day's log.
         ASSERT_EQ(log.Lines().size(), 1);
         EXPECT_TRUE(log.Lines()[0].contains("no db")) << log.Lines()[0].toStdString();
