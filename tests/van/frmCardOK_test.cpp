@@ -244,6 +244,7 @@ TEST_F(ManualCard, TabAndEnterReachEveryBoxInOrder) {
       }
       dlg::Script s;
       s.Input("0006");
+      s.Yes();  // the number unchecked without a main database
       QTest::keyClick(f.txtiDate, Qt::Key_Return);
       EXPECT_EQ(giCardOk, 1) << name.toStdString();
       EXPECT_EQ(gtCardRet.CmitNo, "12345678") << name.toStdString();
