@@ -323,6 +323,7 @@ TEST_P(CardRetryTest, ACancelledApprovalWhoseFileStaysIsSaid) {
   const QString file = QDir(KeptFolder()).filePath(names[0]);
   ASSERT_TRUE(QFile::remove(file));
   ASSERT_TRUE(QDir().mkpath(file));
+  goDbPos.Execute("Drop Table OrvCardMoney");  // the start made it
   goDbPos.Execute("Create View OrvCardMoney As Select 1 As CmyId");
   {
     dialogs::Script s;

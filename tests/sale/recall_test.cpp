@@ -692,7 +692,8 @@ TEST_F(SaveOnScreenTest, FailedHoldKeepsTheSaleAndTheStoredChit) {
   Script s;
   EXPECT_FALSE(main_->HoldOrRecallWatChit());
   ASSERT_EQ(s.Texts().size(), 1);
-  EXPECT_TRUE(s.Texts().front().startsWith("[")) << s.Texts().front().toStdString();
+  EXPECT_TRUE(s.Texts().front().startsWith(QStringLiteral("보류를 저장하지 못했습니다: ")))
+      << s.Texts().front().toStdString();
   EXPECT_EQ(Cell(1, ColGdsKey), "1");  // the sale stays
   EXPECT_EQ(gtWatChit.ChtNo, recalled);
   EXPECT_TRUE(main_->txtTrsNo->isEnabled());
