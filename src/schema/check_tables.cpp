@@ -31,21 +31,22 @@ void CheckDBTables() {
       if (!orv::schema::ExistsTable(goDbPos, QLatin1String(def.name)))
         orv::schema::CreateTable(goDbPos, def, orv::schema::NamesFor(def));
     }
-    orv::schema::EnsureLookupIndexes(goDbPos);
+    // The link's columns first: its index names the returned chit's.
     EnsureReturnOf(goDbPos);
+    orv::schema::EnsureLookupIndexes(goDbPos);
+    if (!orv::schema::ExistsTable(goDbPos, QStringLiteral("OrvReceiptCancel")))
+      orv::schema::CreateTable(goDbPos, QStringLiteral("OrvReceiptCancel"));
   });
-  // A return chit's link goes in with the chit on the main database too; where it cannot be
-  // made there, the POS copy's link alone stands for it.
   if (goDbMain.IsOpen() && !goDbMain.SharesSessionWith(goDbPos)) {
+    // A return chit's link goes in with the chit on the main database too; where it cannot be
+    // made there, the POS copy's link alone stands for it.
     try {
       EnsureReturnOf(goDbMain);
     } catch (const orv::db::DbError &e) {
       orv::db::LogFailure(QStringLiteral("OrvReturnOf: ") + e.Description);
     }
-  }
-  // The main database's lookups want the same indexes; where they cannot be made there,
-  // the lookups are only slower.
-  if (goDbMain.IsOpen() && !goDbMain.SharesSessionWith(goDbPos)) {
+    // The main database's lookups want the same indexes; where they cannot be made there,
+    // the lookups are only slower.
     try {
       orv::schema::EnsureLookupIndexes(goDbMain);
     } catch (const orv::db::DbError &) {

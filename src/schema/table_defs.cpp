@@ -1985,6 +1985,7 @@ constexpr IndexDef kIndexes[] = {
     {"PanMoney", "Cmit", "PmoCmitNo", true},
     {"PanMoney", "Cht", "PmoDate,PmoChtNo", true},
     {"OrvReturnOf", "IX_OrvReturnOfCmit", "RofCmitNo"},
+    {"OrvReturnOf", "IX_OrvReturnOfSale", "RofSalePos,RofSaleDate,RofSaleNo"},
 };
 
 // ---- The shared point server's month tables (made there, never on the shop's databases)

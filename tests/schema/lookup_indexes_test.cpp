@@ -76,7 +76,8 @@ TEST_P(LookupIndexes, SavedMoneyQuestionsSearchEveryMonthByIndex) {
   CreateMonthTables(2501);
   orv::schema::CreateTable(goDbPos, "OrvReturnOf");
   const char *indexes[] = {"IX_PanChitT2412_Cmit", "IX_PanChitT2501_Cmit", "IX_PanChit2412_Cmit",
-                           "IX_PanMoney2501_Cmit", "IX_PanMoney2412_Cht", "IX_OrvReturnOfCmit"};
+                           "IX_PanMoney2501_Cmit", "IX_PanMoney2412_Cht", "IX_OrvReturnOfCmit",
+                           "IX_OrvReturnOfSale"};
   for (const char *ix : indexes) EXPECT_TRUE(hasIndex(goDbPos, ix)) << ix;
 
   // The questions' shapes, with the values as they are bound: the index serves each.
@@ -92,9 +93,11 @@ TEST_P(LookupIndexes, SavedMoneyQuestionsSearchEveryMonthByIndex) {
       {"Select * From PanMoney2412 Where PmoDate=? And PmoChtNo=? And PmoPosNo=? And PmoHab>0",
        {"20241230", 212310, 1}},
       {"Select * From OrvReturnOf Where RofPosNo=? And RofCmitNo=? And RofGum=?", {3, "40000002", 2200}},
+      {"Select * From OrvReturnOf Where RofPosNo=? And RofSaleDate=? And RofSaleNo=? And RofSalePos=?",
+       {3, "20250103", 212210, 3}},
   };
   const char *used[] = {"ix_panchitt2501_cmit", "ix_panchit2412_cmit", "ix_panmoney2501_cmit",
-                        "ix_panmoney2412_cht", "ix_orvreturnofcmit"};
+                        "ix_panmoney2412_cht", "ix_orvreturnofcmit", "ix_orvreturnofsale"};
   for (size_t i = 0; i < std::size(asked); ++i)
     EXPECT_TRUE(Plan(goDbPos, asked[i].first, asked[i].second).contains(used[i])) << used[i];
 

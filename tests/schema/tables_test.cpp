@@ -183,9 +183,10 @@ TEST_P(CheckTables, FirstRunMakesEveryTableWithItsColumnsKeysAndSeed) {
       EXPECT_TRUE(HasKey(goDbPos, d.name, d.unique.name));
     }
   }
-  EXPECT_EQ(pos.size(), 70);  // and TemData and the return chits' link
+  EXPECT_EQ(pos.size(), 71);  // and TemData, the return chits' link and the receipts' cancellations
   EXPECT_TRUE(pos.contains("temdata"));
   EXPECT_TRUE(pos.contains("orvreturnof"));
+  EXPECT_TRUE(pos.contains("orvreceiptcancel"));
   EXPECT_TRUE(HasKey(goDbPos, "TemData", "PK_TemData"));
 
   // Online, TemData and the return chits' link are the only tables made in the main database.
