@@ -111,6 +111,23 @@ SavedAnswer FindSavedMoney(const SavedMoneyAsk &ask) {
   return SavedAnswer{silent ? Saved::CannotTell : Saved::No, {}};
 }
 
+namespace {
+
+// A chit's card amount and card company, where the question names them.
+void AskCardAndCompany(SavedMoneyAsk &ask, const std::optional<Currency> &card,
+                       const std::optional<QString> &company) {
+  if (card) {
+    ask.where += QStringLiteral(" And PctCard=?");
+    ask.args << BindCur(*card);
+  }
+  if (company) {
+    ask.where += QStringLiteral(" And Coalesce(Trim(PctCDComNo), '')=?");
+    ask.args << company->trimmed();
+  }
+}
+
+}  // namespace
+
 SavedAnswer FindChitAt(const ChitAt &at, const ChitCarries &carries, const SavedReach &reach) {
   SavedMoneyAsk ask;
   ask.where = QStringLiteral("PctDate=? And PctChtNo=? And PctPosNo=?");
@@ -119,14 +136,7 @@ SavedAnswer FindChitAt(const ChitAt &at, const ChitCarries &carries, const Saved
     ask.where += QStringLiteral(" And PctCmitNo=?");
     ask.args << carries.cmitNo.trimmed();
   }
-  if (carries.card) {
-    ask.where += QStringLiteral(" And PctCard=?");
-    ask.args << BindCur(*carries.card);
-  }
-  if (carries.company) {
-    ask.where += QStringLiteral(" And Coalesce(Trim(PctCDComNo), '')=?");
-    ask.args << carries.company->trimmed();
-  }
+  AskCardAndCompany(ask, carries.card, carries.company);
   if (carries.minusCard) ask.where += QStringLiteral(" And PctCard<0");
   ask.months = SavedMonths({at.date});
   ask.posOnly = reach.posOnly;
@@ -157,14 +167,7 @@ void AskApproval(SavedMoneyAsk &ask, const QString &cmitNo, const QString &cmitD
 SavedAnswer FindChitOfApproval(const ApprovalOf &of, const SavedReach &reach) {
   SavedMoneyAsk ask;
   AskApproval(ask, of.cmitNo, of.cmitDate, of.dateAsDay);
-  if (of.card) {
-    ask.where += QStringLiteral(" And PctCard=?");
-    ask.args << BindCur(*of.card);
-  }
-  if (of.company) {
-    ask.where += QStringLiteral(" And Coalesce(Trim(PctCDComNo), '')=?");
-    ask.args << of.company->trimmed();
-  }
+  AskCardAndCompany(ask, of.card, of.company);
   if (of.posNo) {
     ask.where += QStringLiteral(" And PctPosNo=?");
     ask.args << int(*of.posNo);
