@@ -99,10 +99,18 @@ class SaveWordsTest : public CardSaleTest, public ::testing::WithParamInterface<
       if (w.isVisible()) static_cast<QDialog &>(w).reject();
     });
     s.OnForm("frmPrintOnOff", [](QWidget &w) { static_cast<frmPrintOnOff &>(w).ChoosePrintOff(); });
+    // A chit's number follows the time of day: the new one is the one not there before, not the
+    // largest (after midnight the shop's own chits hold larger numbers).
+    const QString chits = "SELECT PctChtNo FROM PanChit" + Yymm();
+    QSet<int> before;
+    for (orv::db::Recordset rs = goDbMain.OpenRecordset(chits); !rs.Eof(); rs.MoveNext())
+      before << rs.Field("PctChtNo").toInt();
     Press(main_, Qt::Key_Return);
     ASSERT_EQ(giCashSaved, 1) << s.Texts().join(" | ").toStdString();
-    orv::db::Recordset rs = goDbMain.OpenRecordset("SELECT Max(PctChtNo) FROM PanChit" + Yymm());
-    chitNo_ = QString::number(NzCur(rs.Field(0)).RoundToInt());
+    orv::db::Recordset rs = goDbMain.OpenRecordset(chits);
+    while (!rs.Eof() && before.contains(rs.Field("PctChtNo").toInt())) rs.MoveNext();
+    ASSERT_FALSE(rs.Eof()) << "no new chit";
+    chitNo_ = QString::number(rs.Field("PctChtNo").toInt());
   }
   // Del, the chit, 거래취소; M on the return's payment screen cancels the receipt with F1.
   void ReturnCancellingTheReceipt(dialogs::Script &s) {
