@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "bench_shop.h"
 #include "bench_support.h"
 #include "checkout/checkout_globals.h"
 #include "checkout/frmCash.h"
@@ -55,13 +56,7 @@ void Option(const QString &key, int value, const QString &text = {}) {
 }
 
 void Open(const Setup &s) {
-  goDbPos.Open(s.pos);
-  goDbMain.Open(s.main);
-  giOnLine = 1;
-  giSetPosNo = 3;
-  giWrkYear = 2024;
-  giWrkMonth = 3;
-  giWrkDay = 15;
+  orvbench::OpenTill(s.pos, s.main);
   gcLogPsnKey = Currency::Won(5);
   giSetJulsa = 5;
   giSetPrint = 1;
@@ -69,7 +64,6 @@ void Open(const Setup &s) {
   giCoinOn = 1;
   giSetPos = 1;
   giSetCoin = 2;
-  orv::clock::SetFixed(QDateTime(QDate(2024, 3, 15), QTime(14, 5, 0)));
 }
 
 Setup Make(bool pg) {
@@ -77,12 +71,7 @@ Setup Make(bool pg) {
   s.pos = g_dbs->New(false);
   s.main = g_dbs->New(pg);
   Open(s);
-  CheckDBTables();
-  orv::schema::InOneCommit({&goDbMain}, [] {
-    for (const auto &def : orv::schema::LoginTables())
-      if (!orv::schema::ExistsTable(goDbMain, QLatin1String(def.name)))
-        orv::schema::CreateTable(goDbMain, def, orv::schema::NamesFor(def));
-  });
+  orvbench::MakeLoginTables();
   CreateMonthTables(2403);
   orv::chit::EnsurePairTables();
   goDbMain.Execute("Insert Into CstCode(CcdKey, CcdNo, CcdName, CcdDegree, CcdJumsu, CcdZerdo) "
@@ -244,15 +233,5 @@ int main(int argc, char **argv) {
   orv::settings_store::SetFilePath(dir.filePath("OrvZerdo.ini"));
   orvbench::Databases dbs("pay");
   g_dbs = &dbs;
-  benchmark::Initialize(&argc, argv);
-  Register("TwoSQLiteFiles", false);
-  if (orvbench::HavePg())
-    Register("MainOnPostgreSQL", true);
-  else
-    std::fprintf(stderr, "ORVPOS_TEST_PG is not set: the PostgreSQL set-up is skipped\n");
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  orv::state::ResetProgramState();
-  dbs.DropPg();
-  return 0;
+  return orvbench::RunOnEngines(argc, argv, dbs, "TwoSQLiteFiles", Register);
 }

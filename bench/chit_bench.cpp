@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "bench_shop.h"
 #include "bench_support.h"
 #include "chit/pair_commit.h"
 #include "chit/pan_money.h"
@@ -104,30 +105,14 @@ void FillMoney(Connection &c, int chits) {
   tx.Commit();
 }
 
-void Open(const Setup &s) {
-  goDbPos.Open(s.pos);
-  goDbMain.Open(s.main);
-  giOnLine = goDbMain.SharesSessionWith(goDbPos) ? 2 : 1;
-  giSetPosNo = 3;
-  giWrkYear = 2024;
-  giWrkMonth = 3;
-  giWrkDay = 15;
-  orv::clock::SetFixed(QDateTime(QDate(2024, 3, 15), QTime(14, 5, 0)));
-}
+void Open(const Setup &s) { orvbench::OpenTill(s.pos, s.main); }
 
 Setup Make(int kind) {
   Setup s;
   s.pos = g_dbs->New(false);
   s.main = kind == 0 ? s.pos : g_dbs->New(kind == 2);
   Open(s);
-  CheckDBTables();
-  if (kind != 0) {
-    orv::schema::InOneCommit({&goDbMain}, [] {
-      for (const auto &def : orv::schema::LoginTables())
-        if (!orv::schema::ExistsTable(goDbMain, QLatin1String(def.name)))
-          orv::schema::CreateTable(goDbMain, def, orv::schema::NamesFor(def));
-    });
-  }
+  orvbench::MakeLoginTables();
   CreateMonthTables(2403);
   orv::chit::EnsurePairTables();
   const int chits = MonthChits();
@@ -297,16 +282,8 @@ int main(int argc, char **argv) {
   orv::dialogs::EnterTestMode([](const QString &) {});
   orvbench::Databases dbs("chit");
   g_dbs = &dbs;
-  benchmark::Initialize(&argc, argv);
-  Register("OneSQLiteFile", 0);
-  Register("TwoSQLiteFiles", 1);
-  if (orvbench::HavePg())
-    Register("MainOnPostgreSQL", 2);
-  else
-    std::fprintf(stderr, "ORVPOS_TEST_PG is not set: the PostgreSQL set-up is skipped\n");
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  orv::state::ResetProgramState();
-  dbs.DropPg();
-  return 0;
+  return orvbench::RunOnEngines(argc, argv, dbs, "TwoSQLiteFiles", [](const char *name, bool pg) {
+    if (!pg) Register("OneSQLiteFile", 0);
+    Register(name, pg ? 2 : 1);
+  });
 }

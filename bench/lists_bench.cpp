@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "bench_shop.h"
 #include "bench_support.h"
 #include "checkout/frmBdlChit.h"
 #include "checkout/frmOisang.h"
@@ -37,14 +38,9 @@ constexpr int kGoods = 200000;
 constexpr int kListed = 5000;
 constexpr int kMonth = 150000;
 
-void Globals() {
-  giOnLine = goDbMain.SharesSessionWith(goDbPos) ? 2 : 1;
-  giSetPosNo = 3;
-  giWrkYear = 2024;
-  giWrkMonth = 3;
-  giWrkDay = 15;
+void Open(const QString &pos, const QString &main) {
+  orvbench::OpenTill(pos, main);
   gcLogPsnKey = Currency::Won(5);
-  orv::clock::SetFixed(QDateTime(QDate(2024, 3, 15), QTime(14, 5, 0)));
 }
 
 void FillGoods(Connection &c) {
@@ -156,15 +152,8 @@ Setup Make(bool pgMain) {
   Setup s;
   s.pos = g_dbs->New(false);
   s.main = pgMain ? PgMain() : g_dbs->New(false);
-  goDbPos.Open(s.pos);
-  goDbMain.Open(s.main);
-  Globals();
-  CheckDBTables();
-  orv::schema::InOneCommit({&goDbMain}, [] {
-    for (const auto &def : orv::schema::LoginTables())
-      if (!orv::schema::ExistsTable(goDbMain, QLatin1String(def.name)))
-        orv::schema::CreateTable(goDbMain, def, orv::schema::NamesFor(def));
-  });
+  Open(s.pos, s.main);
+  orvbench::MakeLoginTables();
   CreateMonthTables(2403);
   QElapsedTimer t;
   t.start();
@@ -183,9 +172,7 @@ Setup &SetupOf(bool pg) {
     setups[pg] = Make(pg);
     made[pg] = true;
   }
-  goDbPos.Open(setups[pg].pos);
-  goDbMain.Open(setups[pg].main);
-  Globals();
+  Open(setups[pg].pos, setups[pg].main);
   return setups[pg];
 }
 
@@ -229,17 +216,5 @@ int main(int argc, char **argv) {
   orv::dialogs::EnterTestMode([](const QString &) {});
   orvbench::Databases dbs("lists");
   g_dbs = &dbs;
-  benchmark::Initialize(&argc, argv);
-  Register("MainOnSQLite", false);
-  if (orvbench::HavePg())
-    Register("MainOnPostgreSQL", true);
-  else
-    std::fprintf(stderr, "ORVPOS_TEST_PG is not set: the PostgreSQL set-up is skipped\n");
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  goDbPos.Close();
-  goDbMain.Close();
-  orv::state::ResetProgramState();
-  dbs.DropPg();
-  return 0;
+  return orvbench::RunOnEngines(argc, argv, dbs, "MainOnSQLite", Register);
 }

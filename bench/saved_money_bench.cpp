@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_shop.h"
 #include "bench_support.h"
 #include "chit/saved_money.h"
 #include "core/bound_sql.h"
@@ -112,28 +113,14 @@ void FillLinks(Connection &c) {
   tx.Commit();
 }
 
-void Open(const Setup &s) {
-  goDbPos.Open(s.pos);
-  goDbMain.Open(s.main);
-  giOnLine = 1;
-  giSetPosNo = 3;
-  giWrkYear = 2024;
-  giWrkMonth = 3;
-  giWrkDay = 15;
-  orv::clock::SetFixed(QDateTime(QDate(2024, 3, 15), QTime(14, 5, 0)));
-}
+void Open(const Setup &s) { orvbench::OpenTill(s.pos, s.main); }
 
 Setup Make(bool pg) {
   Setup s;
   s.pos = g_dbs->New(false);
   s.main = g_dbs->New(pg);
   Open(s);
-  CheckDBTables();
-  orv::schema::InOneCommit({&goDbMain}, [] {
-    for (const auto &def : orv::schema::LoginTables())
-      if (!orv::schema::ExistsTable(goDbMain, QLatin1String(def.name)))
-        orv::schema::CreateTable(goDbMain, def, orv::schema::NamesFor(def));
-  });
+  orvbench::MakeLoginTables();
   CreateMonthTables(2403);
   QElapsedTimer t;
   t.start();
@@ -299,15 +286,5 @@ int main(int argc, char **argv) {
   orv::dialogs::EnterTestMode([](const QString &) {});
   orvbench::Databases dbs("saved");
   g_dbs = &dbs;
-  benchmark::Initialize(&argc, argv);
-  Register("TwoSQLiteFiles", false);
-  if (orvbench::HavePg())
-    Register("MainOnPostgreSQL", true);
-  else
-    std::fprintf(stderr, "ORVPOS_TEST_PG is not set: the PostgreSQL set-up is skipped\n");
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  orv::state::ResetProgramState();
-  dbs.DropPg();
-  return 0;
+  return orvbench::RunOnEngines(argc, argv, dbs, "TwoSQLiteFiles", Register);
 }

@@ -51,5 +51,9 @@ void frmDataRebuild::ResendDayData() {
     out = orv::sync::ResendDayData(dtpFromDate->date(), chkCstCode->isChecked(),
                                    [this](int value) { Prs->setValue(value); });
   }
-  if (!out.failure.isEmpty()) orv::ReportError(out.failure, out.title);
+  if (out.failure.isEmpty()) return;
+  if (out.shown.isEmpty())
+    orv::ReportError(out.failure, out.title);
+  else
+    orv::ReportError(out.failure, out.title, out.shown);
 }

@@ -5,6 +5,7 @@
 #include "chit/records.h"
 #include "chit/sale_savers.h"
 #include "chit/saver_state.h"
+#include "core/db_words.h"
 #include "core/globals.h"
 #include "core/money_ops.h"
 #include "core/pos_settings.h"
@@ -57,6 +58,14 @@ void raiseCustomer() {
   goDbMain.Execute(gsCstCodeUptSql());
 }
 
+// The box's words: which chit did not go, why, and that the ones before it did.
+QString Failed(db::ErrorKind kind, const QString &chtDate, int32_t chtNo, int posted) {
+  const QString what = chtNo == 0 ? QStringLiteral("데이타를 재전송하지")
+                                  : QStringLiteral("전표 %1-%2를 재전송하지").arg(chtDate).arg(chtNo);
+  return DbFailureText(kind, what, DbWork::Write) +
+         (posted > 0 ? QStringLiteral("\r\n그 앞의 전표 %1장은 재전송되었습니다.").arg(posted) : QString());
+}
+
 }  // namespace
 
 ResendOutcome ResendDayData(const QDate &day, bool withCustomers,
@@ -74,9 +83,9 @@ ResendOutcome ResendDayData(const QDate &day, bool withCustomers,
   const QString ymd = day.toString(QStringLiteral("yyyyMMdd"));
 
   WorkDateKept keep;
+  int32_t chtNo = 0;
+  QString chtDate;
   try {
-    int32_t chtNo = 0;
-    QString chtDate;
     db::Statement chits = goDbPos.Prepare("Select * From PanChitT" + yymm +
                                           " Where PctDate=? Order By PctChtNo");
     chits.Bind(0, ymd);
@@ -123,6 +132,7 @@ ResendOutcome ResendDayData(const QDate &day, bool withCustomers,
       giWrkDay = keep.d;
       if (!failed.isEmpty()) {
         out.failure = failed;
+        out.shown = Failed(chit::SaveErrKind(), chtDate, chtNo, out.posted);
         break;
       }
       // A customer that cannot be raised does not keep the chit back (it is logged).
@@ -138,9 +148,12 @@ ResendOutcome ResendDayData(const QDate &day, bool withCustomers,
     }
   } catch (const db::DbError &e) {
     out.failure = orv::chit::SaveErrText(QStringLiteral("DataSendPanIns"), e);
+    out.shown = Failed(e.Kind(), chtDate, chtNo, out.posted);
   } catch (const std::overflow_error &e) {
     out.failure = orv::chit::SaveErrText(QStringLiteral("DataSendPanIns"), 6,
                                          QString::fromLatin1(e.what()));
+    out.shown =
+        QStringLiteral("전표 %1-%2를 재전송하지 못했습니다: 금액이 너무 큽니다.").arg(chtDate).arg(chtNo);
   }
   if (!out.failure.isEmpty()) out.title = QStringLiteral("데이타전송 실패");
   ClearSaleRecords();

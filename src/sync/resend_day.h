@@ -14,6 +14,8 @@ struct ResendOutcome {
   // and title. The chits before the failing one stay posted.
   QString failure;
   QString title;
+  // Where failure is a database's (the statement and error, for the log), the box's words.
+  QString shown;
 };
 
 // withCustomers: each chit's customer also gains one visit and the chit's sales and points.

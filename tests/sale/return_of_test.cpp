@@ -69,15 +69,10 @@ class ReturnOfTest : public CardSaleTest, public ::testing::WithParamInterface<W
     s.OnForm("frmPrintOnOff", [](QWidget &w) { static_cast<frmPrintOnOff &>(w).ChoosePrintOff(); });
     giCashSaved = 0;
     const QString chits = "SELECT PctChtNo, PctCmitNo, PctCard FROM PanChit" + Yymm() + " WHERE PctCard>0";
-    // A chit's number follows the time of day: the new one is the one not there before, not the
-    // largest (after midnight the shop's own chits hold larger numbers).
-    QSet<int> before;
-    for (orv::db::Recordset rs = goDbMain.OpenRecordset(chits); !rs.Eof(); rs.MoveNext())
-      before << rs.Field("PctChtNo").toInt();
+    const QSet<int> before = saletest::ChitNumbers(goDbMain, chits);
     Press(main_, Qt::Key_Return);
     ASSERT_EQ(giCashSaved, 1) << s.Texts().join(" | ").toStdString();
-    orv::db::Recordset rs = goDbMain.OpenRecordset(chits);
-    while (!rs.Eof() && before.contains(rs.Field("PctChtNo").toInt())) rs.MoveNext();
+    orv::db::Recordset rs = saletest::NewChitRow(goDbMain, chits, before);
     ASSERT_FALSE(rs.Eof()) << "no new card chit";
     saleNo_ = QString::number(rs.Field("PctChtNo").toInt());
     approval_ = NzStr(rs.Field("PctCmitNo")).trimmed();

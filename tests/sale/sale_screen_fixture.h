@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
 #include <memory>
@@ -37,6 +38,21 @@
 namespace saletest {
 
 inline QString ShopFile() { return QStringLiteral(ORVPOS_SOURCE_DATA) + "/demo/shop.txt"; }
+
+// A chit's number follows the time of day (after midnight the shop's own chits hold larger
+// ones): the chit a save adds is the one its query did not list before, not the largest.
+inline QSet<int> ChitNumbers(orv::db::Connection &c, const QString &sql) {
+  QSet<int> out;
+  for (orv::db::Recordset rs = c.OpenRecordset(sql); !rs.Eof(); rs.MoveNext())
+    out << rs.Field("PctChtNo").toInt();
+  return out;
+}
+// sql's first row whose PctChtNo is not among before; at its end when the save added none.
+inline orv::db::Recordset NewChitRow(orv::db::Connection &c, const QString &sql, const QSet<int> &before) {
+  orv::db::Recordset rs = c.OpenRecordset(sql);
+  while (!rs.Eof() && before.contains(rs.Field("PctChtNo").toInt())) rs.MoveNext();
+  return rs;
+}
 
 inline void ResetAll() {
   orv::state::ResetProgramState();

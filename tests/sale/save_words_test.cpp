@@ -6,6 +6,7 @@
 #include <QTest>
 
 #include "card_sale_fixture.h"
+#include "refuse_inserts.h"
 #include "checkout/frmCash.h"
 #include "checkout/frmPrintOnOff.h"
 #include "core/text_format.h"
@@ -41,22 +42,6 @@ class SaveWordsTest : public CardSaleTest, public ::testing::WithParamInterface<
   static QString Yymm() {
     const QDate d = orv::clock::Now().date();
     return QString("%1").arg((d.year() % 100) * 100 + d.month(), 4, 10, QChar('0'));
-  }
-  // Every insert into table refused by the database, as a full disk or a failing one does.
-  static void Refuse(orv::db::Connection &c, const QString &table) {
-    if (c.engine() == orv::db::Engine::PostgreSQL) {
-      c.Execute("CREATE OR REPLACE FUNCTION orv_refuse() RETURNS trigger LANGUAGE plpgsql AS "
-                "$$ BEGIN RAISE EXCEPTION 'disk full'; END $$");
-      c.Execute("CREATE TRIGGER refused BEFORE INSERT ON " + table +
-                " FOR EACH ROW EXECUTE FUNCTION orv_refuse()");
-    } else {
-      c.Execute("CREATE TRIGGER refused BEFORE INSERT ON " + table +
-                " BEGIN SELECT RAISE(ABORT, 'disk full'); END");
-    }
-  }
-  static void Accept(orv::db::Connection &c, const QString &table) {
-    c.Execute(c.engine() == orv::db::Engine::PostgreSQL ? "DROP TRIGGER refused ON " + table
-                                                        : QStringLiteral("DROP TRIGGER refused"));
   }
   void RingOne() {
     ShowAtTheCodeCell();  // the keys back on the code cell after the boxes
@@ -99,16 +84,11 @@ class SaveWordsTest : public CardSaleTest, public ::testing::WithParamInterface<
       if (w.isVisible()) static_cast<QDialog &>(w).reject();
     });
     s.OnForm("frmPrintOnOff", [](QWidget &w) { static_cast<frmPrintOnOff &>(w).ChoosePrintOff(); });
-    // A chit's number follows the time of day: the new one is the one not there before, not the
-    // largest (after midnight the shop's own chits hold larger numbers).
     const QString chits = "SELECT PctChtNo FROM PanChit" + Yymm();
-    QSet<int> before;
-    for (orv::db::Recordset rs = goDbMain.OpenRecordset(chits); !rs.Eof(); rs.MoveNext())
-      before << rs.Field("PctChtNo").toInt();
+    const QSet<int> before = saletest::ChitNumbers(goDbMain, chits);
     Press(main_, Qt::Key_Return);
     ASSERT_EQ(giCashSaved, 1) << s.Texts().join(" | ").toStdString();
-    orv::db::Recordset rs = goDbMain.OpenRecordset(chits);
-    while (!rs.Eof() && before.contains(rs.Field("PctChtNo").toInt())) rs.MoveNext();
+    orv::db::Recordset rs = saletest::NewChitRow(goDbMain, chits, before);
     ASSERT_FALSE(rs.Eof()) << "no new chit";
     chitNo_ = QString::number(rs.Field("PctChtNo").toInt());
   }
@@ -161,7 +141,7 @@ TEST_P(SaveWordsTest, ASaleOrReturnTheDatabaseRefusesIsOneBoxInWords) {
   // A cash sale: the sale stays on the screen.
   ASSERT_NO_FATAL_FAILURE(RingOne());
   const int chits = Chits(), copies = PosChits();
-  Refuse(goDbMain, gods);
+  orvtest::RefuseInserts(goDbMain, gods);
   {
     dialogs::Script s;
     PayCash(s);
@@ -173,7 +153,7 @@ TEST_P(SaveWordsTest, ASaleOrReturnTheDatabaseRefusesIsOneBoxInWords) {
   EXPECT_EQ(Chits(), chits);
   EXPECT_EQ(PosChits(), copies);
   EXPECT_EQ(ValCur(main_->lblHabGum->text()), due_) << "the sale stays";
-  Accept(goDbMain, gods);
+  orvtest::AcceptInserts(goDbMain, gods);
   {
     dialogs::Script s;
     PayCash(s);
@@ -185,7 +165,7 @@ TEST_P(SaveWordsTest, ASaleOrReturnTheDatabaseRefusesIsOneBoxInWords) {
   ASSERT_NO_FATAL_FAILURE(SellWithReceipt());
   ASSERT_EQ(Requests("B1").size(), 1);
   const int sold = Chits(), soldCopies = PosChits();
-  Refuse(goDbMain, gods);
+  orvtest::RefuseInserts(goDbMain, gods);
   {
     dialogs::Script s;
     ASSERT_NO_FATAL_FAILURE(ReturnCancellingTheReceipt(s));
@@ -197,7 +177,7 @@ TEST_P(SaveWordsTest, ASaleOrReturnTheDatabaseRefusesIsOneBoxInWords) {
   EXPECT_EQ(Requests("B2").size(), 1);
   EXPECT_EQ(Chits(), sold);
   EXPECT_EQ(PosChits(), soldCopies);
-  Accept(goDbMain, gods);
+  orvtest::AcceptInserts(goDbMain, gods);
 }
 
 // A hold (PgDn) and a delivery chit (4444), the POS database refusing the chit: the sale stays.
@@ -222,7 +202,7 @@ TEST_P(SaveWordsTest, AHoldOrDeliveryChitTheDatabaseRefusesIsOneBoxInWords) {
     ASSERT_NO_FATAL_FAILURE(RingOne());
     const QString table = QString::fromLatin1(r.table);
     const int events = EventRows(r.event), chits = Count(goDbPos, table);
-    Refuse(goDbPos, table);
+    orvtest::RefuseInserts(goDbPos, table);
     {
       dialogs::Script s;
       r.save();
@@ -233,7 +213,7 @@ TEST_P(SaveWordsTest, AHoldOrDeliveryChitTheDatabaseRefusesIsOneBoxInWords) {
     EXPECT_EQ(Count(goDbPos, table), chits);
     EXPECT_EQ(EventRows(r.event), events);
     EXPECT_EQ(ValCur(main_->lblHabGum->text()), due_) << "the sale stays";
-    Accept(goDbPos, table);
+    orvtest::AcceptInserts(goDbPos, table);
     // The next road on a till started again.
     Crash();
     ASSERT_NO_FATAL_FAILURE(StartSale(GetParam() == Setup::Offline));

@@ -10,6 +10,7 @@
 #include "../chit/chit_fixture.h"
 #include "../chit/sale_fill.h"
 #include "platform/dialogs.h"
+#include "refuse_inserts.h"
 #include "sync/frmDataRebuild.h"
 #include "sync/resend_day.h"
 
@@ -109,6 +110,32 @@ TEST_P(ResendDay, RefusalsAndFailuresLeaveTheRestUntouched) {
   const auto out = orv::sync::ResendDayData(QDate(2024, 3, 15), false);
   EXPECT_EQ(out.failure, QStringLiteral("온라인에서만 재전송할 수 있습니다"));
   EXPECT_EQ(Count(goDbPos, "PanChit2403"), 0);
+}
+
+// A chit the main database refuses: the box says in words which chit did not go and that the
+// ones before it did; the statement and the error go to the day's log only.
+TEST_P(ResendDay, AChitTheMainRefusesIsOneBoxInWords) {
+  Copy(4, 1);
+  Copy(5, 2);
+  orvtest::RefuseInserts(goDbMain, "PanGods2403");
+  orvtest::TempDayLog log;
+  frmDataRebuild form;
+  form.dtpFromDate->setDate(QDate(2024, 3, 15));
+  orv::dialogs::Script script;
+  script.Yes();
+  form.cmdOK->click();
+  ASSERT_EQ(script.Log().size(), 2);
+  const QString box = script.Log()[1].text;
+  EXPECT_TRUE(box.startsWith(
+      QStringLiteral("전표 20240315-4를 재전송하지 못했습니다: 데이터베이스에 기록할 수 없습니다")))
+      << box.toStdString();
+  EXPECT_FALSE(box.contains("Insert", Qt::CaseInsensitive)) << box.toStdString();
+  EXPECT_FALSE(box.contains(QStringLiteral("앞의 전표"))) << "none went before it";
+  ASSERT_FALSE(log.Lines().isEmpty());
+  const QString logged = log.Lines().join("\n");
+  EXPECT_TRUE(logged.contains("PanGods2403", Qt::CaseInsensitive)) << logged.toStdString();
+  EXPECT_EQ(Count(goDbMain, "PanChit2403"), 0) << "the refused chit is not half posted";
+  orvtest::AcceptInserts(goDbMain, "PanGods2403");
 }
 
 INSTANTIATE_TEST_SUITE_P(Setups, ResendDay,
