@@ -421,4 +421,51 @@ class CardSaleTest : public SaleScreenTest {
   QMap<QString, QByteArray> atTheRequest_;
 };
 
+// The First Data agent the sale screen starts at its load (StartWin4Pos), played by its
+// simulator in place of the test programs' stand-in, its journal and scenario in folder. Each
+// login starts it anew: its scenario is read from the first line again, its approval numbers
+// go on.
+class FdkRoad {
+ public:
+  FdkRoad(const QString &folder, const QString &scenario) : files_(folder, QStringLiteral("fdk-")) {
+    if (!scenario.isEmpty()) files_.Scenario(scenario);
+  }
+  // A transaction the agent executed: its command and inputs.
+  struct Sent {
+    QString cmd;
+    QMap<QString, QString> inputs;
+    bool Cancel() const {
+      return inputs.value(QStringLiteral("취소구분")) == QLatin1String("Y") ||
+             inputs.value(QStringLiteral("업무구분")) == QLatin1String("Y");
+    }
+  };
+  QList<Sent> Executed() const {
+    QList<Sent> out;
+    Sent now;
+    for (const QString &line : files_.Journal()) {
+      const QString verb = line.section(' ', 0, 0);
+      const QStringList fields = line.section(' ', 1).split(QStringLiteral(" | "));
+      if (verb == QLatin1String("STATUS")) now = {};
+      else if (verb == QLatin1String("INIT")) now.cmd = fields.value(1);
+      else if (verb == QLatin1String("INPUT")) now.inputs.insert(fields.value(0), fields.value(1));
+      else if (verb == QLatin1String("EXECUTE")) out << now;
+    }
+    return out;
+  }
+  // The card charges (PAY of a card, not a cancellation) and cancellations it was sent.
+  int Charges() const { return Count(false); }
+  int Cancels() const { return Count(true); }
+
+ private:
+  int Count(bool cancel) const {
+    int n = 0;
+    for (const Sent &t : Executed())
+      n += t.cmd == QLatin1String("PAY") && t.inputs.value(QStringLiteral("거래구분")) == QLatin1String("CRD") &&
+           t.Cancel() == cancel;
+    return n;
+  }
+  vantest::ChildSimFiles files_;
+  vantest::FdkAgentSim agent_;
+};
+
 }  // namespace saletest

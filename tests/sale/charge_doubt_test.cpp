@@ -33,17 +33,24 @@ struct Net {
   const char *name;
   int16_t van;
   const char *sim;
+  qint64 numbers;  // the agent's n-th approval is numbers + n
 };
-const Net kSmartro{"SMARTRO", 5, "orvvansim-smartro"};
-const Net kKicc{"KICC", 1, "orvvansim-kicc"};
+const Net kSmartro{"SMARTRO", 5, "orvvansim-smartro", 40000000};
+const Net kKicc{"KICC", 1, "orvvansim-kicc", 40000000};
+// Started by the sale screen itself, not on a port (saletest::FdkRoad).
+const Net kFdk{"FDK", 4, "orvvansim-fdk", 30000000};
 
 class ChargeDoubtTest : public CardSaleTest {
  protected:
   // The first start on the network, its agent answering as scenario says ("ok" past its end).
   void Start(const Net &net, const QString &scenario) {
     net_ = net;
-    agent_ = std::make_unique<vantest::SimProcess>(net.sim, dir_->path(), scenario);
-    ASSERT_NE(agent_->Port(), 0);
+    if (Fdk()) {
+      fdk_ = std::make_unique<saletest::FdkRoad>(dir_->path(), scenario);
+    } else {
+      agent_ = std::make_unique<vantest::SimProcess>(net.sim, dir_->path(), scenario);
+      ASSERT_NE(agent_->Port(), 0);
+    }
     ASSERT_NO_FATAL_FAILURE(Restart(false));
   }
   // A start (after Crash); with callerScript the start's boxes and form go to the caller's.
@@ -67,8 +74,11 @@ class ChargeDoubtTest : public CardSaleTest {
     main_->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(main_));
   }
-  // The charges the agent was sent: KICC's D1, SMARTRO's card approval (kind 0101, 01).
+  bool Fdk() const { return net_.van == 4; }
+  // The charges the agent was sent: KICC's D1, SMARTRO's card approval (kind 0101, 01), First
+  // Data's card PAY.
   int Charges() const {
+    if (Fdk()) return fdk_->Charges();
     return int(agent_->Requests()
                    .filter(net_.van == 1 ? QStringLiteral("POST D1 ") : QStringLiteral(" | 1=0101 | 2=01 |"))
                    .size());
@@ -154,6 +164,7 @@ class ChargeDoubtTest : public CardSaleTest {
   }
 
   Net net_ = kKicc;
+  std::unique_ptr<saletest::FdkRoad> fdk_;
   bool offline_ = false;
   QStringList boxes_;
 };
@@ -162,10 +173,10 @@ class ChargeDoubtByNetwork : public ChargeDoubtTest, public ::testing::WithParam
 
 }  // namespace
 
-// SMARTRO and KICC (agents that read the card themselves): the charge gets no answer. The box
-// says the result is unknown and how to check it; F1 in the card form asks first, naming the
-// request, with No under Enter, and No sends nothing; the payment screen's F3 asks again, and
-// the cashier's yes charges once more and saves the sale.
+// SMARTRO, KICC and First Data (agents that read the card themselves): the charge gets no
+// answer. The box says the result is unknown and how to check it; F1 in the card form asks
+// first, naming the request, with No under Enter, and No sends nothing; the payment screen's F3
+// asks again, and the cashier's yes charges once more and saves the sale.
 TEST_P(ChargeDoubtByNetwork, ANewChargeWhileOneIsUnknownIsAskedFirst) {
   ASSERT_NO_FATAL_FAILURE(Start(GetParam(), "silent\n"));
   Ring();
@@ -208,7 +219,7 @@ TEST_P(ChargeDoubtByNetwork, ANewChargeWhileOneIsUnknownIsAskedFirst) {
   EXPECT_EQ(orv::checkout::ChargesInDoubt(orv::chit::CardPlace::Sale).size(), 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(Agents, ChargeDoubtByNetwork, ::testing::Values(kSmartro, kKicc),
+INSTANTIATE_TEST_SUITE_P(Agents, ChargeDoubtByNetwork, ::testing::Values(kSmartro, kKicc, kFdk),
                          [](const auto &info) { return std::string(info.param.name); });
 
 // A charge left in doubt by a run, settled at the next start with F3 as the network answered:
@@ -626,8 +637,10 @@ class OneApprovalTest : public ChargeDoubtTest, public ::testing::WithParamInter
     }
   }
   bool Smartro() const { return GetParam().net.van == 5; }
-  // The card cancellations the agent was sent: KICC's D4, SMARTRO's 2101 01.
+  // The card cancellations the agent was sent: KICC's D4, SMARTRO's 2101 01, First Data's
+  // card PAY with 취소구분.
   int Cancels() const {
+    if (Fdk()) return fdk_->Cancels();
     return int(Smartro() ? agent_->Requests().filter(QStringLiteral(" | 1=2101 | 2=01 |")).size()
                          : Requests("D4").size());
   }
@@ -651,7 +664,11 @@ class OneApprovalTest : public ChargeDoubtTest, public ::testing::WithParamInter
   // The clock some seconds on: what follows is sent after what was written before.
   static void Later() { orv::clock::SetFixed(orv::clock::Now().addSecs(5)); }
   QString Today() const { return orv::clock::Now().toString(Smartro() ? "yyyyMMdd" : "yyMMdd"); }
-  QString Company() const { return Smartro() ? QStringLiteral("0400") : QStringLiteral("0026"); }
+  QString Company() const {
+    return Smartro() ? QStringLiteral("0400") : Fdk() ? QStringLiteral("0001") : QStringLiteral("0026");
+  }
+  // The agent's n-th approval number.
+  QString Approval(int n) const { return QString::number(GetParam().net.numbers + n); }
   // F3 on the start's form on the request sent at sent, 1 and the approval typed for today (a
   // card and company asked after); No to a question. The boxes shown.
   QList<dialogs::Shown> SettleTyped(const QDateTime &sent, const QString &approval) {
@@ -713,7 +730,7 @@ std::string OneApprovalName(const ::testing::TestParamInfo<OneApprovalCase> &inf
 TEST_P(OneApprovalTest, AnApprovalAnotherRequestHoldsIsRefusedAndTheRequestStays) {
   ASSERT_NO_FATAL_FAILURE(Start(GetParam().net, "delay=3000\ndelay=3000\ndelay=3000\n"));
   const QDateTime a = ChargeLate();
-  const QString a1 = QString::number(40000000 + Charges());
+  const QString a1 = Approval(Charges());
   {
     dialogs::Script s;
     RecordByHand(s, {QStringLiteral("9410123456781234"), {}, {}, a1, Today()}, Company());
@@ -792,7 +809,10 @@ INSTANTIATE_TEST_SUITE_P(Setups, OneApprovalTest,
                                            OneApprovalCase{kKicc, Setup::Offline},
                                            OneApprovalCase{kKicc, Setup::OnServer},
                                            OneApprovalCase{kSmartro, Setup::Online},
-                                           OneApprovalCase{kSmartro, Setup::OnServer}),
+                                           OneApprovalCase{kSmartro, Setup::OnServer},
+                                           OneApprovalCase{kFdk, Setup::Online},
+                                           OneApprovalCase{kFdk, Setup::Offline},
+                                           OneApprovalCase{kFdk, Setup::OnServer}),
                          OneApprovalName);
 
 // A sale's hand record (PgUp) typed with a number a chit holds, a charge's or a return's
@@ -806,7 +826,7 @@ TEST_P(OneApprovalTest, AHandRecordOfANumberAChitHoldsIsAskedFirst) {
     PayByF3(s);
     ASSERT_EQ(giCashSaved, 1) << s.Texts().join(" | ").toStdString();
   }
-  const QString sold = QString::number(40000000 + Charges());
+  const QString sold = Approval(Charges());
   const QString table = "PanChitT" + orv::clock::Now().toString("yyMM");
   const QString chitNo =
       goDbPos.OpenRecordset("Select PctChtNo From " + table + " Where PctCmitNo='" + sold + "'").Field("PctChtNo").toString();
@@ -835,7 +855,7 @@ TEST_P(OneApprovalTest, AHandRecordOfANumberAChitHoldsIsAskedFirst) {
   Later();
   ChargeLate();
   // The agent numbers every approval it gives, cancellations among them, in turn.
-  const QString own = QString::number(40000000 + Charges() + Cancels());
+  const QString own = Approval(Charges() + Cancels());
   ASSERT_EQ(Charges(), 2);
 
   // PgUp on the sale's payment screen, the form typed with approval; the question answered.
