@@ -212,8 +212,9 @@ PanChitRec WriteCopyAgain(const JournalRow &row) {
   } catch (const StepFailure &f) {
     throw f.error;
   }
-  // A return chit's link goes with its copy.
+  // A return chit's links go with its copy.
   if (saved.PctCard < Currency()) WriteReturnOfAgain(row.key.date, row.key.no);
+  WriteReceiptCancelOfAgain(row.key.date, row.key.no, number);
   goDbPos.Execute(MarkInsert(row.key));
   tx.Commit();
   return saved;

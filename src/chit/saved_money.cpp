@@ -253,35 +253,48 @@ ReceiptCancelAnswer FindReceiptCancel(const ReceiptOf &receipt) {
   const QString table = QStringLiteral("OrvReceiptCancel");
   const bool byNumber = !receipt.no.trimmed().isEmpty();
   if (!byNumber && receipt.owner.isEmpty()) return {};
-  if (!goDbPos.IsOpen()) return {{Saved::CannotTell, {}}, {}, {}, {}};
-  ReceiptCancelAnswer out;
-  try {
-    if (!schema::ExistsTable(goDbPos, table)) return out;
-    db::Recordset rs = QueryBound(
-        goDbPos,
-        "Select RccPosNo, RccDate, RccChtNo, RccCmitNo, RccCmitDate, RccCancelsNo, RccCancelsDate, RccGum From " +
-            table +
-            (byNumber ? QStringLiteral(" Where RccCancelsNo=? And RccGum=?") : QStringLiteral(" Where RccOwner=?")) +
-            " Order By RccDate, RccChtNo",
-        byNumber ? QVariantList{receipt.no.trimmed(), BindCur(receipt.amount)} : QVariantList{receipt.owner});
-    const QString day = ApprovalDay(receipt.date);
-    for (; !rs.Eof(); rs.MoveNext()) {
-      const QString cancelsDate = NzStr(rs.Field("RccCancelsDate")).trimmed();
-      const QString d = ApprovalDay(cancelsDate);
-      if (byNumber && !day.isEmpty() && !d.isEmpty() && d != day) continue;
-      // The link went in with the return chit's POS copy: that copy answers for it.
-      const ChitAt at{NzStr(rs.Field("RccDate")).trimmed(), int32_t(NzCur(rs.Field("RccChtNo")).RoundToInt()),
-                      int16_t(NzCur(rs.Field("RccPosNo")).RoundToInt())};
-      const SavedAnswer chit = FindChitAt(at, {}, {true, what});
-      if (chit.yes())
-        return {chit, NzStr(rs.Field("RccCmitNo")).trimmed(), NzStr(rs.Field("RccCmitDate")).trimmed(),
-                ReceiptOf{NzStr(rs.Field("RccCancelsNo")).trimmed(), cancelsDate, NzCur(rs.Field("RccGum")),
-                          receipt.owner}};
-      if (chit.cannotTell()) out.answer.saved = Saved::CannotTell;
+  const ReceiptCancelAnswer silent{{Saved::CannotTell, {}}, {}, {}, {}};
+  // The POS database's links went in with the chits' POS copies, each answered for by its copy;
+  // online the main database's went in with the chits themselves, answered for by them (a copy
+  // may wait for the settlement).
+  auto byLinks = [&](db::Connection &c, bool onMain) -> ReceiptCancelAnswer {
+    if (!c.IsOpen()) return silent;
+    ReceiptCancelAnswer out;
+    try {
+      if (!schema::ExistsTable(c, table)) return out;
+      db::Recordset rs = QueryBound(
+          c,
+          "Select RccPosNo, RccDate, RccChtNo, RccCmitNo, RccCmitDate, RccCancelsNo, RccCancelsDate, RccGum From " +
+              table +
+              (byNumber ? QStringLiteral(" Where RccCancelsNo=? And RccGum=?") : QStringLiteral(" Where RccOwner=?")) +
+              " Order By RccDate, RccChtNo",
+          byNumber ? QVariantList{receipt.no.trimmed(), BindCur(receipt.amount)} : QVariantList{receipt.owner});
+      const QString day = ApprovalDay(receipt.date);
+      for (; !rs.Eof(); rs.MoveNext()) {
+        const QString cancelsDate = NzStr(rs.Field("RccCancelsDate")).trimmed();
+        const QString d = ApprovalDay(cancelsDate);
+        if (byNumber && !day.isEmpty() && !d.isEmpty() && d != day) continue;
+        const ChitAt at{NzStr(rs.Field("RccDate")).trimmed(), int32_t(NzCur(rs.Field("RccChtNo")).RoundToInt()),
+                        int16_t(NzCur(rs.Field("RccPosNo")).RoundToInt())};
+        const SavedAnswer chit = FindChitAt(at, {}, {!onMain, what});
+        if (chit.yes())
+          return {chit, NzStr(rs.Field("RccCmitNo")).trimmed(), NzStr(rs.Field("RccCmitDate")).trimmed(),
+                  ReceiptOf{NzStr(rs.Field("RccCancelsNo")).trimmed(), cancelsDate, NzCur(rs.Field("RccGum")),
+                            receipt.owner}};
+        if (chit.cannotTell()) out.answer.saved = Saved::CannotTell;
+      }
+    } catch (const db::DbError &e) {
+      db::LogFailure(what + QStringLiteral(": ") + e.Description);
+      return silent;
     }
-  } catch (const db::DbError &e) {
-    db::LogFailure(what + QStringLiteral(": ") + e.Description);
-    return {{Saved::CannotTell, {}}, {}, {}, {}};
+    return out;
+  };
+  ReceiptCancelAnswer out = byLinks(goDbPos, false);
+  if (out.answer.yes()) return out;
+  if (giOnLine == 1 && !goDbMain.SharesSessionWith(goDbPos)) {
+    const ReceiptCancelAnswer onMain = byLinks(goDbMain, true);
+    if (onMain.answer.yes()) return onMain;
+    if (onMain.answer.cannotTell()) out.answer.saved = Saved::CannotTell;
   }
   return out;
 }

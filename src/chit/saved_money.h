@@ -150,7 +150,8 @@ struct ChitReceipt {
 ChitReceipt FindChitReceipt(const ChitAt &chit, const SavedReach &reach);
 
 // The return of this till that cancelled a receipt: a return chit whose save booked the
-// cancellation (OrvReceiptCancel, written with the chit's POS copy) and whose POS copy holds it.
+// cancellation (OrvReceiptCancel, written with the chit's POS copy and, online, with the chit on
+// the main database) and whose POS copy holds it, or online the main database's chit.
 // Asked by the receipt (its number and date, the amount it was issued for), or where its number
 // is not known (its row out of reach offline) by the returned chit as the cancellation's record
 // was owned ("date-no"). Yes with that return chit, the cancellation and the receipt it cancelled.

@@ -45,6 +45,13 @@ void CheckDBTables() {
     } catch (const orv::db::DbError &e) {
       orv::db::LogFailure(QStringLiteral("OrvReturnOf: ") + e.Description);
     }
+    // So does a return's receipt cancellation, on the same terms.
+    try {
+      if (!orv::schema::ExistsTable(goDbMain, QStringLiteral("OrvReceiptCancel")))
+        orv::schema::CreateTable(goDbMain, QStringLiteral("OrvReceiptCancel"));
+    } catch (const orv::db::DbError &e) {
+      orv::db::LogFailure(QStringLiteral("OrvReceiptCancel: ") + e.Description);
+    }
     // The main database's lookups want the same indexes; where they cannot be made there,
     // the lookups are only slower.
     try {

@@ -1856,8 +1856,9 @@ constexpr ColumnDef kOrvReturnOf[] = {
 
 // A return chit of this till (POS) that booked the cancellation of a cash receipt: the
 // cancellation's number and date, the receipt it cancelled (number, date, the amount it was
-// issued for) and the returned chit ("date-no"); written with the chit's POS copy, so the chit
-// returned again names that return instead of cancelling the receipt a second time.
+// issued for) and the returned chit ("date-no"); written with the chit on the main database and
+// with its POS copy, so the chit returned again names that return instead of cancelling the
+// receipt a second time.
 constexpr ColumnDef kOrvReceiptCancel[] = {
     {"RccPosNo", "int", NN},          {"RccDate", "char(8)", NN},        {"RccChtNo", "int", NN},
     {"RccCmitNo", "char(20)", N},     {"RccCmitDate", "char(14)", N},    {"RccCancelsNo", "char(20)", NN},

@@ -1,13 +1,15 @@
 // A cash receipt's request on the record while it is out, as the cashier meets it: an answer
 // never heard leaves a receipt in doubt, named before the closing and at every start, and F1
 // again asks first; a receipt's cancellation made on a return is booked by the return made
-// again, never sent as an issue; a cancellation without an answer is never offered to a sale;
+// again, never sent as an issue, and a receipt a return cancelled (its save cut between the two
+// commits too) is not cancelled again; a cancellation without an answer is never offered to a sale;
 // a save that may have reached the main database is not called unrecorded offline. The agent's
 // journal counts the receipts (B1) and cancellations (B2) the tax service holds.
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSet>
 #include <QTest>
 #include <QTimer>
 
@@ -80,10 +82,19 @@ class ReceiptDoubtTest : public CardSaleTest, public ::testing::WithParamInterfa
       if (r.kind == kind) out << r;
     return out;
   }
-  int LastChit() {
-    orv::db::Recordset rs =
-        goDbMain.OpenRecordset("SELECT Max(PctChtNo) FROM PanChit" + Yymm() + " WHERE PctSss5 = 1");
-    return int(NzCur(rs.Field(0)).RoundToInt());
+  // This month's chits of where on the working database, by number.
+  QSet<int> Chits(const QString &where) {
+    QSet<int> out;
+    for (orv::db::Recordset rs = goDbMain.OpenRecordset("SELECT PctChtNo FROM PanChit" + Yymm() + " WHERE " + where);
+         !rs.Eof(); rs.MoveNext())
+      out << int(NzCur(rs.Field(0)).RoundToInt());
+    return out;
+  }
+  // The one chit of where not among before: a chit's number follows the time of day, so after
+  // midnight the day's earlier chits hold larger numbers. "0" when none or more than one.
+  QString NewChit(const QSet<int> &before, const QString &where) {
+    const QSet<int> added = Chits(where) - before;
+    return added.size() == 1 ? QString::number(*added.begin()) : QStringLiteral("0");
   }
 
   // The receipt form: F1 sends it (boxes read into boxes), F1 again when twice, then closed.
@@ -111,10 +122,12 @@ class ReceiptDoubtTest : public CardSaleTest, public ::testing::WithParamInterfa
   // A sale of one item with its receipt issued by M and saved.
   void SellWithReceipt() {
     ASSERT_NO_FATAL_FAILURE(RingOne());
+    const QSet<int> before = Chits("PctSss5 = 1");
     dialogs::Script s;
     PayWithReceipt(s);
     ASSERT_EQ(giCashSaved, 1) << s.Texts().join(" | ").toStdString();
-    chitNo_ = QString::number(LastChit());
+    chitNo_ = NewChit(before, "PctSss5 = 1");
+    ASSERT_NE(chitNo_, "0") << "no new chit";
   }
   // Del, the chit number and 거래취소 by the keys; on the return's payment screen atScreen runs.
   void ReturnTheChit(dialogs::Script &s, const std::function<void(frmCash &)> &atScreen) {
@@ -483,7 +496,44 @@ INSTANTIATE_TEST_SUITE_P(Setups, ReceiptDoubtTest,
 
 // The return of a cash sale whose receipt M issued, by the keys (Del, its chit, 거래취소), on
 // SQLite and on the server.
-class ReceiptReturnTest : public ReceiptDoubtTest {};
+class ReceiptReturnTest : public ReceiptDoubtTest {
+ protected:
+  // The chit returned again by the keys after the return firstReturn cancelled its receipt
+  // (receipt, by cancel): the screen names the receipt as cancelled by that return and M does
+  // not offer it; M says so and sends nothing, Enter saves the return without asking of the
+  // receipt.
+  void ReturnAgainAfterTheCancellation(const QString &firstReturn, const QString &receipt, const QString &cancel) {
+    QString label;
+    bool money = true, stayed = false;
+    dialogs::Script s;
+    s.OnForm("frmMoneyChk", [](QWidget &w) {
+      ADD_FAILURE() << "the receipt cancelled again";
+      static_cast<QDialog &>(w).reject();
+    });
+    ReturnTheChit(s, [&](frmCash &w) {
+      label = w.ReceiptLbl->isVisible() ? w.ReceiptLbl->text() : QString();
+      money = w.cmdMoney->isEnabled();
+      if (const QString shots = qEnvironmentVariable("ORVPOS_TEST_SHOTS"); !shots.isEmpty())
+        w.grab().save(shots + "/return-cancelled-receipt.png");
+      EXPECT_GE(w.ReceiptLbl->contentsRect().width(), w.ReceiptLbl->fontMetrics().horizontalAdvance(label))
+          << "the line is cut";
+      Press(&w, Qt::Key_M);
+      stayed = w.isVisible();
+      Press(&w, Qt::Key_Return);
+    });
+    EXPECT_EQ(giCashSaved, 1) << s.Texts().join(" | ").toStdString();
+    EXPECT_TRUE(label.contains(receipt) && label.contains(QStringLiteral("취소됨")) && label.contains(firstReturn) &&
+                !label.contains(QStringLiteral("M: 취소")))
+        << label.toStdString();
+    EXPECT_FALSE(money) << "M does not offer it";
+    EXPECT_TRUE(stayed) << "M leaves the return on its screen";
+    const dialogs::Shown said = BoxWith(s, QStringLiteral("이미 취소되었습니다"));
+    EXPECT_TRUE(said.text.contains(receipt) && said.text.contains(cancel) && said.text.contains(firstReturn))
+        << s.Texts().join(" | ").toStdString();
+    EXPECT_TRUE(BoxWith(s, QStringLiteral("취소하지 않았습니다")).text.isEmpty()) << "Enter asks nothing";
+  }
+  static inline const QString kReturns = QStringLiteral("PctSss5=1 And PctHab<0");
+};
 
 // The return's payment screen names the sale's receipt; Enter (기 록) without its cancellation
 // asks first: 아니요 saves the return without the receipt mark and the receipt left issued, as
@@ -752,16 +802,14 @@ TEST_P(ReceiptReturnTest, AKeptCancellationIsBookedByTheReturnMadeAgainNeverIssu
 TEST_P(ReceiptReturnTest, AReceiptCancelledByAReturnIsNotCancelledAgain) {
   ASSERT_NO_FATAL_FAILURE(Begin());
   ASSERT_NO_FATAL_FAILURE(SellWithReceipt());
+  const QSet<int> before = Chits(kReturns);
   {
     dialogs::Script s;
     CancelOnTheReturn(s);
     ASSERT_EQ(giCashSaved, 1) << s.Texts().join(" | ").toStdString();
   }
   ASSERT_EQ(Requests("B2").size(), 1);
-  const QString firstReturn = QString::number(
-      NzCur(goDbMain.OpenRecordset("SELECT Max(PctChtNo) FROM PanChit" + Yymm() + " WHERE PctSss5=1 And PctHab<0")
-                .Field(0))
-          .RoundToInt());
+  const QString firstReturn = NewChit(before, kReturns);
   ASSERT_NE(firstReturn, "0");
   int returns = 1;
   for (const bool offline : {false, true}) {
@@ -771,35 +819,8 @@ TEST_P(ReceiptReturnTest, AReceiptCancelledByAReturnIsNotCancelledAgain) {
       QStringList shown;
       ASSERT_NO_FATAL_FAILURE(RestartReadingTheForm(true, &shown));
     }
-    QString label;
-    bool money = true, stayed = false;
-    dialogs::Script s;
-    s.OnForm("frmMoneyChk", [](QWidget &w) {
-      ADD_FAILURE() << "the receipt cancelled again";
-      static_cast<QDialog &>(w).reject();
-    });
-    ReturnTheChit(s, [&](frmCash &w) {
-      label = w.ReceiptLbl->isVisible() ? w.ReceiptLbl->text() : QString();
-      money = w.cmdMoney->isEnabled();
-      if (const QString shots = qEnvironmentVariable("ORVPOS_TEST_SHOTS"); !shots.isEmpty())
-        w.grab().save(shots + "/return-cancelled-receipt.png");
-      EXPECT_GE(w.ReceiptLbl->contentsRect().width(), w.ReceiptLbl->fontMetrics().horizontalAdvance(label))
-          << "the line is cut";
-      Press(&w, Qt::Key_M);
-      stayed = w.isVisible();
-      Press(&w, Qt::Key_Return);
-    });
+    ASSERT_NO_FATAL_FAILURE(ReturnAgainAfterTheCancellation(firstReturn, "40000001", "40000002"));
     ++returns;
-    EXPECT_EQ(giCashSaved, 1) << s.Texts().join(" | ").toStdString();
-    EXPECT_TRUE(label.contains("40000001") && label.contains(QStringLiteral("취소됨")) && label.contains(firstReturn) &&
-                !label.contains(QStringLiteral("M: 취소")))
-        << label.toStdString();
-    EXPECT_FALSE(money) << "M does not offer it";
-    EXPECT_TRUE(stayed) << "M leaves the return on its screen";
-    const dialogs::Shown said = BoxWith(s, QStringLiteral("이미 취소되었습니다"));
-    EXPECT_TRUE(said.text.contains("40000001") && said.text.contains("40000002") && said.text.contains(firstReturn))
-        << s.Texts().join(" | ").toStdString();
-    EXPECT_TRUE(BoxWith(s, QStringLiteral("취소하지 않았습니다")).text.isEmpty()) << "Enter asks nothing";
     EXPECT_EQ(Requests("B1").size(), 1);
     EXPECT_EQ(Requests("B2").size(), 1) << "never cancelled twice";
     EXPECT_EQ(PosChits("PctHab=" + Minus()), returns);
@@ -808,6 +829,81 @@ TEST_P(ReceiptReturnTest, AReceiptCancelledByAReturnIsNotCancelledAgain) {
     EXPECT_EQ(MoneyRows("PmoHab<0"), offline ? 0 : 1);
     EXPECT_TRUE(orv::chit::CardMoney().isEmpty());
     EXPECT_EQ(KeptFiles(), 0);
+  }
+}
+
+// The return that cancels the sale's receipt with M (one B2) is cut after its main commit,
+// before its POS copy, and the till is killed. The online start writes the POS copy again with
+// the receipt's cancellation; the chit returned again names the receipt as cancelled by that
+// return and sends nothing: no second B2, one −row.
+TEST_P(ReceiptReturnTest, AReturnCutBeforeItsPosCopyStillNamesTheReceiptItCancelled) {
+  ASSERT_NO_FATAL_FAILURE(Begin());
+  ASSERT_NO_FATAL_FAILURE(SellWithReceipt());
+  const QSet<int> before = Chits(kReturns);
+  const QMap<QString, QByteArray> at = KeptAtCut("pos-commit", [this](dialogs::Script &s) { CancelOnTheReturn(s); });
+  ASSERT_EQ(Requests("B2").size(), 1);
+  const QString firstReturn = NewChit(before, kReturns);
+  ASSERT_NE(firstReturn, "0") << "the main half is saved";
+  ASSERT_EQ(PosChits(kReturns), 0) << "its POS copy is not";
+  Crash();
+  ASSERT_NO_FATAL_FAILURE(PutKeptBack(at));
+  {
+    dialogs::Script s;
+    s.ExpectAllUsed(false);
+    QStringList shown;
+    ReadForm(s, &shown);
+    ASSERT_NO_FATAL_FAILURE(Restart(false));
+    EXPECT_TRUE(shown.isEmpty()) << shown.join(" | ").toStdString();
+    EXPECT_FALSE(BoxWith(s, QStringLiteral("이전 판매가 저장되었습니다")).text.isEmpty())
+        << s.Texts().join(" | ").toStdString();
+  }
+  EXPECT_EQ(PosChits(kReturns), 1) << "the start wrote the POS copy";
+  EXPECT_EQ(goDbPos.OpenRecordset("SELECT RccChtNo FROM OrvReceiptCancel WHERE RccChtNo=" + firstReturn).RecordCount(), 1)
+      << "the cancellation went with the POS copy";
+  ASSERT_NO_FATAL_FAILURE(ReturnAgainAfterTheCancellation(firstReturn, "40000001", "40000002"));
+  EXPECT_EQ(Requests("B1").size(), 1);
+  EXPECT_EQ(Requests("B2").size(), 1) << "never cancelled twice";
+  EXPECT_EQ(ReturnChits("1=1"), 2);
+  EXPECT_EQ(ReturnChits("PctSss5=1"), 1) << "the mark on the first return only";
+  EXPECT_EQ(MoneyRows("PmoHab<0"), 1) << "one −row";
+  EXPECT_TRUE(orv::chit::CardMoney().isEmpty());
+  EXPECT_EQ(KeptFiles(), 0);
+}
+
+// A database the login of this version never made the receipts' cancellations on (the table
+// dropped): the return that cancels the receipt is saved all the same, its cancellation kept by
+// the other database, and the chit returned again names it; online the main database's, with
+// its chit, stands for a POS database without the table.
+TEST_P(ReceiptReturnTest, AReturnIsSavedWhereADatabaseLacksTheCancellationsTable) {
+  ASSERT_NO_FATAL_FAILURE(Begin());
+  int n = 0;
+  for (const bool onPos : {false, true}) {
+    SCOPED_TRACE(onPos ? "missing on the POS database" : "missing on the main database");
+    ++n;
+    orv::db::Connection &missing = onPos ? goDbPos : goDbMain;
+    orv::db::Connection &kept = onPos ? goDbMain : goDbPos;
+    const QString receipt = QString::number(40000000 + 2 * n - 1), cancel = QString::number(40000000 + 2 * n);
+    ASSERT_NO_FATAL_FAILURE(SellWithReceipt());
+    missing.Execute("Drop Table OrvReceiptCancel");
+    const QSet<int> before = Chits(kReturns);
+    {
+      dialogs::Script s;
+      CancelOnTheReturn(s);
+      ASSERT_EQ(giCashSaved, 1) << s.Texts().join(" | ").toStdString();
+    }
+    ASSERT_EQ(Requests("B2").size(), n);
+    const QString firstReturn = NewChit(before, kReturns);
+    ASSERT_NE(firstReturn, "0");
+    EXPECT_EQ(kept.OpenRecordset("SELECT RccChtNo FROM OrvReceiptCancel WHERE RccChtNo=" + firstReturn).RecordCount(),
+              1);
+    ASSERT_NO_FATAL_FAILURE(ReturnAgainAfterTheCancellation(firstReturn, receipt, cancel));
+    EXPECT_EQ(Requests("B2").size(), n) << "never cancelled twice";
+    EXPECT_EQ(MoneyRows("PmoHab<0"), n) << "one −row a sale";
+    // The login makes the table again.
+    Crash();
+    QStringList shown;
+    ASSERT_NO_FATAL_FAILURE(RestartReadingTheForm(false, &shown));
+    EXPECT_TRUE(missing.TableExists(QStringLiteral("OrvReceiptCancel")));
   }
 }
 

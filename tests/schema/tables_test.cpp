@@ -189,9 +189,9 @@ TEST_P(CheckTables, FirstRunMakesEveryTableWithItsColumnsKeysAndSeed) {
   EXPECT_TRUE(pos.contains("orvreceiptcancel"));
   EXPECT_TRUE(HasKey(goDbPos, "TemData", "PK_TemData"));
 
-  // Online, TemData and the return chits' link are the only tables made in the main database.
+  // Online, TemData and the return chits' links are the only tables made in the main database.
   if (online()) {
-    EXPECT_EQ(Tables(goDbMain), (QSet<QString>{"temdata", "orvreturnof"}));
+    EXPECT_EQ(Tables(goDbMain), (QSet<QString>{"temdata", "orvreturnof", "orvreceiptcancel"}));
   }
 
   auto rs = goDbPos.OpenRecordset("SELECT cms, bundle, s1, s2, s3, s4, s5 FROM SetupCode");
