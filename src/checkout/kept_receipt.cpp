@@ -275,12 +275,13 @@ void AbandonSaleReceipt() {
                     dialogs::kExclamation, kTitle);
     return;
   }
-  if (dialogs::AskYesNo(QStringLiteral("현금영수증이 발행되었으나 판매가 저장되지 않았습니다.\r\n") +
-                            Named(kept) +
-                            QStringLiteral("\r\n\r\n예 : 지금 현금영수증을 취소합니다.\r\n아니요 : 영수증을 "
-                                           "보관합니다. 같은 금액의 판매에서 현금영수증(M)을 누르면 이 "
-                                           "영수증으로 기록하고, 다음 시작과 영업마감 때 다시 알립니다."),
-                        kTitle, dialogs::kExclamation))
+  // Cancelling sends to the network: a second Enter never does it.
+  if (dialogs::AskYesNoDefaultNo(QStringLiteral("현금영수증이 발행되었으나 판매가 저장되지 않았습니다.\r\n") +
+                                     Named(kept) +
+                                     QStringLiteral("\r\n\r\n예 : 지금 현금영수증을 취소합니다.\r\n아니요 : 영수증을 "
+                                                    "보관합니다. 같은 금액의 판매에서 현금영수증(M)을 누르면 이 "
+                                                    "영수증으로 기록하고, 다음 시작과 영업마감 때 다시 알립니다."),
+                                 kTitle, dialogs::kExclamation))
     CancelKeptReceipt(kept);
 }
 

@@ -84,11 +84,7 @@ class ReceiptDoubtTest : public CardSaleTest, public ::testing::WithParamInterfa
   }
   // This month's chits of where on the working database, by number.
   QSet<int> Chits(const QString &where) {
-    QSet<int> out;
-    for (orv::db::Recordset rs = goDbMain.OpenRecordset("SELECT PctChtNo FROM PanChit" + Yymm() + " WHERE " + where);
-         !rs.Eof(); rs.MoveNext())
-      out << int(NzCur(rs.Field(0)).RoundToInt());
-    return out;
+    return saletest::ChitNumbers(goDbMain, "SELECT PctChtNo FROM PanChit" + Yymm() + " WHERE " + where);
   }
   // The one chit of where not among before: a chit's number follows the time of day, so after
   // midnight the day's earlier chits hold larger numbers. "0" when none or more than one.

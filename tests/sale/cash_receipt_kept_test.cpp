@@ -345,6 +345,7 @@ TEST_P(KeptReceiptTest, KeptReceiptsOutliveAKill) {
     s.No();
     Press(main_, Qt::Key_F10);
     ASSERT_EQ(s.Texts().size(), 1) << s.Texts().join(" | ").toStdString();
+    EXPECT_TRUE(s.Log()[0].defaultSecond) << "No under Enter: Enter does not cancel the receipt";
     for (const QString &part : {QStringLiteral("현금영수증이 발행되었으나 판매가 저장되지 않았습니다"),
                                 QStringLiteral("40000001"), FmtAmt(due_, 0)})
       EXPECT_TRUE(s.Texts()[0].contains(part)) << s.Texts()[0].toStdString();
