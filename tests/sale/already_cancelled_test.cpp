@@ -267,6 +267,85 @@ TEST_P(AlreadyCancelledTest, ADelReturnOfASaleCancelledElsewhereSaysToCheckAtThe
   EXPECT_EQ(KeptFiles(), 0);
 }
 
+// The POS database's return links no longer answer (a table of other columns where they were):
+// the collection's F4 made again on a sale it cancelled gets "already cancelled", and the box
+// says the database cannot tell whether a return chit holds it, never to approve again.
+TEST_P(AlreadyCancelledTest, ADatabaseThatCannotAnswerIsSaidInTheBox) {
+  if (GetParam().where == Where::Offline) GTEST_SKIP() << "the collection (5000) is online only";
+  ASSERT_NO_FATAL_FAILURE(Sell());
+  goDbPos.Execute("DROP TABLE OrvReturnOf");
+  goDbPos.Execute("CREATE TABLE OrvReturnOf (Other int)");
+  for (const bool again : {false, true}) {
+    dialogs::Script s;
+    s.ExpectAllUsed(false);
+    F4OnTheSale(s);
+    if (!again) continue;
+    const QStringList shown = Shown(s).filter(approval_);
+    ASSERT_EQ(shown.size(), 1) << Shown(s).join(" | ").toStdString();
+    ExpectNotApproveAgain(shown[0]);
+    EXPECT_TRUE(shown[0].contains(QStringLiteral("데이터베이스에서 확인할 수 없습니다"))) << shown[0].toStdString();
+  }
+  EXPECT_EQ(Cancels(), 1);
+  EXPECT_EQ(KeptFiles(), 0);
+}
+
+// A return by 6000 (the goods recalled by the approval) cancelled by the network (F3, F2) is the
+// return of the chit its recall read, as Del's is: its link names that chit as its owner, and Del
+// of the chit afterwards says it was returned and sends nothing.
+TEST_P(AlreadyCancelledTest, A6000ReturnIsOwnedByTheChitItsRecallRead) {
+  ASSERT_NO_FATAL_FAILURE(Sell());
+  const QString saleDate =
+      NzStr(goDbMain.OpenRecordset("SELECT PctDate FROM PanChit" + Yymm() + " WHERE PctChtNo=" + saleNo_)
+                .Field("PctDate"))
+          .trimmed();
+  {
+    dialogs::Script s;
+    s.OnForm("frmDisCard", [](QWidget &w) {
+      auto &f = static_cast<frmDisCard &>(w);
+      QApplication::setActiveWindow(&f);
+      Press(&f, Qt::Key_F2);
+      if (f.isVisible()) static_cast<QDialog &>(f).reject();
+    });
+    ReadBoxes(s);
+    s.OnForm("frmCash", [](QWidget &w) {
+      QApplication::processEvents();
+      Press(&w, Qt::Key_F3);
+      if (w.isVisible()) static_cast<QDialog &>(w).reject();
+    });
+    s.OnForm("frmPrintOnOff", [](QWidget &w) { static_cast<frmPrintOnOff &>(w).ChoosePrintOff(); });
+    Type(QStringLiteral("6000"));
+    Press(main_, Qt::Key_Return);
+    ASSERT_EQ(QApplication::focusWidget(), main_->txtCommitNo);
+    Type(approval_);
+    giCashSaved = 0;
+    Press(main_, Qt::Key_Return);
+    Press(main_, Qt::Key_Return);
+    ASSERT_EQ(giCashSaved, 1) << Shown(s).join(" | ").toStdString();
+  }
+  ASSERT_EQ(Cancels(), 1);
+  ASSERT_EQ(RefundChits(), 1);
+  const QString link = "SELECT RofOwner FROM OrvReturnOf WHERE RofChtNo=" + ReturnNo();
+  EXPECT_EQ(NzStr(goDbPos.OpenRecordset(link).Field("RofOwner")).trimmed(), saleDate + "-" + saleNo_);
+  if (GetParam().where != Where::Offline) {
+    EXPECT_EQ(NzStr(goDbMain.OpenRecordset(link).Field("RofOwner")).trimmed(), saleDate + "-" + saleNo_);
+  }
+  dialogs::Script s;
+  s.ExpectAllUsed(false);
+  s.OnForm("frmDisCard", [](QWidget &w) {
+    ADD_FAILURE() << "신용카드 취소 opened for a sale returned already";
+    static_cast<QDialog &>(w).reject();
+  });
+  s.OnForm("frmCash", [](QWidget &w) {
+    QApplication::processEvents();
+    if (w.isVisible()) static_cast<QDialog &>(w).reject();
+  });
+  ASSERT_NO_FATAL_FAILURE(DelAndCancel(saleNo_));
+  EXPECT_EQ(s.Texts().filter(QStringLiteral("이미 반품되었습니다")).size(), 1) << s.Texts().join(" | ").toStdString();
+  EXPECT_EQ(Cancels(), 1);
+  EXPECT_EQ(RefundChits(), 1);
+  EXPECT_EQ(KeptFiles(), 0);
+}
+
 INSTANTIATE_TEST_SUITE_P(Where, AlreadyCancelledTest,
                          ::testing::Values(Setup{Where::Online, false}, Setup{Where::Offline, false},
                                            Setup{Where::OnServer, false}, Setup{Where::Online, true},
