@@ -163,7 +163,8 @@ class frmCash : public QDialog {
   // A save that did not land: the screen closes and says in words what failed, naming a
   // card approval taken; error goes to the day's log.
   void FailSave(QString error, orv::checkout::SaveFault fault);
-  // The returned chit a refund of this screen belongs to: empty unless the return recalled it.
+  // The returned chit a refund of this screen belongs to: Del's chit, or the chit of this till
+  // 6000's recall read with the approval (returnedSale_); else empty.
   QString ReturnOwner() const;
   QList<QLineEdit *> TenderBoxes() const;
 

@@ -198,8 +198,8 @@ void frmCash::CardRoad(int16_t kind, CardCall from) {
       }
       mcCardGum = gtCardRet.Gum;
       const CardRetRec sale = gtCardRet;
-      const QString owner = ReturnOwner();
       returnedSale_ = ReturnOf(sale);
+      const QString owner = returnedSale_->owner;
       if (ReturnStops(*returnedSale_)) {
         CloseScreen();
         return;
@@ -510,19 +510,18 @@ std::optional<QLineEdit *> frmCash::TrySave(Currency cardGum) {
 }
 
 orv::chit::ReturnsSale frmCash::ReturnOf(const CardRetRec &sale) const {
-  orv::chit::ReturnsSale out;
-  out.sale = sale;
-  out.owner = ReturnOwner();
-  const RecalledCardChit &read = gtRecalledCardChit;
-  if (read.no != 0 && read.cmitNo == sale.CmitNo.trimmed() && read.cmitDate == sale.CmitDate.trimmed()) {
-    out.chit = {read.date, read.no, read.posNo};
-    out.chitCard = read.card;
-  }
+  orv::chit::ReturnsSale out = orv::chit::ReturnsSaleOf(
+      sale, giChtEditMode == 2 ? orv::checkout::RefundOwner(gsOldChtDate, glOldChtNo) : QString());
+  // 6000's recall read this till's chit of the approval: its refunds are that chit's, as Del's
+  // are. Another till numbers its chits on its own, so its chit names no owner here.
+  if (out.owner.isEmpty() && out.chit.no != 0 && out.chit.posNo == giSetPosNo)
+    out.owner = orv::checkout::RefundOwner(out.chit.date, out.chit.no);
   return out;
 }
 
 QString frmCash::ReturnOwner() const {
-  return giChtEditMode == 2 ? orv::checkout::RefundOwner(gsOldChtDate, glOldChtNo) : QString();
+  if (giChtEditMode == 2) return orv::checkout::RefundOwner(gsOldChtDate, glOldChtNo);
+  return returnedSale_ ? returnedSale_->owner : QString();
 }
 
 void frmCash::FailSave(QString error, SaveFault fault) {

@@ -191,13 +191,7 @@ bool SaleReturnedBefore(const chit::ReturnsSale &returns) {
                                 QStringLiteral(" 반품 전표 ") + returned +
                                 (ended.isEmpty() ? QString()
                                                  : QStringLiteral(" 정리: ") + ended.join(QStringLiteral(", "))));
-  QString text = QStringLiteral("이 카드판매는 이미 반품되었습니다: 반품 전표 ") +
-                 ChitAsTyped(chitOf.row.date, chitOf.row.no,
-                             QString::number(giWrkYear * 10000 + giWrkMonth * 100 + giWrkDay)) +
-                 QStringLiteral("\r\n승인번호 : ") + sale.CmitNo.trimmed() + QStringLiteral("  승인일자 : ") +
-                 sale.CmitDate.trimmed() + QStringLiteral("  금액 : ") +
-                 FmtAmt(Currency::FromRaw(-money::Abs(sale.Gum).raw()), 0) +
-                 QStringLiteral("\r\n카드를 다시 취소하지 않고, 반품을 다시 기록하지 않습니다.");
+  QString text = QStringLiteral("이 카드판매는 이미 반품되었습니다: ") + chit::ReturnedBeforeLines(returns, chitOf.row);
   if (!ended.isEmpty())
     text += QStringLiteral("\r\n응답이 없던 카드취소나 보관된 카드취소는 이 반품 전표의 것으로 정리했습니다.");
   dialogs::MsgBox(text, dialogs::kExclamation, kCardTitle);
@@ -225,12 +219,6 @@ QString RefundNotSavedText(const CardMoneyRec &refund) {
            QStringLiteral("\r\n반품이 저장되었는지 메인 데이타베이스에 연결된 다음 시작 때 확인합니다.");
   return Refunded(refund) +
          QStringLiteral("\r\n다시 하는 반품은 이 취소로 기록하고 카드를 다시 취소하지 않습니다.");
-}
-
-QString ChitAsTyped(const QString &chitDate, int32_t chitNo, const QString &workDate) {
-  if (chitDate.trimmed() == workDate.trimmed() || chitDate.size() != 8)
-    return QString::number(chitNo);
-  return chitDate.mid(2) + QLatin1Char('-') + QString::number(chitNo);
 }
 
 }  // namespace orv::checkout

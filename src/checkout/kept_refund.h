@@ -75,8 +75,7 @@ QString RefundInDoubtText(const chit::CardMoneyRec &refund);
 // cancellation's number and amount), and how the return is booked with it.
 QString RefundNotSavedText(const chit::CardMoneyRec &refund);
 
-// The returned chit as the cashier types it after Del: the number alone on the work day,
-// "yymmdd-number" on another.
-QString ChitAsTyped(const QString &chitDate, int32_t chitNo, const QString &workDate);
+// The returned chit as the cashier types it after Del (chit/saved_money.h).
+using chit::ChitAsTyped;
 
 }  // namespace orv::checkout

@@ -2,7 +2,9 @@
 
 #include <QDate>
 
+#include "chit/read_back.h"
 #include "chit/saver_state.h"
+#include "core/text_format.h"
 #include "core/bound_sql.h"
 #include "core/globals.h"
 #include "core/money_ops.h"
@@ -312,6 +314,18 @@ QVariantList BothDayForms(const QString &date) {
 
 }  // namespace
 
+ReturnsSale ReturnsSaleOf(const CardRetRec &sale, const QString &owner) {
+  ReturnsSale out;
+  out.sale = sale;
+  out.owner = owner;
+  const RecalledCardChit &read = gtRecalledCardChit;
+  if (read.no != 0 && read.cmitNo == sale.CmitNo.trimmed() && read.cmitDate == sale.CmitDate.trimmed()) {
+    out.chit = {read.date, read.no, read.posNo};
+    out.chitCard = read.card;
+  }
+  return out;
+}
+
 SavedAnswer FindReturnOfSale(const ReturnsSale &returns) {
   const CardRetRec &sale = returns.sale;
   const QString cmitNo = sale.CmitNo.trimmed();
@@ -345,10 +359,11 @@ SavedAnswer FindReturnOfSale(const ReturnsSale &returns) {
       db::Recordset rs = QueryBound(
           c,
           "Select RofDate, RofChtNo, RofOwner From OrvReturnOf Where RofPosNo=? And RofCmitNo=? And "
-          "RofGum In (?,?) And Trim(RofCmitDate) In (?,?) And Coalesce(Trim(RofMeipCode), '')=?" +
+          "RofGum In (?,?) And Trim(RofCmitDate) In (?,?)" +
+              QString(returns.anyCompany ? "" : " And Coalesce(Trim(RofMeipCode), '')=?") +
               QString(known ? " And Coalesce(RofSaleNo, 0)=0" : "") + " Order By RofDate, RofChtNo",
           QVariantList{int(giSetPosNo), cmitNo, BindCur(formAmount), BindCur(chitAmount)} + days +
-              QVariantList{sale.MeipCode.trimmed()});
+              (returns.anyCompany ? QVariantList{} : QVariantList{sale.MeipCode.trimmed()}));
       for (; !rs.Eof(); rs.MoveNext()) {
         const QString owner = NzStr(rs.Field("RofOwner")).trimmed();
         if (!returns.owner.isEmpty() && !owner.isEmpty() && owner != returns.owner) continue;
@@ -393,6 +408,23 @@ SavedAnswer FindReturnOfSale(const ReturnsSale &returns) {
   SavedAnswer found = FindSavedMoney(ask);
   if (!found.yes() && silent) found.saved = Saved::CannotTell;
   return found;
+}
+
+QString ChitAsTyped(const QString &chitDate, int32_t chitNo, const QString &workDate) {
+  if (chitDate.trimmed() == workDate.trimmed() || chitDate.size() != 8)
+    return QString::number(chitNo);
+  return chitDate.mid(2) + QLatin1Char('-') + QString::number(chitNo);
+}
+
+QString ReturnedBeforeLines(const ReturnsSale &returns, const SavedRow &returnChit) {
+  const CardRetRec &sale = returns.sale;
+  return QStringLiteral("반품 전표 ") +
+         ChitAsTyped(returnChit.date, returnChit.no,
+                     QString::number(giWrkYear * 10000 + giWrkMonth * 100 + giWrkDay)) +
+         QStringLiteral("\r\n승인번호 : ") + sale.CmitNo.trimmed() + QStringLiteral("  승인일자 : ") +
+         sale.CmitDate.trimmed() + QStringLiteral("  금액 : ") +
+         FmtAmt(Currency::FromRaw(-money::Abs(sale.Gum).raw()), 0) +
+         QStringLiteral("\r\n카드를 다시 취소하지 않고, 반품을 다시 기록하지 않습니다.");
 }
 
 QString SavedChitText(const SavedRow &row) {

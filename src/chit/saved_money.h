@@ -176,8 +176,16 @@ struct ReturnsSale {
   QString owner;    // "date-no" of the chit Del recalled, as its refund records name it; else empty
   ChitAt chit;      // the returned chit; no 0 where the recall named none
   Currency chitCard;  // the returned chit's own card amount (a split sale's card part)
+  // The approval was typed without its card company (the collection's F4): a link of any
+  // company names it.
+  bool anyCompany = false;
   bool any() const { return !sale.CmitNo.trimmed().isEmpty(); }
 };
+
+// The return of sale as its cancellation names it: owner as given ("date-no" of the returned
+// chit, or empty), and the chit the last recall read (gtRecalledCardChit) where it read this
+// approval (number and date).
+ReturnsSale ReturnsSaleOf(const CardRetRec &sale, const QString &owner);
 
 // This till's saved return chit (card money refunded) of returns: the link its save wrote
 // naming the returned chit; else a link of an earlier version naming only the sale's approval
@@ -185,6 +193,15 @@ struct ReturnsSale {
 // no link, this till's chit booking the sale's own approval number on its day, at the returned
 // chit's card amount or the form's. A link of another returned chit never counts.
 SavedAnswer FindReturnOfSale(const ReturnsSale &returns);
+
+// The returned chit as the cashier types it after Del: the number alone on the work day
+// (yyyymmdd), "yymmdd-number" on another.
+QString ChitAsTyped(const QString &chitDate, int32_t chitNo, const QString &workDate);
+
+// The lines that name the return chit found for returns (FindReturnOfSale): the chit as the
+// cashier types it, the sale's approval, date and amount, and that neither the card nor the
+// return is done again.
+QString ReturnedBeforeLines(const ReturnsSale &returns, const SavedRow &returnChit);
 
 // A chit of the answer in the cashier's words: "판매전표 : yyyy-MM-dd  전표번호 N  포스 P".
 QString SavedChitText(const SavedRow &row);

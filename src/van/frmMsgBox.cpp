@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QFont>
+#include <algorithm>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
@@ -61,6 +62,15 @@ frmMsgBox::frmMsgBox(QWidget *parent) : QDialog(parent) {
   Timer1->start();
   setWindowTitle(gsMsgBoxTitle);
   MeMsgLbl->setText(gsMsgBoxText);
+  // A message longer than the window was made for widens it, then lengthens it, within a
+  // 1024x768 screen, so that no line of it is cut off.
+  if (MeMsgLbl->heightForWidth(MeMsgLbl->width()) > MeMsgLbl->height()) {
+    const int width = 600;
+    const int text = std::min(MeMsgLbl->heightForWidth(width - 32), 700 - 12 - 56);
+    setFixedSize(width, std::max(257, 12 + text + 56));
+    MeMsgLbl->setGeometry(16, 12, width - 32, text);
+    MeCloseCmd->move(width - 75, 12 + text + 12);
+  }
   arrow_.emplace();
   MeCloseCmd->setFocus(Qt::OtherFocusReason);
 }

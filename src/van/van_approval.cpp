@@ -7,6 +7,7 @@
 
 #include "chit/card_money.h"
 #include "chit/records.h"
+#include "chit/saved_money.h"
 #include "core/application.h"
 #include "core/card_ret.h"
 #include "core/daily_log.h"
@@ -247,12 +248,49 @@ bool CancelSettlesDoubt() {
   return false;
 }
 
+namespace {
+// The cancellation in flight that the network says was made before.
+const orv::chit::CardMoneyRec *CancelledBeforeRequest() {
+  if (orv::van::LastCardAnswer() != orv::van::CardAnswer::AlreadyCancelled) return nullptr;
+  const orv::chit::CardMoneyRec *sent = orv::chit::FindCardMoney(orv::chit::CardRequestInFlight());
+  return sent && sent->cancelRequest && !sent->cancelsNo.trimmed().isEmpty() ? sent : nullptr;
+}
+
+// Approving again is no answer to a cancellation made before: the return of this till that made
+// it is named, or the cashier is sent to the card company before recording anything by hand.
+QString CancelledBeforeHead(const orv::chit::CardMoneyRec &sent) {
+  namespace chit = orv::chit;
+  CardRetRec sale;
+  sale.CmitNo = sent.cancelsNo.trimmed();
+  sale.CmitDate = sent.cancelsDate.trimmed();
+  sale.Gum = orv::Currency::FromRaw(-orv::money::Abs(sent.card.Gum).raw());
+  sale.MeipCode = sent.cancelsMeip.trimmed();
+  // A collection's request is owned by its partner, never by a chit.
+  chit::ReturnsSale returns =
+      chit::ReturnsSaleOf(sale, sent.place == chit::CardPlace::Return ? sent.owner : QString());
+  returns.anyCompany = sale.MeipCode.isEmpty();
+  const chit::SavedAnswer found = chit::FindReturnOfSale(returns);
+  const QString head = QStringLiteral("* 카드사가 이미 취소된 거래라고 답했습니다 !\r\n");
+  if (found.yes())
+    return head + QStringLiteral("이 승인은 이 포스의 반품 전표로 취소(환불)되었습니다: ") +
+           chit::ReturnedBeforeLines(returns, found.row);
+  return head + QStringLiteral("승인번호 : ") + sale.CmitNo + QStringLiteral("  승인일자 : ") + sale.CmitDate +
+         QStringLiteral("  금액 : ") + FmtAmt(sale.Gum, 0) + QStringLiteral("\r\n") +
+         (found.cannotTell()
+              ? QStringLiteral("이 포스에 이 승인의 반품 전표가 있는지 데이터베이스에서 확인할 수 없습니다.")
+              : QStringLiteral("이 포스에는 이 승인을 취소한 반품 전표가 없습니다.")) +
+         QStringLiteral("\r\n카드를 다시 취소하지 말고, 손으로 기록하기 전에 카드사나 단말기에서 "
+                        "취소 내역을 확인하세요.");
+}
+}  // namespace
+
 QString CancelFailHead(const QString &detail) {
   switch (UnansweredRequest()) {
     case Unanswered::Cancel: return QStringLiteral("* 카드취소 결과를 알 수 없습니다 !");
     case Unanswered::Charge: return QStringLiteral("* 카드승인 결과를 알 수 없습니다 !");
     case Unanswered::None: break;
   }
+  if (const orv::chit::CardMoneyRec *sent = CancelledBeforeRequest()) return CancelledBeforeHead(*sent);
   return QStringLiteral("* 승인을 다시 하세요 ") + detail + QStringLiteral("!");
 }
 
@@ -262,6 +300,7 @@ QString CancelFailTitle() {
     case Unanswered::Charge: return QStringLiteral("카드승인 확인");
     case Unanswered::None: break;
   }
+  if (CancelledBeforeRequest()) return QStringLiteral("이미 취소된 거래");
   return QStringLiteral("카드재승인요청");
 }
 

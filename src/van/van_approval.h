@@ -125,7 +125,10 @@ class CardRequestRecord {
 // never leaves it. The end hook's "end" runs before it.
 void EndCardRequestStep(const QString &id, bool unanswered) noexcept;
 // The head and title of a card failure box: "approve again", unless the request got no
-// answer: then the card may be charged (or refunded) already, and the result is unknown.
+// answer: then the card may be charged (or refunded) already, and the result is unknown; or
+// the network says the cancellation in flight was made before: then the head names this till's
+// return chit of that approval (chit::FindReturnOfSale), or says none is found (or the database
+// cannot tell) and to check the cancellation at the card company before recording it by hand.
 QString CancelFailHead(const QString &detail = {});
 QString CancelFailTitle();
 // The network says the cancellation in flight was made before, and a doubt of that approval

@@ -2162,7 +2162,7 @@ TEST_P(CardRefundTest, ARefundCutOffByAKillIsNamedWithItsSaleAndBookedWhenMadeAg
 }
 
 // A card chit's goods recalled by its approval (6000) and paid back with F3, the cancellation
-// unanswered: its refund in doubt is kept without a chit to own it, and the payment made again
+// unanswered: its refund in doubt is kept, owned by the chit the recall read, and the payment made again
 // books it once on the network's "already cancelled".
 TEST_P(CardRefundTest, ARecallByApprovalWhoseCancellationGotNoAnswerIsBookedOnceWhenPaidAgain) {
   orv::van::Timeouts() = {10000, 1500, 400, 400, 0};
@@ -2188,7 +2188,7 @@ TEST_P(CardRefundTest, ARecallByApprovalWhoseCancellationGotNoAnswerIsBookedOnce
   EXPECT_EQ(giCashSaved, 0);
   ASSERT_EQ(Requests("D4").size(), 1);
   ASSERT_EQ(RefundsInDoubt().size(), 1);
-  EXPECT_EQ(RefundsInDoubt()[0].owner, "");
+  EXPECT_EQ(RefundsInDoubt()[0].owner, orv::clock::Now().toString("yyyyMMdd") + "-" + chitNo_) << "the chit the recall read";
   EXPECT_EQ(ReturnChits(), 0);
   ASSERT_NE(main_->vaSpread1->CellValue(1, ColCode), "") << "the goods stay";
   dialogs::Script s;
