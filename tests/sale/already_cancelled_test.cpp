@@ -74,13 +74,10 @@ class AlreadyCancelledTest : public CardSaleTest, public ::testing::WithParamInt
     s.OnForm("frmPrintOnOff", [](QWidget &w) { static_cast<frmPrintOnOff &>(w).ChoosePrintOff(); });
     giCashSaved = 0;
     const QString chits = "SELECT PctChtNo, PctCmitNo, PctCmitDate FROM PanChit" + Yymm() + " WHERE PctCard>0";
-    QSet<int> before;
-    for (orv::db::Recordset rs = goDbMain.OpenRecordset(chits); !rs.Eof(); rs.MoveNext())
-      before << rs.Field("PctChtNo").toInt();
+    const QSet<int> before = saletest::ChitNumbers(goDbMain, chits);
     Press(main_, Qt::Key_Return);
     ASSERT_EQ(giCashSaved, 1) << s.Texts().join(" | ").toStdString();
-    orv::db::Recordset rs = goDbMain.OpenRecordset(chits);
-    while (!rs.Eof() && before.contains(rs.Field("PctChtNo").toInt())) rs.MoveNext();
+    orv::db::Recordset rs = saletest::NewChitRow(goDbMain, chits, before);
     ASSERT_FALSE(rs.Eof()) << "no new card chit";
     saleNo_ = QString::number(rs.Field("PctChtNo").toInt());
     approval_ = NzStr(rs.Field("PctCmitNo")).trimmed();
