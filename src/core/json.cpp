@@ -28,7 +28,7 @@ void DropDigits(std::string &digits, size_t count) {
   bool restNonZero = false;
   for (size_t i = keep + 1; i < digits.size(); ++i)
     if (digits[i] != '0') restNonZero = true;
-  digits.resize(keep);
+  digits.erase(keep);  // erase, not resize: GCC 12 warns of a memset on a shrinking resize
   const bool lastOdd = keep > 0 && (digits[keep - 1] - '0') % 2 == 1;
   if (first > '5' || (first == '5' && (restNonZero || lastOdd))) {
     size_t i = keep;
