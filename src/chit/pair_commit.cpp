@@ -213,7 +213,7 @@ PanChitRec WriteCopyAgain(const JournalRow &row) {
     throw f.error;
   }
   // A return chit's links go with its copy.
-  if (saved.PctCard < Currency()) WriteReturnOfAgain(row.key.date, row.key.no);
+  if (saved.PctCard < Currency()) WriteReturnOfAgain(row.key.date, row.key.no, number);
   WriteReceiptCancelOfAgain(row.key.date, row.key.no, number);
   goDbPos.Execute(MarkInsert(row.key));
   tx.Commit();

@@ -1,6 +1,7 @@
 #include "chit/receipt_cancel.h"
 
 #include "chit/card_money.h"
+#include "chit/return_of.h"
 #include "core/bound_sql.h"
 #include "core/globals.h"
 #include "core/money_ops.h"
@@ -17,11 +18,7 @@ const QString kTable = QStringLiteral("OrvReceiptCancel");
 const QString kColumns = QStringLiteral(
     "RccPosNo, RccDate, RccChtNo, RccCmitNo, RccCmitDate, RccCancelsNo, RccCancelsDate, RccGum, RccOwner");
 
-void Write(db::Connection &c, const QVariantList &row) {
-  const QVariantList key = row.mid(0, 3);
-  ExecBound(c, "Delete From " + kTable + " Where RccPosNo=? And RccDate=? And RccChtNo=?", key);
-  ExecBound(c, "Insert Into " + kTable + "(" + kColumns + ") Values(?,?,?,?,?,?,?,?,?)", row);
-}
+void Write(db::Connection &c, const QVariantList &row) { ReplaceLinkRow(c, kTable, kColumns, row); }
 
 }  // namespace
 

@@ -18,14 +18,23 @@ const QString kColumns = QStringLiteral(
     "RofSaleDate, RofSaleNo, RofSalePos");
 
 void Write(db::Connection &c, const QVariantList &row) {
-  const QVariantList key = row.mid(0, 3);
-  ExecBound(c, "Delete From OrvReturnOf Where RofPosNo=? And RofDate=? And RofChtNo=?", key);
-  ExecBound(c, "Insert Into OrvReturnOf(" + kColumns + ") Values(?,?,?,?,?,?,?,?,?,?,?)", row);
+  ReplaceLinkRow(c, QStringLiteral("OrvReturnOf"), kColumns, row);
 }
 
 QVariant OrNull(const QString &text) { return text.isEmpty() ? QVariant() : QVariant(text); }
 
 }  // namespace
+
+void ReplaceLinkRow(db::Connection &c, const QString &table, const QString &columns, const QVariantList &row) {
+  const QStringList names = columns.split(QLatin1Char(','), Qt::SkipEmptyParts);
+  ExecBound(c,
+            "Delete From " + table + " Where " + names[0].trimmed() + "=? And " + names[1].trimmed() + "=? And " +
+                names[2].trimmed() + "=?",
+            row.mid(0, 3));
+  QStringList marks;
+  for (qsizetype i = 0; i < names.size(); ++i) marks << QStringLiteral("?");
+  ExecBound(c, "Insert Into " + table + "(" + columns + ") Values(" + marks.join(QLatin1Char(',')) + ")", row);
+}
 
 void WriteReturnOf(const SavingChit &chit) {
   const ReturnsSale &r = chit.returns;
@@ -49,7 +58,7 @@ void WriteReturnOf(const SavingChit &chit) {
     Write(goDbMain, row);
 }
 
-void WriteReturnOfAgain(const QString &date, int32_t no) {
+void WriteReturnOfAgain(const QString &date, int32_t no, int32_t copyNo) {
   if (!schema::ExistsTable(goDbMain, QStringLiteral("OrvReturnOf"))) return;
   db::Recordset rs = QueryBound(goDbMain,
                                 "Select " + kColumns +
@@ -61,7 +70,7 @@ void WriteReturnOfAgain(const QString &date, int32_t no) {
     const QVariant v = rs.Field(QLatin1String(name));
     return v.isNull() ? QVariant() : QVariant(qlonglong(NzCur(v).RoundToInt()));
   };
-  Write(goDbPos, {int(giSetPosNo), date, no, text("RofCmitNo"), text("RofCmitDate"),
+  Write(goDbPos, {int(giSetPosNo), date, copyNo, text("RofCmitNo"), text("RofCmitDate"),
                   BindCur(NzCur(rs.Field(QStringLiteral("RofGum")))), text("RofMeipCode"),
                   text("RofOwner"), OrNull(text("RofSaleDate")), whole("RofSaleNo"),
                   whole("RofSalePos")});

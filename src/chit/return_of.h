@@ -5,11 +5,20 @@
 // that chit finds its return (FindReturnOfSale, saved_money.h) whatever approval the chit
 // carries (the cancellation's, or one the cashier typed by hand).
 #include <QString>
+#include <QVariantList>
 #include <cstdint>
+
+namespace orv::db {
+class Connection;
+}
 
 namespace orv::chit {
 
 struct SavingChit;
+
+// A row of a return chit's link table (this one, OrvReceiptCancel), keyed by its first three
+// columns (the till, the chit's date and number): written in place of any row of that chit.
+void ReplaceLinkRow(db::Connection &c, const QString &table, const QString &columns, const QVariantList &row);
 
 // Inside the save's transactions: the link of a return chit that books card money to the sale it
 // returns (SavingChit::returns), on the POS database and, online, on the main one where the
@@ -17,7 +26,8 @@ struct SavingChit;
 void WriteReturnOf(const SavingChit &chit);
 
 // Inside the POS transaction that writes this till's chit of date and number again from the
-// main database: its link as the main database holds it, if any. Throws the database's error.
-void WriteReturnOfAgain(const QString &date, int32_t no);
+// main database, as POS copy copyNo: its link as the main database holds it, if any, naming
+// that copy. Throws the database's error.
+void WriteReturnOfAgain(const QString &date, int32_t no, int32_t copyNo);
 
 }  // namespace orv::chit

@@ -419,8 +419,7 @@ QString ChitAsTyped(const QString &chitDate, int32_t chitNo, const QString &work
 QString ReturnedBeforeLines(const ReturnsSale &returns, const SavedRow &returnChit) {
   const CardRetRec &sale = returns.sale;
   return QStringLiteral("반품 전표 ") +
-         ChitAsTyped(returnChit.date, returnChit.no,
-                     QString::number(giWrkYear * 10000 + giWrkMonth * 100 + giWrkDay)) +
+         ChitAsTyped(returnChit.date, returnChit.no, WorkDateText()) +
          QStringLiteral("\r\n승인번호 : ") + sale.CmitNo.trimmed() + QStringLiteral("  승인일자 : ") +
          sale.CmitDate.trimmed() + QStringLiteral("  금액 : ") +
          FmtAmt(Currency::FromRaw(-money::Abs(sale.Gum).raw()), 0) +

@@ -5,6 +5,7 @@
 #include "chit/saved_money.h"
 #include "chit/saver_state.h"
 #include "chit_fixture.h"
+#include "core/values.h"
 #include "platform/dialogs.h"
 #include "sale_fill.h"
 
@@ -261,6 +262,43 @@ TEST_P(Pair, AReturnChitIsFoundThroughTheChitItReturns) {
   goDbPos.Close();
   EXPECT_EQ(orv::chit::FindReturnOfSale(returns).saved, Saved::CannotTell);
   goDbPos.Open(posText);
+}
+
+// A return cut before its POS copy, whose number another copy took meanwhile: the start writes
+// the copy under a free number, and the POS link names that copy, so offline it is still found.
+TEST_P(Pair, AReturnCopyWrittenAgainUnderAnotherNumberKeepsItsLink) {
+  if (!online()) GTEST_SKIP() << "offline the two halves are one transaction";
+  orv::chit::ReturnsSale returns;
+  returns.sale.CmitNo = "30000081";
+  returns.sale.CmitDate = "240310";
+  returns.sale.Gum = orv::Currency::Won(-3000);
+  returns.sale.MeipCode = "0003";
+  returns.chit = {"20240310", 7, int16_t(giSetPosNo)};
+  FillSale(2, "R");
+  gtPanChit.PctHab = gtPanChit.PctCard = orv::Currency::Won(-3000);
+  gtPanChit.PctCmitNo = "30000018";
+  const QString posText = posText_;
+  orv::chit::SetPairStepHook([&](const char *step) {
+    if (QString(step) == "pos-commit") goDbPos.Close();
+  });
+  orv::dialogs::Script script;
+  ASSERT_EQ(PairCommit(SaveBoth, {}, 0, returns).result, PairResult::CopyPending);
+  orv::chit::SetPairStepHook({});
+  goDbPos.Open(posText);
+  const int32_t returnNo = gtPanChit.PctChtNo;
+  goDbPos.Execute("Insert Into PanChitT2403(PctYear,PctMon,PctDay,PctDate,PctChtNo,PctPosNo,PctPsnKey,"
+                  "PctMoney,PctCmitNo,PctJunsong) Values(2024,3,15,'" + gtPanChit.PctDate + "'," +
+                  QString::number(returnNo) + "," + QString::number(giSetPosNo) + ",5,1500,'other',0)");
+  EXPECT_EQ(orv::chit::SettlePairJournal(), 1);
+  const int32_t copyNo = int32_t(
+      NzCur(goDbPos.OpenRecordset("Select PctChtNo From PanChitT2403 Where PctCard<0").Field("PctChtNo"))
+          .RoundToInt());
+  ASSERT_NE(copyNo, returnNo) << "the copy went under a free number";
+  giOnLine = 2;  // the POS database's link alone
+  const orv::chit::SavedAnswer found = orv::chit::FindReturnOfSale(returns);
+  giOnLine = 1;
+  EXPECT_EQ(found.saved, orv::chit::Saved::Yes);
+  EXPECT_EQ(found.row.no, copyNo);
 }
 
 INSTANTIATE_TEST_SUITE_P(Setups, Pair, ::testing::ValuesIn(chittest::kAllSetups),
