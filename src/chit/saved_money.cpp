@@ -1,6 +1,7 @@
 #include "chit/saved_money.h"
 
 #include <QDate>
+#include <functional>
 
 #include "chit/read_back.h"
 #include "chit/saver_state.h"
@@ -114,6 +115,18 @@ SavedAnswer FindSavedMoney(const SavedMoneyAsk &ask) {
 }
 
 namespace {
+
+// A link table asked of the POS database's links and then, online, of the main database's:
+// the first yes; else cannot tell where either could not answer. saved(answer) is its SavedAnswer.
+template <typename Answer, typename SavedOf>
+Answer PosThenMain(const std::function<Answer(db::Connection &, bool onMain)> &byLinks, SavedOf saved) {
+  Answer out = byLinks(goDbPos, false);
+  if (saved(out).yes() || giOnLine != 1 || goDbMain.SharesSessionWith(goDbPos)) return out;
+  Answer onMain = byLinks(goDbMain, true);
+  if (saved(onMain).yes()) return onMain;
+  if (saved(onMain).cannotTell()) saved(out).saved = Saved::CannotTell;
+  return out;
+}
 
 // A chit's card amount and card company, where the question names them.
 void AskCardAndCompany(SavedMoneyAsk &ask, const std::optional<Currency> &card,
@@ -291,14 +304,8 @@ ReceiptCancelAnswer FindReceiptCancel(const ReceiptOf &receipt) {
     }
     return out;
   };
-  ReceiptCancelAnswer out = byLinks(goDbPos, false);
-  if (out.answer.yes()) return out;
-  if (giOnLine == 1 && !goDbMain.SharesSessionWith(goDbPos)) {
-    const ReceiptCancelAnswer onMain = byLinks(goDbMain, true);
-    if (onMain.answer.yes()) return onMain;
-    if (onMain.answer.cannotTell()) out.answer.saved = Saved::CannotTell;
-  }
-  return out;
+  return PosThenMain<ReceiptCancelAnswer>(byLinks,
+                                          [](ReceiptCancelAnswer &a) -> SavedAnswer & { return a.answer; });
 }
 
 // --- Questions of returns ---
@@ -335,7 +342,6 @@ SavedAnswer FindReturnOfSale(const ReturnsSale &returns) {
   const Currency chitAmount = returns.chitCard.IsZero() ? formAmount : money::Abs(returns.chitCard);
   const QVariantList days = BothDayForms(sale.CmitDate);
   const bool known = returns.chit.no != 0;
-  bool silent = false;
 
   // The links: the POS database's went in with the chit's POS copy; online the main database's
   // went in with the chit itself.
@@ -385,14 +391,10 @@ SavedAnswer FindReturnOfSale(const ReturnsSale &returns) {
     }
     return out;
   };
-  const SavedAnswer onPos = byLinks(goDbPos, false);
-  if (onPos.yes()) return onPos;
-  silent = onPos.cannotTell();
-  if (giOnLine == 1 && !goDbMain.SharesSessionWith(goDbPos)) {
-    const SavedAnswer onMain = byLinks(goDbMain, true);
-    if (onMain.yes()) return onMain;
-    silent = silent || onMain.cannotTell();
-  }
+  const SavedAnswer linked =
+      PosThenMain<SavedAnswer>(byLinks, [](SavedAnswer &a) -> SavedAnswer & { return a; });
+  if (linked.yes()) return linked;
+  const bool silent = linked.cannotTell();
 
   // A chit with no link (an earlier version's): this till's chit booking the sale's own
   // approval as refunded.
