@@ -19,7 +19,9 @@
 #include "core/values.h"
 #include "platform/clock.h"
 #include "platform/grid.h"
+#include "refuse_inserts.h"
 #include "sale_screen_fixture.h"
+#include "sync/frmDataRebuild.h"
 
 using namespace orv;
 using dialogs::Script;
@@ -169,6 +171,34 @@ TEST_F(SaleScreenTest, ScreensOpenAsModalFormsAndTheResendAsksItsPassword) {
       EXPECT_EQ(shown.echo, dialogs::Echo::Password);
     }
   }
+}
+
+// The day's re-send from the sale screen's button, a chit the main database refuses: one box in
+// words naming that chit, no statement in it.
+TEST_F(SaleScreenTest, AResendTheMainRefusesSaysWhichChitInWords) {
+  Login();
+  const QString yymm = clock::Now().toString("yyMM");
+  db::Recordset day = goDbPos.OpenRecordset("SELECT PctDate, PctChtNo FROM PanChitT" + yymm +
+                                            " ORDER BY PctDate, PctChtNo");
+  ASSERT_FALSE(day.Eof()) << "the demo's POS copies of this month";
+  const QString date = NzStr(day.Field("PctDate")).trimmed();
+  const QString first = date + "-" + QString::number(day.Field("PctChtNo").toInt());
+  orvtest::RefuseInserts(goDbMain, "PanChit" + yymm);
+  Script s;
+  s.Input("36284019762");
+  s.Yes();
+  s.OnForm("frmDataRebuild", [&date](QWidget &w) {
+    auto &f = static_cast<frmDataRebuild &>(w);
+    f.dtpFromDate->setDate(QDate::fromString(date, "yyyyMMdd"));
+    f.cmdOK->click();
+    f.reject();
+  });
+  main_->cmdRebuild->click();
+  orvtest::AcceptInserts(goDbMain, "PanChit" + yymm);
+  const QString box = s.Texts().last();
+  EXPECT_TRUE(box.startsWith(QStringLiteral("전표 ") + first + QStringLiteral("를 재전송하지 못했습니다: ")))
+      << box.toStdString();
+  EXPECT_FALSE(box.contains("Insert", Qt::CaseInsensitive) || box.contains('[')) << box.toStdString();
 }
 
 TEST_F(SaleScreenTest, WorkDateMovesWithinAMonthAndCreatesThatMonthsTables) {
