@@ -58,30 +58,11 @@ class AlreadyCancelledTest : public CardSaleTest, public ::testing::WithParamInt
 
   // Two 900s paid by card (F3): the sale chit, its approval and date.
   void Sell() {
-    Ring();
-    Ring();
-    dialogs::Script s;
-    s.OnForm("frmCardChk", [](QWidget &w) {
-      auto &card = static_cast<frmCardChk &>(w);
-      card.txtiHalbu->setText("00");
-      card.StartFromMonths();
-    });
-    s.OnForm("frmCash", [](QWidget &w) {
-      QApplication::processEvents();
-      Press(&w, Qt::Key_F3);
-      if (w.isVisible()) static_cast<QDialog &>(w).reject();
-    });
-    s.OnForm("frmPrintOnOff", [](QWidget &w) { static_cast<frmPrintOnOff &>(w).ChoosePrintOff(); });
-    giCashSaved = 0;
-    const QString chits = "SELECT PctChtNo, PctCmitNo, PctCmitDate FROM PanChit" + Yymm() + " WHERE PctCard>0";
-    const QSet<int> before = saletest::ChitNumbers(goDbMain, chits);
-    Press(main_, Qt::Key_Return);
-    ASSERT_EQ(giCashSaved, 1) << s.Texts().join(" | ").toStdString();
-    orv::db::Recordset rs = saletest::NewChitRow(goDbMain, chits, before);
-    ASSERT_FALSE(rs.Eof()) << "no new card chit";
-    saleNo_ = QString::number(rs.Field("PctChtNo").toInt());
-    approval_ = NzStr(rs.Field("PctCmitNo")).trimmed();
-    date_ = NzStr(rs.Field("PctCmitDate")).trimmed();
+    CardChitSold sold;
+    ASSERT_NO_FATAL_FAILURE(SellTwoByCard({}, &sold));
+    saleNo_ = sold.no;
+    approval_ = sold.approval;
+    date_ = sold.date;
   }
 
   // The network's failure box, whichever form shows it: the card message form (KICC) or a
@@ -112,14 +93,7 @@ class AlreadyCancelledTest : public CardSaleTest, public ::testing::WithParamInt
   // 5000 for 중앙식당 and F4 on the collection screen: the sale's approval typed into
   // "신용카드 취소" (amount, number, date) and sent with F2.
   void F4OnTheSale(dialogs::Script &s) {
-    s.OnForm("frmTrsHelp", [](QWidget &w) {
-      auto &t = static_cast<frmTrsHelp &>(w);
-      EXPECT_TRUE(QTest::qWaitFor([&t] { return t.vaSpread1->MaxRows() > 1; }, 10000));
-      for (int r = 1; r <= t.vaSpread1->MaxRows(); ++r)
-        if (t.vaSpread1->CellValue(r, 2) == QStringLiteral("중앙식당")) t.vaSpread1->SetActiveCell(1, r);
-      QTest::keyClick(t.vaSpread1->view(), Qt::Key_Return);
-      if (t.isVisible()) static_cast<QDialog &>(t).reject();
-    });
+    saletest::TakeCentralDiner(s);
     s.OnForm("frmDisCard", [this](QWidget &w) {
       auto &f = static_cast<frmDisCard &>(w);
       QApplication::setActiveWindow(&f);

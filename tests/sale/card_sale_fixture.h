@@ -21,6 +21,7 @@
 #include "checkout/frmKeptCard.h"
 #include "checkout/frmPrintOnOff.h"
 #include "checkout/kept_approval.h"
+#include "lookup/frmTrsHelp.h"
 #include "chit/pair_commit.h"
 #include "core/pos_settings.h"
 #include "platform/db.h"
@@ -33,6 +34,31 @@
 namespace saletest {
 
 namespace dialogs = orv::dialogs;
+
+// The partner lookup 5000 opens on a sale of the walk-in partner: 중앙식당 (1002) taken with
+// Enter once its list is filled.
+inline void TakeCentralDiner(dialogs::Script &s) {
+  s.OnForm("frmTrsHelp", [](QWidget &w) {
+    auto &t = static_cast<frmTrsHelp &>(w);
+    EXPECT_TRUE(QTest::qWaitFor([&t] { return t.vaSpread1->MaxRows() > 1; }, 10000));
+    for (int r = 1; r <= t.vaSpread1->MaxRows(); ++r)
+      if (t.vaSpread1->CellValue(r, 2) == QStringLiteral("중앙식당")) t.vaSpread1->SetActiveCell(1, r);
+    QTest::keyClick(t.vaSpread1->view(), Qt::Key_Return);
+    if (t.isVisible()) static_cast<QDialog &>(t).reject();
+  });
+}
+
+// Where a card test's databases are: two SQLite files online, the POS one alone offline, or the
+// main one on the PostgreSQL server.
+enum class Setup { Online, Offline, OnServer };
+
+inline std::string SetupName(const ::testing::TestParamInfo<Setup> &info) {
+  switch (info.param) {
+    case Setup::Offline: return "Offline";
+    case Setup::OnServer: return "OnServer";
+    default: return "Online";
+  }
+}
 
 // The sale screen of the demo shop with a card agent, at its code cell.
 class CardSaleTest : public SaleScreenTest {
@@ -104,6 +130,44 @@ class CardSaleTest : public SaleScreenTest {
   void Ring() {
     Type(QStringLiteral("8801043014809"));
     Press(main_, Qt::Key_Return);  // 900
+  }
+  // Two 900s paid with cash typed after F2 (when given) and the rest by card (F3), months 00:
+  // the new card chit's number, approval, approval date and card amount.
+  struct CardChitSold {
+    QString no, approval, date;
+    int card = 0;
+  };
+  void SellTwoByCard(const QString &cash, CardChitSold *sold) {
+    Ring();
+    Ring();
+    dialogs::Script s;
+    s.OnForm("frmCardChk", [](QWidget &w) {
+      auto &card = static_cast<frmCardChk &>(w);
+      card.txtiHalbu->setText("00");
+      card.StartFromMonths();
+    });
+    s.OnForm("frmCash", [cash](QWidget &w) {
+      QApplication::processEvents();
+      if (!cash.isEmpty()) {
+        Press(&w, Qt::Key_F2);
+        QTest::keyClicks(QApplication::focusWidget(), cash);
+      }
+      Press(&w, Qt::Key_F3);
+      if (w.isVisible()) static_cast<QDialog &>(w).reject();
+    });
+    s.OnForm("frmPrintOnOff", [](QWidget &w) { static_cast<frmPrintOnOff &>(w).ChoosePrintOff(); });
+    giCashSaved = 0;
+    const QString chits = "SELECT PctChtNo, PctCmitNo, PctCmitDate, PctCard FROM PanChit" +
+                          orv::clock::Now().toString("yyMM") + " WHERE PctCard>0";
+    const QSet<int> before = ChitNumbers(goDbMain, chits);
+    Press(main_, Qt::Key_Return);
+    ASSERT_EQ(giCashSaved, 1) << s.Texts().join(" | ").toStdString();
+    orv::db::Recordset rs = NewChitRow(goDbMain, chits, before);
+    ASSERT_FALSE(rs.Eof()) << "no new card chit";
+    sold->no = QString::number(rs.Field("PctChtNo").toInt());
+    sold->approval = NzStr(rs.Field("PctCmitNo")).trimmed();
+    sold->date = NzStr(rs.Field("PctCmitDate")).trimmed();
+    sold->card = int(NzCur(rs.Field("PctCard")).RoundToInt());
   }
   // Enter on the empty code cell and F3 on the payment screen, through the card form and the
   // agent when the card is charged.

@@ -31,15 +31,8 @@ using orv::chit::CardMoneyState;
 
 namespace {
 
-enum class Setup { Online, Offline, OnServer };
-
-std::string SetupName(const ::testing::TestParamInfo<Setup> &info) {
-  switch (info.param) {
-    case Setup::Offline: return "Offline";
-    case Setup::OnServer: return "OnServer";
-    default: return "Online";
-  }
-}
+using saletest::Setup;
+using saletest::SetupName;
 
 class ReceiptDoubtTest : public CardSaleTest, public ::testing::WithParamInterface<Setup> {
  protected:

@@ -70,14 +70,7 @@ class CollectCardTest : public saletest::CardSaleTest, public ::testing::WithPar
   // 5000 on the empty code cell: the sale's partner is the walk-in 88000, so the partner
   // lookup comes first and takes 중앙식당 (1002); drive works the collection screen.
   void Collect(dialogs::Script &s, const std::function<void(frmOiReturn &)> &drive) {
-    s.OnForm("frmTrsHelp", [](QWidget &w) {
-      auto &t = static_cast<frmTrsHelp &>(w);
-      EXPECT_TRUE(QTest::qWaitFor([&t] { return t.vaSpread1->MaxRows() > 1; }, 10000));
-      for (int r = 1; r <= t.vaSpread1->MaxRows(); ++r)
-        if (t.vaSpread1->CellValue(r, 2) == QStringLiteral("중앙식당")) t.vaSpread1->SetActiveCell(1, r);
-      QTest::keyClick(t.vaSpread1->view(), Qt::Key_Return);
-      if (t.isVisible()) static_cast<QDialog &>(t).reject();
-    });
+    saletest::TakeCentralDiner(s);
     s.OnForm("frmOiReturn", [drive](QWidget &w) {
       auto &f = static_cast<frmOiReturn &>(w);
       QApplication::processEvents();

@@ -49,34 +49,11 @@ class ReturnOfTest : public CardSaleTest, public ::testing::WithParamInterface<W
   // Two 900s paid with cash typed after F2 and the rest by card (F3): the sale chit, its
   // approval and card amount.
   void Sell(const QString &cash) {
-    Ring();
-    Ring();
-    dialogs::Script s;
-    s.OnForm("frmCardChk", [](QWidget &w) {
-      auto &card = static_cast<frmCardChk &>(w);
-      card.txtiHalbu->setText("00");
-      card.StartFromMonths();
-    });
-    s.OnForm("frmCash", [cash](QWidget &w) {
-      QApplication::processEvents();
-      if (!cash.isEmpty()) {
-        Press(&w, Qt::Key_F2);
-        QTest::keyClicks(QApplication::focusWidget(), cash);
-      }
-      Press(&w, Qt::Key_F3);
-      if (w.isVisible()) static_cast<QDialog &>(w).reject();
-    });
-    s.OnForm("frmPrintOnOff", [](QWidget &w) { static_cast<frmPrintOnOff &>(w).ChoosePrintOff(); });
-    giCashSaved = 0;
-    const QString chits = "SELECT PctChtNo, PctCmitNo, PctCard FROM PanChit" + Yymm() + " WHERE PctCard>0";
-    const QSet<int> before = saletest::ChitNumbers(goDbMain, chits);
-    Press(main_, Qt::Key_Return);
-    ASSERT_EQ(giCashSaved, 1) << s.Texts().join(" | ").toStdString();
-    orv::db::Recordset rs = saletest::NewChitRow(goDbMain, chits, before);
-    ASSERT_FALSE(rs.Eof()) << "no new card chit";
-    saleNo_ = QString::number(rs.Field("PctChtNo").toInt());
-    approval_ = NzStr(rs.Field("PctCmitNo")).trimmed();
-    card_ = int(NzCur(rs.Field("PctCard")).RoundToInt());
+    CardChitSold sold;
+    ASSERT_NO_FATAL_FAILURE(SellTwoByCard(cash, &sold));
+    saleNo_ = sold.no;
+    approval_ = sold.approval;
+    card_ = sold.card;
   }
 
   // 6000, the approval, Enter, Enter; on the payment screen F2 with cash (when given) and PgUp;

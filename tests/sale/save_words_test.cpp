@@ -19,15 +19,8 @@ namespace dialogs = orv::dialogs;
 
 namespace {
 
-enum class Setup { Online, Offline, OnServer };
-
-std::string SetupName(const ::testing::TestParamInfo<Setup> &info) {
-  switch (info.param) {
-    case Setup::Offline: return "Offline";
-    case Setup::OnServer: return "OnServer";
-    default: return "Online";
-  }
-}
+using saletest::Setup;
+using saletest::SetupName;
 
 class SaveWordsTest : public CardSaleTest, public ::testing::WithParamInterface<Setup> {
  protected:
