@@ -1,0 +1,82 @@
+#pragma once
+// Two tills of one shop on one main database: POS 1 in the test's data folder, POS 11 in a
+// folder of its own, each with its own POS database, settings file and kept card money. The
+// tills number their chits each on its own, so the same number on one day is two sales.
+#include "card_sale_fixture.h"
+#include "core/pos_settings.h"
+#include "platform/datafolder.h"
+#include "platform/settings_store.h"
+
+namespace saletest {
+
+class TwoTillsTest : public CardSaleTest {
+ protected:
+  void SetUp() override {
+    CardSaleTest::SetUp();
+    other_ = orvtest::MakeTempDir();
+  }
+  void TearDown() override {
+    // Till 1's folder is the one the fixture's own tear-down cleans up after.
+    if (till_ != 1) {
+      Crash();
+      std::swap(dir_, other_);
+      till_ = 1;
+    }
+    CardSaleTest::TearDown();
+  }
+
+  // POS 11 made beside POS 1, on the main database POS 1's settings name (PutMainOnServer
+  // first for the server): the demo's own tables in its POS database, none of POS 1's chits.
+  void MakeSecondTill() {
+    ASSERT_EQ(till_, 1);
+    LoadPosSettings();
+    const QString main = gsSetMainDB;
+    ResetAll();
+    UseFolder(*other_);
+    QString error;
+    ASSERT_TRUE(orv::demo::InitDemo(ShopFile(), &error)) << error.toStdString();
+    orv::settings_store::SaveSetting("gsSetScan", "");
+    LoadPosSettings();
+    gsSetMainDB = main;
+    giSetPosNo = 11;
+    ASSERT_TRUE(SavePosSettings());
+    // The demo's sent sales are POS 1's: this till's POS database starts without copies.
+    orv::db::Connection pos;
+    pos.Open(gsSetPosDB);
+    for (const char *prefix : {"PanChitT", "PanGodsT", "PanListT", "PanCardT"})
+      for (const QString &table : pos.TablesWithPrefix(prefix)) pos.Execute("DELETE FROM " + table);
+    pos.Close();
+    ResetAll();
+    UseFolder(*dir_);
+  }
+
+  // The program on the till given (1 or 11) started: the one running now is killed first
+  // (Crash), so what it held in memory is gone and its folder stays as it was.
+  void AtTill(int till, bool offline, bool callerScript = false) {
+    ASSERT_TRUE(till == 1 || till == 11);
+    if (main_) Crash();
+    if (till != till_) {
+      std::swap(dir_, other_);
+      till_ = till;
+    }
+    UseFolder(*dir_);
+    ASSERT_NO_FATAL_FAILURE(StartSale(offline, callerScript));
+    ASSERT_EQ(giSetPosNo, till);
+  }
+
+  // The chits of this month on the main database with the till and number given.
+  int MainChits(int till, int no) {
+    return Chits(QString("PctPosNo=%1 AND PctChtNo=%2").arg(till).arg(no));
+  }
+
+  int till_ = 1;
+  std::unique_ptr<QTemporaryDir> other_;  // the folder of the till not running
+
+ private:
+  static void UseFolder(const QTemporaryDir &dir) {
+    orv::datafolder::SetRoot(dir.path());
+    orv::settings_store::SetFilePath(dir.filePath("OrvZerdo.ini"));
+  }
+};
+
+}  // namespace saletest
