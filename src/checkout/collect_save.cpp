@@ -227,6 +227,7 @@ CollectResult SaveCollectChit(const CollectEntry &entry) {
 
   chit::PairOutcome out;
   std::optional<db::ErrorKind> workKind;  // of a saver's own failure
+  bool programFault = false;              // failed by no database's error
   try {
     chit::HoldInNextSave(entry.keptId);
     out = chit::PairCommit([&workKind] {
@@ -240,12 +241,15 @@ CollectResult SaveCollectChit(const CollectEntry &entry) {
     out = {chit::PairResult::Failed, chit::SaveErrText("PairCommit", e), e.Kind()};
   } catch (const std::exception &e) {
     out = {chit::PairResult::Failed, chit::SaveErrText("PairCommit", 0, QString::fromUtf8(e.what()))};
+    programFault = true;
   }
   if (!out.saved()) {
     kept.Restore();
     SaveFault fault = SaveFault::OutcomeUnknown;
     if (out.cardMoneyUnwritten)
       fault = SaveFault::CardMoneyUnwritten;
+    else if (programFault)
+      fault = SaveFault::Program;
     else if (out.result != chit::PairResult::Unknown)
       fault = FaultOfSave(out.kind ? *out.kind : workKind.value_or(db::ErrorKind::Refused));
     TellFailed(out.error, fault);

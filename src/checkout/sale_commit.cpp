@@ -127,6 +127,9 @@ QString SaveFailureText(SaveFault fault, const SaveFailureWords &words) {
     case SaveFault::Database:
       reason = DbFaultWords(orv::db::ErrorKind::Refused) + QStringLiteral(".");
       break;
+    case SaveFault::Program:
+      reason = kProgramFaultWords;
+      break;
   }
   QString after = words.again;
   // A busy database is worth a second try a little later.
@@ -172,6 +175,7 @@ CommitResult CommitSaleChit(const CommitRequest &req) {
   CommitResult result;
   // The kind of the failure work itself met (a saver's step, a statement of its own).
   std::optional<orv::db::ErrorKind> workKind;
+  bool programFault = false;  // work failed by no database's error
   QString replacedDate;
   int32_t replacedNo = 0;
   const auto work = [&]() -> QString {
@@ -217,7 +221,7 @@ CommitResult CommitSaleChit(const CommitRequest &req) {
       workKind = e.Kind();
       return StoreError(e.Description);
     } catch (const std::exception &e) {
-      workKind = orv::db::ErrorKind::Refused;
+      programFault = true;
       return StoreError(QString::fromUtf8(e.what()));
     }
   };
@@ -245,6 +249,8 @@ CommitResult CommitSaleChit(const CommitRequest &req) {
       result.fault = SaveFault::OutcomeUnknown;
     else if (out.cardMoneyUnwritten)
       result.fault = SaveFault::CardMoneyUnwritten;
+    else if (programFault && !out.kind)
+      result.fault = SaveFault::Program;
     else if (result.fault != SaveFault::CreditChitMissing)
       result.fault = FaultOfSave(out.kind ? *out.kind : workKind.value_or(orv::db::ErrorKind::Refused));
     if (!result.error.startsWith('[') && result.fault != SaveFault::CreditChitMissing)

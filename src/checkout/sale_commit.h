@@ -31,6 +31,7 @@ enum class SaveFault {
   CreditChitMissing,  // the picked credit chit or its POS copy is gone
   OutcomeUnknown,     // the main database went away during its commit
   CardMoneyUnwritten, // the card money's record could not be written: nothing was saved
+  Program,            // the program's own failure, not the database's: the error is in the log
 };
 
 struct CommitResult {
@@ -48,6 +49,9 @@ CommitResult CommitSaleChit(const CommitRequest &req);
 SaveFault FaultOfSave(orv::db::ErrorKind kind);
 inline SaveFault FaultOfSave(const orv::db::DbError &e) { return FaultOfSave(e.Kind()); }
 // What a screen's failed-save box says around the reason, in its own words.
+// A failure of the program itself: the database is not to blame, and the error is in the log.
+inline const QString kProgramFaultWords = QStringLiteral(
+    "프로그램 오류입니다. 데이터베이스의 문제가 아니며, 오류 내용은 오늘의 로그에 기록했습니다.");
 struct SaveFailureWords {
   QString what;     // the work, as the object of "저장하지 못했습니다"
   QString stays;    // where the work is now, after the reason

@@ -392,7 +392,7 @@ PairOutcome OfflinePair(const std::function<QString()> &work, const ReturnsSale 
 
 }  // namespace
 
-QString PairCommitEtc(const std::function<QString()> &work, const QString &label) {
+PairOutcome PairCommitEtc(const std::function<QString()> &work, const QString &label) {
   PosEventNote events;
   bool mainCommitted = false;
   const auto takeBack = [&] {
@@ -403,26 +403,26 @@ QString PairCommitEtc(const std::function<QString()> &work, const QString &label
       orv::db::LogFailure(QStringLiteral("PosLogs: ") + undo.Description);
     }
   };
-  // A failure that is not the database's (records, money out of range) reads as refused.
   SetSaveErrKind(orv::db::ErrorKind::Refused);
   try {
     Transaction main(goDbMain);
     Transaction pos(goDbPos);
     const QString err = work();
-    if (!err.isEmpty()) return err;
+    if (!err.isEmpty()) return {PairResult::Failed, err, SaveErrKind()};
     Step("main-commit");
     main.Commit();
     mainCommitted = !Offline();
     Step("pos-commit");
     pos.Commit();
-    return {};
+    return {PairResult::Saved, {}};
   } catch (const DbError &e) {
     takeBack();
     SetSaveErrKind(e.Kind());
-    return SaveErrText(label, e);
+    return FailedBy(label, e);
   } catch (const std::exception &e) {
+    // Not the database's: records or money out of range, the program's own fault.
     takeBack();
-    return SaveErrText(label, 0, QString::fromUtf8(e.what()));
+    return {PairResult::Failed, SaveErrText(label, 0, QString::fromUtf8(e.what()))};
   }
 }
 

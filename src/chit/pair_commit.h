@@ -51,10 +51,10 @@ PairOutcome PairCommit(const std::function<QString()> &work, const QString &repl
 // A held or delivery chit: the chit goes to goDbPos, its event rows to goDbMain. Begins
 // goDbMain, then goDbPos; runs work ("" for success); commits goDbMain, then goDbPos; any
 // failure rolls both back, and event rows of work that the main commit had kept are taken
-// out again, so a second try logs the save once. Returns "" or the error text for the log
-// (any error, the database's or another, named after label), its kind in SaveErrKind;
-// throws nothing.
-QString PairCommitEtc(const std::function<QString()> &work, const QString &label);
+// out again, so a second try logs the save once. Failed: the error text for the log (any
+// error, the database's or another, named after label), with the database's kind, none when
+// the failure was not the database's (the program's own); throws nothing.
+PairOutcome PairCommitEtc(const std::function<QString()> &work, const QString &label);
 
 // Writes the missing POS copies of this checkout's sales (rows without a mark) from the
 // working database, each in one POS transaction, and tells the cashier of each; drops

@@ -171,6 +171,16 @@ void SetNumber(int32_t no) {
   glSaveChtNo = no;
 }
 
+// The sent mark is that of the database the chit is written to now, not of the moment its head
+// was built: a sale whose save found the main database gone and went offline is unsent, so the
+// next online start sends it.
+void MarkWhereWritten() {
+  const int16_t sent = goDbMain.SharesSessionWith(goDbPos) ? 0 : 1;
+  gtPanChit.PctJunsong = sent;
+  for (int line = 1; line <= kMaxChitLines; ++line)
+    if (!gtPanGods[line].PcgGdsKey.IsZero()) gtPanGods[line].PcgJunsong = sent;
+}
+
 // The header insert. A key violation means another checkout took the number between the
 // choice and the insert: choose again (never the picked credit chit's number) and retry
 // under a savepoint.
@@ -240,6 +250,7 @@ QString gsPanChitInsert(int16_t owned, int16_t kind) {
     } catch (const DbError &e) {
       throw StepFailure{"gsPanChitInsert", e, {}};
     }
+    MarkWhereWritten();
     if (kind == 0) {
       auto withVouchers = orv::Currency::Add(gtPanChit.PctMoney, gtPanList.PclJaSangPum);
       if (withVouchers) withVouchers = orv::Currency::Add(*withVouchers, gtPanList.PclTaSangPum);

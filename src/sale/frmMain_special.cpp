@@ -429,12 +429,12 @@ bool frmMain::SaveEtcChit(bool held) {
   const EtcChitRec keepHead = head;
   const EtcGodsRec keepGods = gods;
   const EtcGodsSpeedRec keepSpeed = speed;
-  QString err;
+  chit::PairOutcome out;
   bool built = true;
   {
     orv::WaitCursor busy;
     ControlsOff off(this);
-    err = chit::PairCommitEtc(
+    out = chit::PairCommitEtc(
         [&] {
           if (head.ChtNo != 0)
             sale::DeleteStoredEtcChit(goDbPos,
@@ -446,19 +446,20 @@ bool frmMain::SaveEtcChit(bool held) {
         },
         held ? QStringLiteral("gsWatChitTInsert") : QStringLiteral("gsBdlChitInsert"));
   }
-  if (err.isEmpty()) return true;
+  if (out.saved()) return true;
   head = keepHead;
   gods = keepGods;
   speed = keepSpeed;
   if (!built) {
-    ReportError(err, {});
+    ReportError(out.error, {});
     return false;
   }
   // The cashier reads what failed in words; the error and its statement go to the log.
   orv::checkout::SaveFailureWords words;
   words.what = held ? QStringLiteral("보류를") : QStringLiteral("배달전표를");
   words.stays = QStringLiteral("\r\n판매는 판매 화면에 그대로 있습니다.");
-  ReportError(err, QStringLiteral("저장실패"),
-              orv::checkout::SaveFailureText(orv::checkout::FaultOfSave(chit::SaveErrKind()), words));
+  const orv::checkout::SaveFault fault =
+      out.kind ? orv::checkout::FaultOfSave(*out.kind) : orv::checkout::SaveFault::Program;
+  ReportError(out.error, QStringLiteral("저장실패"), orv::checkout::SaveFailureText(fault, words));
   return false;
 }

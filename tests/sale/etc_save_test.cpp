@@ -69,10 +69,13 @@ class EtcSaveTest : public ChitFixture {
     return c.OpenRecordset("Select * From " + table + (where.isEmpty() ? "" : " Where " + where))
         .RecordCount();
   }
-  // The box's first words when the save failed.
-  static QString Words(const Kind &k) {
+  // The box's first words when the save failed: the database refused it, or the program
+  // failed by its own error, which the database is not blamed for.
+  static QString Words(const Kind &k, bool database = true) {
     return QString::fromUtf8(k.held ? "보류를" : "배달전표를") +
-           QStringLiteral(" 저장하지 못했습니다: 데이터베이스에 기록할 수 없습니다.");
+           (database ? QStringLiteral(" 저장하지 못했습니다: 데이터베이스에 기록할 수 없습니다.")
+                     : QStringLiteral(" 저장하지 못했습니다: 프로그램 오류입니다. 데이터베이스의 문제가 아니며, "
+                                      "오류 내용은 오늘의 로그에 기록했습니다."));
   }
   int Events(const Kind &k) {
     return Rows(goDbMain, "PosLogs2403", "PlgSel=" + QString::number(k.eventKind));
@@ -118,9 +121,9 @@ TEST_P(EtcSaveTest, AFailedCommitLeavesNoEventRowAndTheRetryLogsOnce) {
     }
 }
 
-// An error that is not the database's ends the save the same way: said in a box, the
-// error in the day's log, the sale on screen, nothing kept, the pointer and the sale
-// screen's controls back.
+// An error that is not the database's ends the save the same way: said in a box that does not
+// blame the database, the error in the day's log, the sale on screen, nothing kept, the pointer
+// and the sale screen's controls back.
 TEST_P(EtcSaveTest, AnyErrorIsSaidAndGivesThePointerAndTheControlsBack) {
   for (const Kind &k : kKinds)
     for (const char *failing : {"main-commit", "pos-commit"}) {
@@ -135,7 +138,8 @@ TEST_P(EtcSaveTest, AnyErrorIsSaidAndGivesThePointerAndTheControlsBack) {
         Script s;
         EXPECT_NO_THROW(Save(k));
         ASSERT_EQ(s.Texts().size(), 1);
-        EXPECT_TRUE(s.Texts()[0].startsWith(Words(k))) << s.Texts()[0].toStdString();
+        EXPECT_TRUE(s.Texts()[0].startsWith(Words(k, false))) << s.Texts()[0].toStdString();
+        EXPECT_FALSE(s.Texts()[0].contains("no db")) << s.Texts()[0].toStdString();
         // The box leaves its line in the day's log.
         ASSERT_EQ(log.Lines().size(), 1);
         EXPECT_TRUE(log.Lines()[0].contains("no db")) << log.Lines()[0].toStdString();
