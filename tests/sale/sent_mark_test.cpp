@@ -72,11 +72,11 @@ class SentMarkTest : public CardSaleTest, public ::testing::WithParamInterface<S
   void PayCash(dialogs::Script &s, bool mainGoes) {
     s.OnForm("frmCash", [this, mainGoes](QWidget &w) {
       QApplication::processEvents();
-      if (mainGoes) MainGone();
       if (giChtEditMode != 2) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_F2);
         QTest::keyClicks(QApplication::focusWidget(), "2000");
       }
+      if (mainGoes) MainGone();
       QTest::mouseClick(static_cast<frmCash &>(w).cmdSave, Qt::LeftButton);
       if (w.isVisible()) static_cast<QDialog &>(w).reject();
     });
