@@ -9,6 +9,7 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <algorithm>
 #include <cstdio>
 #include <vector>
@@ -173,6 +174,16 @@ void FillSale(int i) {
   }
 }
 
+// Bytes this process has handed to write calls so far (Linux; 0 elsewhere): what a save
+// writes, its databases' WAL frames and checkpoints, beside its clock.
+double WrittenBytes() {
+  QFile io(QStringLiteral("/proc/self/io"));
+  if (!io.open(QIODevice::ReadOnly)) return 0;
+  for (const QByteArray &line : io.readAll().split('\n'))
+    if (line.startsWith("wchar:")) return line.mid(6).trimmed().toDouble();
+  return 0;
+}
+
 void Report(benchmark::State &state, std::vector<double> &ms) {
   if (ms.empty()) return;
   std::sort(ms.begin(), ms.end());
@@ -203,6 +214,7 @@ void BM_PairCommit(benchmark::State &state, int kind, int seq, bool receipt) {
   script.ExpectAllUsed(false);
   static int sale = 0;
   std::vector<double> ms;
+  const double writtenBefore = WrittenBytes();
   for (auto _ : state) {
     FillSale(++sale);
     if (receipt) FillReceipt(sale);
@@ -223,6 +235,8 @@ void BM_PairCommit(benchmark::State &state, int kind, int seq, bool receipt) {
     ms.push_back(elapsed);
     if (!out.saved()) state.SkipWithError(out.error.toStdString().c_str());
   }
+  if (!ms.empty())
+    state.counters["written_kb"] = (WrittenBytes() - writtenBefore) / 1024.0 / double(ms.size());
   Report(state, ms);
   orv::state::ResetProgramState();
 }

@@ -47,34 +47,55 @@ struct Kind {
 constexpr Kind kHeld{"WatChitT", "WatGodsT", "WatGodsTSpeed", "Wct", "Wcg", "WcgS"};
 constexpr Kind kDelivery{"BdlChit", "BdlGods", "BdlGodsSpeed", "Bct", "Bcg", "BcgS"};
 
-QString ChitInsert(const char *table, const char *prefix, const EtcChitRec &r) {
-  QStringList cols, vals;
+// One row's insert: its columns, with their values as statement text and to bind.
+struct EtcRow {
+  QStringList cols, texts;
+  QVariantList values;
+  template <class T>
+  void Add(const QString &col, const T &v) {
+    cols << col;
+    texts << ValueText(v);
+    values << orv::chit::StoredValue(v);
+  }
+  QString Literal(const char *table) const {
+    return "Insert into " + QString::fromLatin1(table) + "(" + cols.join(", ") + ") Values(" +
+           texts.join(",") + ")";
+  }
+  // What the saver runs: one text for every row of the table, kept prepared.
+  orv::chit::BoundRow Bound(const char *table) const {
+    QStringList marks;
+    for (qsizetype i = 0; i < cols.size(); ++i) marks << QStringLiteral("?");
+    return {"Insert into " + QString::fromLatin1(table) + "(" + cols.join(", ") + ") Values(" +
+                marks.join(QLatin1Char(',')) + ")",
+            values};
+  }
+};
+
+EtcRow ChitRow(const char *prefix, const EtcChitRec &r) {
+  EtcRow row;
   const QString p = QString::fromLatin1(prefix);
-#define ORV_ADD(type, name) cols << p + #name; vals << ValueText(r.name);
+#define ORV_ADD(type, name) row.Add(p + #name, r.name);
   ORV_ETC_CHIT_FIELDS(ORV_ADD)
 #undef ORV_ADD
-  return "Insert into " + QString::fromLatin1(table) + "(" + cols.join(", ") + ") Values(" +
-         vals.join(",") + ")";
+  return row;
 }
 
-QString GodsInsert(const char *table, const char *prefix, const EtcGodsRec &r, int i) {
-  QStringList cols, vals;
+EtcRow GodsRow(const char *prefix, const EtcGodsRec &r, int i) {
+  EtcRow row;
   const QString p = QString::fromLatin1(prefix);
-#define ORV_ADD(type, name) cols << p + #name; vals << ValueText(r.name[i]);
+#define ORV_ADD(type, name) row.Add(p + #name, r.name[i]);
   ORV_ETC_GODS_FIELDS(ORV_ADD)
 #undef ORV_ADD
-  return "Insert into " + QString::fromLatin1(table) + "(" + cols.join(", ") + ") Values(" +
-         vals.join(",") + ")";
+  return row;
 }
 
-QString SpeedInsert(const char *table, const char *prefix, const EtcGodsSpeedRec &r, int i) {
-  QStringList cols, vals;
+EtcRow SpeedRow(const char *prefix, const EtcGodsSpeedRec &r, int i) {
+  EtcRow row;
   const QString p = QString::fromLatin1(prefix);
-#define ORV_ADD(type, name) cols << p + #name; vals << ValueText(r.name[i]);
+#define ORV_ADD(type, name) row.Add(p + #name, r.name[i]);
   ORV_ETC_SPEED_FIELDS(ORV_ADD)
 #undef ORV_ADD
-  return "Insert into " + QString::fromLatin1(table) + "(" + cols.join(", ") + ") Values(" +
-         vals.join(",") + ")";
+  return row;
 }
 
 void ReadChit(const Recordset &rs, const char *prefix, EtcChitRec &r) {
@@ -115,9 +136,9 @@ void ClearLines(Lines &r) {
 }
 
 // Runs the insert of one step; a failure becomes the step's failure.
-void Run(const QString &label, const QString &sql) {
+void Run(const QString &label, const orv::chit::BoundRow &row) {
   try {
-    goDbPos.Execute(sql);
+    goDbPos.ExecuteKept(row.sql, row.values);
   } catch (const DbError &e) {
     throw orv::chit::StepFailure{label, e, {}};
   }
@@ -136,17 +157,17 @@ void WriteEtcChit(const Kind &k, EtcChitRec &head, EtcGodsRec &gods, EtcGodsSpee
   if (no > 999999) no = 1;
   head.ChtNo = no;
   Run(k.chit == kHeld.chit ? "gsWatChitTInsSql" : "gsBdlChitInsSql",
-      ChitInsert(k.chitTable, k.chit, head));
+      ChitRow(k.chit, head).Bound(k.chitTable));
   const bool held = k.chit == kHeld.chit;
   for (int line = 1; line <= 150; ++line) {
     gods.ChtNo[line] = no;
     if (!gods.GdsKey[line].IsZero())
       Run(orv::chit::StepLabel(held ? "gsWatGodsTInsSql" : "gsBdlGodsInsSql", line),
-          GodsInsert(k.godsTable, k.gods, gods, line));
+          GodsRow(k.gods, gods, line).Bound(k.godsTable));
     speed.ChtNo[line] = no;
     if (!speed.Text[line].isEmpty())
       Run(orv::chit::StepLabel(held ? "gsWatGodsTSpeedInsSql" : "gsBdlGodsSpeedInsSql", line),
-          SpeedInsert(k.speedTable, k.speed, speed, line));
+          SpeedRow(k.speed, speed, line).Bound(k.speedTable));
   }
 }
 
@@ -156,19 +177,19 @@ QString Failed(const orv::chit::StepFailure &f) {
 
 }  // namespace
 
-QString gsWatChitTInsSql() { return ChitInsert(kHeld.chitTable, kHeld.chit, gtWatChitT); }
+QString gsWatChitTInsSql() { return ChitRow(kHeld.chit, gtWatChitT).Literal(kHeld.chitTable); }
 QString gsWatGodsTInsSql(int32_t line) {
-  return GodsInsert(kHeld.godsTable, kHeld.gods, gtWatGodsT, line);
+  return GodsRow(kHeld.gods, gtWatGodsT, line).Literal(kHeld.godsTable);
 }
 QString gsWatGodsTSpeedInsSql(int32_t line) {
-  return SpeedInsert(kHeld.speedTable, kHeld.speed, gtWatGodsTSpeed, line);
+  return SpeedRow(kHeld.speed, gtWatGodsTSpeed, line).Literal(kHeld.speedTable);
 }
-QString gsBdlChitInsSql() { return ChitInsert(kDelivery.chitTable, kDelivery.chit, gtBdlChit); }
+QString gsBdlChitInsSql() { return ChitRow(kDelivery.chit, gtBdlChit).Literal(kDelivery.chitTable); }
 QString gsBdlGodsInsSql(int32_t line) {
-  return GodsInsert(kDelivery.godsTable, kDelivery.gods, gtBdlGods, line);
+  return GodsRow(kDelivery.gods, gtBdlGods, line).Literal(kDelivery.godsTable);
 }
 QString gsBdlGodsSpeedInsSql(int32_t line) {
-  return SpeedInsert(kDelivery.speedTable, kDelivery.speed, gtBdlGodsSpeed, line);
+  return SpeedRow(kDelivery.speed, gtBdlGodsSpeed, line).Literal(kDelivery.speedTable);
 }
 
 QString gsWatChitTInsert(int16_t owned) {

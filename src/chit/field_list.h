@@ -3,6 +3,7 @@
 // insert's column and value lists walk the same list and cannot drift apart.
 #include <QString>
 #include <QStringList>
+#include <QVariantList>
 #include <cstdint>
 #include <limits>
 #include <span>
@@ -79,5 +80,44 @@ QString ValueList(const R &rec, std::span<const FieldOf<R>> fields) {
   }
   return out.join(",");
 }
+
+// One value bound where ValueList writes its text, stored as that text stores it: a whole
+// number as a number, money whole as a number and else its plain decimal, a text never NULL
+// (an empty one is stored '', as its literal was).
+inline QVariant StoredValue(int16_t v) { return qlonglong(v); }
+inline QVariant StoredValue(int32_t v) { return qlonglong(v); }
+inline QVariant StoredValue(orv::Currency v) { return BindCur(v); }
+inline QVariant StoredValue(const QString &v) { return v.isNull() ? QStringLiteral("") : v; }
+
+// ValueList's values in its order, for a statement with a "?" for each field.
+template <class R>
+QVariantList StoredValues(const R &rec, std::span<const FieldOf<R>> fields) {
+  QVariantList out;
+  out.reserve(qsizetype(fields.size()));
+  for (const FieldOf<R> &f : fields)
+    std::visit([&](auto member) { out << StoredValue(rec.*member); }, f.member);
+  return out;
+}
+
+// "(columns) Values(?,…)" of an insert of the list's fields, a mark for each.
+template <class R>
+QString InsertTail(std::span<const FieldOf<R>> fields) {
+  QStringList marks;
+  for (std::size_t i = 0; i < fields.size(); ++i) marks << QStringLiteral("?");
+  return "(" + ColumnList<R>(fields) + ") Values(" + marks.join(QLatin1Char(',')) + ")";
+}
+
+// An insert with a mark for each value. Its text is the same for every row of a table, so a
+// connection keeps it prepared (ExecuteKept) and the engine parses it once, not once a row.
+struct BoundRow {
+  QString sql;
+  QVariantList values;
+  // The statement and its values, for the day's log.
+  QString Logged() const {
+    QStringList shown;
+    for (const QVariant &v : values) shown << v.toString();
+    return sql + QStringLiteral(" : ") + shown.join(QLatin1Char(','));
+  }
+};
 
 }  // namespace orv::chit

@@ -30,7 +30,10 @@ void ReadPanMoneyRecord(const orv::db::Recordset &rs) {
   orv::chit::ReadFields<PanMoneyRec>(rs, gtPanMoney, kFields);
 }
 
-QString gsPanMoneyInsSql(int16_t yymm) {
+namespace {
+
+// Numbers the row in gtPanMoney; returns its table.
+QString NumberPanMoneyRow(int16_t yymm) {
   const QString table = "PanMoney" + orv::schema::MonthSuffix(yymm);
   const QString date = FmtYmd(giWrkYear, giWrkMonth, giWrkDay, 0, 0);
   orv::db::Recordset rs = goDbMain.OpenRecordset(
@@ -46,14 +49,24 @@ QString gsPanMoneyInsSql(int16_t yymm) {
     ++no;
   }
   gtPanMoney.PmoNo = no;
+  return table;
+}
+
+}  // namespace
+
+QString gsPanMoneyInsSql(int16_t yymm) {
+  const QString table = NumberPanMoneyRow(yymm);
   return "Insert Into " + table + "(" + orv::chit::ColumnList<PanMoneyRec>(kFields) +
          ") Values(" + orv::chit::ValueList<PanMoneyRec>(gtPanMoney, kFields) + ")";
 }
 
 void InsertPanMoneyRow(int16_t yymm) {
   for (int attempt = 1;; ++attempt) {
-    const QString sql = gsPanMoneyInsSql(yymm);
-    std::optional<orv::db::DbError> err = goDbMain.TryExecute(sql);
+    static const QString tail = orv::chit::InsertTail<PanMoneyRec>(kFields);
+    const QString sql = "Insert Into " + NumberPanMoneyRow(yymm) + tail;
+    const QVariantList values = orv::chit::StoredValues<PanMoneyRec>(gtPanMoney, kFields);
+    std::optional<orv::db::DbError> err =
+        goDbMain.TryBatch([&] { goDbMain.ExecuteKept(sql, values); });
     if (!err) return;
     if (!orv::chit::IsUniqueKeyError(*err) || attempt >= kInsertTries) throw *err;
   }

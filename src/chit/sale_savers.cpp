@@ -44,6 +44,15 @@ QString Insert(const QString &table, const R &rec) {
          ")";
 }
 
+// The saver's insert of a row: the values bound, the text one for every row of the table.
+template <class R>
+orv::chit::BoundRow BoundInsert(const QString &table, const R &rec) {
+  const auto fields = orv::chit::Fields<R>();
+  static const QString tail = orv::chit::InsertTail<R>(fields);
+  return {"Insert into " + table + orv::chit::WorkMonthSuffix() + tail,
+          orv::chit::StoredValues<R>(rec, fields)};
+}
+
 QString Delete(const QString &table, const QString &prefix, const PanChitRec &h) {
   return "Delete From " + table + orv::chit::WorkMonthSuffix() + " Where " +
          orv::chit::DateWhere(prefix, h.PctDate) + " And " + prefix +
@@ -55,6 +64,14 @@ void Run(Connection &conn, const QString &label, const QString &sql) {
     conn.Execute(sql);
   } catch (const DbError &e) {
     throw StepFailure{label, e, sql};
+  }
+}
+
+void Run(Connection &conn, const QString &label, const orv::chit::BoundRow &row) {
+  try {
+    conn.ExecuteKept(row.sql, row.values);
+  } catch (const DbError &e) {
+    throw StepFailure{label, e, row.Logged()};
   }
 }
 
@@ -186,11 +203,12 @@ void MarkWhereWritten() {
 // under a savepoint.
 void InsertHeader() {
   for (int attempt = 1;; ++attempt) {
-    const QString sql = gsPanChitInsSql();
-    std::optional<DbError> e = goDbMain.TryExecute(sql);
+    const orv::chit::BoundRow row = BoundInsert("PanChit", gtPanChit);
+    std::optional<DbError> e =
+        goDbMain.TryBatch([&] { goDbMain.ExecuteKept(row.sql, row.values); });
     if (!e) return;
     if (!orv::chit::IsUniqueKeyError(*e) || attempt >= kHeaderTries)
-      throw StepFailure{"gsPanChitInsSql", *e, sql};
+      throw StepFailure{"gsPanChitInsSql", *e, row.Logged()};
     try {
       // The rule may count other rows than the table written (offline it counts the POS
       // copies): move on past the numbers this table holds.
@@ -207,12 +225,13 @@ void WriteSaleChit(int16_t kind) {
   InsertHeader();
   Prepare("gtMovePanChitTs", &gtMovePanChitTs);
   gtPanList.PclChtNo = glSaveChtNo;
-  Run(goDbMain, "gsPanListInsSql", gsPanListInsSql());
+  Run(goDbMain, "gsPanListInsSql", BoundInsert("PanList", gtPanList));
   Prepare("gtMovePanListTs", &gtMovePanListTs);
   for (int16_t slot = 0; slot < kMaxCardSlots; ++slot) {
     if (!gtPanCard[slot].InUse()) continue;
     gtPanCard[slot].PcdChtNo = glSaveChtNo;
-    Run(goDbMain, orv::chit::StepLabel("gsPanCardInsSql", slot), gsPanCardInsSql(slot));
+    Run(goDbMain, orv::chit::StepLabel("gsPanCardInsSql", slot),
+        BoundInsert("PanCard", gtPanCard[slot]));
   }
   if (!gtCstCode.CcdKey.IsZero()) {
     gtCstCode.CcdLpdate = orv::clock::Now().date().toString("yyyyMMdd");
@@ -223,7 +242,8 @@ void WriteSaleChit(int16_t kind) {
   for (int line = 1; line <= kMaxChitLines; ++line) {
     if (gtPanGods[line].PcgGdsKey.IsZero()) continue;
     gtPanGods[line].PcgChtNo = glSaveChtNo;
-    Run(goDbMain, orv::chit::StepLabel("gsPanGodsInsSql", line), gsPanGodsInsSql(line));
+    Run(goDbMain, orv::chit::StepLabel("gsPanGodsInsSql", line),
+        BoundInsert("PanGods", gtPanGods[line]));
   }
   if (kind == 0 && gtWatChit.ChtNo != 0) {
     const QString d = SqlText(gtWatChit.Date);
@@ -282,18 +302,18 @@ namespace orv::chit {
 void WritePosCopy(int32_t number, const PosHalfDeletes &deletes) {
   gtPanChitT.PctChtNo = number;
   glSaveChtNo = number;
-  Run(goDbPos, "gsPanChitTInsSql", gsPanChitTInsSql());
+  Run(goDbPos, "gsPanChitTInsSql", BoundInsert("PanChitT", gtPanChitT));
   gtPanListT.PclChtNo = number;
-  Run(goDbPos, "gsPanListTInsSql", gsPanListTInsSql());
+  Run(goDbPos, "gsPanListTInsSql", BoundInsert("PanListT", gtPanListT));
   for (int slot = 0; slot < kMaxCardSlots; ++slot) {
     if (!gtPanCardT[slot].InUse()) continue;
     gtPanCardT[slot].PcdChtNo = number;
-    Run(goDbPos, StepLabel("gsPanCardTInsSql", slot), gsPanCardTInsSql(slot));
+    Run(goDbPos, StepLabel("gsPanCardTInsSql", slot), BoundInsert("PanCardT", gtPanCardT[slot]));
   }
   for (int line = 1; line <= kMaxChitLines; ++line) {
     if (gtPanGodsT[line].PcgGdsKey.IsZero()) continue;
     gtPanGodsT[line].PcgChtNo = number;
-    Run(goDbPos, StepLabel("gsPanGodsTInsSql", line), gsPanGodsTInsSql(line));
+    Run(goDbPos, StepLabel("gsPanGodsTInsSql", line), BoundInsert("PanGodsT", gtPanGodsT[line]));
   }
   if (!deletes.watDate.isEmpty())
     RunDeletes(goDbPos, "gsWatChitTDelSql", kWatDelMsg,

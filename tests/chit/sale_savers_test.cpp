@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "chit/etc_chits.h"
+#include "chit/pan_money.h"
 #include "chit/records.h"
 #include "chit/sale_savers.h"
 #include "chit/saver_state.h"
@@ -196,6 +197,139 @@ TEST_P(SaleSavers, TheCopyRemovesTheRecalledHeldAndDeliveryChitsAndFailsWhenTheL
       << log.Lines().last().toStdString();
   EXPECT_EQ(Count(goDbPos, "PanChitT2403", "PctChtNo=51"), 0);
   EXPECT_EQ(glSaveChtNo, 0);
+}
+
+// The rows of a table whose column key is no, in order; on SQLite each value's storage class
+// besides (typeof), so that a number stored as text or a text as NULL shows.
+QList<QVariantList> RowsOf(orv::db::Connection &c, const QString &table, const QString &key,
+                           int no, const QString &order) {
+  const QString where = " From " + table + " Where " + key + "=" + QString::number(no) +
+                        " Order By " + order;
+  orv::db::Recordset rs = c.OpenRecordset("Select *" + where);
+  QStringList kinds;
+  for (int i = 0; i < rs.FieldCount(); ++i)
+    if (rs.FieldName(i).compare(key, Qt::CaseInsensitive) != 0)
+      kinds << (c.engine() == orv::db::Engine::SQLite ? "typeof(" + rs.FieldName(i) + ")"
+                                                      : rs.FieldName(i) + " Is Null");
+  orv::db::Recordset types = c.OpenRecordset("Select " + kinds.join(",") + where);
+  QList<QVariantList> out;
+  for (int r = 0; r < rs.RecordCount(); ++r) {
+    QVariantList row;
+    for (int i = 0; i < rs.FieldCount(); ++i)
+      if (rs.FieldName(i).compare(key, Qt::CaseInsensitive) != 0)
+        row << rs.FieldName(i) + "=" + (rs.Value(r, i).isNull() ? "NULL" : rs.Value(r, i).toString());
+    for (int i = 0; i < types.FieldCount(); ++i) row << types.Value(r, i).toString();
+    out << row;
+  }
+  return out;
+}
+
+void ExpectRowsAlike(orv::db::Connection &c, const QString &table, const QString &key, int bound,
+                     int literal, const QString &order) {
+  const QList<QVariantList> a = RowsOf(c, table, key, bound, order);
+  const QList<QVariantList> b = RowsOf(c, table, key, literal, order);
+  ASSERT_FALSE(a.isEmpty()) << table.toStdString();
+  ASSERT_EQ(a.size(), b.size()) << table.toStdString();
+  for (qsizetype r = 0; r < a.size(); ++r)
+    for (qsizetype i = 0; i < a[r].size(); ++i)
+      EXPECT_EQ(a[r][i].toString().toStdString(), b[r][i].toString().toStdString())
+          << table.toStdString() << " row " << r;
+}
+
+// The savers bind their values: every stored column is what the statement text of the same
+// record stores, texts empty and never NULL, money to its last digit, of the same kind.
+TEST_P(SaleSavers, BoundRowsStoreWhatTheirStatementTextStored) {
+  FillSale(3);
+  PanChitRec &h = gtPanChit;
+  h.PctCDComName = "O'Card 카드";
+  h.PctCmitNo = QStringLiteral("");
+  h.PctCardNo = QString();  // no text at all
+  h.PctHab = Currency::FromRaw(-12345678901);
+  h.PctDc = Currency::FromRaw(5000);
+  h.PctTrsKey = Currency::FromRaw(int64_t(2147483648) * Currency::kScale);  // past int32
+  h.PctSss1 = -32768;
+  gtPanGods[2].PcgDanga = Currency::FromRaw(15005);
+  gtPanGods[2].PcgDc = Currency::FromRaw(-2500);
+  gtPanList.PclJaSangPum = Currency::FromRaw(1);
+  PanCardSlot &card = gtPanCard[1];
+  card.PcdYear = 2024;
+  card.PcdMon = 3;
+  card.PcdDay = 15;
+  card.PcdDate = "20240315";
+  card.PcdSeqNo = 1;
+  card.PcdCardGum = Currency::Won(1000);
+  card.PcdCmitNo = "  12 '3 ";
+  orv::dialogs::Script script;
+  ASSERT_EQ(gsPanChitInsert(0, 1).toStdString(), "");
+  ASSERT_EQ(gsPanChitTInsert(0).toStdString(), "");
+  const int32_t saved = gtPanChit.PctChtNo, copy = glSaveChtNo;
+
+  // The same records through their statement text, under other numbers.
+  glSaveChtNo = gtPanChit.PctChtNo = gtPanList.PclChtNo = card.PcdChtNo = saved + 100;
+  goDbMain.Execute(gsPanChitInsSql());
+  goDbMain.Execute(gsPanListInsSql());
+  goDbMain.Execute(gsPanCardInsSql(1));
+  for (int line = 1; line <= 3; ++line) goDbMain.Execute(gsPanGodsInsSql(line));
+  glSaveChtNo = gtPanChitT.PctChtNo = gtPanListT.PclChtNo = gtPanCardT[1].PcdChtNo = copy + 100;
+  goDbPos.Execute(gsPanChitTInsSql());
+  goDbPos.Execute(gsPanListTInsSql());
+  goDbPos.Execute(gsPanCardTInsSql(1));
+  for (int line = 1; line <= 3; ++line) goDbPos.Execute(gsPanGodsTInsSql(line));
+  for (const char *t : {"PanChit", "PanList", "PanCard", "PanGods"}) {
+    const QString p = t == QString("PanChit") ? "Pct"
+                      : t == QString("PanList") ? "Pcl"
+                      : t == QString("PanCard") ? "Pcd"
+                                                : "Pcg";
+    const QString order = p == "Pcg" || p == "Pcd" ? p + "SeqNo" : p + "ChtNo";
+    ExpectRowsAlike(goDbMain, QString(t) + "2403", p + "ChtNo", saved, saved + 100, order);
+    ExpectRowsAlike(goDbPos, QString(t) + "T2403", p + "ChtNo", copy, copy + 100, order);
+  }
+
+  // A held chit and a cash receipt's money row likewise.
+  gtWatChit = {};
+  gtWatChit.Year = 2024;
+  gtWatChit.Mon = 3;
+  gtWatChit.Day = 15;
+  gtWatChit.Date = "20240315";
+  gtWatChit.PosNo = 3;
+  gtWatChit.Hab = Currency::FromRaw(-7);
+  gtWatChit.WrtTime = QStringLiteral("");
+  for (int line = 1; line <= 2; ++line) {
+    gtWatGods.Date[line] = "20240315";
+    gtWatGods.SeqNo[line] = int16_t(line);
+    gtWatGods.GdsKey[line] = Currency::Won(100 + line);
+    gtWatGods.Danga[line] = Currency::FromRaw(33333);
+  }
+  gtWatGodsSpeed.Date[1] = "20240315";
+  gtWatGodsSpeed.SeqNo[1] = 1;
+  gtWatGodsSpeed.Text[1] = "우유 1L 'x'";
+  ASSERT_EQ(gsWatChitTInsert(0).toStdString(), "");
+  const int32_t held = gtWatChitT.ChtNo;
+  gtWatChitT.ChtNo = held + 100;
+  goDbPos.Execute(gsWatChitTInsSql());
+  for (int line = 1; line <= 2; ++line) {
+    gtWatGodsT.ChtNo[line] = held + 100;
+    goDbPos.Execute(gsWatGodsTInsSql(line));
+  }
+  gtWatGodsTSpeed.ChtNo[1] = held + 100;
+  goDbPos.Execute(gsWatGodsTSpeedInsSql(1));
+  ExpectRowsAlike(goDbPos, "WatChitT", "WctChtNo", held, held + 100, "WctChtNo");
+  ExpectRowsAlike(goDbPos, "WatGodsT", "WcgChtNo", held, held + 100, "WcgSeqNo");
+  ExpectRowsAlike(goDbPos, "WatGodsTSpeed", "WcgSChtNo", held, held + 100, "WcgSSeqNo");
+
+  ClearPanMoneyRecord();
+  gtPanMoney.PmoYear = 2024;
+  gtPanMoney.PmoMon = 3;
+  gtPanMoney.PmoDay = 15;
+  gtPanMoney.PmoDate = "20240315";
+  gtPanMoney.PmoChtNo = saved;
+  gtPanMoney.PmoHab = Currency::FromRaw(-15005);
+  gtPanMoney.PmoCmitNo = "M'1";
+  InsertPanMoneyRow(2403);
+  const int32_t money = gtPanMoney.PmoNo;
+  goDbMain.Execute(gsPanMoneyInsSql(2403));  // numbered past it
+  ExpectRowsAlike(goDbMain, "PanMoney2403", "PmoNo", money, gtPanMoney.PmoNo, "PmoNo");
+  EXPECT_TRUE(script.Texts().isEmpty()) << script.Texts().join(" | ").toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Setups, SaleSavers, ::testing::ValuesIn(chittest::kAllSetups),
