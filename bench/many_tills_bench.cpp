@@ -5,7 +5,8 @@
 // main.db (N = 1, 2, 5); then once per main with half of them offline (SQLite N = 4,
 // PostgreSQL N = 10): those sell on their own database for half the run, come back and send
 // their day (SendUnsentData), and sell online to the end. The main's month holds 150,000
-// chits of the days before (ORV_BENCH_CHITS). ORV_BENCH_ONLY=pg or sqlite runs one main.
+// chits of the days before (ORV_BENCH_CHITS). ORV_BENCH_ONLY=pg or sqlite runs one main,
+// ORV_BENCH_N=n that many tills online alone.
 // The chit numbers follow PosChitNoSeq (ORV_BENCH_SEQ, default 1: the day's highest + 1 on
 // the main, the rule every till meets on; 0: the hour, minute and the till's last digit).
 // Figures: sales/s, the save's median and 99th percentile, the retries of the chit number's
@@ -29,9 +30,15 @@
 //   PostgreSQL  30  10.6     1433 ms  5550 ms  6027 ms  4516         26       0/0/0
 //   PostgreSQL  10* 13.8     18 ms    534 ms   863 ms   3237         0        0/0/0  send 133-164 s
 //   (* half of them offline, sending their day after half the run.)
-// On PostgreSQL every till takes the day's highest number + 1 of the chits committed, so the
-// tills meet on one number: the one whose insert comes second waits for the first one's commit,
-// is refused by the key and chooses again, and after 50 tries the sale is refused.
+// On PostgreSQL every till took the day's highest number + 1 of the chits committed, so the
+// tills met on one number: the one whose insert came second waited for the first one's commit,
+// was refused by the key and chose again, and after 50 tries the sale was refused. Now the sale
+// chit's save takes its turn on the main before it chooses (gsPanChitInsert), as SQLite's
+// write lock makes it:
+//   PostgreSQL  10  91.6     100 ms   214 ms   307 ms   0            0        0/0/0
+//   PostgreSQL  30  65.0     418 ms   1095 ms  1354 ms  0            0        0/0/0
+// (Moving past the number refused instead, without the turn: N = 10 62.1 sales/s, p99 750 ms,
+// 8,282 retries, 5 refused.) The send of a day chooses its numbers without that turn.
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -387,6 +394,14 @@ int main(int argc, char **argv) {
   orvbench::Databases dbs("tills");
   // ORV_BENCH_ONLY: "pg" or "sqlite" to run one main alone.
   const QString only = qEnvironmentVariable("ORV_BENCH_ONLY");
+  // ORV_BENCH_N: that many tills online alone.
+  if (const int n = qEnvironmentVariableIntValue("ORV_BENCH_N"); n > 0) {
+    if (only != "pg") RunTills(dbs, false, n, false);
+    if (only != "sqlite" && orvbench::HavePg()) RunTills(dbs, true, n, false);
+    orvbench::ResetAll();
+    dbs.DropPg();
+    return 0;
+  }
   try {
     if (only != "pg") {
       for (int n : {1, 2, 5}) RunTills(dbs, false, n, false);
