@@ -266,6 +266,11 @@ QString gsPanChitInsert(int16_t owned, int16_t kind) {
   try {
     orv::chit::OwnTransaction tx(goDbMain, owned == 0);
     try {
+      // PostgreSQL lets every till see only the numbers committed, so tills saving at once
+      // choose the same one; they take their turn here until the commit, as SQLite's write
+      // lock makes them.
+      if (giOnLine == 1 && goDbMain.engine() == orv::db::Engine::PostgreSQL)
+        goDbMain.OpenRecordset(QStringLiteral("SELECT pg_advisory_xact_lock(5198336001)"));
       SetNumber(orv::chit::ChooseSaleChitNo(true));
     } catch (const DbError &e) {
       throw StepFailure{"gsPanChitInsert", e, {}};

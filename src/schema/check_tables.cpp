@@ -52,11 +52,12 @@ void CheckDBTables() {
     } catch (const orv::db::DbError &e) {
       orv::db::LogFailure(QStringLiteral("OrvReceiptCancel: ") + e.Description);
     }
-    // The main database's lookups want the same indexes; where they cannot be made there,
-    // the lookups are only slower.
+    // The main database's lookups want the same indexes, built beside the other tills'
+    // saves; where they cannot be made there, the lookups are only slower.
     try {
-      orv::schema::EnsureLookupIndexes(goDbMain);
-    } catch (const orv::db::DbError &) {
+      orv::schema::EnsureLookupIndexes(goDbMain, true);
+    } catch (const orv::db::DbError &e) {
+      orv::db::LogFailure(QStringLiteral("lookup indexes: ") + e.Description);
     }
   }
   if (!ExistsTemDataTable(0)) CreateTemDataTable(0);

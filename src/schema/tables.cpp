@@ -1,5 +1,8 @@
 #include "schema/tables.h"
 
+#include <QElapsedTimer>
+#include <QHash>
+#include <QThread>
 #include <deque>
 #include <optional>
 #include <vector>
@@ -163,7 +166,51 @@ QStringList IndexStatements(const QString &table, Engine engine) {
   return out;
 }
 
-void EnsureLookupIndexes(db::Connection &conn) {
+namespace {
+// "CREATE INDEX IF NOT EXISTS <name> ON ...": the name IndexStatements gave it.
+QString IndexNameOf(const QString &statement) { return statement.section(' ', 5, 5); }
+
+// The connection's indexes by lower-cased name: 1 for one in use, 0 for one a concurrent build
+// left unfinished (PostgreSQL keeps it invalid; IF NOT EXISTS would pass over it for good).
+QHash<QString, int> IndexesOn(db::Connection &conn) {
+  const QString sql =
+      conn.engine() == Engine::PostgreSQL
+          ? "SELECT c.relname, CASE WHEN i.indisvalid THEN 1 ELSE 0 END FROM pg_index i "
+            "JOIN pg_class c ON c.oid = i.indexrelid "
+            "JOIN pg_namespace n ON n.oid = c.relnamespace WHERE n.nspname = current_schema()"
+          : "SELECT name, 1 FROM sqlite_master WHERE type = 'index'";
+  QHash<QString, int> out;
+  for (db::Recordset rs = conn.OpenRecordset(sql); !rs.Eof(); rs.MoveNext())
+    out.insert(rs.Field(0).toString().toLower(), rs.Field(1).toInt());
+  return out;
+}
+
+// One login at a time builds the main database's indexes; another finds them being built and
+// goes on without (two concurrent builds can wait on each other).
+constexpr qint64 kIndexBuildLock = 0x4F52560001;
+
+// Held by this session while it lives, given back on every way out.
+class BuildLock {
+ public:
+  explicit BuildLock(db::Connection &conn) : conn_(conn) {
+    held_ = conn_.OpenRecordset("SELECT CASE WHEN pg_try_advisory_lock(" +
+                                QString::number(kIndexBuildLock) + ") THEN 1 ELSE 0 END")
+                .Field(0)
+                .toInt() == 1;
+  }
+  ~BuildLock() {
+    if (held_)
+      conn_.TryExecute("SELECT pg_advisory_unlock(" + QString::number(kIndexBuildLock) + ")");
+  }
+  bool held() const { return held_; }
+
+ private:
+  db::Connection &conn_;
+  bool held_ = false;
+};
+}  // namespace
+
+void EnsureLookupIndexes(db::Connection &conn, bool besideWriters) {
   if (!conn.IsOpen()) return;
   QStringList tables;
   bool monthly = false;
@@ -177,11 +224,50 @@ void EnsureLookupIndexes(db::Connection &conn) {
       for (const IndexDef &ix : AllIndexes())
         if (ix.monthly && IndexApplies(ix, t) && !months.contains(t)) months << t;
   }
+  // Only what is missing is built: a CREATE INDEX, even one that finds its index there,
+  // waits for the table's writers and holds every writer after it.
+  const QHash<QString, int> present = IndexesOn(conn);
+  QStringList missing;
   for (const QString &t : tables + months) {
     if (!months.contains(t) && !ExistsTable(conn, t)) continue;
-    for (const QString &st : IndexStatements(t, conn.engine())) {
-      gsSql = st;
+    for (const QString &st : IndexStatements(t, conn.engine()))
+      if (present.value(IndexNameOf(st).toLower(), 0) != 1) missing << st;
+  }
+  if (missing.isEmpty()) return;
+  // On PostgreSQL a build beside the tills' writes goes CONCURRENTLY: it lets their inserts
+  // through (an ordinary build holds them for the whole table). It cannot run in a
+  // transaction, may outlast the statement limit on a big month, and one cut short leaves an
+  // invalid index, dropped and built again here at the next login.
+  const bool concurrently =
+      besideWriters && conn.engine() == Engine::PostgreSQL && conn.TransLevel() == 0;
+  std::optional<BuildLock> lock;
+  std::optional<db::LongStatements> longer;
+  if (concurrently) {
+    lock.emplace(conn);
+    if (!lock->held()) return;
+    longer.emplace(conn, 120);
+  }
+  // SQLite has one writer and no queue: a till waiting for the lock tries again every 100 ms
+  // at most, so builds back to back would keep it out for all of them. Each build is a
+  // statement of its own, and every 300 ms of building the tills get a turn.
+  const bool yieldToTills =
+      besideWriters && conn.engine() == Engine::SQLite && conn.TransLevel() == 0;
+  QElapsedTimer held;
+  held.start();
+  for (QString st : missing) {
+    const QString name = IndexNameOf(st);
+    if (present.contains(name.toLower())) {
+      gsSql = QLatin1String(concurrently ? "DROP INDEX CONCURRENTLY IF EXISTS "
+                                         : "DROP INDEX IF EXISTS ") +
+              name;
       conn.Execute(gsSql);
+    }
+    if (concurrently) st.replace(0, 12, QStringLiteral("CREATE INDEX CONCURRENTLY"));
+    gsSql = st;
+    conn.Execute(gsSql);
+    if (yieldToTills && held.elapsed() > 300) {
+      QThread::msleep(150);
+      held.restart();
     }
   }
 }

@@ -49,8 +49,11 @@ std::span<const IndexDef> AllIndexes();
 // CREATE INDEX IF NOT EXISTS statements of one table's indexes.
 QStringList IndexStatements(const QString &table, db::Engine engine);
 // Makes the missing indexes of every table that exists on the connection, every month of
-// a monthly family included.
-void EnsureLookupIndexes(db::Connection &conn);
+// a monthly family included; one a concurrent build left unfinished is made again. Only the
+// missing are built: a check that finds them all takes no lock. besideWriters: the main
+// database, with other tills saving to it, outside a transaction: PostgreSQL builds each
+// without holding their writes (CONCURRENTLY), one login at a time.
+void EnsureLookupIndexes(db::Connection &conn, bool besideWriters = false);
 
 // Every definition: the login tables first, in the order of their probes.
 std::span<const TableDef> AllTables();

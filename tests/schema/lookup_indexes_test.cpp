@@ -107,6 +107,41 @@ TEST_P(LookupIndexes, SavedMoneyQuestionsSearchEveryMonthByIndex) {
   for (const char *ix : indexes) EXPECT_TRUE(hasIndex(goDbPos, ix)) << ix;
 }
 
+// The first login after the upgrade builds the month indexes the main database lacks, beside
+// the tills writing to it: every one is in place and in use afterwards, one a concurrent build
+// left unfinished too (PostgreSQL keeps that one invalid, and IF NOT EXISTS passed over it).
+TEST_P(LookupIndexes, LoginLeavesEveryIndexOfTheMainInPlace) {
+  if (!dir_) dir_ = orvtest::MakeTempDir();
+  const QString pos = orvtest::NewSqliteDatabase(dir_->path(), "pos.db");
+  const QString main = NewDatabase("main.db");
+  goDbPos.Open(pos);
+  goDbMain.Open(main);
+  giOnLine = 1;
+  CheckDBTables();
+  CreateMonthTables(2412);
+  const char *indexes[] = {"IX_PanChit2412_Cmit", "IX_PanChit2412_Trs", "IX_PanMoney2412_Cmit",
+                           "IX_PanMoney2412_Cht"};
+  for (const char *ix : indexes) goDbMain.Execute(QString("DROP INDEX ") + ix);
+  if (Pg()) {
+    for (int no : {1, 2})
+      goDbMain.Execute(QString("INSERT INTO PanChit2412 (PctYear, PctMon, PctDay, PctDate, "
+                               "PctChtNo, PctPosNo, PctPsnKey, PctCmitNo) VALUES (2024, 12, 3, "
+                               "'20241203', %1, 1, 5, '40000001')").arg(no));
+    // Refused by the two rows alike, it stays behind invalid, as a build cut short does.
+    EXPECT_TRUE(goDbMain.TryExecute("CREATE UNIQUE INDEX CONCURRENTLY IX_PanChit2412_Cmit ON "
+                                    "PanChit2412 (PctCmitNo)"));
+    ASSERT_TRUE(hasIndex(goDbMain, "IX_PanChit2412_Cmit"));
+  }
+  CheckDBTables();
+  for (const char *ix : indexes) EXPECT_TRUE(hasIndex(goDbMain, ix)) << ix;
+  if (Pg()) {
+    EXPECT_EQ(goDbMain.OpenRecordset("SELECT count(*) FROM pg_index WHERE NOT indisvalid")
+                  .Field(0)
+                  .toInt(),
+              0);
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, LookupIndexes, ORV_BOTH_ENGINES);
 
 }  // namespace

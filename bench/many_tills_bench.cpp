@@ -1,0 +1,424 @@
+// Many tills on one main database: N tills, each a process of its own with its own POS
+// database (an SQLite file) and its own till number (1..N: 1, 11 and 21 share a last digit),
+// save 30-line sales at once through the pair commit for ORV_BENCH_SECONDS (default 20),
+// against one PostgreSQL main (ORVPOS_TEST_PG; N = 1, 5, 10, 30) and against the demo's SQLite
+// main.db (N = 1, 2, 5); then once per main with half of them offline (SQLite N = 4,
+// PostgreSQL N = 10): those sell on their own database for half the run, come back and send
+// their day (SendUnsentData), and sell online to the end. The main's month holds 150,000
+// chits of the days before (ORV_BENCH_CHITS). ORV_BENCH_ONLY=pg or sqlite runs one main,
+// ORV_BENCH_N=n that many tills online alone.
+// The chit numbers follow PosChitNoSeq (ORV_BENCH_SEQ, default 1: the day's highest + 1 on
+// the main, the rule every till meets on; 0: the hour, minute and the till's last digit).
+// Figures: sales/s, the save's median and 99th percentile, the retries of the chit number's
+// unique key (PostgreSQL: the month's inserts the server counted less the chits it holds;
+// SQLite takes the write lock before the number is chosen, so it never retries), and the
+// check: every sale on the main once, under the number its till saved it under (a sale sent
+// later: the number the send gave), on its till, with its own 30 lines.
+//   cmake --build build --target many_tills_bench && build/bench/many_tills_bench
+//
+// Measured 2026-12-14 on the shared 8-core development machine (5 developers building and
+// testing meanwhile; the PostgreSQL 15 test server runs with fsync off), ORV_BENCH_SECONDS=15,
+// PosChitNoSeq 1:
+//   main        N   sales/s  median   p99      max      key retries  refused  lost/doubled/misbooked
+//   SQLite      1   72.7     12 ms    42 ms    187 ms   0            0        0/0/0
+//   SQLite      2   78.2     19 ms    151 ms   364 ms   0            0        0/0/0
+//   SQLite      5   71.8     28 ms    919 ms   2245 ms  0            0        0/0/0
+//   SQLite      4*  91.2     13 ms    275 ms   2201 ms  0            0        0/0/0  send 10.1-10.8 s
+//   PostgreSQL  1   46.4     18 ms    68 ms    93 ms    0            0        0/0/0
+//   PostgreSQL  5   32.1     98 ms    842 ms   1019 ms  1851         0        0/0/0
+//   PostgreSQL  10  26.8     207 ms   1509 ms  1913 ms  3555         5        0/0/0
+//   PostgreSQL  30  10.6     1433 ms  5550 ms  6027 ms  4516         26       0/0/0
+//   PostgreSQL  10* 13.8     18 ms    534 ms   863 ms   3237         0        0/0/0  send 133-164 s
+//   (* half of them offline, sending their day after half the run.)
+// On PostgreSQL every till took the day's highest number + 1 of the chits committed, so the
+// tills met on one number: the one whose insert came second waited for the first one's commit,
+// was refused by the key and chose again, and after 50 tries the sale was refused. Now the sale
+// chit's save takes its turn on the main before it chooses (gsPanChitInsert), as SQLite's
+// write lock makes it:
+//   PostgreSQL  10  91.6     100 ms   214 ms   307 ms   0            0        0/0/0
+//   PostgreSQL  30  65.0     418 ms   1095 ms  1354 ms  0            0        0/0/0
+// (Moving past the number refused instead, without the turn: N = 10 62.1 sales/s, p99 750 ms,
+// 8,282 retries, 5 refused.) The send of a day chooses its numbers without that turn.
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QHash>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTextStream>
+#include <algorithm>
+#include <cstdio>
+#include <map>
+#include <memory>
+#include <thread>
+#include <vector>
+
+#include "../tests/chit/sale_fill.h"
+#include "bench_shop.h"
+#include "bench_support.h"
+#include "chit/pair_commit.h"
+#include "chit/sale_savers.h"
+#include "core/globals.h"
+#include "core/pos_settings.h"
+#include "core/state.h"
+#include "platform/clock.h"
+#include "platform/datafolder.h"
+#include "platform/dialogs.h"
+#include "platform/settings_store.h"
+#include "schema/check_tables.h"
+#include "schema/month_tables.h"
+#include "schema/tables.h"
+#include "startup/demo_shop.h"
+#include "sync/basSync.h"
+
+using orv::Currency;
+using orv::db::Connection;
+
+namespace {
+
+int Seconds() {
+  const int n = qEnvironmentVariableIntValue("ORV_BENCH_SECONDS");
+  return n > 0 ? n : 20;
+}
+int MonthChits() {
+  const int n = qEnvironmentVariableIntValue("ORV_BENCH_CHITS");
+  return n > 0 ? n : 150000;
+}
+int Seq() { return qEnvironmentVariableIsSet("ORV_BENCH_SEQ") ? qEnvironmentVariableIntValue("ORV_BENCH_SEQ") : 1; }
+
+// ------------------------------------------------------------------ one till (a child)
+
+void Say(const QString &line) {
+  std::fputs(qPrintable(line + '\n'), stdout);
+  std::fflush(stdout);
+}
+
+// What a till saved, one line each, kept in its folder: a pipe read by the parent only at the
+// end would fill up and stop the till.
+FILE *g_out = nullptr;
+void Note(const QString &line) { std::fputs(qPrintable(line + '\n'), g_out); }
+
+// The sale in the records: 30 lines of this till's goods (key till*1000 + line), its tag.
+void FillTillSale(int till, int i) {
+  chittest::FillSale(30, QString("T%1-%2").arg(till).arg(i), int64_t(till) * 1000);
+  gtPanChit.PctPosNo = int16_t(till);
+  gtPanList.PclPosNo = int16_t(till);
+}
+
+// Sells until the deadline; "S tag number ms online" per sale saved, "F tag error" per
+// sale refused.
+void Sell(int till, int &i, qint64 until, const QElapsedTimer &clock) {
+  while (clock.elapsed() < until) {
+    FillTillSale(till, ++i);
+    QElapsedTimer t;
+    t.start();
+    const auto out = orv::chit::PairCommit([] {
+      QString err = gsPanChitInsert(1, 0);
+      if (err.isEmpty()) err = gsPanChitTInsert(1);
+      return err;
+    });
+    const double ms = double(t.nsecsElapsed()) / 1e6;
+    if (out.saved())
+      Note(QString("S T%1-%2 %3 %4 %5").arg(till).arg(i).arg(gtPanChit.PctChtNo).arg(ms, 0, 'f', 2).arg(giOnLine));
+    else
+      Note(QString("F T%1-%2 %3").arg(till).arg(i).arg(out.error.simplified()));
+  }
+}
+
+// argv: --till <n> <folder> <main> <offline 0/1>. Makes its POS database, says "ready",
+// sells from the line "go" for the run's seconds.
+int RunTill(int till, const QString &folder, const QString &main, bool offline) {
+  orv::dialogs::EnterTestMode([](const QString &text) { std::fprintf(stderr, "box: %s\n", qPrintable(text)); });
+  orv::dialogs::Script script;
+  script.ExpectAllUsed(false);
+  orv::datafolder::SetRoot(folder);
+  orv::settings_store::SetFilePath(QDir(folder).filePath("OrvZerdo.ini"));
+  const QString pos = orv::db::BuildConnectionText("", "SQLite", "", "", QDir(folder).filePath("pos.db"));
+  try {
+    orv::db::Connection::CreateDatabase(pos);
+    orvbench::OpenTill(pos, main);
+    giSetPosNo = int16_t(till);
+    gsSetPosDB = pos;
+    gsSetMainDB = main;
+    CheckDBTables();
+    CreateMonthTables(2403);
+    orv::chit::EnsurePairTables();
+    if (offline) {
+      goDbMain.Open(pos);
+      giOnLine = 2;
+    }
+  } catch (const orv::db::DbError &e) {
+    std::fprintf(stderr, "till %d: %s\n", till, e.what());
+    return 1;
+  }
+  g_out = std::fopen(qPrintable(QDir(folder).filePath("sales.txt")), "w");
+  Say("ready");
+  QTextStream in(stdin);
+  in.readLine();
+  QElapsedTimer clock;
+  clock.start();
+  const qint64 end = qint64(Seconds()) * 1000;
+  int i = 0;
+  if (offline) {
+    Sell(till, i, end / 2, clock);
+    QElapsedTimer t;
+    t.start();
+    try {
+      goDbMain.Open(main);
+      giOnLine = 1;
+      SendUnsentData(SendProgress{});
+      Note(QString("SENT %1").arg(double(t.nsecsElapsed()) / 1e6, 0, 'f', 0));
+    } catch (const orv::db::DbError &e) {
+      Note(QString("SENDFAIL %1").arg(QString(e.what()).simplified()));
+    }
+  }
+  Sell(till, i, end, clock);
+  std::fclose(g_out);
+  Say("END");
+  goDbMain.Close();
+  goDbPos.Close();
+  return 0;
+}
+
+// ------------------------------------------------------------------ the run (the parent)
+
+// Chits of days 1..14 of the month, numbered per day, of ten tills.
+void FillMonth(Connection &c) {
+  const int perDay = std::max(1, MonthChits() / 30);
+  orv::db::Transaction tx(c);
+  auto chits = c.Prepare(
+      "With Recursive s(i) As (Select 0 Union All Select i+1 From s Where i<?) "
+      "Insert Into PanChit2403(PctYear,PctMon,PctDay,PctDate,PctChtNo,PctPosNo,PctPsnKey,PctHab,"
+      "PctCard,PctCmitNo,PctCmitDate) Select 2024,3,Cast(? As int),?,i+1,1+i%10,5,15000,"
+      "Case When i%2=0 Then 15000 Else 0 End,"
+      "Case When i%2=0 Then '4' || ((i*7919+?)%10000000) End,Case When i%2=0 Then ? End From s");
+  for (int day = 1; day <= 14; ++day) {
+    const QString date = QString("202403%1").arg(day, 2, 10, QChar('0'));
+    chits.Bind(0, perDay - 1);
+    chits.Bind(1, day);
+    chits.Bind(2, date);
+    chits.Bind(3, day * 100003);
+    chits.Bind(4, date.mid(2));
+    chits.Execute();
+  }
+  tx.Commit();
+}
+
+// The demo shop's main database (on the server when pg), its month made and filled.
+QString MakeMain(orvbench::Databases &dbs, bool pg, const QString &folder) {
+  QDir().mkpath(folder);
+  orv::datafolder::SetRoot(folder);
+  orv::settings_store::SetFilePath(QDir(folder).filePath("OrvZerdo.ini"));
+  orvbench::ResetAll();
+  const QString shop = QStringLiteral(ORVPOS_SOURCE_DATA) + "/demo/shop.txt";
+  QString error;
+  if (!orv::demo::InitDemo(shop, &error)) throw std::runtime_error("demo: " + error.toStdString());
+  LoadPosSettings();
+  // The demo names main.db in its folder; the tills run in folders of their own.
+  QString main = orv::db::BuildConnectionText("", "SQLite", "", "", QDir(folder).filePath("main.db"));
+  if (pg) {
+    main = dbs.New(true);
+    if (!orv::demo::LoadDemoInto(main, shop, &error))
+      throw std::runtime_error("demo on PostgreSQL: " + error.toStdString());
+  }
+  Connection c;
+  c.Open(main);
+  goDbMain.Open(main);
+  goDbPos.Open(gsSetPosDB);
+  CheckDBTables();
+  orv::schema::EnsureBaseTables(goDbMain);
+  CreateMonthTables(2403);
+  orv::chit::EnsurePairTables();
+  goDbMain.Execute("Delete From OrvRegistry Where RegKey='PosChitNoSeq'");
+  goDbMain.Execute("Insert Into OrvRegistry(RegKey, RegInt) Values('PosChitNoSeq', " +
+                   QString::number(Seq()) + ")");
+  goDbMain.Execute("Delete From PanChit2403");
+  goDbMain.Execute("Delete From PanGods2403");
+  FillMonth(goDbMain);
+  if (pg) goDbMain.Execute("Analyze");
+  goDbMain.Close();
+  goDbPos.Close();
+  c.Close();
+  orvbench::ResetAll();
+  return main;
+}
+
+struct Sale {
+  int till = 0;
+  int number = 0;  // online: the number saved under; offline: 0 (the send numbers it)
+};
+
+// The server's count of inserts into the month's chits less the chits it holds: the inserts
+// the unique key turned away. Read after every till's session ended (their counts are in).
+long long KeyRetries(const QString &main) {
+  Connection c;
+  c.Open(main);
+  long long retries = -1;
+  for (int round = 0; round < 50; ++round) {
+    c.Execute("Select pg_stat_clear_snapshot()");
+    const long long ins = c.OpenRecordset("Select n_tup_ins From pg_stat_user_tables Where relname='panchit2403'").Field(0).toLongLong();
+    const long long rows = c.OpenRecordset("Select Count(*) From PanChit2403").Field(0).toLongLong();
+    if (ins - rows == retries) break;  // two reads alike: the counts are in
+    retries = ins - rows;
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  }
+  return retries;
+}
+
+void RunTillsOnce(orvbench::Databases &dbs, bool pg, int n, bool halfOffline);
+
+void RunTills(orvbench::Databases &dbs, bool pg, int n, bool halfOffline) {
+  try {
+    RunTillsOnce(dbs, pg, n, halfOffline);
+  } catch (const std::exception &e) {
+    std::fprintf(stderr, "N=%d: %s\n", n, e.what());
+  }
+}
+
+void RunTillsOnce(orvbench::Databases &dbs, bool pg, int n, bool halfOffline) {
+  QTemporaryDir dir;
+  const QString main = MakeMain(dbs, pg, dir.filePath("shop"));
+  const long long keyBefore = pg ? KeyRetries(main) : 0;
+  std::vector<std::unique_ptr<QProcess>> tills;
+  for (int t = 1; t <= n; ++t) {
+    const QString folder = dir.filePath(QString("till%1").arg(t));
+    QDir().mkpath(folder);
+    auto p = std::make_unique<QProcess>();
+    p->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    const bool offline = halfOffline && t % 2 == 0;
+    p->start(QCoreApplication::applicationFilePath(),
+             {"--till", QString::number(t), folder, main, offline ? "1" : "0"});
+    tills.push_back(std::move(p));
+  }
+  for (auto &p : tills) {
+    while (p->state() != QProcess::NotRunning && !p->canReadLine()) p->waitForReadyRead(1000);
+    if (p->readLine().trimmed() != "ready") {
+      std::fprintf(stderr, "a till did not start\n");
+      for (auto &q : tills) {
+        q->kill();
+        q->waitForFinished(5000);
+      }
+      return;
+    }
+  }
+  QElapsedTimer wall;
+  wall.start();
+  // Written through at once: a QProcess left to itself writes only while waited on.
+  for (auto &p : tills) {
+    p->write("go\n");
+    p->waitForBytesWritten(5000);
+  }
+  for (auto &p : tills) p->waitForFinished(qint64(Seconds()) * 1000 + 600000);
+  const double seconds = double(wall.elapsed()) / 1000.0;
+
+  std::vector<double> ms;
+  std::map<QString, Sale> sales;
+  int failed = 0, sendFailed = 0;
+  std::vector<double> sendMs;
+  for (size_t t = 0; t < tills.size(); ++t) {
+    QFile file(dir.filePath(QString("till%1/sales.txt").arg(t + 1)));
+    file.open(QIODevice::ReadOnly);
+    for (const QByteArray &raw : file.readAll().split('\n')) {
+      const QStringList f = QString::fromUtf8(raw).split(' ', Qt::SkipEmptyParts);
+      if (f.isEmpty()) continue;
+      if (f[0] == "S" && f.size() == 5) {
+        ms.push_back(f[3].toDouble());
+        sales[f[1]] = {int(t) + 1, f[4] == "1" ? f[2].toInt() : 0};
+      } else if (f[0] == "F") {
+        ++failed;
+        if (failed <= 3) std::fprintf(stderr, "refused: %s\n", raw.constData());
+      } else if (f[0] == "SENT") {
+        sendMs.push_back(f[1].toDouble());
+      } else if (f[0] == "SENDFAIL") {
+        ++sendFailed;
+        std::fprintf(stderr, "send failed: %s\n", raw.constData());
+      }
+    }
+  }
+
+  // Every sale on the main once, under its number, on its till, with its own 30 lines.
+  Connection c;
+  c.Open(main);
+  orv::db::LongStatements longer(c, 600);
+  int lost = 0, doubled = 0, misbooked = 0;
+  std::map<QString, int> seen;
+  auto rs = c.OpenRecordset(
+      "Select h.PctCmitNo, h.PctChtNo, h.PctPosNo, Count(g.PcgSeqNo), Min(g.PcgGdsKey), "
+      "Max(g.PcgGdsKey) From PanChit2403 h Left Join PanGods2403 g On g.PcgYear=h.PctYear And "
+      "g.PcgMon=h.PctMon And g.PcgDay=h.PctDay And g.PcgDate=h.PctDate And g.PcgChtNo=h.PctChtNo "
+      "Where h.PctDate='20240315' Group By h.PctCmitNo, h.PctChtNo, h.PctPosNo");
+  for (; !rs.Eof(); rs.MoveNext()) {
+    const QString tag = rs.Field(0).toString().trimmed();
+    auto it = sales.find(tag);
+    if (it == sales.end()) {
+      ++misbooked;  // a chit no till saved
+      continue;
+    }
+    if (++seen[tag] > 1) ++doubled;
+    const Sale &s = it->second;
+    const qlonglong lo = qlonglong(s.till) * 1000 + 1, hi = qlonglong(s.till) * 1000 + 30;
+    if (rs.Field(2).toInt() != s.till || (s.number != 0 && rs.Field(1).toInt() != s.number) ||
+        rs.Field(3).toInt() != 30 || rs.Field(4).toLongLong() != lo || rs.Field(5).toLongLong() != hi)
+      ++misbooked;
+  }
+  for (const auto &[tag, s] : sales)
+    if (!seen.count(tag)) ++lost;
+  c.Close();
+
+  std::sort(ms.begin(), ms.end());
+  std::sort(sendMs.begin(), sendMs.end());
+  const auto at = [&](double q) { return ms.empty() ? 0.0 : ms[std::min(ms.size() - 1, size_t(double(ms.size()) * q))]; };
+  const long long retries = pg ? KeyRetries(main) - keyBefore : 0;
+  std::printf("%-10s N=%-2d %s: %5zu sales in %.1f s = %6.1f sales/s; save median %6.1f ms, "
+              "p99 %7.1f ms, max %7.1f ms; key retries %lld; refused %d; lost %d, doubled %d, "
+              "misbooked %d",
+              pg ? "PostgreSQL" : "SQLite", n, halfOffline ? "half offline" : "online      ",
+              ms.size(), seconds, double(ms.size()) / seconds, at(0.5), at(0.99),
+              ms.empty() ? 0.0 : ms.back(), retries, failed, lost, doubled, misbooked);
+  if (halfOffline)
+    std::printf("; send of the day %.0f..%.0f ms, %d failed", sendMs.empty() ? 0.0 : sendMs.front(),
+                sendMs.empty() ? 0.0 : sendMs.back(), sendFailed);
+  std::printf("\n");
+  std::fflush(stdout);
+}
+
+}  // namespace
+
+int main(int argc, char **argv) {
+  QCoreApplication app(argc, argv);
+  if (argc == 6 && QString(argv[1]) == "--till")
+    return RunTill(QString(argv[2]).toInt(), QString::fromLocal8Bit(argv[3]),
+                   QString::fromLocal8Bit(argv[4]), QString(argv[5]) == "1");
+  orv::dialogs::EnterTestMode([](const QString &text) { std::fprintf(stderr, "box: %s\n", qPrintable(text)); });
+  orvbench::Databases dbs("tills");
+  // ORV_BENCH_ONLY: "pg" or "sqlite" to run one main alone.
+  const QString only = qEnvironmentVariable("ORV_BENCH_ONLY");
+  // ORV_BENCH_N: that many tills online alone.
+  if (const int n = qEnvironmentVariableIntValue("ORV_BENCH_N"); n > 0) {
+    if (only != "pg") RunTills(dbs, false, n, false);
+    if (only != "sqlite" && orvbench::HavePg()) RunTills(dbs, true, n, false);
+    orvbench::ResetAll();
+    dbs.DropPg();
+    return 0;
+  }
+  try {
+    if (only != "pg") {
+      for (int n : {1, 2, 5}) RunTills(dbs, false, n, false);
+      RunTills(dbs, false, 4, true);
+    }
+    if (only != "sqlite") {
+      if (orvbench::HavePg()) {
+        for (int n : {1, 5, 10, 30}) RunTills(dbs, true, n, false);
+        RunTills(dbs, true, 10, true);
+      } else {
+        std::fprintf(stderr, "ORVPOS_TEST_PG is not set: the PostgreSQL main is skipped\n");
+      }
+    }
+  } catch (const std::exception &e) {
+    std::fprintf(stderr, "%s\n", e.what());
+  }
+  orvbench::ResetAll();
+  dbs.DropPg();
+  return 0;
+}
