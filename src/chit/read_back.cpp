@@ -5,10 +5,12 @@
 #include "chit/chit_numbers.h"
 #include "chit/records.h"
 #include "core/application.h"
+#include "core/bound_sql.h"
 #include "core/card_ret.h"
 #include "core/dates.h"
 #include "core/globals.h"
 #include "core/money_ops.h"
+#include "core/pos_settings.h"
 #include "core/values.h"
 #include "platform/dialogs.h"
 #include "schema/tables.h"
@@ -25,6 +27,7 @@ int32_t glOldChtNo = 0;
 int32_t &goOldChtNo = glOldChtNo;
 Currency gcOldChtCard;
 QString gsOldChtDate;
+int16_t giOldChtPosNo = 0;
 RecalledCardChit gtRecalledCardChit;
 QString gsReadWrkDate;
 int32_t goReadGodsCnt = 0;
@@ -122,6 +125,31 @@ bool PosCopyHoldsChit(const QString &date, int32_t no) {
   return Holds(goDbPos, "PanChitT" + MonthOf(date), date, no);
 }
 
+std::optional<int32_t> MainNoOfPosChit(const QString &date, int32_t no) {
+  if (!goDbPos.IsOpen() || orv::schema::ExistsTable(goDbPos, QStringLiteral("OrvChitSentAs")) == 0)
+    return std::nullopt;
+  Recordset rs = orv::QueryBound(goDbPos, QStringLiteral("Select CsaMainNo From OrvChitSentAs Where CsaDate=? And CsaChtNo=?"),
+                            {date, no});
+  if (rs.Eof()) return std::nullopt;
+  return int32_t(NzCur(rs.Field(0)).RoundToInt());
+}
+
+SlipChit ChitOfSlip(const QString &date, int32_t no) {
+  int32_t at = no;
+  // Offline the POS database's chits are this till's under their slips' numbers.
+  if (giOnLine == 1)
+    if (const std::optional<int32_t> sent = MainNoOfPosChit(date, no)) at = *sent;
+  const SavedChitTables t = SavedChitTablesOf(date, at);
+  orv::db::Connection &conn = OldConn(t);
+  if (!conn.IsOpen() || orv::schema::ExistsTable(conn, t.chit) == 0) return {};
+  Recordset rs = orv::QueryBound(conn,
+                            "Select PctPosNo, PctWrttime, PctHab From " + t.chit + " Where " +
+                                orv::chit::DateWhere("Pct", date) + " And PctChtNo=?",
+                            {at});
+  if (rs.Eof()) return {};
+  return {at, int16_t(NzCur(rs.Field(0)).RoundToInt()), NzStr(rs.Field(1)).trimmed(), NzCur(rs.Field(2))};
+}
+
 void SetReadBackTraderSink(std::function<void(Currency, Currency, const QString &)> sink) {
   g_traderSink = std::move(sink);
 }
@@ -213,6 +241,15 @@ void ReadPanChit() {
   ReadHead(t);
   ReadList(t);
   ReadPanChitCard();
+  // The chit as it was read: ReadHead gave the record the work date and number 0.
+  if (!gtPanChit.PctDate.isEmpty()) {
+    gtRecalledCardChit.date = gsOldChtDate;
+    gtRecalledCardChit.no = glOldChtNo;
+  }
+  // The return is the chit of the till whose drawer pays it, whichever till sold the chit.
+  giOldChtPosNo = gtPanChit.PctPosNo;
+  gtPanChit.PctPosNo = giSetPosNo;
+  gtPanList.PclPosNo = giSetPosNo;
   ReadGods(t);
   ReadPanChitTrader();
   ReadPanChitCustomer();
@@ -224,6 +261,7 @@ void ResetReadBackState() {
   glOldChtNo = 0;
   gcOldChtCard = {};
   gsOldChtDate.clear();
+  giOldChtPosNo = 0;
   gtRecalledCardChit = {};
   gsReadWrkDate.clear();
   goReadGodsCnt = 0;

@@ -3,6 +3,7 @@
 #include <QString>
 #include <cstdint>
 #include <functional>
+#include <optional>
 
 #include "core/currency.h"
 
@@ -17,6 +18,9 @@ extern int32_t &goOldChtNo;
 extern orv::Currency gcOldChtCard;
 
 extern QString gsOldChtDate;   // yyyymmdd of the recalled chit
+// The till of the chit ReadPanChit read, as its row names it: the return it makes is this
+// till's chit (gtPanChit.PctPosNo), the chit it returns that till's.
+extern int16_t giOldChtPosNo;
 extern QString gsReadWrkDate;  // yyyymmdd of the work date
 extern int32_t goReadGodsCnt;  // goods lines read
 extern orv::Currency gcReadTotSu;  // their total quantity (positive)
@@ -52,9 +56,27 @@ SavedChitTables SavedChitTablesOf(const QString &date, int32_t no);
 // Whether the POS database holds the chit's copy, so that it is found offline too.
 bool PosCopyHoldsChit(const QString &date, int32_t no);
 
+// The number the main database gave this till's chit of date (yyyymmdd) and number when its
+// offline day went there under another (OrvChitSentAs, which the send writes on the POS
+// database); nothing where it went under its own. Database errors reach the caller.
+std::optional<int32_t> MainNoOfPosChit(const QString &date, int32_t no);
+
+// The saved chit that a number on this till's slip names on date (yyyymmdd), where the sale
+// screen reads saved chits (SavedChitTablesOf): online under the number the send gave this
+// till's sale of that slip, else under the number itself. Tills number their chits each on its
+// own, so the chit found may be another till's. Database errors reach the caller.
+struct SlipChit {
+  int32_t no = 0;      // the number it is read by; 0 where there is none
+  int16_t posNo = 0;   // the till that saved it
+  QString time;        // its write time, hhmmss
+  orv::Currency hab;
+};
+SlipChit ChitOfSlip(const QString &date, int32_t no);
+
 // Loads the chit named by the recall globals (SavedChitTablesOf) into gtPanChit,
 // gtPanList, gtPanGods (lines by PcgSeqNo), gtCardRet and gtCstCode, re-dated to the work
-// date with number 0, every amount negated (unit prices keep their sign). A chit of more
+// date with number 0 and this till's POS number (its own in giOldChtPosNo), every amount
+// negated (unit prices keep their sign). A chit of more
 // than 150 lines stops at 150 and says so. Database errors reach the caller.
 void ReadPanChit();
 void ReadPanChitHead();

@@ -338,7 +338,8 @@ class frmMain : public QWidget {
   // The sale on screen saved as a held (true) or delivery chit in one POS transaction;
   // false after a failure, shown, with the sale and its attached chit as they were.
   bool SaveEtcChit(bool held);
-  void ReadPanChitNo(const QString &text);
+  // False when the number named only another till's chit and the cashier turned it away.
+  bool ReadPanChitNo(const QString &text);
   void ReadPanChitCmit(const QString &text);
   void RecallWatChit();
   void RecallWatChitSpeed();

@@ -71,6 +71,7 @@ void frmMain::SetChtEditMode(int16_t mode) {
     stat->clear();
     giOldChtYear = giOldChtMon = giOldChtDay = 0;
     glOldChtNo = 0;
+    giOldChtPosNo = 0;
     gcOldChtCard = {};
     return;
   }

@@ -282,7 +282,14 @@ void frmMain::txtChtNoX_KeyDown(int &keyCode, int shift) {
     const QString text = NzStr(txtChtNoX->text());
     if (!text.isEmpty()) {
       ResetForRecall();
-      ReadPanChitNo(text);
+      if (!ReadPanChitNo(text)) {
+        // Another till's chit turned away: nothing was recalled, the number is typed again.
+        vaSpread1->setEnabled(false);
+        cmdSave->setEnabled(false);
+        txtChtNoX->clear();
+        txtChtNoX->setFocus();
+        return;
+      }
       // The recall hands the grid back when it ends; the panel is still open over it, and
       // the window's next activation would give the grid the keys meant for the panel.
       vaSpread1->setEnabled(false);

@@ -18,6 +18,7 @@
 #include "core/helpers.h"
 #include "core/money_ops.h"
 #include "core/options.h"
+#include "core/pos_settings.h"
 #include "core/text_format.h"
 #include "core/values.h"
 #include "platform/colors.h"
@@ -190,25 +191,50 @@ namespace {
 
 QString WorkDate() { return FmtYmd(giWrkYear, giWrkMonth, giWrkDay, 0, 0); }
 
+// Tills number their chits each on its own: a number that names only another till's chit may
+// be that customer's return here, and only the cashier can say so. No under Enter.
+bool TakeOtherTillsChit(const QString &date, const SlipChit &slip) {
+  const QString d = date.size() == 8 ? date.left(4) + "-" + date.mid(4, 2) + "-" + date.mid(6, 2) : date;
+  const QString t = slip.time.size() == 6
+                        ? slip.time.left(2) + ":" + slip.time.mid(2, 2) + ":" + slip.time.mid(4, 2)
+                        : slip.time;
+  return dialogs::AskYesNoDefaultNo(
+      QStringLiteral("전표번호 %1 은(는) 이 포스의 판매전표가 아닙니다.\r\n"
+                     "포스 %2 의 판매전표 : %3 %4  합계 %5\r\n\r\n"
+                     "그 포스에서 산 고객의 반품이면 예, 아니면 아니요를 누르세요.")
+          .arg(slip.no)
+          .arg(slip.posNo)
+          .arg(d, t, FmtAmt(slip.hab, 0)),
+      QStringLiteral("전표조회"), dialogs::kQuestion);
+}
+
 }  // namespace
 
-void frmMain::ReadPanChitNo(const QString &text) {
+bool frmMain::ReadPanChitNo(const QString &text) {
   std::optional<RecallRun> run;
   bool queried = false;
   try {
     run.emplace(*this);
     const int16_t sign = run->savedReturnMode() == 1 ? -1 : 1;
     const sale::ChitNumberRef ref = sale::ParseChitNumber(text, WorkDate());
-    if (ref.source == sale::ChitNumberRef::Source::None) return;
+    if (ref.source == sale::ChitNumberRef::Source::None) return true;
     const bool screenChit = ref.source == sale::ChitNumberRef::Source::PanChitP;
     const QString yymm = ref.date.mid(2, 4);
-    const int32_t no = int32_t(ref.number.RoundToInt());
+    int32_t no = int32_t(ref.number.RoundToInt());
+    // The number on this till's slip: the main database may hold that sale under another.
+    if (!screenChit) {
+      const SlipChit slip = ChitOfSlip(ref.date, no);
+      if (slip.no != 0) {
+        if (slip.posNo != giSetPosNo && !TakeOtherTillsChit(ref.date, slip)) return false;
+        no = slip.no;
+      }
+    }
     // Offline a chit saved online is found as the POS database's copy.
     const SavedChitTables saved =
         screenChit ? SavedChitTables{QStringLiteral("PanChitP"), QStringLiteral("PanGodsP"), {}, true}
                    : SavedChitTablesOf(ref.date, no);
     db::Connection &conn = saved.posCopy ? goDbPos : goDbMain;
-    if (!saved.posCopy && !ExistsPanChitTable(QString(), int16_t(yymm.toInt()), 0)) return;
+    if (!saved.posCopy && !ExistsPanChitTable(QString(), int16_t(yymm.toInt()), 0)) return true;
 
     queried = true;
     db::Recordset rs = conn.OpenRecordset(sale::ChitByNumberSql(saved.chit, ref.date, no));
@@ -257,6 +283,7 @@ void frmMain::ReadPanChitNo(const QString &text) {
     if (run) run->Failed(e);
     if (queried) CalcChitSum(0);
   }
+  return true;
 }
 
 void frmMain::ReadPanChitCmit(const QString &text) {

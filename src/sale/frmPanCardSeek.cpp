@@ -45,9 +45,10 @@ frmPanCardSeek::frmPanCardSeek(QWidget *parent) : QDialog(parent) {
   layout->addLayout(buttons);
   resize(520, 360);
 
-  vaSpread1->SetMaxCols(4);
-  const char16_t *headers[] = {u"날짜", u"전표", u"합계", u"시간"};
-  for (int c = 1; c <= 4; ++c) vaSpread1->SetColHeaderText(c, QString::fromUtf16(headers[c - 1]));
+  // Two tills may book one approval number: the till says whose chit each is.
+  vaSpread1->SetMaxCols(5);
+  const char16_t *headers[] = {u"날짜", u"전표", u"합계", u"시간", u"포스"};
+  for (int c = 1; c <= 5; ++c) vaSpread1->SetColHeaderText(c, QString::fromUtf16(headers[c - 1]));
   vaSpread1->SetRow(-1);
   vaSpread1->SetCol(-1);
   vaSpread1->SetLock(true);
@@ -112,6 +113,7 @@ void frmPanCardSeek::FillCardChitList() {
     SetCellText(vaSpread1, i, 2, PadLeft0(no, 6));
     SetCellText(vaSpread1, i, 3, FmtAmt(NzCur(rs.Field(QStringLiteral("PctHab"))), 0));
     SetCellText(vaSpread1, i, 4, time.left(2) + ":" + time.mid(2, 2) + ":" + time.mid(4, 2));
+    SetCellText(vaSpread1, i, 5, QString::number(NzCur(rs.Field(QStringLiteral("PctPosNo"))).RoundToInt()));
   }
   if (n > 0) vaSpread1->SetActiveCell(1, n);
 }

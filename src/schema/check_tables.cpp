@@ -36,6 +36,8 @@ void CheckDBTables() {
     orv::schema::EnsureLookupIndexes(goDbPos);
     if (!orv::schema::ExistsTable(goDbPos, QStringLiteral("OrvReceiptCancel")))
       orv::schema::CreateTable(goDbPos, QStringLiteral("OrvReceiptCancel"));
+    if (!orv::schema::ExistsTable(goDbPos, QStringLiteral("OrvChitSentAs")))
+      orv::schema::CreateTable(goDbPos, QStringLiteral("OrvChitSentAs"));
   });
   if (goDbMain.IsOpen() && !goDbMain.SharesSessionWith(goDbPos)) {
     // A return chit's link goes in with the chit on the main database too; where it cannot be

@@ -1865,6 +1865,13 @@ constexpr ColumnDef kOrvReceiptCancel[] = {
     {"RccCancelsDate", "char(14)", N}, {"RccGum", "money", N},            {"RccOwner", "char(60)", N},
 };
 
+// A chit of this till whose offline day went to the main database under another number (its own
+// was another till's there by then): the number on its slip and the one the main database gave
+// it, so the slip recalls that sale online. Written by the send, on the POS database.
+constexpr ColumnDef kOrvChitSentAs[] = {
+    {"CsaDate", "char(8)", NN}, {"CsaChtNo", "int", NN}, {"CsaMainNo", "int", NN},
+};
+
 constexpr TableDef kTables[] = {
     {"GdsCode", kGdsCode, {"PK_gdscode", "GcdKey"}, {"IX_gdscode", "GcdNo"}},
     {"BarCode", kBarCode, {"PK_BarCode", "BarBarCode,BarGubun,BarGdsKey"}, {}},
@@ -1955,6 +1962,7 @@ constexpr TableDef kTables[] = {
     {"OrvCardMoney", kOrvCardMoney, {"PK_OrvCardMoney", "CmyId"}, {}},
     {"OrvReturnOf", kOrvReturnOf, {"PK_OrvReturnOf", "RofPosNo,RofDate,RofChtNo"}, {}},
     {"OrvReceiptCancel", kOrvReceiptCancel, {"PK_OrvReceiptCancel", "RccPosNo,RccDate,RccChtNo"}, {}},
+    {"OrvChitSentAs", kOrvChitSentAs, {"PK_OrvChitSentAs", "CsaDate,CsaChtNo"}, {}},
 };
 
 constexpr std::size_t kLoginTableCount = 68;

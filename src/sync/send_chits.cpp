@@ -158,6 +158,14 @@ QString KeyWhere(const char *p, const char *number) {
   return QString(" Where %1Year=? And %1Mon=? And %1Day=? And %1Date=? And %2=?").arg(p, number);
 }
 
+// A statement on the POS database's OrvChitSentAs, made first where a POS database of an earlier
+// version lacks it.
+Statement PrepareSentAs(const QString &sql) {
+  if (!schema::ExistsTable(goDbPos, QStringLiteral("OrvChitSentAs")))
+    schema::CreateTable(goDbPos, QStringLiteral("OrvChitSentAs"));
+  return goDbPos.Prepare(sql);
+}
+
 }  // namespace
 
 struct ChitSender::Impl {
@@ -171,6 +179,8 @@ struct ChitSender::Impl {
   // POS half.
   Statement markChit, markGods, markDlv, markMoney, delChitOn, reqChit, delListOn, reqList,
       delChitOff, delListOff;
+  // The slip's number beside the one the main database gave the chit.
+  Statement delSentAs, insSentAs;
 
   Impl(const QString &m, bool card)
       : yymm(m), multiCard(card), money(m),
@@ -218,7 +228,10 @@ struct ChitSender::Impl {
                                            KeyWhere("Pcl", "PclChtNo") + " And PclSel=0"))),
         delChitOff(goDbPos.Prepare("Delete From PanChitOff" + KeyWhere("Pct", "PctChtNo"))),
         delListOff(goDbPos.Prepare("Delete From PanListOff" + KeyWhere("Pcl", "PclChtNo") +
-                                   " And PclSel=0")) {}
+                                   " And PclSel=0")),
+        delSentAs(PrepareSentAs(QStringLiteral("Delete From OrvChitSentAs Where CsaDate=? And CsaChtNo=?"))),
+        insSentAs(PrepareSentAs(
+            QStringLiteral("Insert Into OrvChitSentAs (CsaDate, CsaChtNo, CsaMainNo) Values (?,?,?)"))) {}
 
   // The chit's lines go as multi-row inserts (one round trip to the server per batch).
   static constexpr int kLinesPerInsert = 50;
@@ -394,6 +407,16 @@ void ChitSender::Send(SendJournal &journal, const db::Recordset &head) {
       d.reqList.Bind(0, no);
       d.BindKey(d.reqList, 1);
       d.reqList.Execute();
+    }
+    // The customer's slip keeps this till's number: online it finds the sale by the main's.
+    if (no != chitRow.PctChtNo) {
+      d.delSentAs.Bind(0, d.date);
+      d.delSentAs.Bind(1, chitRow.PctChtNo);
+      d.delSentAs.Execute();
+      d.insSentAs.Bind(0, d.date);
+      d.insSentAs.Bind(1, chitRow.PctChtNo);
+      d.insSentAs.Bind(2, no);
+      d.insSentAs.Execute();
     }
     d.BindKey(d.delChitOff);
     d.delChitOff.Execute();

@@ -30,7 +30,10 @@ class TwoTillsTest : public CardSaleTest {
   void MakeSecondTill() {
     ASSERT_EQ(till_, 1);
     LoadPosSettings();
-    const QString main = gsSetMainDB;
+    // The demo's SQLite main is named within the data folder: POS 11 names POS 1's by its path.
+    const QString main = pg_.isEmpty()
+                             ? orv::db::BuildConnectionText("", "SQLite", "", "", dir_->filePath("main.db"))
+                             : gsSetMainDB;
     ResetAll();
     UseFolder(*other_);
     QString error;

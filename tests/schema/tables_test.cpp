@@ -72,6 +72,7 @@ const Expected kExpected[] = {
     {"OrvCardMoney", 29, "PK_OrvCardMoney", ""},
     {"OrvReturnOf", 11, "PK_OrvReturnOf", ""},
     {"OrvReceiptCancel", 9, "PK_OrvReceiptCancel", ""},
+    {"OrvChitSentAs", 3, "PK_OrvChitSentAs", ""},
 };
 
 }  // namespace
@@ -183,10 +184,12 @@ TEST_P(CheckTables, FirstRunMakesEveryTableWithItsColumnsKeysAndSeed) {
       EXPECT_TRUE(HasKey(goDbPos, d.name, d.unique.name));
     }
   }
-  EXPECT_EQ(pos.size(), 71);  // and TemData, the return chits' link and the receipts' cancellations
+  // and TemData, the return chits' link, the receipts' cancellations and the numbers a send gave
+  EXPECT_EQ(pos.size(), 72);
   EXPECT_TRUE(pos.contains("temdata"));
   EXPECT_TRUE(pos.contains("orvreturnof"));
   EXPECT_TRUE(pos.contains("orvreceiptcancel"));
+  EXPECT_TRUE(pos.contains("orvchitsentas"));
   EXPECT_TRUE(HasKey(goDbPos, "TemData", "PK_TemData"));
 
   // Online, TemData and the return chits' links are the only tables made in the main database.

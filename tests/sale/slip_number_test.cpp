@@ -1,0 +1,168 @@
+// Two tills on one main database number their chits each on its own: POS 11 sold offline and
+// POS 1 online in the same minute, both slips carrying one number, and POS 11's day went to the
+// main database under the next free number. The number on a till's slip recalls that till's
+// sale; a number that names only another till's sale is returned only with the cashier's yes;
+// and a return is the chit of the till that saves it, naming the chit it returns with its till.
+#include <QApplication>
+#include <QDate>
+#include <QLineEdit>
+#include <QTest>
+
+#include "checkout/frmPrintOnOff.h"
+#include "platform/clock.h"
+#include "two_tills_fixture.h"
+#include "van/frmDisCard.h"
+
+namespace {
+
+namespace dialogs = orv::dialogs;
+using saletest::Setup;
+
+class SlipNumberTest : public saletest::TwoTillsTest {
+ protected:
+  void TearDown() override {
+    TwoTillsTest::TearDown();
+    orv::clock::Reset();
+  }
+  // POS 11 offline, then POS 1 online, each sells 1,800 by card in the same minute; POS 11 then
+  // logs in online, which sends its day.
+  void SellOnBothTills(bool onServer) {
+    orv::clock::SetFixed(QDateTime(QDate::currentDate(), QTime(15, 47, 20)));
+    if (onServer) {
+      ASSERT_NO_FATAL_FAILURE(PutMainOnServer());
+    }
+    ASSERT_NO_FATAL_FAILURE(MakeSecondTill());
+    ASSERT_NO_FATAL_FAILURE(AtTill(11, true));
+    ASSERT_NO_FATAL_FAILURE(SellTwoByCard({}, &eleven_));
+    ASSERT_NO_FATAL_FAILURE(AtTill(1, false));
+    ASSERT_NO_FATAL_FAILURE(SellTwoByCard({}, &one_));
+    ASSERT_EQ(eleven_.no, one_.no) << "one number on both slips";
+    ASSERT_NE(eleven_.approval, one_.approval);
+    slip_ = one_.no.toInt();
+    ASSERT_NO_FATAL_FAILURE(AtTill(11, false));
+    ASSERT_EQ(MainChits(1, slip_), 1);
+    ASSERT_EQ(MainChits(11, slip_ + 1), 1) << "POS 11's sale went in under the next free number";
+  }
+
+  // Del, the number and 거래취소; "신용카드 취소" answered with F2.
+  void ReturnByDel(dialogs::Script &s, int number) {
+    CancelByF2(s);
+    s.OnForm("frmCash", [](QWidget &w) {
+      QApplication::processEvents();  // its first activation runs the card road
+      if (w.isVisible()) static_cast<QDialog &>(w).reject();
+    });
+    s.OnForm("frmPrintOnOff", [](QWidget &w) { static_cast<frmPrintOnOff &>(w).ChoosePrintOff(); });
+    ASSERT_NO_FATAL_FAILURE(DelAndCancel(QString::number(number)));
+  }
+
+  static QString Yymm() { return orv::clock::Now().toString("yyMM"); }
+  // The return chits' tills and the links' rows (till, returned chit's till and number) on a
+  // database, with the table of its chits.
+  static QStringList Returns(orv::db::Connection &c, const QString &chits) {
+    QStringList out;
+    for (orv::db::Recordset rs = c.OpenRecordset("SELECT PctPosNo FROM " + chits + Yymm() +
+                                                 " WHERE PctCard<0 ORDER BY PctChtNo");
+         !rs.Eof(); rs.MoveNext())
+      out << "chit " + rs.Field("PctPosNo").toString();
+    for (orv::db::Recordset rs = c.OpenRecordset(
+             "SELECT RofPosNo, RofSalePos, RofSaleNo FROM OrvReturnOf ORDER BY RofChtNo");
+         !rs.Eof(); rs.MoveNext())
+      out << QString("link %1 of %2:%3")
+                 .arg(rs.Field("RofPosNo").toInt())
+                 .arg(rs.Field("RofSalePos").toInt())
+                 .arg(rs.Field("RofSaleNo").toInt());
+    return out;
+  }
+  // The return's list row on the main database: its till.
+  int ReturnListPos() {
+    return goDbMain
+        .OpenRecordset("SELECT L.PclPosNo FROM PanList" + Yymm() + " L JOIN PanChit" + Yymm() +
+                       " C ON C.PctDate=L.PclDate AND C.PctChtNo=L.PclChtNo WHERE C.PctCard<0")
+        .Field("PclPosNo")
+        .toInt();
+  }
+
+  CardChitSold eleven_, one_;
+  int slip_ = 0;
+};
+
+class SlipNumberOnEngines : public SlipNumberTest, public ::testing::WithParamInterface<Setup> {};
+
+// Del of the number on POS 11's slip recalls POS 11's sale, sent as the next number: F2 cancels
+// POS 11's approval, never POS 1's, and the return is POS 11's chit on the main database and in
+// its POS copy, its link naming POS 11's sale. Del again finds that return and sends nothing.
+TEST_P(SlipNumberOnEngines, TheNumberOnATillsSlipReturnsThatTillsSale) {
+  if (GetParam() == Setup::OnServer) ORV_REQUIRE_PG();
+  ASSERT_NO_FATAL_FAILURE(SellOnBothTills(GetParam() == Setup::OnServer));
+  {
+    dialogs::Script s;
+    ASSERT_NO_FATAL_FAILURE(ReturnByDel(s, slip_));
+    ASSERT_EQ(giCashSaved, 1) << s.Texts().join(" | ").toStdString();
+  }
+  ASSERT_EQ(Requests("D4").size(), 1);
+  EXPECT_TRUE(Requests("D4")[0].contains(eleven_.approval)) << Requests("D4")[0].toStdString();
+  const QString link = QString("link 11 of 11:%1").arg(slip_ + 1);
+  EXPECT_EQ(Returns(goDbMain, "PanChit"), QStringList({"chit 11", link}));
+  EXPECT_EQ(Returns(goDbPos, "PanChitT"), QStringList({"chit 11", link}));
+  EXPECT_EQ(ReturnListPos(), 11);
+  EXPECT_EQ(Chits("PctPosNo=1 AND PctCard<0"), 0) << "POS 1 returned nothing";
+
+  // Del again: the return is named, nothing is sent or saved.
+  {
+    dialogs::Script s;
+    s.ExpectAllUsed(false);
+    s.OnForm("frmDisCard", [](QWidget &w) {
+      ADD_FAILURE() << "the card cancellation opened again";
+      static_cast<QDialog &>(w).reject();
+    });
+    ASSERT_NO_FATAL_FAILURE(ReturnByDel(s, slip_));
+    EXPECT_EQ(giCashSaved, 0);
+    EXPECT_EQ(s.Texts().filter(QStringLiteral("이미 반품되었습니다")).size(), 1)
+        << s.Texts().join(" | ").toStdString();
+  }
+  EXPECT_EQ(Requests("D4").size(), 1);
+  EXPECT_EQ(Requests("D1").size(), 2);
+  EXPECT_EQ(Chits("PctCard<0"), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, SlipNumberOnEngines, ::testing::Values(Setup::Online, Setup::OnServer),
+                         saletest::SetupName);
+
+// On POS 1 the number POS 11's sale went in under names only POS 11's sale: the recall says so
+// (the till, the time, the amount), and No leaves the screen empty with nothing sent or saved.
+// Yes returns it as POS 1's chit, its link naming POS 11's sale.
+TEST_F(SlipNumberTest, ANumberOfAnotherTillsSaleIsReturnedOnlyWithTheCashiersYes) {
+  ASSERT_NO_FATAL_FAILURE(SellOnBothTills(false));
+  ASSERT_NO_FATAL_FAILURE(AtTill(1, false));
+  {
+    dialogs::Script s;
+    s.No();
+    Press(main_, Qt::Key_Delete);
+    Type(QString::number(slip_ + 1));
+    Press(main_, Qt::Key_Return);
+    ASSERT_EQ(s.Texts().size(), 1) << s.Texts().join(" | ").toStdString();
+    for (const QString &part : {QStringLiteral("포스 11"), QStringLiteral("15:47"), QStringLiteral("1,800"),
+                                QString::number(slip_ + 1)})
+      EXPECT_TRUE(s.Texts()[0].contains(part)) << part.toStdString() << "\n" << s.Texts()[0].toStdString();
+    EXPECT_EQ(QApplication::focusWidget(), main_->txtChtNoX);
+    EXPECT_TRUE(main_->txtChtNoX->text().isEmpty());
+    EXPECT_TRUE(main_->vaSpread1->CellValue(1, ColCode).isEmpty()) << "nothing recalled";
+    Press(main_, Qt::Key_Escape);
+  }
+  EXPECT_TRUE(Requests("D4").isEmpty());
+  EXPECT_EQ(Chits("PctCard<0"), 0);
+  {
+    dialogs::Script s;
+    s.Yes();
+    ASSERT_NO_FATAL_FAILURE(ReturnByDel(s, slip_ + 1));
+    ASSERT_EQ(giCashSaved, 1) << s.Texts().join(" | ").toStdString();
+  }
+  ASSERT_EQ(Requests("D4").size(), 1);
+  EXPECT_TRUE(Requests("D4")[0].contains(eleven_.approval)) << Requests("D4")[0].toStdString();
+  const QString link = QString("link 1 of 11:%1").arg(slip_ + 1);
+  EXPECT_EQ(Returns(goDbMain, "PanChit"), QStringList({"chit 1", link}));
+  EXPECT_EQ(Returns(goDbPos, "PanChitT"), QStringList({"chit 1", link}));
+  EXPECT_EQ(ReturnListPos(), 1);
+}
+
+}  // namespace
