@@ -79,9 +79,9 @@ class TwoTillsReturnTest : public saletest::TwoTillsTest, public ::testing::With
   // Every return road on POS 11 is refused by name: POS 1's return chit and its till; no card
   // form opens, nothing is saved.
   void RefusedOnTillEleven(const QString &returnNo) {
-    ASSERT_NO_FATAL_FAILURE(AtTill(11, false));
     for (const bool byHand : {true, false}) {
       SCOPED_TRACE(byHand ? "6000 and PgUp" : "6000 and F3");
+      ASSERT_NO_FATAL_FAILURE(AtTill(11, false));  // a screen without the goods refused before
       dialogs::Script s;
       s.ExpectAllUsed(false);
       for (const char *form : {"frmCardOK", "frmDisCard"})
@@ -96,7 +96,6 @@ class TwoTillsReturnTest : public saletest::TwoTillsTest, public ::testing::With
       EXPECT_TRUE(said[0].contains(QStringLiteral("반품 전표 ") + returnNo + QStringLiteral(" (포스 1)")))
           << said[0].toStdString();
       EXPECT_TRUE(said[0].contains(approval_)) << said[0].toStdString();
-      ShowAtTheCodeCell();
     }
   }
 
@@ -157,8 +156,7 @@ TEST_P(TwoTillsReturnTest, DISABLED_ASaleReturnedByDelOnOneTillIsRefusedOnTheOth
 
 // POS 1 returns it by hand (6000, PgUp) and the run is killed between the main and the POS commit:
 // the main database holds the return and its link. POS 11's returns of it are refused by name.
-// Off until POS 11's 6000 recall of POS 1's sale reaches its payment screen here.
-TEST_P(TwoTillsReturnTest, DISABLED_AReturnByHandCutBetweenItsCommitsIsFoundFromTheOtherTill) {
+TEST_P(TwoTillsReturnTest, AReturnByHandCutBetweenItsCommitsIsFoundFromTheOtherTill) {
   ASSERT_NO_FATAL_FAILURE(Sell());
   KeptAtCut("pos-commit", [this](dialogs::Script &s) { ReturnBy6000(s, true); });
   ASSERT_EQ(MainReturns(), 1) << "the main half is saved";
