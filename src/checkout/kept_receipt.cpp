@@ -703,7 +703,7 @@ std::optional<ReturnedReceiptRec> ReadReturnedReceipt(bool isReturn, bool carrie
   // A receipt is cancelled once: a return of this till that booked its cancellation says so,
   // found by the receipt or, its number not known here, by the returned chit.
   const chit::ReceiptCancelAnswer cancelled = chit::FindReceiptCancel(
-      {rec.no, rec.date, rec.amount, RefundOwner(chit.date, chit.no)});
+      {rec.no, rec.date, rec.amount, RefundOwner(chit.date, chit.no), chit});
   rec.cancelled = cancelled.answer.saved;
   if (cancelled.answer.yes()) {
     rec.cancelledBy = cancelled.answer.row;

@@ -12,13 +12,15 @@ namespace orv::chit {
 struct SavingChit;
 
 // Inside the save's transactions: the link of a chit that holds a receipt's cancellation
-// (HeldInNextSave), on the POS database and, online, on the main one, each where the login made
-// its table; nothing for any other chit. Throws the database's error.
+// (HeldInNextSave), naming the returned chit whose receipt it was, on the POS database and,
+// online, on the main one (WriteLinkRow, return_of.h); nothing for any other chit. Throws the
+// database's error.
 void WriteReceiptCancelOf(const SavingChit &chit);
 
 // Inside the POS transaction that writes this till's chit of date and number again from the
-// main database, as POS copy copyNo: its link as the main database holds it, if any, naming
-// that copy. Throws the database's error.
+// main database, as POS copy copyNo: its link as the main database holds it, naming that copy;
+// where the main database holds none, the link from the receipt's cancellation still on record
+// and stamped with that chit's save. Throws the database's error.
 void WriteReceiptCancelOfAgain(const QString &date, int32_t no, int32_t copyNo);
 
 }  // namespace orv::chit

@@ -36,6 +36,23 @@ void ReplaceLinkRow(db::Connection &c, const QString &table, const QString &colu
   ExecBound(c, "Insert Into " + table + "(" + columns + ") Values(" + marks.join(QLatin1Char(',')) + ")", row);
 }
 
+void WriteLinkRow(const SavingChit &chit, const QString &table, const QString &columns, const QVariantList &row) {
+  const bool mainToo = !chit.posOnly && !goDbMain.SharesSessionWith(goDbPos);
+  const bool onPos = schema::ExistsTable(goDbPos, table) != 0;
+  const bool onMain = mainToo && schema::ExistsTable(goDbMain, table) != 0;
+  const QString which = QStringLiteral(" 전표 ") + chit.date + "-" + QString::number(chit.no);
+  if (!onPos && !onMain)
+    throw db::DbError(db::kErrGeneric, table + QStringLiteral(" 테이블이 없어 반품의 연결을 쓰지 못했습니다:") + which);
+  if (onPos)
+    ReplaceLinkRow(goDbPos, table, columns, row);
+  else
+    db::LogFailure(table + QStringLiteral(" 테이블이 포스 데이타베이스에 없어 메인의 연결만 씁니다:") + which);
+  if (onMain)
+    ReplaceLinkRow(goDbMain, table, columns, row);
+  else if (mainToo)
+    db::LogFailure(table + QStringLiteral(" 테이블이 메인 데이타베이스에 없어 포스의 연결만 씁니다:") + which);
+}
+
 void WriteReturnOf(const SavingChit &chit) {
   const ReturnsSale &r = chit.returns;
   if (!r.any() || chit.card >= Currency()) return;
@@ -51,11 +68,8 @@ void WriteReturnOf(const SavingChit &chit) {
                          known ? OrNull(r.chit.date) : QVariant(),
                          known ? QVariant(r.chit.no) : QVariant(),
                          known ? QVariant(int(r.chit.posNo)) : QVariant()};
-  Write(goDbPos, row);
   // Online the main database keeps it with the chit, for a POS copy written again later.
-  if (!chit.posOnly && !goDbMain.SharesSessionWith(goDbPos) &&
-      schema::ExistsTable(goDbMain, QStringLiteral("OrvReturnOf")))
-    Write(goDbMain, row);
+  WriteLinkRow(chit, QStringLiteral("OrvReturnOf"), kColumns, row);
 }
 
 void WriteReturnOfAgain(const QString &date, int32_t no, int32_t copyNo) {

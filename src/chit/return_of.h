@@ -20,6 +20,12 @@ struct SavingChit;
 // columns (the till, the chit's date and number): written in place of any row of that chit.
 void ReplaceLinkRow(db::Connection &c, const QString &table, const QString &columns, const QVariantList &row);
 
+// Inside the save's transactions: a link row of chit on the POS database and, online, on the
+// main one. A database without the table (a login that could not make it there) logs it and the
+// other's link stands for it; with neither the save fails, as a chit saved without any link would
+// be refunded or cancelled again by the return made again. Throws the database's error.
+void WriteLinkRow(const SavingChit &chit, const QString &table, const QString &columns, const QVariantList &row);
+
 // Inside the save's transactions: the link of a return chit that books card money to the sale it
 // returns (SavingChit::returns), on the POS database and, online, on the main one where the
 // login made its table; nothing for any other chit. Throws the database's error.

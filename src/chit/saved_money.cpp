@@ -263,6 +263,24 @@ ChitReceipt FindChitReceipt(const ChitAt &chit, const SavedReach &reach) {
   return out;
 }
 
+namespace {
+
+// A link answers for the receipt of the chit it names: by its date, number and till, or in a
+// link of an earlier version by the owner, a chit of the return's own till. The chit unknown,
+// any link of the receipt answers.
+bool NamesChit(const db::Recordset &rs, const ReceiptOf &receipt) {
+  const ChitAt &chit = receipt.chit;
+  if (chit.no == 0) return true;
+  const int64_t saleNo = NzCur(rs.Field("RccSaleNo")).RoundToInt();
+  if (saleNo != 0)
+    return saleNo == chit.no && NzStr(rs.Field("RccSaleDate")).trimmed() == chit.date &&
+           NzCur(rs.Field("RccSalePos")).RoundToInt() == chit.posNo;
+  return NzStr(rs.Field("RccOwner")).trimmed() == receipt.owner &&
+         NzCur(rs.Field("RccPosNo")).RoundToInt() == chit.posNo;
+}
+
+}  // namespace
+
 ReceiptCancelAnswer FindReceiptCancel(const ReceiptOf &receipt) {
   const QString what = QStringLiteral("현금영수증 취소 확인");
   const QString table = QStringLiteral("OrvReceiptCancel");
@@ -279,7 +297,8 @@ ReceiptCancelAnswer FindReceiptCancel(const ReceiptOf &receipt) {
       if (!schema::ExistsTable(c, table)) return out;
       db::Recordset rs = QueryBound(
           c,
-          "Select RccPosNo, RccDate, RccChtNo, RccCmitNo, RccCmitDate, RccCancelsNo, RccCancelsDate, RccGum From " +
+          "Select RccPosNo, RccDate, RccChtNo, RccCmitNo, RccCmitDate, RccCancelsNo, RccCancelsDate, RccGum, "
+          "RccOwner, RccSaleDate, RccSaleNo, RccSalePos From " +
               table +
               (byNumber ? QStringLiteral(" Where RccCancelsNo=? And RccGum=?") : QStringLiteral(" Where RccOwner=?")) +
               " Order By RccDate, RccChtNo",
@@ -289,13 +308,14 @@ ReceiptCancelAnswer FindReceiptCancel(const ReceiptOf &receipt) {
         const QString cancelsDate = NzStr(rs.Field("RccCancelsDate")).trimmed();
         const QString d = ApprovalDay(cancelsDate);
         if (byNumber && !day.isEmpty() && !d.isEmpty() && d != day) continue;
+        if (!NamesChit(rs, receipt)) continue;
         const ChitAt at{NzStr(rs.Field("RccDate")).trimmed(), int32_t(NzCur(rs.Field("RccChtNo")).RoundToInt()),
                         int16_t(NzCur(rs.Field("RccPosNo")).RoundToInt())};
         const SavedAnswer chit = FindChitAt(at, {}, {!onMain, what});
         if (chit.yes())
           return {chit, NzStr(rs.Field("RccCmitNo")).trimmed(), NzStr(rs.Field("RccCmitDate")).trimmed(),
                   ReceiptOf{NzStr(rs.Field("RccCancelsNo")).trimmed(), cancelsDate, NzCur(rs.Field("RccGum")),
-                            receipt.owner}};
+                            receipt.owner, receipt.chit}};
         if (chit.cannotTell()) out.answer.saved = Saved::CannotTell;
       }
     } catch (const db::DbError &e) {
@@ -317,6 +337,31 @@ QVariantList BothDayForms(const QString &date) {
   const QString day = ApprovalDay(date);
   if (day.isEmpty()) return {date.trimmed(), date.trimmed()};
   return {day.mid(2), day};
+}
+
+// Whether a return chit has a link, of whichever sale: in the POS database and, online, in the
+// main one.
+Saved ReturnLinkOf(const ChitAt &chit, const QString &what) {
+  Saved out = Saved::No;
+  auto linked = [&](db::Connection &c) {
+    if (!c.IsOpen()) {
+      out = Saved::CannotTell;
+      return false;
+    }
+    try {
+      if (!schema::ExistsTable(c, QStringLiteral("OrvReturnOf"))) return false;
+      return !QueryBound(c, "Select RofChtNo From OrvReturnOf Where RofPosNo=? And RofDate=? And RofChtNo=?",
+                         {int(chit.posNo), chit.date, chit.no})
+                  .Eof();
+    } catch (const db::DbError &e) {
+      db::LogFailure(what + QStringLiteral(": ") + e.Description);
+      out = Saved::CannotTell;
+      return false;
+    }
+  };
+  if (linked(goDbPos)) return Saved::Yes;
+  if (giOnLine == 1 && !goDbMain.SharesSessionWith(goDbPos) && linked(goDbMain)) return Saved::Yes;
+  return out;
 }
 
 }  // namespace
@@ -351,14 +396,17 @@ SavedAnswer FindReturnOfSale(const ReturnsSale &returns) {
     try {
       if (!schema::ExistsTable(c, QStringLiteral("OrvReturnOf"))) return {};
       if (known) {
+        // A link names the chit it returns, whichever till saved the return: online the main
+        // database's answer for a sale of one till returned on another.
         db::Recordset rs = QueryBound(
             c,
-            "Select RofDate, RofChtNo From OrvReturnOf Where RofPosNo=? And RofSaleDate=? And "
-            "RofSaleNo=? And RofSalePos=? Order By RofDate, RofChtNo",
-            {int(giSetPosNo), returns.chit.date, returns.chit.no, int(returns.chit.posNo)});
+            "Select RofPosNo, RofDate, RofChtNo From OrvReturnOf Where RofSaleDate=? And RofSaleNo=? And "
+            "RofSalePos=? Order By RofDate, RofChtNo",
+            {returns.chit.date, returns.chit.no, int(returns.chit.posNo)});
         for (; !rs.Eof(); rs.MoveNext())
           chits << ChitAt{NzStr(rs.Field("RofDate")).trimmed(),
-                          int32_t(NzCur(rs.Field("RofChtNo")).RoundToInt()), giSetPosNo};
+                          int32_t(NzCur(rs.Field("RofChtNo")).RoundToInt()),
+                          int16_t(NzCur(rs.Field("RofPosNo")).RoundToInt())};
       }
       // An earlier version's link names the sale's approval alone; with the returned chit
       // known, a link naming another chit is another sale's however alike.
@@ -397,18 +445,27 @@ SavedAnswer FindReturnOfSale(const ReturnsSale &returns) {
   const bool silent = linked.cannotTell();
 
   // A chit with no link (an earlier version's): this till's chit booking the sale's own
-  // approval as refunded.
+  // approval as refunded. One with a link returns the sale its link names, however alike.
   SavedMoneyAsk ask;
   ask.where = QStringLiteral("PctPosNo=? And PctCmitNo=? And PctCard In (?,?) And Trim(PctCmitDate) In (?,?)");
   ask.args = QVariantList{int(giSetPosNo), cmitNo, BindCur(Currency::FromRaw(-formAmount.raw())),
                           BindCur(Currency::FromRaw(-chitAmount.raw()))} +
              days;
   ask.months = SavedMonths({sale.CmitDate});
+  bool linkSilent = false;
+  ask.accept = [&](const db::Recordset &rs) {
+    const Saved linked = ReturnLinkOf({NzStr(rs.Field("PctDate")).trimmed(),
+                                       int32_t(NzCur(rs.Field("PctChtNo")).RoundToInt()),
+                                       int16_t(NzCur(rs.Field("PctPosNo")).RoundToInt())},
+                                      what);
+    linkSilent = linkSilent || linked == Saved::CannotTell;
+    return linked == Saved::No;
+  };
   // Every chit of this till is written to its POS copy: offline, one missing there was not saved.
   ask.offlineMissIsUnknown = false;
   ask.what = what;
   SavedAnswer found = FindSavedMoney(ask);
-  if (!found.yes() && silent) found.saved = Saved::CannotTell;
+  if (!found.yes() && (silent || linkSilent)) found.saved = Saved::CannotTell;
   return found;
 }
 
@@ -420,8 +477,12 @@ QString ChitAsTyped(const QString &chitDate, int32_t chitNo, const QString &work
 
 QString ReturnedBeforeLines(const ReturnsSale &returns, const SavedRow &returnChit) {
   const CardRetRec &sale = returns.sale;
+  // Another till's chit is named with its till: its number is that till's own.
+  const QString till = returnChit.posNo != 0 && returnChit.posNo != giSetPosNo
+                           ? QStringLiteral(" (포스 ") + QString::number(returnChit.posNo) + QLatin1Char(')')
+                           : QString();
   return QStringLiteral("반품 전표 ") +
-         ChitAsTyped(returnChit.date, returnChit.no, WorkDateText()) +
+         ChitAsTyped(returnChit.date, returnChit.no, WorkDateText()) + till +
          QStringLiteral("\r\n승인번호 : ") + sale.CmitNo.trimmed() + QStringLiteral("  승인일자 : ") +
          sale.CmitDate.trimmed() + QStringLiteral("  금액 : ") +
          FmtAmt(Currency::FromRaw(-money::Abs(sale.Gum).raw()), 0) +

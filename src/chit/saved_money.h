@@ -154,11 +154,13 @@ ChitReceipt FindChitReceipt(const ChitAt &chit, const SavedReach &reach);
 // the main database) and whose POS copy holds it, or online the main database's chit.
 // Asked by the receipt (its number and date, the amount it was issued for), or where its number
 // is not known (its row out of reach offline) by the returned chit as the cancellation's record
-// was owned ("date-no"). Yes with that return chit, the cancellation and the receipt it cancelled.
+// was owned ("date-no"). A link answers only for the receipt of the returned chit it names (its
+// date, number and till). Yes with that return chit, the cancellation and the receipt it cancelled.
 struct ReceiptOf {
   QString no, date;
   Currency amount;
   QString owner;
+  ChitAt chit;  // the returned chit, whose receipt it is; no 0 where not known
 };
 struct ReceiptCancelAnswer {
   SavedAnswer answer;
@@ -187,11 +189,12 @@ struct ReturnsSale {
 // approval (number and date).
 ReturnsSale ReturnsSaleOf(const CardRetRec &sale, const QString &owner);
 
-// This till's saved return chit (card money refunded) of returns: the link its save wrote
-// naming the returned chit; else a link of an earlier version naming only the sale's approval
+// The saved return chit (card money refunded) of returns: the link its save wrote naming the
+// returned chit (online the main database's, of any till); else a link of an earlier version naming only the sale's approval
 // (number, day, amount, company; owner's alone where both name a chit); else, for a chit with
 // no link, this till's chit booking the sale's own approval number on its day, at the returned
-// chit's card amount or the form's. A link of another returned chit never counts.
+// chit's card amount or the form's. A link of another returned chit never counts, nor a return
+// chit with a link.
 SavedAnswer FindReturnOfSale(const ReturnsSale &returns);
 
 // The returned chit as the cashier types it after Del: the number alone on the work day

@@ -8,18 +8,18 @@ using orv::schema::TableDef;
 
 namespace {
 
-// The link of a return chit to the sale it returns, made where it is missing; a link table of
-// an earlier version gets the columns it lacks (the returned chit's), empty.
-void EnsureReturnOf(orv::db::Connection &conn) {
-  const TableDef &def = *orv::schema::FindTable(QStringLiteral("OrvReturnOf"));
-  if (!orv::schema::ExistsTable(conn, QLatin1String(def.name))) {
+// A link table of a return chit (OrvReturnOf, OrvReceiptCancel), made where it is missing; one
+// of an earlier version gets the columns it lacks (the returned chit's), empty.
+void EnsureLinkTable(orv::db::Connection &conn, const QString &name) {
+  const TableDef &def = *orv::schema::FindTable(name);
+  if (!orv::schema::ExistsTable(conn, name)) {
     orv::schema::CreateTable(conn, def, orv::schema::NamesFor(def));
     return;
   }
-  const orv::db::Recordset rs = conn.OpenRecordset("Select * From OrvReturnOf Where 1=0");
+  const orv::db::Recordset rs = conn.OpenRecordset("Select * From " + name + " Where 1=0");
   for (const ColumnDef &col : def.columns)
     if (!rs.HasField(QLatin1String(col.name)))
-      conn.Execute("Alter Table OrvReturnOf Add Column " + QLatin1String(col.name) + ' ' +
+      conn.Execute("Alter Table " + name + " Add Column " + QLatin1String(col.name) + ' ' +
                    conn.dialect().ColumnType(QLatin1String(col.type)));
 }
 
@@ -31,11 +31,10 @@ void CheckDBTables() {
       if (!orv::schema::ExistsTable(goDbPos, QLatin1String(def.name)))
         orv::schema::CreateTable(goDbPos, def, orv::schema::NamesFor(def));
     }
-    // The link's columns first: its index names the returned chit's.
-    EnsureReturnOf(goDbPos);
+    // The links' columns first: their indexes name the returned chit's.
+    EnsureLinkTable(goDbPos, QStringLiteral("OrvReturnOf"));
+    EnsureLinkTable(goDbPos, QStringLiteral("OrvReceiptCancel"));
     orv::schema::EnsureLookupIndexes(goDbPos);
-    if (!orv::schema::ExistsTable(goDbPos, QStringLiteral("OrvReceiptCancel")))
-      orv::schema::CreateTable(goDbPos, QStringLiteral("OrvReceiptCancel"));
     if (!orv::schema::ExistsTable(goDbPos, QStringLiteral("OrvChitSentAs")))
       orv::schema::CreateTable(goDbPos, QStringLiteral("OrvChitSentAs"));
   });
@@ -43,14 +42,13 @@ void CheckDBTables() {
     // A return chit's link goes in with the chit on the main database too; where it cannot be
     // made there, the POS copy's link alone stands for it.
     try {
-      EnsureReturnOf(goDbMain);
+      EnsureLinkTable(goDbMain, QStringLiteral("OrvReturnOf"));
     } catch (const orv::db::DbError &e) {
       orv::db::LogFailure(QStringLiteral("OrvReturnOf: ") + e.Description);
     }
     // So does a return's receipt cancellation, on the same terms.
     try {
-      if (!orv::schema::ExistsTable(goDbMain, QStringLiteral("OrvReceiptCancel")))
-        orv::schema::CreateTable(goDbMain, QStringLiteral("OrvReceiptCancel"));
+      EnsureLinkTable(goDbMain, QStringLiteral("OrvReceiptCancel"));
     } catch (const orv::db::DbError &e) {
       orv::db::LogFailure(QStringLiteral("OrvReceiptCancel: ") + e.Description);
     }

@@ -1856,13 +1856,15 @@ constexpr ColumnDef kOrvReturnOf[] = {
 
 // A return chit of this till (POS) that booked the cancellation of a cash receipt: the
 // cancellation's number and date, the receipt it cancelled (number, date, the amount it was
-// issued for) and the returned chit ("date-no"); written with the chit on the main database and
+// issued for) and the returned chit whose receipt it was ("date-no", and its date, number and
+// till; empty in a link of an earlier version); written with the chit on the main database and
 // with its POS copy, so the chit returned again names that return instead of cancelling the
 // receipt a second time.
 constexpr ColumnDef kOrvReceiptCancel[] = {
     {"RccPosNo", "int", NN},          {"RccDate", "char(8)", NN},        {"RccChtNo", "int", NN},
     {"RccCmitNo", "char(20)", N},     {"RccCmitDate", "char(14)", N},    {"RccCancelsNo", "char(20)", NN},
     {"RccCancelsDate", "char(14)", N}, {"RccGum", "money", N},            {"RccOwner", "char(60)", N},
+    {"RccSaleDate", "char(8)", N},    {"RccSaleNo", "int", N},           {"RccSalePos", "int", N},
 };
 
 // A chit of this till whose offline day went to the main database under another number (its own
@@ -1987,7 +1989,7 @@ constexpr IndexDef kIndexes[] = {
     // The partner ledger's chits of a partner in the month.
     {"PanChit", "Trs", "PctTrsKey,PctDate", true},
     // The saved-money questions: a chit of an approval, a money row of a receipt, a chit's
-    // money rows, a return's link by the sale's approval. A month holds tens of thousands of
+    // money rows, a return's link by the sale's approval or chit. A month holds tens of thousands of
     // chits; without these each question reads them all.
     {"PanChitT", "Cmit", "PctCmitNo", true},
     {"PanChit", "Cmit", "PctCmitNo", true},
@@ -1995,6 +1997,9 @@ constexpr IndexDef kIndexes[] = {
     {"PanMoney", "Cht", "PmoDate,PmoChtNo", true},
     {"OrvReturnOf", "IX_OrvReturnOfCmit", "RofCmitNo"},
     {"OrvReturnOf", "IX_OrvReturnOfSale", "RofSalePos,RofSaleDate,RofSaleNo"},
+    // A receipt's cancellation by the receipt, or by the returned chit's owner.
+    {"OrvReceiptCancel", "IX_OrvReceiptCancelNo", "RccCancelsNo"},
+    {"OrvReceiptCancel", "IX_OrvReceiptCancelOwner", "RccOwner"},
 };
 
 // ---- The shared point server's month tables (made there, never on the shop's databases)

@@ -272,7 +272,10 @@ QString CancelledBeforeHead(const orv::chit::CardMoneyRec &sent) {
   const chit::SavedAnswer found = chit::FindReturnOfSale(returns);
   const QString head = QStringLiteral("* 카드사가 이미 취소된 거래라고 답했습니다 !\r\n");
   if (found.yes())
-    return head + QStringLiteral("이 승인은 이 포스의 반품 전표로 취소(환불)되었습니다: ") +
+    return head +
+           (found.row.posNo == giSetPosNo ? QStringLiteral("이 승인은 이 포스의 반품 전표로 취소(환불)되었습니다: ")
+                                          : QStringLiteral("이 승인은 포스 ") + QString::number(found.row.posNo) +
+                                                QStringLiteral("의 반품 전표로 취소(환불)되었습니다: ")) +
            chit::ReturnedBeforeLines(returns, found.row);
   return head + QStringLiteral("승인번호 : ") + sale.CmitNo + QStringLiteral("  승인일자 : ") + sale.CmitDate +
          QStringLiteral("  금액 : ") + FmtAmt(sale.Gum, 0) + QStringLiteral("\r\n") +

@@ -17,6 +17,7 @@
 #include "checkout/frmPrintOnOff.h"
 #include "checkout/kept_receipt.h"
 #include "chit/card_money.h"
+#include "core/bound_sql.h"
 #include "core/text_format.h"
 #include "core/values.h"
 #include "card_sale_fixture.h"
@@ -942,6 +943,98 @@ TEST_P(ReceiptReturnTest, AReturnNamesAndCancelsItsOwnTillsReceipt) {
   EXPECT_EQ(MoneyRows("PmoPosNo=11 And PmoCmitNo='49999999' And PmoHab>0"), 1);
   EXPECT_EQ(MoneyRows("PmoHab<0"), 1);
   EXPECT_EQ(MoneyRows("PmoHab=" + Minus() + " And PmoPosNo=" + QString::number(giSetPosNo) + " And PmoChtNo<>0"), 1);
+  EXPECT_EQ(KeptFiles(), 0);
+}
+
+// Another till (POS 11) returned a sale of its own whose receipt had this sale's number, amount
+// and day, and its link names that sale, of the same chit number. This till's return of its own
+// sale names its receipt as issued, not cancelled, and M cancels it: one B2, one −row of this
+// till, the return's link naming this sale.
+TEST_P(ReceiptReturnTest, AnotherTillsCancellationOfAnAlikeReceiptIsNotThisChits) {
+  ASSERT_NO_FATAL_FAILURE(Begin());
+  ASSERT_NO_FATAL_FAILURE(SellWithReceipt());
+  const QString chits = "PanChit" + Yymm();
+  const QString date =
+      NzStr(goDbMain.OpenRecordset("SELECT PctDate FROM " + chits + " WHERE PctChtNo=" + chitNo_).Field("PctDate"))
+          .trimmed();
+  orv::db::Recordset receipt =
+      goDbMain.OpenRecordset("SELECT PmoCmitDate FROM PanMoney" + Yymm() + " WHERE PmoCmitNo='40000001'");
+  ASSERT_FALSE(receipt.Eof());
+  const QString receiptDate = NzStr(receipt.Field("PmoCmitDate")).trimmed();
+  for (const QString &sql :
+       {"CREATE TEMP TABLE OtherReturn AS SELECT * FROM " + chits + " WHERE PctChtNo=" + chitNo_,
+        QStringLiteral("UPDATE OtherReturn SET PctPosNo=11, PctChtNo=990001, PctHab=-PctHab"),
+        "INSERT INTO " + chits + " SELECT * FROM OtherReturn", QStringLiteral("DROP TABLE OtherReturn")})
+    goDbMain.Execute(sql);
+  orv::QueryBound(goDbMain,
+                  "INSERT INTO OrvReceiptCancel(RccPosNo, RccDate, RccChtNo, RccCmitNo, RccCmitDate, RccCancelsNo, "
+                  "RccCancelsDate, RccGum, RccOwner, RccSaleDate, RccSaleNo, RccSalePos) "
+                  "VALUES(11, ?, 990001, '49999998', ?, '40000001', ?, ?, ?, ?, ?, 11)",
+                  {date, receiptDate, receiptDate, BindCur(due_), date + "-" + chitNo_, date, chitNo_.toInt()});
+  QString label;
+  dialogs::Script s;
+  SendReceipt(s);
+  ReturnTheChit(s, [&](frmCash &w) {
+    label = w.ReceiptLbl->text();
+    Press(&w, Qt::Key_M);
+  });
+  EXPECT_EQ(giCashSaved, 1) << s.Texts().join(" | ").toStdString();
+  EXPECT_TRUE(label.contains("40000001") && label.contains(QStringLiteral("M: 취소")) &&
+              !label.contains(QStringLiteral("취소됨")))
+      << label.toStdString();
+  ASSERT_EQ(Requests("B2").size(), 1);
+  EXPECT_TRUE(Requests("B2")[0].contains("40000001")) << Requests("B2")[0].toStdString();
+  EXPECT_EQ(ReturnChits("PctSss5=1 And PctPosNo=" + QString::number(giSetPosNo)), 1);
+  EXPECT_EQ(MoneyRows("PmoHab<0 And PmoPosNo=" + QString::number(giSetPosNo)), 1);
+  for (orv::db::Connection *c : {&goDbMain, &goDbPos})
+    EXPECT_EQ(c->OpenRecordset("SELECT RccChtNo FROM OrvReceiptCancel WHERE RccPosNo=" + QString::number(giSetPosNo) +
+                               " And RccSaleNo=" + chitNo_ + " And RccSalePos=" + QString::number(giSetPosNo))
+                  .RecordCount(),
+              1);
+  EXPECT_EQ(KeptFiles(), 0);
+}
+
+// The main database without the receipts' cancellations (a login could not make it there): the
+// return that cancels the receipt with M (one B2) is cut after its main commit, before its POS
+// copy, and killed. An offline start names the cancellation as possibly saved; the online start
+// writes the POS copy with the link the kept cancellation gives (the receipt and the return), so
+// the chit returned again names the receipt as cancelled: no second B2, one −row.
+TEST_P(ReceiptReturnTest, ACutReturnOnAMainWithoutTheCancellationsTableKeepsItsLink) {
+  ASSERT_NO_FATAL_FAILURE(Begin());
+  ASSERT_NO_FATAL_FAILURE(SellWithReceipt());
+  goDbMain.Execute("Drop Table OrvReceiptCancel");
+  const QSet<int> before = Chits(kReturns);
+  const QMap<QString, QByteArray> at = KeptAtCut("pos-commit", [this](dialogs::Script &s) { CancelOnTheReturn(s); });
+  ASSERT_EQ(Requests("B2").size(), 1);
+  const QString firstReturn = NewChit(before, kReturns);
+  ASSERT_NE(firstReturn, "0") << "the main half is saved";
+  Crash();
+  ASSERT_NO_FATAL_FAILURE(PutKeptBack(at));
+  {
+    QStringList shown;
+    ASSERT_NO_FATAL_FAILURE(RestartReadingTheForm(true, &shown));
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_TRUE(shown[0].contains("40000002")) << shown[0].toStdString();
+  }
+  Crash();
+  {
+    dialogs::Script s;
+    s.ExpectAllUsed(false);
+    QStringList shown;
+    ReadForm(s, &shown);
+    ASSERT_NO_FATAL_FAILURE(Restart(false));
+    EXPECT_TRUE(shown.isEmpty()) << shown.join(" | ").toStdString();
+  }
+  EXPECT_EQ(PosChits(kReturns), 1) << "the start wrote the POS copy";
+  EXPECT_EQ(goDbPos.OpenRecordset("SELECT RccChtNo FROM OrvReceiptCancel WHERE RccCancelsNo='40000001' And RccChtNo=" +
+                                  firstReturn)
+                .RecordCount(),
+            1)
+      << "its link with it";
+  ASSERT_NO_FATAL_FAILURE(ReturnAgainAfterTheCancellation(firstReturn, "40000001", "40000002"));
+  EXPECT_EQ(Requests("B2").size(), 1) << "never cancelled twice";
+  EXPECT_EQ(MoneyRows("PmoHab<0"), 1) << "one −row";
+  EXPECT_TRUE(orv::chit::CardMoney().isEmpty());
   EXPECT_EQ(KeptFiles(), 0);
 }
 

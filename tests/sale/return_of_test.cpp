@@ -242,6 +242,52 @@ TEST_P(ReturnOfTest, AReturnCutBeforeItsPosCopyIsFoundByItsChitAfterTheStart) {
   EXPECT_TRUE(s.Texts().isEmpty()) << s.Texts().join(" | ").toStdString();
 }
 
+// Sale A returned by hand from its recall: its return chit's link names A. Sale B, recorded by
+// hand with A's approval number (the holder question answered 예), of the same day and amount,
+// is returned by Del: A's return chit is A's, so B's return is not refused; the network cancels
+// and a second return chit is saved.
+TEST_P(ReturnOfTest, AReturnChitLinkedToAnotherSaleDoesNotStopThisOne) {
+  ASSERT_NO_FATAL_FAILURE(Sell({}));
+  {
+    dialogs::Script s;
+    ReturnByHand(s, {});
+    ASSERT_EQ(giCashSaved, 1) << s.Texts().join(" | ").toStdString();
+  }
+  ASSERT_EQ(ReturnChits(), 1);
+  ShowAtTheCodeCell();
+  Ring();
+  Ring();
+  {
+    dialogs::Script s;
+    s.ExpectAllUsed(false);
+    const QString day = NzStr(goDbMain.OpenRecordset("SELECT PctCmitDate FROM PanChit" + Yymm() +
+                                                     " WHERE PctCard>0 And PctCmitNo='" + approval_ + "'")
+                                  .Field("PctCmitDate"))
+                            .trimmed();
+    RecordByHand(s, {QStringLiteral("9410123456781234"), {}, {}, approval_, day}, QStringLiteral("0026"));
+    s.Yes();  // the number A's chit holds
+    const QString chits = "SELECT PctChtNo FROM PanChit" + Yymm() + " WHERE PctCard>0";
+    const QSet<int> before = saletest::ChitNumbers(goDbMain, chits);
+    giCashSaved = 0;
+    Press(main_, Qt::Key_Return);
+    ASSERT_EQ(giCashSaved, 1) << s.Texts().join(" | ").toStdString();
+    orv::db::Recordset rs = saletest::NewChitRow(goDbMain, chits, before);
+    ASSERT_FALSE(rs.Eof());
+    saleNo_ = QString::number(rs.Field("PctChtNo").toInt());
+  }
+  {
+    dialogs::Script s;
+    s.ExpectAllUsed(false);
+    ReturnByDel(s);
+    EXPECT_EQ(giCashSaved, 1) << s.Texts().join(" | ").toStdString();
+    EXPECT_TRUE(s.Texts().filter(QStringLiteral("이미 반품되었습니다")).isEmpty()) << s.Texts().join(" | ").toStdString();
+  }
+  EXPECT_EQ(ReturnChits(), 2);
+  EXPECT_EQ(Requests("D1").size(), 1);
+  EXPECT_EQ(Requests("D4").size(), 1);
+  EXPECT_EQ(KeptFiles(), 0);
+}
+
 INSTANTIATE_TEST_SUITE_P(Where, ReturnOfTest,
                          ::testing::Values(Where::Online, Where::Offline, Where::OnServer),
                          [](const auto &info) {

@@ -30,10 +30,10 @@ class TwoTillsTest : public CardSaleTest {
   void MakeSecondTill() {
     ASSERT_EQ(till_, 1);
     LoadPosSettings();
-    // The demo's SQLite main is named within the data folder: POS 11 names POS 1's by its path.
-    const QString main = pg_.isEmpty()
-                             ? orv::db::BuildConnectionText("", "SQLite", "", "", dir_->filePath("main.db"))
-                             : gsSetMainDB;
+    QString main = gsSetMainDB;
+    // The demo names its SQLite main database inside the data folder: POS 11 is given POS 1's.
+    if (main == orv::db::BuildConnectionText("", "SQLite", "", "", "main.db"))
+      main = orv::db::BuildConnectionText("", "SQLite", "", "", dir_->filePath("main.db"));
     ResetAll();
     UseFolder(*other_);
     QString error;

@@ -71,7 +71,7 @@ const Expected kExpected[] = {
     {"OrvKorea", 9, "PK_OrvKorea", ""},
     {"OrvCardMoney", 29, "PK_OrvCardMoney", ""},
     {"OrvReturnOf", 11, "PK_OrvReturnOf", ""},
-    {"OrvReceiptCancel", 9, "PK_OrvReceiptCancel", ""},
+    {"OrvReceiptCancel", 12, "PK_OrvReceiptCancel", ""},
     {"OrvChitSentAs", 3, "PK_OrvChitSentAs", ""},
 };
 
