@@ -134,7 +134,6 @@ class TwoTillsReturnTest : public saletest::TwoTillsTest, public ::testing::With
 
 // POS 1 returns its split sale (1,800: 500 cash, 1,300 card) by Del, the network cancelling the
 // card: the link names the sale. POS 11's returns of it by 6000 are refused by name.
-// Off until the Del recall names the chit it returns in the return's link (it leaves it empty).
 TEST_P(TwoTillsReturnTest, ASaleReturnedByDelOnOneTillIsRefusedOnTheOther) {
   ASSERT_NO_FATAL_FAILURE(Sell());
   {
