@@ -997,6 +997,36 @@ QString CardMoneyText(const CardMoneyRec &r) {
               : QStringLiteral("  카드번호 : ") + MaskCardNo(a.CardNo.trimmed()));
 }
 
+Holder NumberHolder(const QList<HolderStep> &steps) {
+  bool unknown = false;
+  for (const HolderStep &step : steps) {
+    Holder h = step.ask();
+    if (h.yes() || (h.cannotTell() && step.decisive)) return h;
+    unknown = unknown || h.cannotTell();
+  }
+  return {unknown ? Saved::CannotTell : Saved::No, {}, false};
+}
+
+HolderStep KeptHolder(const QString &askerId, std::function<bool(const CardMoneyRec &)> holds,
+                      std::function<bool(const CardMoneyRec &)> own, const QString &words) {
+  return {[=]() -> Holder {
+            for (const CardMoneyRec &r : g_money)
+              if (r.id != askerId && holds(r)) return {Saved::Yes, words + CardMoneyText(r), !own || !own(r)};
+            return {};
+          },
+          false};
+}
+
+HolderStep RowHolder(std::function<SavedAnswer()> ask, bool another,
+                     std::function<QString(const SavedRow &)> words) {
+  return {[=]() -> Holder {
+            const SavedAnswer a = ask();
+            if (!a.yes()) return {a.saved, {}, false};
+            return {Saved::Yes, words ? words(a.row) : SavedChitText(a.row), another};
+          },
+          false};
+}
+
 void ResetCardMoney() {
   g_money.clear();
   g_inTable.clear();

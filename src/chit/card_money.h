@@ -203,6 +203,33 @@ void EndCardMoneySave(bool saved, bool unknown);
 // A text naming the money for boxes and the log: number, date, amount, masked card.
 QString CardMoneyText(const CardMoneyRec &rec);
 
+// Who already holds a number: a row of the card log, a kept record or a saved row. Saved, and
+// when Yes what holds it in the cashier's words and whether that is another request's or
+// record's money rather than the asker's own. The settles, the start's check of a receipt's
+// save and the hand record all ask NumberHolder; each keeps its own boxes.
+struct Holder {
+  Saved saved = Saved::No;
+  QString words;
+  bool another = false;
+  bool yes() const { return saved == Saved::Yes; }
+  bool cannotTell() const { return saved == Saved::CannotTell; }
+};
+// One place that may hold the number. A decisive step that cannot tell ends the question (what
+// follows may not answer in its place); any other leaves CannotTell unless a later one says Yes.
+struct HolderStep {
+  std::function<Holder()> ask;
+  bool decisive = false;
+};
+// The steps in turn: the first Yes; else CannotTell when one could not tell; else No.
+Holder NumberHolder(const QList<HolderStep> &steps);
+// The kept records: the first that holds (never askerId's own record), named "words" and its
+// text; own says it is the asker's money (null: every holder is another's).
+HolderStep KeptHolder(const QString &askerId, std::function<bool(const CardMoneyRec &)> holds,
+                      std::function<bool(const CardMoneyRec &)> own, const QString &words);
+// A question of saved rows; its row in words (SavedChitText unless given), another's or not.
+HolderStep RowHolder(std::function<SavedAnswer()> ask, bool another,
+                     std::function<QString(const SavedRow &)> words = {});
+
 // Memory only; the files stay (the program state's reset).
 void ResetCardMoney();
 
