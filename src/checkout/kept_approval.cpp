@@ -731,7 +731,9 @@ bool SettleRequestInDoubt(const QString &id) {
   const QString head = QStringLiteral("결과를 알 수 없는 카드요청 정리: ") + PlaceText(req) + Named(req);
   if (!IsChargeRequest(req)) {
     if (!CardLogSettle(head, req, QStringLiteral("확인 후 정리"))) return false;
-    chit::RemoveCardMoney(id);
+    if (const QString error = chit::RemoveCardMoney(id); !error.isEmpty())
+      ReportError(QStringLiteral("카드요청 기록을 지우지 못했습니다.\r\n") + Named(req) + "\r\n" + error,
+                  kCardTitle);
     return true;
   }
   // Forgotten on a stray key, a charge the customer paid would leave no trace: the cashier

@@ -554,7 +554,8 @@ bool SettleReceiptInDoubt(const QString &id) {
         cancelled = r;
   if (!CardLogSettle(head + result, req, answer, &kept.card, kTitle)) return false;
   if (cancelled) {
-    chit::RemoveCardMoney(id);
+    if (const QString error = chit::RemoveCardMoney(id); !error.isEmpty())
+      ReportError(QStringLiteral("현금영수증 요청 기록을 지우지 못했습니다.\r\n") + Named(req) + "\r\n" + error, kTitle);
     g_issued.remove(cancelled->id);
     if (const QString error = chit::RemoveCardMoney(cancelled->id); !error.isEmpty())
       TellNotRemoved(*cancelled, error, QStringLiteral("취소되었으나"));

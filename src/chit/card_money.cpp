@@ -128,6 +128,9 @@ QJsonObject ToObject(const CardMoneyRec &r, int64_t written) {
 struct Stored {
   CardMoneyRec rec;
   int64_t written = 0;  // 0: not said (written by an earlier version)
+  // An ended mark whose row a removal could not reach (the table away): the mark stays until
+  // that row is dropped, so that a table brought back never makes the money live again.
+  bool rowLeft = false;
 };
 
 // A whole number within [low, high], or the field's absence (`absent`); nullopt for anything
@@ -154,6 +157,7 @@ std::optional<Stored> FromObject(const QJsonObject &o) {
   // Its money is done, whatever else it holds: only the id is read.
   if (state == "ended") {
     r.state = CardMoneyState::Ended;
+    out.rowLeft = o.value("RowLeft").toBool();
     return out;
   }
   CardRetRec &c = r.card;
@@ -241,8 +245,10 @@ FileRead FromJson(const QByteArray &bytes) {
   return {FromObject(doc.object())};
 }
 
-QString WriteFile(const CardMoneyRec &r, int64_t written) {
-  return datafolder::WriteWhole(FileOf(r.id), QJsonDocument(ToObject(r, written)).toJson());
+QString WriteFile(const CardMoneyRec &r, int64_t written, bool rowLeft = false) {
+  QJsonObject o = ToObject(r, written);
+  if (rowLeft) o.insert(QStringLiteral("RowLeft"), true);
+  return datafolder::WriteWhole(FileOf(r.id), QJsonDocument(o).toJson());
 }
 
 // ---- The POS database's table: where a record goes that the folder refuses.
@@ -323,10 +329,13 @@ QString WriteRow(const CardMoneyRec &r, int64_t written) {
 }
 
 QString DropRow(const QString &id) {
-  if (!g_inTable.contains(id) && g_tableUnread.isEmpty()) return {};
+  const bool held = g_inTable.contains(id);
+  if (!held && g_tableUnread.isEmpty()) return {};
   if (const QString refused = TableRefusal(); !refused.isEmpty()) return kTable + ": " + refused;
   try {
-    goDbPos.ExecuteKept("Delete From " + kTable + " Where CmyId=?", {id});
+    // A table taken away and made anew is not the one that holds the row: nothing reached it.
+    if (goDbPos.ExecuteKept("Delete From " + kTable + " Where CmyId=?", {id}) == 0 && held)
+      return kTable + QStringLiteral(": 기록이 없습니다 (테이블이 바뀌었습니다)");
   } catch (const db::DbError &e) {
     return kTable + ": " + e.Description;
   }
@@ -558,6 +567,8 @@ void ClearEnded(const Places &p, const QString &id) {
   if (error.isEmpty() && rowLive) error = DropRow(id);
   // A table not read may hold a live row under the file's mark: asked by id before the mark goes.
   if (error.isEmpty() && row == p.rows.end() && !g_tableUnread.isEmpty()) error = DropRow(id);
+  // A mark whose row a removal could not reach stays until that row is dropped.
+  if (error.isEmpty() && file != p.files.end() && file->rowLeft && !rowLive && row == p.rows.end()) return;
   if (error.isEmpty() && file != p.files.end() && !fileLive) error = datafolder::RemoveWhole(FileOf(id));
   if (error.isEmpty() && row != p.rows.end() && !rowLive) error = DropRow(id);
   if (!error.isEmpty())
@@ -652,6 +663,13 @@ QString WriteCardMoney(CardMoneyRec &rec) {
 
 namespace {
 
+// The ended mark rewritten to say its row was not reached, so that it stays until that row
+// goes; when it cannot be, the mark as it was stands (logged).
+void LeaveRowMark(const CardMoneyRec &ended) {
+  if (const QString markError = WriteFile(ended, NextWritten(), true); !markError.isEmpty())
+    db::LogFailure(QStringLiteral("끝난 카드승인 기록에 남은 테이블 기록을 적지 못했습니다: ") + markError);
+}
+
 // Where the folder and the POS database both hold the record, a removal is two steps: it ends
 // first where it can be written, so that a run ending between the steps leaves it ended and
 // never a live copy of money a chit holds. Empty when it ended; else what failed.
@@ -664,6 +682,7 @@ QString RemoveFromBoth(const CardMoneyRec &ended) {
     if (const QString rowError = DropRow(id); !rowError.isEmpty()) {
       db::LogFailure(QStringLiteral("카드승인 보관 테이블의 기록을 지우지 못해 끝난 기록 파일을 남깁니다: ") +
                      rowError);
+      LeaveRowMark(ended);
       return {};
     }
     if (stop("one left")) return {};
@@ -714,8 +733,8 @@ QString RemoveCardMoney(const QString &id) {
   if (fileError.isEmpty()) {
     const QString rowError = DropRow(id);
     if (rowError.isEmpty()) return {};
-    // The row would come back at the next start: a file says it ended.
-    const QString markError = WriteFile(ended, NextWritten());
+    // The row would come back at the next start: a file says it ended, until the row goes.
+    const QString markError = WriteFile(ended, NextWritten(), true);
     if (markError.isEmpty()) {
       db::LogFailure(QStringLiteral("카드승인 보관 테이블의 기록을 지우지 못해 끝난 기록 파일을 남깁니다: ") +
                      rowError);

@@ -845,6 +845,17 @@ TEST_P(OneApprovalRetryTest, TheChargeMadeAgainKeepsItsApprovalFromTheRequestBef
 
   SCOPED_TRACE("the late approval on its own request");
   const QList<dialogs::Shown> log = SettleTyped(roads[0].first, roads[0].late);
+  if (offline_) {
+    // Offline a number no POS chit holds may be on the main database: nothing is kept.
+    ASSERT_EQ(log.size(), 1);
+    EXPECT_TRUE(log[0].text.contains(QStringLiteral("확인하지 못했습니다"))) << log[0].text.toStdString();
+    EXPECT_TRUE(InDoubt(roads[0].first));
+    EXPECT_EQ(Kept(roads[0].late), 0);
+    EXPECT_TRUE(SettleRows().isEmpty());
+    EXPECT_EQ(Cancels(), 0);
+    EXPECT_EQ(Charges(), 4);
+    return;
+  }
   const dialogs::Shown *offer = nullptr;
   for (const dialogs::Shown &e : log)
     if (e.buttons == dialogs::Buttons::YesNo) offer = &e;
