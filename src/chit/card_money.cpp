@@ -128,8 +128,8 @@ QJsonObject ToObject(const CardMoneyRec &r, int64_t written) {
 struct Stored {
   CardMoneyRec rec;
   int64_t written = 0;  // 0: not said (written by an earlier version)
-  // An ended mark whose row a removal could not reach (the table away): the mark stays until
-  // that row is dropped, so that a table brought back never makes the money live again.
+  // An ended mark whose row a removal could not reach (the table away): kept while the table
+  // is made anew or unread, so that a table brought back never makes the money live again.
   bool rowLeft = false;
 };
 
@@ -281,6 +281,7 @@ QStringList g_setAside;   // damaged files this run set aside: named until its e
 QString g_tableUnread;
 // The table was there in this run (the start makes it): missing later, it was taken away.
 bool g_tableSeen = false;
+bool g_tableMade = false;  // this run's start made it: one taken away may come back
 std::function<bool(const char *)> g_removalHook;
 
 QString Columns() {
@@ -567,8 +568,11 @@ void ClearEnded(const Places &p, const QString &id) {
   if (error.isEmpty() && rowLive) error = DropRow(id);
   // A table not read may hold a live row under the file's mark: asked by id before the mark goes.
   if (error.isEmpty() && row == p.rows.end() && !g_tableUnread.isEmpty()) error = DropRow(id);
-  // A mark whose row a removal could not reach stays until that row is dropped.
-  if (error.isEmpty() && file != p.files.end() && file->rowLeft && !rowLive && row == p.rows.end()) return;
+  // A mark whose row a removal could not reach stays while the table is not the one read before
+  // (made anew by this start, or unread): the row may come back with it.
+  if (error.isEmpty() && file != p.files.end() && file->rowLeft && row == p.rows.end() &&
+      (g_tableMade || !g_tableUnread.isEmpty()))
+    return;
   if (error.isEmpty() && file != p.files.end() && !fileLive) error = datafolder::RemoveWhole(FileOf(id));
   if (error.isEmpty() && row != p.rows.end() && !rowLive) error = DropRow(id);
   if (!error.isEmpty())
@@ -781,7 +785,8 @@ QStringList LoadCardMoney() {
   // was taken away. A database that refuses now leaves the read to say so.
   if (TableRefusal().isEmpty()) {
     try {
-      if (!schema::ExistsTable(goDbPos, kTable)) schema::CreateTable(goDbPos, kTable);
+      g_tableMade = !schema::ExistsTable(goDbPos, kTable);
+      if (g_tableMade) schema::CreateTable(goDbPos, kTable);
       g_tableSeen = true;
     } catch (const db::DbError &e) {
       db::LogFailure(QStringLiteral("카드승인 보관 테이블을 만들지 못했습니다: ") + e.Description);
@@ -1053,6 +1058,7 @@ void ResetCardMoney() {
   g_setAside.clear();
   g_tableUnread.clear();
   g_tableSeen = false;
+  g_tableMade = false;
   g_request.clear();
   g_lastRequest = {};
   g_doubtTaken.reset();

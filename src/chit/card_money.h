@@ -99,8 +99,9 @@ QString WriteCardMoney(CardMoneyRec &rec);
 // it is first marked ended in one (the file, else the row), then the other copy goes and then
 // the mark, so that a run ending at any step leaves it ended. A file that cannot be removed
 // is marked ended in the POS database, and the next start drops it. A row that cannot be
-// reached (the table taken away, or one made anew in its place) leaves an ended file that
-// stays until a start drops that row, so that the table brought back makes nothing live. When
+// reached (the table taken away, or one made anew in its place) leaves an ended file that a
+// start which makes the table anew or cannot read it keeps, so that the table brought back
+// makes nothing live. When
 // the mark cannot be written either, what failed (logged): the places keep the record, the
 // next start reads it again, and this run has forgotten it. Callers whose cashier acts on the
 // record tell; the start's settles, which meet it again at the next start, and a removal
