@@ -149,8 +149,7 @@ void SettleSaves() {
     if (r.state != CardMoneyState::Saving) continue;
     chit::Saved landed;
     if (r.kind == CardMoneyKind::CashReceipt) {
-      const std::optional<bool> receipt = ReceiptLanded(r);
-      landed = !receipt ? chit::Saved::CannotTell : *receipt ? chit::Saved::Yes : chit::Saved::No;
+      landed = ReceiptLanded(r);
     } else {
       landed = ChitLanded(AsBooked(r), r.refundRequest);
       // Its own chit is gone, yet another of this till may book the money: never offered then.
@@ -580,47 +579,51 @@ bool IsChargeRequest(const CardMoneyRec &r) {
 
 // What holds the approval typed for a charge request: nothing; this request's own money (a
 // chit of this till with its number, day and amount written after the request went out, or a
-// kept approval of it given since: its sale recorded by hand, or paid again); or another
-// request's (a settle of the card log that took the number for another request, another
-// till's chit, a chit or record of another amount or a cancellation, one written before the
-// request went out). CannotTell when a database that could hold it did not answer (offline,
-// the main one: a chit whose POS copy was not written may be there), or the card log could
-// not be read.
-struct ApprovalHolder {
-  chit::Saved saved = chit::Saved::No;
-  bool another = false;
-  QString words;
-};
-ApprovalHolder HolderOfTyped(const CardMoneyRec &req, const CardRetRec &a) {
+// kept approval of it given since: its sale recorded by hand); or another request's (the card
+// log's answer to another request, a charge made again among them, or a settle that took the
+// number for another request; another till's chit, a chit or record of another amount or a
+// cancellation, one written before the request went out). CannotTell when a database that
+// could hold it did not answer (offline, the main one: a chit whose POS copy was not written
+// may be there), or the card log could not be read.
+chit::Holder HolderOfTyped(const CardMoneyRec &req, const CardRetRec &a) {
   const QString no = a.CmitNo.trimmed();
-  const std::optional<std::vector<ChargeSettle>> settles = ChargeSettlesOf(no, a.CmitDate);
-  if (!settles) return {chit::Saved::CannotTell, false, {}};
   const QString asked = req.givenAt.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-  for (const ChargeSettle &settle : *settles)
-    if (settle.asked != asked)
-      return {chit::Saved::Yes, true, QStringLiteral("카드기록 : 요청시각 ") + settle.asked +
-                                          QStringLiteral(" 의 요청을 이 승인으로 정리했습니다")};
+  const chit::HolderStep cardLog{[&]() -> chit::Holder {
+                                   const std::optional<std::vector<ChargeSettle>> settles = ChargeSettlesOf(no, a.CmitDate);
+                                   if (!settles) return {chit::Saved::CannotTell, {}, false};
+                                   for (const ChargeSettle &settle : *settles)
+                                     if (settle.asked != asked)
+                                       return {chit::Saved::Yes,
+                                               QStringLiteral("카드기록 : 요청시각 ") + settle.asked +
+                                                   (settle.network
+                                                        ? QStringLiteral(" 의 요청에 카드사가 이 승인으로 응답했습니다")
+                                                        : QStringLiteral(" 의 요청을 이 승인으로 정리했습니다")),
+                                               true};
+                                   return {};
+                                 },
+                                 true};
   const qint64 sent = req.givenAt.isValid() ? req.givenAt.toSecsSinceEpoch() : 0;
-  for (const CardMoneyRec &r : CardMoney()) {
-    if (r.id == req.id || (r.kind != CardMoneyKind::Approval && r.kind != CardMoneyKind::Refund) ||
-        r.card.CmitNo.trimmed() != no || !chit::SameApprovalDay(r.card.CmitDate, a.CmitDate))
-      continue;
-    const bool own = IsApproval(r) && r.card.Gum == a.Gum && r.givenAt.isValid() &&
-                     r.givenAt.toSecsSinceEpoch() >= sent;
-    return {chit::Saved::Yes, !own, QStringLiteral("보관된 카드기록 : ") + Named(r)};
-  }
-  const QString day = chit::ApprovalDay(a.CmitDate);
+  const chit::HolderStep kept = chit::KeptHolder(
+      req.id,
+      [&](const CardMoneyRec &r) {
+        return (r.kind == CardMoneyKind::Approval || r.kind == CardMoneyKind::Refund) && r.card.CmitNo.trimmed() == no &&
+               chit::SameApprovalDay(r.card.CmitDate, a.CmitDate);
+      },
+      [&](const CardMoneyRec &r) {
+        return IsApproval(r) && r.card.Gum == a.Gum && r.givenAt.isValid() && r.givenAt.toSecsSinceEpoch() >= sent;
+      },
+      QStringLiteral("보관된 카드기록 : "));
   // The sale may be saved under the request's work date or one held back over a month's end.
-  const QStringList days{day, req.wrkDate};
+  const QStringList days{chit::ApprovalDay(a.CmitDate), req.wrkDate};
   const chit::SavedReach reach{false, QStringLiteral("입력한 카드승인의 전표 확인")};
-  const chit::SavedAnswer other =
-      chit::FindChitOfAnotherCharge(no, a.CmitDate, a.Gum, giSetPosNo, req.givenAt, days, reach);
-  if (other.yes()) return {chit::Saved::Yes, true, chit::SavedChitText(other.row)};
+  const chit::HolderStep another = chit::RowHolder(
+      [&] { return chit::FindChitOfAnotherCharge(no, a.CmitDate, a.Gum, giSetPosNo, req.givenAt, days, reach); },
+      true);
   // Its own chit found, a copy of another's the POS database lacks (offline) refuses nothing.
-  const chit::SavedAnswer own =
-      chit::FindChitOfApproval({no, a.CmitDate, true, a.Gum, std::nullopt, giSetPosNo, days}, reach);
-  if (own.yes()) return {chit::Saved::Yes, false, chit::SavedChitText(own.row)};
-  return {other.cannotTell() ? chit::Saved::CannotTell : own.saved, false, {}};
+  const chit::HolderStep own = chit::RowHolder(
+      [&] { return chit::FindChitOfApproval({no, a.CmitDate, true, a.Gum, std::nullopt, giSetPosNo, days}, reach); },
+      false);
+  return chit::NumberHolder({cardLog, kept, another, own});
 }
 
 // An approval number as the networks give them: letters and digits, up to the chit's 15.
@@ -728,7 +731,9 @@ bool SettleRequestInDoubt(const QString &id) {
   const QString head = QStringLiteral("결과를 알 수 없는 카드요청 정리: ") + PlaceText(req) + Named(req);
   if (!IsChargeRequest(req)) {
     if (!CardLogSettle(head, req, QStringLiteral("확인 후 정리"))) return false;
-    chit::RemoveCardMoney(id);
+    if (const QString error = chit::RemoveCardMoney(id); !error.isEmpty())
+      ReportError(QStringLiteral("카드요청 기록을 지우지 못했습니다.\r\n") + Named(req) + "\r\n" + error,
+                  kCardTitle);
     return true;
   }
   // Forgotten on a stray key, a charge the customer paid would leave no trace: the cashier
@@ -761,7 +766,7 @@ bool SettleRequestInDoubt(const QString &id) {
   // Booked already, it is the customer's one charge: kept or cancelled, it would be booked twice
   // or refunded under a saved sale. Another request's, it answers that one: this request's own
   // charge is still unknown.
-  const ApprovalHolder holder = HolderOfTyped(req, *approval);
+  const chit::Holder holder = HolderOfTyped(req, *approval);
   if (holder.saved == chit::Saved::CannotTell) {
     dialogs::MsgBox(QStringLiteral("입력한 승인이 판매전표에 기록되었는지 데이타베이스에서 확인하지 "
                                    "못했습니다. 요청은 그대로 보관됩니다.\r\n") +

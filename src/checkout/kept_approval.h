@@ -84,11 +84,11 @@ bool CancelKeptApproval(const KeptApprovalRec &kept);
 // (the request's day, or the next near midnight), the card where the request names none and
 // the card company from the network's list make it a kept approval written over the
 // request, whose cancellation is offered, No the default (kept, a later sale may book it with
-// the cashier's yes). One approval answers one request: an approval another request holds (a
-// settle of the card log for another request, another till's chit, a chit or record of another
-// amount or a cancellation, one written before this request went out) is refused in words and
-// the request stays; one this request booked itself (its sale recorded by hand or paid again)
-// is named and the request ends. A database that cannot say (offline, the main one) leaves the
+// the cashier's yes). One approval answers one request: an approval another request holds (the
+// card log's answer to another request, the charge made again included, or its settle; another
+// till's chit, a chit or record of another amount or a cancellation, one written before this
+// request went out) is refused in words and the request stays; one this request booked itself
+// (its sale recorded by hand) is named and the request ends. A database that cannot say (offline, the main one) leaves the
 // request as it was, the box saying so. A cash receipt's: SettleReceiptInDoubt. Another request
 // is forgotten. Each settle is a row of the card log (a line of the day's log too). False
 // when nothing was settled.

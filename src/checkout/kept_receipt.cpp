@@ -326,20 +326,20 @@ void BookReceiptsAlone() {
   }
 }
 
-std::optional<bool> ReceiptLanded(const CardMoneyRec &r) {
-  if (r.savingDate.size() != 8) return false;
+chit::Saved ReceiptLanded(const CardMoneyRec &r) {
+  if (r.savingDate.size() != 8) return chit::Saved::No;
   // Its number, date and amount on the stamp's day, in a row of this till (the receipt's row
   // always is: FillCashReceiptRecord), whichever chit holds it.
   const chit::SavedReach reach{r.savingPosOnly, QStringLiteral("현금영수증 기록 확인")};
   const chit::SavedAnswer landed = chit::FindReceiptRow(
       {r.savingDate, giSetPosNo, r.card.CmitNo, r.card.CmitDate, r.card.Gum}, reach);
-  if (!landed.cannotTell()) return landed.yes();
+  if (!landed.cannotTell()) return landed.saved;
   // Offline a row written online cannot be seen from here, unless the sale's POS copy shows its
   // save whole (the pair commit writes that copy last).
-  if (r.savingNo == 0 || giOnLine == 1) return std::nullopt;
+  if (r.savingNo == 0 || giOnLine == 1) return chit::Saved::CannotTell;
   const chit::ChitAt copy{r.savingDate, r.savingNo, int16_t(r.savingPos >= 0 ? r.savingPos : giSetPosNo)};
-  if (chit::FindChitAt(copy, {}, {true, reach.what}).yes()) return true;
-  return std::nullopt;
+  if (chit::FindChitAt(copy, {}, {true, reach.what}).yes()) return chit::Saved::Yes;
+  return chit::Saved::CannotTell;
 }
 
 void FoldReceiptCancels() {
@@ -445,11 +445,7 @@ std::optional<CardRetRec> TypedReceipt(const CardMoneyRec &req) {
 // record of a receipt, another record of the same cancellation, or a money row (two records of
 // one number book or cancel one receipt twice). CannotTell: a database that could hold it did
 // not answer (offline, the main one: rows saved online are not on the POS database).
-struct Holder {
-  chit::Saved saved = chit::Saved::No;
-  QString words;
-};
-Holder HolderOf(const CardMoneyRec &settled) {
+chit::Holder ReceiptHolder(const CardMoneyRec &settled) {
   const QString no = settled.card.CmitNo.trimmed();
   const QString day = chit::ApprovalDay(settled.card.CmitDate);
   // A date that is no day does not tell two receipts apart: the number alone does.
@@ -457,21 +453,28 @@ Holder HolderOf(const CardMoneyRec &settled) {
     const QString d = chit::ApprovalDay(other);
     return day.isEmpty() || d.isEmpty() || d == day;
   };
-  for (const CardMoneyRec &r : CardMoney()) {
-    if (r.id == settled.id || !IsReceipt(r)) continue;
-    const bool same = r.card.CmitNo.trimmed() == no && sameDay(r.card.CmitDate);
-    const bool sameCancel = IsCancellation(settled) && IsCancellation(r) && !settled.cancelsNo.isEmpty() &&
-                            r.cancelsNo == settled.cancelsNo;
-    if (same || sameCancel) return {chit::Saved::Yes, QStringLiteral("보관된 기록: ") + Named(r)};
-  }
-  const chit::SavedAnswer found = chit::FindReceiptNumber(no, settled.card.CmitDate,
-                                                          {settled.card.CmitDate, settled.wrkDate},
-                                                          {false, QStringLiteral("현금영수증 기록 확인")});
-  if (!found.yes()) return {found.saved, {}};
-  const chit::SavedRow &row = found.row;
-  return {chit::Saved::Yes, QStringLiteral("기록된 현금영수증 (") + row.date +
-                                (row.no != 0 ? QStringLiteral(" 전표 ") + QString::number(row.no) : QString()) +
-                                QStringLiteral("  포스 ") + QString::number(row.posNo) + QStringLiteral(")")};
+  const chit::HolderStep kept = chit::KeptHolder(
+      settled.id,
+      [&](const CardMoneyRec &r) {
+        if (!IsReceipt(r)) return false;
+        const bool same = r.card.CmitNo.trimmed() == no && sameDay(r.card.CmitDate);
+        const bool sameCancel = IsCancellation(settled) && IsCancellation(r) && !settled.cancelsNo.isEmpty() &&
+                                r.cancelsNo == settled.cancelsNo;
+        return same || sameCancel;
+      },
+      {}, QStringLiteral("보관된 기록: "));
+  const chit::HolderStep row = chit::RowHolder(
+      [&] {
+        return chit::FindReceiptNumber(no, settled.card.CmitDate, {settled.card.CmitDate, settled.wrkDate},
+                                       {false, QStringLiteral("현금영수증 기록 확인")});
+      },
+      true,
+      [](const chit::SavedRow &row) {
+        return QStringLiteral("기록된 현금영수증 (") + row.date +
+               (row.no != 0 ? QStringLiteral(" 전표 ") + QString::number(row.no) : QString()) +
+               QStringLiteral("  포스 ") + QString::number(row.posNo) + QStringLiteral(")");
+      });
+  return chit::NumberHolder({kept, row});
 }
 
 }  // namespace
@@ -522,7 +525,7 @@ bool SettleReceiptInDoubt(const QString &id) {
                          kept.card.CmitNo + QStringLiteral(" 승인일자 ") + kept.card.CmitDate;
   // One receipt, one record: a number something holds already is refused, the request kept as
   // it was, and so is one the database cannot tell of.
-  const Holder holder = HolderOf(kept);
+  const chit::Holder holder = ReceiptHolder(kept);
   if (holder.saved == chit::Saved::CannotTell) {
     TryWriteLog(kCardLogKind, head + result + QStringLiteral("  기록 확인 못함, 요청 보관"));
     dialogs::MsgBox(QStringLiteral("입력한 현금영수증 승인번호가 다른 기록에 있는지 데이타베이스에서 확인하지 "
@@ -551,7 +554,8 @@ bool SettleReceiptInDoubt(const QString &id) {
         cancelled = r;
   if (!CardLogSettle(head + result, req, answer, &kept.card, kTitle)) return false;
   if (cancelled) {
-    chit::RemoveCardMoney(id);
+    if (const QString error = chit::RemoveCardMoney(id); !error.isEmpty())
+      ReportError(QStringLiteral("현금영수증 요청 기록을 지우지 못했습니다.\r\n") + Named(req) + "\r\n" + error, kTitle);
     g_issued.remove(cancelled->id);
     if (const QString error = chit::RemoveCardMoney(cancelled->id); !error.isEmpty())
       TellNotRemoved(*cancelled, error, QStringLiteral("취소되었으나"));

@@ -46,9 +46,8 @@ void BookReceiptAlone();
 // The rows of kept receipts issued without a sale written again; those that fail stay (logged).
 void BookReceiptsAlone();
 
-// Whether the row a save was writing holds the receipt (chit::FindSavedMoney); nullopt when
-// no database can tell.
-std::optional<bool> ReceiptLanded(const chit::CardMoneyRec &r);
+// Whether the row a save was writing holds the receipt (chit::FindSavedMoney).
+chit::Saved ReceiptLanded(const chit::CardMoneyRec &r);
 
 // A receipt request of a cancellation left without an answer puts the receipt it cancels in
 // doubt: never booked on a sale until an answer settles it (the record's CancelUnknown).

@@ -128,6 +128,9 @@ QJsonObject ToObject(const CardMoneyRec &r, int64_t written) {
 struct Stored {
   CardMoneyRec rec;
   int64_t written = 0;  // 0: not said (written by an earlier version)
+  // An ended mark whose row a removal could not reach (the table away): kept while the table
+  // is made anew or unread, so that a table brought back never makes the money live again.
+  bool rowLeft = false;
 };
 
 // A whole number within [low, high], or the field's absence (`absent`); nullopt for anything
@@ -154,6 +157,7 @@ std::optional<Stored> FromObject(const QJsonObject &o) {
   // Its money is done, whatever else it holds: only the id is read.
   if (state == "ended") {
     r.state = CardMoneyState::Ended;
+    out.rowLeft = o.value("RowLeft").toBool();
     return out;
   }
   CardRetRec &c = r.card;
@@ -241,8 +245,10 @@ FileRead FromJson(const QByteArray &bytes) {
   return {FromObject(doc.object())};
 }
 
-QString WriteFile(const CardMoneyRec &r, int64_t written) {
-  return datafolder::WriteWhole(FileOf(r.id), QJsonDocument(ToObject(r, written)).toJson());
+QString WriteFile(const CardMoneyRec &r, int64_t written, bool rowLeft = false) {
+  QJsonObject o = ToObject(r, written);
+  if (rowLeft) o.insert(QStringLiteral("RowLeft"), true);
+  return datafolder::WriteWhole(FileOf(r.id), QJsonDocument(o).toJson());
 }
 
 // ---- The POS database's table: where a record goes that the folder refuses.
@@ -275,6 +281,7 @@ QStringList g_setAside;   // damaged files this run set aside: named until its e
 QString g_tableUnread;
 // The table was there in this run (the start makes it): missing later, it was taken away.
 bool g_tableSeen = false;
+bool g_tableMade = false;  // this run's start made it: one taken away may come back
 std::function<bool(const char *)> g_removalHook;
 
 QString Columns() {
@@ -323,10 +330,13 @@ QString WriteRow(const CardMoneyRec &r, int64_t written) {
 }
 
 QString DropRow(const QString &id) {
-  if (!g_inTable.contains(id) && g_tableUnread.isEmpty()) return {};
+  const bool held = g_inTable.contains(id);
+  if (!held && g_tableUnread.isEmpty()) return {};
   if (const QString refused = TableRefusal(); !refused.isEmpty()) return kTable + ": " + refused;
   try {
-    goDbPos.ExecuteKept("Delete From " + kTable + " Where CmyId=?", {id});
+    // A table taken away and made anew is not the one that holds the row: nothing reached it.
+    if (goDbPos.ExecuteKept("Delete From " + kTable + " Where CmyId=?", {id}) == 0 && held)
+      return kTable + QStringLiteral(": 기록이 없습니다 (테이블이 바뀌었습니다)");
   } catch (const db::DbError &e) {
     return kTable + ": " + e.Description;
   }
@@ -558,6 +568,11 @@ void ClearEnded(const Places &p, const QString &id) {
   if (error.isEmpty() && rowLive) error = DropRow(id);
   // A table not read may hold a live row under the file's mark: asked by id before the mark goes.
   if (error.isEmpty() && row == p.rows.end() && !g_tableUnread.isEmpty()) error = DropRow(id);
+  // A mark whose row a removal could not reach stays while the table is not the one read before
+  // (made anew by this start, or unread): the row may come back with it.
+  if (error.isEmpty() && file != p.files.end() && file->rowLeft && row == p.rows.end() &&
+      (g_tableMade || !g_tableUnread.isEmpty()))
+    return;
   if (error.isEmpty() && file != p.files.end() && !fileLive) error = datafolder::RemoveWhole(FileOf(id));
   if (error.isEmpty() && row != p.rows.end() && !rowLive) error = DropRow(id);
   if (!error.isEmpty())
@@ -652,6 +667,13 @@ QString WriteCardMoney(CardMoneyRec &rec) {
 
 namespace {
 
+// The ended mark rewritten to say its row was not reached, so that it stays until that row
+// goes; when it cannot be, the mark as it was stands (logged).
+void LeaveRowMark(const CardMoneyRec &ended) {
+  if (const QString markError = WriteFile(ended, NextWritten(), true); !markError.isEmpty())
+    db::LogFailure(QStringLiteral("끝난 카드승인 기록에 남은 테이블 기록을 적지 못했습니다: ") + markError);
+}
+
 // Where the folder and the POS database both hold the record, a removal is two steps: it ends
 // first where it can be written, so that a run ending between the steps leaves it ended and
 // never a live copy of money a chit holds. Empty when it ended; else what failed.
@@ -664,6 +686,7 @@ QString RemoveFromBoth(const CardMoneyRec &ended) {
     if (const QString rowError = DropRow(id); !rowError.isEmpty()) {
       db::LogFailure(QStringLiteral("카드승인 보관 테이블의 기록을 지우지 못해 끝난 기록 파일을 남깁니다: ") +
                      rowError);
+      LeaveRowMark(ended);
       return {};
     }
     if (stop("one left")) return {};
@@ -714,8 +737,8 @@ QString RemoveCardMoney(const QString &id) {
   if (fileError.isEmpty()) {
     const QString rowError = DropRow(id);
     if (rowError.isEmpty()) return {};
-    // The row would come back at the next start: a file says it ended.
-    const QString markError = WriteFile(ended, NextWritten());
+    // The row would come back at the next start: a file says it ended, until the row goes.
+    const QString markError = WriteFile(ended, NextWritten(), true);
     if (markError.isEmpty()) {
       db::LogFailure(QStringLiteral("카드승인 보관 테이블의 기록을 지우지 못해 끝난 기록 파일을 남깁니다: ") +
                      rowError);
@@ -762,7 +785,8 @@ QStringList LoadCardMoney() {
   // was taken away. A database that refuses now leaves the read to say so.
   if (TableRefusal().isEmpty()) {
     try {
-      if (!schema::ExistsTable(goDbPos, kTable)) schema::CreateTable(goDbPos, kTable);
+      g_tableMade = !schema::ExistsTable(goDbPos, kTable);
+      if (g_tableMade) schema::CreateTable(goDbPos, kTable);
       g_tableSeen = true;
     } catch (const db::DbError &e) {
       db::LogFailure(QStringLiteral("카드승인 보관 테이블을 만들지 못했습니다: ") + e.Description);
@@ -997,6 +1021,36 @@ QString CardMoneyText(const CardMoneyRec &r) {
               : QStringLiteral("  카드번호 : ") + MaskCardNo(a.CardNo.trimmed()));
 }
 
+Holder NumberHolder(const QList<HolderStep> &steps) {
+  bool unknown = false;
+  for (const HolderStep &step : steps) {
+    Holder h = step.ask();
+    if (h.yes() || (h.cannotTell() && step.decisive)) return h;
+    unknown = unknown || h.cannotTell();
+  }
+  return {unknown ? Saved::CannotTell : Saved::No, {}, false};
+}
+
+HolderStep KeptHolder(const QString &askerId, std::function<bool(const CardMoneyRec &)> holds,
+                      std::function<bool(const CardMoneyRec &)> own, const QString &words) {
+  return {[=]() -> Holder {
+            for (const CardMoneyRec &r : g_money)
+              if (r.id != askerId && holds(r)) return {Saved::Yes, words + CardMoneyText(r), !own || !own(r)};
+            return {};
+          },
+          false};
+}
+
+HolderStep RowHolder(std::function<SavedAnswer()> ask, bool another,
+                     std::function<QString(const SavedRow &)> words) {
+  return {[=]() -> Holder {
+            const SavedAnswer a = ask();
+            if (!a.yes()) return {a.saved, {}, false};
+            return {Saved::Yes, words ? words(a.row) : SavedChitText(a.row), another};
+          },
+          false};
+}
+
 void ResetCardMoney() {
   g_money.clear();
   g_inTable.clear();
@@ -1004,6 +1058,7 @@ void ResetCardMoney() {
   g_setAside.clear();
   g_tableUnread.clear();
   g_tableSeen = false;
+  g_tableMade = false;
   g_request.clear();
   g_lastRequest = {};
   g_doubtTaken.reset();

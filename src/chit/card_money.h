@@ -98,9 +98,14 @@ QString WriteCardMoney(CardMoneyRec &rec);
 // Forgets the record, file, row and all; this run never reads it back. Held in both places,
 // it is first marked ended in one (the file, else the row), then the other copy goes and then
 // the mark, so that a run ending at any step leaves it ended. A file that cannot be removed
-// is marked ended in the POS database (a row that cannot go, by an ended file), and the next
-// start drops it; when the mark cannot be written either, what failed: the places keep the
-// record, the next start reads it again, and this run has forgotten it (the caller tells).
+// is marked ended in the POS database, and the next start drops it. A row that cannot be
+// reached (the table taken away, or one made anew in its place) leaves an ended file that a
+// start which makes the table anew or cannot read it keeps, so that the table brought back
+// makes nothing live. When
+// the mark cannot be written either, what failed (logged): the places keep the record, the
+// next start reads it again, and this run has forgotten it. Callers whose cashier acts on the
+// record tell; the start's settles, which meet it again at the next start, and a removal
+// tried again after the card form (Forget) go on.
 QString RemoveCardMoney(const QString &id);
 // Tests: called between the steps of a removal from both places ("marked", "one left"); true
 // stops it there, the places left as a run ending at that step leaves them.
@@ -202,6 +207,33 @@ void EndCardMoneySave(bool saved, bool unknown);
 
 // A text naming the money for boxes and the log: number, date, amount, masked card.
 QString CardMoneyText(const CardMoneyRec &rec);
+
+// Who already holds a number: a row of the card log, a kept record or a saved row. Saved, and
+// when Yes what holds it in the cashier's words and whether that is another request's or
+// record's money rather than the asker's own. The settles, the start's check of a receipt's
+// save and the hand record all ask NumberHolder; each keeps its own boxes.
+struct Holder {
+  Saved saved = Saved::No;
+  QString words;
+  bool another = false;
+  bool yes() const { return saved == Saved::Yes; }
+  bool cannotTell() const { return saved == Saved::CannotTell; }
+};
+// One place that may hold the number. A decisive step that cannot tell ends the question (what
+// follows may not answer in its place); any other leaves CannotTell unless a later one says Yes.
+struct HolderStep {
+  std::function<Holder()> ask;
+  bool decisive = false;
+};
+// The steps in turn: the first Yes; else CannotTell when one could not tell; else No.
+Holder NumberHolder(const QList<HolderStep> &steps);
+// The kept records: the first that holds (never askerId's own record), named "words" and its
+// text; own says it is the asker's money (null: every holder is another's).
+HolderStep KeptHolder(const QString &askerId, std::function<bool(const CardMoneyRec &)> holds,
+                      std::function<bool(const CardMoneyRec &)> own, const QString &words);
+// A question of saved rows; its row in words (SavedChitText unless given), another's or not.
+HolderStep RowHolder(std::function<SavedAnswer()> ask, bool another,
+                     std::function<QString(const SavedRow &)> words = {});
 
 // Memory only; the files stay (the program state's reset).
 void ResetCardMoney();

@@ -175,7 +175,9 @@ ReceiptCancelAnswer FindReceiptCancel(const ReceiptOf &receipt);
 // sold it (read by Del, or by its approval with 6000), which the return chit names.
 struct ReturnsSale {
   CardRetRec sale;  // number, date, card company; the amount the form showed
-  QString owner;    // "date-no" of the chit Del recalled, as its refund records name it; else empty
+  // "date-no" of the returned chit, as its refund records name it: the chit Del recalled, or
+  // the chit of this till a 6000 recall read; empty for another till's chit or none read.
+  QString owner;
   ChitAt chit;      // the returned chit; no 0 where the recall named none
   Currency chitCard;  // the returned chit's own card amount (a split sale's card part)
   // The approval was typed without its card company (the collection's F4): a link of any

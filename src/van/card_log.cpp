@@ -316,18 +316,30 @@ QString CardLogSettleText(orv::Currency amount, const QString &answer, const QSt
          (asked.isValid() ? asked.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) : QString()) + sep + said;
 }
 
+QString CardLogAnswerText(orv::Currency amount, const QString &cmitNo, const QString &cmitDate,
+                          const QDateTime &asked) {
+  const QString sep = QStringLiteral(" : ");
+  return CardLogRequestText(QString::fromLatin1(kCardLogAnswerTag),
+                            QString::number(orv::money::Abs(amount).RoundToInt())) +
+         sep + QStringLiteral("승인됨") + sep + cmitNo.trimmed() + sep + cmitDate.trimmed() + sep +
+         (asked.isValid() ? asked.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) : QString()) + sep +
+         QStringLiteral("카드사 응답");
+}
+
 std::optional<std::vector<ChargeSettle>> ChargeSettlesOf(const QString &cmitNo, const QString &cmitDate) {
   const QString no = cmitNo.trimmed();
   const QString sep = QStringLiteral(" : ");
   const QString head = QString::fromLatin1(kCardLogSettleTag) + sep;
+  const QString answerHead = QString::fromLatin1(kCardLogAnswerTag) + sep;
   std::vector<ChargeSettle> out;
   // tag, amount, answer, number, date, sent, sentence
   auto take = [&](const QString &data) {
     const QStringList f = data.split(sep);
-    if (f.size() < 7 || !data.startsWith(head) || !f[2].startsWith(QStringLiteral("승인됨")) ||
+    const bool network = data.startsWith(answerHead);
+    if (f.size() < 7 || !(network || data.startsWith(head)) || !f[2].startsWith(QStringLiteral("승인됨")) ||
         f[3].trimmed() != no || !orv::chit::SameApprovalDay(f[4], cmitDate))
       return;
-    out.push_back({f[5].trimmed(), f.mid(6).join(sep)});
+    out.push_back({f[5].trimmed(), f.mid(6).join(sep), network});
   };
   const std::optional<std::vector<CardLogRec>> kept = ReadKept();
   if (!kept) return std::nullopt;
@@ -335,8 +347,9 @@ std::optional<std::vector<ChargeSettle>> ChargeSettlesOf(const QString &cmitNo, 
   if (!goDbPos.IsOpen()) return std::nullopt;
   try {
     orv::db::Statement st = goDbPos.Prepare(
-        QStringLiteral("Select ClgData From CardLog Where ClgGbn = 2 And ClgData Like ?"));
+        QStringLiteral("Select ClgData From CardLog Where ClgGbn = 2 And (ClgData Like ? Or ClgData Like ?)"));
     st.Bind(0, head + QStringLiteral("%") + sep + no + sep + QStringLiteral("%"));
+    st.Bind(1, answerHead + QStringLiteral("%") + sep + no + sep + QStringLiteral("%"));
     for (orv::db::Recordset rs = st.Query(); !rs.Eof(); rs.MoveNext()) take(NzStr(rs.Field("ClgData")));
   } catch (const orv::db::DbError &e) {
     orv::db::LogFailure(QStringLiteral("카드기록의 승인 정리 확인: ") + e.Description);

@@ -82,12 +82,21 @@ inline constexpr char kCardLogNoAnswerTag[] = "NoAnswer";
 inline constexpr char kCardLogSettleTag[] = "CardSettle";
 QString CardLogSettleText(orv::Currency amount, const QString &answer, const QString &cmitNo,
                           const QString &cmitDate, const QDateTime &asked, const QString &said);
-// The settles of the card log (its rows and those kept for it) that took this approval number,
-// on its day, as a charge's answer ("승인됨…"): when each settled request was sent, as its row
-// keeps it, and the row's sentence. nullopt when the card log could not be read.
+// The row of a charge the network approved (kind 2), in the settle's fields: the tag, the
+// amount, "승인됨", the approval number and date, when its request was sent and "카드사 응답".
+// It says which request the approval answered, so that the cashier's settle of another one
+// in doubt cannot take it.
+inline constexpr char kCardLogAnswerTag[] = "CardAnswer";
+QString CardLogAnswerText(orv::Currency amount, const QString &cmitNo, const QString &cmitDate,
+                          const QDateTime &asked);
+// The rows of the card log (and those kept for it) that hold this approval number, on its
+// day, as a charge's answer: the network's (CardAnswer) and the cashier's settles ("승인됨…"):
+// when each answered request was sent, as its row keeps it, and the row's sentence. nullopt
+// when the card log could not be read.
 struct ChargeSettle {
   QString asked;  // "yyyy-MM-dd HH:mm:ss"
   QString said;
+  bool network = false;  // the network's answer, not a settle
 };
 std::optional<std::vector<ChargeSettle>> ChargeSettlesOf(const QString &cmitNo, const QString &cmitDate);
 

@@ -78,7 +78,8 @@ CardLogCells DecodeCardLogRow(int16_t van, const QString &data, int16_t kind) {
     // The call's tag, " : " and its amount; the outcome rows are the tag alone.
     const int at = int(text.indexOf(QStringLiteral(" :")));
     const QString tag = (at < 0 ? text : text.left(at)).trimmed();
-    if (tag == QLatin1String(kCardLogSettleTag)) {
+    const bool answer = tag == QLatin1String(kCardLogAnswerTag);
+    if (answer || tag == QLatin1String(kCardLogSettleTag)) {
       // Amount, answer, approval number and date, the request's time, the sentence.
       const QStringList f = text.split(QStringLiteral(" : "));
       const QString digits = KeepDigits(f.value(1), 0);
@@ -86,7 +87,7 @@ CardLogCells DecodeCardLogRow(int16_t van, const QString &data, int16_t kind) {
       c.col[3] = f.value(3).trimmed();
       c.col[2] = DatePairs(f.value(4).trimmed().right(6));
       const QString asked = f.value(5).trimmed();
-      c.col[7] = QStringLiteral("결과 입력: ") + f.value(2).trimmed() +
+      c.col[7] = (answer ? QStringLiteral("카드사 응답: ") : QStringLiteral("결과 입력: ")) + f.value(2).trimmed() +
                  (asked.isEmpty() ? QString() : QStringLiteral(" (요청시각 ") + asked + QLatin1Char(')'));
       return c;
     }

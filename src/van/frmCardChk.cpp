@@ -12,6 +12,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "chit/card_money.h"
 #include "chit/records.h"
 #include "core/application.h"
 #include "core/card_ret.h"
@@ -470,6 +471,10 @@ void frmCardChk::RequestCardApproval() {
     giCardOk = 1;
     gtCardRet.Gum = NzCur(AmountText().trimmed());
     if (onApproved) onApproved(gtCardRet);
+    // Which request the approval answered: a settle of another one in doubt cannot take it.
+    const orv::chit::CardMoneyRec &sent = orv::chit::LastCardRequest();
+    CardLogRowKept(CardLogAnswerText(gtCardRet.Gum, gtCardRet.CmitNo, gtCardRet.CmitDate, sent.givenAt), 2,
+                   notKept);
     accept();
     ReportNotKept();
     return;

@@ -69,20 +69,27 @@ CardCompanyAnswer AskCardCompany(int16_t van) {
   return out;
 }
 
-std::optional<QString> HandRecordHolder(const CardRetRec &record) {
+orv::chit::Holder HandRecordHolder(const CardRetRec &record) {
+  namespace chit = orv::chit;
   const QString no = record.CmitNo.trimmed();
-  for (const orv::chit::CardMoneyRec &r : orv::chit::CardMoney())
-    if ((r.kind == orv::chit::CardMoneyKind::Approval || r.kind == orv::chit::CardMoneyKind::Refund) &&
-        r.card.CmitNo.trimmed() == no && orv::chit::SameApprovalDay(r.card.CmitDate, record.CmitDate))
-      return QStringLiteral("보관된 카드기록 : ") + orv::chit::CardMoneyText(r);
-  const QString day = orv::chit::ApprovalDay(record.CmitDate);
-  if (day.isEmpty()) return QString();  // a date without its year names no day to look in
+  const chit::HolderStep kept = chit::KeptHolder(
+      {},
+      [&](const chit::CardMoneyRec &r) {
+        return (r.kind == chit::CardMoneyKind::Approval || r.kind == chit::CardMoneyKind::Refund) &&
+               r.card.CmitNo.trimmed() == no && chit::SameApprovalDay(r.card.CmitDate, record.CmitDate);
+      },
+      {}, QStringLiteral("보관된 카드기록 : "));
+  const QString day = chit::ApprovalDay(record.CmitDate);
+  // A date without its year names no day to look in.
+  if (day.isEmpty()) return chit::NumberHolder({kept});
   // Offline the POS database holds every chit this till can book; online the main one too.
-  const orv::chit::SavedAnswer found = orv::chit::FindChitOfApproval(
-      {no, record.CmitDate, true, std::nullopt, std::nullopt, std::nullopt, {day}},
-      {giOnLine != 1, QStringLiteral("카드단순저장 승인번호 확인")});
-  if (found.cannotTell()) return std::nullopt;
-  return found.yes() ? orv::chit::SavedChitText(found.row) : QString();
+  const chit::HolderStep chitOf = chit::RowHolder(
+      [&] {
+        return chit::FindChitOfApproval({no, record.CmitDate, true, std::nullopt, std::nullopt, std::nullopt, {day}},
+                                        {giOnLine != 1, QStringLiteral("카드단순저장 승인번호 확인")});
+      },
+      true);
+  return chit::NumberHolder({kept, chitOf});
 }
 
 QString ManualCmitDate(int16_t van, const QString &typed, int year) {
@@ -359,18 +366,18 @@ void frmCardOK::cmdiOK_Click() {
   // A sale's charge booked twice would leave the customer's other charge on no record: a
   // number a chit or a kept record holds (a charge or a cancellation) is named and asked first.
   if (returns.CmitNo.trimmed().isEmpty() && record.Gum > Currency()) {
-    const std::optional<QString> holder = HandRecordHolder(record);
-    if (!holder) {
+    const orv::chit::Holder holder = HandRecordHolder(record);
+    if (holder.cannotTell()) {
       if (!dlg::AskYesNoDefaultNo(QStringLiteral("입력한 승인번호가 다른 전표나 기록에 있는지 데이타베이스에서 "
                                                  "확인하지 못했습니다.\r\n승인번호 : ") +
                                       record.CmitNo.trimmed() +
                                       QStringLiteral("\r\n이대로 이 판매의 카드 결제로 기록할까요?"),
                                   QStringLiteral("카드단순저장"), dlg::kExclamation))
         return;
-    } else if (!holder->isEmpty() &&
+    } else if (holder.yes() &&
                !dlg::AskYesNoDefaultNo(QStringLiteral("입력한 승인번호는 이미 기록되어 있습니다.\r\n승인번호 : ") +
                                            record.CmitNo.trimmed() + QStringLiteral("  승인일자 : ") +
-                                           record.CmitDate.trimmed() + QStringLiteral("\r\n") + *holder +
+                                           record.CmitDate.trimmed() + QStringLiteral("\r\n") + holder.words +
                                            QStringLiteral("\r\n한 번의 승인을 두 판매에 기록하면 다른 카드 "
                                                           "결제가 기록되지 않고 남습니다. 단말기 전표의 "
                                                           "승인번호를 다시 확인하세요.\r\n이대로 이 판매의 "

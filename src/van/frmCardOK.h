@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <optional>
 
+#include "chit/card_money.h"
 #include "core/card_ret.h"
 
 class QLabel;
@@ -39,9 +40,8 @@ struct CardCompanyAnswer {
 };
 CardCompanyAnswer AskCardCompany(int16_t van);
 // What holds the approval of a hand record (its number on its day) already: a kept record of
-// card money or a chit of any till, a charge or a cancellation, in words; empty when nothing
-// does; nullopt when a database that could hold it did not answer.
-std::optional<QString> HandRecordHolder(const CardRetRec &record);
+// card money or a chit of any till, a charge or a cancellation (chit::NumberHolder).
+orv::chit::Holder HandRecordHolder(const CardRetRec &record);
 // Builds the record of entry on top of base (Spare is kept), the card number masked. The
 // message of the first check that fails, or empty when the record is complete. A refused
 // code gives *codeRefused and no message.

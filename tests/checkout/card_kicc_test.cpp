@@ -31,7 +31,7 @@ TEST_P(CashKiccTest, F3ApprovesThroughTheAgentAndTheChitKeepsItsNumber) {
   EXPECT_TRUE(f.Closed());
   EXPECT_EQ(giCashSaved, 1);
   EXPECT_EQ(Count(goDbMain, "PanChit2403", "PctCard=3000 And PctCmitNo='40000001' And PctCDComNo='0026'"), 1);
-  EXPECT_EQ(Count(goDbPos, "CardLog"), 3);
+  EXPECT_EQ(Count(goDbPos, "CardLog"), 4) << "the call's three rows and the answer's";
   ASSERT_EQ(agent.Journal().size(), 1);
   EXPECT_TRUE(agent.Journal()[0].startsWith("POST D1 |  | 3000 | 00 |")) << agent.Journal()[0].toStdString();
 }

@@ -1092,6 +1092,49 @@ TEST_P(CardMoneyRefused, AStartThatCannotReadTheTableLeavesNoRowToComeBack) {
   EXPECT_TRUE(cm::CardMoney().isEmpty()) << "nothing comes back";
 }
 
+// The table taken away while the program runs, and a write the folder refuses making it anew:
+// records the old table held, removed meanwhile (one in the table alone, one in both places),
+// cannot be dropped from the table that is there. Each is left ended by a mark that stays while
+// the old table is away, through a start that makes the table anew; once it is back the next
+// start drops the rows and then the marks, and neither comes back as live money.
+TEST_P(CardMoneyRefused, ARecordRemovedWhileTheTableIsAwayNeverComesBackWithIt) {
+  const cm::CardMoneyRec alone = InTheTable("A1");
+  cm::CardMoneyRec both;
+  both.card = Approval("A2", 5000);
+  ASSERT_EQ(cm::WriteCardMoney(both), "");
+  ASSERT_NO_FATAL_FAILURE(BlockFolder());
+  ASSERT_EQ(cm::WriteCardMoney(both), "");
+  ASSERT_NO_FATAL_FAILURE(FreeFolder());
+  ASSERT_EQ(Rows(), 2);
+  ASSERT_EQ(Files().size(), 1);
+  ASSERT_TRUE(Start().isEmpty());
+  ASSERT_EQ(cm::CardMoney().size(), 2);
+
+  goDbPos.Execute("Alter Table OrvCardMoney Rename To OrvCardMoneyAway");
+  ASSERT_NO_FATAL_FAILURE(BlockFolder());
+  cm::CardMoneyRec other;
+  other.card = Approval("A3", 5000);
+  // The table made anew (PostgreSQL may refuse it beside the one away: the removals below
+  // then meet no table at all).
+  cm::WriteCardMoney(other);
+  ASSERT_NO_FATAL_FAILURE(FreeFolder());
+  EXPECT_EQ(cm::RemoveCardMoney(alone.id), "");
+  EXPECT_EQ(cm::RemoveCardMoney(both.id), "");
+  EXPECT_EQ(Files().size(), 2) << "each left ended by its mark";
+
+  goDbPos.Execute("Drop Table If Exists OrvCardMoney");
+  Start();  // makes the table anew
+  EXPECT_EQ(Files().size(), 2) << "the marks stay while the table is away";
+  EXPECT_TRUE(cm::CardMoney().isEmpty());
+
+  goDbPos.Execute("Drop Table If Exists OrvCardMoney");
+  goDbPos.Execute("Alter Table OrvCardMoneyAway Rename To OrvCardMoney");
+  Start();
+  EXPECT_TRUE(cm::CardMoney().isEmpty()) << "nothing comes back with the table";
+  EXPECT_EQ(Rows(), 0);
+  EXPECT_TRUE(Files().isEmpty());
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, CardMoneyRefused, ::testing::ValuesIn(chittest::kAllSetups),
                          chittest::SetupName);
 

@@ -752,10 +752,12 @@ TEST_P(CardRetryTest, ACardRecordTheDatabaseRefusesIsKeptAndWrittenOnceItAnswers
   EXPECT_EQ(giCashSaved, 1) << s.Texts().join(" | ").toStdString();
   EXPECT_EQ(agent_->Journal().size(), 1) << "no second charge";
   const QStringList after = cardRows();
-  ASSERT_EQ(after.size(), before.size() + 3) << after.join(" | ").toStdString();
+  ASSERT_EQ(after.size(), before.size() + 4) << after.join(" | ").toStdString();
   EXPECT_TRUE(after[before.size()].startsWith("WinHttpOpenPOST : "));
-  EXPECT_EQ(after.mid(before.size() + 1),
+  EXPECT_EQ(after.mid(before.size() + 1, 2),
             QStringList({"WinHttpOpenPOST_OutRet", "WinHttpOpenPOST_OutRet_Ok"}));
+  EXPECT_TRUE(after.last().startsWith(QStringLiteral("CardAnswer : 00000900 : 승인됨 : 40000001 : ")))
+      << after.last().toStdString();
   EXPECT_FALSE(QFile::exists(dir_->filePath(QString::fromLatin1(kCardLogKeptFile))));
 }
 

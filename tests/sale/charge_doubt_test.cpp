@@ -379,27 +379,21 @@ class TypedApprovalBookedTest : public ChargeDoubtTest, public ::testing::WithPa
 
 // The agent charges 40000001 but answers after the till gave up. The cashier pays the sale by
 // another road the customer's charge already holds: recorded by hand from the terminal (PgUp,
-// 카드단순저장), or charged again with the cashier's yes, its sale saved or its save failed (the
-// approval kept). At the next start F3 says the request was approved with that approval: the
-// box names the chit or the record that holds it, nothing is kept, offered or cancelled, and
-// the request ends with its card log row.
+// 카드단순저장). At the next start F3 says the request was approved with that approval: the box
+// names the chit that holds it, nothing is kept, offered or cancelled, and the request ends with
+// its card log row. (A charge made again answers its own request: OneApprovalRetryTest.)
 TEST_P(TypedApprovalBookedTest, AnApprovalTypedAtF3ThatAChitOrARecordHoldsEndsTheRequest) {
   const QString today = orv::clock::Now().toString("yyyyMMdd");
-  enum class Road { ByHand, ChargedAgain, ChargedAgainSaveFailed };
   const struct {
     const char *name;
-    Road road;
     QString holder;  // what the box names
     bool longDate = false;  // recorded by hand in SMARTRO's form: its date as YYYYMMDD
   } cases[] = {
-      {"recorded by hand", Road::ByHand, QStringLiteral("판매전표 : ")},
-      {"recorded by hand, its date as YYYYMMDD", Road::ByHand, QStringLiteral("판매전표 : "), true},
-      {"charged again", Road::ChargedAgain, QStringLiteral("판매전표 : ")},
-      {"charged again, its save failed", Road::ChargedAgainSaveFailed,
-       QStringLiteral("보관된 카드기록 : 카드승인번호 : ")},
+      {"recorded by hand", QStringLiteral("판매전표 : ")},
+      {"recorded by hand, its date as YYYYMMDD", QStringLiteral("판매전표 : "), true},
   };
-  // Each road's first charge is answered late; a charge made again is answered at once.
-  ASSERT_NO_FATAL_FAILURE(Start(kKicc, "delay=3000\ndelay=3000\ndelay=3000\nok\ndelay=3000\nok\n"));
+  // Each road's charge is answered late.
+  ASSERT_NO_FATAL_FAILURE(Start(kKicc, "delay=3000\ndelay=3000\n"));
   int rows = 0;
   for (const auto &c : cases) {
     SCOPED_TRACE(c.name);
@@ -414,8 +408,8 @@ TEST_P(TypedApprovalBookedTest, AnApprovalTypedAtF3ThatAChitOrARecordHoldsEndsTh
     ASSERT_EQ(orv::checkout::ChargesInDoubt(orv::chit::CardPlace::Sale).size(), 1);
     ASSERT_NO_FATAL_FAILURE(KeysBack());
     // The agent numbers its approvals in turn: the late one's is its count of charges.
-    QString approval = QString::number(40000000 + Charges());
-    if (c.road == Road::ByHand) {
+    const QString approval = QString::number(40000000 + Charges());
+    {
       dialogs::Script s;
       RecordByHand(s, {QStringLiteral("9410123456781234"), {}, {}, approval,
                        orv::clock::Now().toString(c.longDate ? "yyyyMMdd" : "yyMMdd")},
@@ -427,24 +421,8 @@ TEST_P(TypedApprovalBookedTest, AnApprovalTypedAtF3ThatAChitOrARecordHoldsEndsTh
       const QString held = QStringLiteral("PctCmitNo='%1' And PctCmitDate='%2'")
                                .arg(approval, orv::clock::Now().toString(c.longDate ? "yyyyMMdd" : "yyMMdd"));
       ASSERT_EQ(PosChits(held), 1);
-    } else {
-      if (c.road == Road::ChargedAgainSaveFailed)
-        orv::chit::SetPairStepHook([](const char *step) {
-          if (QLatin1String(step) == QLatin1String("main-commit"))
-            throw orv::db::DbError(orv::db::kErrGeneric, "disk full");
-        });
-      dialogs::Script s;
-      s.ExpectAllUsed(false);
-      s.Yes();  // the charge asked first
-      ChargeByF3(s);
-      orv::chit::SetPairStepHook({});
-      ASSERT_NE(Question(s), nullptr) << s.Texts().join(" | ").toStdString();
-      approval = QString::number(40000000 + Charges());
-      ASSERT_EQ(giCashSaved, c.road == Road::ChargedAgain ? 1 : 0) << s.Texts().join(" | ").toStdString();
     }
-    if (c.road != Road::ChargedAgainSaveFailed) {
-      ASSERT_NO_FATAL_FAILURE(ExpectBookedOnce(approval));
-    }
+    ASSERT_NO_FATAL_FAILURE(ExpectBookedOnce(approval));
     const int charges = Charges();
     Crash();
 
@@ -469,19 +447,10 @@ TEST_P(TypedApprovalBookedTest, AnApprovalTypedAtF3ThatAChitOrARecordHoldsEndsTh
     EXPECT_EQ(Charges(), charges);
     for (const orv::chit::CardMoneyRec &r : orv::chit::CardMoney())
       EXPECT_NE(r.kind, orv::chit::CardMoneyKind::Request) << "the request ended";
-    if (c.road == Road::ChargedAgainSaveFailed) {
-      // The kept approval stays, the one record of that charge, named with its cancellation.
-      EXPECT_TRUE(after.contains(approval) && !after.contains(QStringLiteral("요청시각")))
-          << after.toStdString();
-      ASSERT_EQ(orv::chit::CardMoney().size(), 1);
-      EXPECT_EQ(orv::chit::CardMoney()[0].card.CmitNo.trimmed(), approval);
-      EXPECT_EQ(KeptFiles(), 1);
-    } else {
-      EXPECT_TRUE(after.isEmpty()) << "nothing left to name: " << after.toStdString();
-      EXPECT_FALSE(orv::checkout::HasKeptApproval()) << "nothing a later sale is offered";
-      EXPECT_EQ(KeptFiles(), 0);
-      ExpectBookedOnce(approval);
-    }
+    EXPECT_TRUE(after.isEmpty()) << "nothing left to name: " << after.toStdString();
+    EXPECT_FALSE(orv::checkout::HasKeptApproval()) << "nothing a later sale is offered";
+    EXPECT_EQ(KeptFiles(), 0);
+    ExpectBookedOnce(approval);
   }
 }
 
@@ -813,6 +782,102 @@ INSTANTIATE_TEST_SUITE_P(Setups, OneApprovalTest,
                                            OneApprovalCase{kFdk, Setup::Online},
                                            OneApprovalCase{kFdk, Setup::Offline},
                                            OneApprovalCase{kFdk, Setup::OnServer}),
+                         OneApprovalName);
+
+namespace {
+
+// The charge made again, on KICC (online, offline, the main database on the server) and
+// SMARTRO.
+class OneApprovalRetryTest : public OneApprovalTest {};
+
+}  // namespace
+
+// The agent charges a1 but answers after the till gave up; the sale charged again at once with
+// the cashier's yes answers a2, its sale saved. The same again, the second sale's save failing
+// (its a2 kept). At the next start each a2 typed at F3 on the request before it (the slip in the
+// cashier's hand) is refused in words: the card log holds it as the answer to the charge made
+// again. The requests stay; a1 typed on its own request keeps it (its cancellation offered, No
+// under Enter). Nothing is cancelled, charged again or booked twice.
+TEST_P(OneApprovalRetryTest, TheChargeMadeAgainKeepsItsApprovalFromTheRequestBefore) {
+  ASSERT_NO_FATAL_FAILURE(Start(GetParam().net, "delay=3000\nok\ndelay=3000\nok\n"));
+  struct Road {
+    QDateTime first;
+    QString late, again;
+  } roads[2];
+  for (int i = 0; i < 2; ++i) {
+    const bool saveFails = i == 1;
+    SCOPED_TRACE(saveFails ? "its save failed" : "its sale saved");
+    if (i > 0) Later();
+    roads[i].first = ChargeLate();
+    roads[i].late = Approval(Charges());
+    Later();
+    if (saveFails)
+      orv::chit::SetPairStepHook([](const char *step) {
+        if (QLatin1String(step) == QLatin1String("main-commit"))
+          throw orv::db::DbError(orv::db::kErrGeneric, "disk full");
+      });
+    dialogs::Script s;
+    s.ExpectAllUsed(false);
+    s.Yes();  // the charge asked first
+    ChargeByF3(s);
+    orv::chit::SetPairStepHook({});
+    ASSERT_NE(Question(s), nullptr) << s.Texts().join(" | ").toStdString();
+    ASSERT_EQ(giCashSaved, saveFails ? 0 : 1) << s.Texts().join(" | ").toStdString();
+    roads[i].again = Approval(Charges());
+    KeysBack();
+  }
+  ASSERT_EQ(Charges(), 4);
+
+  for (const Road &road : roads) {
+    SCOPED_TRACE(road.again.toStdString());
+    const QList<dialogs::Shown> log = SettleTyped(road.first, road.again);
+    ASSERT_EQ(log.size(), 1) << (log.isEmpty() ? std::string() : log.last().text.toStdString());
+    EXPECT_TRUE(log[0].text.contains(QStringLiteral("다른 요청이나 기록의 승인")) &&
+                log[0].text.contains(QStringLiteral("요청은 그대로 보관됩니다")) &&
+                log[0].text.contains(QStringLiteral("카드사가 이 승인으로 응답했습니다")))
+        << log[0].text.toStdString();
+    EXPECT_TRUE(InDoubt(road.first)) << "the request stays";
+    EXPECT_TRUE(SettleRows().isEmpty()) << "nothing settled";
+  }
+  ExpectChits(roads[0].again, 1);
+  ExpectChits(roads[1].again, 0);
+  EXPECT_EQ(Kept(roads[1].again), 1) << "the failed save's approval kept as it was";
+
+  SCOPED_TRACE("the late approval on its own request");
+  const QList<dialogs::Shown> log = SettleTyped(roads[0].first, roads[0].late);
+  if (offline_) {
+    // Offline a number no POS chit holds may be on the main database: nothing is kept.
+    ASSERT_EQ(log.size(), 1);
+    EXPECT_TRUE(log[0].text.contains(QStringLiteral("확인하지 못했습니다"))) << log[0].text.toStdString();
+    EXPECT_TRUE(InDoubt(roads[0].first));
+    EXPECT_EQ(Kept(roads[0].late), 0);
+    EXPECT_TRUE(SettleRows().isEmpty());
+    EXPECT_EQ(Cancels(), 0);
+    EXPECT_EQ(Charges(), 4);
+    return;
+  }
+  const dialogs::Shown *offer = nullptr;
+  for (const dialogs::Shown &e : log)
+    if (e.buttons == dialogs::Buttons::YesNo) offer = &e;
+  ASSERT_NE(offer, nullptr);
+  EXPECT_TRUE(offer->text.contains(QStringLiteral("승인으로 보관했습니다")) && offer->text.contains(roads[0].late))
+      << offer->text.toStdString();
+  EXPECT_TRUE(offer->defaultSecond) << "No under Enter: the cancellation is not sent";
+  EXPECT_FALSE(InDoubt(roads[0].first));
+  EXPECT_TRUE(InDoubt(roads[1].first));
+  EXPECT_EQ(Kept(roads[0].late), 1);
+  EXPECT_EQ(SettleRows().size(), 1);
+  EXPECT_EQ(Cancels(), 0) << "nothing cancelled";
+  EXPECT_EQ(Charges(), 4);
+  for (const Road &road : roads) ExpectChits(road.late, 0);
+  ExpectChits(roads[0].again, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Setups, OneApprovalRetryTest,
+                         ::testing::Values(OneApprovalCase{kKicc, Setup::Online},
+                                           OneApprovalCase{kKicc, Setup::Offline},
+                                           OneApprovalCase{kKicc, Setup::OnServer},
+                                           OneApprovalCase{kSmartro, Setup::Online}),
                          OneApprovalName);
 
 // A sale's hand record (PgUp) typed with a number a chit holds, a charge's or a return's

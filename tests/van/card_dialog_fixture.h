@@ -110,14 +110,15 @@ class CardDialogTest : public ::testing::Test {
   }
 
   // The card log's texts in their order: the rows of the network's call. The row the request's
-  // record adds when no answer came (kCardLogNoAnswerTag) is left out here; NoAnswerRows
-  // counts it.
+  // record adds when no answer came (kCardLogNoAnswerTag) is left out here, NoAnswerRows
+  // counts it, and so is the row naming the request an approval answered (kCardLogAnswerTag).
   static QStringList LogTexts() {
     QStringList out;
     auto rs = goDbPos.OpenRecordset("Select ClgData From CardLog Order By ClgChtNo");
     for (; !rs.Eof(); rs.MoveNext()) {
       const QString text = rs.Field("ClgData").toString().trimmed();
-      if (!text.startsWith(QLatin1String(kCardLogNoAnswerTag))) out << text;
+      if (!text.startsWith(QLatin1String(kCardLogNoAnswerTag)) && !text.startsWith(QLatin1String(kCardLogAnswerTag)))
+        out << text;
     }
     return out;
   }
