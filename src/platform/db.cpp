@@ -1764,9 +1764,12 @@ auto runKept(Session &s, const void *conn, const QString &sql, const QVariantLis
     }
     for (int i = 0; i < values.size(); ++i) it->second->Bind(i, values[i]);
     return run(*it->second);
-  } catch (const DbError &e) {
+  } catch (DbError &e) {
     if (it != s.kept.end()) s.kept.erase(it);
     s.failed(e);
+    // The log line names the statement that failed, as a statement run once does.
+    if (!e.Description.contains(sql.left(40)))
+      e.Description += QStringLiteral(" (실행 실패: ") + sql.left(200) + QStringLiteral(")");
     throw;
   }
 }
