@@ -57,6 +57,8 @@ bool IsReceiptCancel(const CardMoneyRec &r) {
 
 }  // namespace
 
+QString ReceiptCancelColumns() { return kColumns; }
+
 void WriteReceiptCancelOf(const SavingChit &chit) {
   for (const CardMoneyRec &r : HeldInNextSave()) {
     if (!IsReceiptCancel(r)) continue;

@@ -23,4 +23,8 @@ void WriteReceiptCancelOf(const SavingChit &chit);
 // and stamped with that chit's save. Throws the database's error.
 void WriteReceiptCancelOfAgain(const QString &date, int32_t no, int32_t copyNo);
 
+// The columns of OrvReceiptCancel in the order a row is written: first the return chit (till,
+// date, number), last the chit whose receipt it cancelled (date, number, till).
+QString ReceiptCancelColumns();
+
 }  // namespace orv::chit

@@ -25,6 +25,8 @@ QVariant OrNull(const QString &text) { return text.isEmpty() ? QVariant() : QVar
 
 }  // namespace
 
+QString ReturnOfColumns() { return kColumns; }
+
 void ReplaceLinkRow(db::Connection &c, const QString &table, const QString &columns, const QVariantList &row) {
   const QStringList names = columns.split(QLatin1Char(','), Qt::SkipEmptyParts);
   ExecBound(c,

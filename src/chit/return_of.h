@@ -36,4 +36,8 @@ void WriteReturnOf(const SavingChit &chit);
 // that copy. Throws the database's error.
 void WriteReturnOfAgain(const QString &date, int32_t no, int32_t copyNo);
 
+// The columns of OrvReturnOf in the order a row is written: first the return chit (till, date,
+// number), last the chit it returns (date, number, till).
+QString ReturnOfColumns();
+
 }  // namespace orv::chit

@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "chit/link_sender.h"
 #include "chit/records.h"
 #include "core/globals.h"
 #include "core/values.h"
@@ -181,6 +182,8 @@ struct ChitSender::Impl {
       delChitOff, delListOff;
   // The slip's number beside the one the main database gave the chit.
   Statement delSentAs, insSentAs;
+  // A return's links, after OrvChitSentAs is sure to be there.
+  chit::LinkSender links;
 
   Impl(const QString &m, bool card)
       : yymm(m), multiCard(card), money(m),
@@ -381,6 +384,7 @@ void ChitSender::Send(SendJournal &journal, const db::Recordset &head) {
       }
     }
     for (const PanMoneyRec &m : moneys) d.money.Queue(m, moneyNo++, no);
+    d.links.Send(d.date, chitRow.PctChtNo, no);
     return no;
   };
   auto posHalf = [&](int32_t no) {

@@ -10,6 +10,7 @@
 #include "chit/saved_money.h"
 #include "core/application.h"
 #include "core/card_ret.h"
+#include "core/globals.h"
 #include "core/daily_log.h"
 #include "core/money_ops.h"
 #include "core/pos_settings.h"
@@ -279,9 +280,13 @@ QString CancelledBeforeHead(const orv::chit::CardMoneyRec &sent) {
            chit::ReturnedBeforeLines(returns, found.row);
   return head + QStringLiteral("승인번호 : ") + sale.CmitNo + QStringLiteral("  승인일자 : ") + sale.CmitDate +
          QStringLiteral("  금액 : ") + FmtAmt(sale.Gum, 0) + QStringLiteral("\r\n") +
-         (found.cannotTell()
-              ? QStringLiteral("이 포스에 이 승인의 반품 전표가 있는지 데이터베이스에서 확인할 수 없습니다.")
-              : QStringLiteral("이 포스에는 이 승인을 취소한 반품 전표가 없습니다.")) +
+         // Online the main database's links of every till were asked; offline this till's own.
+         (giOnLine == 1 ? (found.cannotTell()
+                               ? QStringLiteral("이 승인의 반품 전표가 있는지 데이터베이스에서 확인할 수 없습니다.")
+                               : QStringLiteral("어느 포스에도 이 승인을 취소한 반품 전표가 없습니다."))
+                        : (found.cannotTell()
+                               ? QStringLiteral("이 포스에 이 승인의 반품 전표가 있는지 데이터베이스에서 확인할 수 없습니다.")
+                               : QStringLiteral("이 포스에는 이 승인을 취소한 반품 전표가 없습니다."))) +
          QStringLiteral("\r\n카드를 다시 취소하지 말고, 손으로 기록하기 전에 카드사나 단말기에서 "
                         "취소 내역을 확인하세요.");
 }

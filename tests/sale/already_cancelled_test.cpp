@@ -229,7 +229,10 @@ TEST_P(AlreadyCancelledTest, ADelReturnOfASaleCancelledElsewhereSaysToCheckAtThe
   ASSERT_EQ(shown.size(), 1) << Shown(s).join(" | ").toStdString();
   const QString box = shown[0];
   ExpectNotApproveAgain(box);
-  for (const QString &part : {QStringLiteral("이미 취소된 거래"), QStringLiteral("반품 전표가 없습니다"),
+  // Online every till's returns were asked; offline this till's.
+  const QString none = GetParam().where == Where::Offline ? QStringLiteral("이 포스에는 이 승인을 취소한 반품 전표가 없습니다")
+                                                          : QStringLiteral("어느 포스에도 이 승인을 취소한 반품 전표가 없습니다");
+  for (const QString &part : {QStringLiteral("이미 취소된 거래"), none,
                               QStringLiteral("카드사나 단말기에서 취소 내역을 확인하세요")})
     EXPECT_TRUE(box.contains(part)) << part.toStdString() << " in " << box.toStdString();
   EXPECT_EQ(Cancels(), 1) << "one cancellation at the network";

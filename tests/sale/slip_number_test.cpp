@@ -125,6 +125,56 @@ TEST_P(SlipNumberOnEngines, TheNumberOnATillsSlipReturnsThatTillsSale) {
   EXPECT_EQ(Chits("PctCard<0"), 1);
 }
 
+// POS 11's offline day holds a sale and its return. Its send takes the return's link to the main
+// database, naming the return and the sale by the numbers given there: Del of the slip's number on
+// POS 11, and of the number the sale went in under on POS 1, each find that return and send nothing.
+TEST_P(SlipNumberOnEngines, AReturnMadeOfflineIsFoundFromEveryTillOnceItsDayIsSent) {
+  if (GetParam() == Setup::OnServer) ORV_REQUIRE_PG();
+  orv::clock::SetFixed(QDateTime(QDate::currentDate(), QTime(15, 47, 20)));
+  if (GetParam() == Setup::OnServer) {
+    ASSERT_NO_FATAL_FAILURE(PutMainOnServer());
+  }
+  ASSERT_NO_FATAL_FAILURE(MakeSecondTill());
+  ASSERT_NO_FATAL_FAILURE(AtTill(11, true));
+  ASSERT_NO_FATAL_FAILURE(SellTwoByCard({}, &eleven_));
+  {
+    dialogs::Script s;
+    ASSERT_NO_FATAL_FAILURE(ReturnByDel(s, eleven_.no.toInt()));
+    ASSERT_EQ(giCashSaved, 1) << s.Texts().join(" | ").toStdString();
+  }
+  ASSERT_NO_FATAL_FAILURE(AtTill(1, false));
+  ASSERT_NO_FATAL_FAILURE(SellTwoByCard({}, &one_));
+  ASSERT_EQ(eleven_.no, one_.no) << "one number on both slips";
+  slip_ = one_.no.toInt();
+  ASSERT_NO_FATAL_FAILURE(AtTill(11, false));
+  ASSERT_EQ(MainChits(11, slip_ + 1), 1) << "POS 11's sale went in under the next free number";
+  const int returnNo =
+      goDbMain.OpenRecordset("SELECT PctChtNo FROM PanChit" + Yymm() + " WHERE PctPosNo=11 AND PctCard<0")
+          .Field("PctChtNo")
+          .toInt();
+  EXPECT_EQ(Returns(goDbMain, "PanChit"), QStringList({"chit 11", QString("link 11 of 11:%1").arg(slip_ + 1)}));
+  EXPECT_EQ(goDbMain.OpenRecordset("SELECT RofChtNo FROM OrvReturnOf").Field("RofChtNo").toInt(), returnNo);
+  ASSERT_EQ(Requests("D4").size(), 1);
+
+  auto refused = [&](int number, bool otherTill) {
+    dialogs::Script s;
+    s.ExpectAllUsed(false);
+    if (otherTill) s.Yes();
+    s.OnForm("frmDisCard", [](QWidget &w) {
+      ADD_FAILURE() << "the card cancellation opened again";
+      static_cast<QDialog &>(w).reject();
+    });
+    ASSERT_NO_FATAL_FAILURE(ReturnByDel(s, number));
+    EXPECT_EQ(giCashSaved, 0);
+    EXPECT_EQ(s.Texts().filter(QStringLiteral("이미 반품되었습니다")).size(), 1) << s.Texts().join(" | ").toStdString();
+  };
+  ASSERT_NO_FATAL_FAILURE(refused(slip_, false));
+  ASSERT_NO_FATAL_FAILURE(AtTill(1, false));
+  ASSERT_NO_FATAL_FAILURE(refused(slip_ + 1, true));
+  EXPECT_EQ(Requests("D4").size(), 1);
+  EXPECT_EQ(Chits("PctCard<0"), 1);
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, SlipNumberOnEngines, ::testing::Values(Setup::Online, Setup::OnServer),
                          saletest::SetupName);
 
