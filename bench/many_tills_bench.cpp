@@ -6,7 +6,7 @@
 // PostgreSQL N = 10): those sell on their own database for half the run, come back and send
 // their day (SendUnsentData), and sell online to the end. The main's month holds 150,000
 // chits of the days before (ORV_BENCH_CHITS). ORV_BENCH_ONLY=pg or sqlite runs one main,
-// ORV_BENCH_N=n that many tills online alone.
+// ORV_BENCH_N=n that many tills online alone, ORV_BENCH_HALF=n that many half offline alone.
 // The chit numbers follow PosChitNoSeq (ORV_BENCH_SEQ, default 1: the day's highest + 1 on
 // the main, the rule every till meets on; 0: the hour, minute and the till's last digit).
 // Figures: sales/s, the save's median and 99th percentile, the retries of the chit number's
@@ -398,6 +398,14 @@ int main(int argc, char **argv) {
   if (const int n = qEnvironmentVariableIntValue("ORV_BENCH_N"); n > 0) {
     if (only != "pg") RunTills(dbs, false, n, false);
     if (only != "sqlite" && orvbench::HavePg()) RunTills(dbs, true, n, false);
+    orvbench::ResetAll();
+    dbs.DropPg();
+    return 0;
+  }
+  // ORV_BENCH_HALF: that many tills, half of them offline, alone.
+  if (const int n = qEnvironmentVariableIntValue("ORV_BENCH_HALF"); n > 0) {
+    if (only != "pg") RunTills(dbs, false, n, true);
+    if (only != "sqlite" && orvbench::HavePg()) RunTills(dbs, true, n, true);
     orvbench::ResetAll();
     dbs.DropPg();
     return 0;

@@ -270,7 +270,7 @@ QString gsPanChitInsert(int16_t owned, int16_t kind) {
       // choose the same one; they take their turn here until the commit, as SQLite's write
       // lock makes them.
       if (giOnLine == 1 && goDbMain.engine() == orv::db::Engine::PostgreSQL)
-        goDbMain.OpenRecordset(QStringLiteral("SELECT pg_advisory_xact_lock(5198336001)"));
+        goDbMain.OpenRecordset(QStringLiteral("SELECT pg_advisory_xact_lock(%1)").arg(kNumberingTurn));
       SetNumber(orv::chit::ChooseSaleChitNo(true));
     } catch (const DbError &e) {
       throw StepFailure{"gsPanChitInsert", e, {}};

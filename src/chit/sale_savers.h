@@ -5,6 +5,11 @@
 #include <QString>
 #include <cstdint>
 
+// The main database's one turn at numbering on PostgreSQL, held to the transaction's commit: an
+// online save and an offline day's send take it alike, so that tills saving and tills sending
+// their day never choose one number for two chits or money rows and wait out each other's clash.
+inline constexpr long long kNumberingTurn = 701319;
+
 // owned 0: the saver begins, commits and rolls back its own transaction; 1: the caller's.
 // kind 0: a sale completed at the checkout; other values: the return screen, the rebuild.
 // "" on success, else "[label:number:description]" of the first failing step (also in

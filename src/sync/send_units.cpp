@@ -1,5 +1,6 @@
 #include "sync/send_units.h"
 
+#include "chit/sale_savers.h"
 #include "core/globals.h"
 #include "core/pos_settings.h"
 #include "core/values.h"
@@ -142,19 +143,24 @@ int32_t RunUnit(SendJournal &journal, const QString &kind, const QString &key,
 // could lose the next one too. (SQLite lets one writer in at a time anyway.)
 void TakeTurn(db::Connection &conn) {
   if (conn.engine() == db::Engine::PostgreSQL && conn.TransLevel() > 0)
-    conn.OpenRecordset(QStringLiteral("Select pg_advisory_xact_lock(701319)"));
+    conn.OpenRecordset(QStringLiteral("Select pg_advisory_xact_lock(%1)").arg(kNumberingTurn));
 }
 
 QString TurnColumn(const db::Connection &conn) {
   return conn.engine() == db::Engine::PostgreSQL
-             ? QStringLiteral(", pg_advisory_xact_lock(701319) As SjnTurn")
+             ? QStringLiteral(", pg_advisory_xact_lock(%1) As SjnTurn").arg(kNumberingTurn)
              : QString();
 }
 
 QString FirstFreeSql(const QString &table, const QString &number, const QString &where) {
-  return "(Select Min(c.n) From (Select CAST(? AS int) As n Union All Select " + number +
-         " + 1 From " + table + " Where " + where + " And " + number + " >= ?) c Where Not "
-         "Exists (Select 1 From " + table + " Where " + where + " And " + number + " = c.n))";
+  // The number itself when free; else the end of the first run of numbers from it, walked in
+  // the key's order: the tills' numbers run on without a gap for most of a busy day, and a
+  // question of every taken number's successor took a main of 150,000 chits a fifth of a
+  // second a chit.
+  return "Coalesce((Select Min(c.n) From (Select CAST(? AS int) As n) c Where Not Exists (Select 1 From " +
+         table + " Where " + where + " And " + number + " = c.n)), (Select s.k + 1 From (Select " + number +
+         " As k, Lead(" + number + ") Over (Order By " + number + ") As nx From " + table + " Where " + number +
+         " >= ? And " + where + ") s Where s.nx Is Null Or s.nx > s.k + 1 Order By s.k Limit 1))";
 }
 
 void InsertWithRetry(db::Connection &conn, const std::function<void()> &pickAndInsert) {

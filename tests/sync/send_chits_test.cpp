@@ -112,6 +112,13 @@ TEST_P(SendChits, EveryPartGoesOnceUnderAFreeNumber) {
   EXPECT_EQ(Count(goDbPos, "PanChitOn", "PctChtNo=" + na + " And PctComNo=4"), 1);
   EXPECT_EQ(Count(goDbPos, "PanListOn", "PclChtNo=" + na + " And PclComNo=4"), 1);
   EXPECT_EQ(Count(goDbMain, "OrvSendJournal"), 0);
+  // An empty text goes as an online save stores it: a question for '' finds it.
+  const QString sent = " In (" + na + "," + nb + ")";
+  for (const auto &[table, where] :
+       {std::pair{"PanChit2403", "PctChtNo" + sent + " And (PctCardNo Is Null Or PctCDComName Is Null Or PctGaMyNo Is Null)"},
+        std::pair{"PanGods2403", "PcgChtNo" + sent + " And PcgDate Is Null"},
+        std::pair{"PanList2403", "PclChtNo" + sent + " And PclDate Is Null"}})
+    EXPECT_EQ(Count(goDbMain, table, where), 0) << table;
 
   // Nothing is left to send.
   SendUnsentData(SendProgress{});

@@ -95,6 +95,35 @@ TEST_P(SendRows, TheSummaryTakesTheFirstFreeNumberOfItsDay) {
   EXPECT_EQ(NzCur(rs.Field(1)).ToPlainText(), "12345.5");
 }
 
+// The number a sent chit or event row goes in under: its own when free, else the first free one
+// after it on its day, whatever another day holds.
+TEST_P(SendRows, TheFirstFreeNumberFromTheRowsOwn) {
+  if (!online()) GTEST_SKIP() << "numbered on the main database";
+  goDbMain.Execute("Create Table OrvFreeTest (FtDay int, FtNo int)");
+  orv::db::Statement pick =
+      goDbMain.Prepare("Select " + orv::sync::FirstFreeSql("OrvFreeTest", "FtNo", "FtDay=?") + " As n");
+  struct Case {
+    const char *name;
+    QList<int> taken;
+    int own, expected;
+  };
+  const Case cases[] = {
+      {"none taken", {}, 5, 5},         {"own free among others", {1, 2, 6}, 5, 5},
+      {"own taken", {5}, 5, 6},         {"a run from its own", {5, 6, 7, 8}, 5, 9},
+      {"gap in the run", {5, 6, 8}, 5, 7}, {"gap below its own only", {1, 3, 5, 6}, 5, 7},
+  };
+  for (const Case &c : cases) {
+    goDbMain.Execute("Delete From OrvFreeTest");
+    for (int n : c.taken) goDbMain.Execute(QString("Insert Into OrvFreeTest Values (15, %1)").arg(n));
+    goDbMain.Execute(QString("Insert Into OrvFreeTest Values (14, %1)").arg(c.expected));  // another day
+    pick.Bind(0, c.own);
+    pick.Bind(1, 15);
+    pick.Bind(2, c.own);
+    pick.Bind(3, 15);
+    EXPECT_EQ(pick.Query().Field(0).toInt(), c.expected) << c.name;
+  }
+}
+
 TEST_P(SendRows, ClosingRowsGoOnceAndOnlyTheNamedOnes) {
   if (!online()) {
     FillTem(15, 1);
