@@ -3,7 +3,8 @@
 // again asks first; a receipt's cancellation made on a return is booked by the return made
 // again, never sent as an issue, and a receipt a return cancelled (its save cut between the two
 // commits too) is not cancelled again; a cancellation without an answer is never offered to a sale;
-// a save that may have reached the main database is not called unrecorded offline. The agent's
+// a save that may have reached the main database is not called unrecorded offline; of two tills'
+// sales under one slip number, the return cancels the receipt of its own till's. The agent's
 // journal counts the receipts (B1) and cancellations (B2) the tax service holds.
 #include <QDir>
 #include <QLabel>
@@ -20,7 +21,8 @@
 #include "core/bound_sql.h"
 #include "core/text_format.h"
 #include "core/values.h"
-#include "card_sale_fixture.h"
+#include "platform/clock.h"
+#include "two_tills_fixture.h"
 #include "van/frmMoneyChk.h"
 #include "van/van_approval.h"
 
@@ -1246,5 +1248,101 @@ INSTANTIATE_TEST_SUITE_P(Engines, ReceiptReturnTest,
                          ::testing::Values(Setup::Online, Setup::OnServer), SetupName);
 INSTANTIATE_TEST_SUITE_P(Engines, ReceiptCancelDoubtTest,
                          ::testing::Values(Setup::Online, Setup::OnServer), SetupName);
+
+// Two tills on one main: POS 11 offline and POS 1 online each sell 900 with a receipt in the same
+// minute, both slips carrying one number; POS 11's day goes to the main database under the next.
+class TwoTillsReceiptTest : public saletest::TwoTillsOf<ReceiptReturnTest> {
+ protected:
+  void TearDown() override {
+    TwoTillsOf::TearDown();
+    orv::clock::Reset();
+  }
+  // A database's money rows (till, chit, number, amount), the receipt cancellations' links
+  // (the return's till and the returned sale's till and number, the receipt) and the return
+  // chits' tills; chits names its table of chits.
+  static QStringList Rows(orv::db::Connection &c, const QString &chits) {
+    QStringList out;
+    for (orv::db::Recordset rs = c.OpenRecordset("SELECT PmoPosNo, PmoChtNo, PmoCmitNo, PmoHab FROM PanMoney" +
+                                                 Yymm() + " ORDER BY PmoCmitNo");
+         !rs.Eof(); rs.MoveNext())
+      out << QString("money %1:%2 %3 %4")
+                 .arg(rs.Field("PmoPosNo").toInt())
+                 .arg(rs.Field("PmoChtNo").toInt())
+                 .arg(NzStr(rs.Field("PmoCmitNo")).trimmed())
+                 .arg(NzCur(rs.Field("PmoHab")).ToPlainText());
+    for (orv::db::Recordset rs = c.OpenRecordset(
+             "SELECT RccPosNo, RccSalePos, RccSaleNo, RccCancelsNo FROM OrvReceiptCancel ORDER BY RccChtNo");
+         !rs.Eof(); rs.MoveNext())
+      out << QString("cancel %1 of %2:%3 %4")
+                 .arg(rs.Field("RccPosNo").toInt())
+                 .arg(rs.Field("RccSalePos").toInt())
+                 .arg(rs.Field("RccSaleNo").toInt())
+                 .arg(NzStr(rs.Field("RccCancelsNo")).trimmed());
+    for (orv::db::Recordset rs =
+             c.OpenRecordset("SELECT PctPosNo FROM " + chits + Yymm() + " WHERE " + kReturns + " ORDER BY PctChtNo");
+         !rs.Eof(); rs.MoveNext())
+      out << "return " + rs.Field("PctPosNo").toString();
+    if (c.OpenRecordset("SELECT RofChtNo FROM OrvReturnOf").RecordCount() > 0) out << "card link";
+    return out;
+  }
+};
+
+// On POS 11, Del of its slip's number and M on the return: the one B2 names POS 11's receipt
+// (40000001), never POS 1's (40000002), and the return and its link are POS 11's, naming the
+// number the main database gave its sale, there and in POS 11's copy; POS 1 keeps its receipt.
+// Del again: the screen names the receipt as cancelled by that return and M sends nothing.
+TEST_P(TwoTillsReceiptTest, AReturnOnTheSlipsTillCancelsThatTillsReceiptOnly) {
+  orv::clock::SetFixed(QDateTime(QDate::currentDate(), QTime(15, 47, 20)));
+  ASSERT_NO_FATAL_FAILURE(MakeSecondTill());
+  ASSERT_NO_FATAL_FAILURE(AtTill(11, true));
+  ASSERT_NO_FATAL_FAILURE(SellWithReceipt());
+  const QString slip = chitNo_;
+  ASSERT_NO_FATAL_FAILURE(AtTill(1, false));
+  ASSERT_NO_FATAL_FAILURE(SellWithReceipt());
+  ASSERT_EQ(chitNo_, slip) << "one number on both slips";
+  const int sentAs = slip.toInt() + 1;
+  ASSERT_NO_FATAL_FAILURE(AtTill(11, false));
+  ASSERT_EQ(MainChits(11, sentAs), 1) << "POS 11's sale went in under the next free number";
+  ASSERT_EQ(Requests("B1").size(), 2);
+
+  const QSet<int> before = Chits(kReturns);
+  {
+    dialogs::Script s;
+    CancelOnTheReturn(s);
+    ASSERT_EQ(giCashSaved, 1) << s.Texts().join(" | ").toStdString();
+  }
+  ASSERT_EQ(Requests("B2").size(), 1);
+  EXPECT_TRUE(Requests("B2")[0].contains("40000001")) << Requests("B2")[0].toStdString();
+  EXPECT_FALSE(Requests("B2")[0].contains("40000002")) << Requests("B2")[0].toStdString();
+  const QString firstReturn = NewChit(before, kReturns);
+  ASSERT_NE(firstReturn, "0");
+  const QStringList onMain = {QString("money 11:%1 40000001 900").arg(sentAs),
+                              QString("money 1:%1 40000002 900").arg(slip),
+                              QString("money 11:%1 40000003 -900").arg(firstReturn),
+                              QString("cancel 11 of 11:%1 40000001").arg(sentAs), "return 11"};
+  EXPECT_EQ(Rows(goDbMain, "PanChit").join(" | ").toStdString(), onMain.join(" | ").toStdString());
+  // POS 11's copies: its offline sale's money row as it was sent, the return's link and chit.
+  const QStringList onEleven = {QString("money 11:%1 40000001 900").arg(slip),
+                                QString("cancel 11 of 11:%1 40000001").arg(sentAs), "return 11"};
+  EXPECT_EQ(Rows(goDbPos, "PanChitT").join(" | ").toStdString(), onEleven.join(" | ").toStdString());
+
+  ASSERT_NO_FATAL_FAILURE(ReturnAgainAfterTheCancellation(firstReturn, "40000001", "40000003"));
+  EXPECT_EQ(Requests("B1").size(), 2);
+  EXPECT_EQ(Requests("B2").size(), 1) << "never cancelled twice";
+  EXPECT_EQ(Chits(kReturns).size(), 1) << "the mark on the first return only";
+  EXPECT_EQ(MainChits(11, firstReturn.toInt()), 1);
+  EXPECT_EQ(this->CardSaleTest::Chits("PctHab=-900"), 2);
+  EXPECT_EQ(this->CardSaleTest::Chits("PctHab=-900 And PctPosNo<>11"), 0) << "POS 1 returned nothing";
+  EXPECT_EQ(Rows(goDbMain, "PanChit").join(" | ").toStdString(), onMain.join(" | ").toStdString()) << "no second −row or link";
+  EXPECT_EQ(Rows(goDbPos, "PanChitT").join(" | ").toStdString(), onEleven.join(" | ").toStdString());
+  EXPECT_EQ(PosChits("PctHab=-900 And PctPosNo=11"), 2) << "both returns copied on POS 11";
+
+  ASSERT_NO_FATAL_FAILURE(AtTill(1, false));
+  EXPECT_EQ(Rows(goDbPos, "PanChitT").join(" | ").toStdString(), "") << "POS 1's copies hold no money row or link";
+  EXPECT_EQ(PosChits("PctHab=-900"), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, TwoTillsReceiptTest, ::testing::Values(Setup::Online, Setup::OnServer),
+                         SetupName);
 
 }  // namespace

@@ -3,6 +3,7 @@
 // main database under the next free number. The number on a till's slip recalls that till's
 // sale; a number that names only another till's sale is returned only with the cashier's yes;
 // and a return is the chit of the till that saves it, naming the chit it returns with its till.
+// The slip's road runs on First Data too, whose agent the sale screen starts at each login.
 #include <QApplication>
 #include <QDate>
 #include <QLineEdit>
@@ -86,12 +87,31 @@ class SlipNumberTest : public saletest::TwoTillsTest {
   int slip_ = 0;
 };
 
-class SlipNumberOnEngines : public SlipNumberTest, public ::testing::WithParamInterface<Setup> {};
+class SlipNumberOnEngines : public SlipNumberTest, public ::testing::WithParamInterface<Setup> {
+ protected:
+  // The card cancellations the network was sent, each as the text of its request, and its
+  // charges: KICC's D4 and D1, First Data's card PAY.
+  QStringList Cancels() const {
+    if (!fdk_) return Requests("D4");
+    QStringList out;
+    for (const saletest::FdkRoad::Sent &t : fdk_->Executed())
+      if (t.cmd == QLatin1String("PAY") && t.inputs.value(QStringLiteral("거래구분")) == QLatin1String("CRD") &&
+          t.Cancel())
+        out << QStringList(t.inputs.values()).join(" | ");
+    return out;
+  }
+  int Charges() const { return fdk_ ? fdk_->Charges() : int(Requests("D1").size()); }
 
-// Del of the number on POS 11's slip recalls POS 11's sale, sent as the next number: F2 cancels
-// POS 11's approval, never POS 1's, and the return is POS 11's chit on the main database and in
-// its POS copy, its link naming POS 11's sale. Del again finds that return and sends nothing.
-TEST_P(SlipNumberOnEngines, TheNumberOnATillsSlipReturnsThatTillsSale) {
+  // Del of the number on POS 11's slip recalls POS 11's sale, sent as the next number: F2
+  // cancels POS 11's approval, never POS 1's, and the return is POS 11's chit on the main
+  // database and in its POS copy, its link naming POS 11's sale. Del again finds that return
+  // and sends nothing.
+  void ReturnTheSlipsSale();
+
+  std::unique_ptr<saletest::FdkRoad> fdk_;  // First Data's agent, on that network
+};
+
+void SlipNumberOnEngines::ReturnTheSlipsSale() {
   if (GetParam() == Setup::OnServer) ORV_REQUIRE_PG();
   ASSERT_NO_FATAL_FAILURE(SellOnBothTills(GetParam() == Setup::OnServer));
   {
@@ -99,8 +119,9 @@ TEST_P(SlipNumberOnEngines, TheNumberOnATillsSlipReturnsThatTillsSale) {
     ASSERT_NO_FATAL_FAILURE(ReturnByDel(s, slip_));
     ASSERT_EQ(giCashSaved, 1) << s.Texts().join(" | ").toStdString();
   }
-  ASSERT_EQ(Requests("D4").size(), 1);
-  EXPECT_TRUE(Requests("D4")[0].contains(eleven_.approval)) << Requests("D4")[0].toStdString();
+  ASSERT_EQ(Cancels().size(), 1);
+  EXPECT_TRUE(Cancels()[0].contains(eleven_.approval)) << Cancels()[0].toStdString();
+  EXPECT_FALSE(Cancels()[0].contains(one_.approval)) << Cancels()[0].toStdString();
   const QString link = QString("link 11 of 11:%1").arg(slip_ + 1);
   EXPECT_EQ(Returns(goDbMain, "PanChit"), QStringList({"chit 11", link}));
   EXPECT_EQ(Returns(goDbPos, "PanChitT"), QStringList({"chit 11", link}));
@@ -120,10 +141,28 @@ TEST_P(SlipNumberOnEngines, TheNumberOnATillsSlipReturnsThatTillsSale) {
     EXPECT_EQ(s.Texts().filter(QStringLiteral("이미 반품되었습니다")).size(), 1)
         << s.Texts().join(" | ").toStdString();
   }
-  EXPECT_EQ(Requests("D4").size(), 1);
-  EXPECT_EQ(Requests("D1").size(), 2);
+  EXPECT_EQ(Cancels().size(), 1);
+  EXPECT_EQ(Charges(), 2);
   EXPECT_EQ(Chits("PctCard<0"), 1);
 }
+
+TEST_P(SlipNumberOnEngines, TheNumberOnATillsSlipReturnsThatTillsSale) { ReturnTheSlipsSale(); }
+
+// The same on First Data, whose agent the sale screen starts itself at each login.
+class SlipNumberOnFirstData : public SlipNumberOnEngines {
+ protected:
+  void SetUp() override {
+    van_ = 4;
+    SlipNumberOnEngines::SetUp();
+    // Its journal and numbers stay in POS 1's folder: both tills are one network.
+    fdk_ = std::make_unique<saletest::FdkRoad>(dir_->path(), QString());
+  }
+};
+
+TEST_P(SlipNumberOnFirstData, TheNumberOnATillsSlipReturnsThatTillsSale) { ReturnTheSlipsSale(); }
+
+INSTANTIATE_TEST_SUITE_P(Engines, SlipNumberOnFirstData, ::testing::Values(Setup::Online, Setup::OnServer),
+                         saletest::SetupName);
 
 // POS 11's offline day holds a sale and its return. Its send takes the return's link to the main
 // database, naming the return and the sale by the numbers given there: Del of the slip's number on

@@ -1,7 +1,9 @@
 #pragma once
 // Two tills of one shop on one main database: POS 1 in the test's data folder, POS 11 in a
 // folder of its own, each with its own POS database, settings file and kept card money. The
-// tills number their chits each on its own, so the same number on one day is two sales.
+// tills number their chits each on its own, so the same number on one day is two sales. Base is
+// the fixture of the road under test (a CardSaleTest); the card agent and its journal stay in
+// POS 1's folder, so both tills are one network.
 #include "card_sale_fixture.h"
 #include "core/pos_settings.h"
 #include "platform/datafolder.h"
@@ -9,20 +11,21 @@
 
 namespace saletest {
 
-class TwoTillsTest : public CardSaleTest {
+template <class Base>
+class TwoTillsOf : public Base {
  protected:
   void SetUp() override {
-    CardSaleTest::SetUp();
+    Base::SetUp();
     other_ = orvtest::MakeTempDir();
   }
   void TearDown() override {
     // Till 1's folder is the one the fixture's own tear-down cleans up after.
     if (till_ != 1) {
-      Crash();
-      std::swap(dir_, other_);
+      this->Crash();
+      std::swap(this->dir_, other_);
       till_ = 1;
     }
-    CardSaleTest::TearDown();
+    Base::TearDown();
   }
 
   // POS 11 made beside POS 1, on the main database POS 1's settings name (PutMainOnServer
@@ -33,7 +36,7 @@ class TwoTillsTest : public CardSaleTest {
     QString main = gsSetMainDB;
     // The demo names its SQLite main database inside the data folder: POS 11 is given POS 1's.
     if (main == orv::db::BuildConnectionText("", "SQLite", "", "", "main.db"))
-      main = orv::db::BuildConnectionText("", "SQLite", "", "", dir_->filePath("main.db"));
+      main = orv::db::BuildConnectionText("", "SQLite", "", "", this->dir_->filePath("main.db"));
     ResetAll();
     UseFolder(*other_);
     QString error;
@@ -50,26 +53,26 @@ class TwoTillsTest : public CardSaleTest {
       for (const QString &table : pos.TablesWithPrefix(prefix)) pos.Execute("DELETE FROM " + table);
     pos.Close();
     ResetAll();
-    UseFolder(*dir_);
+    UseFolder(*this->dir_);
   }
 
   // The program on the till given (1 or 11) started: the one running now is killed first
   // (Crash), so what it held in memory is gone and its folder stays as it was.
   void AtTill(int till, bool offline, bool callerScript = false) {
     ASSERT_TRUE(till == 1 || till == 11);
-    if (main_) Crash();
+    if (this->main_) this->Crash();
     if (till != till_) {
-      std::swap(dir_, other_);
+      std::swap(this->dir_, other_);
       till_ = till;
     }
-    UseFolder(*dir_);
-    ASSERT_NO_FATAL_FAILURE(StartSale(offline, callerScript));
+    UseFolder(*this->dir_);
+    ASSERT_NO_FATAL_FAILURE(this->StartSale(offline, callerScript));
     ASSERT_EQ(giSetPosNo, till);
   }
 
   // The chits of this month on the main database with the till and number given.
   int MainChits(int till, int no) {
-    return Chits(QString("PctPosNo=%1 AND PctChtNo=%2").arg(till).arg(no));
+    return this->CardSaleTest::Chits(QString("PctPosNo=%1 AND PctChtNo=%2").arg(till).arg(no));
   }
 
   int till_ = 1;
@@ -81,5 +84,7 @@ class TwoTillsTest : public CardSaleTest {
     orv::settings_store::SetFilePath(dir.filePath("OrvZerdo.ini"));
   }
 };
+
+class TwoTillsTest : public TwoTillsOf<CardSaleTest> {};
 
 }  // namespace saletest
