@@ -394,18 +394,11 @@ int main(int argc, char **argv) {
   orvbench::Databases dbs("tills");
   // ORV_BENCH_ONLY: "pg" or "sqlite" to run one main alone.
   const QString only = qEnvironmentVariable("ORV_BENCH_ONLY");
-  // ORV_BENCH_N: that many tills online alone.
-  if (const int n = qEnvironmentVariableIntValue("ORV_BENCH_N"); n > 0) {
-    if (only != "pg") RunTills(dbs, false, n, false);
-    if (only != "sqlite" && orvbench::HavePg()) RunTills(dbs, true, n, false);
-    orvbench::ResetAll();
-    dbs.DropPg();
-    return 0;
-  }
-  // ORV_BENCH_HALF: that many tills, half of them offline, alone.
-  if (const int n = qEnvironmentVariableIntValue("ORV_BENCH_HALF"); n > 0) {
-    if (only != "pg") RunTills(dbs, false, n, true);
-    if (only != "sqlite" && orvbench::HavePg()) RunTills(dbs, true, n, true);
+  // ORV_BENCH_N: that many tills online alone; ORV_BENCH_HALF: that many, half of them offline.
+  const int half = qEnvironmentVariableIntValue("ORV_BENCH_HALF");
+  if (const int n = half > 0 ? half : qEnvironmentVariableIntValue("ORV_BENCH_N"); n > 0) {
+    if (only != "pg") RunTills(dbs, false, n, half > 0);
+    if (only != "sqlite" && orvbench::HavePg()) RunTills(dbs, true, n, half > 0);
     orvbench::ResetAll();
     dbs.DropPg();
     return 0;
