@@ -366,11 +366,10 @@ Saved ReturnLinkOf(const ChitAt &chit, const QString &what) {
 
 }  // namespace
 
-ReturnsSale ReturnsSaleOf(const CardRetRec &sale, const QString &owner) {
+ReturnsSale ReturnsSaleOf(const CardRetRec &sale, const QString &owner, const RecalledCardChit &read) {
   ReturnsSale out;
   out.sale = sale;
   out.owner = owner;
-  const RecalledCardChit &read = gtRecalledCardChit;
   if (read.no != 0 && read.cmitNo == sale.CmitNo.trimmed() && read.cmitDate == sale.CmitDate.trimmed()) {
     out.chit = {read.date, read.no, read.posNo};
     out.chitCard = read.card;

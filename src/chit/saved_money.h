@@ -18,6 +18,7 @@
 namespace orv::db {
 class Recordset;
 }
+struct RecalledCardChit;
 
 namespace orv::chit {
 
@@ -187,9 +188,9 @@ struct ReturnsSale {
 };
 
 // The return of sale as its cancellation names it: owner as given ("date-no" of the returned
-// chit, or empty), and the chit the last recall read (gtRecalledCardChit) where it read this
+// chit, or empty), and the chit the return's recall read (chit/read_back.h) where it read this
 // approval (number and date).
-ReturnsSale ReturnsSaleOf(const CardRetRec &sale, const QString &owner);
+ReturnsSale ReturnsSaleOf(const CardRetRec &sale, const QString &owner, const RecalledCardChit &recalled);
 
 // The saved return chit (card money refunded) of returns: the link its save wrote naming the
 // returned chit (online the main database's, of any till); else a link of an earlier version naming only the sale's approval
