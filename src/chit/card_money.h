@@ -15,6 +15,7 @@
 #include <cstdint>
 
 #include "chit/read_back.h"
+#include "chit/return_of.h"
 #include "chit/saved_money.h"
 #include "core/card_ret.h"
 

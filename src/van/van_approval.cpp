@@ -7,6 +7,7 @@
 
 #include "chit/card_money.h"
 #include "chit/records.h"
+#include "chit/return_of.h"
 #include "chit/saved_money.h"
 #include "core/application.h"
 #include "core/card_ret.h"
