@@ -100,6 +100,14 @@ void WriteReceiptCancelOfAgain(const QString &date, int32_t no, int32_t copyNo) 
 
 // --- The questions of this table ---
 
+QString ReceiptCancelSql(bool byNumber) {
+  return QStringLiteral(
+             "Select RccPosNo, RccDate, RccChtNo, RccCmitNo, RccCmitDate, RccCancelsNo, RccCancelsDate, RccGum, "
+             "RccOwner, RccSaleDate, RccSaleNo, RccSalePos From OrvReceiptCancel") +
+         (byNumber ? QStringLiteral(" Where RccCancelsNo=? And RccGum=?") : QStringLiteral(" Where RccOwner=?")) +
+         QStringLiteral(" Order By RccDate, RccChtNo");
+}
+
 namespace {
 
 // A link answers for the receipt of the chit it names: by its date, number and till, or in a
@@ -133,12 +141,7 @@ ReceiptCancelAnswer FindReceiptCancel(const ReceiptOf &receipt) {
     try {
       if (!schema::ExistsTable(c, table)) return out;
       db::Recordset rs = QueryBound(
-          c,
-          "Select RccPosNo, RccDate, RccChtNo, RccCmitNo, RccCmitDate, RccCancelsNo, RccCancelsDate, RccGum, "
-          "RccOwner, RccSaleDate, RccSaleNo, RccSalePos From " +
-              table +
-              (byNumber ? QStringLiteral(" Where RccCancelsNo=? And RccGum=?") : QStringLiteral(" Where RccOwner=?")) +
-              " Order By RccDate, RccChtNo",
+          c, ReceiptCancelSql(byNumber),
           byNumber ? QVariantList{receipt.no.trimmed(), BindCur(receipt.amount)} : QVariantList{receipt.owner});
       const QString day = ApprovalDay(receipt.date);
       for (; !rs.Eof(); rs.MoveNext()) {

@@ -48,4 +48,8 @@ struct ReceiptCancelAnswer {
 };
 ReceiptCancelAnswer FindReceiptCancel(const ReceiptOf &receipt);
 
+// The statement it sends, its values bound to the ? marks in order: by the receipt's number and
+// amount (IX_OrvReceiptCancelNo), or by the owner (IX_OrvReceiptCancelOwner).
+QString ReceiptCancelSql(bool byNumber);
+
 }  // namespace orv::chit

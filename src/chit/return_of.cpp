@@ -95,6 +95,26 @@ void WriteReturnOfAgain(const QString &date, int32_t no, int32_t copyNo) {
 
 // --- The questions of this table ---
 
+QString ReturnOfSaleSql() {
+  return QStringLiteral(
+      "Select RofPosNo, RofDate, RofChtNo From OrvReturnOf Where RofSaleDate=? And RofSaleNo=? And "
+      "RofSalePos=? Order By RofDate, RofChtNo");
+}
+
+QString ReturnOfApprovalSql(bool anyCompany, bool chitKnown) {
+  // +RofPosNo: SQLite would walk this till's every link by the primary key, for its order.
+  return QStringLiteral(
+             "Select RofDate, RofChtNo, RofOwner From OrvReturnOf Where +RofPosNo=? And RofCmitNo=? And "
+             "RofGum In (?,?) And Trim(RofCmitDate) In (?,?)") +
+         (anyCompany ? QString() : QStringLiteral(" And Coalesce(Trim(RofMeipCode), '')=?")) +
+         (chitKnown ? QStringLiteral(" And Coalesce(RofSaleNo, 0)=0") : QString()) +
+         QStringLiteral(" Order By RofDate, RofChtNo");
+}
+
+QString ReturnOfChitSql() {
+  return QStringLiteral("Select RofChtNo From OrvReturnOf Where RofPosNo=? And RofDate=? And RofChtNo=?");
+}
+
 namespace {
 
 // An approval day in both forms the networks keep it, YYMMDD and YYYYMMDD.
@@ -115,9 +135,7 @@ Saved ReturnLinkOf(const ChitAt &chit, const QString &what) {
     }
     try {
       if (!schema::ExistsTable(c, QStringLiteral("OrvReturnOf"))) return false;
-      return !QueryBound(c, "Select RofChtNo From OrvReturnOf Where RofPosNo=? And RofDate=? And RofChtNo=?",
-                         {int(chit.posNo), chit.date, chit.no})
-                  .Eof();
+      return !QueryBound(c, ReturnOfChitSql(), {int(chit.posNo), chit.date, chit.no}).Eof();
     } catch (const db::DbError &e) {
       db::LogFailure(what + QStringLiteral(": ") + e.Description);
       out = Saved::CannotTell;
@@ -162,11 +180,7 @@ SavedAnswer FindReturnOfSale(const ReturnsSale &returns) {
       if (known) {
         // A link names the chit it returns, whichever till saved the return: online the main
         // database's answer for a sale of one till returned on another.
-        db::Recordset rs = QueryBound(
-            c,
-            "Select RofPosNo, RofDate, RofChtNo From OrvReturnOf Where RofSaleDate=? And RofSaleNo=? And "
-            "RofSalePos=? Order By RofDate, RofChtNo",
-            {returns.chit.date, returns.chit.no, int(returns.chit.posNo)});
+        db::Recordset rs = QueryBound(c, ReturnOfSaleSql(), {returns.chit.date, returns.chit.no, int(returns.chit.posNo)});
         for (; !rs.Eof(); rs.MoveNext())
           chits << ChitAt{NzStr(rs.Field("RofDate")).trimmed(),
                           int32_t(NzCur(rs.Field("RofChtNo")).RoundToInt()),
@@ -175,11 +189,7 @@ SavedAnswer FindReturnOfSale(const ReturnsSale &returns) {
       // An earlier version's link names the sale's approval alone; with the returned chit
       // known, a link naming another chit is another sale's however alike.
       db::Recordset rs = QueryBound(
-          c,
-          "Select RofDate, RofChtNo, RofOwner From OrvReturnOf Where RofPosNo=? And RofCmitNo=? And "
-          "RofGum In (?,?) And Trim(RofCmitDate) In (?,?)" +
-              QString(returns.anyCompany ? "" : " And Coalesce(Trim(RofMeipCode), '')=?") +
-              QString(known ? " And Coalesce(RofSaleNo, 0)=0" : "") + " Order By RofDate, RofChtNo",
+          c, ReturnOfApprovalSql(returns.anyCompany, known),
           QVariantList{int(giSetPosNo), cmitNo, BindCur(formAmount), BindCur(chitAmount)} + days +
               (returns.anyCompany ? QVariantList{} : QVariantList{sale.MeipCode.trimmed()}));
       for (; !rs.Eof(); rs.MoveNext()) {

@@ -77,4 +77,14 @@ SavedAnswer FindReturnOfSale(const ReturnsSale &returns);
 // return is done again.
 QString ReturnedBeforeLines(const ReturnsSale &returns, const SavedRow &returnChit);
 
+// The statements these questions send, their values bound to the ? marks in order:
+// the links naming a returned chit (its date, number and till; IX_OrvReturnOfSale);
+QString ReturnOfSaleSql();
+// this till's links naming the sale's approval (the till, number, the form's and the chit's
+// amounts, the day in both forms, and the card company unless anyCompany; IX_OrvReturnOfCmit),
+// with chitKnown only those of an earlier version, which name no chit;
+QString ReturnOfApprovalSql(bool anyCompany, bool chitKnown);
+// a return chit's own link (its till, date and number; the primary key).
+QString ReturnOfChitSql();
+
 }  // namespace orv::chit
