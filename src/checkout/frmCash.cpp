@@ -78,8 +78,9 @@ using orv::colors::SetBack;
 
 // ====================================================================== building
 
-frmCash::frmCash(orv::serial::Port *poleDisplay, QWidget *parent, OneMoaCalls oneMoa)
-    : QDialog(parent), poleDisplay_(poleDisplay), oneMoa_(std::move(oneMoa)) {
+frmCash::frmCash(orv::serial::Port *poleDisplay, QWidget *parent, OneMoaCalls oneMoa,
+                 RecalledCardChit recalled)
+    : QDialog(parent), poleDisplay_(poleDisplay), oneMoa_(std::move(oneMoa)), recalled_(std::move(recalled)) {
   setObjectName("frmCash");
   setWindowTitle(QStringLiteral("계산결과"));
   BuildControls();
@@ -444,7 +445,7 @@ void frmCash::Form_Load() {
   // already; its mark goes on the return only with a receipt issued or cancelled for it. The
   // chit is named with its till as its row was read: two tills number their chits each on its own.
   const std::optional<orv::checkout::ReturnedReceiptRec> returned = orv::checkout::ReadReturnedReceipt(
-      giChtEditMode == 2, gtPanChit.PctSss5 == 1, {gsOldChtDate, glOldChtNo, giOldChtPosNo});
+      giChtEditMode == 2, gtPanChit.PctSss5 == 1, {gsOldChtDate, glOldChtNo, recalled_.posNo});
   if (giChtEditMode == 2) gtPanChit.PctSss5 = 0;
   ReceiptLbl->setText(orv::checkout::ReturnedReceiptText());
   ReceiptLbl->setVisible(!ReceiptLbl->text().isEmpty());
@@ -1298,9 +1299,10 @@ void frmCash::FinishSale(const VisitWrite &) {
 
 namespace orv::checkout {
 
-bool ShowfrmCash(QWidget *parent, orv::serial::Port *poleDisplay, const OneMoaCalls &oneMoa) {
+bool ShowfrmCash(QWidget *parent, orv::serial::Port *poleDisplay, const OneMoaCalls &oneMoa,
+                 const RecalledCardChit &recalled) {
   gcCashChange = {};
-  frmCash form(poleDisplay, parent, oneMoa);
+  frmCash form(poleDisplay, parent, oneMoa, recalled);
   form.Form_Load();
   if (!form.Closed()) dlg::ShowModal(form);
   return giCashSaved == 1;

@@ -11,6 +11,7 @@
 #include "checkout/accrual.h"
 #include "checkout/checkout_globals.h"
 #include "checkout/sale_commit.h"
+#include "chit/read_back.h"
 #include "core/card_ret.h"
 #include "core/currency.h"
 
@@ -36,8 +37,9 @@ class frmCash : public QDialog {
   Q_OBJECT
  public:
   // poleDisplay: the customer pole display's port (none in tests of the screen alone).
+  // recalled: the chit the sale screen's recall read for the return on it (no 0: none).
   explicit frmCash(orv::serial::Port *poleDisplay = nullptr, QWidget *parent = nullptr,
-                   OneMoaCalls oneMoa = {});
+                   OneMoaCalls oneMoa = {}, RecalledCardChit recalled = {});
   ~frmCash() override;
 
   // ------------------------------------------------------------ controls
@@ -170,6 +172,7 @@ class frmCash : public QDialog {
 
   QPointer<orv::serial::Port> poleDisplay_;
   OneMoaCalls oneMoa_;
+  const RecalledCardChit recalled_;
   // The refund of this return's card tender, its record's id (chit/card_money.h): the save
   // holds it, a failed save names it.
   QString refundId_;
@@ -193,7 +196,8 @@ class frmCash : public QDialog {
 namespace orv::checkout {
 // The sale screen's payment: shows the payment screen modally over parent and returns
 // whether the sale was saved (giCashSaved 1; gcCashHab, gcCashCard and gcCashChange say
-// what). The opener resets its own screen for the next sale.
+// what). The opener resets its own screen for the next sale. recalled: the chit its recall read
+// for the return on the screen (Del's, 6000's), none else.
 bool ShowfrmCash(QWidget *parent, orv::serial::Port *poleDisplay = nullptr,
-                 const OneMoaCalls &oneMoa = {});
+                 const OneMoaCalls &oneMoa = {}, const RecalledCardChit &recalled = {});
 }  // namespace orv::checkout

@@ -277,6 +277,7 @@ void frmCash::ShowCardForm(const char *name) {
     // Its request names the return and the approval, so that one never answered is this
     // return's refund in doubt.
     f->StageRequest(orv::chit::CardPlace::Return, ReturnOwner(), gtCardRet.MeipCode, true);
+    f->requestFor.recalled = recalled_;
     // The refund is written down before the form's own boxes can hold the till.
     f->onCancelled = [this, sale = gtCardRet](const CardRetRec &cancel) {
       refundId_ = orv::checkout::KeepRefund(ReturnOwner(), sale, cancel, msWrkDate);
@@ -511,7 +512,7 @@ std::optional<QLineEdit *> frmCash::TrySave(Currency cardGum) {
 
 orv::chit::ReturnsSale frmCash::ReturnOf(const CardRetRec &sale) const {
   orv::chit::ReturnsSale out = orv::chit::ReturnsSaleOf(
-      sale, giChtEditMode == 2 ? orv::checkout::RefundOwner(gsOldChtDate, glOldChtNo) : QString());
+      sale, giChtEditMode == 2 ? orv::checkout::RefundOwner(gsOldChtDate, glOldChtNo) : QString(), recalled_);
   // 6000's recall read this till's chit of the approval: its refunds are that chit's, as Del's
   // are. Another till numbers its chits on its own, so its chit names no owner here.
   if (out.owner.isEmpty() && out.chit.no != 0 && out.chit.posNo == giSetPosNo)

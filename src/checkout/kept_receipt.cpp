@@ -11,6 +11,7 @@
 #include "checkout/sale_commit.h"
 #include "chit/pan_money.h"
 #include "chit/records.h"
+#include "chit/receipt_cancel.h"
 #include "chit/saved_money.h"
 #include "chit/saver_state.h"
 #include "core/application.h"

@@ -2,6 +2,7 @@
 
 #include "checkout/kept_common.h"
 #include "chit/saved_money.h"
+#include "chit/return_of.h"
 #include "core/application.h"
 #include "core/daily_log.h"
 #include "core/globals.h"

@@ -13,6 +13,7 @@
 
 #include "chit/card_money.h"
 #include "chit/saved_money.h"
+#include "chit/return_of.h"
 #include "core/card_ret.h"
 #include "van/card_state.h"
 

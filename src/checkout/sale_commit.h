@@ -7,6 +7,7 @@
 
 #include "checkout/accrual.h"
 #include "chit/saved_money.h"
+#include "chit/return_of.h"
 #include "core/card_ret.h"
 #include "core/currency.h"
 #include "platform/db.h"

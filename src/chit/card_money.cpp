@@ -818,6 +818,7 @@ QString BeginCardRequest(bool cancel, orv::Currency amount, const QString &maske
   r.owner = context.owner;
   r.cancelsMeip = context.cancelsMeip.trimmed();
   r.refundRequest = cancel && context.refund;
+  r.recalled = context.recalled;
   r.card.Gum = amount;
   r.card.CardNo = maskedCard;
   r.cancelsNo = cancelsNo.trimmed();

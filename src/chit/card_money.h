@@ -14,6 +14,8 @@
 #include <functional>
 #include <cstdint>
 
+#include "chit/read_back.h"
+#include "chit/return_of.h"
 #include "chit/saved_money.h"
 #include "core/card_ret.h"
 
@@ -62,6 +64,8 @@ struct CardMoneyRec {
 
   // Taken for the work on the screen now (memory only, never written).
   bool ofTheScreen = false;
+  // A request: CardRequestFor::recalled (memory only, never written).
+  RecalledCardChit recalled;
 };
 
 // Number, date, amount and card company: two companies may give one number on one day.
@@ -148,6 +152,8 @@ struct CardRequestFor {
   QString cancelsMeip;
   bool refund = false;
   bool cashReceipt = false;  // a cash receipt's request (kind ReceiptRequest)
+  // A return's refund: the chit its recall read, which a cancellation made before names.
+  RecalledCardChit recalled;
 };
 
 // The request written before a card request goes out: an empty text when it could not be

@@ -12,6 +12,7 @@
 
 #include "chit/sale_savers.h"
 #include "chit/saved_money.h"
+#include "chit/return_of.h"
 #include "core/card_ret.h"
 #include "platform/db.h"
 

@@ -27,8 +27,6 @@ int32_t glOldChtNo = 0;
 int32_t &goOldChtNo = glOldChtNo;
 Currency gcOldChtCard;
 QString gsOldChtDate;
-int16_t giOldChtPosNo = 0;
-RecalledCardChit gtRecalledCardChit;
 QString gsReadWrkDate;
 int32_t goReadGodsCnt = 0;
 Currency gcReadTotSu;
@@ -181,13 +179,11 @@ void ReadPanChitCard() {
   gtCardRet.Halbu = int16_t(std::clamp<int64_t>(NzCur(gtPanChit.PctCDGubun).RoundToInt(), 0, 99));
   gtCardRet.CmitNo = gtPanChit.PctCmitNo;
   gtCardRet.CmitDate = gtPanChit.PctCmitDate;
-  NoteRecalledCardChit();
 }
 
-void NoteRecalledCardChit() {
+RecalledCardChit RecalledPanChit() {
   const PanChitRec &h = gtPanChit;
-  gtRecalledCardChit = {h.PctDate.trimmed(), h.PctChtNo, h.PctPosNo, h.PctCard,
-                        h.PctCmitNo.trimmed(), h.PctCmitDate.trimmed()};
+  return {h.PctDate.trimmed(), h.PctChtNo, h.PctPosNo, h.PctCard, h.PctCmitNo.trimmed(), h.PctCmitDate.trimmed()};
 }
 
 void ReadPanChitGods() { ReadGods(SavedChitTablesOf(gsOldChtDate, glOldChtNo)); }
@@ -231,7 +227,7 @@ void NegatePanChit() {
   }
 }
 
-void ReadPanChit() {
+RecalledCardChit ReadPanChit() {
   gsOldChtDate = FmtYmd(giOldChtYear, giOldChtMonth, giOldChtDay, 0, 0);
   gsReadWrkDate = FmtYmd(giWrkYear, giWrkMonth, giWrkDay, 0, 0);
   goReadGodsCnt = 0;
@@ -241,19 +237,20 @@ void ReadPanChit() {
   ReadHead(t);
   ReadList(t);
   ReadPanChitCard();
+  RecalledCardChit read = RecalledPanChit();
   // The chit as it was read: ReadHead gave the record the work date and number 0.
   if (!gtPanChit.PctDate.isEmpty()) {
-    gtRecalledCardChit.date = gsOldChtDate;
-    gtRecalledCardChit.no = glOldChtNo;
+    read.date = gsOldChtDate;
+    read.no = glOldChtNo;
   }
   // The return is the chit of the till whose drawer pays it, whichever till sold the chit.
-  giOldChtPosNo = gtPanChit.PctPosNo;
   gtPanChit.PctPosNo = giSetPosNo;
   gtPanList.PclPosNo = giSetPosNo;
   ReadGods(t);
   ReadPanChitTrader();
   ReadPanChitCustomer();
   NegatePanChit();
+  return read;
 }
 
 void ResetReadBackState() {
@@ -261,8 +258,6 @@ void ResetReadBackState() {
   glOldChtNo = 0;
   gcOldChtCard = {};
   gsOldChtDate.clear();
-  giOldChtPosNo = 0;
-  gtRecalledCardChit = {};
   gsReadWrkDate.clear();
   goReadGodsCnt = 0;
   gcReadTotSu = {};

@@ -18,9 +18,6 @@ extern int32_t &goOldChtNo;
 extern orv::Currency gcOldChtCard;
 
 extern QString gsOldChtDate;   // yyyymmdd of the recalled chit
-// The till of the chit ReadPanChit read, as its row names it: the return it makes is this
-// till's chit (gtPanChit.PctPosNo), the chit it returns that till's.
-extern int16_t giOldChtPosNo;
 extern QString gsReadWrkDate;  // yyyymmdd of the work date
 extern int32_t goReadGodsCnt;  // goods lines read
 extern orv::Currency gcReadTotSu;  // their total quantity (positive)
@@ -28,18 +25,18 @@ extern orv::Currency gcReadTotSu;  // their total quantity (positive)
 // Asked only here, when a return's box needs it: a read made offline came from there.
 bool OldChtOnPos();
 
-// The chit whose card approval the last recall put in gtCardRet (Del's ReadPanChitCard, 6000's
-// recall by approval): the sale a return of that approval returns.
+// The chit a recall read (Del's ReadPanChit, 6000's recall by approval), whose card approval it
+// put in gtCardRet: the sale a return of that approval returns. The sale screen holds it while
+// that return is on screen and hands it to the payment screen that saves it; no 0: none read.
 struct RecalledCardChit {
   QString date;  // yyyymmdd
   int32_t no = 0;
-  int16_t posNo = 0;
+  int16_t posNo = 0;  // the till that saved it, as its row names it
   orv::Currency card;        // its card amount
   QString cmitNo, cmitDate;  // the approval read with it
 };
-extern RecalledCardChit gtRecalledCardChit;
-// Notes the chit in gtPanChit, as read (before any negation).
-void NoteRecalledCardChit();
+// The chit in gtPanChit, as read (before any negation).
+RecalledCardChit RecalledPanChit();
 
 // The sale screen takes the chit's trade partner (key, number, name; 0, 0, "0" for none).
 void SetReadBackTraderSink(std::function<void(orv::Currency, orv::Currency, const QString &)> sink);
@@ -75,10 +72,10 @@ SlipChit ChitOfSlip(const QString &date, int32_t no);
 
 // Loads the chit named by the recall globals (SavedChitTablesOf) into gtPanChit,
 // gtPanList, gtPanGods (lines by PcgSeqNo), gtCardRet and gtCstCode, re-dated to the work
-// date with number 0 and this till's POS number (its own in giOldChtPosNo), every amount
-// negated (unit prices keep their sign). A chit of more
+// date with number 0 and this till's POS number, every amount negated (unit prices keep their
+// sign), and returns that chit as it was read (its own till among it). A chit of more
 // than 150 lines stops at 150 and says so. Database errors reach the caller.
-void ReadPanChit();
+RecalledCardChit ReadPanChit();
 void ReadPanChitHead();
 void ReadPanChitList();
 void ReadPanChitCard();

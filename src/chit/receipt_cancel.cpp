@@ -100,4 +100,74 @@ void WriteReceiptCancelOfAgain(const QString &date, int32_t no, int32_t copyNo) 
   }
 }
 
+// --- The questions of this table ---
+
+QString ReceiptCancelSql(bool byNumber) {
+  return QStringLiteral(
+             "Select RccPosNo, RccDate, RccChtNo, RccCmitNo, RccCmitDate, RccCancelsNo, RccCancelsDate, RccGum, "
+             "RccOwner, RccSaleDate, RccSaleNo, RccSalePos From OrvReceiptCancel") +
+         (byNumber ? QStringLiteral(" Where RccCancelsNo=? And RccGum=?") : QStringLiteral(" Where RccOwner=?")) +
+         QStringLiteral(" Order By RccDate, RccChtNo");
+}
+
+namespace {
+
+// A link answers for the receipt of the chit it names: by its date, number and till, or in a
+// link of an earlier version by the owner, a chit of the return's own till. The chit unknown,
+// any link of the receipt answers.
+bool NamesChit(const db::Recordset &rs, const ReceiptOf &receipt) {
+  const ChitAt &chit = receipt.chit;
+  if (chit.no == 0) return true;
+  const int64_t saleNo = NzCur(rs.Field("RccSaleNo")).RoundToInt();
+  if (saleNo != 0)
+    return saleNo == chit.no && NzStr(rs.Field("RccSaleDate")).trimmed() == chit.date &&
+           NzCur(rs.Field("RccSalePos")).RoundToInt() == chit.posNo;
+  return NzStr(rs.Field("RccOwner")).trimmed() == receipt.owner &&
+         NzCur(rs.Field("RccPosNo")).RoundToInt() == chit.posNo;
+}
+
+}  // namespace
+
+ReceiptCancelAnswer FindReceiptCancel(const ReceiptOf &receipt) {
+  const QString what = QStringLiteral("현금영수증 취소 확인");
+  const QString table = QStringLiteral("OrvReceiptCancel");
+  const bool byNumber = !receipt.no.trimmed().isEmpty();
+  if (!byNumber && receipt.owner.isEmpty()) return {};
+  const ReceiptCancelAnswer silent{{Saved::CannotTell, {}}, {}, {}, {}};
+  // The POS database's links went in with the chits' POS copies, each answered for by its copy;
+  // online the main database's went in with the chits themselves, answered for by them (a copy
+  // may wait for the settlement).
+  auto byLinks = [&](db::Connection &c, bool onMain) -> ReceiptCancelAnswer {
+    if (!c.IsOpen()) return silent;
+    ReceiptCancelAnswer out;
+    try {
+      if (!schema::ExistsTable(c, table)) return out;
+      db::Recordset rs = QueryBound(
+          c, ReceiptCancelSql(byNumber),
+          byNumber ? QVariantList{receipt.no.trimmed(), BindCur(receipt.amount)} : QVariantList{receipt.owner});
+      const QString day = ApprovalDay(receipt.date);
+      for (; !rs.Eof(); rs.MoveNext()) {
+        const QString cancelsDate = NzStr(rs.Field("RccCancelsDate")).trimmed();
+        const QString d = ApprovalDay(cancelsDate);
+        if (byNumber && !day.isEmpty() && !d.isEmpty() && d != day) continue;
+        if (!NamesChit(rs, receipt)) continue;
+        const ChitAt at{NzStr(rs.Field("RccDate")).trimmed(), int32_t(NzCur(rs.Field("RccChtNo")).RoundToInt()),
+                        int16_t(NzCur(rs.Field("RccPosNo")).RoundToInt())};
+        const SavedAnswer chit = FindChitAt(at, {}, {!onMain, what});
+        if (chit.yes())
+          return {chit, NzStr(rs.Field("RccCmitNo")).trimmed(), NzStr(rs.Field("RccCmitDate")).trimmed(),
+                  ReceiptOf{NzStr(rs.Field("RccCancelsNo")).trimmed(), cancelsDate, NzCur(rs.Field("RccGum")),
+                            receipt.owner, receipt.chit}};
+        if (chit.cannotTell()) out.answer.saved = Saved::CannotTell;
+      }
+    } catch (const db::DbError &e) {
+      db::LogFailure(what + QStringLiteral(": ") + e.Description);
+      return silent;
+    }
+    return out;
+  };
+  return PosThenMain<ReceiptCancelAnswer>(byLinks,
+                                          [](ReceiptCancelAnswer &a) -> SavedAnswer & { return a.answer; });
+}
+
 }  // namespace orv::chit

@@ -2,10 +2,13 @@
 // A return chit that books the cancellation of a cash receipt knows the receipt it cancelled:
 // the pair commit writes the link (OrvReceiptCancel) with the chit on the main database and with
 // its POS copy, and the settlement that writes a POS copy again writes its link again, so the
-// chit returned again names that return (FindReceiptCancel, chit/saved_money.h) instead of
-// cancelling the receipt a second time.
+// chit returned again names that return (FindReceiptCancel, below) instead of cancelling the
+// receipt a second time.
 #include <QString>
 #include <cstdint>
+
+#include "chit/saved_money.h"
+#include "core/currency.h"
 
 namespace orv::chit {
 
@@ -26,5 +29,31 @@ void WriteReceiptCancelOfAgain(const QString &date, int32_t no, int32_t copyNo);
 // The columns of OrvReceiptCancel in the order a row is written: first the return chit (till,
 // date, number), last the chit whose receipt it cancelled (date, number, till).
 QString ReceiptCancelColumns();
+
+// --- The questions of this table ---
+
+// The return of this till that cancelled a receipt: a return chit whose save booked the
+// cancellation (OrvReceiptCancel, written with the chit's POS copy and, online, with the chit on
+// the main database) and whose POS copy holds it, or online the main database's chit.
+// Asked by the receipt (its number and date, the amount it was issued for), or where its number
+// is not known (its row out of reach offline) by the returned chit as the cancellation's record
+// was owned ("date-no"). A link answers only for the receipt of the returned chit it names (its
+// date, number and till). Yes with that return chit, the cancellation and the receipt it cancelled.
+struct ReceiptOf {
+  QString no, date;
+  Currency amount;
+  QString owner;
+  ChitAt chit;  // the returned chit, whose receipt it is; no 0 where not known
+};
+struct ReceiptCancelAnswer {
+  SavedAnswer answer;
+  QString cancelNo, cancelDate;  // the cancellation's own number and date
+  ReceiptOf receipt;             // the receipt it cancelled
+};
+ReceiptCancelAnswer FindReceiptCancel(const ReceiptOf &receipt);
+
+// The statement it sends, its values bound to the ? marks in order: by the receipt's number and
+// amount (IX_OrvReceiptCancelNo), or by the owner (IX_OrvReceiptCancelOwner).
+QString ReceiptCancelSql(bool byNumber);
 
 }  // namespace orv::chit

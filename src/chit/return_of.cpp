@@ -1,10 +1,13 @@
 #include "chit/return_of.h"
 
 #include "chit/card_money.h"
+#include "chit/read_back.h"
+#include "chit/saver_state.h"
 #include "core/bound_sql.h"
 #include "core/globals.h"
 #include "core/money_ops.h"
 #include "core/pos_settings.h"
+#include "core/text_format.h"
 #include "core/values.h"
 #include "platform/db.h"
 #include "schema/tables.h"
@@ -90,6 +93,170 @@ void WriteReturnOfAgain(const QString &date, int32_t no, int32_t copyNo) {
                   BindCur(NzCur(rs.Field(QStringLiteral("RofGum")))), text("RofMeipCode"),
                   text("RofOwner"), OrNull(text("RofSaleDate")), whole("RofSaleNo"),
                   whole("RofSalePos")});
+}
+
+// --- The questions of this table ---
+
+QString ReturnOfSaleSql() {
+  return QStringLiteral(
+      "Select RofPosNo, RofDate, RofChtNo From OrvReturnOf Where RofSaleDate=? And RofSaleNo=? And "
+      "RofSalePos=? Order By RofDate, RofChtNo");
+}
+
+QString ReturnOfApprovalSql(bool anyCompany, bool chitKnown) {
+  // +RofPosNo: SQLite would walk this till's every link by the primary key, for its order.
+  return QStringLiteral(
+             "Select RofDate, RofChtNo, RofOwner From OrvReturnOf Where +RofPosNo=? And RofCmitNo=? And "
+             "RofGum In (?,?) And Trim(RofCmitDate) In (?,?)") +
+         (anyCompany ? QString() : QStringLiteral(" And Coalesce(Trim(RofMeipCode), '')=?")) +
+         (chitKnown ? QStringLiteral(" And Coalesce(RofSaleNo, 0)=0") : QString()) +
+         QStringLiteral(" Order By RofDate, RofChtNo");
+}
+
+QString ReturnOfChitSql() {
+  return QStringLiteral("Select RofChtNo From OrvReturnOf Where RofPosNo=? And RofDate=? And RofChtNo=?");
+}
+
+namespace {
+
+// An approval day in both forms the networks keep it, YYMMDD and YYYYMMDD.
+QVariantList BothDayForms(const QString &date) {
+  const QString day = ApprovalDay(date);
+  if (day.isEmpty()) return {date.trimmed(), date.trimmed()};
+  return {day.mid(2), day};
+}
+
+// Whether a return chit has a link, of whichever sale: in the POS database and, online, in the
+// main one.
+Saved ReturnLinkOf(const ChitAt &chit, const QString &what) {
+  Saved out = Saved::No;
+  auto linked = [&](db::Connection &c) {
+    if (!c.IsOpen()) {
+      out = Saved::CannotTell;
+      return false;
+    }
+    try {
+      if (!schema::ExistsTable(c, QStringLiteral("OrvReturnOf"))) return false;
+      return !QueryBound(c, ReturnOfChitSql(), {int(chit.posNo), chit.date, chit.no}).Eof();
+    } catch (const db::DbError &e) {
+      db::LogFailure(what + QStringLiteral(": ") + e.Description);
+      out = Saved::CannotTell;
+      return false;
+    }
+  };
+  if (linked(goDbPos)) return Saved::Yes;
+  if (giOnLine == 1 && !goDbMain.SharesSessionWith(goDbPos) && linked(goDbMain)) return Saved::Yes;
+  return out;
+}
+
+}  // namespace
+
+ReturnsSale ReturnsSaleOf(const CardRetRec &sale, const QString &owner, const RecalledCardChit &read) {
+  ReturnsSale out;
+  out.sale = sale;
+  out.owner = owner;
+  if (read.no != 0 && read.cmitNo == sale.CmitNo.trimmed() && read.cmitDate == sale.CmitDate.trimmed()) {
+    out.chit = {read.date, read.no, read.posNo};
+    out.chitCard = read.card;
+  }
+  return out;
+}
+
+SavedAnswer FindReturnOfSale(const ReturnsSale &returns) {
+  const CardRetRec &sale = returns.sale;
+  const QString cmitNo = sale.CmitNo.trimmed();
+  if (cmitNo.isEmpty()) return {};
+  const QString what = QStringLiteral("반품 전표 확인");
+  const Currency formAmount = money::Abs(sale.Gum);
+  const Currency chitAmount = returns.chitCard.IsZero() ? formAmount : money::Abs(returns.chitCard);
+  const QVariantList days = BothDayForms(sale.CmitDate);
+  const bool known = returns.chit.no != 0;
+
+  // The links: the POS database's went in with the chit's POS copy; online the main database's
+  // went in with the chit itself.
+  auto byLinks = [&](db::Connection &c, bool onMain) -> SavedAnswer {
+    if (!c.IsOpen()) return {Saved::CannotTell, {}};
+    QList<ChitAt> chits;
+    try {
+      if (!schema::ExistsTable(c, QStringLiteral("OrvReturnOf"))) return {};
+      if (known) {
+        // A link names the chit it returns, whichever till saved the return: online the main
+        // database's answer for a sale of one till returned on another.
+        db::Recordset rs = QueryBound(c, ReturnOfSaleSql(), {returns.chit.date, returns.chit.no, int(returns.chit.posNo)});
+        for (; !rs.Eof(); rs.MoveNext())
+          chits << ChitAt{NzStr(rs.Field("RofDate")).trimmed(),
+                          int32_t(NzCur(rs.Field("RofChtNo")).RoundToInt()),
+                          int16_t(NzCur(rs.Field("RofPosNo")).RoundToInt())};
+      }
+      // An earlier version's link names the sale's approval alone; with the returned chit
+      // known, a link naming another chit is another sale's however alike.
+      db::Recordset rs = QueryBound(
+          c, ReturnOfApprovalSql(returns.anyCompany, known),
+          QVariantList{int(giSetPosNo), cmitNo, BindCur(formAmount), BindCur(chitAmount)} + days +
+              (returns.anyCompany ? QVariantList{} : QVariantList{sale.MeipCode.trimmed()}));
+      for (; !rs.Eof(); rs.MoveNext()) {
+        const QString owner = NzStr(rs.Field("RofOwner")).trimmed();
+        if (!returns.owner.isEmpty() && !owner.isEmpty() && owner != returns.owner) continue;
+        chits << ChitAt{NzStr(rs.Field("RofDate")).trimmed(),
+                        int32_t(NzCur(rs.Field("RofChtNo")).RoundToInt()), giSetPosNo};
+      }
+    } catch (const db::DbError &e) {
+      db::LogFailure(what + QStringLiteral(": ") + e.Description);
+      return {Saved::CannotTell, {}};
+    }
+    SavedAnswer out;
+    ChitCarries aReturn;
+    aReturn.minusCard = true;
+    for (const ChitAt &at : chits) {
+      // A link in the POS database went in with the chit's POS copy: that copy answers for it.
+      const SavedAnswer chit = FindChitAt(at, aReturn, {!onMain, what});
+      if (chit.yes()) return chit;
+      if (chit.cannotTell()) out.saved = Saved::CannotTell;
+    }
+    return out;
+  };
+  const SavedAnswer linked =
+      PosThenMain<SavedAnswer>(byLinks, [](SavedAnswer &a) -> SavedAnswer & { return a; });
+  if (linked.yes()) return linked;
+  const bool silent = linked.cannotTell();
+
+  // A chit with no link (an earlier version's): this till's chit booking the sale's own
+  // approval as refunded. One with a link returns the sale its link names, however alike.
+  SavedMoneyAsk ask;
+  ask.where = QStringLiteral("PctPosNo=? And PctCmitNo=? And PctCard In (?,?) And Trim(PctCmitDate) In (?,?)");
+  ask.args = QVariantList{int(giSetPosNo), cmitNo, BindCur(Currency::FromRaw(-formAmount.raw())),
+                          BindCur(Currency::FromRaw(-chitAmount.raw()))} +
+             days;
+  ask.months = SavedMonths({sale.CmitDate});
+  bool linkSilent = false;
+  ask.accept = [&](const db::Recordset &rs) {
+    const Saved linked = ReturnLinkOf({NzStr(rs.Field("PctDate")).trimmed(),
+                                       int32_t(NzCur(rs.Field("PctChtNo")).RoundToInt()),
+                                       int16_t(NzCur(rs.Field("PctPosNo")).RoundToInt())},
+                                      what);
+    linkSilent = linkSilent || linked == Saved::CannotTell;
+    return linked == Saved::No;
+  };
+  // Every chit of this till is written to its POS copy: offline, one missing there was not saved.
+  ask.offlineMissIsUnknown = false;
+  ask.what = what;
+  SavedAnswer found = FindSavedMoney(ask);
+  if (!found.yes() && (silent || linkSilent)) found.saved = Saved::CannotTell;
+  return found;
+}
+
+QString ReturnedBeforeLines(const ReturnsSale &returns, const SavedRow &returnChit) {
+  const CardRetRec &sale = returns.sale;
+  // Another till's chit is named with its till: its number is that till's own.
+  const QString till = returnChit.posNo != 0 && returnChit.posNo != giSetPosNo
+                           ? QStringLiteral(" (포스 ") + QString::number(returnChit.posNo) + QLatin1Char(')')
+                           : QString();
+  return QStringLiteral("반품 전표 ") +
+         ChitAsTyped(returnChit.date, returnChit.no, WorkDateText()) + till +
+         QStringLiteral("\r\n승인번호 : ") + sale.CmitNo.trimmed() + QStringLiteral("  승인일자 : ") +
+         sale.CmitDate.trimmed() + QStringLiteral("  금액 : ") +
+         FmtAmt(Currency::FromRaw(-money::Abs(sale.Gum).raw()), 0) +
+         QStringLiteral("\r\n카드를 다시 취소하지 않고, 반품을 다시 기록하지 않습니다.");
 }
 
 }  // namespace orv::chit

@@ -2,11 +2,17 @@
 // A return chit knows the card sale it returns and the chit that sold it: the pair commit writes
 // the link (OrvReturnOf) with the chit on the main database and with its POS copy, and the
 // settlement that writes a POS copy again writes its link again, so the return made again of
-// that chit finds its return (FindReturnOfSale, saved_money.h) whatever approval the chit
-// carries (the cancellation's, or one the cashier typed by hand).
+// that chit finds its return (FindReturnOfSale, below) whatever approval the chit carries (the
+// cancellation's, or one the cashier typed by hand).
 #include <QString>
 #include <QVariantList>
 #include <cstdint>
+
+#include "chit/saved_money.h"
+#include "core/card_ret.h"
+#include "core/currency.h"
+
+struct RecalledCardChit;
 
 namespace orv::db {
 class Connection;
@@ -39,5 +45,50 @@ void WriteReturnOfAgain(const QString &date, int32_t no, int32_t copyNo);
 // The columns of OrvReturnOf in the order a row is written: first the return chit (till, date,
 // number), last the chit it returns (date, number, till).
 QString ReturnOfColumns();
+
+// --- The questions of this table (this till's return of this chit) ---
+
+// The card sale a return chit returns: its approval as the recall read it, and the chit that
+// sold it (read by Del, or by its approval with 6000), which the return chit names.
+struct ReturnsSale {
+  CardRetRec sale;  // number, date, card company; the amount the form showed
+  // "date-no" of the returned chit, as its refund records name it: the chit Del recalled, or
+  // the chit of this till a 6000 recall read; empty for another till's chit or none read.
+  QString owner;
+  ChitAt chit;      // the returned chit; no 0 where the recall named none
+  Currency chitCard;  // the returned chit's own card amount (a split sale's card part)
+  // The approval was typed without its card company (the collection's F4): a link of any
+  // company names it.
+  bool anyCompany = false;
+  bool any() const { return !sale.CmitNo.trimmed().isEmpty(); }
+};
+
+// The return of sale as its cancellation names it: owner as given ("date-no" of the returned
+// chit, or empty), and the chit the return's recall read (chit/read_back.h) where it read this
+// approval (number and date).
+ReturnsSale ReturnsSaleOf(const CardRetRec &sale, const QString &owner, const RecalledCardChit &recalled);
+
+// The saved return chit (card money refunded) of returns: the link its save wrote naming the
+// returned chit (online the main database's, of any till); else a link of an earlier version naming only the sale's approval
+// (number, day, amount, company; owner's alone where both name a chit); else, for a chit with
+// no link, this till's chit booking the sale's own approval number on its day, at the returned
+// chit's card amount or the form's. A link of another returned chit never counts, nor a return
+// chit with a link.
+SavedAnswer FindReturnOfSale(const ReturnsSale &returns);
+
+// The lines that name the return chit found for returns (FindReturnOfSale): the chit as the
+// cashier types it, the sale's approval, date and amount, and that neither the card nor the
+// return is done again.
+QString ReturnedBeforeLines(const ReturnsSale &returns, const SavedRow &returnChit);
+
+// The statements these questions send, their values bound to the ? marks in order:
+// the links naming a returned chit (its date, number and till; IX_OrvReturnOfSale);
+QString ReturnOfSaleSql();
+// this till's links naming the sale's approval (the till, number, the form's and the chit's
+// amounts, the day in both forms, and the card company unless anyCompany; IX_OrvReturnOfCmit),
+// with chitKnown only those of an earlier version, which name no chit;
+QString ReturnOfApprovalSql(bool anyCompany, bool chitKnown);
+// a return chit's own link (its till, date and number; the primary key).
+QString ReturnOfChitSql();
 
 }  // namespace orv::chit

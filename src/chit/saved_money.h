@@ -16,6 +16,7 @@
 #include "core/currency.h"
 
 namespace orv::db {
+class Connection;
 class Recordset;
 }
 
@@ -99,6 +100,22 @@ struct ChitCarries {
 };
 SavedAnswer FindChitAt(const ChitAt &at, const ChitCarries &carries, const SavedReach &reach);
 
+// A link table's question (return_of.h, receipt_cancel.h) asked of the POS database's links and
+// then, online, of the main database's where it is another session: the first yes; else cannot
+// tell where either could not answer. saved(answer) is its SavedAnswer.
+db::Connection &PosLinks();
+db::Connection *MainLinksToo();  // null: the POS database's links answer alone
+template <typename Answer, typename SavedOf>
+Answer PosThenMain(const std::function<Answer(db::Connection &, bool onMain)> &byLinks, SavedOf saved) {
+  Answer out = byLinks(PosLinks(), false);
+  db::Connection *main = saved(out).yes() ? nullptr : MainLinksToo();
+  if (!main) return out;
+  Answer onMain = byLinks(*main, true);
+  if (saved(onMain).yes()) return onMain;
+  if (saved(onMain).cannotTell()) saved(out).saved = Saved::CannotTell;
+  return out;
+}
+
 // --- Questions of card approvals (a chit of this approval) ---
 
 // A chit of this approval: its number on its date, and what it must carry besides.
@@ -149,64 +166,9 @@ struct ChitReceipt {
 };
 ChitReceipt FindChitReceipt(const ChitAt &chit, const SavedReach &reach);
 
-// The return of this till that cancelled a receipt: a return chit whose save booked the
-// cancellation (OrvReceiptCancel, written with the chit's POS copy and, online, with the chit on
-// the main database) and whose POS copy holds it, or online the main database's chit.
-// Asked by the receipt (its number and date, the amount it was issued for), or where its number
-// is not known (its row out of reach offline) by the returned chit as the cancellation's record
-// was owned ("date-no"). A link answers only for the receipt of the returned chit it names (its
-// date, number and till). Yes with that return chit, the cancellation and the receipt it cancelled.
-struct ReceiptOf {
-  QString no, date;
-  Currency amount;
-  QString owner;
-  ChitAt chit;  // the returned chit, whose receipt it is; no 0 where not known
-};
-struct ReceiptCancelAnswer {
-  SavedAnswer answer;
-  QString cancelNo, cancelDate;  // the cancellation's own number and date
-  ReceiptOf receipt;             // the receipt it cancelled
-};
-ReceiptCancelAnswer FindReceiptCancel(const ReceiptOf &receipt);
-
-// --- Questions of returns (this till's return of this chit) ---
-
-// The card sale a return chit returns: its approval as the recall read it, and the chit that
-// sold it (read by Del, or by its approval with 6000), which the return chit names.
-struct ReturnsSale {
-  CardRetRec sale;  // number, date, card company; the amount the form showed
-  // "date-no" of the returned chit, as its refund records name it: the chit Del recalled, or
-  // the chit of this till a 6000 recall read; empty for another till's chit or none read.
-  QString owner;
-  ChitAt chit;      // the returned chit; no 0 where the recall named none
-  Currency chitCard;  // the returned chit's own card amount (a split sale's card part)
-  // The approval was typed without its card company (the collection's F4): a link of any
-  // company names it.
-  bool anyCompany = false;
-  bool any() const { return !sale.CmitNo.trimmed().isEmpty(); }
-};
-
-// The return of sale as its cancellation names it: owner as given ("date-no" of the returned
-// chit, or empty), and the chit the last recall read (gtRecalledCardChit) where it read this
-// approval (number and date).
-ReturnsSale ReturnsSaleOf(const CardRetRec &sale, const QString &owner);
-
-// The saved return chit (card money refunded) of returns: the link its save wrote naming the
-// returned chit (online the main database's, of any till); else a link of an earlier version naming only the sale's approval
-// (number, day, amount, company; owner's alone where both name a chit); else, for a chit with
-// no link, this till's chit booking the sale's own approval number on its day, at the returned
-// chit's card amount or the form's. A link of another returned chit never counts, nor a return
-// chit with a link.
-SavedAnswer FindReturnOfSale(const ReturnsSale &returns);
-
 // The returned chit as the cashier types it after Del: the number alone on the work day
 // (yyyymmdd), "yymmdd-number" on another.
 QString ChitAsTyped(const QString &chitDate, int32_t chitNo, const QString &workDate);
-
-// The lines that name the return chit found for returns (FindReturnOfSale): the chit as the
-// cashier types it, the sale's approval, date and amount, and that neither the card nor the
-// return is done again.
-QString ReturnedBeforeLines(const ReturnsSale &returns, const SavedRow &returnChit);
 
 // A chit of the answer in the cashier's words: "판매전표 : yyyy-MM-dd  전표번호 N  포스 P".
 QString SavedChitText(const SavedRow &row);

@@ -11,6 +11,7 @@
 #include <array>
 #include <cstdint>
 
+#include "chit/read_back.h"
 #include "core/currency.h"
 #include "sale/sale_rows.h"
 #include "sale/scanner.h"
@@ -474,6 +475,9 @@ class frmMain : public QWidget {
 
   // The grid's rows as the totals last read them.
   orv::sale::SaleRowReads sumReads_;
+  // The chit 6000's recall read for the return on the grid: the payment screen gets it, and
+  // it goes with the grid.
+  RecalledCardChit recalled_;
   bool loaded_ = false;
   bool leaving_ = false;
   bool activating_ = false;

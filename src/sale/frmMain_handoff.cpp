@@ -71,7 +71,6 @@ void frmMain::SetChtEditMode(int16_t mode) {
     stat->clear();
     giOldChtYear = giOldChtMon = giOldChtDay = 0;
     glOldChtNo = 0;
-    giOldChtPosNo = 0;
     gcOldChtCard = {};
     return;
   }
@@ -149,7 +148,7 @@ void frmMain::PayChit() {
   gcCashHab = {};
   gcCashCard = {};
   if (GetRegInt(QStringLiteral("PosMultiCardDanSelt")) == 0) {
-    checkout::ShowfrmCash(this, MSComm1, OneMoaCallsOf(*this));
+    checkout::ShowfrmCash(this, MSComm1, OneMoaCallsOf(*this), recalled_);
     // The cash-receipt form may have kept a new number with the customer.
     lblCcdBank->setText(gtCstCode.CcdBank);
     if (giCashSaved == 1) {
@@ -197,8 +196,9 @@ void frmMain::PayAndNewChit() {
   gcCashCard = {};
   giChtEditMode = 2;
   bool read = true;
+  RecalledCardChit recalled;
   try {
-    ReadPanChit();
+    recalled = ReadPanChit();
   } catch (const db::DbError &e) {
     read = false;
     ReportError(e);
@@ -207,7 +207,7 @@ void frmMain::PayAndNewChit() {
   bool returned = false;
   if (read) {
     gtPanChit.PctJunsong = giOnLine == 1 ? 1 : 0;
-    checkout::ShowfrmCash(this, MSComm1, OneMoaCallsOf(*this));
+    checkout::ShowfrmCash(this, MSComm1, OneMoaCallsOf(*this), recalled);
     returned = giCashSaved == 1;
     if (returned) {
       gsLastChtDate = gsSetBFDate;
@@ -233,6 +233,7 @@ void frmMain::PayAndNewChit() {
 // marks (held, credit, card, delivery) back to white, no customer and no OneMoa member.
 void frmMain::ResetSaleControls() {
   ClearGrid(vaSpread1);
+  recalled_ = {};
   txtTrsNo->setText(QStringLiteral("88000"));
   txtTrsNo_LostFocus();
   if (giSetDangaStop == 0) {
@@ -250,6 +251,7 @@ void frmMain::ResetSaleControls() {
 
 void frmMain::ClearChitArrays() {
   checkout::AbandonKeptApproval();
+  recalled_ = {};
   ClearWatChitRecord();
   ClearWatGodsRecords();
   ClearWatChitTRecord();
@@ -271,6 +273,7 @@ void frmMain::ClearSaleScreen() {
   ClearGdsRecord();
   ClearCardRet();
   ClearGrid(vaSpread1);
+  recalled_ = {};
   SetGridText(1, ColCode, Grid::kActionActiveCell);
   giOisangPick = 0;
   glOisangChtNo = 0;

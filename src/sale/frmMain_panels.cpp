@@ -207,6 +207,7 @@ void frmMain::ResetForRecall() {
   glOisangChtNo = 0;
   SetLabelColor(lblOiip, colors::kWhite, false);
   ClearGrid(vaSpread1);
+  recalled_ = {};
 }
 
 void frmMain::BackToGrid(QFrame *panel) {

@@ -331,7 +331,7 @@ void frmMain::ReadPanChitCmit(const QString &text) {
       gtCardRet.CmitNo = h.PctCmitNo;
       gtCardRet.CmitDate = h.PctCmitDate;
       // The return of these goods returns this chit.
-      NoteRecalledCardChit();
+      recalled_ = RecalledPanChit();
       run.RestorePartner(h.PctTrsKey, h.PctGaSel);
       for (int32_t i = 1; i <= kSaleLines; ++i) {
         const PanGodsLine l = gtPanGods[i];

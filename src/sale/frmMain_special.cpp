@@ -341,6 +341,7 @@ bool frmMain::DeliveryChit(int32_t row) {
     bool recalled = false;
     if (gtBdlChit.ChtNo != 0) {
       ClearGrid(vaSpread1);
+      recalled_ = {};
       if (GetRegInt(QStringLiteral("PosSpeedWait")) != 0)
         RecallBdlChitSpeed();
       else
@@ -362,6 +363,7 @@ bool frmMain::DeliveryChit(int32_t row) {
   ClearBdlGodsSpeedRecords();
   ClearGdsRecord();
   ClearGrid(vaSpread1);
+  recalled_ = {};
   SetGridText(1, ColCode, Grid::kActionActiveCell);
   giOisangPick = 0;
   glOisangChtNo = 0;
@@ -393,6 +395,7 @@ bool frmMain::HoldOrRecallWatChit() {
       GoTsOffline();
       ClearCardRet();
       ClearGrid(vaSpread1);
+      recalled_ = {};
       if (GetRegInt(QStringLiteral("PosSpeedWait")) != 0)
         RecallWatChitSpeed();
       else

@@ -7,6 +7,7 @@
 
 #include "chit/card_money.h"
 #include "chit/records.h"
+#include "chit/return_of.h"
 #include "chit/saved_money.h"
 #include "core/application.h"
 #include "core/card_ret.h"
@@ -267,8 +268,8 @@ QString CancelledBeforeHead(const orv::chit::CardMoneyRec &sent) {
   sale.Gum = orv::Currency::FromRaw(-orv::money::Abs(sent.card.Gum).raw());
   sale.MeipCode = sent.cancelsMeip.trimmed();
   // A collection's request is owned by its partner, never by a chit.
-  chit::ReturnsSale returns =
-      chit::ReturnsSaleOf(sale, sent.place == chit::CardPlace::Return ? sent.owner : QString());
+  chit::ReturnsSale returns = chit::ReturnsSaleOf(
+      sale, sent.place == chit::CardPlace::Return ? sent.owner : QString(), sent.recalled);
   returns.anyCompany = sale.MeipCode.isEmpty();
   const chit::SavedAnswer found = chit::FindReturnOfSale(returns);
   const QString head = QStringLiteral("* 카드사가 이미 취소된 거래라고 답했습니다 !\r\n");

@@ -2,6 +2,7 @@
 
 #include "chit/pair_commit.h"
 #include "chit/records.h"
+#include "chit/return_of.h"
 #include "chit/saved_money.h"
 #include "chit/saver_state.h"
 #include "chit_fixture.h"

@@ -2,6 +2,8 @@
 // their tables, and made at the schema check where an older database lacks them.
 #include <gtest/gtest.h>
 
+#include "chit/receipt_cancel.h"
+#include "chit/return_of.h"
 #include "core/bound_sql.h"
 #include "core/globals.h"
 #include "core/state.h"
@@ -75,9 +77,10 @@ TEST_P(LookupIndexes, SavedMoneyQuestionsSearchEveryMonthByIndex) {
   CreateMonthTables(2412);
   CreateMonthTables(2501);
   orv::schema::CreateTable(goDbPos, "OrvReturnOf");
+  orv::schema::CreateTable(goDbPos, "OrvReceiptCancel");
   const char *indexes[] = {"IX_PanChitT2412_Cmit", "IX_PanChitT2501_Cmit", "IX_PanChit2412_Cmit",
                            "IX_PanMoney2501_Cmit", "IX_PanMoney2412_Cht", "IX_OrvReturnOfCmit",
-                           "IX_OrvReturnOfSale"};
+                           "IX_OrvReturnOfSale", "IX_OrvReceiptCancelNo", "IX_OrvReceiptCancelOwner"};
   for (const char *ix : indexes) EXPECT_TRUE(hasIndex(goDbPos, ix)) << ix;
 
   // The questions' shapes, with the values as they are bound: the index serves each.
@@ -92,14 +95,31 @@ TEST_P(LookupIndexes, SavedMoneyQuestionsSearchEveryMonthByIndex) {
       {"Select * From PanMoney2501 Where PmoCmitNo=?", {"40000003"}},
       {"Select * From PanMoney2412 Where PmoDate=? And PmoChtNo=? And PmoPosNo=? And PmoHab>0",
        {"20241230", 212310, 1}},
-      {"Select * From OrvReturnOf Where RofPosNo=? And RofCmitNo=? And RofGum=?", {3, "40000002", 2200}},
-      {"Select * From OrvReturnOf Where RofPosNo=? And RofSaleDate=? And RofSaleNo=? And RofSalePos=?",
-       {3, "20250103", 212210, 3}},
   };
   const char *used[] = {"ix_panchitt2501_cmit", "ix_panchit2412_cmit", "ix_panmoney2501_cmit",
-                        "ix_panmoney2412_cht", "ix_orvreturnofcmit", "ix_orvreturnofsale"};
+                        "ix_panmoney2412_cht"};
   for (size_t i = 0; i < std::size(asked); ++i)
     EXPECT_TRUE(Plan(goDbPos, asked[i].first, asked[i].second).contains(used[i])) << used[i];
+
+  // The link tables' questions, by the very statements they send.
+  namespace chit = orv::chit;
+  const QVariantList approvalLinks{3, "40000002", 2200, 2200, "250103", "20250103"};
+  const struct {
+    QString sql;
+    QVariantList args;
+    const char *index;
+  } links[] = {
+      {chit::ReturnOfSaleSql(), {"20250103", 212210, 3}, "ix_orvreturnofsale"},
+      {chit::ReturnOfApprovalSql(false, false), approvalLinks + QVariantList{"01"}, "ix_orvreturnofcmit"},
+      {chit::ReturnOfApprovalSql(true, true), approvalLinks, "ix_orvreturnofcmit"},
+      {chit::ReturnOfChitSql(), {3, "20250103", 212230}, Pg() ? "pk_orvreturnof" : "sqlite_autoindex_orvreturnof_1"},
+      {chit::ReceiptCancelSql(true), {"30000004", 5000}, "ix_orvreceiptcancelno"},
+      {chit::ReceiptCancelSql(false), {"20250103-212210"}, "ix_orvreceiptcancelowner"},
+  };
+  for (const auto &l : links) {
+    const QString plan = Plan(goDbPos, l.sql, l.args);
+    EXPECT_TRUE(plan.contains(l.index)) << l.sql.toStdString() << "\n" << plan.toStdString();
+  }
 
   // A database of an earlier version gets them at the next check, every month of it.
   for (const char *ix : indexes) goDbPos.Execute(QString("DROP INDEX ") + ix);
