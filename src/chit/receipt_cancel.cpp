@@ -1,6 +1,7 @@
 #include "chit/receipt_cancel.h"
 
 #include "chit/card_money.h"
+#include "chit/read_back.h"
 #include "chit/return_of.h"
 #include "core/bound_sql.h"
 #include "core/globals.h"
@@ -115,12 +116,14 @@ namespace {
 // A link answers for the receipt of the chit it names: by its date, number and till, or in a
 // link of an earlier version by the owner, a chit of the return's own till. The chit unknown,
 // any link of the receipt answers.
-bool NamesChit(const db::Recordset &rs, const ReceiptOf &receipt) {
+// sentAs: offline, the number the main gave this till's chit when its day was sent, which a
+// link written online names.
+bool NamesChit(const db::Recordset &rs, const ReceiptOf &receipt, std::optional<int32_t> sentAs) {
   const ChitAt &chit = receipt.chit;
   if (chit.no == 0) return true;
   const int64_t saleNo = NzCur(rs.Field("RccSaleNo")).RoundToInt();
   if (saleNo != 0)
-    return saleNo == chit.no && NzStr(rs.Field("RccSaleDate")).trimmed() == chit.date &&
+    return (saleNo == chit.no || (sentAs && saleNo == *sentAs)) && NzStr(rs.Field("RccSaleDate")).trimmed() == chit.date &&
            NzCur(rs.Field("RccSalePos")).RoundToInt() == chit.posNo;
   return NzStr(rs.Field("RccOwner")).trimmed() == receipt.owner &&
          NzCur(rs.Field("RccPosNo")).RoundToInt() == chit.posNo;
@@ -142,6 +145,9 @@ ReceiptCancelAnswer FindReceiptCancel(const ReceiptOf &receipt) {
     ReceiptCancelAnswer out;
     try {
       if (!schema::ExistsTable(c, table)) return out;
+      std::optional<int32_t> sentAs;
+      if (!onMain && giOnLine != 1 && receipt.chit.no != 0 && receipt.chit.posNo == giSetPosNo)
+        sentAs = MainNoOfPosChit(receipt.chit.date, receipt.chit.no);
       db::Recordset rs = QueryBound(
           c, ReceiptCancelSql(byNumber),
           byNumber ? QVariantList{receipt.no.trimmed(), BindCur(receipt.amount)} : QVariantList{receipt.owner});
@@ -150,7 +156,7 @@ ReceiptCancelAnswer FindReceiptCancel(const ReceiptOf &receipt) {
         const QString cancelsDate = NzStr(rs.Field("RccCancelsDate")).trimmed();
         const QString d = ApprovalDay(cancelsDate);
         if (byNumber && !day.isEmpty() && !d.isEmpty() && d != day) continue;
-        if (!NamesChit(rs, receipt)) continue;
+        if (!NamesChit(rs, receipt, sentAs)) continue;
         const ChitAt at{NzStr(rs.Field("RccDate")).trimmed(), int32_t(NzCur(rs.Field("RccChtNo")).RoundToInt()),
                         int16_t(NzCur(rs.Field("RccPosNo")).RoundToInt())};
         const SavedAnswer chit = FindChitAt(at, {}, {!onMain, what});

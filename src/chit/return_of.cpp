@@ -99,7 +99,7 @@ void WriteReturnOfAgain(const QString &date, int32_t no, int32_t copyNo) {
 
 QString ReturnOfSaleSql() {
   return QStringLiteral(
-      "Select RofPosNo, RofDate, RofChtNo From OrvReturnOf Where RofSaleDate=? And RofSaleNo=? And "
+      "Select RofPosNo, RofDate, RofChtNo, RofCmitNo From OrvReturnOf Where RofSaleDate=? And RofSaleNo=? And "
       "RofSalePos=? Order By RofDate, RofChtNo");
 }
 
@@ -182,11 +182,19 @@ SavedAnswer FindReturnOfSale(const ReturnsSale &returns) {
       if (known) {
         // A link names the chit it returns, whichever till saved the return: online the main
         // database's answer for a sale of one till returned on another.
-        db::Recordset rs = QueryBound(c, ReturnOfSaleSql(), {returns.chit.date, returns.chit.no, int(returns.chit.posNo)});
-        for (; !rs.Eof(); rs.MoveNext())
-          chits << ChitAt{NzStr(rs.Field("RofDate")).trimmed(),
-                          int32_t(NzCur(rs.Field("RofChtNo")).RoundToInt()),
-                          int16_t(NzCur(rs.Field("RofPosNo")).RoundToInt())};
+        QList<int32_t> numbers{returns.chit.no};
+        // Offline this till's sale is read by its slip's number; a return made online after its
+        // day was sent names the number the main gave it, which another sale's slip may carry.
+        if (!onMain && giOnLine != 1 && returns.chit.posNo == giSetPosNo)
+          if (const std::optional<int32_t> sentAs = MainNoOfPosChit(returns.chit.date, returns.chit.no)) numbers << *sentAs;
+        for (const int32_t no : numbers) {
+          db::Recordset rs = QueryBound(c, ReturnOfSaleSql(), {returns.chit.date, no, int(returns.chit.posNo)});
+          for (; !rs.Eof(); rs.MoveNext()) {
+            if (no != returns.chit.no && NzStr(rs.Field("RofCmitNo")).trimmed() != cmitNo) continue;
+            chits << ChitAt{NzStr(rs.Field("RofDate")).trimmed(), int32_t(NzCur(rs.Field("RofChtNo")).RoundToInt()),
+                            int16_t(NzCur(rs.Field("RofPosNo")).RoundToInt())};
+          }
+        }
       }
       // An earlier version's link names the sale's approval alone; with the returned chit
       // known, a link naming another chit is another sale's however alike.

@@ -1340,6 +1340,12 @@ TEST_P(TwoTillsReceiptTest, AReturnOnTheSlipsTillCancelsThatTillsReceiptOnly) {
   ASSERT_NO_FATAL_FAILURE(AtTill(1, false));
   EXPECT_EQ(Rows(goDbPos, "PanChitT").join(" | ").toStdString(), "") << "POS 1's copies hold no money row or link";
   EXPECT_EQ(PosChits("PctHab=-900"), 0);
+
+  // Offline the slip's number reads POS 11's own sale, whose receipt's cancellation names the
+  // number the main gave it: the receipt is named cancelled by that return and not sent again.
+  ASSERT_NO_FATAL_FAILURE(AtTill(11, true));
+  ASSERT_NO_FATAL_FAILURE(ReturnAgainAfterTheCancellation(firstReturn, "40000001", "40000003"));
+  EXPECT_EQ(Requests("B2").size(), 1) << "never cancelled offline either";
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, TwoTillsReceiptTest, ::testing::Values(Setup::Online, Setup::OnServer),

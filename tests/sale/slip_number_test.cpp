@@ -144,6 +144,25 @@ void SlipNumberOnEngines::ReturnTheSlipsSale() {
   EXPECT_EQ(Cancels().size(), 1);
   EXPECT_EQ(Charges(), 2);
   EXPECT_EQ(Chits("PctCard<0"), 1);
+
+  // Offline the slip's number reads POS 11's own sale, whose return's link names the number the
+  // main gave it: that return is named too.
+  ASSERT_NO_FATAL_FAILURE(AtTill(11, true));
+  {
+    dialogs::Script s;
+    s.ExpectAllUsed(false);
+    s.OnForm("frmDisCard", [](QWidget &w) {
+      ADD_FAILURE() << "the card cancellation opened offline";
+      static_cast<QDialog &>(w).reject();
+    });
+    ASSERT_NO_FATAL_FAILURE(ReturnByDel(s, slip_));
+    EXPECT_EQ(giCashSaved, 0);
+    EXPECT_EQ(s.Texts().filter(QStringLiteral("이미 반품되었습니다")).size(), 1)
+        << s.Texts().join(" | ").toStdString();
+  }
+  EXPECT_EQ(Cancels().size(), 1);
+  EXPECT_EQ(goDbPos.OpenRecordset("SELECT PctChtNo FROM PanChit" + Yymm() + " WHERE PctCard<0").RecordCount(), 0)
+      << "no return offline";
 }
 
 TEST_P(SlipNumberOnEngines, TheNumberOnATillsSlipReturnsThatTillsSale) { ReturnTheSlipsSale(); }
