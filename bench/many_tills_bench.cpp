@@ -38,7 +38,19 @@
 //   PostgreSQL  10  91.6     100 ms   214 ms   307 ms   0            0        0/0/0
 //   PostgreSQL  30  65.0     418 ms   1095 ms  1354 ms  0            0        0/0/0
 // (Moving past the number refused instead, without the turn: N = 10 62.1 sales/s, p99 750 ms,
-// 8,282 retries, 5 refused.) The send of a day chooses its numbers without that turn.
+// 8,282 retries, 5 refused.)
+// The half-offline run on PostgreSQL, measured again on the same machine under other work (two
+// developers' builds and tests beside it, one of them on this server): the send of the day did not
+// end within 15 minutes, twice, nor within 23 on two cores (taskset -c 6,7). Each chit's number was
+// chosen by asking every taken number of its day for a successor (a fifth of a second a chit on
+// this main), and the sends took a turn of their own beside the sales'. Now the send walks the run
+// of numbers from the chit's own in the key's order (FirstFreeSql) and numbers under the turn the
+// online saves take (kNumberingTurn), taskset -c 4-7:
+//   PostgreSQL  10* 97.8     4.4 ms   129 ms   227 ms   7492         0        0/0/0  send 79-81 s
+// (Its key retries are the sends' clashes after a wait for the turn: the number was chosen from
+// before the other's commit, and the unit goes again under the turn.) SQLite's half-offline run,
+// alternating before and after on cores 4-7: send of the day 11.1-13.9 and 16.4-20.6 s before,
+// 13.9-15.2 and 12.0-15.0 s after; sales/s and p99 alike.
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
