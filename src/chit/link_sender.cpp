@@ -41,13 +41,10 @@ LinkSender::LinkSender() : d_(std::make_unique<Impl>()) {
       }
       Impl::Table t;
       for (const QString &c : columnText.split(QLatin1Char(','))) t.columns << c.trimmed();
-      const QString key = " Where " + t.columns[0] + "=? And " + t.columns[1] + "=? And " + t.columns[2] + "=?";
-      QStringList marks;
-      for (qsizetype i = 0; i < t.columns.size(); ++i) marks << QStringLiteral("?");
-      t.read = goDbPos.Prepare("Select " + columnText + " From " + name + key);
-      t.remove = goDbMain.Prepare("Delete From " + name + key);
-      t.insert = goDbMain.Prepare("Insert Into " + name + "(" + columnText + ") Values(" +
-                                  marks.join(QLatin1Char(',')) + ")");
+      const LinkRowSql sql = LinkRowSqlOf(name, columnText);
+      t.read = goDbPos.Prepare("Select " + columnText + " From " + name + sql.key);
+      t.remove = goDbMain.Prepare(sql.remove);
+      t.insert = goDbMain.Prepare(sql.insert);
       d_->tables.push_back(std::move(t));
     } catch (const db::DbError &e) {
       db::LogFailure(name + QStringLiteral(": 반품의 연결을 보내지 못합니다: ") + e.Description);

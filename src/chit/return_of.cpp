@@ -30,15 +30,20 @@ QVariant OrNull(const QString &text) { return text.isEmpty() ? QVariant() : QVar
 
 QString ReturnOfColumns() { return kColumns; }
 
-void ReplaceLinkRow(db::Connection &c, const QString &table, const QString &columns, const QVariantList &row) {
+LinkRowSql LinkRowSqlOf(const QString &table, const QString &columns) {
   const QStringList names = columns.split(QLatin1Char(','), Qt::SkipEmptyParts);
-  ExecBound(c,
-            "Delete From " + table + " Where " + names[0].trimmed() + "=? And " + names[1].trimmed() + "=? And " +
-                names[2].trimmed() + "=?",
-            row.mid(0, 3));
   QStringList marks;
   for (qsizetype i = 0; i < names.size(); ++i) marks << QStringLiteral("?");
-  ExecBound(c, "Insert Into " + table + "(" + columns + ") Values(" + marks.join(QLatin1Char(',')) + ")", row);
+  const QString key =
+      " Where " + names[0].trimmed() + "=? And " + names[1].trimmed() + "=? And " + names[2].trimmed() + "=?";
+  return {key, "Delete From " + table + key,
+          "Insert Into " + table + "(" + columns + ") Values(" + marks.join(QLatin1Char(',')) + ")"};
+}
+
+void ReplaceLinkRow(db::Connection &c, const QString &table, const QString &columns, const QVariantList &row) {
+  const LinkRowSql sql = LinkRowSqlOf(table, columns);
+  ExecBound(c, sql.remove, row.mid(0, 3));
+  ExecBound(c, sql.insert, row);
 }
 
 void WriteLinkRow(const SavingChit &chit, const QString &table, const QString &columns, const QVariantList &row) {

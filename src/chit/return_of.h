@@ -25,6 +25,11 @@ struct SavingChit;
 // A row of a return chit's link table (this one, OrvReceiptCancel), keyed by its first three
 // columns (the till, the chit's date and number): written in place of any row of that chit.
 void ReplaceLinkRow(db::Connection &c, const QString &table, const QString &columns, const QVariantList &row);
+// Its statements: the key's " Where …" (three values), the delete by it, the insert.
+struct LinkRowSql {
+  QString key, remove, insert;
+};
+LinkRowSql LinkRowSqlOf(const QString &table, const QString &columns);
 
 // Inside the save's transactions: a link row of chit on the POS database and, online, on the
 // main one. A database without the table (a login that could not make it there) logs it and the

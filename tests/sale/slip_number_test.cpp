@@ -54,7 +54,21 @@ class SlipNumberTest : public saletest::TwoTillsTest {
     });
     s.OnForm("frmPrintOnOff", [](QWidget &w) { static_cast<frmPrintOnOff &>(w).ChoosePrintOff(); });
     ASSERT_NO_FATAL_FAILURE(DelAndCancel(QString::number(number)));
+  }  // Del of number refused by name: "이미 반품되었습니다", the card cancellation never opens and
+  // nothing is saved; anotherTills answers 예 to the question of another till's chit first.
+  void RefusedByDel(int number, bool anotherTills = false) {
+    dialogs::Script s;
+    s.ExpectAllUsed(false);
+    if (anotherTills) s.Yes();
+    s.OnForm("frmDisCard", [](QWidget &w) {
+      ADD_FAILURE() << "the card cancellation opened again";
+      static_cast<QDialog &>(w).reject();
+    });
+    ASSERT_NO_FATAL_FAILURE(ReturnByDel(s, number));
+    EXPECT_EQ(giCashSaved, 0);
+    EXPECT_EQ(s.Texts().filter(QStringLiteral("이미 반품되었습니다")).size(), 1) << s.Texts().join(" | ").toStdString();
   }
+
 
   static QString Yymm() { return orv::clock::Now().toString("yyMM"); }
   // The return chits' tills and the links' rows (till, returned chit's till and number) on a
@@ -129,18 +143,7 @@ void SlipNumberOnEngines::ReturnTheSlipsSale() {
   EXPECT_EQ(Chits("PctPosNo=1 AND PctCard<0"), 0) << "POS 1 returned nothing";
 
   // Del again: the return is named, nothing is sent or saved.
-  {
-    dialogs::Script s;
-    s.ExpectAllUsed(false);
-    s.OnForm("frmDisCard", [](QWidget &w) {
-      ADD_FAILURE() << "the card cancellation opened again";
-      static_cast<QDialog &>(w).reject();
-    });
-    ASSERT_NO_FATAL_FAILURE(ReturnByDel(s, slip_));
-    EXPECT_EQ(giCashSaved, 0);
-    EXPECT_EQ(s.Texts().filter(QStringLiteral("이미 반품되었습니다")).size(), 1)
-        << s.Texts().join(" | ").toStdString();
-  }
+  ASSERT_NO_FATAL_FAILURE(RefusedByDel(slip_));
   EXPECT_EQ(Cancels().size(), 1);
   EXPECT_EQ(Charges(), 2);
   EXPECT_EQ(Chits("PctCard<0"), 1);
@@ -148,18 +151,7 @@ void SlipNumberOnEngines::ReturnTheSlipsSale() {
   // Offline the slip's number reads POS 11's own sale, whose return's link names the number the
   // main gave it: that return is named too.
   ASSERT_NO_FATAL_FAILURE(AtTill(11, true));
-  {
-    dialogs::Script s;
-    s.ExpectAllUsed(false);
-    s.OnForm("frmDisCard", [](QWidget &w) {
-      ADD_FAILURE() << "the card cancellation opened offline";
-      static_cast<QDialog &>(w).reject();
-    });
-    ASSERT_NO_FATAL_FAILURE(ReturnByDel(s, slip_));
-    EXPECT_EQ(giCashSaved, 0);
-    EXPECT_EQ(s.Texts().filter(QStringLiteral("이미 반품되었습니다")).size(), 1)
-        << s.Texts().join(" | ").toStdString();
-  }
+  ASSERT_NO_FATAL_FAILURE(RefusedByDel(slip_));
   EXPECT_EQ(Cancels().size(), 1);
   EXPECT_EQ(goDbPos.OpenRecordset("SELECT PctChtNo FROM PanChit" + Yymm() + " WHERE PctCard<0").RecordCount(), 0)
       << "no return offline";
@@ -214,21 +206,9 @@ TEST_P(SlipNumberOnEngines, AReturnMadeOfflineIsFoundFromEveryTillOnceItsDayIsSe
   EXPECT_EQ(goDbMain.OpenRecordset("SELECT RofChtNo FROM OrvReturnOf").Field("RofChtNo").toInt(), returnNo);
   ASSERT_EQ(Requests("D4").size(), 1);
 
-  auto refused = [&](int number, bool otherTill) {
-    dialogs::Script s;
-    s.ExpectAllUsed(false);
-    if (otherTill) s.Yes();
-    s.OnForm("frmDisCard", [](QWidget &w) {
-      ADD_FAILURE() << "the card cancellation opened again";
-      static_cast<QDialog &>(w).reject();
-    });
-    ASSERT_NO_FATAL_FAILURE(ReturnByDel(s, number));
-    EXPECT_EQ(giCashSaved, 0);
-    EXPECT_EQ(s.Texts().filter(QStringLiteral("이미 반품되었습니다")).size(), 1) << s.Texts().join(" | ").toStdString();
-  };
-  ASSERT_NO_FATAL_FAILURE(refused(slip_, false));
+  ASSERT_NO_FATAL_FAILURE(RefusedByDel(slip_));
   ASSERT_NO_FATAL_FAILURE(AtTill(1, false));
-  ASSERT_NO_FATAL_FAILURE(refused(slip_ + 1, true));
+  ASSERT_NO_FATAL_FAILURE(RefusedByDel(slip_ + 1, true));
   EXPECT_EQ(Requests("D4").size(), 1);
   EXPECT_EQ(Chits("PctCard<0"), 1);
 }
