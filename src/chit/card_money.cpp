@@ -282,6 +282,20 @@ QString g_tableUnread;
 // The table was there in this run (the start makes it): missing later, it was taken away.
 bool g_tableSeen = false;
 bool g_tableMade = false;  // this run's start made it: one taken away may come back
+// When a start made the table anew in place of one taken away (ms since the epoch; 0: none is
+// away): a record made before may have a row in the one away, which may come back. Kept in the
+// folder's note of the table (not a record: no ".json"), which a start writes once it has the
+// table, so that one finding it missing later knows it was there.
+int64_t g_awaySince = 0;
+
+QString TableNote() { return CardMoneyFolder() + QStringLiteral("/OrvCardMoney.table"); }
+
+// When the id was made, by its leading time (NewId); 0 when it does not say.
+int64_t MadeAt(const QString &id) {
+  const QDateTime t = QDateTime::fromString(id.left(17), QStringLiteral("yyyyMMddHHmmsszzz"));
+  return t.isValid() ? t.toMSecsSinceEpoch() : 0;
+}
+bool RowUnseen(const QString &id) { return g_awaySince > 0 && MadeAt(id) < g_awaySince; }
 std::function<bool(const char *)> g_removalHook;
 
 QString Columns() {
@@ -569,10 +583,17 @@ void ClearEnded(const Places &p, const QString &id) {
   // A table not read may hold a live row under the file's mark: asked by id before the mark goes.
   if (error.isEmpty() && row == p.rows.end() && !g_tableUnread.isEmpty()) error = DropRow(id);
   // A mark whose row a removal could not reach stays while the table is not the one read before
-  // (made anew by this start, or unread): the row may come back with it.
+  // (made anew, by this start or by one since the record was made, or unread): the row may come
+  // back with it.
   if (error.isEmpty() && file != p.files.end() && file->rowLeft && row == p.rows.end() &&
-      (g_tableMade || !g_tableUnread.isEmpty()))
+      (g_tableMade || RowUnseen(id) || !g_tableUnread.isEmpty()))
     return;
+  // So does one a run ended at before its row went, that table away.
+  if (error.isEmpty() && file != p.files.end() && !fileLive && row == p.rows.end() && RowUnseen(id)) {
+    if (const QString markError = WriteFile(file->rec, NextWritten(), true); !markError.isEmpty())
+      db::LogFailure(QStringLiteral("끝난 카드승인 기록에 남은 테이블 기록을 적지 못했습니다: ") + markError);
+    return;
+  }
   if (error.isEmpty() && file != p.files.end() && !fileLive) error = datafolder::RemoveWhole(FileOf(id));
   if (error.isEmpty() && row != p.rows.end() && !rowLive) error = DropRow(id);
   if (!error.isEmpty())
@@ -730,6 +751,16 @@ QString RemoveCardMoney(const QString &id) {
     if (g_money[i].id == id) g_money.removeAt(i--);
   g_saves.remove(id);
   g_ended.insert(id);  // whatever its places say, this run never reads it back
+  // The table that may hold the record's row is away: the file itself becomes the mark that it
+  // ended, replaced whole, so that the table's return brings nothing back.
+  if (RowUnseen(id)) {
+    if (const QString markError = WriteFile(ended, NextWritten(), true); markError.isEmpty()) {
+      if (const QString rowError = DropRow(id); !rowError.isEmpty())
+        db::LogFailure(QStringLiteral("카드승인 보관 테이블의 기록을 지우지 못해 끝난 기록 파일을 남깁니다: ") +
+                       rowError);
+      return {};
+    }
+  }
   if ((g_inTable.contains(id) || !g_tableUnread.isEmpty()) && QFileInfo::exists(FileOf(id)))
     return RemoveFromBoth(ended);
   // In one place, the removal is one step.
@@ -792,12 +823,31 @@ QStringList LoadCardMoney() {
       db::LogFailure(QStringLiteral("카드승인 보관 테이블을 만들지 못했습니다: ") + e.Description);
     }
   }
+  // A table missing at a start that had it before was taken away.
+  bool noted = false;
+  {
+    QFile note(TableNote());
+    if (note.open(QIODevice::ReadOnly)) {
+      noted = true;
+      g_awaySince = note.readAll().trimmed().toLongLong();
+    }
+  }
+  const int64_t wasAway = g_awaySince;
+  if (g_tableMade && noted) g_awaySince = clock::Now().toMSecsSinceEpoch();
   const Places places = ReadPlaces();
   QSet<QString> ended;
   for (const QMap<QString, Stored> *m : {&places.files, &places.rows})
     for (const Stored &s : *m)
       if (s.rec.state == CardMoneyState::Ended && !places.unread.contains(s.rec.id)) ended.insert(s.rec.id);
   for (const QString &id : ended) ClearEnded(places, id);  // its money is done
+  if (g_awaySince > 0) {
+    const QStringList left = QDir(CardMoneyFolder()).entryList({QStringLiteral("*.json")}, QDir::Files);
+    if (std::none_of(left.begin(), left.end(), [](const QString &name) { return RowUnseen(name.chopped(5)); }))
+      g_awaySince = 0;  // no record of before is left to come back
+  }
+  // A note not written is written at the next start; until then a table missing is taken for new.
+  if (g_tableSeen && (!noted || g_awaySince != wasAway))
+    (void)datafolder::WriteWhole(TableNote(), QByteArray::number(qlonglong(g_awaySince)));
   for (const CardMoneyRec &r : Merged(places))
     if (!FindCardMoney(r.id)) g_money.append(r);
   return places.damaged;
@@ -1060,6 +1110,7 @@ void ResetCardMoney() {
   g_tableUnread.clear();
   g_tableSeen = false;
   g_tableMade = false;
+  g_awaySince = 0;
   g_request.clear();
   g_lastRequest = {};
   g_doubtTaken.reset();

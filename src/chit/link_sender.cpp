@@ -1,7 +1,5 @@
 #include "chit/link_sender.h"
 
-#include <vector>
-
 #include "chit/receipt_cancel.h"
 #include "chit/return_of.h"
 #include "core/globals.h"
@@ -16,53 +14,35 @@ namespace {
 
 QVariant Whole(const QVariant &v) { return v.isNull() ? QVariant() : QVariant(qlonglong(NzCur(v).RoundToInt())); }
 
+const QString kUnsent = QStringLiteral("OrvLinkUnsent");
+const QString kUnsentKey = QStringLiteral(" Where LnuTable=? And LnuPosNo=? And LnuDate=? And LnuChtNo=?");
+
 }  // namespace
 
 struct LinkSender::Impl {
   struct Table {
+    QString name;
     QStringList columns;
-    db::Statement read, remove, insert;
+    db::Statement read;
+    bool onMain = false;  // the main database takes its links now
+    db::Statement remove, insert;
   };
   std::vector<Table> tables;
-  db::Statement sentAs;
-};
+  db::Statement sentAs, noteRemove, noteInsert, notes;
 
-LinkSender::LinkSender() : d_(std::make_unique<Impl>()) {
-  for (const auto &[name, columnText] :
-       {std::pair{QStringLiteral("OrvReturnOf"), ReturnOfColumns()},
-        std::pair{QStringLiteral("OrvReceiptCancel"), ReceiptCancelColumns()}}) {
-    try {
-      if (!goDbPos.IsOpen() || !goDbMain.IsOpen() || goDbMain.SharesSessionWith(goDbPos) ||
-          !schema::ExistsTable(goDbPos, name))
-        continue;
-      if (!schema::ExistsTable(goDbMain, name)) {
-        db::LogFailure(name + QStringLiteral(" 테이블이 메인 데이타베이스에 없어 반품의 연결을 보내지 못합니다"));
-        continue;
-      }
-      Impl::Table t;
-      for (const QString &c : columnText.split(QLatin1Char(','))) t.columns << c.trimmed();
-      const LinkRowSql sql = LinkRowSqlOf(name, columnText);
-      t.read = goDbPos.Prepare("Select " + columnText + " From " + name + sql.key);
-      t.remove = goDbMain.Prepare(sql.remove);
-      t.insert = goDbMain.Prepare(sql.insert);
-      d_->tables.push_back(std::move(t));
-    } catch (const db::DbError &e) {
-      db::LogFailure(name + QStringLiteral(": 반품의 연결을 보내지 못합니다: ") + e.Description);
-    }
+  Table *Find(const QString &name) {
+    for (Table &t : tables)
+      if (t.name.compare(name, Qt::CaseInsensitive) == 0) return &t;
+    return nullptr;
   }
-  if (!d_->tables.empty())
-    d_->sentAs = goDbPos.Prepare(QStringLiteral("Select CsaMainNo From OrvChitSentAs Where CsaDate=? And CsaChtNo=?"));
-}
-
-LinkSender::~LinkSender() = default;
-
-void LinkSender::Send(const QString &date, int32_t posNo, int32_t mainNo) {
-  for (Impl::Table &t : d_->tables) {
+  // The chit's link of the table on the POS database, as the main database is to hold it; empty
+  // where there is none.
+  QVariantList Row(Table &t, const QString &date, int32_t posNo, int32_t mainNo) {
     t.read.Bind(0, int(giSetPosNo));
     t.read.Bind(1, date);
     t.read.Bind(2, posNo);
     db::Recordset rs = t.read.Query();
-    if (rs.Eof()) continue;
+    if (rs.Eof()) return {};
     const qsizetype n = t.columns.size();
     QVariantList row;
     for (qsizetype i = 0; i < n; ++i) {
@@ -78,16 +58,110 @@ void LinkSender::Send(const QString &date, int32_t posNo, int32_t mainNo) {
     // The sale it returns went from this till's offline day too, perhaps under another number.
     const QVariant saleDate = row[n - 3], saleNo = row[n - 2], salePos = row[n - 1];
     if (!saleNo.isNull() && !salePos.isNull() && Whole(salePos).toInt() == giSetPosNo) {
-      d_->sentAs.Bind(0, NzStr(saleDate).trimmed());
-      d_->sentAs.Bind(1, Whole(saleNo));
-      const db::Recordset sent = d_->sentAs.Query();
+      sentAs.Bind(0, NzStr(saleDate).trimmed());
+      sentAs.Bind(1, Whole(saleNo));
+      const db::Recordset sent = sentAs.Query();
       if (!sent.Eof()) row[n - 2] = Whole(sent.Field(0));
     }
+    return row;
+  }
+  void Write(Table &t, const QVariantList &row) {
     for (int i = 0; i < 3; ++i) t.remove.Bind(i, row[i]);
     t.remove.Defer();
-    for (qsizetype i = 0; i < n; ++i) t.insert.Bind(int(i), row[i]);
+    for (qsizetype i = 0; i < row.size(); ++i) t.insert.Bind(int(i), row[i]);
     t.insert.Defer();
   }
+};
+
+LinkSender::LinkSender() : d_(std::make_unique<Impl>()) {
+  for (const auto &[name, columnText] :
+       {std::pair{QStringLiteral("OrvReturnOf"), ReturnOfColumns()},
+        std::pair{QStringLiteral("OrvReceiptCancel"), ReceiptCancelColumns()}}) {
+    try {
+      if (!goDbPos.IsOpen() || !goDbMain.IsOpen() || goDbMain.SharesSessionWith(goDbPos) ||
+          !schema::ExistsTable(goDbPos, name))
+        continue;
+      Impl::Table t;
+      t.name = name;
+      for (const QString &c : columnText.split(QLatin1Char(','))) t.columns << c.trimmed();
+      const LinkRowSql sql = LinkRowSqlOf(name, columnText);
+      t.read = goDbPos.Prepare("Select " + columnText + " From " + name + sql.key);
+      if (!schema::ExistsTable(goDbMain, name)) {
+        db::LogFailure(name + QStringLiteral(" 테이블이 메인 데이타베이스에 없어 반품의 연결을 나중에 보냅니다"));
+      } else {
+        try {
+          t.remove = goDbMain.Prepare(sql.remove);
+          t.insert = goDbMain.Prepare(sql.insert);
+          t.onMain = true;
+        } catch (const db::DbError &e) {
+          db::LogFailure(name + QStringLiteral(": 반품의 연결을 나중에 보냅니다: ") + e.Description);
+        }
+      }
+      d_->tables.push_back(std::move(t));
+    } catch (const db::DbError &e) {
+      db::LogFailure(name + QStringLiteral(": 반품의 연결을 보내지 못합니다: ") + e.Description);
+    }
+  }
+  if (d_->tables.empty()) return;
+  d_->sentAs = goDbPos.Prepare(QStringLiteral("Select CsaMainNo From OrvChitSentAs Where CsaDate=? And CsaChtNo=?"));
+  // A POS database of an earlier version lacks the notes' table.
+  if (!schema::ExistsTable(goDbPos, kUnsent)) schema::CreateTable(goDbPos, kUnsent);
+  d_->noteRemove = goDbPos.Prepare("Delete From " + kUnsent + kUnsentKey);
+  d_->noteInsert = goDbPos.Prepare("Insert Into " + kUnsent +
+                                   " (LnuTable, LnuPosNo, LnuDate, LnuChtNo, LnuMainNo) Values (?,?,?,?,?)");
+  d_->notes = goDbPos.Prepare("Select LnuTable, LnuDate, LnuChtNo, LnuMainNo From " + kUnsent +
+                              " Where LnuPosNo=? Order By LnuDate, LnuChtNo, LnuTable");
+}
+
+LinkSender::~LinkSender() = default;
+
+void LinkSender::Send(const QString &date, int32_t posNo, int32_t mainNo) {
+  for (Impl::Table &t : d_->tables) {
+    if (!t.onMain) continue;
+    const QVariantList row = d_->Row(t, date, posNo, mainNo);
+    if (!row.isEmpty()) d_->Write(t, row);
+  }
+}
+
+void LinkSender::NoteUnsent(const QString &date, int32_t posNo, int32_t mainNo) {
+  for (Impl::Table &t : d_->tables) {
+    if (t.onMain) continue;
+    t.read.Bind(0, int(giSetPosNo));
+    t.read.Bind(1, date);
+    t.read.Bind(2, posNo);
+    if (t.read.Query().Eof()) continue;
+    const QVariantList key{t.name, int(giSetPosNo), date, posNo};
+    for (int i = 0; i < 4; ++i) d_->noteRemove.Bind(i, key[i]);
+    d_->noteRemove.Execute();
+    for (int i = 0; i < 4; ++i) d_->noteInsert.Bind(i, key[i]);
+    d_->noteInsert.Bind(4, mainNo);
+    d_->noteInsert.Execute();
+  }
+}
+
+std::vector<LinkSender::Unsent> LinkSender::UnsentNow() {
+  std::vector<Unsent> out;
+  if (d_->tables.empty()) return out;
+  d_->notes.Bind(0, int(giSetPosNo));
+  for (db::Recordset rs = d_->notes.Query(); !rs.Eof(); rs.MoveNext()) {
+    Unsent u{NzStr(rs.Field(0)).trimmed(), NzStr(rs.Field(1)).trimmed(), int32_t(NzCur(rs.Field(2)).RoundToInt()),
+             int32_t(NzCur(rs.Field(3)).RoundToInt())};
+    if (const Impl::Table *t = d_->Find(u.table); t && t->onMain) out.push_back(std::move(u));
+  }
+  return out;
+}
+
+void LinkSender::SendUnsent(const Unsent &link) {
+  Impl::Table *t = d_->Find(link.table);
+  if (!t || !t->onMain) return;
+  const QVariantList row = d_->Row(*t, link.date, link.posNo, link.mainNo);
+  if (!row.isEmpty()) d_->Write(*t, row);
+}
+
+void LinkSender::DropNote(const Unsent &link) {
+  const QVariantList key{link.table, int(giSetPosNo), link.date, link.posNo};
+  for (int i = 0; i < 4; ++i) d_->noteRemove.Bind(i, key[i]);
+  d_->noteRemove.Execute();
 }
 
 }  // namespace orv::chit

@@ -132,6 +132,16 @@ std::optional<int32_t> MainNoOfPosChit(const QString &date, int32_t no) {
   return int32_t(NzCur(rs.Field(0)).RoundToInt());
 }
 
+std::optional<int32_t> PairedNoOfPosChit(const QString &date, int32_t no) {
+  if (giOnLine != 1) return MainNoOfPosChit(date, no);
+  if (!goDbPos.IsOpen() || orv::schema::ExistsTable(goDbPos, QStringLiteral("OrvChitSentAs")) == 0)
+    return std::nullopt;
+  Recordset rs = orv::QueryBound(goDbPos, QStringLiteral("Select CsaChtNo From OrvChitSentAs Where CsaDate=? And CsaMainNo=?"),
+                                 {date, no});
+  if (rs.Eof()) return std::nullopt;
+  return int32_t(NzCur(rs.Field(0)).RoundToInt());
+}
+
 SlipChit ChitOfSlip(const QString &date, int32_t no) {
   int32_t at = no;
   // Offline the POS database's chits are this till's under their slips' numbers.

@@ -57,6 +57,10 @@ bool PosCopyHoldsChit(const QString &date, int32_t no);
 // offline day went there under another (OrvChitSentAs, which the send writes on the POS
 // database); nothing where it went under its own. Database errors reach the caller.
 std::optional<int32_t> MainNoOfPosChit(const QString &date, int32_t no);
+// This till's chit as the other side of that pairing names it: offline, where a chit is read by
+// its slip's number, the main's (MainNoOfPosChit); online, where it is read by the main's, its
+// slip's. The POS database's links of a return made offline name the slip's until their send.
+std::optional<int32_t> PairedNoOfPosChit(const QString &date, int32_t no);
 
 // The saved chit that a number on this till's slip names on date (yyyymmdd), where the sale
 // screen reads saved chits (SavedChitTablesOf): online under the number the send gave this

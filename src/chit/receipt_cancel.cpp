@@ -116,8 +116,8 @@ namespace {
 // A link answers for the receipt of the chit it names: by its date, number and till, or in a
 // link of an earlier version by the owner, a chit of the return's own till. The chit unknown,
 // any link of the receipt answers.
-// sentAs: offline, the number the main gave this till's chit when its day was sent, which a
-// link written online names.
+// sentAs: this till's chit's other number (PairedNoOfPosChit), which a link written on the other
+// side of its day's send names.
 bool NamesChit(const db::Recordset &rs, const ReceiptOf &receipt, std::optional<int32_t> sentAs) {
   const ChitAt &chit = receipt.chit;
   if (chit.no == 0) return true;
@@ -146,8 +146,8 @@ ReceiptCancelAnswer FindReceiptCancel(const ReceiptOf &receipt) {
     try {
       if (!schema::ExistsTable(c, table)) return out;
       std::optional<int32_t> sentAs;
-      if (!onMain && giOnLine != 1 && receipt.chit.no != 0 && receipt.chit.posNo == giSetPosNo)
-        sentAs = MainNoOfPosChit(receipt.chit.date, receipt.chit.no);
+      if (!onMain && receipt.chit.no != 0 && receipt.chit.posNo == giSetPosNo)
+        sentAs = PairedNoOfPosChit(receipt.chit.date, receipt.chit.no);
       db::Recordset rs = QueryBound(
           c, ReceiptCancelSql(byNumber),
           byNumber ? QVariantList{receipt.no.trimmed(), BindCur(receipt.amount)} : QVariantList{receipt.owner});

@@ -190,8 +190,9 @@ SavedAnswer FindReturnOfSale(const ReturnsSale &returns) {
         QList<int32_t> numbers{returns.chit.no};
         // Offline this till's sale is read by its slip's number; a return made online after its
         // day was sent names the number the main gave it, which another sale's slip may carry.
-        if (!onMain && giOnLine != 1 && returns.chit.posNo == giSetPosNo)
-          if (const std::optional<int32_t> sentAs = MainNoOfPosChit(returns.chit.date, returns.chit.no)) numbers << *sentAs;
+        // Online it is read by the main's, and a return made offline names the slip's here.
+        if (!onMain && returns.chit.posNo == giSetPosNo)
+          if (const std::optional<int32_t> paired = PairedNoOfPosChit(returns.chit.date, returns.chit.no)) numbers << *paired;
         for (const int32_t no : numbers) {
           db::Recordset rs = QueryBound(c, ReturnOfSaleSql(), {returns.chit.date, no, int(returns.chit.posNo)});
           for (; !rs.Eof(); rs.MoveNext()) {

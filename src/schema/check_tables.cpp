@@ -35,8 +35,8 @@ void CheckDBTables() {
     EnsureLinkTable(goDbPos, QStringLiteral("OrvReturnOf"));
     EnsureLinkTable(goDbPos, QStringLiteral("OrvReceiptCancel"));
     orv::schema::EnsureLookupIndexes(goDbPos);
-    if (!orv::schema::ExistsTable(goDbPos, QStringLiteral("OrvChitSentAs")))
-      orv::schema::CreateTable(goDbPos, QStringLiteral("OrvChitSentAs"));
+    for (const QString name : {QStringLiteral("OrvChitSentAs"), QStringLiteral("OrvLinkUnsent")})
+      if (!orv::schema::ExistsTable(goDbPos, name)) orv::schema::CreateTable(goDbPos, name);
   });
   if (goDbMain.IsOpen() && !goDbMain.SharesSessionWith(goDbPos)) {
     // A return chit's link goes in with the chit on the main database too; where it cannot be

@@ -1874,6 +1874,15 @@ constexpr ColumnDef kOrvChitSentAs[] = {
     {"CsaDate", "char(8)", NN}, {"CsaChtNo", "int", NN}, {"CsaMainNo", "int", NN},
 };
 
+// A return chit's link (OrvReturnOf, OrvReceiptCancel: the table and the link's key) that the
+// send of this till's offline day could not write on the main database with its chit, and the
+// number the chit went under there. Written by the send, on the POS database; the next send
+// that can write the link takes it there and drops the row.
+constexpr ColumnDef kOrvLinkUnsent[] = {
+    {"LnuTable", "char(20)", NN}, {"LnuPosNo", "int", NN},  {"LnuDate", "char(8)", NN},
+    {"LnuChtNo", "int", NN},      {"LnuMainNo", "int", NN},
+};
+
 constexpr TableDef kTables[] = {
     {"GdsCode", kGdsCode, {"PK_gdscode", "GcdKey"}, {"IX_gdscode", "GcdNo"}},
     {"BarCode", kBarCode, {"PK_BarCode", "BarBarCode,BarGubun,BarGdsKey"}, {}},
@@ -1965,6 +1974,7 @@ constexpr TableDef kTables[] = {
     {"OrvReturnOf", kOrvReturnOf, {"PK_OrvReturnOf", "RofPosNo,RofDate,RofChtNo"}, {}},
     {"OrvReceiptCancel", kOrvReceiptCancel, {"PK_OrvReceiptCancel", "RccPosNo,RccDate,RccChtNo"}, {}},
     {"OrvChitSentAs", kOrvChitSentAs, {"PK_OrvChitSentAs", "CsaDate,CsaChtNo"}, {}},
+    {"OrvLinkUnsent", kOrvLinkUnsent, {"PK_OrvLinkUnsent", "LnuTable,LnuPosNo,LnuDate,LnuChtNo"}, {}},
 };
 
 constexpr std::size_t kLoginTableCount = 68;

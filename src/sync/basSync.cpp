@@ -411,6 +411,7 @@ void SendUnsentData(const SendProgress &progress) {
     SendPosLogRows(journal, pass, passes, y, m);
     Report(100, PassText(pass, passes, "Last"));
   }
+  orv::sync::SendUnsentLinks(journal);
   Report(100, QStringLiteral("* TemData *"));
   ClearTemDataRecord();
   SendTemDataRows(journal);

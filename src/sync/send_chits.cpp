@@ -412,6 +412,7 @@ void ChitSender::Send(SendJournal &journal, const db::Recordset &head) {
       d.BindKey(d.reqList, 1);
       d.reqList.Execute();
     }
+    d.links.NoteUnsent(d.date, chitRow.PctChtNo, no);
     // The customer's slip keeps this till's number: online it finds the sale by the main's.
     if (no != chitRow.PctChtNo) {
       d.delSentAs.Bind(0, d.date);
@@ -429,6 +430,22 @@ void ChitSender::Send(SendJournal &journal, const db::Recordset &head) {
   };
   RunUnit(journal, "CHT", key, RowDigest<PanChitRec>(chitRow, chit::Fields<PanChitRec>()),
           mainHalf, posHalf);
+}
+
+// ---- Links left unsent ----------------------------------------------------------------------
+
+void SendUnsentLinks(SendJournal &journal) {
+  chit::LinkSender links;
+  for (const chit::LinkSender::Unsent &u : links.UnsentNow()) {
+    const QString key = u.table + "/" + u.date + "/" + QString::number(u.posNo);
+    RunUnit(
+        journal, "LNK", key, QString::number(u.mainNo),
+        [&] {
+          links.SendUnsent(u);
+          return u.mainNo;
+        },
+        [&](int32_t) { links.DropNote(u); });
+  }
 }
 
 }  // namespace orv::sync

@@ -54,4 +54,8 @@ class ChitSender {
   Impl *d_;
 };
 
+// The return chits' links their chits' send could not write on the main database
+// (chit::LinkSender::NoteUnsent), each a unit of its own, once the main database takes them.
+void SendUnsentLinks(SendJournal &journal);
+
 }  // namespace orv::sync

@@ -9,6 +9,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <functional>
+#include <string_view>
 
 #include <fcntl.h>
 #include <sys/resource.h>
@@ -1133,6 +1134,47 @@ TEST_P(CardMoneyRefused, ARecordRemovedWhileTheTableIsAwayNeverComesBackWithIt) 
   EXPECT_TRUE(cm::CardMoney().isEmpty()) << "nothing comes back with the table";
   EXPECT_EQ(Rows(), 0);
   EXPECT_TRUE(Files().isEmpty());
+}
+
+// A start that finds the table away makes it anew (or fails to, beside the one away), and the
+// start after reads the table made anew as it was: neither sees the rows of the table away. A
+// record both places held, removed at such a start, or whose removal ended the run after its mark,
+// stays ended through both, and the table brought back makes nothing live: its row goes, then the
+// mark.
+TEST_P(CardMoneyRefused, ARecordEndedWhileTheStartCannotSeeTheTableStaysEndedWhenItComesBack) {
+  for (const bool cutAfterMark : {false, true}) {
+    SCOPED_TRACE(cutAfterMark ? "the removal's run ended after its mark" : "removed at the start");
+    cm::CardMoneyRec both;
+    both.card = Approval(cutAfterMark ? "B2" : "B1", 5000);
+    ASSERT_EQ(cm::WriteCardMoney(both), "");
+    ASSERT_NO_FATAL_FAILURE(BlockFolder());
+    ASSERT_EQ(cm::WriteCardMoney(both), "");
+    ASSERT_NO_FATAL_FAILURE(FreeFolder());
+    ASSERT_TRUE(Start().isEmpty());
+    ASSERT_EQ(cm::CardMoney().size(), 1);
+    if (cutAfterMark) {
+      cm::SetRemovalHook([](const char *step) { return std::string_view(step) == "marked"; });
+      EXPECT_EQ(cm::RemoveCardMoney(both.id), "");
+      cm::SetRemovalHook({});
+    }
+    goDbPos.Execute("Alter Table OrvCardMoney Rename To OrvCardMoneyAway");
+    Start();
+    if (!cutAfterMark) {
+      ASSERT_EQ(cm::CardMoney().size(), 1) << "the folder's copy";
+      EXPECT_EQ(cm::RemoveCardMoney(both.id), "");
+    }
+    EXPECT_TRUE(cm::CardMoney().isEmpty());
+    Start();
+    EXPECT_TRUE(cm::CardMoney().isEmpty());
+    EXPECT_EQ(Files().size(), 1) << "the mark stays while the table is away";
+
+    goDbPos.Execute("Drop Table If Exists OrvCardMoney");
+    goDbPos.Execute("Alter Table OrvCardMoneyAway Rename To OrvCardMoney");
+    Start();
+    EXPECT_TRUE(cm::CardMoney().isEmpty()) << "nothing comes back with the table";
+    EXPECT_EQ(Rows(), 0);
+    EXPECT_TRUE(Files().isEmpty());
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, CardMoneyRefused, ::testing::ValuesIn(chittest::kAllSetups),

@@ -148,6 +148,45 @@ TEST_P(CardMoneyUnreadTest, ATableTakenAwayIsUnreadAndItsRowEndsOnceItIsBack) {
   EXPECT_EQ(Requests("D4").size(), 1);
 }
 
+// A start that finds the table away makes it anew and offers the folder's copy; cancelled there,
+// the folder keeps the mark that it ended through the next start, which reads the table made
+// anew, so that the old table brought back offers nothing and the network is asked to cancel once.
+TEST_P(CardMoneyUnreadTest, AnApprovalCancelledAtAStartWithoutTheTableStaysCancelledWhenItComesBack) {
+  const QString approval = KeepInBothPlaces();
+  ASSERT_FALSE(approval.isEmpty());
+  goDbPos.Execute("Alter Table OrvCardMoney Rename To OrvCardMoneyAway");
+  Crash();
+  {
+    dialogs::Script s;
+    QStringList shown;
+    AnswerKeptForm(s, &shown, {approval});
+    CancelByF2(s);
+    ASSERT_NO_FATAL_FAILURE(RestartOnAgent(GetParam(), 10000));
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_TRUE(s.Texts().join(" ").contains(QStringLiteral("카드승인이 취소되었습니다")))
+        << s.Texts().join(" | ").toStdString();
+  }
+  ASSERT_EQ(Requests("D4").size(), 1);
+  Crash();
+  {
+    dialogs::Script s;
+    ASSERT_NO_FATAL_FAILURE(Start(true));
+    EXPECT_TRUE(s.Texts().isEmpty()) << s.Texts().join(" | ").toStdString();
+  }
+  goDbPos.Execute("Drop Table OrvCardMoney");
+  goDbPos.Execute("Alter Table OrvCardMoneyAway Rename To OrvCardMoney");
+  Crash();
+  {
+    dialogs::Script s;
+    ASSERT_NO_FATAL_FAILURE(Start(true));
+    EXPECT_TRUE(s.Texts().isEmpty()) << s.Texts().join(" | ").toStdString();
+  }
+  EXPECT_TRUE(cm::CardMoney().isEmpty()) << "nothing comes back as live money";
+  EXPECT_EQ(Rows(QStringLiteral("OrvCardMoney")), 0);
+  EXPECT_EQ(KeptFiles(), 0);
+  EXPECT_EQ(Requests("D4").size(), 1);
+}
+
 // A row whose amount is the engine's number but none an approval can have is named as damaged
 // at the start and never offered: the sale rung again is charged anew.
 TEST_P(CardMoneyUnreadTest, ARowWithAnAmountNoApprovalHasIsNamedAsDamaged) {

@@ -115,6 +115,30 @@ class SlipNumberOnEngines : public SlipNumberTest, public ::testing::WithParamIn
     return out;
   }
   int Charges() const { return fdk_ ? fdk_->Charges() : int(Requests("D1").size()); }
+  // The links this till's send noted unsent.
+  static int Notes() { return goDbPos.OpenRecordset("SELECT LnuChtNo FROM OrvLinkUnsent").RecordCount(); }
+  // 6000, POS 11's approval, Enter; PgUp on the payment screen (the hand form filled as the recall
+  // filled it, the card typed, company 0026).
+  void ReturnBy6000ByHand(dialogs::Script &s) {
+    Type(QStringLiteral("6000"));
+    Press(main_, Qt::Key_Return);
+    ASSERT_EQ(QApplication::focusWidget(), main_->txtCommitNo);
+    Type(eleven_.approval);
+    Press(main_, Qt::Key_Return);
+    s.Input(QStringLiteral("0026"));
+    s.OnForm("frmCardOK", [](QWidget &w) {
+      ADD_FAILURE() << "the hand record opened for a sale returned already";
+      static_cast<QDialog &>(w).reject();
+    });
+    s.OnForm("frmCash", [](QWidget &w) {
+      QApplication::processEvents();
+      Press(&w, Qt::Key_PageUp);
+      if (w.isVisible()) static_cast<QDialog &>(w).reject();
+    });
+    s.OnForm("frmPrintOnOff", [](QWidget &w) { static_cast<frmPrintOnOff &>(w).ChoosePrintOff(); });
+    giCashSaved = 0;
+    Press(main_, Qt::Key_Return);
+  }
 
   // Del of the number on POS 11's slip recalls POS 11's sale, sent as the next number: F2
   // cancels POS 11's approval, never POS 1's, and the return is POS 11's chit on the main
@@ -210,6 +234,65 @@ TEST_P(SlipNumberOnEngines, AReturnMadeOfflineIsFoundFromEveryTillOnceItsDayIsSe
   ASSERT_NO_FATAL_FAILURE(AtTill(1, false));
   ASSERT_NO_FATAL_FAILURE(RefusedByDel(slip_ + 1, true));
   EXPECT_EQ(Requests("D4").size(), 1);
+  EXPECT_EQ(Chits("PctCard<0"), 1);
+}
+
+// POS 11's offline day holds a sale and its return, sent while the main database's OrvReturnOf
+// cannot be used (a view stands in its name): the chits go, the link waits on POS 11, noted
+// unsent. Until it goes, POS 11 asks its own link under the slip's number too: Del of the slip's
+// number and 6000 with the hand record name that return and send or book nothing. Once the table
+// is back, the next send takes the link under the numbers the main gave, and POS 1 finds it too.
+TEST_P(SlipNumberOnEngines, AReturnsLinkTheMainCouldNotTakeGoesAtALaterSend) {
+  if (GetParam() == Setup::OnServer) ORV_REQUIRE_PG();
+  orv::clock::SetFixed(QDateTime(QDate::currentDate(), QTime(15, 47, 20)));
+  if (GetParam() == Setup::OnServer) {
+    ASSERT_NO_FATAL_FAILURE(PutMainOnServer());
+  }
+  ASSERT_NO_FATAL_FAILURE(MakeSecondTill());
+  ASSERT_NO_FATAL_FAILURE(AtTill(11, true));
+  ASSERT_NO_FATAL_FAILURE(SellTwoByCard({}, &eleven_));
+  {
+    dialogs::Script s;
+    ASSERT_NO_FATAL_FAILURE(ReturnByDel(s, eleven_.no.toInt()));
+    ASSERT_EQ(giCashSaved, 1) << s.Texts().join(" | ").toStdString();
+  }
+  ASSERT_NO_FATAL_FAILURE(AtTill(1, false));
+  ASSERT_NO_FATAL_FAILURE(SellTwoByCard({}, &one_));
+  ASSERT_EQ(eleven_.no, one_.no) << "one number on both slips";
+  slip_ = one_.no.toInt();
+  goDbMain.Execute("DROP TABLE OrvReturnOf");
+  goDbMain.Execute("CREATE VIEW OrvReturnOf AS SELECT 1 AS RofPosNo");
+
+  ASSERT_NO_FATAL_FAILURE(AtTill(11, false));
+  ASSERT_EQ(MainChits(11, slip_ + 1), 1) << "POS 11's sale went in under the next free number";
+  ASSERT_EQ(Chits("PctPosNo=11 AND PctCard<0"), 1) << "the return went without its link";
+  EXPECT_EQ(Notes(), 1);
+  // Each road from a screen of its own; each login sends what waits.
+  const auto refusedEveryWay = [this] {
+    ASSERT_NO_FATAL_FAILURE(RefusedByDel(slip_));
+    ASSERT_NO_FATAL_FAILURE(AtTill(11, false));
+    dialogs::Script s;
+    s.ExpectAllUsed(false);
+    ASSERT_NO_FATAL_FAILURE(ReturnBy6000ByHand(s));
+    EXPECT_EQ(giCashSaved, 0);
+    EXPECT_EQ(s.Texts().filter(QStringLiteral("이미 반품되었습니다")).size(), 1) << s.Texts().join(" | ").toStdString();
+  };
+  ASSERT_NO_FATAL_FAILURE(refusedEveryWay());
+  EXPECT_EQ(Cancels().size(), 1);
+  EXPECT_EQ(Chits("PctCard<0"), 1);
+  EXPECT_EQ(goDbPos.OpenRecordset("SELECT PctChtNo FROM PanChit" + Yymm() + " WHERE PctCard<0").RecordCount(), 1);
+  EXPECT_EQ(Notes(), 1) << "a send while the table is away leaves the note";
+
+  goDbMain.Execute("DROP VIEW OrvReturnOf");
+  ASSERT_NO_FATAL_FAILURE(AtTill(11, false));  // the login makes the table, the send takes the link
+  EXPECT_EQ(Notes(), 0);
+  EXPECT_EQ(Returns(goDbMain, "PanChit"), QStringList({"chit 11", QString("link 11 of 11:%1").arg(slip_ + 1)}));
+  EXPECT_EQ(Returns(goDbPos, "PanChitT"), QStringList({"chit 11", QString("link 11 of 11:%1").arg(slip_)}))
+      << "the slip's numbers on the POS database";
+  ASSERT_NO_FATAL_FAILURE(refusedEveryWay());
+  ASSERT_NO_FATAL_FAILURE(AtTill(1, false));
+  ASSERT_NO_FATAL_FAILURE(RefusedByDel(slip_ + 1, true));
+  EXPECT_EQ(Cancels().size(), 1);
   EXPECT_EQ(Chits("PctCard<0"), 1);
 }
 

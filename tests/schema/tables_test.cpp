@@ -73,6 +73,7 @@ const Expected kExpected[] = {
     {"OrvReturnOf", 11, "PK_OrvReturnOf", ""},
     {"OrvReceiptCancel", 12, "PK_OrvReceiptCancel", ""},
     {"OrvChitSentAs", 3, "PK_OrvChitSentAs", ""},
+    {"OrvLinkUnsent", 5, "PK_OrvLinkUnsent", ""},
 };
 
 }  // namespace
@@ -184,11 +185,13 @@ TEST_P(CheckTables, FirstRunMakesEveryTableWithItsColumnsKeysAndSeed) {
       EXPECT_TRUE(HasKey(goDbPos, d.name, d.unique.name));
     }
   }
-  // and TemData, the return chits' link, the receipts' cancellations and the numbers a send gave
-  EXPECT_EQ(pos.size(), 72);
+  // and TemData, the return chits' link, the receipts' cancellations, the numbers a send gave and
+  // the links it could not take
+  EXPECT_EQ(pos.size(), 73);
   EXPECT_TRUE(pos.contains("temdata"));
   EXPECT_TRUE(pos.contains("orvreturnof"));
   EXPECT_TRUE(pos.contains("orvreceiptcancel"));
+  EXPECT_TRUE(pos.contains("orvlinkunsent"));
   EXPECT_TRUE(pos.contains("orvchitsentas"));
   EXPECT_TRUE(HasKey(goDbPos, "TemData", "PK_TemData"));
 
