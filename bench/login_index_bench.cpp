@@ -2,8 +2,9 @@
 // database of twelve months (2304..2403) of ORV_BENCH_CHITS chits each (default 150,000; a
 // cash receipt's money row for every fifth) made without the month tables' indexes, and the
 // login's check (CheckDBTables, online, POS database on its own SQLite file) timed while
-// another till (a second process) saves a chit into this month's PanChit every few
-// milliseconds: the login's time, and the longest wait of that till's save meanwhile. Then the
+// another till (a second process with a POS database of its own) saves a 30-line sale through
+// the payment screen's save every few milliseconds: the login's time, and the longest wait of
+// that till's save meanwhile. Then the
 // same login again, every index in place. SQLite main.db always; PostgreSQL when
 // ORVPOS_TEST_PG names a server.
 //   cmake --build build --target login_index_bench && build/bench/login_index_bench
@@ -21,18 +22,26 @@
 //   the next login: SQLite 12-27 ms, PostgreSQL 81-84 ms, the other till's longest wait 32 ms.
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QDir>
 #include <QProcess>
+#include <QTemporaryDir>
 #include <QTextStream>
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <thread>
 
+#include "../tests/chit/sale_fill.h"
 #include "bench_shop.h"
 #include "bench_support.h"
+#include "checkout/sale_commit.h"
+#include "chit/pair_commit.h"
 #include "core/globals.h"
 #include "core/state.h"
+#include "platform/datafolder.h"
 #include "platform/db.h"
+#include "platform/dialogs.h"
+#include "platform/settings_store.h"
 #include "schema/check_tables.h"
 #include "schema/month_tables.h"
 #include "schema/tables.h"
@@ -102,11 +111,22 @@ void FillMonth(Connection &c, int yymm) {
   tx.Commit();
 }
 
-// The other till: a chit into this month's PanChit in a transaction of its own, again and
-// again until its stdin closes; then "<saves> <longest ms> <saves over 1 s> <failures>".
-int RunWriter(const QString &main, int base) {
-  Connection c;
-  c.Open(main);
+// The other till (POS 2, its POS database and folder made by the run): a 30-line sale through
+// the payment screen's save, numbered by the shop's rule, again and again until its stdin closes;
+// then "<saves> <longest ms> <saves over 1 s> <failures>".
+int RunWriter(const QString &main, const QString &pos, const QString &folder) {
+  orv::dialogs::EnterTestMode([](const QString &text) { std::fprintf(stderr, "writer's box: %s\n", qPrintable(text)); });
+  orv::dialogs::Script script;
+  script.ExpectAllUsed(false);
+  orv::datafolder::SetRoot(folder);
+  orv::settings_store::SetFilePath(QDir(folder).filePath("OrvZerdo.ini"));
+  try {
+    orvbench::OpenTill(pos, main);
+  } catch (const orv::db::DbError &e) {
+    std::fprintf(stderr, "writer: %s\n", e.what());
+    return 1;
+  }
+  giSetPosNo = 2;
   std::atomic<bool> stop{false};
   std::thread watch([&] {
     QTextStream in(stdin);
@@ -115,22 +135,20 @@ int RunWriter(const QString &main, int base) {
   });
   std::printf("ready\n");
   std::fflush(stdout);
-  auto insert = c.Prepare(
-      "Insert Into PanChit2403(PctYear,PctMon,PctDay,PctDate,PctChtNo,PctPosNo,PctPsnKey,PctHab)"
-      " Values(2024,3,31,'20240331',?,2,5,1000)");
   int saves = 0, over = 0, failures = 0;
   double longest = 0;
   while (!stop) {
+    chittest::FillSale(30, QString("W%1").arg(saves + 1), 2000);
+    gtPanChit.PctPosNo = 2;
+    gtPanList.PclPosNo = 2;
+    orv::checkout::CommitRequest req;
+    req.wrkDate = "20240315";
     QElapsedTimer t;
     t.start();
-    try {
-      orv::db::Transaction tx(c);
-      insert.Bind(0, base + saves + 1);
-      insert.Execute();
-      tx.Commit();
-    } catch (const orv::db::DbError &e) {
+    const orv::checkout::CommitResult out = orv::checkout::CommitSaleChit(req);
+    if (!out.saved) {
       ++failures;
-      std::fprintf(stderr, "writer: %s\n", e.what());
+      std::fprintf(stderr, "writer: %s\n", qPrintable(out.error.simplified()));
     }
     const double ms = double(t.nsecsElapsed()) / 1e6;
     longest = std::max(longest, ms);
@@ -139,6 +157,8 @@ int RunWriter(const QString &main, int base) {
     std::this_thread::sleep_for(std::chrono::milliseconds(5));  // a till's pace, not a test's wait
   }
   watch.join();
+  goDbMain.Close();
+  goDbPos.Close();
   std::printf("%d %.1f %d %d\n", saves, longest, over, failures);
   return 0;
 }
@@ -149,10 +169,11 @@ struct Hold {
 };
 
 // Runs login() while the other till saves; its figures.
-Hold WhileTillSaves(const QString &main, int base, const std::function<void()> &login) {
+Hold WhileTillSaves(const QString &main, const QString &writerPos, const QString &folder,
+                    const std::function<void()> &login) {
   QProcess writer;
   writer.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-  writer.start(QCoreApplication::applicationFilePath(), {"--writer", main, QString::number(base)});
+  writer.start(QCoreApplication::applicationFilePath(), {"--writer", main, writerPos, folder});
   Hold h;
   if (!writer.waitForStarted(10000) || !writer.waitForReadyRead(30000)) {
     std::fprintf(stderr, "the other till did not start\n");
@@ -193,17 +214,25 @@ void Run(orvbench::Databases &dbs, bool pg) {
       if (n.contains(orv::schema::MonthSuffix(yymm))) goDbMain.Execute("Drop Index If Exists " + n);
     FillMonth(goDbMain, yymm);
   }
+  // The other till's POS database and the pair commit's tables, and the shop's numbering rule,
+  // made before the login is timed.
+  const QString writerPos = dbs.New(false);
+  goDbPos.Open(writerPos);
+  CreateMonthTables(2403);
+  orv::chit::EnsurePairTables();
+  goDbPos.Open(pos);
+  orv::chit::EnsurePairTables();
+  chittest::SetOption("PosChitNoSeq", 1);
+  QTemporaryDir writerFolder;
   if (pg) goDbMain.Execute("Analyze");
   std::printf("%s: 12 months of %d chits made in %.1f s, %d of %d month indexes missing\n",
               engine, MonthChits(), fill.elapsed() / 1000.0, MissingIndexes(goDbMain, names),
               int(names.size()));
   std::fflush(stdout);
 
-  int base = 0;
   for (const char *pass : {"first login", "next login"}) {
     double loginMs = 0;
-    base += 500000;
-    const Hold h = WhileTillSaves(main, base, [&] {
+    const Hold h = WhileTillSaves(main, writerPos, writerFolder.path(), [&] {
       QElapsedTimer t;
       t.start();
       CheckDBTables();
@@ -224,8 +253,9 @@ void Run(orvbench::Databases &dbs, bool pg) {
 
 int main(int argc, char **argv) {
   QCoreApplication app(argc, argv);
-  if (argc == 4 && QString(argv[1]) == "--writer")
-    return RunWriter(QString::fromLocal8Bit(argv[2]), QString(argv[3]).toInt());
+  if (argc == 5 && QString(argv[1]) == "--writer")
+    return RunWriter(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]),
+                     QString::fromLocal8Bit(argv[4]));
   orvbench::Databases dbs("loginix");
   Run(dbs, false);
   if (orvbench::HavePg())

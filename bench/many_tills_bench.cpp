@@ -1,19 +1,27 @@
 // Many tills on one main database: N tills, each a process of its own with its own POS
 // database (an SQLite file) and its own till number (1..N: 1, 11 and 21 share a last digit),
-// save 30-line sales at once through the pair commit for ORV_BENCH_SECONDS (default 20),
-// against one PostgreSQL main (ORVPOS_TEST_PG; N = 1, 5, 10, 30) and against the demo's SQLite
-// main.db (N = 1, 2, 5); then once per main with half of them offline (SQLite N = 4,
-// PostgreSQL N = 10): those sell on their own database for half the run, come back and send
-// their day (SendUnsentData), and sell online to the end. The main's month holds 150,000
-// chits of the days before (ORV_BENCH_CHITS). ORV_BENCH_ONLY=pg or sqlite runs one main,
+// save 30-line sales at once through the payment screen's save (CommitSaleChit; every third sale
+// by card, its approval kept in the till's card money folder until the save ends it) for
+// ORV_BENCH_SECONDS (default 20), against one PostgreSQL main (ORVPOS_TEST_PG; N = 1, 5, 10, 30)
+// and against the demo's SQLite main.db (N = 1, 2, 5); then once per main with half of them
+// offline (SQLite N = 4, PostgreSQL N = 10): those sell on their own database for half the run,
+// come back and send their day (SendUnsentData), and sell online to the end. The main's month
+// holds 150,000 chits of days 1-14 (ORV_BENCH_CHITS). ORV_BENCH_ONLY=pg or sqlite runs one main,
 // ORV_BENCH_N=n that many tills online alone, ORV_BENCH_HALF=n that many half offline alone.
 // The chit numbers follow PosChitNoSeq (ORV_BENCH_SEQ, default 1: the day's highest + 1 on
 // the main, the rule every till meets on; 0: the hour, minute and the till's last digit).
-// Figures: sales/s, the save's median and 99th percentile, the retries of the chit number's
-// unique key (PostgreSQL: the month's inserts the server counted less the chits it holds;
-// SQLite takes the write lock before the number is chosen, so it never retries), and the
-// check: every sale on the main once, under the number its till saved it under (a sale sent
-// later: the number the send gave), on its till, with its own 30 lines.
+// Figures: sales/s, the save's median, 99th percentile and longest (a half-offline run: the
+// online saves apart from the offline tills' saves on their own database), the retries of the
+// chit number's unique key (PostgreSQL: the month's inserts the server counted less the chits it
+// holds; SQLite takes the write lock before the number is chosen, so it never retries), and with
+// ORV_BENCH_PGBENCH (the path of pgbench) what the server does with the same rule alone beside
+// each online PostgreSQL run: pgbench with N clients, each transaction the turn, the day's highest
+// number + 1 and 31 rows. The check: every sale on the main once, under the number its till saved
+// it under (a sale sent later: the number the send gave), on its till, with its own 30 lines;
+// each till's POS database with one copy of each of its sales and its 30 lines; no journal row
+// on the main its till left unsettled, no save of unknown outcome; an offline till's chits all
+// sent; no approval of a saved card sale left in a till's folder. A check that fails, a till that
+// does not run to its end or a send that fails makes the program exit 1.
 //   cmake --build build --target many_tills_bench && build/bench/many_tills_bench
 //
 // Measured 2026-12-14 on the shared 8-core development machine (5 developers building and
@@ -57,6 +65,8 @@
 #include <QFile>
 #include <QHash>
 #include <QProcess>
+#include <QRegularExpression>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QTextStream>
 #include <algorithm>
@@ -69,6 +79,8 @@
 #include "../tests/chit/sale_fill.h"
 #include "bench_shop.h"
 #include "bench_support.h"
+#include "checkout/sale_commit.h"
+#include "chit/card_money.h"
 #include "chit/pair_commit.h"
 #include "chit/sale_savers.h"
 #include "core/globals.h"
@@ -111,28 +123,46 @@ void Say(const QString &line) {
 FILE *g_out = nullptr;
 void Note(const QString &line) { std::fputs(qPrintable(line + '\n'), g_out); }
 
-// The sale in the records: 30 lines of this till's goods (key till*1000 + line), its tag.
+// The sale in the records: 30 lines of this till's goods (key till*1000 + line), its tag (the
+// approval number of a card sale). Every third sale is paid by card: its approval is kept in
+// the till's card money folder until the save stamps and ends it.
 void FillTillSale(int till, int i) {
-  chittest::FillSale(30, QString("T%1-%2").arg(till).arg(i), int64_t(till) * 1000);
+  const QString tag = QString("T%1-%2").arg(till).arg(i);
+  chittest::FillSale(30, tag, int64_t(till) * 1000);
   gtPanChit.PctPosNo = int16_t(till);
   gtPanList.PclPosNo = int16_t(till);
+  if (i % 3 != 0) return;
+  orv::chit::CardMoneyRec approval;
+  approval.card.CmitNo = tag;
+  approval.card.CmitDate = "240315";
+  approval.card.Gum = gtPanChit.PctHab;
+  approval.card.CardNo = "9410123456781234";
+  approval.card.MeipCode = "0100";
+  approval.card.MeipName = QStringLiteral("카드사0100");
+  if (const QString error = orv::chit::WriteCardMoney(approval); !error.isEmpty())
+    throw std::runtime_error("card money: " + error.toStdString());
+  orv::chit::HoldInNextSave(approval.id);
+  gtPanChit.PctCard = gtPanChit.PctHab;
+  gtPanChit.PctMoney = {};
+  gtPanChit.PctCmitDate = "240315";
+  gtPanChit.PctCardNo = "9410123456781234";
+  gtPanChit.PctCDComNo = "0100";
 }
 
-// Sells until the deadline; "S tag number ms online" per sale saved, "F tag error" per
-// sale refused.
+// Sells until the deadline through the payment screen's save; "S tag number ms online" per
+// sale saved, "F tag error" per sale refused.
 void Sell(int till, int &i, qint64 until, const QElapsedTimer &clock) {
   while (clock.elapsed() < until) {
     FillTillSale(till, ++i);
     QElapsedTimer t;
     t.start();
-    const auto out = orv::chit::PairCommit([] {
-      QString err = gsPanChitInsert(1, 0);
-      if (err.isEmpty()) err = gsPanChitTInsert(1);
-      return err;
-    });
+    orv::checkout::CommitRequest req;
+    req.wrkDate = "20240315";
+    const int online = giOnLine;  // a save that finds the main gone goes offline
+    const orv::checkout::CommitResult out = orv::checkout::CommitSaleChit(req);
     const double ms = double(t.nsecsElapsed()) / 1e6;
-    if (out.saved())
-      Note(QString("S T%1-%2 %3 %4 %5").arg(till).arg(i).arg(gtPanChit.PctChtNo).arg(ms, 0, 'f', 2).arg(giOnLine));
+    if (out.saved)
+      Note(QString("S T%1-%2 %3 %4 %5").arg(till).arg(i).arg(gtPanChit.PctChtNo).arg(ms, 0, 'f', 2).arg(online));
     else
       Note(QString("F T%1-%2 %3").arg(till).arg(i).arg(out.error.simplified()));
   }
@@ -156,6 +186,7 @@ int RunTill(int till, const QString &folder, const QString &main, bool offline) 
     CheckDBTables();
     CreateMonthTables(2403);
     orv::chit::EnsurePairTables();
+    orv::chit::ResetCardMoney();
     if (offline) {
       goDbMain.Open(pos);
       giOnLine = 2;
@@ -186,6 +217,8 @@ int RunTill(int till, const QString &folder, const QString &main, bool offline) 
     }
   }
   Sell(till, i, end, clock);
+  // An approval left behind would be offered again at the next start.
+  for (const orv::chit::CardMoneyRec &r : orv::chit::CardMoney()) Note("LEFT " + r.card.CmitNo);
   std::fclose(g_out);
   Say("END");
   goDbMain.Close();
@@ -197,7 +230,7 @@ int RunTill(int till, const QString &folder, const QString &main, bool offline) 
 
 // Chits of days 1..14 of the month, numbered per day, of ten tills.
 void FillMonth(Connection &c) {
-  const int perDay = std::max(1, MonthChits() / 30);
+  const int perDay = std::max(1, MonthChits() / 14);
   orv::db::Transaction tx(c);
   auto chits = c.Prepare(
       "With Recursive s(i) As (Select 0 Union All Select i+1 From s Where i<?) "
@@ -261,6 +294,17 @@ struct Sale {
   int number = 0;  // online: the number saved under; offline: 0 (the send numbers it)
 };
 
+// What a check found wrong; a run with any fails the program's exit code.
+struct Faults {
+  int lost = 0, doubled = 0, misbooked = 0;  // on the main
+  int copies = 0;    // a saved sale without its one POS copy of 30 lines, or a stray copy
+  int journal = 0;   // a journal row on the main its till did not settle, an unknown save
+  int unsent = 0;    // an offline chit still unsent after the send
+  int cardLeft = 0;  // the approval of a saved card sale still kept
+  int broken = 0;    // a till that did not start or run to its end, a send that failed
+  int Sum() const { return lost + doubled + misbooked + copies + journal + unsent + cardLeft + broken; }
+};
+
 // The server's count of inserts into the month's chits less the chits it holds: the inserts
 // the unique key turned away. Read after every till's session ended (their counts are in).
 long long KeyRetries(const QString &main) {
@@ -278,17 +322,142 @@ long long KeyRetries(const QString &main) {
   return retries;
 }
 
-void RunTillsOnce(orvbench::Databases &dbs, bool pg, int n, bool halfOffline);
+// Every sale on the main once, under its number, on its till, with its own 30 lines.
+void CheckMain(const QString &main, const std::map<QString, Sale> &sales, Faults &f) {
+  Connection c;
+  c.Open(main);
+  orv::db::LongStatements longer(c, 600);
+  std::map<QString, int> seen;
+  auto rs = c.OpenRecordset(
+      "Select h.PctCmitNo, h.PctChtNo, h.PctPosNo, Count(g.PcgSeqNo), Min(g.PcgGdsKey), "
+      "Max(g.PcgGdsKey) From PanChit2403 h Left Join PanGods2403 g On g.PcgYear=h.PctYear And "
+      "g.PcgMon=h.PctMon And g.PcgDay=h.PctDay And g.PcgDate=h.PctDate And g.PcgChtNo=h.PctChtNo "
+      "Where h.PctDate='20240315' Group By h.PctCmitNo, h.PctChtNo, h.PctPosNo");
+  for (; !rs.Eof(); rs.MoveNext()) {
+    const QString tag = rs.Field(0).toString().trimmed();
+    auto it = sales.find(tag);
+    if (it == sales.end()) {
+      ++f.misbooked;  // a chit no till saved
+      continue;
+    }
+    if (++seen[tag] > 1) ++f.doubled;
+    const Sale &s = it->second;
+    const qlonglong lo = qlonglong(s.till) * 1000 + 1, hi = qlonglong(s.till) * 1000 + 30;
+    if (rs.Field(2).toInt() != s.till || (s.number != 0 && rs.Field(1).toInt() != s.number) ||
+        rs.Field(3).toInt() != 30 || rs.Field(4).toLongLong() != lo || rs.Field(5).toLongLong() != hi)
+      ++f.misbooked;
+  }
+  for (const auto &[tag, s] : sales)
+    if (!seen.count(tag)) ++f.lost;
+}
 
-void RunTills(orvbench::Databases &dbs, bool pg, int n, bool halfOffline) {
+// A till's POS database beside the main: one copy of each of its sales with its 30 lines and
+// nothing else; every journal row the main keeps for it settled (its mark on the POS) and no save
+// of unknown outcome; offline, every chit of its own database sent.
+void CheckTill(const QString &main, const QString &folder, int till, bool offline,
+               const std::map<QString, Sale> &sales, Faults &f) {
+  Connection pos;
+  pos.Open(orv::db::BuildConnectionText("", "SQLite", "", "", QDir(folder).filePath("pos.db")));
+  std::map<QString, int> copies;
+  auto rs = pos.OpenRecordset(
+      "Select h.PctCmitNo, Count(g.PcgSeqNo), Min(g.PcgGdsKey), Max(g.PcgGdsKey) From "
+      "PanChitT2403 h Left Join PanGodsT2403 g On g.PcgDate=h.PctDate And g.PcgChtNo=h.PctChtNo "
+      "Where h.PctDate='20240315' Group By h.PctCmitNo, h.PctChtNo");
+  for (; !rs.Eof(); rs.MoveNext()) {
+    const QString tag = rs.Field(0).toString().trimmed();
+    const auto it = sales.find(tag);
+    if (it == sales.end() || it->second.till != till || ++copies[tag] > 1 ||
+        rs.Field(1).toInt() != 30 || rs.Field(2).toLongLong() != qlonglong(till) * 1000 + 1 ||
+        rs.Field(3).toLongLong() != qlonglong(till) * 1000 + 30)
+      ++f.copies;
+  }
+  for (const auto &[tag, s] : sales)
+    if (s.till == till && !copies.count(tag)) ++f.copies;
+
+  QSet<QString> marks;
+  for (auto m = pos.OpenRecordset("Select PjdDate, PjdChtNo From OrvPairDone Where PjdPosNo=" +
+                                  QString::number(till));
+       !m.Eof(); m.MoveNext())
+    marks.insert(m.Field(0).toString() + ":" + m.Field(1).toString());
+  Connection c;
+  c.Open(main);
+  for (auto j = c.OpenRecordset("Select PjnDate, PjnChtNo From OrvPairJournal Where PjnPosNo=" +
+                                QString::number(till));
+       !j.Eof(); j.MoveNext())
+    if (!marks.contains(j.Field(0).toString() + ":" + j.Field(1).toString())) ++f.journal;
+  f.journal += pos.OpenRecordset("Select Count(*) From OrvPairUnknown").Field(0).toInt();
+  if (offline)
+    f.unsent += pos.OpenRecordset("Select Count(*) From PanChit2403 Where PctJunsong=0").Field(0).toInt();
+}
+
+// What the server does with the tills' rule alone, side by side: pgbench (ORV_BENCH_PGBENCH names
+// it) with as many clients for the run's seconds, each transaction the turn, the day's highest
+// number + 1 and 31 rows (a chit and its 30 lines) on a day of its own of the same main.
+// Transactions a second; 0 when not run.
+double PgbenchRate(const QString &main, int clients, const QString &folder) {
+  const QString pgbench = qEnvironmentVariable("ORV_BENCH_PGBENCH");
+  if (pgbench.isEmpty()) return 0;
+  QString script = QStringLiteral(
+      "BEGIN;\n"
+      "SELECT pg_advisory_xact_lock(%1);\n"
+      "SELECT Coalesce(Max(PctChtNo), 0) + 1 AS n FROM PanChit2403 WHERE PctYear=2024 AND PctMon=3 "
+      "AND PctDay=16 AND PctDate='20240316' AND PctChtNo>=1 AND PctChtNo<=20000 \\gset\n"
+      "INSERT INTO PanChit2403(PctYear,PctMon,PctDay,PctDate,PctChtNo,PctPosNo,PctPsnKey,PctHab,"
+      "PctMoney,PctCmitNo,PctWrtdate,PctWrttime) VALUES (2024,3,16,'20240316',:n,:client_id,5,45000,"
+      "45000,'P',  '20240316','140520');\n").arg(kNumberingTurn);
+  for (int line = 1; line <= 30; ++line)
+    script += QStringLiteral(
+                  "INSERT INTO PanGods2403(PcgYear,PcgMon,PcgDay,PcgDate,PcgChtNo,PcgSeqNo,PcgGdsKey,"
+                  "PcgSu,PcgDanga,PcgGum) VALUES (2024,3,16,'20240316',:n,%1,%2,1,1500,1500);\n")
+                  .arg(line)
+                  .arg(1000 + line);
+  script += "COMMIT;\n";
+  const QString file = QDir(folder).filePath("rule.sql");
+  QFile out(file);
+  if (!out.open(QIODevice::WriteOnly)) return 0;
+  out.write(script.toUtf8());
+  out.close();
+  const orv::db::ConnectionText ct = orv::db::ParseConnectionText(main);
+  QProcess p;
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert("PGPASSWORD", ct.pwd);
+  p.setProcessEnvironment(env);
+  p.start(pgbench, {"-n", "-M", "prepared", "-c", QString::number(clients), "-j",
+                    QString::number(std::min(clients, 8)), "-T", QString::number(Seconds()), "-h",
+                    ct.host(), "-p", QString::number(ct.port() ? ct.port() : 5432), "-U", ct.uid,
+                    "-f", file, ct.database});
+  p.waitForFinished(qint64(Seconds()) * 1000 + 120000);
+  const QString said = QString::fromUtf8(p.readAllStandardOutput());
+  const QRegularExpressionMatch m = QRegularExpression("tps = ([0-9.]+)").match(said);
+  if (!m.hasMatch()) {
+    std::fprintf(stderr, "pgbench: %s\n", qPrintable(said + p.readAllStandardError()));
+    return 0;
+  }
+  return m.captured(1).toDouble();
+}
+
+// A run's save times: count, sales/s over the run, median, 99th percentile, longest.
+QString Times(std::vector<double> ms, double seconds) {
+  std::sort(ms.begin(), ms.end());
+  const auto at = [&](double q) { return ms.empty() ? 0.0 : ms[std::min(ms.size() - 1, size_t(double(ms.size()) * q))]; };
+  return QString::asprintf("%5lld sales = %6.1f sales/s; save median %6.1f ms, p99 %7.1f ms, max %7.1f ms",
+                           (long long)ms.size(), double(ms.size()) / seconds, at(0.5), at(0.99),
+                           ms.empty() ? 0.0 : ms.back());
+}
+
+bool RunTillsOnce(orvbench::Databases &dbs, bool pg, int n, bool halfOffline);
+
+// False when the run's check found a fault or the run could not be made.
+bool RunTills(orvbench::Databases &dbs, bool pg, int n, bool halfOffline) {
   try {
-    RunTillsOnce(dbs, pg, n, halfOffline);
+    return RunTillsOnce(dbs, pg, n, halfOffline);
   } catch (const std::exception &e) {
     std::fprintf(stderr, "N=%d: %s\n", n, e.what());
+    return false;
   }
 }
 
-void RunTillsOnce(orvbench::Databases &dbs, bool pg, int n, bool halfOffline) {
+bool RunTillsOnce(orvbench::Databases &dbs, bool pg, int n, bool halfOffline) {
   QTemporaryDir dir;
   const QString main = MakeMain(dbs, pg, dir.filePath("shop"));
   const long long keyBefore = pg ? KeyRetries(main) : 0;
@@ -311,7 +480,7 @@ void RunTillsOnce(orvbench::Databases &dbs, bool pg, int n, bool halfOffline) {
         q->kill();
         q->waitForFinished(5000);
       }
-      return;
+      return false;
     }
   }
   QElapsedTimer wall;
@@ -321,78 +490,70 @@ void RunTillsOnce(orvbench::Databases &dbs, bool pg, int n, bool halfOffline) {
     p->write("go\n");
     p->waitForBytesWritten(5000);
   }
-  for (auto &p : tills) p->waitForFinished(qint64(Seconds()) * 1000 + 600000);
+  Faults faults;
+  for (auto &p : tills) {
+    p->waitForFinished(qint64(Seconds()) * 1000 + 600000);
+    if (p->exitStatus() != QProcess::NormalExit || p->exitCode() != 0) ++faults.broken;
+  }
   const double seconds = double(wall.elapsed()) / 1000.0;
 
-  std::vector<double> ms;
+  // Online saves and an offline till's saves on its own database apart: the latter wait for no
+  // other till.
+  std::vector<double> online, local;
   std::map<QString, Sale> sales;
-  int failed = 0, sendFailed = 0;
+  std::vector<QString> left;
+  int failed = 0, cards = 0;
   std::vector<double> sendMs;
   for (size_t t = 0; t < tills.size(); ++t) {
     QFile file(dir.filePath(QString("till%1/sales.txt").arg(t + 1)));
-    file.open(QIODevice::ReadOnly);
+    if (!file.open(QIODevice::ReadOnly)) ++faults.broken;
     for (const QByteArray &raw : file.readAll().split('\n')) {
       const QStringList f = QString::fromUtf8(raw).split(' ', Qt::SkipEmptyParts);
       if (f.isEmpty()) continue;
       if (f[0] == "S" && f.size() == 5) {
-        ms.push_back(f[3].toDouble());
+        (f[4] == "1" ? online : local).push_back(f[3].toDouble());
         sales[f[1]] = {int(t) + 1, f[4] == "1" ? f[2].toInt() : 0};
+        if (f[1].section('-', 1).toInt() % 3 == 0) ++cards;
       } else if (f[0] == "F") {
         ++failed;
         if (failed <= 3) std::fprintf(stderr, "refused: %s\n", raw.constData());
       } else if (f[0] == "SENT") {
         sendMs.push_back(f[1].toDouble());
       } else if (f[0] == "SENDFAIL") {
-        ++sendFailed;
+        ++faults.broken;
         std::fprintf(stderr, "send failed: %s\n", raw.constData());
+      } else if (f[0] == "LEFT" && f.size() == 2) {
+        left.push_back(f[1]);
       }
     }
   }
+  for (const QString &tag : left)
+    if (sales.count(tag)) ++faults.cardLeft;
 
-  // Every sale on the main once, under its number, on its till, with its own 30 lines.
-  Connection c;
-  c.Open(main);
-  orv::db::LongStatements longer(c, 600);
-  int lost = 0, doubled = 0, misbooked = 0;
-  std::map<QString, int> seen;
-  auto rs = c.OpenRecordset(
-      "Select h.PctCmitNo, h.PctChtNo, h.PctPosNo, Count(g.PcgSeqNo), Min(g.PcgGdsKey), "
-      "Max(g.PcgGdsKey) From PanChit2403 h Left Join PanGods2403 g On g.PcgYear=h.PctYear And "
-      "g.PcgMon=h.PctMon And g.PcgDay=h.PctDay And g.PcgDate=h.PctDate And g.PcgChtNo=h.PctChtNo "
-      "Where h.PctDate='20240315' Group By h.PctCmitNo, h.PctChtNo, h.PctPosNo");
-  for (; !rs.Eof(); rs.MoveNext()) {
-    const QString tag = rs.Field(0).toString().trimmed();
-    auto it = sales.find(tag);
-    if (it == sales.end()) {
-      ++misbooked;  // a chit no till saved
-      continue;
-    }
-    if (++seen[tag] > 1) ++doubled;
-    const Sale &s = it->second;
-    const qlonglong lo = qlonglong(s.till) * 1000 + 1, hi = qlonglong(s.till) * 1000 + 30;
-    if (rs.Field(2).toInt() != s.till || (s.number != 0 && rs.Field(1).toInt() != s.number) ||
-        rs.Field(3).toInt() != 30 || rs.Field(4).toLongLong() != lo || rs.Field(5).toLongLong() != hi)
-      ++misbooked;
-  }
-  for (const auto &[tag, s] : sales)
-    if (!seen.count(tag)) ++lost;
-  c.Close();
+  CheckMain(main, sales, faults);
+  for (int t = 1; t <= n; ++t)
+    CheckTill(main, dir.filePath(QString("till%1").arg(t)), t, halfOffline && t % 2 == 0, sales, faults);
 
-  std::sort(ms.begin(), ms.end());
   std::sort(sendMs.begin(), sendMs.end());
-  const auto at = [&](double q) { return ms.empty() ? 0.0 : ms[std::min(ms.size() - 1, size_t(double(ms.size()) * q))]; };
   const long long retries = pg ? KeyRetries(main) - keyBefore : 0;
-  std::printf("%-10s N=%-2d %s: %5zu sales in %.1f s = %6.1f sales/s; save median %6.1f ms, "
-              "p99 %7.1f ms, max %7.1f ms; key retries %lld; refused %d; lost %d, doubled %d, "
-              "misbooked %d",
-              pg ? "PostgreSQL" : "SQLite", n, halfOffline ? "half offline" : "online      ",
-              ms.size(), seconds, double(ms.size()) / seconds, at(0.5), at(0.99),
-              ms.empty() ? 0.0 : ms.back(), retries, failed, lost, doubled, misbooked);
+  const double rule = pg && !halfOffline ? PgbenchRate(main, n, dir.path()) : 0;
+  std::printf("%-10s N=%-2d %s: %s", pg ? "PostgreSQL" : "SQLite", n,
+              halfOffline ? "half offline, online saves" : "online", qPrintable(Times(online, seconds)));
+  if (halfOffline) std::printf("; offline saves %s", qPrintable(Times(local, seconds)));
+  std::printf("; %d by card; key retries %lld; refused %d; lost %d, doubled %d, misbooked %d; "
+              "POS copies wrong %d, journal rows unsettled %d, unsent %d, approvals left %d, "
+              "tills broken %d",
+              cards, retries, failed, faults.lost, faults.doubled, faults.misbooked, faults.copies,
+              faults.journal, faults.unsent, faults.cardLeft, faults.broken);
   if (halfOffline)
-    std::printf("; send of the day %.0f..%.0f ms, %d failed", sendMs.empty() ? 0.0 : sendMs.front(),
-                sendMs.empty() ? 0.0 : sendMs.back(), sendFailed);
-  std::printf("\n");
+    std::printf("; send of the day %.0f..%.0f ms", sendMs.empty() ? 0.0 : sendMs.front(),
+                sendMs.empty() ? 0.0 : sendMs.back());
+  if (rule > 0)
+    std::printf("; pgbench, the same rule: %.1f/s, the tills %.2f of it", rule,
+                double(online.size()) / seconds / rule);
+  std::printf("%s\n", faults.Sum() ? "  CHECK FAILED" : "");
   std::fflush(stdout);
+  return faults.Sum() == 0;
 }
 
 }  // namespace
@@ -404,34 +565,28 @@ int main(int argc, char **argv) {
                    QString::fromLocal8Bit(argv[4]), QString(argv[5]) == "1");
   orv::dialogs::EnterTestMode([](const QString &text) { std::fprintf(stderr, "box: %s\n", qPrintable(text)); });
   orvbench::Databases dbs("tills");
+  bool ok = true;
   // ORV_BENCH_ONLY: "pg" or "sqlite" to run one main alone.
   const QString only = qEnvironmentVariable("ORV_BENCH_ONLY");
+  const bool pgToo = only != "sqlite" && orvbench::HavePg();
+  if (only != "sqlite" && !pgToo) std::fprintf(stderr, "ORVPOS_TEST_PG is not set: the PostgreSQL main is skipped\n");
   // ORV_BENCH_N: that many tills online alone; ORV_BENCH_HALF: that many, half of them offline.
   const int half = qEnvironmentVariableIntValue("ORV_BENCH_HALF");
   if (const int n = half > 0 ? half : qEnvironmentVariableIntValue("ORV_BENCH_N"); n > 0) {
-    if (only != "pg") RunTills(dbs, false, n, half > 0);
-    if (only != "sqlite" && orvbench::HavePg()) RunTills(dbs, true, n, half > 0);
-    orvbench::ResetAll();
-    dbs.DropPg();
-    return 0;
-  }
-  try {
+    if (only != "pg") ok &= RunTills(dbs, false, n, half > 0);
+    if (pgToo) ok &= RunTills(dbs, true, n, half > 0);
+  } else {
     if (only != "pg") {
-      for (int n : {1, 2, 5}) RunTills(dbs, false, n, false);
-      RunTills(dbs, false, 4, true);
+      for (int n : {1, 2, 5}) ok &= RunTills(dbs, false, n, false);
+      ok &= RunTills(dbs, false, 4, true);
     }
-    if (only != "sqlite") {
-      if (orvbench::HavePg()) {
-        for (int n : {1, 5, 10, 30}) RunTills(dbs, true, n, false);
-        RunTills(dbs, true, 10, true);
-      } else {
-        std::fprintf(stderr, "ORVPOS_TEST_PG is not set: the PostgreSQL main is skipped\n");
-      }
+    if (pgToo) {
+      for (int n : {1, 5, 10, 30}) ok &= RunTills(dbs, true, n, false);
+      ok &= RunTills(dbs, true, 10, true);
     }
-  } catch (const std::exception &e) {
-    std::fprintf(stderr, "%s\n", e.what());
   }
   orvbench::ResetAll();
   dbs.DropPg();
-  return 0;
+  if (!ok) std::fprintf(stderr, "a run's check failed\n");
+  return ok ? 0 : 1;
 }

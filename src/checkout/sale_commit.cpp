@@ -14,6 +14,7 @@
 #include "core/dates.h"
 #include "core/db_words.h"
 #include "core/globals.h"
+#include "core/options.h"
 #include "core/pos_settings.h"
 #include "core/values.h"
 #include "customer/onemoa.h"
@@ -186,8 +187,13 @@ CommitResult CommitSaleChit(const CommitRequest &req) {
         gtPanGods = gods;
         gtPanList = list;
       }
-      QString s = gsPanChitInsert(1, 0);
-      if (s.isEmpty()) s = gsPanChitTInsert(1);
+      QString s;
+      {
+        // The two halves' numbering rule is read once, before the turn.
+        OptionReadsOnce once;
+        s = gsPanChitInsert(1, 0);
+        if (s.isEmpty()) s = gsPanChitTInsert(1);
+      }
       if (!s.isEmpty()) {
         workKind = orv::chit::SaveErrKind();
         return s;

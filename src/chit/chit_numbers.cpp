@@ -67,6 +67,9 @@ int32_t NextPanChtNoFor(const QString &date, int16_t source, int16_t yymm, bool 
                                     " Where " + DateWhere("Pct", date) + range);
   const int32_t max = WholeOf(rs, "PctChtNo");
   const int32_t n = max == 0 ? (credit ? 20001 : 1) : max + 1;
+  // No number of the range lies above its highest: the next is free unless it leaves the
+  // range (one question fewer while a till holds the numbering turn).
+  if (n <= (credit ? 29999 : 20000)) return n;
   return FirstFreeChitNo(conn, table, "Pct", date, n);
 }
 

@@ -9,9 +9,8 @@ namespace {
 
 Currency readNoName(orv::db::Connection &conn, const QString &sql, Currency key) {
   gsCdName.clear();
-  orv::db::Statement st = conn.Prepare(sql);
-  st.Bind(0, BindCur(key));
-  const orv::db::Recordset rs = st.Query();
+  // Kept prepared: every sale's save reads both names.
+  const orv::db::Recordset rs = conn.QueryKept(sql, {BindCur(key)});
   if (rs.RecordCount() == 0) return {};
   gsCdName = NzStr(rs.Field(1));
   return NzCur(rs.Field(0));

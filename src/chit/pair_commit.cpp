@@ -494,14 +494,15 @@ PairOutcome PairCommitOnce(const std::function<QString()> &work, const QString &
   try {
     main.emplace(goDbMain);
     pos.emplace(goDbPos);
-    const QString err = work();
-    if (!err.isEmpty()) return {PairResult::Failed, err};
-    key = {gtPanChit.PctDate, gtPanChit.PctChtNo};
-    // Rows settled before this pair leave with it, without commits of their own.
+    // Rows settled before this pair leave with it, without commits of their own; before the
+    // work, which takes the numbering turn on the main.
     for (const Key &k : settled) {
       goDbMain.Execute("Delete From OrvPairJournal" + JournalWhere(k));
       goDbPos.Execute("Delete From OrvPairDone" + MarkWhere(k));
     }
+    const QString err = work();
+    if (!err.isEmpty()) return {PairResult::Failed, err};
+    key = {gtPanChit.PctDate, gtPanChit.PctChtNo};
     goDbMain.Execute(JournalInsert(key, gtPosHalfDeletes, replacedDate, replacedNo));
     goDbPos.Execute(MarkInsert(key));
     chit = SavingOf(returns);

@@ -76,7 +76,8 @@ void Run(Connection &conn, const QString &label, const orv::chit::BoundRow &row)
 }
 
 // A preparation of the point server's copy: its failure is the saver's under its name.
-void Prepare(const char *label, void (*move)()) {
+template <class F>
+void Prepare(const char *label, F move) {
   try {
     move();
   } catch (const DbError &e) {
@@ -161,6 +162,11 @@ int32_t NextPanChtNo(const QString &date, int16_t source, int16_t yymm) {
 
 namespace orv::chit {
 
+void TakeNumberingTurn(Connection &conn) {
+  if (conn.engine() == orv::db::Engine::PostgreSQL && conn.TransLevel() > 0)
+    conn.QueryKept(QStringLiteral("Select pg_advisory_xact_lock(%1)").arg(kNumberingTurn), {});
+}
+
 int32_t ChooseSaleChitNo(bool allowPick) {
   int32_t no = 0;
   if (giOnLine == 1) {
@@ -221,9 +227,9 @@ void InsertHeader() {
   }
 }
 
-void WriteSaleChit(int16_t kind) {
+void WriteSaleChit(int16_t kind, const ChitTsNames &names) {
   InsertHeader();
-  Prepare("gtMovePanChitTs", &gtMovePanChitTs);
+  Prepare("gtMovePanChitTs", [&] { gtMovePanChitTs(names); });
   gtPanList.PclChtNo = glSaveChtNo;
   Run(goDbMain, "gsPanListInsSql", BoundInsert("PanList", gtPanList));
   Prepare("gtMovePanListTs", &gtMovePanListTs);
@@ -265,12 +271,16 @@ QString gsPanChitInsert(int16_t owned, int16_t kind) {
   glSaveChtNo = gtPanChit.PctChtNo;
   try {
     orv::chit::OwnTransaction tx(goDbMain, owned == 0);
+    // What needs no number is read before the turn: the tills wait on each other only for
+    // the number and the writes.
+    ChitTsNames names;
+    Prepare("gtMovePanChitTs",
+            [&] { names = ReadChitTsNames(gtPanChit.PctPsnKey, gtPanChit.PctTrsKey); });
     try {
       // PostgreSQL lets every till see only the numbers committed, so tills saving at once
       // choose the same one; they take their turn here until the commit, as SQLite's write
       // lock makes them.
-      if (giOnLine == 1 && goDbMain.engine() == orv::db::Engine::PostgreSQL)
-        goDbMain.OpenRecordset(QStringLiteral("SELECT pg_advisory_xact_lock(%1)").arg(kNumberingTurn));
+      if (giOnLine == 1) orv::chit::TakeNumberingTurn(goDbMain);
       SetNumber(orv::chit::ChooseSaleChitNo(true));
     } catch (const DbError &e) {
       throw StepFailure{"gsPanChitInsert", e, {}};
@@ -283,7 +293,7 @@ QString gsPanChitInsert(int16_t owned, int16_t kind) {
         throw StepFailure{"gsPanChitInsert", DbError(6, QStringLiteral("오버플로: PctMoney")), {}};
       gtPanChit.PctMoney = *withVouchers;
     }
-    WriteSaleChit(kind);
+    WriteSaleChit(kind, names);
     tx.Commit();
     return {};
   } catch (const StepFailure &f) {

@@ -34,7 +34,16 @@ QString gsPanChitTDelSql();
 QString gsPanGodsTDelSql();
 QString gsPanListTDelSql();
 
+namespace orv::db {
+class Connection;
+}
+
 namespace orv::chit {
+
+// Waits for kNumberingTurn on a PostgreSQL connection in a transaction (elsewhere nothing: SQLite's
+// write lock is the turn). A save reads what needs no number before it and takes it right
+// before it chooses, so that tills wait on each other only for the number and the writes.
+void TakeNumberingTurn(orv::db::Connection &conn);
 
 // The number of a sale chit by the shop's rule (online a picked credit chit keeps its
 // number unless allowPick is false; else clock numbers or the count of the date).

@@ -144,7 +144,18 @@ void ResetTsRecords() {
 
 static const bool kResetRegistered = orv::state::RegisterReset(&orv::chit::ResetTsRecords);
 
-void gtMovePanChitTs() {
+ChitTsNames ReadChitTsNames(orv::Currency psnKey, orv::Currency trsKey) {
+  ChitTsNames n;
+  n.psnNo = ReadPsnNoName(psnKey);
+  if (!n.psnNo.IsZero()) n.psnName = gsCdName;
+  n.trsNo = ReadTrsNoName(trsKey);
+  if (!n.trsNo.IsZero()) n.trsName = gsCdName;
+  return n;
+}
+
+void gtMovePanChitTs() { gtMovePanChitTs(ReadChitTsNames(gtPanChit.PctPsnKey, gtPanChit.PctTrsKey)); }
+
+void gtMovePanChitTs(const ChitTsNames &names) {
   const PanChitRec &h = gtPanChit;
   PanChitTsRec t;
   t.PctYear = h.PctYear;
@@ -189,10 +200,10 @@ void gtMovePanChitTs() {
   t.PctSss3 = h.PctSss3;
   t.PctSss4 = roundToLong(h.PctSss4, "PctSss4");
   t.PctSss5 = h.PctSss5;
-  t.PctPsnNo = ReadPsnNoName(h.PctPsnKey);
-  if (!t.PctPsnNo.IsZero()) t.PctPsnName = gsCdName;
-  t.PctTrsNo = ReadTrsNoName(h.PctTrsKey);
-  if (!t.PctTrsNo.IsZero()) t.PctTrsName = gsCdName;
+  t.PctPsnNo = names.psnNo;
+  t.PctPsnName = names.psnName;
+  t.PctTrsNo = names.trsNo;
+  t.PctTrsName = names.trsName;
   gtPanChitTs = t;
 }
 

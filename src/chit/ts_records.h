@@ -104,10 +104,19 @@ extern CstCodeRec gtCstCodeTs;
 extern PanChitTsRec gtPanChitOn;  // a queued header read back by the data exchange
 extern PanListTsRec gtPanListOn;  // a queued settlement row read back by the data exchange
 
-// The saver's preparation, each right after its matching step. The look-ups of the cashier's
-// and the partner's number and name read the working connection; their errors go to the
-// caller (the saver reports them under the procedure's name).
+// The cashier's and the partner's number and name as the copy carries them.
+struct ChitTsNames {
+  orv::Currency psnNo, trsNo;
+  QString psnName, trsName;
+};
+// Read on the working connection (errors go to the caller); the saver reads them before it
+// takes the numbering turn.
+ChitTsNames ReadChitTsNames(orv::Currency psnKey, orv::Currency trsKey);
+
+// The saver's preparation, each right after its matching step. Without names, the look-ups
+// run here; their errors go to the caller (the saver reports them under the procedure's name).
 void gtMovePanChitTs();
+void gtMovePanChitTs(const ChitTsNames &names);
 void gtMovePanListTs();
 void gtMoveCstCodeTs();
 

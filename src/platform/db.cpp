@@ -694,6 +694,24 @@ class SqlitePrepared : public PreparedStatement {
   std::vector<QByteArray> held_;  // bound text and blobs, by position
 };
 
+// A wait for another connection's lock, up to the connection's time-out, in short steps.
+// SQLite's own wait sleeps up to 100 ms a step once it has waited a while: under five tills
+// a save that woke just after a writer's commit slept again while the others took the lock,
+// and now and then waited almost two seconds.
+struct BusyWait {
+  std::chrono::milliseconds limit{0};
+  std::chrono::steady_clock::time_point since;
+
+  static int Step(void *self, int count) {
+    auto *w = static_cast<BusyWait *>(self);
+    const auto now = std::chrono::steady_clock::now();
+    if (count == 0) w->since = now;
+    if (now - w->since >= w->limit) return 0;
+    std::this_thread::sleep_for(std::chrono::microseconds(count < 20 ? 250 : 1000));
+    return 1;
+  }
+};
+
 class SqliteSession : public Session {
  public:
   explicit SqliteSession(const QString &path, int timeoutSeconds) {
@@ -708,7 +726,8 @@ class SqliteSession : public Session {
       throw e;
     }
     sqlite3_extended_result_codes(db_, 1);
-    sqlite3_busy_timeout(db_, timeoutSeconds * 1000);
+    busy_.limit = std::chrono::seconds(std::max(timeoutSeconds, 0));
+    sqlite3_busy_handler(db_, &BusyWait::Step, &busy_);
     // WAL lets readers and one writer work together; FULL makes a commit survive power loss.
     for (const char *p : {"PRAGMA journal_mode=WAL", "PRAGMA synchronous=FULL"}) {
       if (sqlite3_exec(db_, p, nullptr, nullptr, nullptr) != SQLITE_OK) {
@@ -817,6 +836,7 @@ class SqliteSession : public Session {
   }
 
   sqlite3 *db_ = nullptr;
+  BusyWait busy_;
   std::list<Cached> lru_;
   QHash<QString, std::list<Cached>::iterator> byText_;
   std::vector<size_t> seen_ = std::vector<size_t>(kSeenSlots, 0);

@@ -52,8 +52,8 @@ const char *const kLogDayWhere =
 
 LogSender::LogSender(const QString &yymm)
     : pick_(goDbMain.Prepare("Select " +
-                             FirstFreeSql("PosLogs" + yymm, "PlgSeq", kLogDayWhere) +
-                             " As PlgSeq" + TurnColumn(goDbMain))),
+                             FirstFreeSql(goDbMain, "PosLogs" + yymm, "PlgSeq", kLogDayWhere) +
+                             " As PlgSeq")),
       insert_(goDbMain.Prepare(InsertSql<PosLogsRec>("PosLogs" + yymm, PosLogsFields()))),
       mark_(goDbPos.Prepare("Update PosLogs" + yymm + " Set PlgSss1=1" + kLogKeyWhere)),
       select_(goDbPos.Prepare("Select * From PosLogs" + yymm + kLogKeyWhere + " And PlgSss1=0")) {}
@@ -97,8 +97,7 @@ void LogSender::Send(SendJournal &journal, const PosLogsRec &row) {
 // ---- Money rows ----------------------------------------------------------------------------
 
 MoneySender::MoneySender(const QString &yymm)
-    : next_(goDbMain.Prepare("Select Coalesce(Max(PmoNo), 0) + 1 As PmoNo" +
-                             TurnColumn(goDbMain) + " From PanMoney" + yymm +
+    : next_(goDbMain.Prepare("Select Coalesce(Max(PmoNo), 0) + 1 As PmoNo From PanMoney" + yymm +
                              " Where PmoYear=? And PmoMon=? And PmoDay=?")),
       insert_(goDbMain.Prepare(InsertSql<PanMoneyRec>("PanMoney" + yymm, PanMoneyFields()))),
       mark_(goDbPos.Prepare("Update PanMoney" + yymm +
@@ -203,10 +202,10 @@ struct ChitSender::Impl {
         // The chit's number and its money rows' first, in one round trip.
         pick(goDbMain.Prepare(
             "Select " +
-            FirstFreeSql("PanChit" + m, "PctChtNo",
+            FirstFreeSql(goDbMain, "PanChit" + m, "PctChtNo",
                          "PctYear=? And PctMon=? And PctDay=? And PctDate=?") +
             " As PctChtNo, (Select Coalesce(Max(PmoNo), 0) + 1 From PanMoney" + m +
-            " Where PmoYear=? And PmoMon=? And PmoDay=?) As PmoNo" + TurnColumn(goDbMain))),
+            " Where PmoYear=? And PmoMon=? And PmoDay=?) As PmoNo")),
         insChit(goDbMain.Prepare(InsertSql<PanChitRec>("PanChit" + m, chit::Fields<PanChitRec>()))),
         insList(goDbMain.Prepare(InsertSql<PanListRec>("PanList" + m, chit::Fields<PanListRec>()))),
         updCst(goDbMain.Prepare(QLatin1String(kRaiseCstTotalsSql))),

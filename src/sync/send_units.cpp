@@ -114,7 +114,9 @@ int32_t RunUnit(SendJournal &journal, const QString &kind, const QString &key,
   for (int attempt = 1; !mainNo; ++attempt) {
     try {
       db::Transaction main(goDbMain);
-      if (attempt > 1) TakeTurn(goDbMain);
+      // In a statement of its own: a pick that took the turn itself would read from before
+      // the commit of the till it waited for.
+      TakeTurn(goDbMain);
       const int32_t no = mainHalf();
       SendStep("main-half");
       journal.Record(kind, key, digest, no);
@@ -141,26 +143,25 @@ int32_t RunUnit(SendJournal &journal, const QString &kind, const QString &key,
 
 // Checkouts sending at once would pick the same free numbers, and the loser of each race
 // could lose the next one too. (SQLite lets one writer in at a time anyway.)
-void TakeTurn(db::Connection &conn) {
-  if (conn.engine() == db::Engine::PostgreSQL && conn.TransLevel() > 0)
-    conn.OpenRecordset(QStringLiteral("Select pg_advisory_xact_lock(%1)").arg(kNumberingTurn));
-}
+void TakeTurn(db::Connection &conn) { chit::TakeNumberingTurn(conn); }
 
-QString TurnColumn(const db::Connection &conn) {
-  return conn.engine() == db::Engine::PostgreSQL
-             ? QStringLiteral(", pg_advisory_xact_lock(%1) As SjnTurn").arg(kNumberingTurn)
-             : QString();
-}
-
-QString FirstFreeSql(const QString &table, const QString &number, const QString &where) {
+QString FirstFreeSql(const db::Connection &conn, const QString &table, const QString &number,
+                     const QString &where) {
   // The number itself when free; else the end of the first run of numbers from it, walked in
-  // the key's order: the tills' numbers run on without a gap for most of a busy day, and a
-  // question of every taken number's successor took a main of 150,000 chits a fifth of a
-  // second a chit.
-  return "Coalesce((Select Min(c.n) From (Select CAST(? AS int) As n) c Where Not Exists (Select 1 From " +
-         table + " Where " + where + " And " + number + " = c.n)), (Select s.k + 1 From (Select " + number +
-         " As k, Lead(" + number + ") Over (Order By " + number + ") As nx From " + table + " Where " + number +
-         " >= ? And " + where + ") s Where s.nx Is Null Or s.nx > s.k + 1 Order By s.k Limit 1))";
+  // the key's order and no further: the tills' numbers run on without a gap for most of a
+  // busy day, and a question of every taken number's successor took a main of 150,000 chits a
+  // fifth of a second a chit. PostgreSQL streams the window and stops at the first gap;
+  // SQLite would read every later number of the day first, so it steps number by number.
+  const QString taken = "Select 1 From " + table + " Where " + where + " And " + number;
+  const QString run =
+      conn.engine() == db::Engine::PostgreSQL
+          ? "Select s.k + 1 From (Select " + number + " As k, Lead(" + number + ") Over (Order By " +
+                number + ") As nx From " + table + " Where " + number + " >= ? And " + where +
+                ") s Where s.nx Is Null Or s.nx > s.k + 1 Order By s.k Limit 1"
+          : "With Recursive r(k) As (Select CAST(? AS int) Union All Select r.k + 1 From r Where "
+            "Exists (" + taken + " = r.k + 1)) Select Max(k) + 1 From r";
+  return "Coalesce((Select Min(c.n) From (Select CAST(? AS int) As n) c Where Not Exists (" +
+         taken + " = c.n)), (" + run + "))";
 }
 
 void InsertWithRetry(db::Connection &conn, const std::function<void()> &pickAndInsert) {

@@ -99,8 +99,9 @@ class SendJournal {
 
 // Runs one unit. The main half returns the number the main database gave the row; the POS
 // half gets that number. Both transactions roll back on any error, which reaches the
-// caller. When another writer took the number the main half picked (a unique key), its
-// transaction rolls back and the half runs again, taking its turn first (up to five tries).
+// caller. The main half runs under the numbering turn; should another writer have taken the
+// number it picked all the same (a unique key), its transaction rolls back and the half runs
+// again (up to five tries).
 // Returns the main number.
 int32_t RunUnit(SendJournal &journal, const QString &kind, const QString &key,
                 const QString &digest, const std::function<int32_t()> &mainHalf,
@@ -110,17 +111,17 @@ int32_t RunUnit(SendJournal &journal, const QString &kind, const QString &key,
 void SetSendStepHook(std::function<void(const char *step)> hook);
 void SendStep(const char *step);
 
-// Checkouts sending at once into PostgreSQL take turns at numbering, each holding the turn
-// to its unit's commit. TakeTurn waits for it alone; TurnColumn adds the wait to a numbering
-// query (", …" or nothing), saving a round trip: a query that waited picks from before the
-// other's commit, and a clash then sends the unit again through TakeTurn.
+// Checkouts sending at once into PostgreSQL take turns at numbering (the online saves' turn),
+// each holding the turn to its unit's commit. Taken in a statement of its own before the
+// unit's pick, so that the pick reads what the till waited for.
 void TakeTurn(db::Connection &conn);
-QString TurnColumn(const db::Connection &conn);
 
-// An expression for the first number from a bound one on that no row of table holds where
-// `where` (with '?' marks) holds. Binds: the number, where's values, the number again,
+// An expression for conn's engine for the first number from a bound one on that no row of
+// table holds where `where` (with '?' marks) holds; it reads the run of taken numbers from the
+// bound one to its first gap only. Binds: the number, where's values, the number again,
 // where's values again.
-QString FirstFreeSql(const QString &table, const QString &number, const QString &where);
+QString FirstFreeSql(const db::Connection &conn, const QString &table, const QString &number,
+                     const QString &where);
 
 // Runs an insert under a savepoint; when another writer took the key in between, picks
 // again and retries, up to five tries in all; then the error reaches the caller.

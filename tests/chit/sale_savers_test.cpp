@@ -5,6 +5,7 @@
 #include "chit/records.h"
 #include "chit/sale_savers.h"
 #include "chit/saver_state.h"
+#include "chit/ts_records.h"
 #include "chit_fixture.h"
 #include "platform/dialogs.h"
 #include "sale_fill.h"
@@ -56,6 +57,29 @@ TEST_P(SaleSavers, SaleChitAndItsCopyWriteEveryRowUnderTheirNumbers) {
   EXPECT_EQ(Count(goDbPos, "PanChitT2403", "PctChtNo=1"), 1);
   EXPECT_EQ(Count(goDbPos, "PanGodsT2403", "PcgChtNo=1"), 3);
   EXPECT_TRUE(script.Texts().isEmpty());
+}
+
+// The cashier's number and name go with the point server's copy; a name that cannot be read
+// fails the save under that step, with nothing written.
+TEST_P(SaleSavers, TheCopyCarriesTheCashiersNameAndItsFailedReadFailsTheSave) {
+  chittest::SetOption("PosChitNoSeq", 1);
+  goDbMain.Execute("Insert Into PsnCode(PcdKey, PcdNo, PcdName) Values(5, 105, '김판매')");
+  FillSale(2);
+  orv::dialogs::Script script;
+  ASSERT_EQ(gsPanChitInsert(0, 0), "");
+  EXPECT_EQ(gtPanChitTs.PctChtNo, 1);
+  EXPECT_EQ(gtPanChitTs.PctPsnNo, Currency::Won(105));
+  EXPECT_EQ(gtPanChitTs.PctPsnName, "김판매");
+
+  goDbMain.Execute("Drop Table PsnCode");
+  FillSale(2);
+  const QString err = gsPanChitInsert(0, 0);
+  EXPECT_TRUE(err.startsWith("[gtMovePanChitTs:")) << err.toStdString();
+  EXPECT_EQ(glSaveChtNo, 0);
+  EXPECT_EQ(gtPanChit.PctChtNo, 0);
+  EXPECT_EQ(Count(goDbMain, "PanChit2403"), 1);
+  EXPECT_EQ(Count(goDbMain, "PanGods2403"), 2);
+  EXPECT_EQ(goDbMain.TransLevel(), 0);
 }
 
 TEST_P(SaleSavers, ClockNumbersAndTheCopyKeepsTheSaleNumberUnlessTaken) {

@@ -101,7 +101,7 @@ TEST_P(SendRows, TheFirstFreeNumberFromTheRowsOwn) {
   if (!online()) GTEST_SKIP() << "numbered on the main database";
   goDbMain.Execute("Create Table OrvFreeTest (FtDay int, FtNo int)");
   orv::db::Statement pick =
-      goDbMain.Prepare("Select " + orv::sync::FirstFreeSql("OrvFreeTest", "FtNo", "FtDay=?") + " As n");
+      goDbMain.Prepare("Select " + orv::sync::FirstFreeSql(goDbMain, "OrvFreeTest", "FtNo", "FtDay=?") + " As n");
   struct Case {
     const char *name;
     QList<int> taken;
