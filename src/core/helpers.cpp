@@ -8,7 +8,6 @@
 #include <QApplication>
 #include <QAudioDevice>
 #include <QElapsedTimer>
-#include <QEventLoop>
 #include <QLineEdit>
 #include <QList>
 #include <QMediaDevices>
@@ -19,13 +18,13 @@
 #include <QScreen>
 #include <QSoundEffect>
 #include <QTextEdit>
-#include <QTimer>
 #include <QUrl>
 #include <QWidget>
 
 #include "core/daily_log.h"
 #include "core/values.h"
 #include "platform/colors.h"
+#include "platform/event_wait.h"
 #include "platform/grid.h"
 #include "platform/x11_windows.h"
 
@@ -176,28 +175,22 @@ void SizeMainFormFor(QWidget *window, QSize screenPixels) {
 
 void PlayWav(const QString &path) {
   if (path.isEmpty() || QMediaDevices::audioOutputs().isEmpty()) return;
+  // Before the effect: its end may still signal.
+  bool loaded = false, ended = false;
   QSoundEffect effect;
-  QEventLoop loop;
-  QTimer guard;
-  guard.setSingleShot(true);
-  QObject::connect(&guard, &QTimer::timeout, &loop, &QEventLoop::quit);
-  QObject::connect(&effect, &QSoundEffect::statusChanged, &loop, [&] {
-    if (effect.status() != QSoundEffect::Loading) loop.quit();
+  QObject::connect(&effect, &QSoundEffect::statusChanged, [&] {
+    if (effect.status() != QSoundEffect::Loading) loaded = true;
   });
   effect.setSource(QUrl::fromLocalFile(path));
-  if (effect.status() == QSoundEffect::Loading || effect.status() == QSoundEffect::Null) {
-    guard.start(3000);
-    loop.exec(QEventLoop::ExcludeUserInputEvents);
-  }
+  if (effect.status() == QSoundEffect::Loading || effect.status() == QSoundEffect::Null)
+    orv::events::RunUntil([&] { return loaded; }, 3000);
   if (effect.status() != QSoundEffect::Ready) return;
-  QObject::disconnect(&effect, &QSoundEffect::statusChanged, nullptr, nullptr);
-  QObject::connect(&effect, &QSoundEffect::playingChanged, &loop, [&] {
-    if (!effect.isPlaying()) loop.quit();
+  QObject::connect(&effect, &QSoundEffect::playingChanged, [&] {
+    if (!effect.isPlaying()) ended = true;
   });
   effect.play();
   // A wave longer than this is cut: the cashier must not wait on a broken device.
-  guard.start(30000);
-  loop.exec(QEventLoop::ExcludeUserInputEvents);
+  orv::events::RunUntil([&] { return ended; }, 30000);
   effect.stop();
 }
 

@@ -1,9 +1,7 @@
-#include <QEventLoop>
-#include <QTimer>
-
 #include "customer/onemoa.h"
 #include "core/values.h"
 #include "platform/db.h"
+#include "platform/event_wait.h"
 
 namespace orv::onemoa {
 
@@ -52,9 +50,7 @@ void SetPauseMs(int ms) { gPauseMs = ms; }
 
 void Pause() {
   if (gPauseMs <= 0) return;
-  QEventLoop loop;
-  QTimer::singleShot(gPauseMs, &loop, &QEventLoop::quit);
-  loop.exec(QEventLoop::ExcludeUserInputEvents);
+  events::RunFor(gPauseMs);
 }
 
 SendOutcome SendOneMoaChit(const QString &url) {

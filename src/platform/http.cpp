@@ -1,6 +1,5 @@
 #include "platform/http.h"
 
-#include <QEventLoop>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
@@ -11,6 +10,7 @@
 #include <optional>
 
 #include "platform/codepage.h"
+#include "platform/event_wait.h"
 
 namespace orv::http {
 
@@ -90,28 +90,18 @@ Reply Run(const QString &url, const QByteArray *postBody, int timeoutMs,
 
   QNetworkAccessManager &nam = manager();
   QNetworkReply *reply = postBody ? nam.post(*req, *postBody) : nam.get(*req);
-  QEventLoop loop;
-  QTimer timer;
-  timer.setSingleShot(true);
-  bool timedOut = false;
-  QObject::connect(&timer, &QTimer::timeout, &loop, [&] {
-    timedOut = true;
-    reply->abort();
-  });
-  QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
   bool aborted = false;
   if (abort) {
     AbortAccess::Current(*abort) = [&] {
       aborted = true;
       reply->abort();
-      loop.quit();
     };
   }
-  if (!reply->isFinished()) {
-    timer.start(timeoutMs > 0 ? timeoutMs : 1);
-    loop.exec(abort ? QEventLoop::AllEvents : QEventLoop::ExcludeUserInputEvents);
-  }
-  timer.stop();
+  const bool answered =
+      events::RunUntil([&] { return aborted || reply->isFinished(); }, timeoutMs > 0 ? timeoutMs : 1,
+                       abort ? QEventLoop::AllEvents : QEventLoop::ExcludeUserInputEvents);
+  const bool timedOut = !answered;
+  if (timedOut) reply->abort();
   if (abort) AbortAccess::Current(*abort) = nullptr;
   out = ReadReply(reply, timedOut, aborted);
   delete reply;
@@ -174,28 +164,8 @@ class Pending : public QObject {
 
 // Runs events, user input excluded, until done() or ms passed; false on time-out.
 template <typename Done>
-bool WaitFor(QObject *source, Done done, int ms) {
-  if (done()) return true;
-  QEventLoop loop;
-  QTimer timer;
-  timer.setSingleShot(true);
-  bool timedOut = false;
-  QObject::connect(&timer, &QTimer::timeout, &loop, [&] {
-    timedOut = true;
-    loop.quit();
-  });
-  auto check = [&] {
-    if (done()) loop.quit();
-  };
-  auto *socket = qobject_cast<QTcpSocket *>(source);
-  QObject::connect(socket, &QTcpSocket::connected, &loop, check);
-  QObject::connect(socket, &QTcpSocket::readyRead, &loop, check);
-  QObject::connect(socket, &QTcpSocket::bytesWritten, &loop, check);
-  QObject::connect(socket, &QTcpSocket::disconnected, &loop, check);
-  QObject::connect(socket, &QTcpSocket::errorOccurred, &loop, check);
-  timer.start(ms > 0 ? ms : 1);
-  while (!done() && !timedOut) loop.exec(QEventLoop::ExcludeUserInputEvents);
-  return done();
+bool WaitFor(Done done, int ms) {
+  return events::RunUntil(done, ms > 0 ? ms : 1);
 }
 
 // Splits a whole answer; false while more bytes are needed (closed: no more will come).
@@ -266,7 +236,6 @@ Reply PostRaw(const QString &host, quint16 port, const QByteArray &target,
   QTcpSocket socket;
   socket.connectToHost(host.trimmed(), port);
   const bool connected = WaitFor(
-      &socket,
       [&] {
         return socket.state() == QAbstractSocket::ConnectedState ||
                socket.state() == QAbstractSocket::UnconnectedState;
@@ -284,7 +253,6 @@ Reply PostRaw(const QString &host, quint16 port, const QByteArray &target,
   QByteArray in;
   bool finished = false;
   WaitFor(
-      &socket,
       [&] {
         in += socket.readAll();
         const bool closed = socket.state() == QAbstractSocket::UnconnectedState;

@@ -3,9 +3,9 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
-#include <QTimer>
 
 #include "core/state.h"
+#include "platform/event_wait.h"
 
 namespace orv::van {
 
@@ -19,9 +19,7 @@ bool WaitUntil(const std::function<bool()> &done, int timeoutMs) {
   clock.start();
   while (!done()) {
     if (clock.elapsed() >= timeoutMs) return false;
-    QEventLoop loop;
-    QTimer::singleShot(2, &loop, &QEventLoop::quit);
-    loop.exec(QEventLoop::ExcludeUserInputEvents);
+    events::RunFor(2);
   }
   return true;
 }

@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QTimer>
 #include <QUuid>
 #include <vector>
 
@@ -48,6 +49,11 @@ void Environment::TearDown() {
 QString DataRoot() { return orv::datafolder::Root(); }
 
 std::unique_ptr<QTemporaryDir> MakeTempDir() { return std::make_unique<QTemporaryDir>(); }
+
+void TakeBackQuitRequest() {
+  QTimer::singleShot(0, [] { QCoreApplication::exit(0); });
+  QCoreApplication::exec();
+}
 
 QString NewSqliteDatabase(const QString &dir, const QString &name) {
   QString text = orv::db::BuildConnectionText("", "SQLite", "", "", QDir(dir).filePath(name));

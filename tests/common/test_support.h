@@ -28,6 +28,11 @@ QString DataRoot();
 // A fresh temporary folder, removed with the object.
 std::unique_ptr<QTemporaryDir> MakeTempDir();
 
+// A window that ended the program asked the application to quit, and every later local event
+// loop of the process would return at once: a run of exec() takes the request back, as a new
+// start of the program would not carry it.
+void TakeBackQuitRequest();
+
 // Connection text of a new empty SQLite file in dir.
 QString NewSqliteDatabase(const QString &dir, const QString &name = "test.db");
 

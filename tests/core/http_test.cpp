@@ -10,6 +10,7 @@
 
 #include "fake_web_server.h"
 #include "platform/http.h"
+#include "test_support.h"
 
 #include <QUrl>
 
@@ -141,6 +142,25 @@ TEST(HttpPostRaw, KeepsTheTargetAsGivenAndTellsSentFromNotSent) {
   EXPECT_TRUE(noAnswer.sent);
   EXPECT_FALSE(noAnswer.ok);
   EXPECT_EQ(noAnswer.error, "time-out");
+}
+
+// A window that ended the program leaves the application's quit request (a local event loop
+// then returns at once): a wait on the network still runs, and ends by the clock.
+TEST(HttpWait, AnswersAndTimesOutWhileTheApplicationIsAskedToQuit) {
+  FakeWebServer web;
+  web.SetPage("/a", "page");
+  FakeWebServer silent;
+  silent.SetSilent(true);
+  QCoreApplication::exit(0);
+  EXPECT_EQ(orv::http::Get(web.BaseUrl() + "/a", 5000).body, "page");
+  EXPECT_EQ(orv::http::PostRaw("127.0.0.1", QUrl(web.BaseUrl()).port(), "/a", {}, 5000, 5000).body, "page");
+  QElapsedTimer t;
+  t.start();
+  EXPECT_EQ(orv::http::Get(silent.BaseUrl() + "/x", 300).error, "time-out");
+  EXPECT_EQ(orv::http::PostRaw("127.0.0.1", QUrl(silent.BaseUrl()).port(), "/y", {}, 5000, 300).error,
+            "time-out");
+  EXPECT_GE(t.elapsed(), 600);
+  orvtest::TakeBackQuitRequest();
 }
 
 namespace {
