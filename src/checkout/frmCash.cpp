@@ -445,7 +445,7 @@ void frmCash::Form_Load() {
   // already; its mark goes on the return only with a receipt issued or cancelled for it. The
   // chit is named with its till as its row was read: two tills number their chits each on its own.
   const std::optional<orv::checkout::ReturnedReceiptRec> returned = orv::checkout::ReadReturnedReceipt(
-      giChtEditMode == 2, gtPanChit.PctSss5 == 1, {gsOldChtDate, glOldChtNo, recalled_.posNo});
+      giChtEditMode == 2, gtPanChit.PctSss5 == 1, {recalled_.date, recalled_.no, recalled_.posNo});
   if (giChtEditMode == 2) gtPanChit.PctSss5 = 0;
   ReceiptLbl->setText(orv::checkout::ReturnedReceiptText());
   ReceiptLbl->setVisible(!ReceiptLbl->text().isEmpty());

@@ -512,7 +512,7 @@ std::optional<QLineEdit *> frmCash::TrySave(Currency cardGum) {
 
 orv::chit::ReturnsSale frmCash::ReturnOf(const CardRetRec &sale) const {
   orv::chit::ReturnsSale out = orv::chit::ReturnsSaleOf(
-      sale, giChtEditMode == 2 ? orv::checkout::RefundOwner(gsOldChtDate, glOldChtNo) : QString(), recalled_);
+      sale, giChtEditMode == 2 ? orv::checkout::RefundOwner(recalled_.date, recalled_.no) : QString(), recalled_);
   // 6000's recall read this till's chit of the approval: its refunds are that chit's, as Del's
   // are. Another till numbers its chits on its own, so its chit names no owner here.
   if (out.owner.isEmpty() && out.chit.no != 0 && out.chit.posNo == giSetPosNo)
@@ -521,14 +521,14 @@ orv::chit::ReturnsSale frmCash::ReturnOf(const CardRetRec &sale) const {
 }
 
 QString frmCash::ReturnOwner() const {
-  if (giChtEditMode == 2) return orv::checkout::RefundOwner(gsOldChtDate, glOldChtNo);
+  if (giChtEditMode == 2) return orv::checkout::RefundOwner(recalled_.date, recalled_.no);
   return returnedSale_ ? returnedSale_->owner : QString();
 }
 
 void frmCash::FailSave(QString error, SaveFault fault) {
   // A return leaves the sale screen empty: the box says how to make it again.
   const QString returned =
-      giChtEditMode == 2 ? orv::checkout::ChitAsTyped(gsOldChtDate, glOldChtNo, msWrkDate) : QString();
+      giChtEditMode == 2 ? orv::checkout::ChitAsTyped(recalled_.date, recalled_.no, msWrkDate) : QString();
   // The cashier reads what failed in words; the error and its statement go to the log.
   QString shown = SaveFailureText(fault, returned, returned.isEmpty() || OldChtOnPos());
   const orv::chit::CardMoneyRec *refund =

@@ -184,13 +184,6 @@ QString gsWatGodsTInsSql(int32_t line) {
 QString gsWatGodsTSpeedInsSql(int32_t line) {
   return SpeedRow(kHeld.speed, gtWatGodsTSpeed, line).Literal(kHeld.speedTable);
 }
-QString gsBdlChitInsSql() { return ChitRow(kDelivery.chit, gtBdlChit).Literal(kDelivery.chitTable); }
-QString gsBdlGodsInsSql(int32_t line) {
-  return GodsRow(kDelivery.gods, gtBdlGods, line).Literal(kDelivery.godsTable);
-}
-QString gsBdlGodsSpeedInsSql(int32_t line) {
-  return SpeedRow(kDelivery.speed, gtBdlGodsSpeed, line).Literal(kDelivery.speedTable);
-}
 
 QString gsWatChitTInsert(int16_t owned) {
   gsSaveErr.clear();

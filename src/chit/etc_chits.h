@@ -69,9 +69,6 @@ QString gsBdlChitInsert(int16_t owned);
 QString gsWatChitTInsSql();
 QString gsWatGodsTInsSql(int32_t line);
 QString gsWatGodsTSpeedInsSql(int32_t line);
-QString gsBdlChitInsSql();
-QString gsBdlGodsInsSql(int32_t line);
-QString gsBdlGodsSpeedInsSql(int32_t line);
 
 // The current row into the record (lines: into that element). Errors reach the caller.
 void ReadWatChitRecord(const orv::db::Recordset &rs);

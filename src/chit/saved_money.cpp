@@ -47,6 +47,10 @@ enum class Asked { Found, Missing, Silent };
 
 }  // namespace
 
+QString SavedMoneySql(const SavedMoneyAsk &ask, const QString &table) {
+  return "Select * From " + table + " Where " + ask.where;
+}
+
 SavedAnswer FindSavedMoney(const SavedMoneyAsk &ask) {
   const bool chits = ask.table == SavedTable::Chits;
   const QString p = chits ? QStringLiteral("Pct") : QStringLiteral("Pmo");
@@ -59,7 +63,7 @@ SavedAnswer FindSavedMoney(const SavedMoneyAsk &ask) {
       for (const QString &m : ask.months) {
         const QString table = prefix + m;
         if (orv::schema::ExistsTable(c, table) == 0) continue;
-        db::Recordset rs = QueryBound(c, "Select * From " + table + " Where " + ask.where, ask.args);
+        db::Recordset rs = QueryBound(c, SavedMoneySql(ask, table), ask.args);
         for (; !rs.Eof(); rs.MoveNext()) {
           if (ask.accept && !ask.accept(rs)) continue;
           out.saved = Saved::Yes;
@@ -172,7 +176,7 @@ void AskApproval(SavedMoneyAsk &ask, const QString &cmitNo, const QString &cmitD
 
 }  // namespace
 
-SavedAnswer FindChitOfApproval(const ApprovalOf &of, const SavedReach &reach) {
+SavedMoneyAsk ChitOfApprovalAsk(const ApprovalOf &of) {
   SavedMoneyAsk ask;
   AskApproval(ask, of.cmitNo, of.cmitDate, of.dateAsDay);
   AskCardAndCompany(ask, of.card, of.company);
@@ -181,6 +185,11 @@ SavedAnswer FindChitOfApproval(const ApprovalOf &of, const SavedReach &reach) {
     ask.args << int(*of.posNo);
   }
   ask.months = SavedMonths(of.days);
+  return ask;
+}
+
+SavedAnswer FindChitOfApproval(const ApprovalOf &of, const SavedReach &reach) {
+  SavedMoneyAsk ask = ChitOfApprovalAsk(of);
   ask.posOnly = reach.posOnly;
   ask.what = reach.what;
   return FindSavedMoney(ask);
@@ -207,18 +216,22 @@ SavedAnswer FindChitOfAnotherCharge(const QString &cmitNo, const QString &cmitDa
 
 // --- Questions of cash receipts ---
 
-SavedAnswer FindReceiptNumber(const QString &cmitNo, const QString &cmitDate, const QStringList &days,
-                              const SavedReach &reach) {
-  const QString day = ApprovalDay(cmitDate);
+SavedMoneyAsk ReceiptNumberAsk(const QString &cmitNo, const QString &cmitDate, const QStringList &days) {
   SavedMoneyAsk ask;
   ask.table = SavedTable::MoneyRows;
   ask.where = QStringLiteral("PmoCmitNo=?");
   ask.args = {cmitNo.trimmed()};
   ask.months = SavedMonths(days);
-  ask.accept = [&day](const db::Recordset &rs) {
+  ask.accept = [day = ApprovalDay(cmitDate)](const db::Recordset &rs) {
     const QString d = ApprovalDay(NzStr(rs.Field("PmoCmitDate")));
     return day.isEmpty() || d.isEmpty() || d == day;
   };
+  return ask;
+}
+
+SavedAnswer FindReceiptNumber(const QString &cmitNo, const QString &cmitDate, const QStringList &days,
+                              const SavedReach &reach) {
+  SavedMoneyAsk ask = ReceiptNumberAsk(cmitNo, cmitDate, days);
   ask.posOnly = reach.posOnly;
   ask.what = reach.what;
   return FindSavedMoney(ask);
@@ -235,13 +248,18 @@ SavedAnswer FindReceiptRow(const ReceiptRowAt &at, const SavedReach &reach) {
   return FindSavedMoney(ask);
 }
 
-ChitReceipt FindChitReceipt(const ChitAt &chit, const SavedReach &reach) {
-  ChitReceipt out;
+SavedMoneyAsk ChitReceiptAsk(const ChitAt &chit) {
   SavedMoneyAsk ask;
   ask.table = SavedTable::MoneyRows;
   ask.where = QStringLiteral("PmoDate=? And PmoChtNo=? And PmoPosNo=? And PmoHab>0");
   ask.args = {chit.date, chit.no, int(chit.posNo)};
   ask.months = SavedMonths({chit.date});
+  return ask;
+}
+
+ChitReceipt FindChitReceipt(const ChitAt &chit, const SavedReach &reach) {
+  ChitReceipt out;
+  SavedMoneyAsk ask = ChitReceiptAsk(chit);
   // The first row found is the answer: its receipt is read with it.
   ask.accept = [&out](const db::Recordset &rs) {
     out.cmitNo = NzStr(rs.Field("PmoCmitNo")).trimmed();

@@ -74,6 +74,8 @@ struct SavedMoneyAsk {
 // Yes with the row; No when every database that could hold it answered without it;
 // CannotTell when one that could hold it did not answer (closed, failed, or offline the main).
 SavedAnswer FindSavedMoney(const SavedMoneyAsk &ask);
+// The statement FindSavedMoney sends to one month's table (PanChitT2501, PanMoney2412, ...).
+QString SavedMoneySql(const SavedMoneyAsk &ask, const QString &table);
 
 // The till's questions of saved money, each named for what it looks for; their SQL stays in
 // this layer. FindSavedMoney above is their common walk over the months and databases.
@@ -131,6 +133,7 @@ struct ApprovalOf {
   QStringList days;                  // the days the chit may be dated (SavedMonths)
 };
 SavedAnswer FindChitOfApproval(const ApprovalOf &of, const SavedReach &reach);
+SavedMoneyAsk ChitOfApprovalAsk(const ApprovalOf &of);  // what it asks, its reach aside
 
 // A chit of this approval (number and day) that a charge of card sent at sentAt from till
 // posNo cannot have saved: another till's, another amount (a cancellation's among them), or
@@ -146,6 +149,8 @@ SavedAnswer FindChitOfAnotherCharge(const QString &cmitNo, const QString &cmitDa
 // till, in the months of days.
 SavedAnswer FindReceiptNumber(const QString &cmitNo, const QString &cmitDate, const QStringList &days,
                               const SavedReach &reach);
+SavedMoneyAsk ReceiptNumberAsk(const QString &cmitNo, const QString &cmitDate,
+                               const QStringList &days);  // what it asks, its reach aside
 
 // The money row a save of this till wrote for a receipt: its work day, the till, the receipt's
 // number, date and amount, whichever chit (or none) the row is of.
@@ -165,6 +170,7 @@ struct ChitReceipt {
   Currency amount;
 };
 ChitReceipt FindChitReceipt(const ChitAt &chit, const SavedReach &reach);
+SavedMoneyAsk ChitReceiptAsk(const ChitAt &chit);  // what it asks, its reach aside
 
 // The returned chit as the cashier types it after Del: the number alone on the work day
 // (yyyymmdd), "yymmdd-number" on another.

@@ -69,8 +69,9 @@ class CashFormTest : public chittest::ChitFixture {
     ChitFixture::TearDown();
   }
 
-  frmCash &Open() {
-    form_ = std::make_unique<frmCash>();
+  // recalled: the chit a return's recall read, as the sale screen passes it.
+  frmCash &Open(const RecalledCardChit &recalled = {}) {
+    form_ = std::make_unique<frmCash>(nullptr, nullptr, OneMoaCalls{}, recalled);
     form_->Form_Load();
     form_->show();
     QApplication::processEvents();

@@ -10,8 +10,9 @@
 namespace cashtest {
 namespace {
 
-// What a recall of the card chit for a return leaves: the original approval in gtCardRet.
-void RecallForReturn(int32_t chitNo) {
+// What a recall of the card chit for a return leaves: the original approval in gtCardRet, and
+// the chit as read for the payment screen.
+RecalledCardChit RecallForReturn(int32_t chitNo) {
   giChtEditMode = 2;
   chittest::FillSale(3);
   gtPanChit.PctHab = W(-4500);
@@ -24,6 +25,7 @@ void RecallForReturn(int32_t chitNo) {
   gcOldChtCard = W(-4500);
   gsOldChtDate = "20240310";
   glOldChtNo = chitNo;
+  return {gsOldChtDate, chitNo, giSetPosNo, W(4500), "OLD1", "240310"};
 }
 
 // The refunds no chit holds.
@@ -49,7 +51,7 @@ TEST_P(ReturnCancelTest, AFailedReturnKeepsItsCancellationForTheSameChitOnly) {
     giCardOk = 1;
     static_cast<QDialog &>(w).accept();
   };
-  RecallForReturn(7);
+  RecalledCardChit chit = RecallForReturn(7);
   orv::chit::SetPairStepHook([](const char *step) {
     if (QLatin1String(step) == QLatin1String("main-commit"))
       throw orv::db::DbError(orv::db::kErrGeneric, "disk full");
@@ -57,7 +59,7 @@ TEST_P(ReturnCancelTest, AFailedReturnKeepsItsCancellationForTheSameChitOnly) {
   {
     dlg::Script s;
     s.OnForm("frmDisCard", cancel);
-    Open();
+    Open(chit);
     QApplication::processEvents();
     ASSERT_EQ(s.Texts().size(), 1);
     EXPECT_TRUE(s.Texts()[0].contains("C91"));
@@ -71,12 +73,12 @@ TEST_P(ReturnCancelTest, AFailedReturnKeepsItsCancellationForTheSameChitOnly) {
   orv::chit::SetPairStepHook({});
 
   // The same return recalled again: saved with the kept cancellation, no second request.
-  RecallForReturn(7);
+  chit = RecallForReturn(7);
   {
     dlg::Script s;
     NoReceipt(s);
     s.OnForm("frmDisCard", cancel);
-    Open();
+    Open(chit);
     QApplication::processEvents();
   }
   EXPECT_EQ(requests, 1);
@@ -89,21 +91,21 @@ TEST_P(ReturnCancelTest, AFailedReturnKeepsItsCancellationForTheSameChitOnly) {
     if (QLatin1String(step) == QLatin1String("main-commit"))
       throw orv::db::DbError(orv::db::kErrGeneric, "disk full");
   });
-  RecallForReturn(8);
+  chit = RecallForReturn(8);
   {
     dlg::Script s;
     s.OnForm("frmDisCard", cancel);
-    Open();
+    Open(chit);
     QApplication::processEvents();
   }
   orv::chit::SetPairStepHook({});
   EXPECT_EQ(requests, 2);
-  RecallForReturn(9);
+  chit = RecallForReturn(9);
   {
     dlg::Script s;
     NoReceipt(s);
     s.OnForm("frmDisCard", cancel);
-    Open();
+    Open(chit);
     QApplication::processEvents();
   }
   EXPECT_EQ(requests, 3);

@@ -163,6 +163,7 @@ TEST_F(SaleScreenTest, ExitButtonAsksThenWritesTheExitRowAndClosesBothConnection
   // Closing afterwards writes no second row.
   main_->close();
   EXPECT_EQ(EventRows(probe, 92), 1);
+  orvtest::TakeBackQuitRequest();
 }
 
 TEST_F(SaleScreenTest, ClosingTheWindowWritesTheExitRowWithoutAskingAndClosesTheConnections) {
@@ -176,6 +177,7 @@ TEST_F(SaleScreenTest, ClosingTheWindowWritesTheExitRowWithoutAskingAndClosesThe
   // Before the application object goes, whichever way the window closed.
   EXPECT_FALSE(goDbMain.IsOpen());
   EXPECT_FALSE(goDbPos.IsOpen());
+  orvtest::TakeBackQuitRequest();
 }
 
 TEST_F(SaleScreenTest, ClosingGoesOnWhenTheExitRowCannotBeWritten) {
@@ -185,6 +187,7 @@ TEST_F(SaleScreenTest, ClosingGoesOnWhenTheExitRowCannotBeWritten) {
   main_->close();
   EXPECT_FALSE(main_->isVisible());
   EXPECT_EQ(settings_store::GetSetting("giSetWavStart"), "0");
+  orvtest::TakeBackQuitRequest();
 }
 
 TEST_F(SaleScreenTest, VoiceProgramOfTheProgramFolderIsEndedAndItsFlagsCleared) {

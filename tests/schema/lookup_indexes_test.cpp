@@ -4,6 +4,7 @@
 
 #include "chit/receipt_cancel.h"
 #include "chit/return_of.h"
+#include "chit/saved_money.h"
 #include "core/bound_sql.h"
 #include "core/globals.h"
 #include "core/state.h"
@@ -83,26 +84,28 @@ TEST_P(LookupIndexes, SavedMoneyQuestionsSearchEveryMonthByIndex) {
                            "IX_OrvReturnOfSale", "IX_OrvReceiptCancelNo", "IX_OrvReceiptCancelOwner"};
   for (const char *ix : indexes) EXPECT_TRUE(hasIndex(goDbPos, ix)) << ix;
 
-  // The questions' shapes, with the values as they are bound: the index serves each.
-  const QVariantList approval{3, "40000015", "20250103", "250103", 1750};
-  const std::pair<QString, QVariantList> asked[] = {
-      {"Select * From PanChitT2501 Where PctPosNo=? And PctCmitNo=? And Trim(PctCmitDate) In (?, ?) "
-       "And PctCard=?",
-       approval},
-      {"Select * From PanChit2412 Where PctPosNo=? And PctCmitNo=? And Trim(PctCmitDate) In (?, ?) "
-       "And PctCard=?",
-       approval},
-      {"Select * From PanMoney2501 Where PmoCmitNo=?", {"40000003"}},
-      {"Select * From PanMoney2412 Where PmoDate=? And PmoChtNo=? And PmoPosNo=? And PmoHab>0",
-       {"20241230", 212310, 1}},
+  // The month tables' questions, by the very statements they send: the index serves each.
+  namespace chit = orv::chit;
+  const chit::SavedMoneyAsk approval = chit::ChitOfApprovalAsk(
+      {"40000015", "250103", true, orv::Currency::Won(1750), std::nullopt, 3, {"20250103"}});
+  const chit::SavedMoneyAsk receipt = chit::ReceiptNumberAsk("40000003", "250103", {"20250103"});
+  const chit::SavedMoneyAsk chitReceipt = chit::ChitReceiptAsk({"20241230", 212310, 1});
+  const struct {
+    const chit::SavedMoneyAsk &ask;
+    const char *table, *index;
+  } asked[] = {
+      {approval, "PanChitT2501", "ix_panchitt2501_cmit"},
+      {approval, "PanChit2412", "ix_panchit2412_cmit"},
+      {receipt, "PanMoney2501", "ix_panmoney2501_cmit"},
+      {chitReceipt, "PanMoney2412", "ix_panmoney2412_cht"},
   };
-  const char *used[] = {"ix_panchitt2501_cmit", "ix_panchit2412_cmit", "ix_panmoney2501_cmit",
-                        "ix_panmoney2412_cht"};
-  for (size_t i = 0; i < std::size(asked); ++i)
-    EXPECT_TRUE(Plan(goDbPos, asked[i].first, asked[i].second).contains(used[i])) << used[i];
+  for (const auto &a : asked) {
+    const QString sql = chit::SavedMoneySql(a.ask, a.table);
+    const QString plan = Plan(goDbPos, sql, a.ask.args);
+    EXPECT_TRUE(plan.contains(a.index)) << sql.toStdString() << "\n" << plan.toStdString();
+  }
 
   // The link tables' questions, by the very statements they send.
-  namespace chit = orv::chit;
   const QVariantList approvalLinks{3, "40000002", 2200, 2200, "250103", "20250103"};
   const struct {
     QString sql;

@@ -113,6 +113,7 @@ TEST_F(LoginTest, RightPasswordCreatesTablesWritesTheLoginRowAndOpensTheMainWind
   frm->cmdExit->click();
   EXPECT_EQ(PosLogRows(probe, 92), 1);
   EXPECT_FALSE(goDbMain.IsOpen());
+  orvtest::TakeBackQuitRequest();
 }
 
 TEST_F(LoginTest, OfflineLoginUsesThePosDatabaseAlone) {
