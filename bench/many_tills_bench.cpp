@@ -59,6 +59,24 @@
 // before the other's commit, and the unit goes again under the turn.) SQLite's half-offline run,
 // alternating before and after on cores 4-7: send of the day 11.1-13.9 and 16.4-20.6 s before,
 // 13.9-15.2 and 12.0-15.0 s after; sales/s and p99 alike.
+// Measured again the same day with the sales through the payment screen's save (a third by card),
+// the checks above and pgbench beside each online PostgreSQL run, taskset -c 4-7, while six
+// developers built the whole program at once (load 25-60 on 8 cores), ORV_BENCH_SECONDS=15.
+// The save now reads the names of its point server copy and the numbering rule before the turn,
+// drops its settled journal rows before it, and chooses the day's highest + 1 in one question: 38
+// statements on the main under the turn, where pgbench's rule takes 33. The send takes the turn
+// in a statement of its own before its pick. SQLite's lock wait steps 0.25-1 ms.
+//   main        N   sales/s  median   p99      max      key retries  pgbench/s  tills/pgbench
+//   SQLite      5   72.0     50 ms    248 ms   586 ms   0
+//   PostgreSQL  5   13.9     331 ms   654 ms   770 ms   0            76.7       0.18
+//   PostgreSQL  10  17.0     482 ms   1401 ms  1460 ms  0            43.9       0.39
+//   PostgreSQL  10  22.7     402 ms   1063 ms  1085 ms  0            43.0       0.53
+//   PostgreSQL  30  13.7     1890 ms  3048 ms  3078 ms  0            14.3       0.96
+//   PostgreSQL  10* 12.2     204 ms   437 ms   487 ms   0 (send)  offline saves 63.1/s, median
+//                   12 ms, p99 68 ms; send of the day 20.3-20.7 s
+// Every check passed. On this machine the figures follow the load more than the code (pgbench's
+// own rate swung 14-77/s); each till also waits for its POS database's and its card records'
+// flushes to disk, where the server runs with fsync off.
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
