@@ -493,7 +493,12 @@ std::optional<QLineEdit *> frmCash::TrySave(Currency cardGum) {
     if (!refundId_.isEmpty()) orv::chit::HoldInNextSave(refundId_);
     // The return chit of a recalled card sale is linked to it and books its refund records,
     // whatever approval it carries.
-    if (returnedSale_ && h.PctHab < Currency() && h.PctCard < Currency()) req.returns = *returnedSale_;
+    if (returnedSale_ && h.PctHab < Currency() && h.PctCard < Currency())
+      req.returns = *returnedSale_;
+    else if (giChtEditMode == 2 && recalled_.posNo != 0)
+      // Whatever its tender, the return names the chit it takes back with that chit's till (another
+      // till's, maybe): the receipt's cancellation it holds is linked to that chit.
+      req.returns.chit = {gsOldChtDate, glOldChtNo, recalled_.posNo};
     const CommitResult res = CommitSaleChit(req);
     if (!res.saved) {
       FailSave(res.error, res.fault);

@@ -10,6 +10,7 @@
 #include "checkout/kept_refund.h"
 #include "checkout/sale_commit.h"
 #include "chit/pan_money.h"
+#include "chit/read_back.h"
 #include "chit/records.h"
 #include "chit/receipt_cancel.h"
 #include "chit/saved_money.h"
@@ -621,11 +622,20 @@ QString ReturnedNamed(const ReturnedReceiptRec &rec) {
                                 rec.date + QStringLiteral("  금액 : ") + FmtAmt(rec.amount, 0);
 }
 
+// The return that cancelled it as its slip shows it, the main's number beside it where they
+// differ.
+QString CancelledByNo(const ReturnedReceiptRec &rec) {
+  const chit::SavedRow &by = rec.cancelledBy;
+  const SlipNumbers n = SlipNumbersOf(by.date, by.no, by.posNo, by.onMain);
+  return QString::number(n.slip) +
+         (n.main != 0 ? QStringLiteral(" (메인 ") + QString::number(n.main) + QLatin1Char(')') : QString());
+}
+
 // The return that cancelled it, in the cashier's words.
 QString CancelledByText(const ReturnedReceiptRec &rec) {
   const QDate date = QDate::fromString(rec.cancelledBy.date, QStringLiteral("yyyyMMdd"));
   return QStringLiteral("반품 전표 ") + (date.isValid() ? date.toString(QStringLiteral("yyyy-MM-dd")) : rec.cancelledBy.date) +
-         QStringLiteral(" 전표번호 ") + QString::number(rec.cancelledBy.no) + QStringLiteral(" 포스 ") +
+         QStringLiteral(" 전표번호 ") + CancelledByNo(rec) + QStringLiteral(" 포스 ") +
          QString::number(rec.cancelledBy.posNo);
 }
 
@@ -732,7 +742,7 @@ QString ReturnedReceiptText() {
   const QString head = QStringLiteral("현금영수증 발행분: 승인번호 ") + rec.no + QStringLiteral("  금액 ") +
                        FmtAmt(rec.amount, 0);
   if (rec.cancelled == chit::Saved::Yes)
-    return head + QStringLiteral(" (취소됨: 반품 전표 ") + QString::number(rec.cancelledBy.no) + QStringLiteral(")");
+    return head + QStringLiteral(" (취소됨: 반품 전표 ") + CancelledByNo(rec) + QStringLiteral(")");
   if (rec.cancelled == chit::Saved::CannotTell) return head + QStringLiteral(" (취소 여부 확인 못함)");
   return head + QStringLiteral(" (M: 취소)");
 }

@@ -132,14 +132,41 @@ std::optional<int32_t> MainNoOfPosChit(const QString &date, int32_t no) {
   return int32_t(NzCur(rs.Field(0)).RoundToInt());
 }
 
-std::optional<int32_t> PairedNoOfPosChit(const QString &date, int32_t no) {
-  if (giOnLine != 1) return MainNoOfPosChit(date, no);
+std::optional<int32_t> SlipNoOfMainChit(const QString &date, int32_t mainNo) {
   if (!goDbPos.IsOpen() || orv::schema::ExistsTable(goDbPos, QStringLiteral("OrvChitSentAs")) == 0)
     return std::nullopt;
-  Recordset rs = orv::QueryBound(goDbPos, QStringLiteral("Select CsaChtNo From OrvChitSentAs Where CsaDate=? And CsaMainNo=?"),
-                                 {date, no});
+  Recordset rs = orv::QueryBound(
+      goDbPos, QStringLiteral("Select CsaChtNo From OrvChitSentAs Where CsaDate=? And CsaMainNo=? And CsaChtNo<>CsaMainNo"),
+      {date, mainNo});
   if (rs.Eof()) return std::nullopt;
   return int32_t(NzCur(rs.Field(0)).RoundToInt());
+}
+
+std::optional<int32_t> PairedNoOfPosChit(const QString &date, int32_t no) {
+  return giOnLine != 1 ? MainNoOfPosChit(date, no) : SlipNoOfMainChit(date, no);
+}
+
+bool SendMovedNumber(const QString &date, int32_t no) {
+  if (!goDbPos.IsOpen() || orv::schema::ExistsTable(goDbPos, QStringLiteral("OrvChitSentAs")) == 0) return false;
+  return !orv::QueryBound(goDbPos,
+                          QStringLiteral("Select CsaChtNo From OrvChitSentAs Where CsaDate=? And CsaChtNo<>CsaMainNo "
+                                         "And (CsaChtNo=? Or CsaMainNo=?)"),
+                          {date, no, no})
+              .Eof();
+}
+
+SlipNumbers SlipNumbersOf(const QString &date, int32_t no, int16_t posNo, bool onMain) {
+  if (posNo != giSetPosNo) return {no, 0};
+  try {
+    if (onMain) {
+      if (const std::optional<int32_t> slip = SlipNoOfMainChit(date, no)) return {*slip, no};
+    } else if (const std::optional<int32_t> main = MainNoOfPosChit(date, no); main && *main != no) {
+      return {no, *main};
+    }
+  } catch (const orv::db::DbError &) {
+    orv::LogAndGoOn(std::current_exception(), QStringLiteral("전표의 메인 번호"));
+  }
+  return {no, 0};
 }
 
 SlipChit ChitOfSlip(const QString &date, int32_t no) {

@@ -61,6 +61,20 @@ std::optional<int32_t> MainNoOfPosChit(const QString &date, int32_t no);
 // its slip's number, the main's (MainNoOfPosChit); online, where it is read by the main's, its
 // slip's. The POS database's links of a return made offline name the slip's until their send.
 std::optional<int32_t> PairedNoOfPosChit(const QString &date, int32_t no);
+// The other way: the slip's number of this till's chit that the main database holds as mainNo,
+// where the send gave it that number in place of its slip's. Database errors reach the caller.
+std::optional<int32_t> SlipNoOfMainChit(const QString &date, int32_t mainNo);
+// Whether the send moved a chit of this till onto or off the number no of date: then no names one
+// chit as a slip's number and another as the main's, and a link written offline (by the slip's)
+// and one written online (by the main's) name two sales by it. Database errors reach the caller.
+bool SendMovedNumber(const QString &date, int32_t no);
+// A chit of date and number (the main's where onMain, else its POS copy's) as the cashier knows
+// it: the number on its slip, and the main's where the send gave this till's chit another (else
+// 0). Another till's chit, or numbers that cannot be read (logged), by no alone.
+struct SlipNumbers {
+  int32_t slip = 0, main = 0;
+};
+SlipNumbers SlipNumbersOf(const QString &date, int32_t no, int16_t posNo, bool onMain);
 
 // The saved chit that a number on this till's slip names on date (yyyymmdd), where the sale
 // screen reads saved chits (SavedChitTablesOf): online under the number the send gave this

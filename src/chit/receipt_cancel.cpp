@@ -20,8 +20,6 @@ const QString kColumns = QStringLiteral(
     "RccPosNo, RccDate, RccChtNo, RccCmitNo, RccCmitDate, RccCancelsNo, RccCancelsDate, RccGum, RccOwner, "
     "RccSaleDate, RccSaleNo, RccSalePos");
 
-void Write(db::Connection &c, const QVariantList &row) { ReplaceLinkRow(c, kTable, kColumns, row); }
-
 QVariant OrNull(const QString &text) { return text.isEmpty() ? QVariant() : QVariant(text); }
 
 // The chit whose receipt a return's cancellation cancelled: the card sale the chit returns, or
@@ -69,36 +67,21 @@ void WriteReceiptCancelOf(const SavingChit &chit) {
 }
 
 void WriteReceiptCancelOfAgain(const QString &date, int32_t no, int32_t copyNo) {
-  if (!schema::ExistsTable(goDbPos, kTable)) return;
-  if (schema::ExistsTable(goDbMain, kTable)) {
-    db::Recordset rs = QueryBound(goDbMain,
-                                  "Select " + kColumns + " From " + kTable + " Where RccPosNo=? And RccDate=? And RccChtNo=?",
-                                  {int(giSetPosNo), date, no});
-    if (!rs.Eof()) {
-      auto text = [&rs](const char *name) { return NzStr(rs.Field(QLatin1String(name))).trimmed(); };
-      auto whole = [&rs](const char *name) -> QVariant {
-        const QVariant v = rs.Field(QLatin1String(name));
-        return v.isNull() ? QVariant() : QVariant(qlonglong(NzCur(v).RoundToInt()));
-      };
-      Write(goDbPos, {int(giSetPosNo), date, copyNo, text("RccCmitNo"), text("RccCmitDate"), text("RccCancelsNo"),
-                      text("RccCancelsDate"), BindCur(NzCur(rs.Field(QStringLiteral("RccGum")))), text("RccOwner"),
-                      OrNull(text("RccSaleDate")), whole("RccSaleNo"), whole("RccSalePos")});
-      return;
-    }
-  }
   // The main database kept no link (its table missing there): the cancellation the cut save was
   // booking, still on record and stamped with that chit, names the receipt and the return.
-  for (const CardMoneyRec &r : ReadCardMoneyFolder().records) {
-    if (!IsReceiptCancel(r) || r.state != CardMoneyState::Saving || r.savingDate != date || r.savingNo != no ||
-        (r.savingPos != -1 && r.savingPos != giSetPosNo))
-      continue;
-    SavingChit copy;
-    copy.date = date;
-    copy.no = copyNo;
-    copy.posNo = giSetPosNo;
-    Write(goDbPos, LinkRow(copy, r));
-    return;
-  }
+  WriteLinkRowAgain(kTable, kColumns, date, no, copyNo, [&]() -> std::optional<QVariantList> {
+    for (const CardMoneyRec &r : ReadCardMoneyFolder().records) {
+      if (!IsReceiptCancel(r) || r.state != CardMoneyState::Saving || r.savingDate != date || r.savingNo != no ||
+          (r.savingPos != -1 && r.savingPos != giSetPosNo))
+        continue;
+      SavingChit copy;
+      copy.date = date;
+      copy.no = copyNo;
+      copy.posNo = giSetPosNo;
+      return LinkRow(copy, r);
+    }
+    return std::nullopt;
+  });
 }
 
 // --- The questions of this table ---
@@ -145,6 +128,8 @@ ReceiptCancelAnswer FindReceiptCancel(const ReceiptOf &receipt) {
     ReceiptCancelAnswer out;
     try {
       if (!schema::ExistsTable(c, table)) return out;
+      // This till's chit read offline by its slip's number, online by the main's: the POS
+      // database's links name it by the one where written offline, by the other where online.
       std::optional<int32_t> sentAs;
       if (!onMain && receipt.chit.no != 0 && receipt.chit.posNo == giSetPosNo)
         sentAs = PairedNoOfPosChit(receipt.chit.date, receipt.chit.no);

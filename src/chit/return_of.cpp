@@ -20,10 +20,6 @@ const QString kColumns = QStringLiteral(
     "RofPosNo, RofDate, RofChtNo, RofCmitNo, RofCmitDate, RofGum, RofMeipCode, RofOwner, "
     "RofSaleDate, RofSaleNo, RofSalePos");
 
-void Write(db::Connection &c, const QVariantList &row) {
-  ReplaceLinkRow(c, QStringLiteral("OrvReturnOf"), kColumns, row);
-}
-
 QVariant OrNull(const QString &text) { return text.isEmpty() ? QVariant() : QVariant(text); }
 
 }  // namespace
@@ -82,22 +78,48 @@ void WriteReturnOf(const SavingChit &chit) {
   WriteLinkRow(chit, QStringLiteral("OrvReturnOf"), kColumns, row);
 }
 
+void WriteLinkRowAgain(const QString &table, const QString &columns, const QString &date, int32_t no,
+                       int32_t copyNo, const std::function<std::optional<QVariantList>()> &fallback) {
+  const QString which = QStringLiteral(" 전표 ") + date + "-" + QString::number(no);
+  const bool onMain = schema::ExistsTable(goDbMain, table) != 0;
+  std::optional<QVariantList> row;
+  if (onMain) {
+    const LinkRowSql sql = LinkRowSqlOf(table, columns);
+    db::Recordset rs = QueryBound(goDbMain, "Select " + columns + " From " + table + sql.key, {int(giSetPosNo), date, no});
+    if (!rs.Eof()) {
+      row.emplace();
+      for (const QString &name : columns.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+        const QString column = name.trimmed();
+        const QVariant v = rs.Field(column);
+        if (column.endsWith(QLatin1String("Gum")))
+          *row << BindCur(NzCur(v));
+        else if (v.isNull())
+          *row << QVariant();
+        else if (v.typeId() == QMetaType::QString)
+          *row << v.toString().trimmed();
+        else
+          *row << QVariant(qlonglong(NzCur(v).RoundToInt()));
+      }
+    }
+  }
+  const bool mainHolds = row.has_value();
+  if (!row && fallback) row = fallback();
+  if (!row) return;
+  if (!schema::ExistsTable(goDbPos, table)) {
+    if (!mainHolds)
+      throw db::DbError(db::kErrGeneric, table + QStringLiteral(" 테이블이 없어 반품의 연결을 쓰지 못했습니다:") + which);
+    db::LogFailure(table + QStringLiteral(" 테이블이 포스 데이타베이스에 없어 메인의 연결만 씁니다:") + which);
+    return;
+  }
+  if (!onMain) db::LogFailure(table + QStringLiteral(" 테이블이 메인 데이타베이스에 없어 포스의 연결만 씁니다:") + which);
+  (*row)[0] = int(giSetPosNo);
+  (*row)[1] = date;
+  (*row)[2] = copyNo;
+  ReplaceLinkRow(goDbPos, table, columns, *row);
+}
+
 void WriteReturnOfAgain(const QString &date, int32_t no, int32_t copyNo) {
-  if (!schema::ExistsTable(goDbMain, QStringLiteral("OrvReturnOf"))) return;
-  db::Recordset rs = QueryBound(goDbMain,
-                                "Select " + kColumns +
-                                    " From OrvReturnOf Where RofPosNo=? And RofDate=? And RofChtNo=?",
-                                {int(giSetPosNo), date, no});
-  if (rs.Eof()) return;
-  auto text = [&rs](const char *name) { return NzStr(rs.Field(QLatin1String(name))).trimmed(); };
-  auto whole = [&rs](const char *name) -> QVariant {
-    const QVariant v = rs.Field(QLatin1String(name));
-    return v.isNull() ? QVariant() : QVariant(qlonglong(NzCur(v).RoundToInt()));
-  };
-  Write(goDbPos, {int(giSetPosNo), date, copyNo, text("RofCmitNo"), text("RofCmitDate"),
-                  BindCur(NzCur(rs.Field(QStringLiteral("RofGum")))), text("RofMeipCode"),
-                  text("RofOwner"), OrNull(text("RofSaleDate")), whole("RofSaleNo"),
-                  whole("RofSalePos")});
+  WriteLinkRowAgain(QStringLiteral("OrvReturnOf"), kColumns, date, no, copyNo);
 }
 
 // --- The questions of this table ---
@@ -187,16 +209,23 @@ SavedAnswer FindReturnOfSale(const ReturnsSale &returns) {
       if (known) {
         // A link names the chit it returns, whichever till saved the return: online the main
         // database's answer for a sale of one till returned on another.
-        QList<int32_t> numbers{returns.chit.no};
-        // Offline this till's sale is read by its slip's number; a return made online after its
-        // day was sent names the number the main gave it, which another sale's slip may carry.
-        // Online it is read by the main's, and a return made offline names the slip's here.
-        if (!onMain && returns.chit.posNo == giSetPosNo)
-          if (const std::optional<int32_t> paired = PairedNoOfPosChit(returns.chit.date, returns.chit.no)) numbers << *paired;
+        const ChitAt &sale = returns.chit;
+        QList<int32_t> numbers{sale.no};
+        // The POS database's links name this till's sale by its slip's number where written
+        // offline, by the main's where written online: offline the sale is read by the one,
+        // online by the other, and the send may have given them apart.
+        const bool mine = !onMain && sale.posNo == giSetPosNo;
+        if (mine) {
+          const std::optional<int32_t> other = PairedNoOfPosChit(sale.date, sale.no);
+          if (other && *other != sale.no) numbers << *other;
+        }
         for (const int32_t no : numbers) {
-          db::Recordset rs = QueryBound(c, ReturnOfSaleSql(), {returns.chit.date, no, int(returns.chit.posNo)});
+          // A number the send moved is one sale's slip and another's on the main: its link is
+          // this sale's where it names this sale's approval.
+          const bool moved = mine && SendMovedNumber(sale.date, no);
+          db::Recordset rs = QueryBound(c, ReturnOfSaleSql(), {sale.date, no, int(sale.posNo)});
           for (; !rs.Eof(); rs.MoveNext()) {
-            if (no != returns.chit.no && NzStr(rs.Field("RofCmitNo")).trimmed() != cmitNo) continue;
+            if (moved && NzStr(rs.Field("RofCmitNo")).trimmed() != cmitNo) continue;
             chits << ChitAt{NzStr(rs.Field("RofDate")).trimmed(), int32_t(NzCur(rs.Field("RofChtNo")).RoundToInt()),
                             int16_t(NzCur(rs.Field("RofPosNo")).RoundToInt())};
           }
@@ -265,8 +294,10 @@ QString ReturnedBeforeLines(const ReturnsSale &returns, const SavedRow &returnCh
   const QString till = returnChit.posNo != 0 && returnChit.posNo != giSetPosNo
                            ? QStringLiteral(" (포스 ") + QString::number(returnChit.posNo) + QLatin1Char(')')
                            : QString();
-  return QStringLiteral("반품 전표 ") +
-         ChitAsTyped(returnChit.date, returnChit.no, WorkDateText()) + till +
+  // Named as its slip shows it, the main's number beside it where the send gave another.
+  const SlipNumbers n = SlipNumbersOf(returnChit.date, returnChit.no, returnChit.posNo, returnChit.onMain);
+  const QString main = n.main != 0 ? QStringLiteral(" (메인 ") + QString::number(n.main) + QLatin1Char(')') : QString();
+  return QStringLiteral("반품 전표 ") + ChitAsTyped(returnChit.date, n.slip, WorkDateText()) + main + till +
          QStringLiteral("\r\n승인번호 : ") + sale.CmitNo.trimmed() + QStringLiteral("  승인일자 : ") +
          sale.CmitDate.trimmed() + QStringLiteral("  금액 : ") +
          FmtAmt(Currency::FromRaw(-money::Abs(sale.Gum).raw()), 0) +

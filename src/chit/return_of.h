@@ -7,6 +7,8 @@
 #include <QString>
 #include <QVariantList>
 #include <cstdint>
+#include <functional>
+#include <optional>
 
 #include "chit/saved_money.h"
 #include "core/card_ret.h"
@@ -37,14 +39,20 @@ LinkRowSql LinkRowSqlOf(const QString &table, const QString &columns);
 // be refunded or cancelled again by the return made again. Throws the database's error.
 void WriteLinkRow(const SavingChit &chit, const QString &table, const QString &columns, const QVariantList &row);
 
+// Inside the POS transaction that writes this till's chit of date and number again from the main
+// database, as POS copy copyNo: its link row in table as the main database holds it, else the
+// row fallback gives (none: no link), naming that copy. WriteLinkRow's rule: a database without
+// the table logs it and the other's link stands for it; a row neither holds fails the write.
+// Throws the database's error.
+void WriteLinkRowAgain(const QString &table, const QString &columns, const QString &date, int32_t no,
+                       int32_t copyNo, const std::function<std::optional<QVariantList>()> &fallback = {});
+
 // Inside the save's transactions: the link of a return chit that books card money to the sale it
 // returns (SavingChit::returns), on the POS database and, online, on the main one where the
 // login made its table; nothing for any other chit. Throws the database's error.
 void WriteReturnOf(const SavingChit &chit);
 
-// Inside the POS transaction that writes this till's chit of date and number again from the
-// main database, as POS copy copyNo: its link as the main database holds it, if any, naming
-// that copy. Throws the database's error.
+// WriteLinkRowAgain of OrvReturnOf. Throws the database's error.
 void WriteReturnOfAgain(const QString &date, int32_t no, int32_t copyNo);
 
 // The columns of OrvReturnOf in the order a row is written: first the return chit (till, date,

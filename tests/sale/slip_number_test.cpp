@@ -56,7 +56,7 @@ class SlipNumberTest : public saletest::TwoTillsTest {
     ASSERT_NO_FATAL_FAILURE(DelAndCancel(QString::number(number)));
   }  // Del of number refused by name: "이미 반품되었습니다", the card cancellation never opens and
   // nothing is saved; anotherTills answers 예 to the question of another till's chit first.
-  void RefusedByDel(int number, bool anotherTills = false) {
+  void RefusedByDel(int number, bool anotherTills = false, QString *said = nullptr) {
     dialogs::Script s;
     s.ExpectAllUsed(false);
     if (anotherTills) s.Yes();
@@ -66,7 +66,9 @@ class SlipNumberTest : public saletest::TwoTillsTest {
     });
     ASSERT_NO_FATAL_FAILURE(ReturnByDel(s, number));
     EXPECT_EQ(giCashSaved, 0);
-    EXPECT_EQ(s.Texts().filter(QStringLiteral("이미 반품되었습니다")).size(), 1) << s.Texts().join(" | ").toStdString();
+    const QStringList refused = s.Texts().filter(QStringLiteral("이미 반품되었습니다"));
+    EXPECT_EQ(refused.size(), 1) << s.Texts().join(" | ").toStdString();
+    if (said && !refused.isEmpty()) *said = refused[0];
   }
 
 
@@ -294,6 +296,90 @@ TEST_P(SlipNumberOnEngines, AReturnsLinkTheMainCouldNotTakeGoesAtALaterSend) {
   ASSERT_NO_FATAL_FAILURE(RefusedByDel(slip_ + 1, true));
   EXPECT_EQ(Cancels().size(), 1);
   EXPECT_EQ(Chits("PctCard<0"), 1);
+}
+
+// POS 11 sells two by card in one offline minute (slips n and n+1) and returns the second
+// there; POS 1 sells under n online. The send puts POS 11's first sale under n+1 on the main,
+// the second's slip number, whose return's link in POS 11's database names the slip n+1. That
+// link is the second sale's: the first sale's return by Del, online and offline, opens the
+// card's cancellation, never "이미 반품되었습니다"; Del then returns it.
+// The second sale's return is named by its slip's number, the main's beside it.
+TEST_P(SlipNumberOnEngines, AnotherSalesReturnUnderTheSameNumberIsNotThisSales) {
+  if (GetParam() == Setup::OnServer) ORV_REQUIRE_PG();
+  orv::clock::SetFixed(QDateTime(QDate::currentDate(), QTime(15, 47, 20)));
+  if (GetParam() == Setup::OnServer) {
+    ASSERT_NO_FATAL_FAILURE(PutMainOnServer());
+  }
+  ASSERT_NO_FATAL_FAILURE(MakeSecondTill());
+  ASSERT_NO_FATAL_FAILURE(AtTill(11, true));
+  CardChitSold second;
+  ASSERT_NO_FATAL_FAILURE(SellTwoByCard({}, &eleven_));
+  ASSERT_NO_FATAL_FAILURE(SellTwoByCard({}, &second));
+  ASSERT_EQ(second.no.toInt(), eleven_.no.toInt() + 1);
+  {
+    dialogs::Script s;
+    ASSERT_NO_FATAL_FAILURE(ReturnByDel(s, second.no.toInt()));
+    ASSERT_EQ(giCashSaved, 1) << s.Texts().join(" | ").toStdString();
+  }
+  ASSERT_NO_FATAL_FAILURE(AtTill(1, false));
+  ASSERT_NO_FATAL_FAILURE(SellTwoByCard({}, &one_));
+  ASSERT_EQ(eleven_.no, one_.no) << "one number on both slips";
+  slip_ = one_.no.toInt();
+  ASSERT_NO_FATAL_FAILURE(AtTill(11, false));
+  ASSERT_EQ(MainChits(11, slip_ + 1), 1) << "the first sale went in under the second's slip number";
+  ASSERT_EQ(Cancels().size(), 1);
+
+  for (const bool offline : {false, true})
+    for (const bool by6000 : {false}) {
+      SCOPED_TRACE(std::string(offline ? "offline " : "online ") + (by6000 ? "6000 and PgUp" : "Del"));
+      ASSERT_NO_FATAL_FAILURE(AtTill(11, offline));
+      dialogs::Script s;
+      s.ExpectAllUsed(false);
+      bool opened = false;
+      for (const char *form : {"frmCardOK", "frmDisCard"})
+        s.OnForm(form, [&opened](QWidget &w) {
+          opened = true;
+          static_cast<QDialog &>(w).reject();
+        });
+      s.OnForm("frmCash", [by6000](QWidget &w) {
+        QApplication::processEvents();  // its first activation runs Del's card road
+        if (by6000 && w.isVisible()) Press(&w, Qt::Key_PageUp);
+        if (w.isVisible()) static_cast<QDialog &>(w).reject();
+      });
+      if (by6000) {
+        Type(QStringLiteral("6000"));
+        Press(main_, Qt::Key_Return);
+        ASSERT_EQ(QApplication::focusWidget(), main_->txtCommitNo);
+        Type(eleven_.approval);
+        giCashSaved = 0;
+        Press(main_, Qt::Key_Return);
+      } else {
+        ASSERT_NO_FATAL_FAILURE(DelAndCancel(QString::number(slip_)));
+      }
+      EXPECT_TRUE(s.Texts().filter(QStringLiteral("이미 반품되었습니다")).isEmpty()) << s.Texts().join(" | ").toStdString();
+      EXPECT_TRUE(opened) << "the card's cancellation opens";
+      EXPECT_EQ(giCashSaved, 0);
+    }
+  // The second sale's return, made offline, is named as its slip shows it and by the main's
+  // number beside it, online and offline alike.
+  const int returnSlip = second.no.toInt() + 1;
+  for (const bool offline : {false, true}) {
+    SCOPED_TRACE(offline ? "offline" : "online");
+    ASSERT_NO_FATAL_FAILURE(AtTill(11, offline));
+    QString said;
+    ASSERT_NO_FATAL_FAILURE(RefusedByDel(second.no.toInt(), false, &said));
+    EXPECT_TRUE(said.contains(QString("반품 전표 %1 (메인 %2)").arg(returnSlip).arg(returnSlip + 1))) << said.toStdString();
+  }
+
+  ASSERT_NO_FATAL_FAILURE(AtTill(11, false));
+  {
+    dialogs::Script s;
+    ASSERT_NO_FATAL_FAILURE(ReturnByDel(s, slip_));
+    ASSERT_EQ(giCashSaved, 1) << s.Texts().join(" | ").toStdString();
+  }
+  ASSERT_EQ(Cancels().size(), 2);
+  EXPECT_TRUE(Cancels()[1].contains(eleven_.approval)) << Cancels()[1].toStdString();
+  EXPECT_EQ(Chits("PctCard<0"), 2);
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, SlipNumberOnEngines, ::testing::Values(Setup::Online, Setup::OnServer),
