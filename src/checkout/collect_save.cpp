@@ -223,6 +223,11 @@ CollectResult SaveCollectChit(const CollectEntry &entry) {
     kept.Restore();
     TellFailed(QStringLiteral("[저장오류:") + e.Description + "]", FaultOfSave(e));
     return CollectResult::Failed;
+  } catch (const std::exception &e) {
+    // The customer's totals or the chit's sum out of range: no database was at fault.
+    kept.Restore();
+    TellFailed(QStringLiteral("[저장오류:") + QString::fromUtf8(e.what()) + "]", SaveFault::Program);
+    return CollectResult::Failed;
   }
 
   chit::PairOutcome out;
@@ -230,15 +235,19 @@ CollectResult SaveCollectChit(const CollectEntry &entry) {
   bool programFault = false;              // failed by no database's error
   try {
     chit::HoldInNextSave(entry.keptId);
-    out = chit::PairCommit([&workKind] {
+    out = chit::PairCommit([&workKind, &programFault] {
       QString err = gsPanChitInsert(1, 1);
       if (err.isEmpty()) err = gsPanChitTInsert(1);
-      if (!err.isEmpty()) workKind = chit::SaveErrKind();
-      else WriteBarcodeWithChit(gtPanChit.PctCardNo, gtPanChit.PctCmitDate, gtPanChit.PctCmitNo);
+      if (!err.isEmpty()) {
+        workKind = chit::SaveErrKind();
+        programFault = !workKind;  // the saver's own check
+      } else {
+        WriteBarcodeWithChit(gtPanChit.PctCardNo, gtPanChit.PctCmitDate, gtPanChit.PctCmitNo);
+      }
       return err;
     });
   } catch (const db::DbError &e) {
-    out = {chit::PairResult::Failed, chit::SaveErrText("PairCommit", e), e.Kind()};
+    out = {chit::PairResult::Failed, chit::SaveErrText("PairCommit", e), chit::KindOfSaveError(e)};
   } catch (const std::exception &e) {
     out = {chit::PairResult::Failed, chit::SaveErrText("PairCommit", 0, QString::fromUtf8(e.what()))};
     programFault = true;
@@ -248,7 +257,7 @@ CollectResult SaveCollectChit(const CollectEntry &entry) {
     SaveFault fault = SaveFault::OutcomeUnknown;
     if (out.cardMoneyUnwritten)
       fault = SaveFault::CardMoneyUnwritten;
-    else if (programFault)
+    else if (programFault || (!out.kind && !workKind))
       fault = SaveFault::Program;
     else if (out.result != chit::PairResult::Unknown)
       fault = FaultOfSave(out.kind ? *out.kind : workKind.value_or(db::ErrorKind::Refused));

@@ -510,7 +510,8 @@ std::optional<QLineEdit *> frmCash::TrySave(Currency cardGum) {
     auto *db = dynamic_cast<const orv::db::DbError *>(&e);
     const QString text = QStringLiteral("[저장오류:") +
                          (db ? db->Description : QString::fromUtf8(e.what())) + "]";
-    FailSave(text, db ? FaultOfSave(*db) : SaveFault::Database);
+    // An error no database gave (an amount out of range) is the program's.
+    FailSave(text, db ? FaultOfSave(*db) : SaveFault::Program);
   }
   return std::nullopt;
 }

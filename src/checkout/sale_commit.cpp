@@ -109,6 +109,11 @@ SaveFault FaultOfSave(orv::db::ErrorKind kind) {
   return SaveFault::Database;
 }
 
+SaveFault FaultOfSave(const orv::db::DbError &e) {
+  const std::optional<orv::db::ErrorKind> kind = orv::chit::KindOfSaveError(e);
+  return kind ? FaultOfSave(*kind) : SaveFault::Program;
+}
+
 QString SaveFailureText(SaveFault fault, const SaveFailureWords &words) {
   QString reason;
   switch (fault) {
@@ -196,6 +201,7 @@ CommitResult CommitSaleChit(const CommitRequest &req) {
       }
       if (!s.isEmpty()) {
         workKind = orv::chit::SaveErrKind();
+        programFault = !workKind;  // the saver's own check
         return s;
       }
       // The visit counter goes with the chit: a failed save counts no visit.
@@ -224,7 +230,8 @@ CommitResult CommitSaleChit(const CommitRequest &req) {
       result.fault = SaveFault::CreditChitMissing;
       return QStringLiteral("외상전표를 찾을수없습니다.");
     } catch (const DbError &e) {
-      workKind = e.Kind();
+      workKind = orv::chit::KindOfSaveError(e);
+      programFault = !workKind;
       return StoreError(e.Description);
     } catch (const std::exception &e) {
       programFault = true;

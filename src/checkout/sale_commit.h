@@ -48,7 +48,8 @@ CommitResult CommitSaleChit(const CommitRequest &req);
 // The fault of a save the database failed, as the error's kind says; online, a main
 // database that does not answer now counts as not reached whatever the error was.
 SaveFault FaultOfSave(orv::db::ErrorKind kind);
-inline SaveFault FaultOfSave(const orv::db::DbError &e) { return FaultOfSave(e.Kind()); }
+// A saver's own check (chit::OverflowError) is the program's fault.
+SaveFault FaultOfSave(const orv::db::DbError &e);
 // What a screen's failed-save box says around the reason, in its own words.
 // A failure of the program itself: the database is not to blame, and the error is in the log.
 inline const QString kProgramFaultWords = QStringLiteral(

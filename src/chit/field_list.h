@@ -9,6 +9,7 @@
 #include <span>
 #include <variant>
 
+#include "chit/saver_state.h"
 #include "core/currency.h"
 #include "core/values.h"
 #include "platform/db.h"
@@ -21,13 +22,13 @@ struct FieldOf {
   std::variant<int16_t R::*, int32_t R::*, orv::Currency R::*, QString R::*> member;
 };
 
-// A stored number narrowed to a whole field: rounded halves to even, and an error
-// (number 6, as an overflow is reported) when it does not fit.
+// A stored number narrowed to a whole field: rounded halves to even, and the program's
+// overflow (OverflowError) when it does not fit.
 template <class T>
 T NarrowWhole(orv::Currency value, const char *field) {
   const int64_t v = value.RoundToInt();
   if (v < std::numeric_limits<T>::min() || v > std::numeric_limits<T>::max())
-    throw orv::db::DbError(6, QStringLiteral("오버플로: ") + QString::fromLatin1(field));
+    throw OverflowError(QString::fromLatin1(field));
   return T(v);
 }
 

@@ -96,7 +96,7 @@ struct RecordSnapshot {
   PanCardRec card = gtPanCard, cardT = gtPanCardT;
   int32_t saveNo = glSaveChtNo;
   QString saveErr = gsSaveErr;
-  orv::db::ErrorKind saveErrKind = SaveErrKind();
+  std::optional<orv::db::ErrorKind> saveErrKind = SaveErrKind();
   int16_t year = giWrkYear, month = giWrkMonth, day = giWrkDay;
   ~RecordSnapshot() {
     gtPanChit = chit;
@@ -339,7 +339,7 @@ const QString kCopyPendingText =
 
 PairOutcome Unknown() { return {PairResult::Unknown, kUnknownText}; }
 PairOutcome FailedBy(const QString &label, const DbError &e) {
-  return {PairResult::Failed, SaveErrText(label, e), e.Kind()};
+  return {PairResult::Failed, SaveErrText(label, e), KindOfSaveError(e)};
 }
 
 // The chit in gtPanChit as the card money knows it.
@@ -429,7 +429,7 @@ PairOutcome PairCommitEtc(const std::function<QString()> &work, const QString &l
     return {PairResult::Saved, {}};
   } catch (const DbError &e) {
     takeBack();
-    SetSaveErrKind(e.Kind());
+    SetSaveErrKind(KindOfSaveError(e));
     return FailedBy(label, e);
   } catch (const std::exception &e) {
     // Not the database's: records or money out of range, the program's own fault.

@@ -290,7 +290,7 @@ QString gsPanChitInsert(int16_t owned, int16_t kind) {
       auto withVouchers = orv::Currency::Add(gtPanChit.PctMoney, gtPanList.PclJaSangPum);
       if (withVouchers) withVouchers = orv::Currency::Add(*withVouchers, gtPanList.PclTaSangPum);
       if (!withVouchers)
-        throw StepFailure{"gsPanChitInsert", DbError(6, QStringLiteral("오버플로: PctMoney")), {}};
+        throw StepFailure{"gsPanChitInsert", orv::chit::OverflowError("PctMoney"), {}};
       gtPanChit.PctMoney = *withVouchers;
     }
     WriteSaleChit(kind, names);

@@ -20,21 +20,30 @@ orv::Currency gcOisangTrsNo;
 namespace orv::chit {
 
 namespace {
-orv::db::ErrorKind gSaveErrKind = orv::db::ErrorKind::Refused;
+std::optional<orv::db::ErrorKind> gSaveErrKind = orv::db::ErrorKind::Refused;
 }
 
 QString SaveErrText(const QString &label, long number, const QString &description) {
   return "[" + label + ":" + QString::number(number) + ":" + description + "]";
 }
 
+orv::db::DbError OverflowError(const QString &field) {
+  return orv::db::DbError(kOverflow, QStringLiteral("오버플로: ") + field);
+}
+
+std::optional<orv::db::ErrorKind> KindOfSaveError(const orv::db::DbError &e) {
+  if (!e.Source && e.Number == kOverflow) return std::nullopt;
+  return e.Kind();
+}
+
 QString SetSaveErr(const QString &label, const orv::db::DbError &e) {
   gsSaveErr = SaveErrText(label, e);
-  gSaveErrKind = e.Kind();
+  gSaveErrKind = KindOfSaveError(e);
   return gsSaveErr;
 }
 
-orv::db::ErrorKind SaveErrKind() { return gSaveErrKind; }
-void SetSaveErrKind(orv::db::ErrorKind kind) { gSaveErrKind = kind; }
+std::optional<orv::db::ErrorKind> SaveErrKind() { return gSaveErrKind; }
+void SetSaveErrKind(std::optional<orv::db::ErrorKind> kind) { gSaveErrKind = kind; }
 
 QString WorkMonthSuffix() { return FmtYyMm(giWrkYear, giWrkMonth); }
 QString WorkDateText() { return FmtYmd(giWrkYear, giWrkMonth, giWrkDay, 0, 0); }

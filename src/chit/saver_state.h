@@ -3,6 +3,7 @@
 // chit being saved, the numbering option read at each save, and the error text's form.
 #include <QString>
 #include <cstdint>
+#include <optional>
 
 #include "core/currency.h"
 #include "platform/db.h"
@@ -23,12 +24,19 @@ QString SaveErrText(const QString &label, long number, const QString &descriptio
 inline QString SaveErrText(const QString &label, const orv::db::DbError &e) {
   return SaveErrText(label, e.Number, e.Description);
 }
+// A saver's own check refused a number out of its field's range: the program's fault, not a
+// database's (no database was asked). Its error carries kOverflow and no engine.
+constexpr long kOverflow = 6;
+orv::db::DbError OverflowError(const QString &field);
+// The kind of a saver's error; none when it is the saver's own check (OverflowError).
+std::optional<orv::db::ErrorKind> KindOfSaveError(const orv::db::DbError &e);
 // gsSaveErr of a saver's failed step, with the kind of the failure kept beside it: the
 // text is for the log, the kind for what the cashier is told.
 QString SetSaveErr(const QString &label, const orv::db::DbError &e);
-// The kind of the failure behind gsSaveErr (Refused when none was noted).
-orv::db::ErrorKind SaveErrKind();
-void SetSaveErrKind(orv::db::ErrorKind kind);
+// The kind of the failure behind gsSaveErr (Refused when none was noted); none when the
+// saver's own check failed, which is the program's fault.
+std::optional<orv::db::ErrorKind> SaveErrKind();
+void SetSaveErrKind(std::optional<orv::db::ErrorKind> kind);
 // "name(" + index + ")", the label of a per-line or per-slot step.
 inline QString StepLabel(const char *name, int index) {
   return QString::fromLatin1(name) + "(" + QString::number(index) + ")";

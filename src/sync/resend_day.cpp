@@ -59,10 +59,12 @@ void raiseCustomer() {
 }
 
 // The box's words: which chit did not go, why, and that the ones before it did.
-QString Failed(db::ErrorKind kind, const QString &chtDate, int32_t chtNo, int posted) {
+// No kind: the saver's own check refused an amount, no database's fault.
+QString Failed(std::optional<db::ErrorKind> kind, const QString &chtDate, int32_t chtNo, int posted) {
   const QString what = chtNo == 0 ? QStringLiteral("데이타를 재전송하지")
                                   : QStringLiteral("전표 %1-%2를 재전송하지").arg(chtDate).arg(chtNo);
-  return DbFailureText(kind, what, DbWork::Write) +
+  return (kind ? DbFailureText(*kind, what, DbWork::Write)
+               : what + QStringLiteral(" 못했습니다: 금액이 너무 큽니다.")) +
          (posted > 0 ? QStringLiteral("\r\n그 앞의 전표 %1장은 재전송되었습니다.").arg(posted) : QString());
 }
 
@@ -148,7 +150,7 @@ ResendOutcome ResendDayData(const QDate &day, bool withCustomers,
     }
   } catch (const db::DbError &e) {
     out.failure = orv::chit::SaveErrText(QStringLiteral("DataSendPanIns"), e);
-    out.shown = Failed(e.Kind(), chtDate, chtNo, out.posted);
+    out.shown = Failed(chit::KindOfSaveError(e), chtDate, chtNo, out.posted);
   } catch (const std::overflow_error &e) {
     out.failure = orv::chit::SaveErrText(QStringLiteral("DataSendPanIns"), 6,
                                          QString::fromLatin1(e.what()));

@@ -214,6 +214,23 @@ TEST_P(Collect, ARefusedMainCommitIsAFailedSaveThatKeepsTheApproval) {
   EXPECT_EQ(goDbPos.TransLevel(), 0);
 }
 
+// A member's totals that would leave the money range fail the collection in words that do not
+// blame the database; nothing is saved and the customer stays as read.
+TEST_P(Collect, TotalsOutOfRangeAreTheProgramsFaultNotTheDatabases) {
+  PutCustomer(0);
+  goDbMain.Execute("Update CstCode Set CcdTzerdo=922337203685000 Where CcdKey=77");
+  orv::dialogs::Script script;
+  CollectResult result = CollectResult::Saved;
+  EXPECT_NO_THROW(result = SaveCollectChit(Cash(1000)));
+  EXPECT_EQ(result, CollectResult::Failed);
+  ASSERT_EQ(script.Texts().size(), 1);
+  EXPECT_TRUE(script.Texts()[0].startsWith(QStringLiteral("외매회수를 저장하지 못했습니다: 프로그램 오류입니다")))
+      << script.Texts()[0].toStdString();
+  EXPECT_EQ(Rows(goDbMain, "PanChit2403"), 0);
+  EXPECT_EQ(Rows(goDbPos, "PanChitT2403"), 0);
+  EXPECT_EQ(gtCstCode.CcdCnt, Currency::Won(1));
+}
+
 TEST_P(Collect, CommitsThatFailAreNeverReportedAsSaved) {
   if (!online()) GTEST_SKIP() << "offline the two halves are one transaction";
   PutCustomer(0);

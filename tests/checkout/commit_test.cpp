@@ -136,6 +136,23 @@ TEST_P(CommitTest, AFailingMainCommitSavesNothing) {
   EXPECT_EQ(Main("CstCode", "CcdSss2=31501"), 1);
 }
 
+// A sum the saver cannot hold (cash and vouchers out of the money range) fails the save as the
+// program's fault: the cashier is not told the database refused it, and nothing is kept.
+TEST_P(CommitTest, AnAmountTheSaverCannotHoldIsTheProgramsFault) {
+  chittest::FillSale(1);
+  gtPanChit.PctMoney = W(900000000000000);
+  gtPanList.PclJaSangPum = W(900000000000000);
+  orv::dialogs::Script s;
+  s.ExpectAllUsed(false);
+  const CommitResult r = CommitSaleChit(req);
+  EXPECT_FALSE(r.saved);
+  EXPECT_EQ(r.fault, SaveFault::Program) << r.error.toStdString();
+  EXPECT_TRUE(r.error.contains("PctMoney")) << r.error.toStdString();
+  EXPECT_EQ(Main("PanChit2403"), 0);
+  EXPECT_EQ(Pos("PanChitT2403"), 0);
+  EXPECT_EQ(gtPanChit.PctMoney, W(900000000000000));
+}
+
 TEST_P(CommitTest, SettlesAPickedCreditChit) {
   if (!online()) GTEST_SKIP() << "credit sales are online only";
   PlantCreditChit();
