@@ -329,37 +329,25 @@ TEST_P(SlipNumberOnEngines, AnotherSalesReturnUnderTheSameNumberIsNotThisSales) 
   ASSERT_EQ(MainChits(11, slip_ + 1), 1) << "the first sale went in under the second's slip number";
   ASSERT_EQ(Cancels().size(), 1);
 
-  for (const bool offline : {false, true})
-    for (const bool by6000 : {false}) {
-      SCOPED_TRACE(std::string(offline ? "offline " : "online ") + (by6000 ? "6000 and PgUp" : "Del"));
-      ASSERT_NO_FATAL_FAILURE(AtTill(11, offline));
-      dialogs::Script s;
-      s.ExpectAllUsed(false);
-      bool opened = false;
-      for (const char *form : {"frmCardOK", "frmDisCard"})
-        s.OnForm(form, [&opened](QWidget &w) {
-          opened = true;
-          static_cast<QDialog &>(w).reject();
-        });
-      s.OnForm("frmCash", [by6000](QWidget &w) {
-        QApplication::processEvents();  // its first activation runs Del's card road
-        if (by6000 && w.isVisible()) Press(&w, Qt::Key_PageUp);
-        if (w.isVisible()) static_cast<QDialog &>(w).reject();
-      });
-      if (by6000) {
-        Type(QStringLiteral("6000"));
-        Press(main_, Qt::Key_Return);
-        ASSERT_EQ(QApplication::focusWidget(), main_->txtCommitNo);
-        Type(eleven_.approval);
-        giCashSaved = 0;
-        Press(main_, Qt::Key_Return);
-      } else {
-        ASSERT_NO_FATAL_FAILURE(DelAndCancel(QString::number(slip_)));
-      }
-      EXPECT_TRUE(s.Texts().filter(QStringLiteral("이미 반품되었습니다")).isEmpty()) << s.Texts().join(" | ").toStdString();
-      EXPECT_TRUE(opened) << "the card's cancellation opens";
-      EXPECT_EQ(giCashSaved, 0);
-    }
+  for (const bool offline : {false, true}) {
+    SCOPED_TRACE(offline ? "offline" : "online");
+    ASSERT_NO_FATAL_FAILURE(AtTill(11, offline));
+    dialogs::Script s;
+    s.ExpectAllUsed(false);
+    bool opened = false;
+    s.OnForm("frmDisCard", [&opened](QWidget &w) {
+      opened = true;
+      static_cast<QDialog &>(w).reject();
+    });
+    s.OnForm("frmCash", [](QWidget &w) {
+      QApplication::processEvents();  // its first activation runs Del's card road
+      if (w.isVisible()) static_cast<QDialog &>(w).reject();
+    });
+    ASSERT_NO_FATAL_FAILURE(DelAndCancel(QString::number(slip_)));
+    EXPECT_TRUE(s.Texts().filter(QStringLiteral("이미 반품되었습니다")).isEmpty()) << s.Texts().join(" | ").toStdString();
+    EXPECT_TRUE(opened) << "the card's cancellation opens";
+    EXPECT_EQ(giCashSaved, 0);
+  }
   // The second sale's return, made offline, is named as its slip shows it and by the main's
   // number beside it, online and offline alike.
   const int returnSlip = second.no.toInt() + 1;
