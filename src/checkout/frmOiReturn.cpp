@@ -63,6 +63,8 @@ bool ShowCardForm(int fkey) {
     f->onCancelled = [](const CardRetRec &refund) {
       KeepCollectMoney(refund, chit::WorkDateText(), CollectOwner(gcTcdKey));
     };
+    // Only card money of this partner's collection is cancelled here.
+    f->beforeCancel = [](const CardRetRec &typed) { return CollectMayCancel(gcTcdKey, typed); };
     form.reset(f);
   } else {
     form.reset(new frmCardOK);

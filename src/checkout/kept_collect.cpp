@@ -2,6 +2,7 @@
 
 #include "checkout/kept_common.h"
 #include "core/application.h"
+#include "core/globals.h"
 #include "core/daily_log.h"
 #include "core/text_format.h"
 #include "core/values.h"
@@ -74,6 +75,41 @@ bool OfferCollectCancel(const QString &owner) {
     }
   }
   return false;
+}
+
+bool CollectMayCancel(Currency partnerKey, const CardRetRec &typed) {
+  const QString no = typed.CmitNo.trimmed();
+  const chit::HolderStep kept = chit::KeptHolder(
+      {},
+      [&](const CardMoneyRec &r) {
+        return (r.kind == CardMoneyKind::Approval || r.kind == CardMoneyKind::Refund) &&
+               r.card.CmitNo.trimmed() == no && chit::SameApprovalDay(r.card.CmitDate, typed.CmitDate);
+      },
+      {}, QStringLiteral("보관된 카드기록 : "));
+  QList<chit::HolderStep> steps{kept};
+  // A date that names no day names no month to look in: the network answers for it.
+  if (const QString day = chit::ApprovalDay(typed.CmitDate); !day.isEmpty()) {
+    chit::ApprovalOf of{no, typed.CmitDate, true, std::nullopt, std::nullopt, std::nullopt, {day}};
+    of.besidesChargesOf = partnerKey;
+    steps << chit::RowHolder(
+        [of] { return chit::FindChitOfApproval(of, {giOnLine != 1, QStringLiteral("외매회수 카드취소 승인번호 확인")}); },
+        true);
+  }
+  const chit::Holder holder = chit::NumberHolder(steps);
+  const QString approval = QStringLiteral("승인번호 ") + no + QStringLiteral("  승인일자 ") + typed.CmitDate.trimmed();
+  if (holder.yes()) {
+    dialogs::MsgBox(approval + QStringLiteral(" 의 카드는 이 거래처의 외매회수 카드가 아닙니다.\r\n") + holder.words +
+                        QStringLiteral("\r\n외매회수에서는 취소할 수 없습니다: 판매의 카드는 반품(Del)으로 취소하세요."),
+                    dialogs::kExclamation, kCardTitle);
+    return false;
+  }
+  if (holder.cannotTell()) {
+    dialogs::MsgBox(approval + QStringLiteral(" 의 카드를 가진 전표가 있는지 확인할 수 없습니다: 데이터베이스가 "
+                                              "응답하지 않습니다.\r\n카드를 취소하지 않았습니다. 잠시 후 다시 하세요."),
+                    dialogs::kExclamation, kCardTitle);
+    return false;
+  }
+  return true;
 }
 
 void LeaveCollectMoney(const QString &owner) {

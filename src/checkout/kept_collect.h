@@ -36,6 +36,13 @@ std::optional<KeptApprovalRec> OfferCarriedCollectMoney(const QString &owner,
 // whose cancellation the cashier took); false leaves F4 to its other work.
 bool OfferCollectCancel(const QString &owner);
 
+// Before F4's cancellation of an approval the cashier typed for the partner's collection: who
+// holds it. A saved chit other than this partner's collection charge (a sale, a return,
+// another partner's collection, a refund) or card money kept for any screen is named and the
+// cancellation refused: that money is cancelled where it is held, once. A database that
+// cannot tell refuses it too. True when the cancellation may go.
+bool CollectMayCancel(Currency partnerKey, const CardRetRec &typed);
+
 // The collection screen closes unsaved with the partner's money at hand: the box names it (an
 // approval's cancellation offered); kept, it stays at hand for the partner's next collection.
 void LeaveCollectMoney(const QString &owner);

@@ -184,6 +184,11 @@ SavedMoneyAsk ChitOfApprovalAsk(const ApprovalOf &of) {
     ask.where += QStringLiteral(" And PctPosNo=?");
     ask.args << int(*of.posNo);
   }
+  if (of.besidesChargesOf) {
+    ask.where += QStringLiteral(
+        " And Not (Coalesce(PctSss2, 0)=9 And Coalesce(PctTrsKey, 0)=? And Coalesce(PctCard, 0)>0)");
+    ask.args << BindCur(*of.besidesChargesOf);
+  }
   ask.months = SavedMonths(of.days);
   return ask;
 }

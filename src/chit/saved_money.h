@@ -131,6 +131,9 @@ struct ApprovalOf {
   std::optional<QString> company;    // nullopt: any company
   std::optional<int16_t> posNo;      // nullopt: any till
   QStringList days;                  // the days the chit may be dated (SavedMonths)
+  // A partner's key: that partner's collection charges (kind 9, card above zero) are passed
+  // over, every other chit of the approval answers.
+  std::optional<Currency> besidesChargesOf = std::nullopt;
 };
 SavedAnswer FindChitOfApproval(const ApprovalOf &of, const SavedReach &reach);
 SavedMoneyAsk ChitOfApprovalAsk(const ApprovalOf &of);  // what it asks, its reach aside

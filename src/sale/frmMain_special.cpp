@@ -202,6 +202,11 @@ frmMain::SpecialCodeResult frmMain::EnterSpecialCode(int32_t row, const QString 
         return out;
       case 5000: {
         if (giOnLine != 1) {
+          // A collection reads the partner's receivables and is saved on the main database.
+          Pause pause(*this);
+          orv::dialogs::MsgBox(QStringLiteral("외매회수는 메인 데이타베이스에 연결되어 있어야 합니다: 오프라인에서는 "
+                                              "할 수 없습니다.\r\n온라인으로 로그인한 다음 하세요."),
+                               orv::dialogs::kInformation, QStringLiteral("외매회수"));
           clearCode(false);
           out.leave = true;
           return out;

@@ -399,6 +399,18 @@ void frmDisCard::CancelCardApproval() {
       return;
     }
     mcCardGum = NzCur(AmountText());
+    if (beforeCancel) {
+      CardRetRec typed;
+      typed.CmitNo = txtiNo->text().trimmed();
+      typed.CmitDate = txtiDate->text().trimmed();
+      typed.Gum = mcCardGum;
+      busy.reset();
+      if (!beforeCancel(typed)) {
+        EndStep(true, false);
+        return;
+      }
+      busy.emplace();
+    }
     mcCardVat = {};
     mcCardSvc = {};
     if (giPosCardTaxSelt == 1) mcCardVat = CalcVat(mcCardGum, 0);

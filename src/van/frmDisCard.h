@@ -28,6 +28,9 @@ class frmDisCard : public CardRequestForm {
   // Set by the opener: called with the cancellation the moment the network gives it, before
   // any box, so that the opener writes it down over the request while nothing holds the till.
   std::function<void(const CardRetRec &)> onCancelled;
+  // Set by an opener whose cashier types the approval: asked with the approval typed (number,
+  // date, amount) before anything is sent; false sends nothing, the opener having said why.
+  std::function<bool(const CardRetRec &typed)> beforeCancel;
 
   void Form_Activate();
   // Runs the cancellation unless one runs already.

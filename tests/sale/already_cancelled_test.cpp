@@ -1,11 +1,10 @@
 // A card cancellation the network refuses as made before ("already cancelled": KICC 7001,
-// SMARTRO 71) is never answered with "approve again". Where this till holds the return chit of
-// that sale, the box names it (as the cashier types it, the approval, date and amount) and says
-// the card is not cancelled nor the return recorded again: the collection's F4 typed with a sale
-// returned by Del, fresh and after a restart (the recall forgotten). Where it holds none (the
-// approval was cancelled on another road), a return by Del says the network cancelled it before,
+// SMARTRO 71) is never answered with "approve again". Where no return chit holds it (the
+// approval was cancelled at the terminal), a return by Del says the network cancelled it before,
 // that no return chit of this till holds it, and to check at the card company before recording
-// by hand. Nothing more is saved; the network made one cancellation.
+// by hand. The collection's F4 never cancels a sale's approval, returned or not: the box names
+// the chit that holds it and nothing is sent, and the sale is returned by Del. Nothing more is
+// saved; the network made one cancellation.
 #include <QApplication>
 #include <QDate>
 #include <QFile>
@@ -90,9 +89,37 @@ class AlreadyCancelledTest : public CardSaleTest, public ::testing::WithParamInt
     ASSERT_NO_FATAL_FAILURE(DelAndCancel(saleNo_));
   }
 
-  // 5000 for 중앙식당 and F4 on the collection screen: the sale's approval typed into
-  // "신용카드 취소" (amount, number, date) and sent with F2.
-  void F4OnTheSale(dialogs::Script &s) {
+  // 5000 for 중앙식당 and F2: the partner's collection of 1,800 charged by card (the card form's
+  // months, the amount typed, Enter); approval_ and date_ become the collection's.
+  void ChargeCollection() {
+    dialogs::Script s;
+    s.ExpectAllUsed(false);
+    saletest::TakeCentralDiner(s);
+    s.OnForm("frmCardChk", [](QWidget &w) {
+      QApplication::processEvents();
+      Press(&w, Qt::Key_Return);
+      Type("1800");
+      Press(&w, Qt::Key_Return);
+      if (w.isVisible()) static_cast<QDialog &>(w).reject();
+    });
+    s.OnForm("frmOiReturn", [](QWidget &w) {
+      QApplication::processEvents();
+      Press(&w, Qt::Key_F2);
+      if (w.isVisible()) static_cast<QDialog &>(w).reject();
+    });
+    s.OnForm("frmPrintOnOff", [](QWidget &w) { static_cast<frmPrintOnOff &>(w).ChoosePrintOff(); });
+    Type("5000");
+    Press(main_, Qt::Key_Return);
+    const orv::db::Recordset rs = goDbMain.OpenRecordset(
+        "SELECT PctCmitNo, PctCmitDate FROM PanChit" + Yymm() + " WHERE PctSss2 = 9 AND PctCard = 1800");
+    ASSERT_FALSE(rs.Eof()) << s.Texts().join(" | ").toStdString();
+    approval_ = NzStr(rs.Field("PctCmitNo")).trimmed();
+    date_ = NzStr(rs.Field("PctCmitDate")).trimmed();
+  }
+
+  // 5000 for 중앙식당 and F4 on the collection screen: the approval (approval_, date_, 1,800)
+  // typed into "신용카드 취소" and sent with F2.
+  void F4OnTheApproval(dialogs::Script &s) {
     saletest::TakeCentralDiner(s);
     s.OnForm("frmDisCard", [this](QWidget &w) {
       auto &f = static_cast<frmDisCard &>(w);
@@ -150,6 +177,12 @@ class AlreadyCancelledTest : public CardSaleTest, public ::testing::WithParamInt
       if (!line.trimmed().isEmpty()) ++n;
     return n;
   }
+  // The sale's card cancelled at the terminal, as the agent remembers a cancellation it made.
+  void CancelAtTheTerminal() {
+    QFile f(CancelsFile());
+    ASSERT_TRUE(f.open(QIODevice::Append));
+    f.write(((GetParam().smartro ? "210101 " : "D4 ") + approval_ + " " + date_ + "\n").toUtf8());
+  }
   void ExpectNotApproveAgain(const QString &box) {
     EXPECT_FALSE(box.contains(QStringLiteral("승인을 다시 하세요"))) << box.toStdString();
     EXPECT_TRUE(box.contains(approval_)) << box.toStdString();
@@ -159,13 +192,29 @@ class AlreadyCancelledTest : public CardSaleTest, public ::testing::WithParamInt
   QStringList boxes_;
 };
 
-// A sale returned by Del (the network cancels it), then its approval typed into the collection's
-// F4: the network says it was cancelled before, and the box names the return chit, fresh and after
-// a restart that forgot the recall. One return chit, one cancellation at the network, no
+// The sale's approval typed into the collection's F4, before and after the sale is returned by
+// Del, fresh and after a restart that forgot the recall: the box names the chit that holds it and
+// nothing goes to the network. Del returns the sale with one cancellation; one return chit, no
 // collection saved.
-TEST_P(AlreadyCancelledTest, F4OnASaleReturnedHereNamesTheReturnChit) {
+TEST_P(AlreadyCancelledTest, F4NeverCancelsASalesApprovalWhichDelReturns) {
   if (GetParam().where == Where::Offline) GTEST_SKIP() << "the collection (5000) is online only";
   ASSERT_NO_FATAL_FAILURE(Sell());
+  const auto refused = [this](const QString &chit) {
+    const qsizetype requests = agent_->Requests().size();
+    dialogs::Script s;
+    s.ExpectAllUsed(false);
+    giCashSaved = 0;
+    F4OnTheApproval(s);
+    const QStringList shown = Shown(s).filter(approval_);
+    ASSERT_EQ(shown.size(), 1) << Shown(s).join(" | ").toStdString();
+    ExpectNotApproveAgain(shown[0]);
+    for (const QString &part : {chit, QStringLiteral("외매회수에서는 취소할 수 없습니다")})
+      EXPECT_TRUE(shown[0].contains(part)) << part.toStdString() << " in " << shown[0].toStdString();
+    EXPECT_EQ(agent_->Requests().size(), requests) << "nothing sent";
+    EXPECT_EQ(giCashSaved, 0);
+  };
+  ASSERT_NO_FATAL_FAILURE(refused(QStringLiteral("전표번호 ") + saleNo_));
+  EXPECT_EQ(Cancels(), 0);
   {
     dialogs::Script s;
     ASSERT_NO_FATAL_FAILURE(ReturnByDel(s));
@@ -173,7 +222,6 @@ TEST_P(AlreadyCancelledTest, F4OnASaleReturnedHereNamesTheReturnChit) {
   }
   ASSERT_EQ(Cancels(), 1);
   ASSERT_EQ(RefundChits(), 1);
-  const QString returnNo = ReturnNo();
   const int money = MoneyRows();
   for (const bool restarted : {false, true}) {
     SCOPED_TRACE(restarted ? "after a restart" : "as returned");
@@ -181,18 +229,7 @@ TEST_P(AlreadyCancelledTest, F4OnASaleReturnedHereNamesTheReturnChit) {
       Crash();
       ASSERT_NO_FATAL_FAILURE(Start());
     }
-    dialogs::Script s;
-    s.ExpectAllUsed(false);
-    giCashSaved = 0;
-    F4OnTheSale(s);
-    const QStringList shown = Shown(s).filter(approval_);
-    ASSERT_EQ(shown.size(), 1) << Shown(s).join(" | ").toStdString();
-    const QString box = shown[0];
-    ExpectNotApproveAgain(box);
-    for (const QString &part : {QStringLiteral("이미 취소된 거래"), QStringLiteral("반품 전표 ") + returnNo,
-                                QStringLiteral("-1,800"), QStringLiteral("카드를 다시 취소하지 않고"),
-                                QStringLiteral("반품을 다시 기록하지 않습니다")})
-      EXPECT_TRUE(box.contains(part)) << part.toStdString() << " in " << box.toStdString();
+    ASSERT_NO_FATAL_FAILURE(refused(QStringLiteral("전표번호 ")));
     EXPECT_EQ(Cancels(), 1) << "one cancellation at the network";
     EXPECT_EQ(RefundChits(), 1) << "one return chit, no collection";
     EXPECT_EQ(MoneyRows(), money);
@@ -200,24 +237,12 @@ TEST_P(AlreadyCancelledTest, F4OnASaleReturnedHereNamesTheReturnChit) {
   }
 }
 
-// The sale's approval cancelled through the collection's F4 (offline: at the terminal; no return
-// chit either way), then the sale
-// returned by Del: the network says it was cancelled before; no return chit of this till holds
-// it, and the box says so and sends the cashier to the card company, never to approve again.
-// Nothing is saved.
+// The sale's approval cancelled at the terminal (no return chit), then the sale returned by Del:
+// the network says it was cancelled before; no return chit of this till holds it, and the box
+// says so and sends the cashier to the card company, never to approve again. Nothing is saved.
 TEST_P(AlreadyCancelledTest, ADelReturnOfASaleCancelledElsewhereSaysToCheckAtTheCardCompany) {
   ASSERT_NO_FATAL_FAILURE(Sell());
-  if (GetParam().where == Where::Offline) {
-    // The collection is online only: offline the card was cancelled at the terminal.
-    ASSERT_FALSE(GetParam().smartro);
-    QFile f(CancelsFile());
-    ASSERT_TRUE(f.open(QIODevice::Append));
-    f.write(("D4 " + approval_ + " " + date_ + "\n").toUtf8());
-  } else {
-    dialogs::Script s;
-    s.ExpectAllUsed(false);
-    F4OnTheSale(s);
-  }
+  ASSERT_NO_FATAL_FAILURE(CancelAtTheTerminal());
   ASSERT_EQ(Cancels(), 1);
   const int refunds = RefundChits();
   const int money = MoneyRows();
@@ -241,24 +266,23 @@ TEST_P(AlreadyCancelledTest, ADelReturnOfASaleCancelledElsewhereSaysToCheckAtThe
   EXPECT_EQ(KeptFiles(), 0);
 }
 
-// The POS database's return links no longer answer (a table of other columns where they were):
-// the collection's F4 made again on a sale it cancelled gets "already cancelled", and the box
-// says the database cannot tell whether a return chit holds it, never to approve again.
+// A partner's card collection cancelled at the terminal, and the POS database's return links no
+// longer answer (a table of other columns where they were): the collection's F4 of it gets
+// "already cancelled", and the box says the database cannot tell whether a return chit holds it,
+// never to approve again.
 TEST_P(AlreadyCancelledTest, ADatabaseThatCannotAnswerIsSaidInTheBox) {
   if (GetParam().where == Where::Offline) GTEST_SKIP() << "the collection (5000) is online only";
-  ASSERT_NO_FATAL_FAILURE(Sell());
+  ASSERT_NO_FATAL_FAILURE(ChargeCollection());
+  ASSERT_NO_FATAL_FAILURE(CancelAtTheTerminal());
   goDbPos.Execute("DROP TABLE OrvReturnOf");
   goDbPos.Execute("CREATE TABLE OrvReturnOf (Other int)");
-  for (const bool again : {false, true}) {
-    dialogs::Script s;
-    s.ExpectAllUsed(false);
-    F4OnTheSale(s);
-    if (!again) continue;
-    const QStringList shown = Shown(s).filter(approval_);
-    ASSERT_EQ(shown.size(), 1) << Shown(s).join(" | ").toStdString();
-    ExpectNotApproveAgain(shown[0]);
-    EXPECT_TRUE(shown[0].contains(QStringLiteral("데이터베이스에서 확인할 수 없습니다"))) << shown[0].toStdString();
-  }
+  dialogs::Script s;
+  s.ExpectAllUsed(false);
+  F4OnTheApproval(s);
+  const QStringList shown = Shown(s).filter(approval_);
+  ASSERT_EQ(shown.size(), 1) << Shown(s).join(" | ").toStdString();
+  ExpectNotApproveAgain(shown[0]);
+  EXPECT_TRUE(shown[0].contains(QStringLiteral("데이터베이스에서 확인할 수 없습니다"))) << shown[0].toStdString();
   EXPECT_EQ(Cancels(), 1);
   EXPECT_EQ(KeptFiles(), 0);
 }

@@ -337,7 +337,14 @@ TEST_P(CollectCardTest, ARefundWhoseSaveFailedIsBookedOnceWithoutASecondCancella
       ChargeIn(s, "20000");
       Collect(s, [](frmOiReturn &f) { Press(&f, Qt::Key_F2); });
     }
-    const QString approval = QString::number(40000000 + Requests("D1").size());
+    // The charge just made: the network numbers its cancellations from the same counter.
+    const QString approval =
+        goDbMain
+            .OpenRecordset("SELECT PctCmitNo FROM PanChit" + Month() +
+                           " WHERE PctSss2 = 9 AND PctCard = 20000 ORDER BY PctCmitNo DESC")
+            .Field("PctCmitNo")
+            .toString()
+            .trimmed();
     ASSERT_EQ(Chits(approval), std::make_pair(1, 1));
     const QString date = CmitDate(approval);
     const int cancels = int(Requests("D4").size());
@@ -889,6 +896,75 @@ TEST_P(CollectCardTest, AnF4RefundTakesThePlaceOfThePartnersDoubt) {
                                   " WHERE PctSss2 = 9 AND PctCard = -20000 AND PctTrsKey = 1002")
                 .RecordCount(),
             1);
+}
+
+// F4 with an approval the partner's collection does not hold typed into "신용카드 취소": a sale's
+// chit, or card money kept for a sale. The box names what holds it, nothing goes to the network,
+// the form stays for another approval, and no collection is saved.
+TEST_P(CollectCardTest, F4RefusesAnApprovalHeldOutsideThePartnersCollection) {
+  enum class Holder { SaleChit, KeptForASale };
+  for (const Holder holder : {Holder::SaleChit, Holder::KeptForASale}) {
+    SCOPED_TRACE(holder == Holder::SaleChit ? "a sale's chit" : "kept for a sale");
+    CardChitSold sold;
+    QString named;
+    if (holder == Holder::SaleChit) {
+      ASSERT_NO_FATAL_FAILURE(SellTwoByCard({}, &sold));
+      named = QStringLiteral("전표번호 ") + sold.no;
+    } else {
+      orv::chit::CardMoneyRec kept;
+      kept.card.CmitNo = "40000077";
+      kept.card.CmitDate = orv::clock::Now().toString("yyMMdd");
+      kept.card.Gum = orv::Currency::Won(900);
+      kept.wrkDate = orv::clock::Now().toString("yyyyMMdd");
+      ASSERT_EQ(orv::chit::WriteCardMoney(kept), QString());
+      sold = {{}, kept.card.CmitNo, kept.card.CmitDate, 900};
+      named = QStringLiteral("보관된 카드기록");
+    }
+    const qsizetype requests = agent_->Requests().size();
+    dialogs::Script s;
+    bool stayed = false;
+    s.OnForm("frmDisCard", [&](QWidget &w) {
+      auto &f = static_cast<frmDisCard &>(w);
+      QApplication::setActiveWindow(&f);
+      f.txtiCard->setText("9410120000005678");
+      f.txtiGum->setText(QString::number(sold.card));
+      f.txtiNo->setText(sold.approval);
+      f.txtiDate->setText(sold.date);
+      f.txtiDate->setFocus();
+      Press(&f, Qt::Key_Return);
+      stayed = f.isVisible() && QApplication::focusWidget() == f.txtiNo;
+      if (f.isVisible()) static_cast<QDialog &>(f).reject();
+    });
+    Collect(s, [](frmOiReturn &f) {
+      Press(&f, Qt::Key_F4);
+      Press(&f, Qt::Key_Escape);
+    });
+    EXPECT_TRUE(stayed) << "the form stays at the approval number";
+    ASSERT_EQ(s.Texts().size(), 1) << s.Texts().join(" | ").toStdString();
+    for (const QString &part : {sold.approval, named, QStringLiteral("외매회수에서는 취소할 수 없습니다")})
+      EXPECT_TRUE(s.Texts()[0].contains(part)) << part.toStdString() << " in " << s.Texts()[0].toStdString();
+    EXPECT_EQ(agent_->Requests().size(), requests) << "nothing sent";
+    EXPECT_EQ(Chits(sold.approval, "PctCard < 0"), std::make_pair(0, 0));
+    EXPECT_EQ(Chits(sold.approval, "PctSss2 = 9"), std::make_pair(0, 0));
+  }
+}
+
+// Offline 5000 says that a collection needs the main database, and opens nothing.
+TEST_P(CollectCardTest, OfflineTheCollectionKeySaysItNeedsTheMainDatabase) {
+  Crash();
+  ASSERT_NO_FATAL_FAILURE(Start(true));
+  dialogs::Script s;
+  for (const char *form : {"frmTrsHelp", "frmOiReturn"})
+    s.OnForm(form, [form](QWidget &w) {
+      ADD_FAILURE() << form << " opened offline";
+      static_cast<QDialog &>(w).reject();
+    });
+  Type("5000");
+  Press(main_, Qt::Key_Return);
+  ASSERT_EQ(s.Texts().size(), 1) << s.Texts().join(" | ").toStdString();
+  EXPECT_TRUE(s.Texts()[0].contains(QStringLiteral("외매회수는 메인 데이타베이스에 연결되어 있어야 합니다")))
+      << s.Texts()[0].toStdString();
+  EXPECT_EQ(s.Log().last().title, QStringLiteral("외매회수"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, CollectCardTest, ::testing::Bool(),
