@@ -67,7 +67,7 @@ void LinkSender::Send(const QString &date, int32_t posNo, int32_t mainNo) {
     QVariantList row;
     for (qsizetype i = 0; i < n; ++i) {
       const QVariant v = rs.Field(t.columns[i]);
-      if (t.columns[i].endsWith(QLatin1String("Gum")))
+      if (t.columns[i].endsWith(QLatin1String("Gum")) && !v.isNull())
         row << BindCur(NzCur(v));
       else if (v.isNull() || v.typeId() == QMetaType::QString)
         row << v;

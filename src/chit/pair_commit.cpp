@@ -6,6 +6,7 @@
 #include "chit/chit_numbers.h"
 #include "chit/etc_chits.h"
 #include "chit/field_list.h"
+#include "chit/given_back.h"
 #include "chit/pos_event.h"
 #include "chit/records.h"
 #include "chit/receipt_cancel.h"
@@ -213,7 +214,7 @@ PanChitRec WriteCopyAgain(const JournalRow &row) {
     throw f.error;
   }
   // A return chit's links go with its copy.
-  if (saved.PctCard < Currency()) WriteReturnOfAgain(row.key.date, row.key.no, number);
+  WriteReturnOfAgain(row.key.date, row.key.no, number);
   WriteReceiptCancelOfAgain(row.key.date, row.key.no, number);
   goDbPos.Execute(MarkInsert(row.key));
   tx.Commit();
@@ -369,6 +370,24 @@ std::optional<PairOutcome> StampSaving(const SavingChit &chit) {
   return out;
 }
 
+// A return of a sale gives back only what that sale's returns left: asked inside the unit
+// before its first write, after the turn, so that two tills' returns of one sale are asked one
+// after the other and the second sees the first.
+std::optional<PairOutcome> GivenBackRefusal(const ReturnsSale &returns) {
+  if (returns.chit.no == 0) return std::nullopt;
+  TakeReturnsTurn();
+  GivenBackAnswer answer;
+  try {
+    answer = AskGivenBack(returns, GivenBy(gtPanChit, gtPanGods));
+  } catch (const std::exception &e) {
+    answer = {Saved::CannotTell, QStringLiteral("반품 여부를 확인하지 못했습니다: ") + QString::fromUtf8(e.what())};
+  }
+  if (!answer.refused()) return std::nullopt;
+  PairOutcome out{PairResult::Failed, answer.words};
+  out.givenBack = true;
+  return out;
+}
+
 // While an earlier save's outcome is unknown, the chit saved here carries its journal key,
 // so the send asks the main database before it books the sale a second time.
 PairOutcome OfflinePair(const std::function<QString()> &work, const ReturnsSale &returns) {
@@ -377,6 +396,7 @@ PairOutcome OfflinePair(const std::function<QString()> &work, const ReturnsSale 
       orv::schema::CreateTable(goDbPos, "OrvPairUnknown");
     Transaction main(goDbMain);
     Transaction pos(goDbPos);
+    if (std::optional<PairOutcome> refused = GivenBackRefusal(returns)) return *refused;
     const QString err = work();
     if (!err.isEmpty()) return {PairResult::Failed, err};
     if (g_unknown) {
@@ -494,6 +514,7 @@ PairOutcome PairCommitOnce(const std::function<QString()> &work, const QString &
   try {
     main.emplace(goDbMain);
     pos.emplace(goDbPos);
+    if (std::optional<PairOutcome> refused = GivenBackRefusal(returns)) return *refused;
     const QString err = work();
     if (!err.isEmpty()) return {PairResult::Failed, err};
     key = {gtPanChit.PctDate, gtPanChit.PctChtNo};
