@@ -362,6 +362,13 @@ void frmCash::Form_Load() {
   miPrintKind = 0;
   miSaveBusy = 0;
   msWrkDate = FmtYmd(giWrkYear, giWrkMonth, giWrkDay, 0, 0);
+  // A return of what its chit's returns gave back already is said before anything else.
+  if (ReturnGivenBefore()) {
+    giCashSaved = 0;
+    returnRefused_ = true;
+    CloseScreen();
+    return;
+  }
   if (giOisangPick != 0 && glOisangChtNo != 0) {
     txtOisang->setEnabled(false);
     lblGbn5->setEnabled(false);
@@ -1300,11 +1307,12 @@ void frmCash::FinishSale(const VisitWrite &) {
 namespace orv::checkout {
 
 bool ShowfrmCash(QWidget *parent, orv::serial::Port *poleDisplay, const OneMoaCalls &oneMoa,
-                 const RecalledCardChit &recalled) {
+                 const RecalledCardChit &recalled, bool *returnRefused) {
   gcCashChange = {};
   frmCash form(poleDisplay, parent, oneMoa, recalled);
   form.Form_Load();
   if (!form.Closed()) dlg::ShowModal(form);
+  if (returnRefused) *returnRefused = form.ReturnRefused();
   return giCashSaved == 1;
 }
 

@@ -104,6 +104,8 @@ class frmCash : public QDialog {
   // The current tender kind (2..8 or 100; 0 before any).
   int CurrentKind() const { return miPayGbn; }
   bool Closed() const { return closed_; }
+  // The return was refused as given back already: its opener clears the recalled lines.
+  bool ReturnRefused() const { return returnRefused_; }
 
   // ------------------------------------------------------------ state
   int16_t miPrintKind = 0;
@@ -168,6 +170,12 @@ class frmCash : public QDialog {
   // The returned chit a refund of this screen belongs to: Del's chit, or the chit of this till
   // 6000's recall read with the approval (returnedSale_); else empty.
   QString ReturnOwner() const;
+  // The return on the screen of the chit its recall read (Del, 6000, 8888), whatever its
+  // tender; nullopt when the screen returns no recalled chit.
+  std::optional<orv::chit::ReturnsSale> ReturnOfRecalled() const;
+  // Whether that chit's returns gave back already what this one would (chit/given_back.h): the
+  // box says so, before anything is charged, cancelled or paid out.
+  bool ReturnGivenBefore();
   QList<QLineEdit *> TenderBoxes() const;
 
   QPointer<orv::serial::Port> poleDisplay_;
@@ -184,6 +192,7 @@ class frmCash : public QDialog {
   orv::chit::ReturnsSale ReturnOf(const CardRetRec &sale) const;
   int miPayGbn = 0;
   bool closed_ = false;
+  bool returnRefused_ = false;
   bool loaded_ = false;
   bool shownOnce_ = false;
   // Runs the card road once the card box is left with an amount; a card road that runs
@@ -197,7 +206,9 @@ namespace orv::checkout {
 // The sale screen's payment: shows the payment screen modally over parent and returns
 // whether the sale was saved (giCashSaved 1; gcCashHab, gcCashCard and gcCashChange say
 // what). The opener resets its own screen for the next sale. recalled: the chit its recall read
-// for the return on the screen (Del's, 6000's), none else.
+// for the return on the screen (Del's, 6000's, 8888's), none else; returnRefused, where given,
+// is set when that return was refused as given back already (chit/given_back.h).
 bool ShowfrmCash(QWidget *parent, orv::serial::Port *poleDisplay = nullptr,
-                 const OneMoaCalls &oneMoa = {}, const RecalledCardChit &recalled = {});
+                 const OneMoaCalls &oneMoa = {}, const RecalledCardChit &recalled = {},
+                 bool *returnRefused = nullptr);
 }  // namespace orv::checkout

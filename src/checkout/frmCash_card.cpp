@@ -27,6 +27,7 @@
 #include "checkout/sale_commit.h"
 #include "chit/sale_savers.h"
 #include "chit/etc_chits.h"
+#include "chit/given_back.h"
 #include "chit/pan_money.h"
 #include "chit/read_back.h"
 #include "chit/records.h"
@@ -72,11 +73,20 @@ namespace {
 
 QString Plain(Currency c) { return c.ToPlainText(); }
 
+const QString kReturnTitle = QStringLiteral("반품확인");
+
 // Whether the return must stop before the sale's card is refunded, by the network or by hand:
 // a return chit of that chit saved already (the box names it), or a save of unknown outcome that
 // may hold its refund (said).
 bool ReturnStops(const orv::chit::ReturnsSale &returns) {
   if (SaleReturnedBefore(returns)) return true;
+  // Returned before in another tender (cash, say): no card money goes back for it either.
+  if (const orv::chit::GivenBackAnswer given =
+          orv::chit::AskGivenBack(returns, orv::chit::GivenBy(gtPanChit, gtPanGods));
+      given.refused()) {
+    dlg::MsgBox(given.words, dlg::kExclamation, kReturnTitle);
+    return true;
+  }
   const orv::chit::CardMoneyRec *saving = RefundSaving(returns.owner, returns.sale);
   if (!saving) return false;
   dlg::MsgBox(RefundInDoubtText(*saving), dlg::kExclamation, QStringLiteral("카드승인 확인"));
@@ -495,10 +505,8 @@ std::optional<QLineEdit *> frmCash::TrySave(Currency cardGum) {
     // whatever approval it carries.
     if (returnedSale_ && h.PctHab < Currency() && h.PctCard < Currency())
       req.returns = *returnedSale_;
-    else if (giChtEditMode == 2 && recalled_.posNo != 0)
-      // Whatever its tender, the return names the chit it takes back with that chit's till (another
-      // till's, maybe): the receipt's cancellation it holds is linked to that chit.
-      req.returns.chit = {gsOldChtDate, glOldChtNo, recalled_.posNo};
+    else if (const std::optional<orv::chit::ReturnsSale> returns = ReturnOfRecalled())
+      req.returns = *returns;  // every return names the chit it returns, whatever its tender
     const CommitResult res = CommitSaleChit(req);
     if (!res.saved) {
       FailSave(res.error, res.fault);
@@ -526,6 +534,26 @@ orv::chit::ReturnsSale frmCash::ReturnOf(const CardRetRec &sale) const {
   return out;
 }
 
+std::optional<orv::chit::ReturnsSale> frmCash::ReturnOfRecalled() const {
+  if (recalled_.no == 0) return std::nullopt;
+  const orv::chit::Given given = orv::chit::GivenBy(gtPanChit, gtPanGods);
+  if (giChtEditMode != 2 && given.money.IsZero() && given.goods.isEmpty()) return std::nullopt;
+  return orv::chit::ReturnsChitOf(recalled_);
+}
+
+bool frmCash::ReturnGivenBefore() {
+  const std::optional<orv::chit::ReturnsSale> returns = ReturnOfRecalled();
+  if (!returns) return false;
+  const orv::chit::GivenBackAnswer given =
+      orv::chit::AskGivenBack(*returns, orv::chit::GivenBy(gtPanChit, gtPanGods));
+  if (!given.refused()) return false;
+  // A card sale returned by its card: the card's own question names that return and settles
+  // what records its refund, as it always did.
+  const bool card = !recalled_.cmitNo.isEmpty() && gtCardRet.CmitNo.trimmed() == recalled_.cmitNo;
+  if (!card || !SaleReturnedBefore(ReturnOf(gtCardRet))) dlg::MsgBox(given.words, dlg::kExclamation, kReturnTitle);
+  return true;
+}
+
 QString frmCash::ReturnOwner() const {
   if (giChtEditMode == 2) return orv::checkout::RefundOwner(recalled_.date, recalled_.no);
   return returnedSale_ ? returnedSale_->owner : QString();
@@ -537,6 +565,11 @@ void frmCash::FailSave(QString error, SaveFault fault) {
       giChtEditMode == 2 ? orv::checkout::ChitAsTyped(recalled_.date, recalled_.no, msWrkDate) : QString();
   // The cashier reads what failed in words; the error and its statement go to the log.
   QString shown = SaveFailureText(fault, returned, returned.isEmpty() || OldChtOnPos());
+  if (fault == SaveFault::GivenBack) {
+    // Not to be made again: the box names the returns that gave the sale back.
+    shown = error;
+    returnRefused_ = true;
+  }
   const orv::chit::CardMoneyRec *refund =
       refundId_.isEmpty() ? nullptr : orv::chit::FindCardMoney(refundId_);
   if (refund) {

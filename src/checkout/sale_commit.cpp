@@ -136,6 +136,9 @@ QString SaveFailureText(SaveFault fault, const SaveFailureWords &words) {
     case SaveFault::Program:
       reason = kProgramFaultWords;
       break;
+    case SaveFault::GivenBack:
+      reason = QStringLiteral("이미 반품된 판매입니다.");
+      break;
   }
   QString after = words.again;
   // A busy database is worth a second try a little later.
@@ -258,6 +261,10 @@ CommitResult CommitSaleChit(const CommitRequest &req) {
   if (!out.saved()) {
     restore();
     result.error = out.error;
+    if (out.givenBack) {
+      result.fault = SaveFault::GivenBack;
+      return result;
+    }
     if (out.result == orv::chit::PairResult::Unknown)
       result.fault = SaveFault::OutcomeUnknown;
     else if (out.cardMoneyUnwritten)

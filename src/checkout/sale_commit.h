@@ -20,7 +20,7 @@ struct CommitRequest {
   QString wrkDate;         // yyyymmdd
   bool withCustomer = false;
   VisitWrite visit;        // the visit counter of the accrual
-  // A return chit of a recalled card sale: that sale and the chit that sold it.
+  // A return chit of a recalled sale: the chit that sold it and, for a card sale, its approval.
   chit::ReturnsSale returns;
 };
 
@@ -33,6 +33,7 @@ enum class SaveFault {
   OutcomeUnknown,     // the main database went away during its commit
   CardMoneyUnwritten, // the card money's record could not be written: nothing was saved
   Program,            // the program's own failure, not the database's: the error is in the log
+  GivenBack,          // the return's sale was given back already: the error is the cashier's box
 };
 
 struct CommitResult {

@@ -47,7 +47,7 @@ struct LinkSender::Impl {
     QVariantList row;
     for (qsizetype i = 0; i < n; ++i) {
       const QVariant v = rs.Field(t.columns[i]);
-      if (t.columns[i].endsWith(QLatin1String("Gum")))
+      if (t.columns[i].endsWith(QLatin1String("Gum")) && !v.isNull())
         row << BindCur(NzCur(v));
       else if (v.isNull() || v.typeId() == QMetaType::QString)
         row << v;

@@ -6,10 +6,12 @@
 #include "chit/chit_numbers.h"
 #include "chit/etc_chits.h"
 #include "chit/field_list.h"
+#include "chit/given_back.h"
 #include "chit/pos_event.h"
 #include "chit/records.h"
 #include "chit/receipt_cancel.h"
 #include "chit/return_of.h"
+#include "chit/sale_savers.h"
 #include "chit/saver_state.h"
 #include "core/application.h"
 #include "core/dates.h"
@@ -213,7 +215,7 @@ PanChitRec WriteCopyAgain(const JournalRow &row) {
     throw f.error;
   }
   // A return chit's links go with its copy.
-  if (saved.PctCard < Currency()) WriteReturnOfAgain(row.key.date, row.key.no, number);
+  WriteReturnOfAgain(row.key.date, row.key.no, number);
   WriteReceiptCancelOfAgain(row.key.date, row.key.no, number);
   goDbPos.Execute(MarkInsert(row.key));
   tx.Commit();
@@ -369,6 +371,25 @@ std::optional<PairOutcome> StampSaving(const SavingChit &chit) {
   return out;
 }
 
+// A return of a sale gives back only what that sale's returns left: asked inside the unit
+// before its first write, after the turn, so that two tills' returns of one sale are asked one
+// after the other and the second sees the first.
+std::optional<PairOutcome> GivenBackRefusal(const ReturnsSale &returns) {
+  if (returns.chit.no == 0) return std::nullopt;
+  // Two tills' returns of one sale are asked one after the other.
+  if (!Offline() && !goDbMain.SharesSessionWith(goDbPos)) TakeNumberingTurn(goDbMain);
+  GivenBackAnswer answer;
+  try {
+    answer = AskGivenBack(returns, GivenBy(gtPanChit, gtPanGods));
+  } catch (const std::exception &e) {
+    answer = {Saved::CannotTell, QStringLiteral("반품 여부를 확인하지 못했습니다: ") + QString::fromUtf8(e.what())};
+  }
+  if (!answer.refused()) return std::nullopt;
+  PairOutcome out{PairResult::Failed, answer.words};
+  out.givenBack = true;
+  return out;
+}
+
 // While an earlier save's outcome is unknown, the chit saved here carries its journal key,
 // so the send asks the main database before it books the sale a second time.
 PairOutcome OfflinePair(const std::function<QString()> &work, const ReturnsSale &returns) {
@@ -377,6 +398,7 @@ PairOutcome OfflinePair(const std::function<QString()> &work, const ReturnsSale 
       orv::schema::CreateTable(goDbPos, "OrvPairUnknown");
     Transaction main(goDbMain);
     Transaction pos(goDbPos);
+    if (std::optional<PairOutcome> refused = GivenBackRefusal(returns)) return *refused;
     const QString err = work();
     if (!err.isEmpty()) return {PairResult::Failed, err};
     if (g_unknown) {
@@ -494,6 +516,8 @@ PairOutcome PairCommitOnce(const std::function<QString()> &work, const QString &
   try {
     main.emplace(goDbMain);
     pos.emplace(goDbPos);
+    // Before the first write: a return of what its sale's returns gave back is refused.
+    if (std::optional<PairOutcome> refused = GivenBackRefusal(returns)) return *refused;
     // Rows settled before this pair leave with it, without commits of their own; before the
     // work, which takes the numbering turn on the main.
     for (const Key &k : settled) {

@@ -33,6 +33,9 @@ struct PairOutcome {
   std::optional<orv::db::ErrorKind> kind = std::nullopt;
   // Failed before any commit: the card money's record could not be stamped with the chit.
   bool cardMoneyUnwritten = false;
+  // Failed before any write: the sale this return names was given back already (or the links
+  // could not be read); error is the cashier's box (given_back.h).
+  bool givenBack = false;
   bool saved() const { return result == PairResult::Saved || result == PairResult::CopyPending; }
 };
 
@@ -44,8 +47,9 @@ struct PairOutcome {
 // until the journal can be read; a save offline is kept with a mark naming that earlier
 // save, and SettleMarkedSale decides at the send whether it goes to the main database.
 // PairCommit shows no box of its own for Unknown: the caller shows the error once. returns: for
-// a return chit, the card sale it returns and the chit that sold it, linked to the chit
-// (return_of.h) and booking that sale's refund records (SavingChit::returns).
+// a return chit, the sale it returns and the chit that sold it, linked to the chit (return_of.h)
+// and booking a card sale's refund records (SavingChit::returns); before work runs, inside the
+// unit, a return of what that sale's returns gave back already is refused (givenBack).
 PairOutcome PairCommit(const std::function<QString()> &work, const QString &replacedDate = {},
                        int32_t replacedNo = 0, const ReturnsSale &returns = {});
 

@@ -1,7 +1,9 @@
 #include "chit/return_of.h"
 
 #include "chit/card_money.h"
+#include "chit/given_back.h"
 #include "chit/read_back.h"
+#include "chit/records.h"
 #include "chit/saver_state.h"
 #include "core/bound_sql.h"
 #include "core/globals.h"
@@ -18,7 +20,7 @@ namespace {
 
 const QString kColumns = QStringLiteral(
     "RofPosNo, RofDate, RofChtNo, RofCmitNo, RofCmitDate, RofGum, RofMeipCode, RofOwner, "
-    "RofSaleDate, RofSaleNo, RofSalePos");
+    "RofGivenGum, RofGivenGods, RofSaleDate, RofSaleNo, RofSalePos");
 
 QVariant OrNull(const QString &text) { return text.isEmpty() ? QVariant() : QVariant(text); }
 
@@ -59,18 +61,26 @@ void WriteLinkRow(const SavingChit &chit, const QString &table, const QString &c
     db::LogFailure(table + QStringLiteral(" 테이블이 메인 데이타베이스에 없어 포스의 연결만 씁니다:") + which);
 }
 
+// Beside a card return's link, every return that names the chit it returns is linked to it,
+// cash alone included, with what it gives back (RofGivenGum, RofGivenGods): the pair commit's
+// question of what that chit's returns gave back reads it (given_back.h).
 void WriteReturnOf(const SavingChit &chit) {
   const ReturnsSale &r = chit.returns;
-  if (!r.any() || chit.card >= Currency()) return;
+  const bool card = r.any() && chit.card < Currency();
+  if (!card && r.chit.no == 0) return;
   const bool known = r.chit.no != 0;
+  // The chit saved is in the records: what it gives back goes with its link.
+  const Given given = GivenBy(gtPanChit, gtPanGods);
   const QVariantList row{int(chit.posNo),
                          chit.date,
                          chit.no,
-                         r.sale.CmitNo.trimmed(),
-                         r.sale.CmitDate.trimmed(),
-                         BindCur(money::Abs(r.sale.Gum)),
-                         r.sale.MeipCode.trimmed(),
+                         card ? r.sale.CmitNo.trimmed() : QStringLiteral(""),  // the column takes no null
+                         card ? QVariant(r.sale.CmitDate.trimmed()) : QVariant(),
+                         card ? BindCur(money::Abs(r.sale.Gum)) : QVariant(),
+                         card ? QVariant(r.sale.MeipCode.trimmed()) : QVariant(),
                          r.owner,
+                         BindCur(given.money),
+                         GoodsText(given.goods),
                          known ? OrNull(r.chit.date) : QVariant(),
                          known ? QVariant(r.chit.no) : QVariant(),
                          known ? QVariant(int(r.chit.posNo)) : QVariant()};
@@ -91,10 +101,11 @@ void WriteLinkRowAgain(const QString &table, const QString &columns, const QStri
       for (const QString &name : columns.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
         const QString column = name.trimmed();
         const QVariant v = rs.Field(column);
-        if (column.endsWith(QLatin1String("Gum")))
-          *row << BindCur(NzCur(v));
-        else if (v.isNull())
+        // A null amount stays null: a link without what it gave back is an earlier version's.
+        if (v.isNull())
           *row << QVariant();
+        else if (column.endsWith(QLatin1String("Gum")))
+          *row << BindCur(NzCur(v));
         else if (v.typeId() == QMetaType::QString)
           *row << v.toString().trimmed();
         else

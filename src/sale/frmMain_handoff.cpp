@@ -148,7 +148,10 @@ void frmMain::PayChit() {
   gcCashHab = {};
   gcCashCard = {};
   if (GetRegInt(QStringLiteral("PosMultiCardDanSelt")) == 0) {
-    checkout::ShowfrmCash(this, MSComm1, OneMoaCallsOf(*this), recalled_);
+    bool refused = false;
+    checkout::ShowfrmCash(this, MSComm1, OneMoaCallsOf(*this), recalled_, &refused);
+    // A return refused as given back already: its recalled lines go, as Del's do.
+    if (refused) ClearSaleScreen();
     // The cash-receipt form may have kept a new number with the customer.
     lblCcdBank->setText(gtCstCode.CcdBank);
     if (giCashSaved == 1) {

@@ -261,6 +261,8 @@ bool frmMain::ReadPanChitNo(const QString &text) {
                   QString::number(h.PctChtNo) + "," + Plain(h.PctHab), {}, {});
       run->EnterCustomer(GetCstBarcode(gtPanChit.PctCstKey));
       sale::ReadChitLines(conn, saved.gods, ref.date, no);
+      // Taken back in return mode: the return of these goods returns this chit.
+      if (sign < 0 && !screenChit) recalled_ = RecalledPanChit();
       run->RestorePartner(gtPanChit.PctTrsKey, gtPanChit.PctGaSel);
       for (int32_t i = 1; i <= kSaleLines; ++i) {
         const PanGodsLine l = gtPanGods[i];

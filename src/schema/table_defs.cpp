@@ -1842,16 +1842,19 @@ constexpr ColumnDef kOrvCardMoney[] = {
     {"CmyWritten", "bigint", N},
 };
 
-// A return chit of a till (POS) and the card sale it returns: the sale's approval as the recall
-// read it, the refund records' owner ("date-no" after Del) and the returned chit (date, number,
-// till; empty in a link of an earlier version). Written with the chit on the main database and
+// A return chit of a till (POS) and the sale it returns: a card sale's approval as the recall
+// read it (empty for a return without card money), the refund records' owner ("date-no" after
+// Del), the returned chit (date, number, till; empty in a link of an earlier version) and what the
+// return gave back (money and goods, "key:quantity;…"; null in a link of an earlier version, which
+// gave the whole sale back). Written with the chit on the main database and
 // with its POS copy, so the return made again finds it by the chit it returns, whatever approval
 // the chit itself carries (a cancellation's, or one typed by hand).
 constexpr ColumnDef kOrvReturnOf[] = {
     {"RofPosNo", "int", NN},        {"RofDate", "char(8)", NN},    {"RofChtNo", "int", NN},
     {"RofCmitNo", "char(20)", NN},  {"RofCmitDate", "char(14)", N}, {"RofGum", "money", N},
     {"RofMeipCode", "char(10)", N}, {"RofOwner", "char(60)", N},   {"RofSaleDate", "char(8)", N},
-    {"RofSaleNo", "int", N},        {"RofSalePos", "int", N},
+    {"RofSaleNo", "int", N},        {"RofSalePos", "int", N},      {"RofGivenGum", "money", N},
+    {"RofGivenGods", "text", N},
 };
 
 // A return chit of this till (POS) that booked the cancellation of a cash receipt: the

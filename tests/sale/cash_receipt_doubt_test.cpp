@@ -490,39 +490,23 @@ INSTANTIATE_TEST_SUITE_P(Setups, ReceiptDoubtTest,
 // SQLite and on the server.
 class ReceiptReturnTest : public ReceiptDoubtTest {
  protected:
-  // The chit returned again by the keys after the return firstReturn cancelled its receipt
-  // (receipt, by cancel): the screen names the receipt as cancelled by that return and M does
-  // not offer it; M says so and sends nothing, Enter saves the return without asking of the
-  // receipt.
-  void ReturnAgainAfterTheCancellation(const QString &firstReturn, const QString &receipt, const QString &cancel) {
-    QString label;
-    bool money = true, stayed = false;
+  // The chit returned again by the keys after the return firstReturn cancelled its receipt: the
+  // return is refused by that return chit before its payment screen opens; no receipt form opens
+  // and nothing is sent or saved.
+  void ReturnAgainAfterTheCancellation(const QString &firstReturn) {
+    bool opened = false;
     dialogs::Script s;
+    s.ExpectAllUsed(false);
     s.OnForm("frmMoneyChk", [](QWidget &w) {
       ADD_FAILURE() << "the receipt cancelled again";
       static_cast<QDialog &>(w).reject();
     });
-    ReturnTheChit(s, [&](frmCash &w) {
-      label = w.ReceiptLbl->isVisible() ? w.ReceiptLbl->text() : QString();
-      money = w.cmdMoney->isEnabled();
-      if (const QString shots = qEnvironmentVariable("ORVPOS_TEST_SHOTS"); !shots.isEmpty())
-        w.grab().save(shots + "/return-cancelled-receipt.png");
-      EXPECT_GE(w.ReceiptLbl->contentsRect().width(), w.ReceiptLbl->fontMetrics().horizontalAdvance(label))
-          << "the line is cut";
-      Press(&w, Qt::Key_M);
-      stayed = w.isVisible();
-      Press(&w, Qt::Key_Return);
-    });
-    EXPECT_EQ(giCashSaved, 1) << s.Texts().join(" | ").toStdString();
-    EXPECT_TRUE(label.contains(receipt) && label.contains(QStringLiteral("취소됨")) && label.contains(firstReturn) &&
-                !label.contains(QStringLiteral("M: 취소")))
-        << label.toStdString();
-    EXPECT_FALSE(money) << "M does not offer it";
-    EXPECT_TRUE(stayed) << "M leaves the return on its screen";
-    const dialogs::Shown said = BoxWith(s, QStringLiteral("이미 취소되었습니다"));
-    EXPECT_TRUE(said.text.contains(receipt) && said.text.contains(cancel) && said.text.contains(firstReturn))
-        << s.Texts().join(" | ").toStdString();
-    EXPECT_TRUE(BoxWith(s, QStringLiteral("취소하지 않았습니다")).text.isEmpty()) << "Enter asks nothing";
+    ReturnTheChit(s, [&](frmCash &) { opened = true; });
+    EXPECT_EQ(giCashSaved, 0) << s.Texts().join(" | ").toStdString();
+    EXPECT_FALSE(opened) << "the payment screen opened for a chit returned already";
+    const QStringList said = s.Texts().filter(QStringLiteral("이미 반품되었습니다"));
+    ASSERT_EQ(said.size(), 1) << s.Texts().join(" | ").toStdString();
+    EXPECT_TRUE(said[0].contains(QStringLiteral("반품 전표 ") + firstReturn)) << said[0].toStdString();
   }
   static inline const QString kReturns = QStringLiteral("PctSss5=1 And PctHab<0");
 };
@@ -788,9 +772,8 @@ TEST_P(ReceiptReturnTest, AKeptCancellationIsBookedByTheReturnMadeAgainNeverIssu
 }
 
 // A sale's receipt (40000001) cancelled by its return with M (40000002, one B2). The chit
-// returned again by the keys, online and from an offline start, as a chit may be: the screen
-// names the receipt as cancelled by that return and M does not offer it; M says so and sends
-// nothing, Enter saves the return without asking of the receipt; no second B2, no second −row.
+// returned again by the keys, online and from an offline start, is refused by that return: no
+// second B2, no second return chit or −row.
 TEST_P(ReceiptReturnTest, AReceiptCancelledByAReturnIsNotCancelledAgain) {
   ASSERT_NO_FATAL_FAILURE(Begin());
   ASSERT_NO_FATAL_FAILURE(SellWithReceipt());
@@ -803,7 +786,6 @@ TEST_P(ReceiptReturnTest, AReceiptCancelledByAReturnIsNotCancelledAgain) {
   ASSERT_EQ(Requests("B2").size(), 1);
   const QString firstReturn = NewChit(before, kReturns);
   ASSERT_NE(firstReturn, "0");
-  int returns = 1;
   for (const bool offline : {false, true}) {
     SCOPED_TRACE(offline ? "offline start" : "online");
     if (offline) {
@@ -811,11 +793,10 @@ TEST_P(ReceiptReturnTest, AReceiptCancelledByAReturnIsNotCancelledAgain) {
       QStringList shown;
       ASSERT_NO_FATAL_FAILURE(RestartReadingTheForm(true, &shown));
     }
-    ASSERT_NO_FATAL_FAILURE(ReturnAgainAfterTheCancellation(firstReturn, "40000001", "40000002"));
-    ++returns;
+    ASSERT_NO_FATAL_FAILURE(ReturnAgainAfterTheCancellation(firstReturn));
     EXPECT_EQ(Requests("B1").size(), 1);
     EXPECT_EQ(Requests("B2").size(), 1) << "never cancelled twice";
-    EXPECT_EQ(PosChits("PctHab=" + Minus()), returns);
+    EXPECT_EQ(PosChits("PctHab=" + Minus()), 1);
     EXPECT_EQ(PosChits("PctHab=" + Minus() + " And PctSss5=1"), 1) << "the mark on the first return only";
     // The working database: offline the POS one, which holds no row of the online days.
     EXPECT_EQ(MoneyRows("PmoHab<0"), offline ? 0 : 1);
@@ -826,7 +807,7 @@ TEST_P(ReceiptReturnTest, AReceiptCancelledByAReturnIsNotCancelledAgain) {
 
 // The return that cancels the sale's receipt with M (one B2) is cut after its main commit,
 // before its POS copy, and the till is killed. The online start writes the POS copy again with
-// the receipt's cancellation; the chit returned again names the receipt as cancelled by that
+// the receipt's cancellation; the chit returned again is refused by that
 // return and sends nothing: no second B2, one −row.
 TEST_P(ReceiptReturnTest, AReturnCutBeforeItsPosCopyStillNamesTheReceiptItCancelled) {
   ASSERT_NO_FATAL_FAILURE(Begin());
@@ -852,10 +833,10 @@ TEST_P(ReceiptReturnTest, AReturnCutBeforeItsPosCopyStillNamesTheReceiptItCancel
   EXPECT_EQ(PosChits(kReturns), 1) << "the start wrote the POS copy";
   EXPECT_EQ(goDbPos.OpenRecordset("SELECT RccChtNo FROM OrvReceiptCancel WHERE RccChtNo=" + firstReturn).RecordCount(), 1)
       << "the cancellation went with the POS copy";
-  ASSERT_NO_FATAL_FAILURE(ReturnAgainAfterTheCancellation(firstReturn, "40000001", "40000002"));
+  ASSERT_NO_FATAL_FAILURE(ReturnAgainAfterTheCancellation(firstReturn));
   EXPECT_EQ(Requests("B1").size(), 1);
   EXPECT_EQ(Requests("B2").size(), 1) << "never cancelled twice";
-  EXPECT_EQ(ReturnChits("1=1"), 2);
+  EXPECT_EQ(ReturnChits("1=1"), 1);
   EXPECT_EQ(ReturnChits("PctSss5=1"), 1) << "the mark on the first return only";
   EXPECT_EQ(MoneyRows("PmoHab<0"), 1) << "one −row";
   EXPECT_TRUE(orv::chit::CardMoney().isEmpty());
@@ -888,7 +869,7 @@ TEST_P(ReceiptReturnTest, AReturnIsSavedWhereADatabaseLacksTheCancellationsTable
     ASSERT_NE(firstReturn, "0");
     EXPECT_EQ(kept.OpenRecordset("SELECT RccChtNo FROM OrvReceiptCancel WHERE RccChtNo=" + firstReturn).RecordCount(),
               1);
-    ASSERT_NO_FATAL_FAILURE(ReturnAgainAfterTheCancellation(firstReturn, receipt, cancel));
+    ASSERT_NO_FATAL_FAILURE(ReturnAgainAfterTheCancellation(firstReturn));
     EXPECT_EQ(Requests("B2").size(), n) << "never cancelled twice";
     EXPECT_EQ(MoneyRows("PmoHab<0"), n) << "one −row a sale";
     // The login makes the table again.
@@ -1000,7 +981,7 @@ TEST_P(ReceiptReturnTest, AnotherTillsCancellationOfAnAlikeReceiptIsNotThisChits
 // return that cancels the receipt with M (one B2) is cut after its main commit, before its POS
 // copy, and killed. An offline start names the cancellation as possibly saved; the online start
 // writes the POS copy with the link the kept cancellation gives (the receipt and the return), so
-// the chit returned again names the receipt as cancelled: no second B2, one −row.
+// the chit returned again is refused by that return: no second B2, one −row.
 TEST_P(ReceiptReturnTest, ACutReturnOnAMainWithoutTheCancellationsTableKeepsItsLink) {
   ASSERT_NO_FATAL_FAILURE(Begin());
   ASSERT_NO_FATAL_FAILURE(SellWithReceipt());
@@ -1033,7 +1014,7 @@ TEST_P(ReceiptReturnTest, ACutReturnOnAMainWithoutTheCancellationsTableKeepsItsL
                 .RecordCount(),
             1)
       << "its link with it";
-  ASSERT_NO_FATAL_FAILURE(ReturnAgainAfterTheCancellation(firstReturn, "40000001", "40000002"));
+  ASSERT_NO_FATAL_FAILURE(ReturnAgainAfterTheCancellation(firstReturn));
   EXPECT_EQ(Requests("B2").size(), 1) << "never cancelled twice";
   EXPECT_EQ(MoneyRows("PmoHab<0"), 1) << "one −row";
   EXPECT_TRUE(orv::chit::CardMoney().isEmpty());
@@ -1326,16 +1307,16 @@ TEST_P(TwoTillsReceiptTest, AReturnOnTheSlipsTillCancelsThatTillsReceiptOnly) {
                                 QString("cancel 11 of 11:%1 40000001").arg(sentAs), "return 11"};
   EXPECT_EQ(Rows(goDbPos, "PanChitT").join(" | ").toStdString(), onEleven.join(" | ").toStdString());
 
-  ASSERT_NO_FATAL_FAILURE(ReturnAgainAfterTheCancellation(firstReturn, "40000001", "40000003"));
+  ASSERT_NO_FATAL_FAILURE(ReturnAgainAfterTheCancellation(firstReturn));
   EXPECT_EQ(Requests("B1").size(), 2);
   EXPECT_EQ(Requests("B2").size(), 1) << "never cancelled twice";
   EXPECT_EQ(Chits(kReturns).size(), 1) << "the mark on the first return only";
   EXPECT_EQ(MainChits(11, firstReturn.toInt()), 1);
-  EXPECT_EQ(this->CardSaleTest::Chits("PctHab=-900"), 2);
+  EXPECT_EQ(this->CardSaleTest::Chits("PctHab=-900"), 1);
   EXPECT_EQ(this->CardSaleTest::Chits("PctHab=-900 And PctPosNo<>11"), 0) << "POS 1 returned nothing";
   EXPECT_EQ(Rows(goDbMain, "PanChit").join(" | ").toStdString(), onMain.join(" | ").toStdString()) << "no second −row or link";
   EXPECT_EQ(Rows(goDbPos, "PanChitT").join(" | ").toStdString(), onEleven.join(" | ").toStdString());
-  EXPECT_EQ(PosChits("PctHab=-900 And PctPosNo=11"), 2) << "both returns copied on POS 11";
+  EXPECT_EQ(PosChits("PctHab=-900 And PctPosNo=11"), 1) << "the one return copied on POS 11";
 
   ASSERT_NO_FATAL_FAILURE(AtTill(1, false));
   EXPECT_EQ(Rows(goDbPos, "PanChitT").join(" | ").toStdString(), "") << "POS 1's copies hold no money row or link";
@@ -1344,7 +1325,7 @@ TEST_P(TwoTillsReceiptTest, AReturnOnTheSlipsTillCancelsThatTillsReceiptOnly) {
   // Offline the slip's number reads POS 11's own sale, whose receipt's cancellation names the
   // number the main gave it: the receipt is named cancelled by that return and not sent again.
   ASSERT_NO_FATAL_FAILURE(AtTill(11, true));
-  ASSERT_NO_FATAL_FAILURE(ReturnAgainAfterTheCancellation(firstReturn, "40000001", "40000003"));
+  ASSERT_NO_FATAL_FAILURE(ReturnAgainAfterTheCancellation(firstReturn));
   EXPECT_EQ(Requests("B2").size(), 1) << "never cancelled offline either";
 }
 

@@ -70,7 +70,7 @@ const Expected kExpected[] = {
     {"OrvSendJournal", 7, "PK_OrvSendJournal", ""},
     {"OrvKorea", 9, "PK_OrvKorea", ""},
     {"OrvCardMoney", 29, "PK_OrvCardMoney", ""},
-    {"OrvReturnOf", 11, "PK_OrvReturnOf", ""},
+    {"OrvReturnOf", 13, "PK_OrvReturnOf", ""},
     {"OrvReceiptCancel", 12, "PK_OrvReceiptCancel", ""},
     {"OrvChitSentAs", 3, "PK_OrvChitSentAs", ""},
     {"OrvLinkUnsent", 5, "PK_OrvLinkUnsent", ""},
@@ -207,7 +207,7 @@ TEST_P(CheckTables, FirstRunMakesEveryTableWithItsColumnsKeysAndSeed) {
 }
 
 // The return chits' link of an earlier version keeps its rows and gets the returned chit's
-// columns, empty.
+// columns and what the return gave back, empty (an earlier link gave the whole sale back).
 TEST_P(CheckTables, AnEarlierReturnLinkGetsTheReturnedChitsColumns) {
   goDbPos.Execute("Create Table OrvReturnOf(RofPosNo int not null, RofDate char(8) not null, "
                   "RofChtNo int not null, RofCmitNo char(20) not null, RofCmitDate char(14), "
@@ -216,7 +216,7 @@ TEST_P(CheckTables, AnEarlierReturnLinkGetsTheReturnedChitsColumns) {
   CheckDBTables();
   auto rs = goDbPos.OpenRecordset("SELECT * FROM OrvReturnOf");
   ASSERT_EQ(rs.RecordCount(), 1);
-  for (const char *c : {"RofSaleDate", "RofSaleNo", "RofSalePos"}) {
+  for (const char *c : {"RofSaleDate", "RofSaleNo", "RofSalePos", "RofGivenGum", "RofGivenGods"}) {
     ASSERT_TRUE(rs.HasField(c)) << c;
     EXPECT_TRUE(rs.Field(c).isNull()) << c;
   }

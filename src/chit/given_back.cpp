@@ -1,0 +1,238 @@
+#include "chit/given_back.h"
+
+#include <QSet>
+#include <QStringList>
+
+#include "chit/chit_numbers.h"
+#include "chit/read_back.h"
+#include "chit/records.h"
+#include "chit/sale_savers.h"
+#include "chit/saver_state.h"
+#include "core/bound_sql.h"
+#include "core/money_ops.h"
+#include "core/globals.h"
+#include "core/pos_settings.h"
+#include "core/text_format.h"
+#include "core/values.h"
+#include "platform/db.h"
+#include "schema/tables.h"
+
+namespace orv::chit {
+
+using namespace orv::money;
+
+namespace {
+
+const QString kTable = QStringLiteral("OrvReturnOf");
+
+// An earlier return of the sale, as its link says.
+struct Earlier {
+  ChitAt chit;
+  bool whole = false;  // a link of an earlier version: the whole sale
+  Currency money;
+  GoodsCount goods;
+};
+
+QString Key(const ChitAt &c) { return QString::number(c.posNo) + ":" + c.date + ":" + QString::number(c.no); }
+
+Currency Sum(const QList<Earlier> &earlier) {
+  Currency out;
+  for (const Earlier &e : earlier) out += e.money;
+  return out;
+}
+
+QString TillOf(int16_t posNo) {
+  return posNo != giSetPosNo ? QStringLiteral(" (포스 ") + QString::number(posNo) + QLatin1Char(')') : QString();
+}
+
+// A return chit as its slip shows it: this till's chit sent under another number by its slip's.
+QString AsSlip(const ChitAt &c) {
+  int32_t no = c.no;
+  if (c.posNo == giSetPosNo && giOnLine == 1) {
+    try {
+      if (const std::optional<int32_t> slip = SlipNoOfMainChit(c.date, c.no)) no = *slip;
+    } catch (const db::DbError &) {
+      // The number the main database gave it names it as well.
+    }
+  }
+  return ChitAsTyped(c.date, no, WorkDateText()) + QStringLiteral(" (포스 ") + QString::number(c.posNo) +
+         QLatin1Char(')');
+}
+
+// The chit as sold: its total and goods, where the sale screen reads it. Nothing where it is
+// not there (read: false).
+struct Sold {
+  bool read = false;
+  Currency hab;
+  GoodsCount goods;
+};
+Sold SoldChit(const ChitAt &sale) {
+  Sold out;
+  const SavedChitTables t = SavedChitTablesOf(sale.date, sale.no);
+  db::Connection &c = t.posCopy ? goDbPos : goDbMain;
+  if (!schema::ExistsTable(c, t.chit) || !schema::ExistsTable(c, t.gods)) return out;
+  db::Recordset head = QueryBound(c,
+                                  "Select PctHab From " + t.chit + " Where " + DateWhere("Pct", sale.date) +
+                                      " And PctChtNo=? And PctPosNo=?",
+                                  {sale.no, int(sale.posNo)});
+  if (head.Eof()) return out;
+  out.read = true;
+  out.hab = NzCur(head.Field(0));
+  db::Recordset lines = QueryBound(
+      c, "Select PcgGdsKey, PcgSu From " + t.gods + " Where " + DateWhere("Pcg", sale.date) + " And PcgChtNo=?",
+      {sale.no});
+  for (; !lines.Eof(); lines.MoveNext()) {
+    const Currency key = NzCur(lines.Field(0));
+    if (!key.IsZero()) out.goods[key.raw()] += NzCur(lines.Field(1));
+  }
+  return out;
+}
+
+}  // namespace
+
+ReturnsSale ReturnsChitOf(const RecalledCardChit &read) {
+  ReturnsSale out;
+  if (read.no != 0) out.chit = {read.date, read.no, read.posNo};
+  return out;
+}
+
+GoodsCount GoodsOf(const PanGodsRec &gods) {
+  GoodsCount out;
+  for (int i = 1; i <= kMaxChitLines; ++i)
+    if (!gods[i].PcgGdsKey.IsZero()) out[gods[i].PcgGdsKey.raw()] += gods[i].PcgSu;
+  return out;
+}
+
+Given GivenBy(const PanChitRec &chit, const PanGodsRec &gods) {
+  Given out;
+  if (chit.PctHab < Currency()) out.money = Currency() - chit.PctHab;
+  const GoodsCount lines = GoodsOf(gods);
+  for (auto it = lines.cbegin(); it != lines.cend(); ++it)
+    if (it.value() < Currency()) out.goods[it.key()] = Currency() - it.value();
+  return out;
+}
+
+QString GoodsText(const GoodsCount &goods) {
+  QStringList parts;
+  for (auto it = goods.cbegin(); it != goods.cend(); ++it)
+    parts << Currency::FromRaw(it.key()).ToPlainText() + QLatin1Char(':') + it.value().ToPlainText();
+  return parts.join(QLatin1Char(';'));
+}
+
+GoodsCount GoodsOfText(const QString &text) {
+  GoodsCount out;
+  for (const QString &part : text.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+    const QStringList kq = part.split(QLatin1Char(':'));
+    if (kq.size() != 2) continue;
+    const std::optional<Currency> key = Currency::FromText(kq[0].trimmed());
+    const std::optional<Currency> qty = Currency::FromText(kq[1].trimmed());
+    if (key && qty) out[key->raw()] += *qty;
+  }
+  return out;
+}
+
+
+GivenBackAnswer AskGivenBack(const ReturnsSale &returns, const Given &given) {
+  if (returns.chit.no == 0) return {};
+  const ChitAt &sale = returns.chit;
+  QList<Earlier> earlier;
+  QSet<QString> seen;
+  bool silent = false;
+  // The main database's links first: a POS link of a return it holds too is that return.
+  auto read = [&](db::Connection &c, bool onMain) {
+    if (!c.IsOpen()) {
+      silent = true;
+      return;
+    }
+    try {
+      if (!schema::ExistsTable(c, kTable)) return;
+      QList<int32_t> numbers{sale.no};
+      // This till's sale under its other number: its slip's offline, the main's online.
+      if (!onMain && sale.posNo == giSetPosNo) {
+        const std::optional<int32_t> other =
+            PairedNoOfPosChit(sale.date, sale.no);
+        if (other && *other != sale.no) numbers << *other;
+      }
+      for (const int32_t no : numbers) {
+        db::Recordset rs = QueryBound(c,
+                                      QStringLiteral("Select RofPosNo, RofDate, RofChtNo, RofGivenGum, RofGivenGods From "
+                                                     "OrvReturnOf Where RofSaleDate=? And RofSaleNo=? And RofSalePos=? "
+                                                     "Order By RofDate, RofChtNo"),
+                                      {sale.date, no, int(sale.posNo)});
+        for (; !rs.Eof(); rs.MoveNext()) {
+          Earlier e;
+          e.chit = {NzStr(rs.Field("RofDate")).trimmed(), int32_t(NzCur(rs.Field("RofChtNo")).RoundToInt()),
+                    int16_t(NzCur(rs.Field("RofPosNo")).RoundToInt())};
+          if (seen.contains(Key(e.chit))) continue;
+          if (!onMain && e.chit.posNo == giSetPosNo && giOnLine == 1)
+            if (const std::optional<int32_t> sent = MainNoOfPosChit(e.chit.date, e.chit.no))
+              if (seen.contains(Key({e.chit.date, *sent, e.chit.posNo}))) continue;
+          seen.insert(Key(e.chit));
+          const QVariant money = rs.Field("RofGivenGum");
+          e.whole = money.isNull();
+          e.money = NzCur(money);
+          e.goods = GoodsOfText(NzStr(rs.Field("RofGivenGods")));
+          earlier << e;
+        }
+      }
+    } catch (const db::DbError &e) {
+      db::LogFailure(QStringLiteral("반품 여부 확인: ") + e.Description);
+      silent = true;
+    }
+  };
+  if (db::Connection *main = MainLinksToo()) read(*main, true);
+  read(PosLinks(), false);
+  if (earlier.isEmpty()) {
+    if (!silent) return {};
+    return {Saved::CannotTell,
+            QStringLiteral("이 판매가 이미 반품되었는지 데이터베이스에서 확인할 수 없습니다.\r\n판매 전표 ") +
+                ChitAsTyped(sale.date, sale.no, WorkDateText()) + TillOf(sale.posNo) +
+                QStringLiteral("\r\n반품을 저장하지 않았습니다. 돈을 내주지 말고, 데이터베이스가 응답하면 다시 반품하세요.")};
+  }
+
+  // What the earlier returns gave back, and whether this one would give any of it again.
+  Sold sold;
+  try {
+    sold = SoldChit(sale);
+  } catch (const db::DbError &e) {
+    db::LogFailure(QStringLiteral("반품 여부 확인: ") + e.Description);
+  }
+  bool whole = !sold.read;
+  for (const Earlier &e : earlier) whole = whole || e.whole;
+  const Currency gaveMoney = Sum(earlier);
+  const Currency left = sold.hab - gaveMoney;
+  QStringList over;
+  if (!whole) {
+    for (auto it = given.goods.cbegin(); it != given.goods.cend(); ++it) {
+      if (!sold.goods.contains(it.key())) continue;
+      Currency gave;
+      for (const Earlier &e : earlier) gave += e.goods.value(it.key());
+      const Currency soldQty = sold.goods.value(it.key());
+      if (gave + it.value() > soldQty)
+        over << QStringLiteral("상품키 %1 : 판매 %2, 반품됨 %3, 이번 %4")
+                    .arg(Currency::FromRaw(it.key()).ToPlainText(), soldQty.ToPlainText(), gave.ToPlainText(),
+                         it.value().ToPlainText());
+    }
+  }
+  const bool moneyOver = sold.hab > Currency() && given.money > left;
+  if (!whole && !moneyOver && over.isEmpty()) {
+    if (!silent) return {};
+  }
+  QStringList lines;
+  lines << QStringLiteral("이 판매는 이미 반품되었습니다: 판매 전표 ") + ChitAsTyped(sale.date, sale.no, WorkDateText()) +
+               TillOf(sale.posNo);
+  for (const Earlier &e : earlier)
+    lines << QStringLiteral("반품 전표 ") + AsSlip(e.chit) +
+                 (e.whole ? QString() : QStringLiteral("  반품금액 ") + FmtAmt(Currency() - e.money, 0));
+  if (silent && !whole && !moneyOver && over.isEmpty()) {
+    lines << QStringLiteral("다른 반품이 있는지 데이터베이스에서 확인할 수 없습니다.");
+  } else if (!whole) {
+    if (left > Currency()) lines << QStringLiteral("남은 반품 가능 금액 : ") + FmtAmt(left, 0);
+    if (!over.isEmpty()) lines << QStringLiteral("이미 반품된 상품 수량을 넘습니다: ") + over.join(QStringLiteral(", "));
+  }
+  lines << QStringLiteral("이 반품은 저장하지 않았습니다. 돈을 내주지 마세요.");
+  return {silent && !whole && !moneyOver && over.isEmpty() ? Saved::CannotTell : Saved::Yes,
+          lines.join(QStringLiteral("\r\n"))};
+}
+
+}  // namespace orv::chit

@@ -1,0 +1,276 @@
+// A sale's money is given back once, whatever the road and the tender: every return that names the
+// sale it returns is linked to it, and a return of what its earlier returns gave back is refused
+// by name before anything is cancelled or paid out, on the till that returned it and on another
+// one on the same main database; the save itself refuses it when another till's return of that
+// sale lands between the payment screen's question and its save, also at the same moment.
+#include <QApplication>
+#include <QTest>
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+#include "checkout/frmPrintOnOff.h"
+#include "chit/sale_savers.h"
+#include "core/bound_sql.h"
+#include "platform/clock.h"
+#include "platform/db.h"
+#include "two_tills_fixture.h"
+
+namespace dialogs = orv::dialogs;
+
+namespace {
+
+class GivenBackTest : public saletest::TwoTillsTest, public ::testing::WithParamInterface<bool> {
+ protected:
+  void SetUp() override {
+    TwoTillsTest::SetUp();
+    if (GetParam()) {
+      ORV_REQUIRE_PG();
+      ASSERT_NO_FATAL_FAILURE(PutMainOnServer());
+    }
+    ASSERT_NO_FATAL_FAILURE(MakeSecondTill());
+    ASSERT_NO_FATAL_FAILURE(AtTill(1, false));
+  }
+  static QString Yymm() { return orv::clock::Now().toString("yyMM"); }
+
+  // Two 900s paid in cash: F2, Enter (the box takes the rest), Enter on 기 록.
+  void SellInCash() {
+    Ring();
+    Ring();
+    dialogs::Script s;
+    s.OnForm("frmCash", [](QWidget &w) {
+      QApplication::processEvents();
+      Press(&w, Qt::Key_F2);
+      Press(&w, Qt::Key_Return);
+      Press(&w, Qt::Key_Return);
+      if (w.isVisible()) static_cast<QDialog &>(w).reject();
+    });
+    s.OnForm("frmPrintOnOff", [](QWidget &w) { static_cast<frmPrintOnOff &>(w).ChoosePrintOff(); });
+    const QString chits = "SELECT PctChtNo FROM PanChit" + Yymm() + " WHERE PctHab=1800 AND PctCard=0";
+    const QSet<int> before = saletest::ChitNumbers(goDbMain, chits);
+    giCashSaved = 0;
+    Press(main_, Qt::Key_Return);
+    ASSERT_EQ(giCashSaved, 1) << s.Texts().join(" | ").toStdString();
+    const QSet<int> added = saletest::ChitNumbers(goDbMain, chits) - before;
+    ASSERT_EQ(added.size(), 1);
+    saleNo_ = QString::number(*added.begin());
+  }
+  // Del, the sale and 거래취소; on the return's payment screen Enter saves it in cash (atScreen
+  // runs first when given). opened: whether the payment screen opened.
+  void ReturnByDel(dialogs::Script &s, bool *opened = nullptr, const std::function<void()> &atScreen = {}) {
+    s.OnForm("frmCash", [opened, atScreen](QWidget &w) {
+      QApplication::processEvents();
+      if (opened) *opened = true;
+      if (atScreen) atScreen();
+      if (w.isVisible()) Press(&w, Qt::Key_Return);
+      if (w.isVisible()) static_cast<QDialog &>(w).reject();
+    });
+    s.OnForm("frmPrintOnOff", [](QWidget &w) { static_cast<frmPrintOnOff &>(w).ChoosePrintOff(); });
+    ASSERT_NO_FATAL_FAILURE(DelAndCancel(saleNo_));
+  }
+  // The sale's lines taken back by F12 and 8888 with the slip's number (another till's chit
+  // taken with 예), then paid back in cash (F2, −amount, Enter, Enter); F12 off again.
+  void ReturnBy8888(dialogs::Script &s, bool *opened) {
+    Press(main_, Qt::Key_F12);
+    Type(QStringLiteral("8888"));
+    Press(main_, Qt::Key_Return);
+    ASSERT_EQ(QApplication::focusWidget(), main_->txtChtNo);
+    Type(saleNo_);
+    Press(main_, Qt::Key_Return);
+    Press(main_, Qt::Key_F12);
+    ASSERT_EQ(main_->miReturnMode, 0);
+    EXPECT_EQ(main_->lblHabGum->text(), QStringLiteral("-1,800")) << "the sale's lines taken back";
+    s.OnForm("frmCash", [opened](QWidget &w) {
+      QApplication::processEvents();
+      *opened = true;
+      Press(&w, Qt::Key_F2);
+      Press(&w, Qt::Key_Return);
+      Press(&w, Qt::Key_Return);
+      if (w.isVisible()) static_cast<QDialog &>(w).reject();
+    });
+    s.OnForm("frmPrintOnOff", [](QWidget &w) { static_cast<frmPrintOnOff &>(w).ChoosePrintOff(); });
+    giCashSaved = 0;
+    Press(main_, Qt::Key_Return);  // on the code cell after the lines
+  }
+
+  // The return chits of the sale's amount on the main database, and their links naming it.
+  int Returns() { return Chits("PctHab=-1800"); }
+  int Links() {
+    return orv::QueryBound(goDbMain, "SELECT RofChtNo FROM OrvReturnOf WHERE RofSaleNo=? AND RofSalePos=1",
+                           {saleNo_.toInt()})
+        .RecordCount();
+  }
+  QString ReturnNo() {
+    return QString::number(
+        goDbMain.OpenRecordset("SELECT PctChtNo FROM PanChit" + Yymm() + " WHERE PctHab=-1800").Field("PctChtNo").toInt());
+  }
+  // The one box of the refusal: it names the return chit and its till.
+  static void ExpectRefusedNaming(const dialogs::Script &s, const QString &returnChit) {
+    const QStringList said = s.Texts().filter(QStringLiteral("이미 반품되었습니다"));
+    ASSERT_EQ(said.size(), 1) << s.Texts().join(" | ").toStdString();
+    EXPECT_TRUE(said[0].contains(QStringLiteral("반품 전표 ") + returnChit)) << said[0].toStdString();
+  }
+
+  QString saleNo_;
+};
+
+// A sale paid in cash alone, returned by Del on POS 1: the return is linked to it. Del and F12 with
+// 8888, again on POS 1, on POS 11 and on POS 1 offline, are refused by name before the payment
+// screen opens; 8888's lines leave the sale screen. One return chit, one link, one cash pay-out.
+TEST_P(GivenBackTest, ACashSaleIsReturnedOnceOnEveryTillAndRoad) {
+  ASSERT_NO_FATAL_FAILURE(SellInCash());
+  {
+    dialogs::Script s;
+    s.ExpectAllUsed(false);
+    ASSERT_NO_FATAL_FAILURE(ReturnByDel(s));
+    ASSERT_EQ(giCashSaved, 1) << s.Texts().join(" | ").toStdString();
+  }
+  ASSERT_EQ(Returns(), 1);
+  EXPECT_EQ(Links(), 1) << "a return in cash is linked to its sale";
+  const QString returnNo = ReturnNo();
+  const struct {
+    int till;
+    bool offline;
+  } kRuns[] = {{1, false}, {11, false}, {1, true}};
+  for (const auto &[till, offline] : kRuns) {
+    SCOPED_TRACE(QString("POS %1%2").arg(till).arg(offline ? " offline" : "").toStdString());
+    if (till != till_ || offline) {
+      ASSERT_NO_FATAL_FAILURE(AtTill(till, offline));
+    }
+    {
+      SCOPED_TRACE("Del");
+      dialogs::Script s;
+      s.ExpectAllUsed(false);
+      if (till == 11) s.Yes();  // POS 1's chit, taken as this customer's
+      bool opened = false;
+      ASSERT_NO_FATAL_FAILURE(ReturnByDel(s, &opened));
+      EXPECT_EQ(giCashSaved, 0);
+      EXPECT_FALSE(opened) << "refused before the payment screen";
+      ExpectRefusedNaming(s, returnNo + " (포스 1)");
+    }
+    {
+      SCOPED_TRACE("F12, 8888");
+      dialogs::Script s;
+      s.ExpectAllUsed(false);
+      if (till == 11) s.Yes();
+      bool opened = false;
+      ASSERT_NO_FATAL_FAILURE(ReturnBy8888(s, &opened));
+      EXPECT_EQ(giCashSaved, 0);
+      EXPECT_FALSE(opened);
+      ExpectRefusedNaming(s, returnNo + " (포스 1)");
+      EXPECT_TRUE(main_->vaSpread1->CellValue(1, ColCode).isEmpty()) << "the recalled lines left the screen";
+      EXPECT_EQ(main_->lblHabGum->text(), QStringLiteral("0"));
+    }
+  }
+  EXPECT_EQ(PosChits("PctHab<0"), 1) << "POS 1's return alone, nothing saved offline";
+  ASSERT_NO_FATAL_FAILURE(AtTill(1, false));  // the offline day sent, if it held anything
+  EXPECT_EQ(Returns(), 1) << "one return chit";
+  EXPECT_EQ(Links(), 1);
+}
+
+// A split sale (cash 500, card 1,300) returned by Del with the network's cancellation; 6000 with
+// its approval on either till, taken back in cash (F2) only, is refused when the payment screen
+// would open, by the card's own question, and its lines leave the sale screen: one cancellation,
+// one return chit.
+TEST_P(GivenBackTest, ASplitSaleReturnedByItsCardIsNotReturnedAgainInCash) {
+  CardChitSold sold;
+  ASSERT_NO_FATAL_FAILURE(SellTwoByCard(QStringLiteral("500"), &sold));
+  saleNo_ = sold.no;
+  {
+    dialogs::Script s;
+    s.ExpectAllUsed(false);
+    CancelByF2(s);
+    ASSERT_NO_FATAL_FAILURE(ReturnByDel(s));
+    ASSERT_EQ(giCashSaved, 1) << s.Texts().join(" | ").toStdString();
+  }
+  ASSERT_EQ(Returns(), 1);
+  const QString returnNo = ReturnNo();
+  for (const int till : {1, 11}) {
+    SCOPED_TRACE(till == 1 ? "POS 1" : "POS 11");
+    if (till == 11) {
+      ASSERT_NO_FATAL_FAILURE(AtTill(11, false));
+    }
+    dialogs::Script s;
+    s.ExpectAllUsed(false);
+    bool opened = false;
+    s.OnForm("frmCash", [&opened](QWidget &w) {
+      opened = true;
+      Press(&w, Qt::Key_F2);
+      QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("-1800"));
+      Press(&w, Qt::Key_Return);
+      Press(&w, Qt::Key_Return);
+      if (w.isVisible()) static_cast<QDialog &>(w).reject();
+    });
+    Type(QStringLiteral("6000"));
+    Press(main_, Qt::Key_Return);
+    ASSERT_EQ(QApplication::focusWidget(), main_->txtCommitNo);
+    Type(sold.approval);
+    Press(main_, Qt::Key_Return);
+    EXPECT_EQ(main_->lblHabGum->text(), QStringLiteral("-1,800"));
+    giCashSaved = 0;
+    Press(main_, Qt::Key_Return);
+    EXPECT_EQ(giCashSaved, 0);
+    EXPECT_FALSE(opened);
+    ExpectRefusedNaming(s, returnNo);
+    EXPECT_TRUE(main_->vaSpread1->CellValue(1, ColCode).isEmpty()) << "the recalled lines left the screen";
+  }
+  EXPECT_EQ(Requests("D4").size(), 1) << "one cancellation";
+  EXPECT_EQ(Returns(), 1) << "one return chit";
+}
+
+// POS 11 returns POS 1's cash sale while POS 1's return of it waits on its payment screen (asked
+// when it opened): POS 11's return, its link written, commits as POS 1 presses Enter — on the
+// server at the same moment, POS 1's save waiting for POS 11's turn. POS 1's save refuses it by
+// POS 11's return chit: nothing saved there, the screen emptied.
+TEST_P(GivenBackTest, TheSaveRefusesAReturnAnotherTillSavedMeanwhile) {
+  ASSERT_NO_FATAL_FAILURE(SellInCash());
+  const QString date =
+      NzStr(goDbMain.OpenRecordset("SELECT PctDate FROM PanChit" + Yymm() + " WHERE PctChtNo=" + saleNo_).Field("PctDate"))
+          .trimmed();
+  const QString mainText = goDbMain.Text();
+  const bool server = GetParam();
+  // POS 11's return chit 990001, as its save writes its link.
+  const int saleNo = saleNo_.toInt();
+  auto otherTillsReturn = [date, saleNo](orv::db::Connection &c) {
+    orv::QueryBound(c,
+                    "INSERT INTO OrvReturnOf(RofPosNo, RofDate, RofChtNo, RofCmitNo, RofOwner, RofGivenGum, RofGivenGods, "
+                    "RofSaleDate, RofSaleNo, RofSalePos) VALUES(11, ?, 990001, '', '', 1800, '', ?, ?, 1)",
+                    {date, date, saleNo});
+  };
+  std::atomic<bool> held{false};
+  std::thread other;
+  dialogs::Script s;
+  s.ExpectAllUsed(false);
+  ASSERT_NO_FATAL_FAILURE(ReturnByDel(s, nullptr, [&] {
+    if (!server) {
+      orv::db::Connection c;
+      c.Open(mainText);
+      otherTillsReturn(c);
+      return;
+    }
+    other = std::thread([&] {
+      orv::db::Connection c;
+      c.Open(mainText);
+      orv::db::Transaction tx(c);
+      c.OpenRecordset(QStringLiteral("SELECT pg_advisory_xact_lock(%1)").arg(kNumberingTurn));
+      otherTillsReturn(c);
+      held = true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(800));
+      tx.Commit();
+    });
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!held && std::chrono::steady_clock::now() < until) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ASSERT_TRUE(held);
+  }));
+  if (other.joinable()) other.join();
+  EXPECT_EQ(giCashSaved, 0);
+  ExpectRefusedNaming(s, QStringLiteral("990001 (포스 11)"));
+  EXPECT_EQ(Returns(), 0) << "POS 1 saved no return";
+  EXPECT_EQ(PosChits("PctHab<0"), 0);
+  EXPECT_EQ(Links(), 1) << "POS 11's alone";
+}
+
+INSTANTIATE_TEST_SUITE_P(Main, GivenBackTest, ::testing::Values(false, true),
+                         [](const auto &info) { return std::string(info.param ? "OnServer" : "SQLite"); });
+
+}  // namespace
