@@ -54,6 +54,7 @@ class GivenBackTest : public saletest::TwoTillsTest, public ::testing::WithParam
     const QSet<int> added = saletest::ChitNumbers(goDbMain, chits) - before;
     ASSERT_EQ(added.size(), 1);
     saleNo_ = QString::number(*added.begin());
+    demoReturns_ = Chits("PctHab=-1800");
   }
   // Del, the sale and 거래취소; on the return's payment screen Enter saves it in cash (atScreen
   // runs first when given). opened: whether the payment screen opened.
@@ -93,16 +94,20 @@ class GivenBackTest : public saletest::TwoTillsTest, public ::testing::WithParam
     Press(main_, Qt::Key_Return);  // on the code cell after the lines
   }
 
-  // The return chits of the sale's amount on the main database, and their links naming it.
-  int Returns() { return Chits("PctHab=-1800"); }
+  // The return chits of the sale's amount on the main database saved since the sale (the demo
+  // holds one of its own), and their links naming it.
+  int Returns() { return Chits("PctHab=-1800") - demoReturns_; }
   int Links() {
     return orv::QueryBound(goDbMain, "SELECT RofChtNo FROM OrvReturnOf WHERE RofSaleNo=? AND RofSalePos=1",
                            {saleNo_.toInt()})
         .RecordCount();
   }
   QString ReturnNo() {
-    return QString::number(
-        goDbMain.OpenRecordset("SELECT PctChtNo FROM PanChit" + Yymm() + " WHERE PctHab=-1800").Field("PctChtNo").toInt());
+    return QString::number(goDbMain
+                               .OpenRecordset("SELECT PctChtNo FROM PanChit" + Yymm() +
+                                              " WHERE PctHab=-1800 ORDER BY PctWrtdate DESC, PctWrttime DESC")
+                               .Field("PctChtNo")
+                               .toInt());
   }
   // The one box of the refusal: it names the return chit and its till.
   static void ExpectRefusedNaming(const dialogs::Script &s, const QString &returnChit) {
@@ -112,6 +117,7 @@ class GivenBackTest : public saletest::TwoTillsTest, public ::testing::WithParam
   }
 
   QString saleNo_;
+  int demoReturns_ = 0;
 };
 
 // A sale paid in cash alone, returned by Del on POS 1: the return is linked to it. Del and F12 with
@@ -162,7 +168,7 @@ TEST_P(GivenBackTest, ACashSaleIsReturnedOnceOnEveryTillAndRoad) {
       EXPECT_EQ(main_->lblHabGum->text(), QStringLiteral("0"));
     }
   }
-  EXPECT_EQ(PosChits("PctHab<0"), 1) << "POS 1's return alone, nothing saved offline";
+  EXPECT_EQ(PosChits("PctHab=-1800"), demoReturns_ + 1) << "POS 1's return alone, nothing saved offline";
   ASSERT_NO_FATAL_FAILURE(AtTill(1, false));  // the offline day sent, if it held anything
   EXPECT_EQ(Returns(), 1) << "one return chit";
   EXPECT_EQ(Links(), 1);
@@ -176,6 +182,7 @@ TEST_P(GivenBackTest, ASplitSaleReturnedByItsCardIsNotReturnedAgainInCash) {
   CardChitSold sold;
   ASSERT_NO_FATAL_FAILURE(SellTwoByCard(QStringLiteral("500"), &sold));
   saleNo_ = sold.no;
+  demoReturns_ = Chits("PctHab=-1800");
   {
     dialogs::Script s;
     s.ExpectAllUsed(false);
@@ -266,7 +273,7 @@ TEST_P(GivenBackTest, TheSaveRefusesAReturnAnotherTillSavedMeanwhile) {
   EXPECT_EQ(giCashSaved, 0);
   ExpectRefusedNaming(s, QStringLiteral("990001 (포스 11)"));
   EXPECT_EQ(Returns(), 0) << "POS 1 saved no return";
-  EXPECT_EQ(PosChits("PctHab<0"), 0);
+  EXPECT_EQ(PosChits("PctHab=-1800"), demoReturns_) << "nor its POS copy";
   EXPECT_EQ(Links(), 1) << "POS 11's alone";
 }
 
