@@ -1354,7 +1354,7 @@ TEST_P(TwoTillsReceiptTest, AnotherTillsReturnOfTheSaleNamesItsReceiptCancelled)
   EXPECT_TRUE(Rows(goDbPos, "PanChitT").contains(link)) << Rows(goDbPos, "PanChitT").join(" | ").toStdString();
 
   ASSERT_NO_FATAL_FAILURE(AtTill(11, false));
-  ASSERT_NO_FATAL_FAILURE(ReturnAgainAfterTheCancellation(firstReturn, "40000001", "40000002"));
+  ASSERT_NO_FATAL_FAILURE(ReturnAgainAfterTheCancellation(firstReturn));
   EXPECT_EQ(Requests("B2").size(), 1) << "never cancelled twice";
   EXPECT_EQ(MoneyRows("PmoHab<0"), 1) << "one −row";
   EXPECT_EQ(this->CardSaleTest::Chits("PctHab<0 And PctSss5=1"), 1) << "the mark on POS 1's return only";
