@@ -537,6 +537,7 @@ TEST_P(CardRetryTest, AReturnedCardSaleShowsItsCardInTheCancellation) {
 // cashier reads why and where, and the sale stays on the sale screen.
 TEST_P(CardRetryTest, AnApprovalThatCannotBeWrittenDownIsSaid) {
   {
+    QDir(KeptFolder()).removeRecursively();  // the start may have made it
     QFile blocker(KeptFolder());  // a file where the folder would be
     ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
   }

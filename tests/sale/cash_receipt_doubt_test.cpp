@@ -1300,11 +1300,12 @@ TEST_P(TwoTillsReceiptTest, AReturnOnTheSlipsTillCancelsThatTillsReceiptOnly) {
   const QStringList onMain = {QString("money 11:%1 40000001 900").arg(sentAs),
                               QString("money 1:%1 40000002 900").arg(slip),
                               QString("money 11:%1 40000003 -900").arg(firstReturn),
-                              QString("cancel 11 of 11:%1 40000001").arg(sentAs), "return 11"};
+                              QString("cancel 11 of 11:%1 40000001").arg(sentAs), "return 11",
+                              "card link"};  // every return is linked to its sale, cash ones too
   EXPECT_EQ(Rows(goDbMain, "PanChit").join(" | ").toStdString(), onMain.join(" | ").toStdString());
   // POS 11's copies: its offline sale's money row as it was sent, the return's link and chit.
   const QStringList onEleven = {QString("money 11:%1 40000001 900").arg(slip),
-                                QString("cancel 11 of 11:%1 40000001").arg(sentAs), "return 11"};
+                                QString("cancel 11 of 11:%1 40000001").arg(sentAs), "return 11", "card link"};
   EXPECT_EQ(Rows(goDbPos, "PanChitT").join(" | ").toStdString(), onEleven.join(" | ").toStdString());
 
   ASSERT_NO_FATAL_FAILURE(ReturnAgainAfterTheCancellation(firstReturn));
