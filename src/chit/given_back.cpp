@@ -153,13 +153,19 @@ GivenBackAnswer AskGivenBack(const ReturnsSale &returns, const Given &given) {
             PairedNoOfPosChit(sale.date, sale.no);
         if (other && *other != sale.no) numbers << *other;
       }
+      const QString cmitNo = returns.sale.CmitNo.trimmed();
       for (const int32_t no : numbers) {
+        // A number the send moved is one sale's slip and another's on the main: a link found
+        // under it is this sale's only where it names this sale's approval.
+        const bool moved = !onMain && sale.posNo == giSetPosNo && SendMovedNumber(sale.date, no);
+        if (moved && cmitNo.isEmpty() && no != sale.no) continue;
         db::Recordset rs = QueryBound(c,
-                                      QStringLiteral("Select RofPosNo, RofDate, RofChtNo, RofGivenGum, RofGivenGods From "
+                                      QStringLiteral("Select RofPosNo, RofDate, RofChtNo, RofCmitNo, RofGivenGum, RofGivenGods From "
                                                      "OrvReturnOf Where RofSaleDate=? And RofSaleNo=? And RofSalePos=? "
                                                      "Order By RofDate, RofChtNo"),
                                       {sale.date, no, int(sale.posNo)});
         for (; !rs.Eof(); rs.MoveNext()) {
+          if (moved && !cmitNo.isEmpty() && NzStr(rs.Field("RofCmitNo")).trimmed() != cmitNo) continue;
           Earlier e;
           e.chit = {NzStr(rs.Field("RofDate")).trimmed(), int32_t(NzCur(rs.Field("RofChtNo")).RoundToInt()),
                     int16_t(NzCur(rs.Field("RofPosNo")).RoundToInt())};
