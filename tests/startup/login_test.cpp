@@ -113,6 +113,9 @@ TEST_F(LoginTest, RightPasswordCreatesTablesWritesTheLoginRowAndOpensTheMainWind
   frm->cmdExit->click();
   EXPECT_EQ(PosLogRows(probe, 92), 1);
   EXPECT_FALSE(goDbMain.IsOpen());
+  // The screen goes first: the run of events would activate it.
+  delete mainWindow_;
+  mainWindow_ = nullptr;
   orvtest::TakeBackQuitRequest();
 }
 
