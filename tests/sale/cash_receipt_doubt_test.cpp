@@ -1263,7 +1263,14 @@ class TwoTillsReceiptTest : public saletest::TwoTillsOf<ReceiptReturnTest> {
              c.OpenRecordset("SELECT PctPosNo FROM " + chits + Yymm() + " WHERE " + kReturns + " ORDER BY PctChtNo");
          !rs.Eof(); rs.MoveNext())
       out << "return " + rs.Field("PctPosNo").toString();
-    if (c.OpenRecordset("SELECT RofChtNo FROM OrvReturnOf").RecordCount() > 0) out << "card link";
+    for (orv::db::Recordset rs = c.OpenRecordset(
+             "SELECT RofPosNo, RofSalePos, RofSaleNo, RofCmitNo FROM OrvReturnOf ORDER BY RofChtNo");
+         !rs.Eof(); rs.MoveNext())
+      out << QString("link %1 of %2:%3%4")
+                 .arg(rs.Field("RofPosNo").toInt())
+                 .arg(rs.Field("RofSalePos").toInt())
+                 .arg(rs.Field("RofSaleNo").toInt())
+                 .arg(NzStr(rs.Field("RofCmitNo")).trimmed().isEmpty() ? QString() : QStringLiteral(" card"));
     return out;
   }
 };
@@ -1300,11 +1307,13 @@ TEST_P(TwoTillsReceiptTest, AReturnOnTheSlipsTillCancelsThatTillsReceiptOnly) {
   const QStringList onMain = {QString("money 11:%1 40000001 900").arg(sentAs),
                               QString("money 1:%1 40000002 900").arg(slip),
                               QString("money 11:%1 40000003 -900").arg(firstReturn),
-                              QString("cancel 11 of 11:%1 40000001").arg(sentAs), "return 11"};
+                              QString("cancel 11 of 11:%1 40000001").arg(sentAs), "return 11",
+                              QString("link 11 of 11:%1").arg(sentAs)};
   EXPECT_EQ(Rows(goDbMain, "PanChit").join(" | ").toStdString(), onMain.join(" | ").toStdString());
-  // POS 11's copies: its offline sale's money row as it was sent, the return's link and chit.
+  // POS 11's copies: its offline sale's money row as it was sent, the return's links and chit.
   const QStringList onEleven = {QString("money 11:%1 40000001 900").arg(slip),
-                                QString("cancel 11 of 11:%1 40000001").arg(sentAs), "return 11"};
+                                QString("cancel 11 of 11:%1 40000001").arg(sentAs), "return 11",
+                                QString("link 11 of 11:%1").arg(sentAs)};
   EXPECT_EQ(Rows(goDbPos, "PanChitT").join(" | ").toStdString(), onEleven.join(" | ").toStdString());
 
   ASSERT_NO_FATAL_FAILURE(ReturnAgainAfterTheCancellation(firstReturn));
