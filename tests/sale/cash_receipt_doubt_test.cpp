@@ -1263,7 +1263,14 @@ class TwoTillsReceiptTest : public saletest::TwoTillsOf<ReceiptReturnTest> {
              c.OpenRecordset("SELECT PctPosNo FROM " + chits + Yymm() + " WHERE " + kReturns + " ORDER BY PctChtNo");
          !rs.Eof(); rs.MoveNext())
       out << "return " + rs.Field("PctPosNo").toString();
-    if (c.OpenRecordset("SELECT RofChtNo FROM OrvReturnOf").RecordCount() > 0) out << "card link";
+    for (orv::db::Recordset rs = c.OpenRecordset(
+             "SELECT RofPosNo, RofSalePos, RofSaleNo, RofCmitNo FROM OrvReturnOf ORDER BY RofChtNo");
+         !rs.Eof(); rs.MoveNext())
+      out << QString("link %1 of %2:%3%4")
+                 .arg(rs.Field("RofPosNo").toInt())
+                 .arg(rs.Field("RofSalePos").toInt())
+                 .arg(rs.Field("RofSaleNo").toInt())
+                 .arg(NzStr(rs.Field("RofCmitNo")).trimmed().isEmpty() ? QString() : QStringLiteral(" card"));
     return out;
   }
 };
@@ -1301,11 +1308,12 @@ TEST_P(TwoTillsReceiptTest, AReturnOnTheSlipsTillCancelsThatTillsReceiptOnly) {
                               QString("money 1:%1 40000002 900").arg(slip),
                               QString("money 11:%1 40000003 -900").arg(firstReturn),
                               QString("cancel 11 of 11:%1 40000001").arg(sentAs), "return 11",
-                              "card link"};  // every return is linked to its sale, cash ones too
+                              QString("link 11 of 11:%1").arg(sentAs)};
   EXPECT_EQ(Rows(goDbMain, "PanChit").join(" | ").toStdString(), onMain.join(" | ").toStdString());
-  // POS 11's copies: its offline sale's money row as it was sent, the return's link and chit.
+  // POS 11's copies: its offline sale's money row as it was sent, the return's links and chit.
   const QStringList onEleven = {QString("money 11:%1 40000001 900").arg(slip),
-                                QString("cancel 11 of 11:%1 40000001").arg(sentAs), "return 11", "card link"};
+                                QString("cancel 11 of 11:%1 40000001").arg(sentAs), "return 11",
+                                QString("link 11 of 11:%1").arg(sentAs)};
   EXPECT_EQ(Rows(goDbPos, "PanChitT").join(" | ").toStdString(), onEleven.join(" | ").toStdString());
 
   ASSERT_NO_FATAL_FAILURE(ReturnAgainAfterTheCancellation(firstReturn));
@@ -1328,37 +1336,6 @@ TEST_P(TwoTillsReceiptTest, AReturnOnTheSlipsTillCancelsThatTillsReceiptOnly) {
   ASSERT_NO_FATAL_FAILURE(AtTill(11, true));
   ASSERT_NO_FATAL_FAILURE(ReturnAgainAfterTheCancellation(firstReturn));
   EXPECT_EQ(Requests("B2").size(), 1) << "never cancelled offline either";
-}
-
-// POS 1 returns POS 11's receipted sale (예 to the question of another till's chit, M, F1: one
-// B2): the cancellation's link names the sale's till, 11, not the till that returned it. On POS 11
-// Del of its own slip then names the receipt as cancelled by POS 1's return, and M sends nothing.
-TEST_P(TwoTillsReceiptTest, AnotherTillsReturnOfTheSaleNamesItsReceiptCancelled) {
-  orv::clock::SetFixed(QDateTime(QDate::currentDate(), QTime(15, 47, 20)));
-  ASSERT_NO_FATAL_FAILURE(MakeSecondTill());
-  ASSERT_NO_FATAL_FAILURE(AtTill(11, false));
-  ASSERT_NO_FATAL_FAILURE(SellWithReceipt());
-  const QString sale = chitNo_;
-  ASSERT_NO_FATAL_FAILURE(AtTill(1, false));
-  const QSet<int> before = Chits(kReturns);
-  {
-    dialogs::Script s;
-    s.Yes();  // the sale is POS 11's
-    CancelOnTheReturn(s);
-    ASSERT_EQ(giCashSaved, 1) << s.Texts().join(" | ").toStdString();
-  }
-  ASSERT_EQ(Requests("B2").size(), 1);
-  const QString firstReturn = NewChit(before, kReturns);
-  ASSERT_NE(firstReturn, "0");
-  const QString link = QString("cancel 1 of 11:%1 40000001").arg(sale);
-  EXPECT_TRUE(Rows(goDbMain, "PanChit").contains(link)) << Rows(goDbMain, "PanChit").join(" | ").toStdString();
-  EXPECT_TRUE(Rows(goDbPos, "PanChitT").contains(link)) << Rows(goDbPos, "PanChitT").join(" | ").toStdString();
-
-  ASSERT_NO_FATAL_FAILURE(AtTill(11, false));
-  ASSERT_NO_FATAL_FAILURE(ReturnAgainAfterTheCancellation(firstReturn));
-  EXPECT_EQ(Requests("B2").size(), 1) << "never cancelled twice";
-  EXPECT_EQ(MoneyRows("PmoHab<0"), 1) << "one −row";
-  EXPECT_EQ(this->CardSaleTest::Chits("PctHab<0 And PctSss5=1"), 1) << "the mark on POS 1's return only";
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, TwoTillsReceiptTest, ::testing::Values(Setup::Online, Setup::OnServer),

@@ -5,7 +5,8 @@
 // sale lands between the payment screen's question and its save, also at the same moment.
 #include <QApplication>
 #include <QTest>
-#include <atomic>
+#include <libpq-fe.h>
+
 #include <chrono>
 #include <thread>
 
@@ -244,8 +245,8 @@ TEST_P(GivenBackTest, TheSaveRefusesAReturnAnotherTillSavedMeanwhile) {
                     "RofSaleDate, RofSaleNo, RofSalePos) VALUES(11, ?, 990001, '', '', 1800, '', ?, ?, 1)",
                     {date, date, saleNo});
   };
-  std::atomic<bool> held{false};
   std::thread other;
+  PGconn *pg = nullptr;
   dialogs::Script s;
   s.ExpectAllUsed(false);
   ASSERT_NO_FATAL_FAILURE(ReturnByDel(s, nullptr, [&] {
@@ -255,21 +256,36 @@ TEST_P(GivenBackTest, TheSaveRefusesAReturnAnotherTillSavedMeanwhile) {
       otherTillsReturn(c);
       return;
     }
-    other = std::thread([&] {
-      orv::db::Connection c;
-      c.Open(mainText);
-      orv::db::Transaction tx(c);
-      c.OpenRecordset(QStringLiteral("SELECT pg_advisory_xact_lock(%1)").arg(kNumberingTurn));
-      otherTillsReturn(c);
-      held = true;
+    // POS 11's save holds the turn with its link written, and commits a moment after POS 1's
+    // save began to wait for the turn.
+    const orv::db::ConnectionText t = orv::db::ParseConnectionText(mainText);
+    const QByteArray host = t.host().toUtf8(), port = QByteArray::number(t.port()), user = t.uid.toUtf8(),
+                     name = t.database.toUtf8();
+    const char *keys[] = {"host", "port", "user", "dbname", nullptr};
+    const char *values[] = {host.constData(), port.constData(), user.constData(), name.constData(), nullptr};
+    pg = PQconnectdbParams(keys, values, 0);
+    ASSERT_EQ(PQstatus(pg), CONNECTION_OK) << PQerrorMessage(pg);
+    const QByteArray turn = QByteArray::number(kNumberingTurn), no = saleNo_.toUtf8(), day = date.toUtf8();
+    for (const QByteArray &sql : {QByteArray("BEGIN"), "SELECT pg_advisory_xact_lock(" + turn + ")"}) {
+      PGresult *r = PQexec(pg, sql.constData());
+      EXPECT_NE(PQresultStatus(r), PGRES_FATAL_ERROR) << PQerrorMessage(pg);
+      PQclear(r);
+    }
+    const char *params[] = {day.constData(), day.constData(), no.constData()};
+    PGresult *r = PQexecParams(pg,
+                               "INSERT INTO OrvReturnOf(RofPosNo, RofDate, RofChtNo, RofCmitNo, RofOwner, RofGivenGum, "
+                               "RofGivenGods, RofSaleDate, RofSaleNo, RofSalePos) "
+                               "VALUES(11, $1, 990001, '', '', 1800, '', $2, $3::int, 1)",
+                               3, nullptr, params, nullptr, nullptr, 0);
+    EXPECT_EQ(PQresultStatus(r), PGRES_COMMAND_OK) << PQerrorMessage(pg);
+    PQclear(r);
+    other = std::thread([pg] {
       std::this_thread::sleep_for(std::chrono::milliseconds(800));
-      tx.Commit();
+      PQclear(PQexec(pg, "COMMIT"));
     });
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (!held && std::chrono::steady_clock::now() < until) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    ASSERT_TRUE(held);
   }));
   if (other.joinable()) other.join();
+  if (pg) PQfinish(pg);
   EXPECT_EQ(giCashSaved, 0);
   ExpectRefusedNaming(s, QStringLiteral("990001 (포스 11)"));
   EXPECT_EQ(Returns(), 0) << "POS 1 saved no return";
