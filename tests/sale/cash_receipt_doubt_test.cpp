@@ -1338,6 +1338,37 @@ TEST_P(TwoTillsReceiptTest, AReturnOnTheSlipsTillCancelsThatTillsReceiptOnly) {
   EXPECT_EQ(Requests("B2").size(), 1) << "never cancelled offline either";
 }
 
+// POS 1 returns POS 11's receipted sale (예 to the question of another till's chit, M, F1: one
+// B2): the cancellation's link names the sale's till, 11, not the till that returned it. On POS 11
+// Del of its own slip then names the receipt as cancelled by POS 1's return, and M sends nothing.
+TEST_P(TwoTillsReceiptTest, AnotherTillsReturnOfTheSaleNamesItsReceiptCancelled) {
+  orv::clock::SetFixed(QDateTime(QDate::currentDate(), QTime(15, 47, 20)));
+  ASSERT_NO_FATAL_FAILURE(MakeSecondTill());
+  ASSERT_NO_FATAL_FAILURE(AtTill(11, false));
+  ASSERT_NO_FATAL_FAILURE(SellWithReceipt());
+  const QString sale = chitNo_;
+  ASSERT_NO_FATAL_FAILURE(AtTill(1, false));
+  const QSet<int> before = Chits(kReturns);
+  {
+    dialogs::Script s;
+    s.Yes();  // the sale is POS 11's
+    CancelOnTheReturn(s);
+    ASSERT_EQ(giCashSaved, 1) << s.Texts().join(" | ").toStdString();
+  }
+  ASSERT_EQ(Requests("B2").size(), 1);
+  const QString firstReturn = NewChit(before, kReturns);
+  ASSERT_NE(firstReturn, "0");
+  const QString link = QString("cancel 1 of 11:%1 40000001").arg(sale);
+  EXPECT_TRUE(Rows(goDbMain, "PanChit").contains(link)) << Rows(goDbMain, "PanChit").join(" | ").toStdString();
+  EXPECT_TRUE(Rows(goDbPos, "PanChitT").contains(link)) << Rows(goDbPos, "PanChitT").join(" | ").toStdString();
+
+  ASSERT_NO_FATAL_FAILURE(AtTill(11, false));
+  ASSERT_NO_FATAL_FAILURE(ReturnAgainAfterTheCancellation(firstReturn));
+  EXPECT_EQ(Requests("B2").size(), 1) << "never cancelled twice";
+  EXPECT_EQ(MoneyRows("PmoHab<0"), 1) << "one −row";
+  EXPECT_EQ(this->CardSaleTest::Chits("PctHab<0 And PctSss5=1"), 1) << "the mark on POS 1's return only";
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, TwoTillsReceiptTest, ::testing::Values(Setup::Online, Setup::OnServer),
                          SetupName);
 
