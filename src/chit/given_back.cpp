@@ -28,7 +28,8 @@ const QString kTable = QStringLiteral("OrvReturnOf");
 // An earlier return of the sale, as its link says.
 struct Earlier {
   ChitAt chit;
-  bool whole = false;  // a link of an earlier version: the whole sale
+  bool onMain = false;  // the number is the main's, else the POS copy's
+  bool whole = false;   // a link of an earlier version: the whole sale
   Currency money;
   GoodsCount goods;
 };
@@ -45,17 +46,12 @@ QString TillOf(int16_t posNo) {
   return posNo != giSetPosNo ? QStringLiteral(" (포스 ") + QString::number(posNo) + QLatin1Char(')') : QString();
 }
 
-// A return chit as its slip shows it: this till's chit sent under another number by its slip's.
-QString AsSlip(const ChitAt &c) {
-  int32_t no = c.no;
-  if (c.posNo == giSetPosNo && giOnLine == 1) {
-    try {
-      if (const std::optional<int32_t> slip = SlipNoOfMainChit(c.date, c.no)) no = *slip;
-    } catch (const db::DbError &) {
-      // The number the main database gave it names it as well.
-    }
-  }
-  return ChitAsTyped(c.date, no, WorkDateText()) + QStringLiteral(" (포스 ") + QString::number(c.posNo) +
+// A return chit as its slip shows it, the main's number beside it where the send gave another;
+// onMain: the number is the main's, else its POS copy's.
+QString AsSlip(const ChitAt &c, bool onMain) {
+  const SlipNumbers n = SlipNumbersOf(c.date, c.no, c.posNo, onMain);
+  const QString main = n.main != 0 ? QStringLiteral(" (메인 ") + QString::number(n.main) + QLatin1Char(')') : QString();
+  return ChitAsTyped(c.date, n.slip, WorkDateText()) + main + QStringLiteral(" (포스 ") + QString::number(c.posNo) +
          QLatin1Char(')');
 }
 
@@ -146,26 +142,33 @@ GivenBackAnswer AskGivenBack(const ReturnsSale &returns, const Given &given) {
     }
     try {
       if (!schema::ExistsTable(c, kTable)) return;
-      QList<int32_t> numbers{sale.no};
-      // This till's sale under its other number: its slip's offline, the main's online.
-      if (!onMain && sale.posNo == giSetPosNo) {
-        const std::optional<int32_t> other =
-            PairedNoOfPosChit(sale.date, sale.no);
-        if (other && *other != sale.no) numbers << *other;
+      // The POS database's links name this till's sale by its slip's number where the return was
+      // written offline, by the main's where written online; the send may have moved one onto a
+      // number another sale's slip carries, so a link counts only under the number of its kind.
+      const bool mine = !onMain && sale.posNo == giSetPosNo;
+      int32_t slipNo = sale.no, mainNo = sale.no;
+      if (mine) {
+        if (giOnLine == 1) {
+          if (const std::optional<int32_t> slip = SlipNoOfMainChit(sale.date, sale.no)) slipNo = *slip;
+        } else if (const std::optional<int32_t> main = MainNoOfPosChit(sale.date, sale.no)) {
+          mainNo = *main;
+        }
       }
-      const QString cmitNo = returns.sale.CmitNo.trimmed();
+      QList<int32_t> numbers{sale.no};
+      if (mine && slipNo != mainNo) numbers << (sale.no == slipNo ? mainNo : slipNo);
       for (const int32_t no : numbers) {
-        // A number the send moved is one sale's slip and another's on the main: a link found
-        // under it is this sale's only where it names this sale's approval.
-        const bool moved = !onMain && sale.posNo == giSetPosNo && SendMovedNumber(sale.date, no);
-        if (moved && cmitNo.isEmpty() && no != sale.no) continue;
         db::Recordset rs = QueryBound(c,
-                                      QStringLiteral("Select RofPosNo, RofDate, RofChtNo, RofCmitNo, RofGivenGum, RofGivenGods From "
+                                      QStringLiteral("Select RofPosNo, RofDate, RofChtNo, RofGivenGum, RofGivenGods From "
                                                      "OrvReturnOf Where RofSaleDate=? And RofSaleNo=? And RofSalePos=? "
                                                      "Order By RofDate, RofChtNo"),
                                       {sale.date, no, int(sale.posNo)});
         for (; !rs.Eof(); rs.MoveNext()) {
-          if (moved && !cmitNo.isEmpty() && NzStr(rs.Field("RofCmitNo")).trimmed() != cmitNo) continue;
+          if (mine && slipNo != mainNo) {
+            const QString date = NzStr(rs.Field("RofDate")).trimmed();
+            const int32_t returnNo = int32_t(NzCur(rs.Field("RofChtNo")).RoundToInt());
+            const bool writtenOffline = MainNoOfPosChit(date, returnNo).has_value();
+            if (no != (writtenOffline ? slipNo : mainNo)) continue;
+          }
           Earlier e;
           e.chit = {NzStr(rs.Field("RofDate")).trimmed(), int32_t(NzCur(rs.Field("RofChtNo")).RoundToInt()),
                     int16_t(NzCur(rs.Field("RofPosNo")).RoundToInt())};
@@ -174,6 +177,7 @@ GivenBackAnswer AskGivenBack(const ReturnsSale &returns, const Given &given) {
             if (const std::optional<int32_t> sent = MainNoOfPosChit(e.chit.date, e.chit.no))
               if (seen.contains(Key({e.chit.date, *sent, e.chit.posNo}))) continue;
           seen.insert(Key(e.chit));
+          e.onMain = onMain;
           const QVariant money = rs.Field("RofGivenGum");
           e.whole = money.isNull();
           e.money = NzCur(money);
@@ -228,7 +232,7 @@ GivenBackAnswer AskGivenBack(const ReturnsSale &returns, const Given &given) {
   lines << QStringLiteral("이 판매는 이미 반품되었습니다: 판매 전표 ") + ChitAsTyped(sale.date, sale.no, WorkDateText()) +
                TillOf(sale.posNo);
   for (const Earlier &e : earlier)
-    lines << QStringLiteral("반품 전표 ") + AsSlip(e.chit) +
+    lines << QStringLiteral("반품 전표 ") + AsSlip(e.chit, e.onMain) +
                  (e.whole ? QString() : QStringLiteral("  반품금액 ") + FmtAmt(Currency() - e.money, 0));
   if (silent && !whole && !moneyOver && over.isEmpty()) {
     lines << QStringLiteral("다른 반품이 있는지 데이터베이스에서 확인할 수 없습니다.");

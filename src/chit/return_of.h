@@ -47,9 +47,10 @@ void WriteLinkRow(const SavingChit &chit, const QString &table, const QString &c
 void WriteLinkRowAgain(const QString &table, const QString &columns, const QString &date, int32_t no,
                        int32_t copyNo, const std::function<std::optional<QVariantList>()> &fallback = {});
 
-// Inside the save's transactions: the link of a return chit that books card money to the sale it
-// returns (SavingChit::returns), on the POS database and, online, on the main one where the
-// login made its table; nothing for any other chit. Throws the database's error.
+// Inside the save's transactions: the link of a return chit to the chit it returns
+// (SavingChit::returns), whatever its tender, with what it gave back, on the POS database and,
+// online, on the main one where the login made its table; nothing for any other chit. Throws the
+// database's error.
 void WriteReturnOf(const SavingChit &chit);
 
 // WriteLinkRowAgain of OrvReturnOf. Throws the database's error.
