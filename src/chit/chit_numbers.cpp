@@ -63,8 +63,16 @@ int32_t NextPanChtNoFor(const QString &date, int16_t source, int16_t yymm, bool 
       orv::schema::MonthSuffix(yymm);
   const QString range = credit ? " And PctChtNo>=20001 And PctChtNo<=29999"
                                : " And PctChtNo>=1 And PctChtNo<=20000";
-  Recordset rs = conn.OpenRecordset("Select Max(PctChtNo) As PctChtNo From " + table +
-                                    " Where " + DateWhere("Pct", date) + range);
+  // Asked at every save while the till holds the numbering turn: kept prepared, the server
+  // plans it once.
+  bool digits = date.size() == 8;
+  for (QChar c : date) digits = digits && c.isDigit();
+  Recordset rs =
+      digits ? conn.QueryKept("Select Max(PctChtNo) As PctChtNo From " + table +
+                                  " Where PctYear=? And PctMon=? And PctDay=? And PctDate=?" + range,
+                              {date.left(4).toInt(), date.mid(4, 2).toInt(), date.mid(6, 2).toInt(), date})
+             : conn.OpenRecordset("Select Max(PctChtNo) As PctChtNo From " + table + " Where " +
+                                  DateWhere("Pct", date) + range);
   const int32_t max = WholeOf(rs, "PctChtNo");
   const int32_t n = max == 0 ? (credit ? 20001 : 1) : max + 1;
   // No number of the range lies above its highest: the next is free unless it leaves the

@@ -58,17 +58,17 @@ QString MarkWhere(const Key &k) {
          " And PjdChtNo=" + QString::number(k.no);
 }
 
-QString Opt(const QString &date) { return date.isEmpty() ? QStringLiteral("NULL") : SqlText(date); }
-
-QString JournalInsert(const Key &k, const PosHalfDeletes &d, const QString &oldDate,
-                      int32_t oldNo) {
+// The journal row goes to the server with the commit: one round trip fewer while the till holds
+// the numbering turn. A row that fails fails the commit.
+void DeferJournalInsert(const Key &k, const PosHalfDeletes &d, const QString &oldDate,
+                        int32_t oldNo) {
   const QDateTime now = orv::clock::Now();
-  return "Insert Into OrvPairJournal(PjnPosNo, PjnDate, PjnChtNo, PjnWatDate, PjnWatNo, "
-         "PjnBdlDate, PjnBdlNo, PjnOldDate, PjnOldNo, PjnWrtDate, PjnWrtTime) Values(" +
-         PosNo() + "," + SqlText(k.date) + "," + QString::number(k.no) + "," + Opt(d.watDate) +
-         "," + QString::number(d.watNo) + "," + Opt(d.bdlDate) + "," +
-         QString::number(d.bdlNo) + "," + Opt(oldDate) + "," + QString::number(oldNo) + "," +
-         SqlText(now.toString("yyyyMMdd")) + "," + SqlText(now.toString("HHmmss")) + ")";
+  const auto opt = [](const QString &date) { return date.isEmpty() ? QVariant() : QVariant(date); };
+  goDbMain.DeferKept(
+      "Insert Into OrvPairJournal(PjnPosNo, PjnDate, PjnChtNo, PjnWatDate, PjnWatNo, PjnBdlDate, "
+      "PjnBdlNo, PjnOldDate, PjnOldNo, PjnWrtDate, PjnWrtTime) Values(?,?,?,?,?,?,?,?,?,?,?)",
+      {int(giSetPosNo), k.date, k.no, opt(d.watDate), d.watNo, opt(d.bdlDate), d.bdlNo,
+       opt(oldDate), oldNo, now.toString("yyyyMMdd"), now.toString("HHmmss")});
 }
 
 QString UnknownWhere(const QString &date, int32_t no) {
@@ -527,7 +527,7 @@ PairOutcome PairCommitOnce(const std::function<QString()> &work, const QString &
     const QString err = work();
     if (!err.isEmpty()) return {PairResult::Failed, err};
     key = {gtPanChit.PctDate, gtPanChit.PctChtNo};
-    goDbMain.Execute(JournalInsert(key, gtPosHalfDeletes, replacedDate, replacedNo));
+    DeferJournalInsert(key, gtPosHalfDeletes, replacedDate, replacedNo);
     goDbPos.Execute(MarkInsert(key));
     chit = SavingOf(returns);
     WriteReturnOf(chit);

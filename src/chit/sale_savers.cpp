@@ -227,16 +227,18 @@ void InsertHeader() {
   }
 }
 
-void WriteSaleChit(int16_t kind, const ChitTsNames &names) {
-  InsertHeader();
+// The rows after the header. run: how each insert goes (at once, or deferred to travel with
+// the next statement).
+void WriteChitBody(int16_t kind, const ChitTsNames &names,
+                   void (*run)(Connection &, const QString &, const orv::chit::BoundRow &)) {
   Prepare("gtMovePanChitTs", [&] { gtMovePanChitTs(names); });
   gtPanList.PclChtNo = glSaveChtNo;
-  Run(goDbMain, "gsPanListInsSql", BoundInsert("PanList", gtPanList));
+  run(goDbMain, "gsPanListInsSql", BoundInsert("PanList", gtPanList));
   Prepare("gtMovePanListTs", &gtMovePanListTs);
   for (int16_t slot = 0; slot < kMaxCardSlots; ++slot) {
     if (!gtPanCard[slot].InUse()) continue;
     gtPanCard[slot].PcdChtNo = glSaveChtNo;
-    Run(goDbMain, orv::chit::StepLabel("gsPanCardInsSql", slot),
+    run(goDbMain, orv::chit::StepLabel("gsPanCardInsSql", slot),
         BoundInsert("PanCard", gtPanCard[slot]));
   }
   if (!gtCstCode.CcdKey.IsZero()) {
@@ -248,7 +250,7 @@ void WriteSaleChit(int16_t kind, const ChitTsNames &names) {
   for (int line = 1; line <= kMaxChitLines; ++line) {
     if (gtPanGods[line].PcgGdsKey.IsZero()) continue;
     gtPanGods[line].PcgChtNo = glSaveChtNo;
-    Run(goDbMain, orv::chit::StepLabel("gsPanGodsInsSql", line),
+    run(goDbMain, orv::chit::StepLabel("gsPanGodsInsSql", line),
         BoundInsert("PanGods", gtPanGods[line]));
   }
   if (kind == 0 && gtWatChit.ChtNo != 0) {
@@ -259,6 +261,36 @@ void WriteSaleChit(int16_t kind, const ChitTsNames &names) {
                 " Delete From WatGods Where WcgDate=" + d + " And WcgChtNo=" + n + " ",
                 " Delete From WatGodsSpeed Where WcgSDate=" + d + " And WcgSChtNo=" + n + " "});
   }
+}
+
+void Defer(Connection &conn, const QString &label, const orv::chit::BoundRow &row) {
+  try {
+    conn.DeferKept(row.sql, row.values);
+  } catch (const DbError &e) {
+    throw StepFailure{label, e, row.Logged()};
+  }
+}
+
+void RunNow(Connection &conn, const QString &label, const orv::chit::BoundRow &row) {
+  Run(conn, label, row);
+}
+
+void WriteSaleChit(int16_t kind, const ChitTsNames &names) {
+  // The header and the rows after it travel to a PostgreSQL server in one round trip, not one
+  // a row: the till holds the numbering turn only so long. A failure undoes them and they go
+  // again one at a time, the header choosing again on a taken number, the row that fails named
+  // in the log.
+  const std::optional<DbError> e = goDbMain.TryBatch([&] {
+    try {
+      Defer(goDbMain, "gsPanChitInsSql", BoundInsert("PanChit", gtPanChit));
+      WriteChitBody(kind, names, &Defer);
+    } catch (const StepFailure &f) {
+      throw f.error;
+    }
+  });
+  if (!e) return;
+  InsertHeader();
+  WriteChitBody(kind, names, &RunNow);
 }
 
 }  // namespace

@@ -288,6 +288,9 @@ struct Session {
   virtual long long Stream(const QString &sql, const std::function<void(const TextRow &)> &row) = 0;
   // Runs what was deferred now (a batch that must know its outcome before it ends).
   virtual void Flush() {}
+  // A statement without values that may go with the next one (a savepoint): its failure is
+  // thrown by that one.
+  virtual void ExecuteLater(const QString &sql) { Execute(sql); }
   // Runs a statement that cannot run long; the answer may take limitMs plus graceMs.
   virtual void Ping(int limitMs, int graceMs) = 0;
 
@@ -1043,6 +1046,7 @@ struct PgPending {
   int marks = 0;
   std::vector<QByteArray> values;
   std::vector<char> nulls;
+  bool once = false;  // a text run once (a savepoint's): not kept prepared
 };
 
 class PgSession;
@@ -1279,6 +1283,17 @@ class PgSession : public Session {
   }
 
   void Flush() override { settle(); }
+  void ExecuteLater(const QString &sql) override {
+    // Behind statements deferred before it, a failure of theirs would be taken for its own.
+    if (depth == 0 || !pending_.empty()) {
+      Execute(sql);
+      return;
+    }
+    PgPending p;
+    p.sql = sql.toUtf8();
+    p.once = true;
+    queue(std::move(p));
+  }
 
   void queue(PgPending p) { pending_.push_back(std::move(p)); }
 
@@ -1306,12 +1321,14 @@ class PgSession : public Session {
       std::vector<Sent> sent;
       bool ok = true;
       std::vector<const char *> values;
+      QHash<QByteArray, QByteArray> parsed;  // in this pipeline, before their answers
       for (const PgPending &p : batch) {
-        QByteArray name = named_.value(p.sql);
-        if (name.isEmpty() && named_.size() < kNamedStatements) {
+        QByteArray name = named_.value(p.sql, parsed.value(p.sql));
+        if (name.isEmpty() && !p.once && named_.size() + parsed.size() < kNamedStatements) {
           name = "orv_" + QByteArray::number(++g_counter);
           ok = ok && PQsendPrepare(raw_, name.constData(), p.sql.constData(), p.marks, nullptr);
           sent.push_back({Parse, p.sql, name});
+          parsed.insert(p.sql, name);
         }
         values.assign(size_t(p.marks), nullptr);
         for (size_t i = 0; i < values.size() && i < p.values.size(); ++i)
@@ -1801,6 +1818,14 @@ long long Connection::ExecuteKept(const QString &sql, const QVariantList &values
   return runKept(*session_, this, sql, values, [](PreparedStatement &p) { return p.Execute(); });
 }
 
+void Connection::DeferKept(const QString &sql, const QVariantList &values) {
+  if (!session_) throw DbError(kErrNotOpen, notOpenText());
+  runKept(*session_, this, sql, values, [](PreparedStatement &p) {
+    p.Defer();
+    return 0;
+  });
+}
+
 Recordset Connection::QueryKept(const QString &sql, const QVariantList &values) {
   if (!session_) throw DbError(kErrNotOpen, notOpenText());
   ResultSet r;
@@ -1926,18 +1951,28 @@ std::optional<DbError> Connection::TryBatch(const std::function<void()> &batch) 
   const QString sp = QString("orv_sp%1").arg(++s.savepoints);
   try {
     s.starting(this);
-    s.Execute("SAVEPOINT " + sp);
+    // Goes with the batch's first statement. Inside another batch it runs at once: a failure
+    // of the transaction before it is the outer batch's to undo, not taken for this one's.
+    if (s.guarded > 0)
+      s.Execute("SAVEPOINT " + sp);
+    else
+      s.ExecuteLater("SAVEPOINT " + sp);
   } catch (const DbError &e) {
     s.failed(e);
     return e;
   }
   std::optional<DbError> failure;
+  bool released = false;
   const quint64 generation = s.generation;
   const size_t settling = s.settling.size();
   ++s.guarded;
   try {
     batch();
-    s.Flush();  // the batch's outcome, deferred statements included
+    // The batch's outcome, deferred statements included, comes back with the release.
+    if (s.generation == generation && s.depth > 0 && !s.doomed) {
+      s.Execute("RELEASE SAVEPOINT " + sp);
+      released = true;
+    }
   } catch (const DbError &e) {
     failure = e;
   } catch (...) {
@@ -1949,17 +1984,15 @@ std::optional<DbError> Connection::TryBatch(const std::function<void()> &batch) 
   --s.guarded;
   if (s.generation != generation || s.depth == 0) return failure;  // the batch ended it itself
   if (s.doomed) return failure ? failure : s.doomed;
-  // Undoing the failed part, or merging the savepoint, can fail as well (the batch ended
-  // the transaction, the connection broke): then nothing of the transaction can be kept.
+  if (released) return std::nullopt;
+  // Undoing the failed part can fail as well (the batch ended the transaction, the
+  // connection broke): then nothing of the transaction can be kept.
   try {
-    if (failure) {
-      s.Execute("ROLLBACK TO SAVEPOINT " + sp);
-      s.tellSettled(settling, false);  // the batch's work is gone, the transaction goes on
-    }
+    s.Execute("ROLLBACK TO SAVEPOINT " + sp);
+    s.tellSettled(settling, false);  // the batch's work is gone, the transaction goes on
     s.Execute("RELEASE SAVEPOINT " + sp);
   } catch (const DbError &e) {
     s.doom(e);
-    return failure ? failure : e;
   }
   return failure;
 }

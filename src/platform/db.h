@@ -251,6 +251,9 @@ class Connection {
   // The same for a write run at every row or chit (an insert, update or delete by key, a
   // value for every mark): on PostgreSQL one round trip instead of three. Rows affected.
   long long ExecuteKept(const QString &sql, const QVariantList &values);
+  // ExecuteKept run later, with the session's next statement (Statement::Defer): rows of one
+  // unit travel to a PostgreSQL server together. A failure is thrown by that next statement.
+  void DeferKept(const QString &sql, const QVariantList &values);
   // Runs a query and hands its rows to `row` one at a time as they arrive, never holding
   // the whole result: for copies of large tables (PostgreSQL sends them through COPY).
   // Returns the rows read. The connection's statement limit covers the whole read, and a

@@ -141,17 +141,17 @@ TEST_P(StatementBoth, AKeptReadIsPreparedOnceAndFollowsTheTable) {
 }
 
 TEST_P(StatementBoth, AKeptWriteIsPreparedOnceAndOutlivesAFailedTransaction) {
-  const QString ins = "INSERT INTO GdsCode (GcdKey, GcdName) VALUES (?, ?)";
-  for (int k = 1; k <= 3; ++k) EXPECT_EQ(c_.ExecuteKept(ins, {k, "n"}), 1);
+  const QString insKept = "INSERT INTO GdsCode (GcdKey, GcdName) VALUES (?, ?)";
+  for (int k = 1; k <= 3; ++k) EXPECT_EQ(c_.ExecuteKept(insKept, {k, "n"}), 1);
   if (Pg()) {
     EXPECT_EQ(c_.OpenRecordset("Select Count(*) From pg_prepared_statements").Field(0).toInt(), 1)
         << "one statement on the server for the three rows";
   }
   c_.BeginTrans();
-  EXPECT_EQ(c_.ExecuteKept(ins, {4, "n"}), 1);
-  EXPECT_THROW(c_.ExecuteKept(ins, {4, "again"}), DbError);
+  EXPECT_EQ(c_.ExecuteKept(insKept, {4, "n"}), 1);
+  EXPECT_THROW(c_.ExecuteKept(insKept, {4, "again"}), DbError);
   c_.RollbackTrans();
-  EXPECT_EQ(c_.ExecuteKept(ins, {5, QVariant()}), 1);
+  EXPECT_EQ(c_.ExecuteKept(insKept, {5, QVariant()}), 1);
   EXPECT_EQ(c_.ExecuteKept("DELETE FROM GdsCode WHERE GcdKey = ?", {1}), 1);
   Recordset rs = c_.OpenRecordset("SELECT GcdKey, GcdName FROM GdsCode ORDER BY GcdKey");
   QStringList rows;
@@ -268,7 +268,30 @@ TEST_P(StatementBoth, DeferredStatementsRunWithTheNextOneAndFailWithIt) {
   });
   ASSERT_TRUE(err.has_value());
   EXPECT_TRUE(err->IsUniqueViolation());
+  // A batch begun with nothing deferred sends its savepoint with its first statement; kept
+  // statements deferred in it fail it alone.
+  const QString insKept = "INSERT INTO GdsCode (GcdKey, GcdName, GcdMech) VALUES (?, ?, ?)";
+  const auto kept = c_.TryBatch([&] {
+    c_.DeferKept(insKept, {11, "k", "1"});
+    c_.DeferKept(insKept, {1, "k", "1"});  // taken
+  });
+  ASSERT_TRUE(kept.has_value());
+  EXPECT_TRUE(kept->IsUniqueViolation());
+  // Batches inside one whose deferred row failed (the saver's deletes after its rows): they
+  // say so, the transaction is not lost, and the outer batch undoes the whole.
+  const auto outer = c_.TryBatch([&] {
+    c_.DeferKept(insKept, {12, "k", "1"});
+    c_.DeferKept(insKept, {1, "k", "1"});  // taken: SQLite says so at once
+    std::optional<DbError> first;
+    for (int key : {13, 15})
+      if (auto e = c_.TryExecute(QString("INSERT INTO GdsCode (GcdKey) VALUES (%1)").arg(key)); e && !first)
+        first = e;
+    if (first) throw *first;
+  });
+  ASSERT_TRUE(outer.has_value());
+  EXPECT_TRUE(c_.TryBatch([&] { c_.DeferKept(insKept, {16, "k", "1"}); }) == std::nullopt);
   defer(10);
   c_.CommitTrans();
-  EXPECT_EQ(c_.OpenRecordset("SELECT Sum(GcdKey) FROM GdsCode").Field(0).toInt(), 1 + 2 + 3 + 4 + 8 + 10);
+  EXPECT_EQ(c_.OpenRecordset("SELECT Sum(GcdKey) FROM GdsCode").Field(0).toInt(),
+            1 + 2 + 3 + 4 + 8 + 10 + 16);
 }
