@@ -79,6 +79,7 @@
 // flushes to disk, where the server runs with fsync off.
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QHash>
@@ -411,10 +412,20 @@ void CheckTill(const QString &main, const QString &folder, int till, bool offlin
 // What the server does with the tills' rule alone, side by side: pgbench (ORV_BENCH_PGBENCH names
 // it) with as many clients for the run's seconds, each transaction the turn, the day's highest
 // number + 1 and 31 rows (a chit and its 30 lines) on a day of its own of the same main.
-// Transactions a second; 0 when not run.
-double PgbenchRate(const QString &main, int clients, const QString &folder) {
+// Transactions a second (0 when not run) and the median and 99th percentile of their times,
+// from pgbench's log of each transaction.
+struct Rule {
+  double rate = 0, median = 0, p99 = 0;
+};
+
+// The q-quantile of the times (sorted here).
+double At(std::vector<double> &ms, double q) {
+  std::sort(ms.begin(), ms.end());
+  return ms.empty() ? 0.0 : ms[std::min(ms.size() - 1, size_t(double(ms.size()) * q))];
+}
+Rule PgbenchRate(const QString &main, int clients, const QString &folder) {
   const QString pgbench = qEnvironmentVariable("ORV_BENCH_PGBENCH");
-  if (pgbench.isEmpty()) return 0;
+  if (pgbench.isEmpty()) return {};
   QString script = QStringLiteral(
       "BEGIN;\n"
       "SELECT pg_advisory_xact_lock(%1);\n"
@@ -432,7 +443,7 @@ double PgbenchRate(const QString &main, int clients, const QString &folder) {
   script += "COMMIT;\n";
   const QString file = QDir(folder).filePath("rule.sql");
   QFile out(file);
-  if (!out.open(QIODevice::WriteOnly)) return 0;
+  if (!out.open(QIODevice::WriteOnly)) return {};
   out.write(script.toUtf8());
   out.close();
   const orv::db::ConnectionText ct = orv::db::ParseConnectionText(main);
@@ -440,7 +451,10 @@ double PgbenchRate(const QString &main, int clients, const QString &folder) {
   QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
   env.insert("PGPASSWORD", ct.pwd);
   p.setProcessEnvironment(env);
-  p.start(pgbench, {"-n", "-M", "prepared", "-c", QString::number(clients), "-j",
+  const QString logs = QDir(folder).filePath("pgbench");
+  QDir().mkpath(logs);
+  p.setWorkingDirectory(logs);
+  p.start(pgbench, {"-l", "-n", "-M", "prepared", "-c", QString::number(clients), "-j",
                     QString::number(std::min(clients, 8)), "-T", QString::number(Seconds()), "-h",
                     ct.host(), "-p", QString::number(ct.port() ? ct.port() : 5432), "-U", ct.uid,
                     "-f", file, ct.database});
@@ -449,17 +463,26 @@ double PgbenchRate(const QString &main, int clients, const QString &folder) {
   const QRegularExpressionMatch m = QRegularExpression("tps = ([0-9.]+)").match(said);
   if (!m.hasMatch()) {
     std::fprintf(stderr, "pgbench: %s\n", qPrintable(said + p.readAllStandardError()));
-    return 0;
+    return {};
   }
-  return m.captured(1).toDouble();
+  // Each line: client, transaction, its time in microseconds, ...
+  std::vector<double> ms;
+  for (const QFileInfo &f : QDir(logs).entryInfoList({"pgbench_log.*"}, QDir::Files)) {
+    QFile in(f.filePath());
+    if (!in.open(QIODevice::ReadOnly)) continue;
+    while (!in.atEnd()) {
+      const QList<QByteArray> cols = in.readLine().split(' ');
+      if (cols.size() > 2) ms.push_back(cols[2].toDouble() / 1000);
+    }
+  }
+  return {m.captured(1).toDouble(), At(ms, 0.5), At(ms, 0.99)};
 }
 
 // A run's save times: count, sales/s over the run, median, 99th percentile, longest.
 QString Times(std::vector<double> ms, double seconds) {
-  std::sort(ms.begin(), ms.end());
-  const auto at = [&](double q) { return ms.empty() ? 0.0 : ms[std::min(ms.size() - 1, size_t(double(ms.size()) * q))]; };
+  std::sort(ms.begin(), ms.end());  // before the arguments: the longest is the last
   return QString::asprintf("%5lld sales = %6.1f sales/s; save median %6.1f ms, p99 %7.1f ms, max %7.1f ms",
-                           (long long)ms.size(), double(ms.size()) / seconds, at(0.5), at(0.99),
+                           (long long)ms.size(), double(ms.size()) / seconds, At(ms, 0.5), At(ms, 0.99),
                            ms.empty() ? 0.0 : ms.back());
 }
 
@@ -554,7 +577,7 @@ bool RunTillsOnce(orvbench::Databases &dbs, bool pg, int n, bool halfOffline) {
 
   std::sort(sendMs.begin(), sendMs.end());
   const long long retries = pg ? KeyRetries(main) - keyBefore : 0;
-  const double rule = pg && !halfOffline ? PgbenchRate(main, n, dir.path()) : 0;
+  const Rule rule = pg && !halfOffline ? PgbenchRate(main, n, dir.path()) : Rule{};
   std::printf("%-10s N=%-2d %s: %s", pg ? "PostgreSQL" : "SQLite", n,
               halfOffline ? "half offline, online saves" : "online", qPrintable(Times(online, seconds)));
   if (halfOffline) std::printf("; offline saves %s", qPrintable(Times(local, seconds)));
@@ -566,9 +589,9 @@ bool RunTillsOnce(orvbench::Databases &dbs, bool pg, int n, bool halfOffline) {
   if (halfOffline)
     std::printf("; send of the day %.0f..%.0f ms", sendMs.empty() ? 0.0 : sendMs.front(),
                 sendMs.empty() ? 0.0 : sendMs.back());
-  if (rule > 0)
-    std::printf("; pgbench, the same rule: %.1f/s, the tills %.2f of it", rule,
-                double(online.size()) / seconds / rule);
+  if (rule.rate > 0)
+    std::printf("; pgbench, the same rule: %.1f/s, median %.1f ms, p99 %.1f ms; the tills %.2f of its rate",
+                rule.rate, rule.median, rule.p99, double(online.size()) / seconds / rule.rate);
   std::printf("%s\n", faults.Sum() ? "  CHECK FAILED" : "");
   std::fflush(stdout);
   return faults.Sum() == 0;

@@ -100,12 +100,15 @@ QVariantList StoredValues(const R &rec, std::span<const FieldOf<R>> fields) {
   return out;
 }
 
-// "(columns) Values(?,…)" of an insert of the list's fields, a mark for each.
+// "(columns) Values(?,…)" of an insert of the list's fields, a mark for each; of rows rows.
 template <class R>
-QString InsertTail(std::span<const FieldOf<R>> fields) {
+QString InsertTail(std::span<const FieldOf<R>> fields, int rows = 1) {
   QStringList marks;
   for (std::size_t i = 0; i < fields.size(); ++i) marks << QStringLiteral("?");
-  return "(" + ColumnList<R>(fields) + ") Values(" + marks.join(QLatin1Char(',')) + ")";
+  const QString row = "(" + marks.join(QLatin1Char(',')) + ")";
+  QStringList all;
+  for (int i = 0; i < rows; ++i) all << row;
+  return "(" + ColumnList<R>(fields) + ") Values" + all.join(QLatin1Char(','));
 }
 
 // An insert with a mark for each value. Its text is the same for every row of a table, so a

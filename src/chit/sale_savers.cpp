@@ -227,8 +227,39 @@ void InsertHeader() {
   }
 }
 
+void Defer(Connection &conn, const QString &label, const orv::chit::BoundRow &row) {
+  try {
+    conn.DeferKept(row.sql, row.values);
+  } catch (const DbError &e) {
+    throw StepFailure{label, e, row.Logged()};
+  }
+}
+
+void RunNow(Connection &conn, const QString &label, const orv::chit::BoundRow &row) {
+  Run(conn, label, row);
+}
+
+// The goods lines in runs of 16, 8, 4, 2 and 1 rows a statement: few statements for the server
+// to run while the till holds the turn, each text prepared once.
+void DeferLines(const std::vector<int> &lines) {
+  using Line = std::remove_cvref_t<decltype(gtPanGods[1])>;
+  const auto fields = orv::chit::Fields<Line>();
+  static QString tails[17];
+  for (size_t at = 0; at < lines.size();) {
+    int n = 16;
+    while (n > int(lines.size() - at)) n /= 2;
+    if (tails[n].isEmpty()) tails[n] = orv::chit::InsertTail<Line>(fields, n);
+    QVariantList values;
+    for (int i = 0; i < n; ++i)
+      values += orv::chit::StoredValues<Line>(gtPanGods[lines[at + size_t(i)]], fields);
+    Defer(goDbMain, orv::chit::StepLabel("gsPanGodsInsSql", lines[at]),
+          {"Insert into PanGods" + orv::chit::WorkMonthSuffix() + tails[n], values});
+    at += size_t(n);
+  }
+}
+
 // The rows after the header. run: how each insert goes (at once, or deferred to travel with
-// the next statement).
+// the next statement, the goods lines then several rows a statement).
 void WriteChitBody(int16_t kind, const ChitTsNames &names,
                    void (*run)(Connection &, const QString &, const orv::chit::BoundRow &)) {
   Prepare("gtMovePanChitTs", [&] { gtMovePanChitTs(names); });
@@ -247,12 +278,17 @@ void WriteChitBody(int16_t kind, const ChitTsNames &names,
     if (giCstTsMode == 0) Run(goDbMain, "gsCstCodeUptSql", sql);
     Prepare("gtMoveCstCodeTs", &gtMoveCstCodeTs);
   }
+  std::vector<int> lines;
   for (int line = 1; line <= kMaxChitLines; ++line) {
     if (gtPanGods[line].PcgGdsKey.IsZero()) continue;
     gtPanGods[line].PcgChtNo = glSaveChtNo;
-    run(goDbMain, orv::chit::StepLabel("gsPanGodsInsSql", line),
-        BoundInsert("PanGods", gtPanGods[line]));
+    if (run == &Defer)
+      lines.push_back(line);
+    else
+      run(goDbMain, orv::chit::StepLabel("gsPanGodsInsSql", line),
+          BoundInsert("PanGods", gtPanGods[line]));
   }
+  DeferLines(lines);
   if (kind == 0 && gtWatChit.ChtNo != 0) {
     const QString d = SqlText(gtWatChit.Date);
     const QString n = QString::number(gtWatChit.ChtNo);
@@ -261,18 +297,6 @@ void WriteChitBody(int16_t kind, const ChitTsNames &names,
                 " Delete From WatGods Where WcgDate=" + d + " And WcgChtNo=" + n + " ",
                 " Delete From WatGodsSpeed Where WcgSDate=" + d + " And WcgSChtNo=" + n + " "});
   }
-}
-
-void Defer(Connection &conn, const QString &label, const orv::chit::BoundRow &row) {
-  try {
-    conn.DeferKept(row.sql, row.values);
-  } catch (const DbError &e) {
-    throw StepFailure{label, e, row.Logged()};
-  }
-}
-
-void RunNow(Connection &conn, const QString &label, const orv::chit::BoundRow &row) {
-  Run(conn, label, row);
 }
 
 void WriteSaleChit(int16_t kind, const ChitTsNames &names) {
