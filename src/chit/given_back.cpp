@@ -84,6 +84,19 @@ Sold SoldChit(const ChitAt &sale) {
   return out;
 }
 
+// The goods' name as the cashier knows it, for the refusal's words only; empty when it cannot be
+// read.
+QString GoodsName(const ChitAt &sale, qint64 key) {
+  try {
+    db::Connection &c = SavedChitTablesOf(sale.date, sale.no).posCopy ? goDbPos : goDbMain;
+    db::Recordset rs = QueryBound(c, "Select GcdName From GdsCode Where GcdKey=?",
+                                  {qlonglong(Currency::FromRaw(key).RoundToInt())});
+    return rs.Eof() ? QString() : NzStr(rs.Field(0)).trimmed();
+  } catch (const db::DbError &) {
+    return {};
+  }
+}
+
 }  // namespace
 
 ReturnsSale ReturnsChitOf(const RecalledCardChit &read) {
@@ -218,10 +231,12 @@ GivenBackAnswer AskGivenBack(const ReturnsSale &returns, const Given &given) {
       Currency gave;
       for (const Earlier &e : earlier) gave += e.goods.value(it.key());
       const Currency soldQty = sold.goods.value(it.key());
-      if (gave + it.value() > soldQty)
-        over << QStringLiteral("상품키 %1 : 판매 %2, 반품됨 %3, 이번 %4")
-                    .arg(Currency::FromRaw(it.key()).ToPlainText(), soldQty.ToPlainText(), gave.ToPlainText(),
-                         it.value().ToPlainText());
+      if (gave + it.value() > soldQty) {
+        const QString name = GoodsName(sale, it.key());
+        over << (name.isEmpty() ? QStringLiteral("상품키 ") + Currency::FromRaw(it.key()).ToPlainText() : name) +
+                    QStringLiteral(" : 판매 %1, 반품됨 %2, 이번 %3")
+                        .arg(soldQty.ToPlainText(), gave.ToPlainText(), it.value().ToPlainText());
+      }
     }
   }
   const bool moneyOver = sold.hab > Currency() && given.money > left;

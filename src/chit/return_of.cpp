@@ -311,7 +311,8 @@ QString ReturnedBeforeLines(const ReturnsSale &returns, const SavedRow &returnCh
   return QStringLiteral("반품 전표 ") + ChitAsTyped(returnChit.date, n.slip, WorkDateText()) + main + till +
          QStringLiteral("\r\n승인번호 : ") + sale.CmitNo.trimmed() + QStringLiteral("  승인일자 : ") +
          sale.CmitDate.trimmed() + QStringLiteral("  금액 : ") +
-         FmtAmt(Currency::FromRaw(-money::Abs(sale.Gum).raw()), 0) +
+         // The returned chit's own card amount where the recall read it: 6000's form holds none.
+         FmtAmt(Currency::FromRaw(-money::Abs(returns.chitCard.IsZero() ? sale.Gum : returns.chitCard).raw()), 0) +
          QStringLiteral("\r\n카드를 다시 취소하지 않고, 반품을 다시 기록하지 않습니다.");
 }
 

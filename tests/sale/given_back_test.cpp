@@ -154,6 +154,9 @@ TEST_P(GivenBackTest, ACashSaleIsReturnedOnceOnEveryTillAndRoad) {
       EXPECT_EQ(giCashSaved, 0);
       EXPECT_FALSE(opened) << "refused before the payment screen";
       ExpectRefusedNaming(s, returnNo + " (포스 1)");
+      // The goods given back already, by the name the cashier knows.
+      EXPECT_TRUE(s.Texts().join(" ").contains(QStringLiteral("신라면 : 판매 2, 반품됨 2, 이번 2")))
+          << s.Texts().join(" | ").toStdString();
     }
     {
       SCOPED_TRACE("F12, 8888");

@@ -155,6 +155,9 @@ class ReturnOfTest : public CardSaleTest, public ::testing::WithParamInterface<W
     ASSERT_EQ(said.size(), 1) << s.Texts().join(" | ").toStdString();
     EXPECT_TRUE(said[0].contains(QStringLiteral("반품 전표 ") + returnNo)) << said[0].toStdString();
     EXPECT_TRUE(said[0].contains(approval_)) << said[0].toStdString();
+    // The sale's card amount, whichever road recalled it.
+    EXPECT_TRUE(said[0].contains(QStringLiteral("금액 : ") + FmtAmt(orv::Currency::Won(-card_), 0)))
+        << said[0].toStdString();
     EXPECT_TRUE(cardBoxes_.isEmpty()) << cardBoxes_.join(" | ").toStdString();
   }
 
