@@ -304,8 +304,7 @@ TEST_P(CardRetryTest, ASaleGivenUpOffersToCancelItsApproval) {
   EXPECT_EQ(Requests("D4").size(), 1);
   EXPECT_EQ(KeptFiles(), 2);
   // The exit asked the application to quit; the next test's local event loops would end at once.
-  QTimer::singleShot(0, [] { QCoreApplication::exit(0); });
-  QCoreApplication::exec();
+  orvtest::TakeBackQuitRequest();
 }
 
 // A cancelled approval whose file can be neither removed (a folder stands in its place) nor

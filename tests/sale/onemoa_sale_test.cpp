@@ -29,9 +29,8 @@ class OneMoaSaleTest : public SaleScreenTest {
  protected:
   void Open(bool offline = false) {
     // A screen closed by an earlier test asked the application to quit, which ends every
-    // local event loop (the HTTP wait among them) at once; a run of exec() takes that back.
-    QTimer::singleShot(0, [] { QCoreApplication::exit(0); });
-    QCoreApplication::exec();
+    // local event loop (the HTTP wait among them) at once.
+    orvtest::TakeBackQuitRequest();
     Login(offline);
     ASSERT_NE(main_, nullptr);
     ASSERT_TRUE(sim_.Start());

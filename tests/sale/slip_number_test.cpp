@@ -120,16 +120,20 @@ class SlipNumberOnEngines : public SlipNumberTest, public ::testing::WithParamIn
   // The links this till's send noted unsent.
   static int Notes() { return goDbPos.OpenRecordset("SELECT LnuChtNo FROM OrvLinkUnsent").RecordCount(); }
   // 6000, POS 11's approval, Enter; PgUp on the payment screen (the hand form filled as the recall
-  // filled it, the card typed, company 0026).
-  void ReturnBy6000ByHand(dialogs::Script &s) {
+  // filled it, the card typed, company 0026). handOpened: the hand form opened (it is closed);
+  // null where the sale was returned already and it must not open.
+  void ReturnBy6000ByHand(dialogs::Script &s, bool *handOpened = nullptr) {
     Type(QStringLiteral("6000"));
     Press(main_, Qt::Key_Return);
     ASSERT_EQ(QApplication::focusWidget(), main_->txtCommitNo);
     Type(eleven_.approval);
     Press(main_, Qt::Key_Return);
     s.Input(QStringLiteral("0026"));
-    s.OnForm("frmCardOK", [](QWidget &w) {
-      ADD_FAILURE() << "the hand record opened for a sale returned already";
+    s.OnForm("frmCardOK", [handOpened](QWidget &w) {
+      if (handOpened)
+        *handOpened = true;
+      else
+        ADD_FAILURE() << "the hand record opened for a sale returned already";
       static_cast<QDialog &>(w).reject();
     });
     s.OnForm("frmCash", [](QWidget &w) {
@@ -346,6 +350,16 @@ TEST_P(SlipNumberOnEngines, AnotherSalesReturnUnderTheSameNumberIsNotThisSales) 
     ASSERT_NO_FATAL_FAILURE(DelAndCancel(QString::number(slip_)));
     EXPECT_TRUE(s.Texts().filter(QStringLiteral("이미 반품되었습니다")).isEmpty()) << s.Texts().join(" | ").toStdString();
     EXPECT_TRUE(opened) << "the card's cancellation opens";
+    EXPECT_EQ(giCashSaved, 0);
+    // 6000 with the first sale's approval and PgUp: its hand record opens, nothing refused.
+    ASSERT_NO_FATAL_FAILURE(AtTill(11, offline));
+    dialogs::Script hand;
+    hand.ExpectAllUsed(false);
+    bool handOpened = false;
+    ASSERT_NO_FATAL_FAILURE(ReturnBy6000ByHand(hand, &handOpened));
+    EXPECT_TRUE(hand.Texts().filter(QStringLiteral("이미 반품되었습니다")).isEmpty())
+        << hand.Texts().join(" | ").toStdString();
+    EXPECT_TRUE(handOpened) << "6000 + PgUp opens the hand record";
     EXPECT_EQ(giCashSaved, 0);
   }
   // The second sale's return, made offline, is named as its slip shows it and by the main's

@@ -131,8 +131,7 @@ class DemoSendWalkTest : public orvtest::LoginTest {
     instance::ReleaseSingleInstance();
     // The exit asked the application to quit, which would end the next start's local
     // event loops at once; a new process would not carry that over.
-    QTimer::singleShot(0, [] { QCoreApplication::exit(0); });
-    QCoreApplication::exec();
+    orvtest::TakeBackQuitRequest();
   }
 
   QWidget *Focus() { return orvtest::SaleFocus(m); }
