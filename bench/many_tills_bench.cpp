@@ -77,6 +77,21 @@
 // Every check passed. On this machine the figures follow the load more than the code (pgbench's
 // own rate swung 14-77/s); each till also waits for its POS database's and its card records'
 // flushes to disk, where the server runs with fsync off.
+// Measured again on a quiet machine (a two-core build and test run beside on cores 0-1), the tills
+// on cores 4-7, the server on any, alternating with the code of the morning (9f87bbb, whose tills
+// save cash sales through the pair commit alone), ORV_BENCH_SECONDS=15. The save now asks the
+// day's highest number by a kept statement and sends the chit's header and rows in one round trip
+// (the goods lines several rows a statement), its savepoint and release with them, the pair
+// journal's row with the commit: a till holds the turn for four round trips, not 38.
+//   main        N   sales/s  median   p99      max      pgbench/s  median  p99     tills/pgbench
+//   PostgreSQL  10  288.1    32.7 ms  60.6 ms  148 ms   298.0      32.5    53.0    0.97
+//     9f87bbb   10  141.2    68.8 ms  95.5 ms  160 ms
+//   PostgreSQL  30  242.7    112 ms   396 ms   672 ms   268.5      104     340     0.90
+//     9f87bbb   30  97.6     294 ms   524 ms   746 ms
+//   SQLite      5   300.1    11.5 ms  72.4 ms  138 ms   (9f87bbb, cash alone: 437.5, 2.8, 181, 935)
+// Earlier runs the same hour: ten tills 0.72-0.97 of pgbench's rate, thirty tills 0.78-1.00, their
+// p99 245-430 ms; pgbench's own p99 with the same rule at thirty clients 246-340 ms, so a p99
+// under 250 ms at thirty tills is not to be had on this machine whatever the tills do.
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
