@@ -286,8 +286,6 @@ struct Session {
   virtual void Query(const QString &sql, ResultSet &out) = 0;
   virtual std::unique_ptr<PreparedStatement> Prepare(const QString &sql) = 0;
   virtual long long Stream(const QString &sql, const std::function<void(const TextRow &)> &row) = 0;
-  // Runs what was deferred now (a batch that must know its outcome before it ends).
-  virtual void Flush() {}
   // A statement without values that may go with the next one (a savepoint): its failure is
   // thrown by that one.
   virtual void ExecuteLater(const QString &sql) { Execute(sql); }
@@ -1282,7 +1280,6 @@ class PgSession : public Session {
     }
   }
 
-  void Flush() override { settle(); }
   void ExecuteLater(const QString &sql) override {
     // Behind statements deferred before it, a failure of theirs would be taken for its own.
     if (depth == 0 || !pending_.empty()) {
