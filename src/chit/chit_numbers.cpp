@@ -23,13 +23,18 @@ int32_t WholeOf(const Recordset &rs, const QString &column) {
   if (rs.RecordCount() == 0) return 0;
   return NarrowWhole<int32_t>(NzCur(rs.Field(column)), "ChtNo");
 }
+
+// yyyymmdd in digits: its year, month and day can be asked by the key's leading columns.
+bool IsYmd(const QString &date) {
+  bool ok = date.size() == 8;
+  for (QChar c : date) ok = ok && c.isDigit();
+  return ok;
+}
 }  // namespace
 
 QString DateWhere(const QString &prefix, const QString &date) {
-  bool ok = date.size() == 8;
-  for (QChar c : date) ok = ok && c.isDigit();
   const QString byDate = prefix + "Date=" + SqlText(date);
-  if (!ok) return byDate;
+  if (!IsYmd(date)) return byDate;
   return prefix + "Year=" + QString::number(date.left(4).toInt()) + " And " + prefix +
          "Mon=" + QString::number(date.mid(4, 2).toInt()) + " And " + prefix +
          "Day=" + QString::number(date.mid(6, 2).toInt()) + " And " + byDate;
@@ -65,10 +70,8 @@ int32_t NextPanChtNoFor(const QString &date, int16_t source, int16_t yymm, bool 
                                : " And PctChtNo>=1 And PctChtNo<=20000";
   // Asked at every save while the till holds the numbering turn: kept prepared, the server
   // plans it once.
-  bool digits = date.size() == 8;
-  for (QChar c : date) digits = digits && c.isDigit();
   Recordset rs =
-      digits ? conn.QueryKept("Select Max(PctChtNo) As PctChtNo From " + table +
+      IsYmd(date) ? conn.QueryKept("Select Max(PctChtNo) As PctChtNo From " + table +
                                   " Where PctYear=? And PctMon=? And PctDay=? And PctDate=?" + range,
                               {date.left(4).toInt(), date.mid(4, 2).toInt(), date.mid(6, 2).toInt(), date})
              : conn.OpenRecordset("Select Max(PctChtNo) As PctChtNo From " + table + " Where " +

@@ -59,6 +59,7 @@ QString AsSlip(const ChitAt &c, bool onMain) {
 // not there (read: false).
 struct Sold {
   bool read = false;
+  bool posCopy = false;  // read from this till's copy (offline): its goods' names are there too
   Currency hab;
   GoodsCount goods;
 };
@@ -66,6 +67,7 @@ Sold SoldChit(const ChitAt &sale) {
   Sold out;
   const SavedChitTables t = SavedChitTablesOf(sale.date, sale.no);
   db::Connection &c = t.posCopy ? goDbPos : goDbMain;
+  out.posCopy = t.posCopy;
   if (!schema::ExistsTable(c, t.chit) || !schema::ExistsTable(c, t.gods)) return out;
   db::Recordset head = QueryBound(c,
                                   "Select PctHab From " + t.chit + " Where " + DateWhere("Pct", sale.date) +
@@ -86,9 +88,9 @@ Sold SoldChit(const ChitAt &sale) {
 
 // The goods' name as the cashier knows it, for the refusal's words only; empty when it cannot be
 // read.
-QString GoodsName(const ChitAt &sale, qint64 key) {
+QString GoodsName(const Sold &sold, qint64 key) {
   try {
-    db::Connection &c = SavedChitTablesOf(sale.date, sale.no).posCopy ? goDbPos : goDbMain;
+    db::Connection &c = sold.posCopy ? goDbPos : goDbMain;
     db::Recordset rs = QueryBound(c, "Select GcdName From GdsCode Where GcdKey=?",
                                   {qlonglong(Currency::FromRaw(key).RoundToInt())});
     return rs.Eof() ? QString() : NzStr(rs.Field(0)).trimmed();
@@ -232,7 +234,7 @@ GivenBackAnswer AskGivenBack(const ReturnsSale &returns, const Given &given) {
       for (const Earlier &e : earlier) gave += e.goods.value(it.key());
       const Currency soldQty = sold.goods.value(it.key());
       if (gave + it.value() > soldQty) {
-        const QString name = GoodsName(sale, it.key());
+        const QString name = GoodsName(sold, it.key());
         over << (name.isEmpty() ? QStringLiteral("상품키 ") + Currency::FromRaw(it.key()).ToPlainText() : name) +
                     QStringLiteral(" : 판매 %1, 반품됨 %2, 이번 %3")
                         .arg(soldQty.ToPlainText(), gave.ToPlainText(), it.value().ToPlainText());

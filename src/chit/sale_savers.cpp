@@ -235,10 +235,6 @@ void Defer(Connection &conn, const QString &label, const orv::chit::BoundRow &ro
   }
 }
 
-void RunNow(Connection &conn, const QString &label, const orv::chit::BoundRow &row) {
-  Run(conn, label, row);
-}
-
 // The goods lines in runs of 16, 8, 4, 2 and 1 rows a statement: few statements for the server
 // to run while the till holds the turn, each text prepared once.
 void DeferLines(const std::vector<int> &lines) {
@@ -258,10 +254,15 @@ void DeferLines(const std::vector<int> &lines) {
   }
 }
 
-// The rows after the header. run: how each insert goes (at once, or deferred to travel with
-// the next statement, the goods lines then several rows a statement).
-void WriteChitBody(int16_t kind, const ChitTsNames &names,
-                   void (*run)(Connection &, const QString &, const orv::chit::BoundRow &)) {
+// The rows after the header, at once or deferred to travel with the next statement (the goods
+// lines then several rows a statement).
+void WriteChitBody(int16_t kind, const ChitTsNames &names, bool deferred) {
+  const auto run = [deferred](Connection &conn, const QString &label, const orv::chit::BoundRow &row) {
+    if (deferred)
+      Defer(conn, label, row);
+    else
+      Run(conn, label, row);
+  };
   Prepare("gtMovePanChitTs", [&] { gtMovePanChitTs(names); });
   gtPanList.PclChtNo = glSaveChtNo;
   run(goDbMain, "gsPanListInsSql", BoundInsert("PanList", gtPanList));
@@ -282,7 +283,7 @@ void WriteChitBody(int16_t kind, const ChitTsNames &names,
   for (int line = 1; line <= kMaxChitLines; ++line) {
     if (gtPanGods[line].PcgGdsKey.IsZero()) continue;
     gtPanGods[line].PcgChtNo = glSaveChtNo;
-    if (run == &Defer)
+    if (deferred)
       lines.push_back(line);
     else
       run(goDbMain, orv::chit::StepLabel("gsPanGodsInsSql", line),
@@ -307,14 +308,14 @@ void WriteSaleChit(int16_t kind, const ChitTsNames &names) {
   const std::optional<DbError> e = goDbMain.TryBatch([&] {
     try {
       Defer(goDbMain, "gsPanChitInsSql", BoundInsert("PanChit", gtPanChit));
-      WriteChitBody(kind, names, &Defer);
+      WriteChitBody(kind, names, true);
     } catch (const StepFailure &f) {
       throw f.error;
     }
   });
   if (!e) return;
   InsertHeader();
-  WriteChitBody(kind, names, &RunNow);
+  WriteChitBody(kind, names, false);
 }
 
 }  // namespace

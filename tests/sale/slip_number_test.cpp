@@ -146,6 +146,27 @@ class SlipNumberOnEngines : public SlipNumberTest, public ::testing::WithParamIn
     Press(main_, Qt::Key_Return);
   }
 
+  // POS 11 offline sells by card and returns it by Del; POS 1 then sells online under the same
+  // number (slip_), so POS 11's send gives its sale another number on the main.
+  void SellAndReturnOfflineOn11ThenSellOn1() {
+    orv::clock::SetFixed(QDateTime(QDate::currentDate(), QTime(15, 47, 20)));
+    if (GetParam() == Setup::OnServer) {
+      ASSERT_NO_FATAL_FAILURE(PutMainOnServer());
+    }
+    ASSERT_NO_FATAL_FAILURE(MakeSecondTill());
+    ASSERT_NO_FATAL_FAILURE(AtTill(11, true));
+    ASSERT_NO_FATAL_FAILURE(SellTwoByCard({}, &eleven_));
+    {
+      dialogs::Script s;
+      ASSERT_NO_FATAL_FAILURE(ReturnByDel(s, eleven_.no.toInt()));
+      ASSERT_EQ(giCashSaved, 1) << s.Texts().join(" | ").toStdString();
+    }
+    ASSERT_NO_FATAL_FAILURE(AtTill(1, false));
+    ASSERT_NO_FATAL_FAILURE(SellTwoByCard({}, &one_));
+    ASSERT_EQ(eleven_.no, one_.no) << "one number on both slips";
+    slip_ = one_.no.toInt();
+  }
+
   // Del of the number on POS 11's slip recalls POS 11's sale, sent as the next number: F2
   // cancels POS 11's approval, never POS 1's, and the return is POS 11's chit on the main
   // database and in its POS copy, its link naming POS 11's sale. Del again finds that return
@@ -210,22 +231,7 @@ INSTANTIATE_TEST_SUITE_P(Engines, SlipNumberOnFirstData, ::testing::Values(Setup
 // POS 11, and of the number the sale went in under on POS 1, each find that return and send nothing.
 TEST_P(SlipNumberOnEngines, AReturnMadeOfflineIsFoundFromEveryTillOnceItsDayIsSent) {
   if (GetParam() == Setup::OnServer) ORV_REQUIRE_PG();
-  orv::clock::SetFixed(QDateTime(QDate::currentDate(), QTime(15, 47, 20)));
-  if (GetParam() == Setup::OnServer) {
-    ASSERT_NO_FATAL_FAILURE(PutMainOnServer());
-  }
-  ASSERT_NO_FATAL_FAILURE(MakeSecondTill());
-  ASSERT_NO_FATAL_FAILURE(AtTill(11, true));
-  ASSERT_NO_FATAL_FAILURE(SellTwoByCard({}, &eleven_));
-  {
-    dialogs::Script s;
-    ASSERT_NO_FATAL_FAILURE(ReturnByDel(s, eleven_.no.toInt()));
-    ASSERT_EQ(giCashSaved, 1) << s.Texts().join(" | ").toStdString();
-  }
-  ASSERT_NO_FATAL_FAILURE(AtTill(1, false));
-  ASSERT_NO_FATAL_FAILURE(SellTwoByCard({}, &one_));
-  ASSERT_EQ(eleven_.no, one_.no) << "one number on both slips";
-  slip_ = one_.no.toInt();
+  ASSERT_NO_FATAL_FAILURE(SellAndReturnOfflineOn11ThenSellOn1());
   ASSERT_NO_FATAL_FAILURE(AtTill(11, false));
   ASSERT_EQ(MainChits(11, slip_ + 1), 1) << "POS 11's sale went in under the next free number";
   const int returnNo =
@@ -250,22 +256,7 @@ TEST_P(SlipNumberOnEngines, AReturnMadeOfflineIsFoundFromEveryTillOnceItsDayIsSe
 // is back, the next send takes the link under the numbers the main gave, and POS 1 finds it too.
 TEST_P(SlipNumberOnEngines, AReturnsLinkTheMainCouldNotTakeGoesAtALaterSend) {
   if (GetParam() == Setup::OnServer) ORV_REQUIRE_PG();
-  orv::clock::SetFixed(QDateTime(QDate::currentDate(), QTime(15, 47, 20)));
-  if (GetParam() == Setup::OnServer) {
-    ASSERT_NO_FATAL_FAILURE(PutMainOnServer());
-  }
-  ASSERT_NO_FATAL_FAILURE(MakeSecondTill());
-  ASSERT_NO_FATAL_FAILURE(AtTill(11, true));
-  ASSERT_NO_FATAL_FAILURE(SellTwoByCard({}, &eleven_));
-  {
-    dialogs::Script s;
-    ASSERT_NO_FATAL_FAILURE(ReturnByDel(s, eleven_.no.toInt()));
-    ASSERT_EQ(giCashSaved, 1) << s.Texts().join(" | ").toStdString();
-  }
-  ASSERT_NO_FATAL_FAILURE(AtTill(1, false));
-  ASSERT_NO_FATAL_FAILURE(SellTwoByCard({}, &one_));
-  ASSERT_EQ(eleven_.no, one_.no) << "one number on both slips";
-  slip_ = one_.no.toInt();
+  ASSERT_NO_FATAL_FAILURE(SellAndReturnOfflineOn11ThenSellOn1());
   goDbMain.Execute("DROP TABLE OrvReturnOf");
   goDbMain.Execute("CREATE VIEW OrvReturnOf AS SELECT 1 AS RofPosNo");
 
