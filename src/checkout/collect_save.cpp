@@ -8,6 +8,7 @@
 #include "chit/chit_numbers.h"
 #include "chit/etc_chits.h"
 #include "chit/pair_commit.h"
+#include "chit/return_of.h"
 #include "chit/records.h"
 #include "chit/sale_savers.h"
 #include "chit/saver_state.h"
@@ -233,6 +234,17 @@ CollectResult SaveCollectChit(const CollectEntry &entry) {
   chit::PairOutcome out;
   std::optional<db::ErrorKind> workKind;  // of a saver's own failure
   bool programFault = false;              // failed by no database's error
+  // A refund's chit is linked to the approval it cancelled, as a return's is: the partner's F4
+  // of that approval finds it cancelled.
+  chit::ReturnsSale cancelled;
+  if (const chit::CardMoneyRec *r = chit::FindCardMoney(entry.keptId);
+      r && r->kind == chit::CardMoneyKind::Refund && !r->cancelsNo.trimmed().isEmpty() && gtPanChit.PctCard < Currency()) {
+    cancelled.sale.CmitNo = r->cancelsNo.trimmed();
+    cancelled.sale.CmitDate = r->cancelsDate.trimmed();
+    cancelled.sale.Gum = gtPanChit.PctCard;
+    cancelled.sale.MeipCode = gtPanChit.PctCDComNo;
+    cancelled.anyCompany = true;
+  }
   try {
     chit::HoldInNextSave(entry.keptId);
     out = chit::PairCommit([&workKind, &programFault] {
@@ -245,7 +257,7 @@ CollectResult SaveCollectChit(const CollectEntry &entry) {
         WriteBarcodeWithChit(gtPanChit.PctCardNo, gtPanChit.PctCmitDate, gtPanChit.PctCmitNo);
       }
       return err;
-    });
+    }, {}, 0, cancelled);
   } catch (const db::DbError &e) {
     out = {chit::PairResult::Failed, chit::SaveErrText("PairCommit", e), chit::KindOfSaveError(e)};
   } catch (const std::exception &e) {

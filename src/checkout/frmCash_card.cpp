@@ -182,6 +182,8 @@ void frmCash::CardRoad(int16_t kind, CardCall from) {
     }
   }
   if (giChtEditMode != 2) gtCardRet.Gum = NumberIn(lblHabGum->text()) - NumberIn(lblRGum->text());
+  bool byHand = false;
+  const CardRetRec beforeHand = gtCardRet;  // a recall's approval, for the hand record again
   if (kind == 3) {
     if (gtCardRet.CmitNo.isEmpty() && h.PctHab > Currency()) {
       if (!h.PctCard.IsZero()) gtCardRet.Gum = h.PctCard;
@@ -248,10 +250,24 @@ void frmCash::CardRoad(int16_t kind, CardCall from) {
       }
       returnedSale_ = returns;
     }
+    // Cash over the total leaves the card a minus: never a charge, nor a refund of a sale.
+    if (const QString wrong = ManualAmountRefusal(gtCardRet.Gum, h.PctHab); !wrong.isEmpty()) {
+      returnedSale_.reset();
+      CardMsgLbl->hide();
+      dlg::MsgBox(wrong, dlg::kExclamation, QStringLiteral("카드단순저장"));
+      CardFormClosed();
+      return;
+    }
     mcCardGum = gtCardRet.Gum;
     gtCardRet.CardNo.clear();
     ShowCardForm("frmCardOK");
-    if (!CardApproved()) returnedSale_.reset();
+    if (!CardApproved()) {
+      // Left without recording: back on the payment screen, nothing saved.
+      returnedSale_.reset();
+      CardMsgLbl->hide();
+      return;
+    }
+    byHand = true;
   }
   if (closed_) return;
   if (!CardApproved()) {
@@ -261,9 +277,18 @@ void frmCash::CardRoad(int16_t kind, CardCall from) {
   // The card is charged: kept on disk before anything is saved, so that no failure or crash
   // of the save loses it.
   if (const CardRetRec *approval = ApprovalAtHand())
-    orv::checkout::KeepApproval(*approval, msWrkDate);
+    orv::checkout::KeepApproval(*approval, msWrkDate, byHand);
   txtCard->setText(FmtAmt(mcCardGum, 0));
   CommitCardSale();
+  if (byHand && !closed_) {
+    // The save was refused: a typed record keeps nothing, and the tenders are the cashier's again.
+    orv::checkout::ForgetSaleHandRecord();
+    returnedSale_.reset();
+    giCardOk = 0;
+    gtCardRet = beforeHand;
+    gtCardRet.CardNo.clear();
+    txtCard->clear();
+  }
 }
 
 void frmCash::ShowCardForm(const char *name) {

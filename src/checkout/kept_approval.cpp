@@ -10,6 +10,7 @@
 #include "checkout/frmKeptCard.h"
 #include "checkout/kept_common.h"
 #include "checkout/kept_receipt.h"
+#include "chit/approval_holder.h"
 #include "chit/records.h"
 #include "chit/saved_money.h"
 #include "chit/saver_state.h"
@@ -390,6 +391,13 @@ class ReturnLikeState {
 
 QString KeepAnswer(KeptApprovalRec rec) {
   rec.id = chit::CardRequestInFlight();  // the answer takes the place of its request
+  // A refund names the approval its request cancelled, whatever the opener took it for.
+  if (const CardMoneyRec *req = chit::FindCardMoney(rec.id);
+      rec.kind == CardMoneyKind::Refund && req && req->kind == CardMoneyKind::Request && req->cancelRequest &&
+      !req->cancelsNo.trimmed().isEmpty()) {
+    rec.cancelsNo = req->cancelsNo.trimmed();
+    rec.cancelsDate = req->cancelsDate.trimmed();
+  }
   const QString error = chit::WriteCardMoney(rec);
   if (!error.isEmpty())
     ReportError((rec.kind == CardMoneyKind::Refund
@@ -407,10 +415,18 @@ const CardRetRec *SaleApproval() {
   return k ? &k->card : nullptr;
 }
 
-void KeepApproval(const CardRetRec &approval, const QString &wrkDate) {
+void KeepApproval(const CardRetRec &approval, const QString &wrkDate, bool byHand) {
   if (approval.CmitNo.trimmed().isEmpty()) return;
   SaleSaved();  // one approval is the sale's: any other is carried
-  KeepForTheScreen(kSale, CardMoneyKind::Approval, approval, wrkDate);
+  KeepForTheScreen(kSale, CardMoneyKind::Approval, approval, wrkDate, byHand);
+}
+
+void ForgetSaleHandRecord() {
+  const CardMoneyRec *k = OfTheSale();
+  if (!k || !k->byHand) return;
+  const CardMoneyRec kept = *k;
+  TryWriteLog(kCardLogKind, QStringLiteral("저장 거절, 손으로 입력한 카드기록 지움: ") + LogText(kept));
+  chit::RemoveCardMoney(kept.id);
 }
 
 void HoldSaleApprovalInSave() {
@@ -503,6 +519,18 @@ QString KeptApprovalLines() {
 bool CancelKeptApproval(const KeptApprovalRec &kept) {
   if (kept.kind == CardMoneyKind::CashReceipt) return CancelKeptReceipt(kept);
   if (!IsApproval(kept) || kept.state == CardMoneyState::Saving) return false;
+  if (kept.byHand) {
+    // The number was typed: the network gave it to no request of this till, and its
+    // cancellation could refund another customer's card.
+    const QString left = Forget(kept);
+    TryWriteLog(kCardLogKind, QStringLiteral("손으로 입력한 카드기록 지움 (취소 안 보냄): ") + LogText(kept));
+    dialogs::MsgBox(QStringLiteral("손으로 입력한 카드기록(카드단순저장)이라 카드사에 취소를 보내지 않고 기록을 "
+                                   "지웠습니다.\r\n") +
+                        Named(kept) +
+                        QStringLiteral("\r\n단말기에서 승인한 카드라면 그 단말기에서 취소하세요.") + left,
+                    left.isEmpty() ? dialogs::kInformation : dialogs::kExclamation, kCardTitle);
+    return true;
+  }
   if (giSetVan == 3) {
     // One in doubt pays nothing: it is never promised to a payment.
     dialogs::MsgBox(QStringLiteral("카드사용안함 설정이라 카드승인을 취소할 수 없습니다.\r\n") +
@@ -522,6 +550,19 @@ bool CancelKeptApproval(const KeptApprovalRec &kept) {
     // The network's yes takes the approval off disk at once; killed before the form returns,
     // its cancellation request stays and the next start names it.
     form.onCancelled = [id = kept.id](const CardRetRec &) { chit::RemoveCardMoney(id); };
+    // A chit or another record holding the number is another sale's money: cancelled here, it
+    // would refund that customer. A database that cannot tell stops nothing (offline, say).
+    form.beforeCancel = [id = kept.id](const CardRetRec &typed) {
+      const chit::Holder holder = chit::TypedApprovalHolder(
+          {typed.CmitNo, typed.CmitDate, std::nullopt, QStringLiteral("보관된 카드승인 취소 승인번호 확인"), id});
+      if (!holder.yes()) return true;
+      dialogs::MsgBox(QStringLiteral("승인번호 ") + typed.CmitNo.trimmed() +
+                          QStringLiteral(" 는 다른 전표나 기록에 있습니다.\r\n") + holder.words +
+                          QStringLiteral("\r\n카드사에 취소를 보내지 않았습니다: 판매의 카드는 반품(Del)으로 "
+                                         "취소하세요."),
+                      dialogs::kExclamation, kCardTitle);
+      return false;
+    };
     dialogs::ShowModal(form);
     answer = van::LastCardAnswer();
     if (giCardOk == 1 && !gtCardRet.CmitNo.isEmpty() && !gtCardRet.CardNo.isEmpty()) {

@@ -33,7 +33,11 @@ const CardRetRec *SaleApproval();
 
 // The approval was taken for the sale on the sale screen: kept and written at once (over the
 // request it answers). A file that cannot be written is reported with the approval's number.
-void KeepApproval(const CardRetRec &approval, const QString &wrkDate);
+// byHand: recorded by the cashier (카드단순저장), no request of this till's.
+void KeepApproval(const CardRetRec &approval, const QString &wrkDate, bool byHand = false);
+
+// The sale's approval recorded by hand whose save was refused: forgotten, as if never typed.
+void ForgetSaleHandRecord();
 
 // The save about to run holds the sale's approval: the pair commit marks it with the chit.
 void HoldSaleApprovalInSave();
@@ -76,7 +80,8 @@ QString KeptApprovalLines();
 
 // The cancellation with the card network that a return uses, of one kept approval. Cancelled
 // (or the network says it was before): forgotten. No answer: kept as a cancellation whose
-// result is unknown, never to pay a sale. Declined: kept as it was. Each is said.
+// result is unknown, never to pay a sale. Declined: kept as it was. Each is said. One recorded
+// by hand is no approval of this till's request: forgotten with nothing sent.
 bool CancelKeptApproval(const KeptApprovalRec &kept);
 
 // The cashier settles a request whose answer never came. A charge: the cashier says what the

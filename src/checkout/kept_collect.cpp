@@ -1,6 +1,7 @@
 #include "checkout/kept_collect.h"
 
 #include "checkout/kept_common.h"
+#include "chit/approval_holder.h"
 #include "core/application.h"
 #include "core/globals.h"
 #include "core/daily_log.h"
@@ -79,24 +80,15 @@ bool OfferCollectCancel(const QString &owner) {
 
 bool CollectMayCancel(Currency partnerKey, const CardRetRec &typed) {
   const QString no = typed.CmitNo.trimmed();
-  const chit::HolderStep kept = chit::KeptHolder(
-      {},
-      [&](const CardMoneyRec &r) {
-        return (r.kind == CardMoneyKind::Approval || r.kind == CardMoneyKind::Refund) &&
-               r.card.CmitNo.trimmed() == no && chit::SameApprovalDay(r.card.CmitDate, typed.CmitDate);
-      },
-      {}, QStringLiteral("보관된 카드기록 : "));
-  QList<chit::HolderStep> steps{kept};
-  // A date that names no day names no month to look in: the network answers for it.
-  if (const QString day = chit::ApprovalDay(typed.CmitDate); !day.isEmpty()) {
-    chit::ApprovalOf of{no, typed.CmitDate, true, std::nullopt, std::nullopt, std::nullopt, {day}};
-    of.besidesChargesOf = partnerKey;
-    steps << chit::RowHolder(
-        [of] { return chit::FindChitOfApproval(of, {giOnLine != 1, QStringLiteral("외매회수 카드취소 승인번호 확인")}); },
-        true);
-  }
-  const chit::Holder holder = chit::NumberHolder(steps);
+  const chit::Holder holder = chit::TypedApprovalHolder(
+      {no, typed.CmitDate, partnerKey, QStringLiteral("외매회수 카드취소 승인번호 확인")});
   const QString approval = QStringLiteral("승인번호 ") + no + QStringLiteral("  승인일자 ") + typed.CmitDate.trimmed();
+  if (holder.yes() && holder.words.startsWith(chit::kCancelledBy)) {
+    dialogs::MsgBox(approval + QStringLiteral(" 의 카드는 이미 취소(환불)되었습니다.\r\n") + holder.words +
+                        QStringLiteral("\r\n외매회수에서는 취소할 수 없습니다: 카드사에 다시 취소를 보내지 않았습니다."),
+                    dialogs::kExclamation, kCardTitle);
+    return false;
+  }
   if (holder.yes()) {
     dialogs::MsgBox(approval + QStringLiteral(" 의 카드는 이 거래처의 외매회수 카드가 아닙니다.\r\n") + holder.words +
                         QStringLiteral("\r\n외매회수에서는 취소할 수 없습니다: 판매의 카드는 반품(Del)으로 취소하세요."),
@@ -104,8 +96,9 @@ bool CollectMayCancel(Currency partnerKey, const CardRetRec &typed) {
     return false;
   }
   if (holder.cannotTell()) {
-    dialogs::MsgBox(approval + QStringLiteral(" 의 카드를 가진 전표가 있는지 확인할 수 없습니다: 데이터베이스가 "
-                                              "응답하지 않습니다.\r\n카드를 취소하지 않았습니다. 잠시 후 다시 하세요."),
+    dialogs::MsgBox(approval + QStringLiteral(" 의 카드를 가진 전표가 있는지 데이터베이스에서 확인할 수 없습니다 "
+                                              "(데이터베이스가 응답하지 않습니다).\r\n카드를 취소하지 않았습니다. 잠시 후 "
+                                              "다시 하세요."),
                     dialogs::kExclamation, kCardTitle);
     return false;
   }

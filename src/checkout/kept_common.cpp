@@ -54,7 +54,7 @@ CardMoneyRec *MoneyAtHand(const KeptScope &scope) {
 }
 
 void KeepForTheScreen(const KeptScope &scope, CardMoneyKind kind, const CardRetRec &card,
-                      const QString &wrkDate) {
+                      const QString &wrkDate, bool byHand) {
   for (CardMoneyRec &r : CardMoney()) {
     if (scope.Holds(r) && r.kind == kind && chit::SameCardMoney(r.card, card)) {
       r.ofTheScreen = true;
@@ -69,6 +69,7 @@ void KeepForTheScreen(const KeptScope &scope, CardMoneyKind kind, const CardRetR
   rec.wrkDate = wrkDate;
   rec.owner = scope.owner;
   rec.ofTheScreen = true;
+  rec.byHand = byHand;
   KeepAnswer(rec);
 }
 
@@ -98,6 +99,10 @@ bool LogLeftUnsaved(const CardMoneyRec &kept, const QString &line) {
 }
 
 void OfferCancelNow(const CardMoneyRec &kept, const QString &said, const QString &booked) {
+  if (kept.byHand) {
+    CancelKeptApproval(kept);  // removed, nothing sent
+    return;
+  }
   // A second Enter must not cancel the customer's charge.
   if (dialogs::AskYesNoDefaultNo(said + Named(kept) +
                             QStringLiteral("\r\n\r\n예 : 지금 카드승인을 취소합니다.\r\n"

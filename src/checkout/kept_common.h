@@ -46,9 +46,9 @@ struct KeptScope {
 CardMoneyRec *MoneyAtHand(const KeptScope &scope);
 
 // A card form gave the screen money of kind: the record of it already kept becomes the
-// screen's, else a new one is written (KeepAnswer) as the screen's.
+// screen's, else a new one is written (KeepAnswer) as the screen's; byHand: typed by the cashier.
 void KeepForTheScreen(const KeptScope &scope, CardMoneyKind kind, const CardRetRec &card,
-                      const QString &wrkDate);
+                      const QString &wrkDate, bool byHand = false);
 
 // Each carried record of the scope and kind that may pay (Kept, not the screen's, at most
 // upTo when given) is named under head with question after it, No the default; the one the
@@ -63,7 +63,8 @@ std::optional<CardMoneyRec> OfferCarried(const KeptScope &scope, CardMoneyKind k
 bool LogLeftUnsaved(const CardMoneyRec &kept, const QString &line);
 
 // The approval named under said, and the cashier asked whether to cancel it now; kept, the
-// box says so with booked (how the screen books it later).
+// box says so with booked (how the screen books it later). One typed by hand is no approval of
+// this till's request: it is removed, never cancelled, and the box says so.
 void OfferCancelNow(const CardMoneyRec &kept, const QString &said, const QString &booked);
 
 // The settle of a request in doubt as a row of the card log (its amount, the answer, what was

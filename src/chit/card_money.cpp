@@ -121,6 +121,7 @@ QJsonObject ToObject(const CardMoneyRec &r, int64_t written) {
                      {"SavingPos", int(r.savingPos)},
                      {"SavingTo", r.savingPosOnly ? "pos" : "main"},
                      {"Barcode", r.barcode},
+                     {"ByHand", r.byHand},
                      {"Written", double(written)}};
 }
 
@@ -218,6 +219,7 @@ std::optional<Stored> FromObject(const QJsonObject &o) {
   r.savingPos = int16_t(*savingPos);
   r.savingPosOnly = o.value("SavingTo").toString() == "pos";
   r.barcode = o.value("Barcode").toString();
+  r.byHand = o.value("ByHand").toBool();
   // A charge or a refund means nothing without its number; a request has none yet.
   const bool request = r.kind == CardMoneyKind::Request || r.kind == CardMoneyKind::ReceiptRequest;
   if (!request && c.CmitNo.trimmed().isEmpty()) return std::nullopt;

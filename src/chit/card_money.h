@@ -61,6 +61,9 @@ struct CardMoneyRec {
   bool savingPosOnly = false;      // an offline save: the POS database alone holds the chit
   bool legacy = false;  // written by an earlier version: which chit holds it is unknown
   QString barcode;      // a barcode payment's whole number (the card number keeps 12 of it)
+  // An approval the cashier typed (카드단순저장): no request of this till got it, so the till
+  // never sends its cancellation. Kept in the file; a row of the table lacks it.
+  bool byHand = false;
 
   // Taken for the work on the screen now (memory only, never written).
   bool ofTheScreen = false;

@@ -178,7 +178,12 @@ void AskApproval(SavedMoneyAsk &ask, const QString &cmitNo, const QString &cmitD
 
 SavedMoneyAsk ChitOfApprovalAsk(const ApprovalOf &of) {
   SavedMoneyAsk ask;
-  AskApproval(ask, of.cmitNo, of.cmitDate, of.dateAsDay);
+  if (of.anyDay) {
+    ask.where = QStringLiteral("PctCmitNo=?");
+    ask.args = {of.cmitNo.trimmed()};
+  } else {
+    AskApproval(ask, of.cmitNo, of.cmitDate, of.dateAsDay);
+  }
   AskCardAndCompany(ask, of.card, of.company);
   if (of.posNo) {
     ask.where += QStringLiteral(" And PctPosNo=?");

@@ -134,6 +134,8 @@ struct ApprovalOf {
   // A partner's key: that partner's collection charges (kind 9, card above zero) are passed
   // over, every other chit of the approval answers.
   std::optional<Currency> besidesChargesOf = std::nullopt;
+  // The number alone, on any day (cmitDate and dateAsDay aside): a number typed with a wrong day.
+  bool anyDay = false;
 };
 SavedAnswer FindChitOfApproval(const ApprovalOf &of, const SavedReach &reach);
 SavedMoneyAsk ChitOfApprovalAsk(const ApprovalOf &of);  // what it asks, its reach aside

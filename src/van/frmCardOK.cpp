@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include "chit/approval_holder.h"
 #include "chit/card_money.h"
 #include "chit/records.h"
 #include "chit/saved_money.h"
@@ -69,27 +70,14 @@ CardCompanyAnswer AskCardCompany(int16_t van) {
   return out;
 }
 
-orv::chit::Holder HandRecordHolder(const CardRetRec &record) {
-  namespace chit = orv::chit;
-  const QString no = record.CmitNo.trimmed();
-  const chit::HolderStep kept = chit::KeptHolder(
-      {},
-      [&](const chit::CardMoneyRec &r) {
-        return (r.kind == chit::CardMoneyKind::Approval || r.kind == chit::CardMoneyKind::Refund) &&
-               r.card.CmitNo.trimmed() == no && chit::SameApprovalDay(r.card.CmitDate, record.CmitDate);
-      },
-      {}, QStringLiteral("보관된 카드기록 : "));
-  const QString day = chit::ApprovalDay(record.CmitDate);
-  // A date without its year names no day to look in.
-  if (day.isEmpty()) return chit::NumberHolder({kept});
-  // Offline the POS database holds every chit this till can book; online the main one too.
-  const chit::HolderStep chitOf = chit::RowHolder(
-      [&] {
-        return chit::FindChitOfApproval({no, record.CmitDate, true, std::nullopt, std::nullopt, std::nullopt, {day}},
-                                        {giOnLine != 1, QStringLiteral("카드단순저장 승인번호 확인")});
-      },
-      true);
-  return chit::NumberHolder({kept, chitOf});
+QString ManualAmountRefusal(Currency amount, Currency total) {
+  if (total > Currency() && amount <= Currency())
+    return QStringLiteral("카드승인금액이 잘못되었습니다: 판매의 카드 금액은 0보다 커야 합니다 (승인금액 ") +
+           FmtAmt(amount, 0) + QStringLiteral(").\r\n받은 금액을 고친 다음 다시 하세요.");
+  if (total < Currency() && amount >= Currency())
+    return QStringLiteral("카드승인금액이 잘못되었습니다: 반품의 카드 금액은 0보다 작아야 합니다 (승인금액 ") +
+           FmtAmt(amount, 0) + QStringLiteral(").");
+  return {};
 }
 
 QString ManualCmitDate(int16_t van, const QString &typed, int year) {
@@ -339,6 +327,15 @@ void frmCardOK::FormKeyDown(int &key, int shift) {
 }
 
 void frmCardOK::cmdiOK_Click() {
+  // The payment screen's amount is fixed: one of the wrong sign is refused before anything is
+  // asked, and Esc goes back to mend the tenders.
+  if (giCardCallMode != 1) {
+    if (const QString wrong = ManualAmountRefusal(NzCur(DelChar(txtiGum->text(), ",")), gtPanChit.PctHab);
+        !wrong.isEmpty()) {
+      dlg::MsgBox(wrong, dlg::kExclamation, QStringLiteral("카드단순저장"));
+      return;
+    }
+  }
   const CardCompanyAnswer company = AskCardCompany(giSetVan);
   // A copy: a refused record must not leave its typed values for Esc or a kept approval.
   CardRetRec record = gtCardRet;
@@ -363,25 +360,30 @@ void frmCardOK::cmdiOK_Click() {
                                 QStringLiteral("카드단순저장"), dlg::kExclamation))
       return;
   }
-  // A sale's charge booked twice would leave the customer's other charge on no record: a
-  // number a chit or a kept record holds (a charge or a cancellation) is named and asked first.
-  if (returns.CmitNo.trimmed().isEmpty() && record.Gum > Currency()) {
-    const orv::chit::Holder holder = HandRecordHolder(record);
+  // One approval booked on two chits leaves the customer's other card money on no record, and a
+  // sale given up would cancel another customer's: a number a chit or a kept record holds (a
+  // charge or a cancellation, on any day) is named and asked first, whatever the sign. The sale
+  // a return recalled holds it by right.
+  if (returns.CmitNo.trimmed().isEmpty() || returns.CmitNo.trimmed() != record.CmitNo.trimmed()) {
+    const bool refund = record.Gum < Currency();
+    const QString asked = refund ? QStringLiteral("\r\n이대로 이 반품의 카드 취소로 기록할까요?")
+                                 : QStringLiteral("\r\n이대로 이 판매의 카드 결제로 기록할까요?");
+    const orv::chit::Holder holder = orv::chit::TypedApprovalHolder(
+        {record.CmitNo, record.CmitDate, std::nullopt, QStringLiteral("카드단순저장 승인번호 확인")});
     if (holder.cannotTell()) {
       if (!dlg::AskYesNoDefaultNo(QStringLiteral("입력한 승인번호가 다른 전표나 기록에 있는지 데이타베이스에서 "
                                                  "확인하지 못했습니다.\r\n승인번호 : ") +
-                                      record.CmitNo.trimmed() +
-                                      QStringLiteral("\r\n이대로 이 판매의 카드 결제로 기록할까요?"),
+                                      record.CmitNo.trimmed() + asked,
                                   QStringLiteral("카드단순저장"), dlg::kExclamation))
         return;
     } else if (holder.yes() &&
                !dlg::AskYesNoDefaultNo(QStringLiteral("입력한 승인번호는 이미 기록되어 있습니다.\r\n승인번호 : ") +
                                            record.CmitNo.trimmed() + QStringLiteral("  승인일자 : ") +
                                            record.CmitDate.trimmed() + QStringLiteral("\r\n") + holder.words +
-                                           QStringLiteral("\r\n한 번의 승인을 두 판매에 기록하면 다른 카드 "
-                                                          "결제가 기록되지 않고 남습니다. 단말기 전표의 "
-                                                          "승인번호를 다시 확인하세요.\r\n이대로 이 판매의 "
-                                                          "카드 결제로 기록할까요?"),
+                                           QStringLiteral("\r\n한 번의 승인을 두 전표에 기록하면 다른 카드 "
+                                                          "금액이 기록되지 않고 남습니다. 단말기 전표의 "
+                                                          "승인번호를 다시 확인하세요.") +
+                                           asked,
                                        QStringLiteral("카드단순저장"), dlg::kExclamation)) {
       return;
     }

@@ -10,6 +10,7 @@
 
 #include "chit/card_money.h"
 #include "core/card_ret.h"
+#include "core/currency.h"
 
 class QLabel;
 class QLineEdit;
@@ -39,9 +40,9 @@ struct CardCompanyAnswer {
   QString name;        // in van's list; empty when the code is in none
 };
 CardCompanyAnswer AskCardCompany(int16_t van);
-// What holds the approval of a hand record (its number on its day) already: a kept record of
-// card money or a chit of any till, a charge or a cancellation (chit::NumberHolder).
-orv::chit::Holder HandRecordHolder(const CardRetRec &record);
+// What a hand record's amount must be on the payment screen: above zero for a sale, below for a
+// return (total is the chit's). Empty when it is so; else the refusal in words.
+QString ManualAmountRefusal(orv::Currency amount, orv::Currency total);
 // Builds the record of entry on top of base (Spare is kept), the card number masked. The
 // message of the first check that fails, or empty when the record is complete. A refused
 // code gives *codeRefused and no message.

@@ -155,9 +155,13 @@ frmDisCard::frmDisCard(QWidget *parent)
   txtiNo->setText(gtCardRet.CmitNo.trimmed());
   miSignNeed = orv::money::Abs(gtCardRet.Gum) > Currency::Won(50000) ? 1 : 0;
   const bool modeCollect = giCardCallMode == 1;
-  txtiGum->setEnabled(modeCollect);
-  txtiNo->setEnabled(modeCollect);
-  txtiDate->setEnabled(modeCollect);
+  if (!modeCollect) {
+    fixed_.emplace();
+    fixed_->CmitNo = gtCardRet.CmitNo.trimmed();
+    fixed_->CmitDate = gtCardRet.CmitDate.trimmed();
+    fixed_->Gum = gtCardRet.Gum;
+  }
+  ShowFixed();
   txtDanNo->setEnabled(false);
   // The cash-receipt form is never open while a screen waits on this one.
   giDspSignPlease = 0;
@@ -205,6 +209,14 @@ frmDisCard::~frmDisCard() {
   }
 }
 
+void frmDisCard::ShowFixed() {
+  if (!fixed_) return;
+  for (QLineEdit *b : {txtiGum, txtiNo, txtiDate}) b->setEnabled(false);
+  txtiGum->setText(fixed_->Gum.ToPlainText());
+  txtiNo->setText(fixed_->CmitNo);
+  txtiDate->setText(fixed_->CmitDate);
+}
+
 void frmDisCard::showEvent(QShowEvent *event) {
   QDialog::showEvent(event);
   Form_Activate();
@@ -236,9 +248,8 @@ void frmDisCard::FormKeyDown(int &key, int shift) {
       return;
     case keys::vbKeyF1 + 1:
       key = 0;
-      // As the button: the collection's approval is the one typed into the boxes.
-      if (giCardCallMode == 1 || (!gtCardRet.CmitNo.isEmpty() && gtPanChit.PctHab < Currency()))
-        cmdiCancel_Click();
+      // As the button, with its questions.
+      if (cmdiCancel->isEnabled()) cmdiCancel_Click();
       return;
     case keys::vbKeyF1 + 11:
       key = 0;
@@ -329,6 +340,15 @@ void frmDisCard::StartFromDate() {
 void frmDisCard::cmdiCancel_Click() {
   if (miCancelBusy != 0) return;
   const BusyFlag busy(miCancelBusy);
+  // The network answered this approval already (declined, cancelled before, or no answer): a
+  // second request is the cashier's choice, never a second Enter's.
+  if (sent_ && fixed_ &&
+      !dlg::AskYesNoDefaultNo(QStringLiteral("이 승인의 취소를 이미 카드사에 보냈습니다.\n승인번호 : ") +
+                                  fixed_->CmitNo + QStringLiteral("  승인일자 : ") + fixed_->CmitDate +
+                                  QStringLiteral("  금액 : ") + FmtAmt(orv::money::Abs(fixed_->Gum), 0) +
+                                  QStringLiteral("\n같은 승인의 취소를 다시 보내시겠습니까?"),
+                              QStringLiteral("카드승인취소"), dlg::kQuestion))
+    return;
   CancelCardApproval();
 }
 
@@ -363,6 +383,8 @@ void frmDisCard::done(int r) {
 void frmDisCard::EndStep(bool focusToNo, bool focusToDate) {
   EnableControls(this);
   txtDanNo->setEnabled(false);
+  // A reply's approval in the boxes never becomes the next request's.
+  ShowFixed();
   QLineEdit *to = focusToNo ? txtiNo : focusToDate ? txtiDate : txtiHalbu;
   if (to->isEnabled()) to->setFocus(Qt::OtherFocusReason);
   keyPreview_ = true;
@@ -380,6 +402,7 @@ void frmDisCard::CancelCardApproval() {
     setFocus(Qt::OtherFocusReason);
     keyPreview_ = false;
     DisableControls(this);
+    ShowFixed();
     orv::van::Pause(0);
     gsCardPrnMsg1.clear();
     gsCardPrnMsg2.clear();
@@ -443,6 +466,7 @@ void frmDisCard::CancelCardApproval() {
         busy.reset();
         orv::ReportError(CardRequestNotWrittenText(), QStringLiteral("승인취소실패"));
       } else {
+        sent_ = true;
         outcome = branch(*this);
       }
     }
@@ -451,6 +475,7 @@ void frmDisCard::CancelCardApproval() {
     gtCardRet.CardNo.clear();
     EnableControls(this);
     txtDanNo->setEnabled(false);
+    ShowFixed();
     int number = 0;
     QString description = QString::fromUtf8(e.what());
     if (const auto *db = dynamic_cast<const orv::db::DbError *>(&e)) {

@@ -5,6 +5,7 @@
 // (the cashier types it); the opener moves its own focus when the form returns.
 #include <cstdint>
 #include <functional>
+#include <optional>
 
 #include "chit/card_money.h"
 #include "core/card_ret.h"
@@ -53,6 +54,14 @@ class frmDisCard : public CardRequestForm {
   void closeEvent(QCloseEvent *event) override;
 
  private:
+  // The approval a return or a kept approval's cancellation is for, as the opener gave it: the
+  // form shows it, takes no other and sends only it. Empty for the collection, whose cashier
+  // types it.
+  std::optional<CardRetRec> fixed_;
+  // A request went out from this form: sending again is asked first.
+  bool sent_ = false;
+  void ShowFixed();
+
   void FormKeyDown(int &key, int shift);
   void BoxKeyDown(int &key);
   void StartFromMonths();

@@ -267,8 +267,8 @@ TEST_P(AlreadyCancelledTest, ADelReturnOfASaleCancelledElsewhereSaysToCheckAtThe
 }
 
 // A partner's card collection cancelled at the terminal, and the POS database's return links no
-// longer answer (a table of other columns where they were): the collection's F4 of it gets
-// "already cancelled", and the box says the database cannot tell whether a return chit holds it,
+// longer answer (a table of other columns where they were): the collection's F4 of it cannot be
+// told from one a chit cancelled, so nothing is sent; the box says the database cannot tell,
 // never to approve again.
 TEST_P(AlreadyCancelledTest, ADatabaseThatCannotAnswerIsSaidInTheBox) {
   if (GetParam().where == Where::Offline) GTEST_SKIP() << "the collection (5000) is online only";

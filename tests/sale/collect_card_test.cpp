@@ -412,7 +412,8 @@ TEST_P(CollectCardTest, ARefundWhoseSaveFailedIsBookedOnceWithoutASecondCancella
 }
 
 // F4 over no kept money opens "신용카드 취소" for an approval the cashier types; F2, as its
-// button "취소승인(F2)" says, sends the cancellation, and the refund is booked once.
+// button "취소승인(F2)" says, sends the cancellation, and the refund is booked once. The same
+// approval typed again is named as cancelled by that refund's chit, and nothing is sent.
 TEST_P(CollectCardTest, F2OnTheCancellationFormSendsTheTypedApproval) {
   {
     dialogs::Script s;
@@ -450,11 +451,34 @@ TEST_P(CollectCardTest, F2OnTheCancellationFormSendsTheTypedApproval) {
   Collect(s, [](frmOiReturn &f) { Press(&f, Qt::Key_F4); });
   ASSERT_EQ(Requests("D4").size(), 1);
   EXPECT_TRUE(Requests("D4")[0].contains(approval)) << Requests("D4")[0].toStdString();
-  EXPECT_EQ(goDbMain.OpenRecordset("SELECT PctChtNo FROM PanChit" + Month() +
-                                   " WHERE PctSss2 = 9 AND PctCard = -20000 AND PctTrsKey = 1002")
-                .RecordCount(),
-            1);
+  const QString minus = QStringLiteral("SELECT PctChtNo FROM PanChit") + Month() +
+                        " WHERE PctSss2 = 9 AND PctCard = -20000 AND PctTrsKey = 1002";
+  EXPECT_EQ(goDbMain.OpenRecordset(minus).RecordCount(), 1);
   EXPECT_EQ(KeptFiles(), 0);
+
+  const QString refundNo = QString::number(goDbMain.OpenRecordset(minus).Field("PctChtNo").toInt());
+  dialogs::Script again;
+  again.ExpectAllUsed(false);
+  again.OnForm("frmDisCard", [&](QWidget &w) {
+    auto &f = static_cast<frmDisCard &>(w);
+    QApplication::setActiveWindow(&f);
+    f.txtiCard->setText("9410120000005678");
+    f.txtiGum->setText("20000");
+    f.txtiNo->setText(approval);
+    f.txtiDate->setText(date);
+    f.txtiDate->setFocus();
+    Press(&f, Qt::Key_F2);
+    if (f.isVisible()) static_cast<QDialog &>(f).reject();
+  });
+  Collect(again, [](frmOiReturn &f) {
+    Press(&f, Qt::Key_F4);
+    if (f.isVisible()) Press(&f, Qt::Key_Escape);
+  });
+  ASSERT_EQ(again.Texts().size(), 1) << again.Texts().join(" | ").toStdString();
+  for (const QString &part : {approval, QStringLiteral("이미 취소(환불)"), QStringLiteral("전표번호 ") + refundNo})
+    EXPECT_TRUE(again.Texts()[0].contains(part)) << part.toStdString() << " in " << again.Texts()[0].toStdString();
+  EXPECT_EQ(Requests("D4").size(), 1) << "nothing sent again";
+  EXPECT_EQ(goDbMain.OpenRecordset(minus).RecordCount(), 1);
 }
 
 // F4 over a saved card collection's approval whose cancellation the agent never answers: the
@@ -899,17 +923,22 @@ TEST_P(CollectCardTest, AnF4RefundTakesThePlaceOfThePartnersDoubt) {
 }
 
 // F4 with an approval the partner's collection does not hold typed into "신용카드 취소": a sale's
-// chit, or card money kept for a sale. The box names what holds it, nothing goes to the network,
-// the form stays for another approval, and no collection is saved.
+// chit (also typed with the day before: the network finds it by its number), or card money kept
+// for a sale. The box names what holds it, nothing goes to the network, the form stays for
+// another approval, and no collection is saved.
 TEST_P(CollectCardTest, F4RefusesAnApprovalHeldOutsideThePartnersCollection) {
-  enum class Holder { SaleChit, KeptForASale };
-  for (const Holder holder : {Holder::SaleChit, Holder::KeptForASale}) {
-    SCOPED_TRACE(holder == Holder::SaleChit ? "a sale's chit" : "kept for a sale");
+  enum class Holder { SaleChit, SaleChitDayBefore, KeptForASale };
+  for (const Holder holder : {Holder::SaleChit, Holder::SaleChitDayBefore, Holder::KeptForASale}) {
+    SCOPED_TRACE(holder == Holder::SaleChit            ? "a sale's chit"
+                 : holder == Holder::SaleChitDayBefore ? "a sale's chit, the day before typed"
+                                                       : "kept for a sale");
     CardChitSold sold;
     QString named;
-    if (holder == Holder::SaleChit) {
+    if (holder != Holder::KeptForASale) {
       ASSERT_NO_FATAL_FAILURE(SellTwoByCard({}, &sold));
       named = QStringLiteral("전표번호 ") + sold.no;
+      if (holder == Holder::SaleChitDayBefore)
+        sold.date = QDate::fromString("20" + sold.date, "yyyyMMdd").addDays(-1).toString("yyMMdd");
     } else {
       orv::chit::CardMoneyRec kept;
       kept.card.CmitNo = "40000077";

@@ -88,6 +88,10 @@ TEST_P(LookupIndexes, SavedMoneyQuestionsSearchEveryMonthByIndex) {
   namespace chit = orv::chit;
   const chit::SavedMoneyAsk approval = chit::ChitOfApprovalAsk(
       {"40000015", "250103", true, orv::Currency::Won(1750), std::nullopt, 3, {"20250103"}});
+  chit::ApprovalOf anyDayOf{"40000015", "250102", true, std::nullopt, std::nullopt, std::nullopt, {"20250102"}};
+  anyDayOf.anyDay = true;
+  anyDayOf.besidesChargesOf = orv::Currency::Won(1002);
+  const chit::SavedMoneyAsk anyDay = chit::ChitOfApprovalAsk(anyDayOf);  // a typed number's holders
   const chit::SavedMoneyAsk receipt = chit::ReceiptNumberAsk("40000003", "250103", {"20250103"});
   const chit::SavedMoneyAsk chitReceipt = chit::ChitReceiptAsk({"20241230", 212310, 1});
   const struct {
@@ -96,6 +100,7 @@ TEST_P(LookupIndexes, SavedMoneyQuestionsSearchEveryMonthByIndex) {
   } asked[] = {
       {approval, "PanChitT2501", "ix_panchitt2501_cmit"},
       {approval, "PanChit2412", "ix_panchit2412_cmit"},
+      {anyDay, "PanChitT2501", "ix_panchitt2501_cmit"},
       {receipt, "PanMoney2501", "ix_panmoney2501_cmit"},
       {chitReceipt, "PanMoney2412", "ix_panmoney2412_cht"},
   };

@@ -182,22 +182,31 @@ TEST_F(FdkCancel, ARefusalSilenceOrAGarbledCodeRestoresTheResult) {
 TEST_F(FdkCancel, FrameOutcomesBeforeAnyRequest) {
   Start();
   {
-    // Missing number, then missing date: told, nothing sent, the result untouched.
-    gtCardRet.CmitNo.clear();
+    // Missing number, then missing date: told, nothing sent, the result untouched. The return's
+    // approval is the opener's: typed over, it is put back, and its boxes stay shut.
     gtPanChit.PctHab = Currency::Won(-15000);
-    frmDisCard f;
-    Show(f);
-    dlg::Script s;
-    f.cmdiCancel_Click();
-    f.txtiNo->setText("77");
-    f.txtiDate->clear();
-    f.cmdiCancel_Click();
-    ASSERT_EQ(s.Log().size(), 2);
-    EXPECT_EQ(s.Log()[0].title, "승인번호 입력요망");
-    EXPECT_EQ(s.Log()[1].title, "승인일자 입력요망");
-    EXPECT_TRUE(f.isVisible());
-    EXPECT_TRUE(f.txtiGum->isEnabled()) << "a failed attempt opens every field";
-    EXPECT_FALSE(f.txtDanNo->isEnabled());
+    const QString date = gtCardRet.CmitDate;
+    const struct {
+      const char *no, *date, *title;
+    } cases[] = {{"", "240105", "승인번호 입력요망"}, {"77", "", "승인일자 입력요망"}};
+    for (const auto &c : cases) {
+      gtCardRet.CmitNo = c.no;
+      gtCardRet.CmitDate = c.date;
+      frmDisCard f;
+      Show(f);
+      dlg::Script s;
+      f.txtiNo->setText("88");
+      f.txtiDate->setText("240106");
+      f.cmdiCancel_Click();
+      ASSERT_EQ(s.Log().size(), 1) << c.title;
+      EXPECT_EQ(s.Log()[0].title, c.title);
+      EXPECT_TRUE(f.isVisible());
+      EXPECT_EQ(f.txtiNo->text(), c.no);
+      EXPECT_FALSE(f.txtiNo->isEnabled() || f.txtiDate->isEnabled() || f.txtiGum->isEnabled());
+      EXPECT_TRUE(f.txtiHalbu->isEnabled()) << "a failed attempt opens the other fields";
+      EXPECT_FALSE(f.txtDanNo->isEnabled());
+    }
+    gtCardRet.CmitDate = date;
   }
   EXPECT_TRUE(LogTexts().isEmpty());
   {

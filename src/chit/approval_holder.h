@@ -1,0 +1,31 @@
+#pragma once
+// Who holds an approval number the cashier typed: the one question of the hand record
+// ("카드단순저장"), the collection's card cancellation (F4) and the card cancellation form. The
+// network finds an approval by its number, so the holders are asked by the number: a day typed
+// wrong must not hide the chit or record that holds it. The day only tells records apart.
+#include <optional>
+
+#include "chit/card_money.h"
+#include "core/currency.h"
+
+namespace orv::chit {
+
+struct TypedApproval {
+  QString cmitNo;
+  QString cmitDate;  // as typed; its month is where the chits are looked for first
+  // A partner's key: that partner's collection charges of the number pass (its own F4).
+  std::optional<Currency> besidesChargesOf = std::nullopt;
+  QString what;  // the day log's words when a database fails
+  QString askerId = {};  // the asker's own kept record, which holds it by right
+};
+
+// The words of a holder that is a refund of the number: it was cancelled already.
+inline const QString kCancelledBy = QStringLiteral("이 승인을 취소(환불)한 ");
+
+// A kept refund that cancelled the number or a saved chit linked as its cancellation (a return,
+// a collection's refund: kCancelledBy), a kept record of card money with the number (a charge or
+// a refund), then a chit of any till with it (offline the POS database's copies; online the main
+// one too), in the months of the typed day, the work day and the month before each.
+Holder TypedApprovalHolder(const TypedApproval &typed);
+
+}  // namespace orv::chit
