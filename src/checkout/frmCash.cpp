@@ -1133,6 +1133,8 @@ void frmCash::cmdMoney_Click() {
     cmdSave_Click();
     return;
   }
+  // A receipt cancellation of a returned chit holds its sale on every till before it is sent.
+  if (returned && gcMoneyChkGum < Currency() && !HoldReturnedSale(ReturnOfRecalled(), returned->no)) return;
   giDspMoneyChk = 1;
   {
     frmMoneyChk form(this);
@@ -1147,6 +1149,7 @@ void frmCash::cmdMoney_Click() {
   }
   CardFormClosed();
   giDspMoneyChk = 0;
+  if (gtPanChit.PctSss5 != 1) LetHoldGoUnlessSent();
   if (closed_) return;
   if (gtPanChit.PctSss5 == 1)
     cmdSave_Click();

@@ -188,6 +188,16 @@ class frmCash : public QDialog {
   // recorded by hand), and the chit that sold it: the save links the return chit to it and
   // books its refund records.
   std::optional<orv::chit::ReturnsSale> returnedSale_;
+  // This till's hold of the sale returned here (chit/return_hold.h), taken right before its card
+  // or receipt cancellation is sent, and what it cancels: the save books it, a return given up
+  // with no kept record of its request releases it.
+  std::optional<orv::chit::ChitAt> heldSale_;
+  QString heldCancels_;
+  // Takes the hold of returns' sale before a cancellation of cancelsNo goes out: false (the box
+  // said why) when another till's return holds or gave back that sale, or the main cannot tell.
+  bool HoldReturnedSale(const std::optional<orv::chit::ReturnsSale> &returns, const QString &cancelsNo);
+  // The hold goes where no kept record says its request may have moved money.
+  void LetHoldGoUnlessSent();
   // The return of sale, with the chit the recall read it from where that chit carries it.
   orv::chit::ReturnsSale ReturnOf(const CardRetRec &sale) const;
   int miPayGbn = 0;

@@ -31,6 +31,7 @@
 #include "chit/pan_money.h"
 #include "chit/read_back.h"
 #include "chit/records.h"
+#include "chit/return_hold.h"
 #include "chit/saver_state.h"
 #include "core/byte_text.h"
 #include "core/card_ret.h"
@@ -271,6 +272,7 @@ void frmCash::CardRoad(int16_t kind, CardCall from) {
   }
   if (closed_) return;
   if (!CardApproved()) {
+    LetHoldGoUnlessSent();
     CloseScreen();
     return;
   }
@@ -316,6 +318,11 @@ void frmCash::ShowCardForm(const char *name) {
     // The refund is written down before the form's own boxes can hold the till.
     f->onCancelled = [this, sale = gtCardRet](const CardRetRec &cancel) {
       refundId_ = orv::checkout::KeepRefund(ReturnOwner(), sale, cancel, msWrkDate);
+    };
+    // The return holds its sale on every till before the request goes out: a till whose return
+    // of it holds or booked it already refuses this one, with nothing sent.
+    f->beforeCancel = [this, sale = gtCardRet](const CardRetRec &) {
+      return HoldReturnedSale(returnedSale_, sale.CmitNo);
     };
     form.reset(f);
   } else {
@@ -549,6 +556,25 @@ std::optional<QLineEdit *> frmCash::TrySave(Currency cardGum) {
   return std::nullopt;
 }
 
+bool frmCash::HoldReturnedSale(const std::optional<orv::chit::ReturnsSale> &returns, const QString &cancelsNo) {
+  if (!returns || returns->chit.no == 0) return true;
+  const orv::chit::GivenBackAnswer held = orv::chit::TakeReturnHold(
+      *returns, orv::chit::GivenBy(gtPanChit, gtPanGods), ReturnOwner(), cancelsNo);
+  if (held.refused()) {
+    dlg::MsgBox(held.words, dlg::kExclamation, kReturnTitle);
+    return false;
+  }
+  heldSale_ = returns->chit;
+  heldCancels_ = cancelsNo.trimmed();
+  return true;
+}
+
+void frmCash::LetHoldGoUnlessSent() {
+  if (!heldSale_ || orv::chit::KeptRecordBacksHold(ReturnOwner(), heldCancels_)) return;
+  orv::chit::ReleaseReturnHold(*heldSale_);
+  heldSale_.reset();
+}
+
 orv::chit::ReturnsSale frmCash::ReturnOf(const CardRetRec &sale) const {
   orv::chit::ReturnsSale out = orv::chit::ReturnsSaleOf(
       sale, giChtEditMode == 2 ? orv::checkout::RefundOwner(recalled_.date, recalled_.no) : QString(), recalled_);
@@ -606,6 +632,10 @@ void frmCash::FailSave(QString error, SaveFault fault) {
         QStringLiteral("원승인번호 ") + refund->cancelsNo + " " + cancel;
     TryWriteLog(9, QStringLiteral("반품 저장 실패, 카드취소 보관: ") + kept);
     shown += QStringLiteral("\r\n") + orv::checkout::RefundNotSavedText(*refund);
+    // The other tills are refused this sale's return until this till books it.
+    if (heldSale_)
+      shown += QStringLiteral("\r\n이 판매는 이 포스(포스 ") + QString::number(giSetPosNo) +
+               QStringLiteral(")의 반품으로 잡혀 있어 다른 포스에서는 반품할 수 없습니다. 이 포스에서 다시 반품하세요.");
     error += QStringLiteral("  ") + kept;
   } else if (!gtCardRet.CmitNo.isEmpty()) {
     const QString approval = QStringLiteral("카드승인번호 : ") + gtCardRet.CmitNo +

@@ -6,6 +6,7 @@
 #include "chit/chit_numbers.h"
 #include "chit/read_back.h"
 #include "chit/records.h"
+#include "chit/return_hold.h"
 #include "chit/sale_savers.h"
 #include "chit/saver_state.h"
 #include "core/bound_sql.h"
@@ -32,6 +33,7 @@ struct Earlier {
   bool whole = false;   // a link of an earlier version: the whole sale
   Currency money;
   GoodsCount goods;
+  std::optional<ReturnHold> hold;  // a return under way on another till, not saved yet
 };
 
 QString Key(const ChitAt &c) { return QString::number(c.posNo) + ":" + c.date + ":" + QString::number(c.no); }
@@ -143,123 +145,152 @@ GoodsCount GoodsOfText(const QString &text) {
 }
 
 
-GivenBackAnswer AskGivenBack(const ReturnsSale &returns, const Given &given) {
-  if (returns.chit.no == 0) return {};
-  const ChitAt &sale = returns.chit;
-  QList<Earlier> earlier;
-  QSet<QString> seen;
+namespace {
+
+// The sale's earlier returns as every till's links say (online the main's, with this till's POS
+// ones), and the returns under way on other tills (their holds); silent: a database that holds
+// them could not answer, or the main has no table of them.
+struct EarlierReturns {
+  QList<Earlier> list;
   bool silent = false;
+};
+EarlierReturns ReadEarlier(const ReturnsSale &returns) {
+  const ChitAt &sale = returns.chit;
+  EarlierReturns out;
+  QSet<QString> seen;
   // The main database's links first: a POS link of a return it holds too is that return.
   auto read = [&](db::Connection &c, bool onMain) {
     if (!c.IsOpen()) {
-      silent = true;
+      out.silent = true;
       return;
     }
     try {
-      if (!schema::ExistsTable(c, kTable)) return;
-      // The POS database's links name this till's sale by its slip's number where the return was
-      // written offline, by the main's where written online; the send may have moved one onto a
-      // number another sale's slip carries, so a link counts only under the number of its kind.
-      const bool mine = !onMain && sale.posNo == giSetPosNo;
-      int32_t slipNo = sale.no, mainNo = sale.no;
-      if (mine) {
-        if (giOnLine == 1) {
-          if (const std::optional<int32_t> slip = SlipNoOfMainChit(sale.date, sale.no)) slipNo = *slip;
-        } else if (const std::optional<int32_t> main = MainNoOfPosChit(sale.date, sale.no)) {
-          mainNo = *main;
-        }
+      if (!schema::ExistsTable(c, kTable)) {
+        // Another till's return is linked only there: without the table no till's can be told.
+        if (onMain) out.silent = true;
+        return;
       }
-      QList<int32_t> numbers{sale.no};
-      if (mine && slipNo != mainNo) numbers << (sale.no == slipNo ? mainNo : slipNo);
-      for (const int32_t no : numbers) {
-        db::Recordset rs = QueryBound(c,
-                                      QStringLiteral("Select RofPosNo, RofDate, RofChtNo, RofGivenGum, RofGivenGods From "
-                                                     "OrvReturnOf Where RofSaleDate=? And RofSaleNo=? And RofSalePos=? "
-                                                     "Order By RofDate, RofChtNo"),
-                                      {sale.date, no, int(sale.posNo)});
-        for (; !rs.Eof(); rs.MoveNext()) {
-          if (mine && slipNo != mainNo) {
-            const QString date = NzStr(rs.Field("RofDate")).trimmed();
-            const int32_t returnNo = int32_t(NzCur(rs.Field("RofChtNo")).RoundToInt());
-            const bool writtenOffline = MainNoOfPosChit(date, returnNo).has_value();
-            if (no != (writtenOffline ? slipNo : mainNo)) continue;
-          }
+      for (const SaleLink &link : LinksNamingSale(c, sale, onMain, returns.sale.CmitNo)) {
+        Earlier e;
+        e.chit = link.returnChit;
+        if (seen.contains(Key(e.chit))) continue;
+        if (!onMain && e.chit.posNo == giSetPosNo && giOnLine == 1)
+          if (const std::optional<int32_t> sent = MainNoOfPosChit(e.chit.date, e.chit.no))
+            if (seen.contains(Key({e.chit.date, *sent, e.chit.posNo}))) continue;
+        seen.insert(Key(e.chit));
+        e.onMain = onMain;
+        e.whole = link.givenMoney.isNull();
+        e.money = NzCur(link.givenMoney);
+        e.goods = GoodsOfText(link.givenGods);
+        out.list << e;
+      }
+      // Another till's return under way holds the sale on the main: it gives back what it holds.
+      if (onMain)
+        for (const ReturnHold &h : HoldsOfSale(c, sale)) {
+          if (h.posNo == giSetPosNo) continue;
           Earlier e;
-          e.chit = {NzStr(rs.Field("RofDate")).trimmed(), int32_t(NzCur(rs.Field("RofChtNo")).RoundToInt()),
-                    int16_t(NzCur(rs.Field("RofPosNo")).RoundToInt())};
-          if (seen.contains(Key(e.chit))) continue;
-          if (!onMain && e.chit.posNo == giSetPosNo && giOnLine == 1)
-            if (const std::optional<int32_t> sent = MainNoOfPosChit(e.chit.date, e.chit.no))
-              if (seen.contains(Key({e.chit.date, *sent, e.chit.posNo}))) continue;
-          seen.insert(Key(e.chit));
-          e.onMain = onMain;
-          const QVariant money = rs.Field("RofGivenGum");
-          e.whole = money.isNull();
-          e.money = NzCur(money);
-          e.goods = GoodsOfText(NzStr(rs.Field("RofGivenGods")));
-          earlier << e;
+          e.chit.posNo = h.posNo;
+          e.onMain = true;
+          e.whole = h.givenMoney.isNull();
+          e.money = h.given.money;
+          e.goods = h.given.goods;
+          e.hold = h;
+          out.list << e;
         }
-      }
     } catch (const db::DbError &e) {
       db::LogFailure(QStringLiteral("반품 여부 확인: ") + e.Description);
-      silent = true;
+      out.silent = true;
     }
   };
   if (db::Connection *main = MainLinksToo()) read(*main, true);
   read(PosLinks(), false);
-  if (earlier.isEmpty()) {
-    if (!silent) return {};
-    return {Saved::CannotTell,
-            QStringLiteral("이 판매가 이미 반품되었는지 데이터베이스에서 확인할 수 없습니다.\r\n판매 전표 ") +
-                ChitAsTyped(sale.date, sale.no, WorkDateText()) + TillOf(sale.posNo) +
-                QStringLiteral("\r\n반품을 저장하지 않았습니다. 돈을 내주지 말고, 데이터베이스가 응답하면 다시 반품하세요.")};
-  }
+  return out;
+}
 
-  // What the earlier returns gave back, and whether this one would give any of it again.
+// Whether this return may go on against what the earlier ones gave back of the chit as sold.
+struct Verdict {
+  Saved saved = Saved::No;
+  bool whole = false;  // an earlier return gave the whole sale back (or the sale cannot be read)
+  Currency left;       // the money left to give back
+  QStringList over;    // the goods given back past what was sold, in words
+  bool moneyOver = false;
+  bool onlyUnknown() const { return !whole && !moneyOver && over.isEmpty(); }
+};
+Verdict Judge(const ChitAt &sale, const Given &given, const EarlierReturns &earlier) {
+  Verdict v;
+  if (earlier.list.isEmpty()) {
+    v.saved = earlier.silent ? Saved::CannotTell : Saved::No;
+    return v;
+  }
   Sold sold;
   try {
     sold = SoldChit(sale);
   } catch (const db::DbError &e) {
     db::LogFailure(QStringLiteral("반품 여부 확인: ") + e.Description);
   }
-  bool whole = !sold.read;
-  for (const Earlier &e : earlier) whole = whole || e.whole;
-  const Currency gaveMoney = Sum(earlier);
-  const Currency left = sold.hab - gaveMoney;
-  QStringList over;
-  if (!whole) {
+  v.whole = !sold.read;
+  for (const Earlier &e : earlier.list) v.whole = v.whole || e.whole;
+  v.left = sold.hab - Sum(earlier.list);
+  if (!v.whole) {
     for (auto it = given.goods.cbegin(); it != given.goods.cend(); ++it) {
       if (!sold.goods.contains(it.key())) continue;
       Currency gave;
-      for (const Earlier &e : earlier) gave += e.goods.value(it.key());
+      for (const Earlier &e : earlier.list) gave += e.goods.value(it.key());
       const Currency soldQty = sold.goods.value(it.key());
       if (gave + it.value() > soldQty) {
         const QString name = GoodsName(sold, it.key());
-        over << (name.isEmpty() ? QStringLiteral("상품키 ") + Currency::FromRaw(it.key()).ToPlainText() : name) +
-                    QStringLiteral(" : 판매 %1, 반품됨 %2, 이번 %3")
-                        .arg(soldQty.ToPlainText(), gave.ToPlainText(), it.value().ToPlainText());
+        v.over << (name.isEmpty() ? QStringLiteral("상품키 ") + Currency::FromRaw(it.key()).ToPlainText() : name) +
+                      QStringLiteral(" : 판매 %1, 반품됨 %2, 이번 %3")
+                          .arg(soldQty.ToPlainText(), gave.ToPlainText(), it.value().ToPlainText());
       }
     }
   }
-  const bool moneyOver = sold.hab > Currency() && given.money > left;
-  if (!whole && !moneyOver && over.isEmpty()) {
-    if (!silent) return {};
-  }
+  v.moneyOver = sold.hab > Currency() && given.money > v.left;
+  if (v.onlyUnknown())
+    v.saved = earlier.silent ? Saved::CannotTell : Saved::No;
+  else
+    v.saved = Saved::Yes;
+  return v;
+}
+
+// The box of a refusal: the sale, each earlier return (a saved one as its slip shows it, one under
+// way by its till and time) and what is left.
+QString Words(const ChitAt &sale, const EarlierReturns &earlier, const Verdict &v) {
+  if (earlier.list.isEmpty())
+    return QStringLiteral("이 판매가 이미 반품되었는지 데이터베이스에서 확인할 수 없습니다.\r\n판매 전표 ") +
+           ChitAsTyped(sale.date, sale.no, WorkDateText()) + TillOf(sale.posNo) +
+           QStringLiteral("\r\n반품을 저장하지 않았습니다. 돈을 내주지 말고, 데이터베이스가 응답하면 다시 반품하세요.");
+  bool held = false, saved = false;
+  for (const Earlier &e : earlier.list) (e.hold ? held : saved) = true;
   QStringList lines;
-  lines << QStringLiteral("이 판매는 이미 반품되었습니다: 판매 전표 ") + ChitAsTyped(sale.date, sale.no, WorkDateText()) +
-               TillOf(sale.posNo);
-  for (const Earlier &e : earlier)
-    lines << QStringLiteral("반품 전표 ") + AsSlip(e.chit, e.onMain) +
-                 (e.whole ? QString() : QStringLiteral("  반품금액 ") + FmtAmt(Currency() - e.money, 0));
-  if (silent && !whole && !moneyOver && over.isEmpty()) {
-    lines << QStringLiteral("다른 반품이 있는지 데이터베이스에서 확인할 수 없습니다.");
-  } else if (!whole) {
-    if (left > Currency()) lines << QStringLiteral("남은 반품 가능 금액 : ") + FmtAmt(left, 0);
-    if (!over.isEmpty()) lines << QStringLiteral("이미 반품된 상품 수량을 넘습니다: ") + over.join(QStringLiteral(", "));
+  lines << (saved ? QStringLiteral("이 판매는 이미 반품되었습니다: 판매 전표 ")
+                  : QStringLiteral("이 판매는 다른 포스에서 반품하고 있습니다: 판매 전표 ")) +
+               ChitAsTyped(sale.date, sale.no, WorkDateText()) + TillOf(sale.posNo);
+  for (const Earlier &e : earlier.list) {
+    const QString amount = e.whole ? QString() : QStringLiteral("  반품금액 ") + FmtAmt(Currency() - e.money, 0);
+    lines << (e.hold ? HoldWords(*e.hold) + amount
+                     : QStringLiteral("반품 전표 ") + AsSlip(e.chit, e.onMain) + amount);
   }
+  if (earlier.silent && v.onlyUnknown()) {
+    lines << QStringLiteral("다른 반품이 있는지 데이터베이스에서 확인할 수 없습니다.");
+  } else if (!v.whole) {
+    if (v.left > Currency()) lines << QStringLiteral("남은 반품 가능 금액 : ") + FmtAmt(v.left, 0);
+    if (!v.over.isEmpty()) lines << QStringLiteral("이미 반품된 상품 수량을 넘습니다: ") + v.over.join(QStringLiteral(", "));
+  }
+  if (held)
+    lines << QStringLiteral("그 포스의 반품이 저장되거나 취소될 때까지 이 판매는 반품할 수 없습니다.");
   lines << QStringLiteral("이 반품은 저장하지 않았습니다. 돈을 내주지 마세요.");
-  return {silent && !whole && !moneyOver && over.isEmpty() ? Saved::CannotTell : Saved::Yes,
-          lines.join(QStringLiteral("\r\n"))};
+  return lines.join(QStringLiteral("\r\n"));
+}
+
+}  // namespace
+
+GivenBackAnswer AskGivenBack(const ReturnsSale &returns, const Given &given) {
+  if (returns.chit.no == 0) return {};
+  const EarlierReturns earlier = ReadEarlier(returns);
+  const Verdict v = Judge(returns.chit, given, earlier);
+  if (v.saved == Saved::No) return {};
+  return {v.saved, Words(returns.chit, earlier, v)};
 }
 
 }  // namespace orv::chit

@@ -50,8 +50,10 @@ struct GivenBackAnswer {
 };
 
 // The return of returns.chit giving back given: online the links of every till on the main
-// database (and this till's on the POS one), offline this till's, against the chit as sold (where
-// the sale screen reads it, chit/read_back.h). An earlier return linked without its figures (an
+// database (and this till's on the POS one) and the other tills' returns under way that hold the
+// sale there (return_hold.h; never this till's own), offline this till's links, against the chit
+// as sold (where the sale screen reads it, chit/read_back.h). A main without the links' table
+// cannot tell of other tills' returns. An earlier return linked without its figures (an
 // earlier version's), or a chit that cannot be read, gave the whole sale back. A sale not returned
 // before is never refused. Runs outside or inside a transaction; throws nothing.
 GivenBackAnswer AskGivenBack(const ReturnsSale &returns, const Given &given);

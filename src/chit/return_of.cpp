@@ -4,6 +4,7 @@
 #include "chit/given_back.h"
 #include "chit/read_back.h"
 #include "chit/records.h"
+#include "chit/return_hold.h"
 #include "chit/saver_state.h"
 #include "core/bound_sql.h"
 #include "core/globals.h"
@@ -86,6 +87,8 @@ void WriteReturnOf(const SavingChit &chit) {
                          known ? QVariant(int(r.chit.posNo)) : QVariant()};
   // Online the main database keeps it with the chit, for a POS copy written again later.
   WriteLinkRow(chit, QStringLiteral("OrvReturnOf"), kColumns, row);
+  // The return is booked: this till's hold of its sale goes in the same unit.
+  if (known && !chit.posOnly) DropReturnHoldInSave(r.chit);
 }
 
 void WriteLinkRowAgain(const QString &table, const QString &columns, const QString &date, int32_t no,
@@ -115,7 +118,13 @@ void WriteLinkRowAgain(const QString &table, const QString &columns, const QStri
   }
   const bool mainHolds = row.has_value();
   if (!row && fallback) row = fallback();
-  if (!row) return;
+  if (!row) {
+    // A return chit's link would be lost with its copy unsaid: the main could not say it has none.
+    if (!onMain)
+      db::LogFailure(table + QStringLiteral(" 테이블이 메인 데이타베이스에 없어 다시 쓴 전표의 반품 연결을 "
+                                            "쓰지 못했습니다:") + which);
+    return;
+  }
   if (!schema::ExistsTable(goDbPos, table)) {
     if (!mainHolds)
       throw db::DbError(db::kErrGeneric, table + QStringLiteral(" 테이블이 없어 반품의 연결을 쓰지 못했습니다:") + which);
@@ -137,8 +146,48 @@ void WriteReturnOfAgain(const QString &date, int32_t no, int32_t copyNo) {
 
 QString ReturnOfSaleSql() {
   return QStringLiteral(
-      "Select RofPosNo, RofDate, RofChtNo, RofCmitNo From OrvReturnOf Where RofSaleDate=? And RofSaleNo=? And "
-      "RofSalePos=? Order By RofDate, RofChtNo");
+      "Select RofPosNo, RofDate, RofChtNo, RofCmitNo, RofGivenGum, RofGivenGods From OrvReturnOf Where "
+      "RofSaleDate=? And RofSaleNo=? And RofSalePos=? Order By RofDate, RofChtNo");
+}
+
+QList<SaleLink> LinksNamingSale(db::Connection &c, const ChitAt &sale, bool onMain, const QString &cmitNo) {
+  QList<SaleLink> out;
+  // The POS database's links name this till's sale by its slip's number where the return was
+  // written offline, by the main's where written online: offline the sale is read by the one,
+  // online by the other, and the send may have given them apart.
+  const bool mine = !onMain && sale.posNo == giSetPosNo;
+  int32_t slipNo = sale.no, mainNo = sale.no;
+  if (mine)
+    if (const std::optional<int32_t> other = PairedNoOfPosChit(sale.date, sale.no); other && *other != sale.no)
+      (giOnLine == 1 ? slipNo : mainNo) = *other;
+  QList<int32_t> numbers{sale.no};
+  if (slipNo != mainNo) numbers << (sale.no == slipNo ? mainNo : slipNo);
+  const QString approval = cmitNo.trimmed();
+  for (const int32_t no : numbers) {
+    // A number the send moved is one sale's slip and another's on the main: a link under it is
+    // this sale's where it names this sale's approval, else where its return's number is of
+    // the kind that names the sale by it.
+    const bool twoSales = mine && (slipNo != mainNo || SendMovedNumber(sale.date, no));
+    db::Recordset rs = QueryBound(c, ReturnOfSaleSql(), {sale.date, no, int(sale.posNo)});
+    for (; !rs.Eof(); rs.MoveNext()) {
+      SaleLink link;
+      link.returnChit = {NzStr(rs.Field("RofDate")).trimmed(), int32_t(NzCur(rs.Field("RofChtNo")).RoundToInt()),
+                         int16_t(NzCur(rs.Field("RofPosNo")).RoundToInt())};
+      link.cmitNo = NzStr(rs.Field("RofCmitNo")).trimmed();
+      link.givenMoney = rs.Field("RofGivenGum");
+      link.givenGods = NzStr(rs.Field("RofGivenGods"));
+      if (twoSales) {
+        if (!approval.isEmpty() && !link.cmitNo.isEmpty()) {
+          if (link.cmitNo != approval) continue;
+        } else {
+          const bool writtenOffline = MainNoOfPosChit(link.returnChit.date, link.returnChit.no).has_value();
+          if (no != (writtenOffline ? slipNo : mainNo)) continue;
+        }
+      }
+      out << link;
+    }
+  }
+  return out;
 }
 
 QString ReturnOfApprovalSql(bool anyCompany, bool chitKnown) {
@@ -220,27 +269,7 @@ SavedAnswer FindReturnOfSale(const ReturnsSale &returns) {
       if (known) {
         // A link names the chit it returns, whichever till saved the return: online the main
         // database's answer for a sale of one till returned on another.
-        const ChitAt &sale = returns.chit;
-        QList<int32_t> numbers{sale.no};
-        // The POS database's links name this till's sale by its slip's number where written
-        // offline, by the main's where written online: offline the sale is read by the one,
-        // online by the other, and the send may have given them apart.
-        const bool mine = !onMain && sale.posNo == giSetPosNo;
-        if (mine) {
-          const std::optional<int32_t> other = PairedNoOfPosChit(sale.date, sale.no);
-          if (other && *other != sale.no) numbers << *other;
-        }
-        for (const int32_t no : numbers) {
-          // A number the send moved is one sale's slip and another's on the main: its link is
-          // this sale's where it names this sale's approval.
-          const bool moved = mine && SendMovedNumber(sale.date, no);
-          db::Recordset rs = QueryBound(c, ReturnOfSaleSql(), {sale.date, no, int(sale.posNo)});
-          for (; !rs.Eof(); rs.MoveNext()) {
-            if (moved && NzStr(rs.Field("RofCmitNo")).trimmed() != cmitNo) continue;
-            chits << ChitAt{NzStr(rs.Field("RofDate")).trimmed(), int32_t(NzCur(rs.Field("RofChtNo")).RoundToInt()),
-                            int16_t(NzCur(rs.Field("RofPosNo")).RoundToInt())};
-          }
-        }
+        for (const SaleLink &link : LinksNamingSale(c, returns.chit, onMain, cmitNo)) chits << link.returnChit;
       }
       // An earlier version's link names the sale's approval alone; with the returned chit
       // known, a link naming another chit is another sale's however alike.

@@ -4,7 +4,9 @@
 // settlement that writes a POS copy again writes its link again, so the return made again of
 // that chit finds its return (FindReturnOfSale, below) whatever approval the chit carries (the
 // cancellation's, or one the cashier typed by hand).
+#include <QList>
 #include <QString>
+#include <QVariant>
 #include <QVariantList>
 #include <cstdint>
 #include <functional>
@@ -94,6 +96,21 @@ SavedAnswer FindReturnOfSale(const ReturnsSale &returns);
 // cashier types it, the sale's approval, date and amount, and that neither the card nor the
 // return is done again.
 QString ReturnedBeforeLines(const ReturnsSale &returns, const SavedRow &returnChit);
+
+// The links on c (the main database's where onMain, else this till's POS database's) that name
+// sale, the returned chit (its date, its number as read there, its till), whichever till's return
+// they are. On the POS database this till's sale is named by its slip's number where the return
+// was written offline and by the main's where written online: under a number the send moved (one
+// sale's slip, another's on the main) a link counts where it names cmitNo, the sale's approval
+// (where both have one), else where its return's number is of the kind that names the sale by it.
+// Throws the database's error.
+struct SaleLink {
+  ChitAt returnChit;
+  QString cmitNo;      // the card sale's approval the link names; empty for a return without card
+  QVariant givenMoney;  // null: a link of an earlier version, which gave the whole sale back
+  QString givenGods;
+};
+QList<SaleLink> LinksNamingSale(db::Connection &c, const ChitAt &sale, bool onMain, const QString &cmitNo = {});
 
 // The statements these questions send, their values bound to the ? marks in order:
 // the links naming a returned chit (its date, number and till; IX_OrvReturnOfSale);

@@ -46,6 +46,7 @@
 #include "lookup/help_globals.h"
 #include "sale/key_rows.h"
 #include "chit/pos_event.h"
+#include "chit/return_hold.h"
 #include "sale/sale_globals.h"
 #include "sale/sale_text.h"
 #include "schema/month_tables.h"
@@ -556,6 +557,8 @@ void frmMain::Form_Activate() {
     Step([this] { TotPointLbl_Click(); });
     // Card approvals that an earlier run took and no chit holds.
     Step([] { checkout::TellKeptApprovalsAtStart(); });
+    // A return that held its sale on the main and left no record of a request goes with it.
+    Step([] { chit::ReleaseUnbackedReturnHolds(); });
   }
   FocusGrid();
   activating_ = false;

@@ -52,6 +52,14 @@ void CheckDBTables() {
     } catch (const orv::db::DbError &e) {
       orv::db::LogFailure(QStringLiteral("OrvReceiptCancel: ") + e.Description);
     }
+    // A return under way holds its sale there, where every till asks; without the table no
+    // till holds one, and the save's own question stands alone.
+    try {
+      if (!orv::schema::ExistsTable(goDbMain, QStringLiteral("OrvReturnHold")))
+        orv::schema::CreateTable(goDbMain, QStringLiteral("OrvReturnHold"));
+    } catch (const orv::db::DbError &e) {
+      orv::db::LogFailure(QStringLiteral("OrvReturnHold: ") + e.Description);
+    }
     // The main database's lookups want the same indexes, built beside the other tills'
     // saves; where they cannot be made there, the lookups are only slower.
     try {

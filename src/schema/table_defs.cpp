@@ -1870,6 +1870,19 @@ constexpr ColumnDef kOrvReceiptCancel[] = {
     {"RccSaleDate", "char(8)", N},    {"RccSaleNo", "int", N},           {"RccSalePos", "int", N},
 };
 
+// A return under way on a till (RhdPosNo) of a sale (date, number, till): taken on the main
+// database under the numbering turn before the return's card or receipt cancellation is sent, so
+// that every other till's question of what that sale's returns gave back counts it. What it gives
+// back (as OrvReturnOf's RofGivenGum, RofGivenGods), the returned chit's refund owner ("date-no"),
+// the approval or receipt it cancels, when it was taken and whether its request went out. The
+// save that books the return drops it with the link; one given up before anything was sent goes.
+constexpr ColumnDef kOrvReturnHold[] = {
+    {"RhdSaleDate", "char(8)", NN}, {"RhdSaleNo", "int", NN},      {"RhdSalePos", "int", NN},
+    {"RhdPosNo", "int", NN},        {"RhdGivenGum", "money", N},   {"RhdGivenGods", "text", N},
+    {"RhdOwner", "char(60)", N},    {"RhdCancelsNo", "char(20)", N}, {"RhdDate", "char(8)", N},
+    {"RhdTime", "char(6)", N},      {"RhdSent", "int", N},
+};
+
 // A chit of this till whose offline day went to the main database under another number (its own
 // was another till's there by then): the number on its slip and the one the main database gave
 // it, so the slip recalls that sale online. Written by the send, on the POS database.
@@ -1978,6 +1991,7 @@ constexpr TableDef kTables[] = {
     {"OrvReceiptCancel", kOrvReceiptCancel, {"PK_OrvReceiptCancel", "RccPosNo,RccDate,RccChtNo"}, {}},
     {"OrvChitSentAs", kOrvChitSentAs, {"PK_OrvChitSentAs", "CsaDate,CsaChtNo"}, {}},
     {"OrvLinkUnsent", kOrvLinkUnsent, {"PK_OrvLinkUnsent", "LnuTable,LnuPosNo,LnuDate,LnuChtNo"}, {}},
+    {"OrvReturnHold", kOrvReturnHold, {"PK_OrvReturnHold", "RhdSaleDate,RhdSaleNo,RhdSalePos,RhdPosNo"}, {}},
 };
 
 constexpr std::size_t kLoginTableCount = 68;

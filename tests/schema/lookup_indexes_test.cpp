@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "chit/receipt_cancel.h"
+#include "chit/return_hold.h"
 #include "chit/return_of.h"
 #include "chit/saved_money.h"
 #include "core/bound_sql.h"
@@ -79,6 +80,7 @@ TEST_P(LookupIndexes, SavedMoneyQuestionsSearchEveryMonthByIndex) {
   CreateMonthTables(2501);
   orv::schema::CreateTable(goDbPos, "OrvReturnOf");
   orv::schema::CreateTable(goDbPos, "OrvReceiptCancel");
+  orv::schema::CreateTable(goDbPos, "OrvReturnHold");
   const char *indexes[] = {"IX_PanChitT2412_Cmit", "IX_PanChitT2501_Cmit", "IX_PanChit2412_Cmit",
                            "IX_PanMoney2501_Cmit", "IX_PanMoney2412_Cht", "IX_OrvReturnOfCmit",
                            "IX_OrvReturnOfSale", "IX_OrvReceiptCancelNo", "IX_OrvReceiptCancelOwner"};
@@ -117,7 +119,10 @@ TEST_P(LookupIndexes, SavedMoneyQuestionsSearchEveryMonthByIndex) {
     QVariantList args;
     const char *index;
   } links[] = {
+      // Asked by the return made again of a chit (FindReturnOfSale) and by the question of what
+      // its returns gave back (AskGivenBack), alike (LinksNamingSale).
       {chit::ReturnOfSaleSql(), {"20250103", 212210, 3}, "ix_orvreturnofsale"},
+      {chit::HoldsOfSaleSql(), {"20250103", 212210, 3}, Pg() ? "pk_orvreturnhold" : "sqlite_autoindex_orvreturnhold_1"},
       {chit::ReturnOfApprovalSql(false, false), approvalLinks + QVariantList{"01"}, "ix_orvreturnofcmit"},
       {chit::ReturnOfApprovalSql(true, true), approvalLinks, "ix_orvreturnofcmit"},
       {chit::ReturnOfChitSql(), {3, "20250103", 212230}, Pg() ? "pk_orvreturnof" : "sqlite_autoindex_orvreturnof_1"},

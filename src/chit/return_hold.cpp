@@ -1,0 +1,157 @@
+#include "chit/return_hold.h"
+
+#include "chit/card_money.h"
+#include "chit/sale_savers.h"
+#include "core/bound_sql.h"
+#include "core/globals.h"
+#include "core/pos_settings.h"
+#include "core/values.h"
+#include "platform/clock.h"
+#include "platform/db.h"
+#include "schema/tables.h"
+
+namespace orv::chit {
+
+namespace {
+
+const QString kTable = QStringLiteral("OrvReturnHold");
+const QString kSaleKey = QStringLiteral(" Where RhdSaleDate=? And RhdSaleNo=? And RhdSalePos=?");
+
+// The main database where every till asks: online and another session than the POS one.
+db::Connection *Main() {
+  if (giOnLine != 1 || !goDbMain.IsOpen() || goDbMain.SharesSessionWith(goDbPos)) return nullptr;
+  return &goDbMain;
+}
+
+QVariantList KeyOf(const ChitAt &sale) { return {sale.date, sale.no, int(sale.posNo)}; }
+QVariantList OwnKeyOf(const ChitAt &sale) { return KeyOf(sale) << int(giSetPosNo); }
+
+QString Which(const ChitAt &sale) {
+  return QStringLiteral(" 판매 전표 ") + sale.date + "-" + QString::number(sale.no) + QStringLiteral(" (포스 ") +
+         QString::number(sale.posNo) + QLatin1Char(')');
+}
+
+}  // namespace
+
+QString HoldsOfSaleSql() {
+  return QStringLiteral(
+             "Select RhdPosNo, RhdGivenGum, RhdGivenGods, RhdOwner, RhdCancelsNo, RhdDate, RhdTime, RhdSent From "
+             "OrvReturnHold") +
+         kSaleKey + QStringLiteral(" Order By RhdPosNo");
+}
+
+QList<ReturnHold> HoldsOfSale(db::Connection &c, const ChitAt &sale) {
+  QList<ReturnHold> out;
+  if (!schema::ExistsTable(c, kTable)) return out;
+  db::Recordset rs = QueryBound(c, HoldsOfSaleSql(), KeyOf(sale));
+  for (; !rs.Eof(); rs.MoveNext()) {
+    ReturnHold h;
+    h.posNo = int16_t(NzCur(rs.Field("RhdPosNo")).RoundToInt());
+    h.givenMoney = rs.Field("RhdGivenGum");
+    h.given.money = NzCur(h.givenMoney);
+    h.given.goods = GoodsOfText(NzStr(rs.Field("RhdGivenGods")));
+    h.owner = NzStr(rs.Field("RhdOwner")).trimmed();
+    h.cancelsNo = NzStr(rs.Field("RhdCancelsNo")).trimmed();
+    h.date = NzStr(rs.Field("RhdDate")).trimmed();
+    h.time = NzStr(rs.Field("RhdTime")).trimmed();
+    h.sent = NzCur(rs.Field("RhdSent")).RoundToInt() != 0;
+    out << h;
+  }
+  return out;
+}
+
+QString HoldWords(const ReturnHold &hold) {
+  const QString time = hold.time.size() == 6
+                           ? hold.time.left(2) + ":" + hold.time.mid(2, 2) + ":" + hold.time.mid(4, 2)
+                           : hold.time;
+  return QStringLiteral("포스 ") + QString::number(hold.posNo) + QStringLiteral("에서 반품 진행 중 (") + time +
+         QStringLiteral("부터)");
+}
+
+GivenBackAnswer TakeReturnHold(const ReturnsSale &returns, const Given &given, const QString &owner,
+                               const QString &cancelsNo) {
+  const ChitAt &sale = returns.chit;
+  db::Connection *main = Main();
+  if (sale.no == 0 || !main) return {};
+  try {
+    if (!schema::ExistsTable(*main, kTable)) {
+      // The login could not make it there: the save's own question stands alone.
+      db::LogFailure(kTable + QStringLiteral(" 테이블이 메인 데이타베이스에 없어 반품을 잡아 두지 못했습니다:") +
+                     Which(sale));
+      return {};
+    }
+    db::Transaction tx(*main);
+    // Asked as the save asks: two tills' holds and saves of one sale one after the other.
+    TakeNumberingTurn(*main);
+    const GivenBackAnswer answer = AskGivenBack(returns, given);
+    if (answer.refused()) return answer;
+    const QDateTime now = clock::Now();
+    ExecBound(*main, "Delete From " + kTable + kSaleKey + " And RhdPosNo=?", OwnKeyOf(sale));
+    ExecBound(*main,
+              "Insert Into " + kTable +
+                  "(RhdSaleDate, RhdSaleNo, RhdSalePos, RhdPosNo, RhdGivenGum, RhdGivenGods, RhdOwner, "
+                  "RhdCancelsNo, RhdDate, RhdTime, RhdSent) Values(?,?,?,?,?,?,?,?,?,?,?)",
+              OwnKeyOf(sale) << BindCur(given.money) << GoodsText(given.goods) << owner << cancelsNo.trimmed()
+                             << now.toString("yyyyMMdd") << now.toString("HHmmss") << 1);
+    tx.Commit();
+    return {};
+  } catch (const db::DbError &e) {
+    db::LogFailure(QStringLiteral("반품 잡기:") + Which(sale) + QStringLiteral(": ") + e.Description);
+    return {Saved::CannotTell,
+            QStringLiteral("이 반품을 메인 데이터베이스에 잡아 두지 못했습니다.") + Which(sale) +
+                QStringLiteral("\r\n다른 포스가 같은 판매를 반품하고 있는지 알 수 없어 취소 요청을 보내지 "
+                               "않았습니다.\r\n데이터베이스가 응답하면 다시 하세요.")};
+  }
+}
+
+void ReleaseReturnHold(const ChitAt &sale) {
+  db::Connection *main = Main();
+  if (sale.no == 0 || !main) return;
+  try {
+    if (!schema::ExistsTable(*main, kTable)) return;
+    ExecBound(*main, "Delete From " + kTable + kSaleKey + " And RhdPosNo=?", OwnKeyOf(sale));
+  } catch (const db::DbError &e) {
+    db::LogFailure(QStringLiteral("반품 잡기 해제:") + Which(sale) + QStringLiteral(": ") + e.Description);
+  }
+}
+
+void DropReturnHoldInSave(const ChitAt &sale) {
+  db::Connection *main = Main();
+  if (sale.no == 0 || !main || !schema::ExistsTable(*main, kTable)) return;
+  ExecBound(*main, "Delete From " + kTable + kSaleKey + " And RhdPosNo=?", OwnKeyOf(sale));
+}
+
+bool KeptRecordBacksHold(const QString &owner, const QString &cancelsNo) {
+  const QString o = owner.trimmed(), c = cancelsNo.trimmed();
+  for (const CardMoneyRec &r : CardMoney())
+    if ((!o.isEmpty() && r.owner.trimmed() == o) || (!c.isEmpty() && r.cancelsNo.trimmed() == c)) return true;
+  return false;
+}
+
+void ReleaseUnbackedReturnHolds() {
+  db::Connection *main = Main();
+  if (!main) return;
+  try {
+    if (!schema::ExistsTable(*main, kTable)) return;
+    db::Recordset rs = QueryBound(
+        *main, "Select RhdSaleDate, RhdSaleNo, RhdSalePos, RhdOwner, RhdCancelsNo From " + kTable + " Where RhdPosNo=?",
+        {int(giSetPosNo)});
+    QList<std::pair<ChitAt, QString>> loose;
+    for (; !rs.Eof(); rs.MoveNext()) {
+      const ChitAt sale{NzStr(rs.Field(0)).trimmed(), int32_t(NzCur(rs.Field(1)).RoundToInt()),
+                        int16_t(NzCur(rs.Field(2)).RoundToInt())};
+      const QString owner = NzStr(rs.Field(3)).trimmed();
+      const QString cancels = NzStr(rs.Field(4)).trimmed();
+      if (!KeptRecordBacksHold(owner, cancels)) loose << std::pair{sale, owner};
+    }
+    for (const auto &[sale, owner] : loose) {
+      ExecBound(*main, "Delete From " + kTable + kSaleKey + " And RhdPosNo=?", OwnKeyOf(sale));
+      db::LogFailure(QStringLiteral("보관된 카드기록이 없는 반품 잡기를 풀었습니다:") + Which(sale) +
+                     (owner.isEmpty() ? QString() : QStringLiteral(" 반품 전표 ") + owner));
+    }
+  } catch (const db::DbError &e) {
+    db::LogFailure(QStringLiteral("반품 잡기 정리: ") + e.Description);
+  }
+}
+
+}  // namespace orv::chit

@@ -1,0 +1,67 @@
+#pragma once
+// A return under way holds the sale it gives back (OrvReturnHold, on the main database) before
+// its money leaves: taken under the numbering turn, as the save asks what the sale's returns gave
+// back, right before the card or cash receipt cancellation is sent. Every other till's question
+// (AskGivenBack) counts it as a return of that sale, so the second till is refused before its own
+// request goes out. A hold given up before anything was sent is released; one whose request went
+// out stays until the save that books the return drops it (with the link, in the save's own unit)
+// or a start finds no kept record of this till backing it any longer. Offline no till can know:
+// no hold is taken.
+#include <QList>
+#include <QString>
+#include <QVariant>
+
+#include "chit/given_back.h"
+#include "chit/return_of.h"
+
+namespace orv::db {
+class Connection;
+}
+
+namespace orv::chit {
+
+// A till's hold of a sale, as the main database keeps it.
+struct ReturnHold {
+  int16_t posNo = 0;  // the till holding it
+  Given given;
+  QVariant givenMoney;  // null: taken without its figures
+  QString owner, cancelsNo, date, time;
+  bool sent = false;
+};
+
+// The holds of sale (its date, number on the main and till) on c, every till's; empty where c has
+// no table of them. Throws the database's error.
+QList<ReturnHold> HoldsOfSale(db::Connection &c, const ChitAt &sale);
+// Its statement: the sale's date, number and till bound (the primary key).
+QString HoldsOfSaleSql();
+
+// Before the request of returns' cancellation (of the approval or receipt cancelsNo, the returned
+// chit's refund owner owner) is sent: online, with the sale's chit known, this till holds the sale
+// on the main database, giving back given, unless another till's return (saved, or holding it)
+// gave it back already; that answer refuses, as AskGivenBack's, and a main that cannot answer
+// refuses too (CannotTell): nothing may be sent. Offline, or without the chit, no hold and no
+// refusal here. Throws nothing.
+GivenBackAnswer TakeReturnHold(const ReturnsSale &returns, const Given &given, const QString &owner,
+                               const QString &cancelsNo);
+
+// This till's hold of sale released: its return was given up with nothing sent. A main that
+// cannot be written logs it; the start releases it later. Throws nothing.
+void ReleaseReturnHold(const ChitAt &sale);
+
+// Inside the save's unit on the main database (online): this till's hold of the sale its return
+// chit books goes with the link. Throws the database's error.
+void DropReturnHoldInSave(const ChitAt &sale);
+
+// Whether a kept card or receipt record of this till (card_money.h) backs a hold: it names the
+// returned chit's owner, or cancels cancelsNo; then money may have left for that return.
+bool KeptRecordBacksHold(const QString &owner, const QString &cancelsNo);
+
+// At a start online: this till's holds that no kept card or receipt record (card_money.h) backs
+// any longer, by the returned chit's owner or the approval it cancels, are released (logged).
+// Throws nothing.
+void ReleaseUnbackedReturnHolds();
+
+// The words that name a till's hold: the till, and since when it holds the sale.
+QString HoldWords(const ReturnHold &hold);
+
+}  // namespace orv::chit

@@ -1,0 +1,396 @@
+// Two tills on one main database: a return holds the sale it gives back on the main, under the
+// numbering turn, right before its card or cash receipt cancellation goes out, so the other till is
+// refused before its own request, naming the till that holds the sale. A return given up with
+// nothing sent lets the sale go; one whose cancellation went out holds it until its save books it.
+// KICC and SMARTRO, a SQLite and a PostgreSQL main.
+#include <QApplication>
+#include <QTest>
+#include <libpq-fe.h>
+
+#include <chrono>
+#include <thread>
+
+#include "checkout/frmCash.h"
+#include "checkout/frmPrintOnOff.h"
+#include "chit/sale_savers.h"
+#include "core/bound_sql.h"
+#include "platform/clock.h"
+#include "platform/db.h"
+#include "two_tills_fixture.h"
+#include "van/frmDisCard.h"
+#include "van/frmMoneyChk.h"
+
+namespace dialogs = orv::dialogs;
+
+namespace {
+
+struct Setup {
+  bool server;
+  bool smartro;
+};
+
+class ReturnHoldTest : public saletest::TwoTillsTest, public ::testing::WithParamInterface<Setup> {
+ protected:
+  void SetUp() override {
+    if (GetParam().smartro) {
+      van_ = 5;
+      agentName_ = QStringLiteral("orvvansim-smartro");
+    }
+    TwoTillsTest::SetUp();
+    if (HasFatalFailure()) return;
+    if (GetParam().server) {
+      ORV_REQUIRE_PG();
+      ASSERT_NO_FATAL_FAILURE(PutMainOnServer());
+    }
+    ASSERT_NO_FATAL_FAILURE(MakeSecondTill());
+    ASSERT_NO_FATAL_FAILURE(AtTill(1, false));
+    demoReturns_ = Chits("PctHab<0");
+    demoLinks_ = goDbMain.OpenRecordset("SELECT RofChtNo FROM OrvReturnOf").RecordCount();
+  }
+  void TearDown() override {
+    if (other_.joinable()) other_.join();
+    if (pg_) PQfinish(pg_);
+    orv::chit::SetPairStepHook({});
+    TwoTillsTest::TearDown();
+  }
+  static QString Yymm() { return orv::clock::Now().toString("yyMM"); }
+
+  // POS 1's card sale (500 cash, 1,300 card).
+  void Sell() {
+    CardChitSold sold;
+    ASSERT_NO_FATAL_FAILURE(SellTwoByCard(QStringLiteral("500"), &sold));
+    saleNo_ = sold.no;
+    approval_ = sold.approval;
+    date_ = NzStr(goDbMain.OpenRecordset("SELECT PctDate FROM PanChit" + Yymm() + " WHERE PctPosNo=1 AND PctChtNo=" +
+                                         saleNo_)
+                      .Field("PctDate"))
+                .trimmed();
+  }
+  // Del, the sale's number (another till's sale taken with 예) and 거래취소; on the card
+  // cancellation form atForm runs first, then F2 (months given: typed first), and the form is
+  // closed; the payment screen is left as the road leaves it.
+  void ReturnByDel(dialogs::Script &s, const QString &months = {}, const std::function<void()> &atForm = {}) {
+    if (till_ != 1) s.Yes();
+    s.OnForm("frmDisCard", [months, atForm, this](QWidget &w) {
+      auto &f = static_cast<frmDisCard &>(w);
+      QApplication::setActiveWindow(&f);
+      formOpened_ = true;
+      if (atForm) atForm();
+      if (!months.isEmpty()) f.txtiHalbu->setText(months);
+      Press(&f, Qt::Key_F2);
+      if (f.isVisible()) static_cast<QDialog &>(f).reject();
+    });
+    s.OnForm("frmMsgBox", [](QWidget &w) { static_cast<QDialog &>(w).reject(); });
+    s.OnForm("frmCash", [](QWidget &w) {
+      QApplication::processEvents();  // its first activation runs the card road
+      if (w.isVisible()) static_cast<QDialog &>(w).reject();
+    });
+    s.OnForm("frmPrintOnOff", [](QWidget &w) { static_cast<frmPrintOnOff &>(w).ChoosePrintOff(); });
+    formOpened_ = false;
+    ASSERT_NO_FATAL_FAILURE(DelAndCancel(saleNo_));
+  }
+
+  // The card cancellations sent to the agent: KICC's D4, SMARTRO's kind 2101 01.
+  int CancelRequests() const {
+    return int(van_ == 5 ? agent_->Requests().filter(QStringLiteral(" | 1=2101 | 2=01 |")).size()
+                         : Requests("D4").size());
+  }
+  // The holds on the main database (of the till given, else every till's).
+  int Holds(int till = 0) {
+    return goDbMain
+        .OpenRecordset("SELECT RhdPosNo FROM OrvReturnHold" +
+                       (till ? QString(" WHERE RhdPosNo=%1").arg(till) : QString()))
+        .RecordCount();
+  }
+  // Return chits and links on the main database, past those of the demo shop.
+  int MainReturns() { return Chits("PctHab<0") - demoReturns_; }
+  int MainLinks() { return goDbMain.OpenRecordset("SELECT RofChtNo FROM OrvReturnOf").RecordCount() - demoLinks_; }
+  static QString Said(const dialogs::Script &s, const QString &part) {
+    const QStringList said = s.Texts().filter(part);
+    return said.isEmpty() ? QString() : said[0];
+  }
+
+  // POS 11 writes the row of sql (its values bound) as its till does: on the server in a unit
+  // that holds the numbering turn, committed once POS 1 waits for the turn (atTurn) or at once;
+  // on SQLite at once.
+  void OtherTillWrites(const QString &sql, const QVariantList &args, bool atTurn) {
+    const QString mainText = goDbMain.Text();
+    if (!GetParam().server) {
+      orv::db::Connection c;
+      c.Open(mainText);
+      orv::QueryBound(c, sql, args);
+      return;
+    }
+    const orv::db::ConnectionText t = orv::db::ParseConnectionText(mainText);
+    const QList<QByteArray> login{t.host().toUtf8(), QByteArray::number(t.port()), t.uid.toUtf8(),
+                                  t.database.toUtf8()};
+    auto connect = [](const QList<QByteArray> &l) {
+      const char *keys[] = {"host", "port", "user", "dbname", nullptr};
+      const char *values[] = {l[0].constData(), l[1].constData(), l[2].constData(), l[3].constData(), nullptr};
+      return PQconnectdbParams(keys, values, 0);
+    };
+    pg_ = connect(login);
+    ASSERT_EQ(PQstatus(pg_), CONNECTION_OK) << PQerrorMessage(pg_);
+    QString text = sql;
+    for (const QVariant &v : args) {
+      const QString value = v.typeId() == QMetaType::QString ? orv::db::SqlText(v.toString()) : v.toString();
+      text.replace(text.indexOf('?'), 1, value);
+    }
+    const QByteArray turn = QByteArray::number(kNumberingTurn);
+    for (const QByteArray &q : {QByteArray("BEGIN"), "SELECT pg_advisory_xact_lock(" + turn + ")", text.toUtf8()}) {
+      PGresult *r = PQexec(pg_, q.constData());
+      EXPECT_NE(PQresultStatus(r), PGRES_FATAL_ERROR) << PQerrorMessage(pg_) << q.constData();
+      PQclear(r);
+    }
+    if (!atTurn) {
+      PQclear(PQexec(pg_, "COMMIT"));
+      return;
+    }
+    // Committed once another session waits for the turn (POS 1's F2); given up after a minute.
+    other_ = std::thread([pg = pg_, login, connect] {
+      PGconn *watch = connect(login);
+      const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+      while (std::chrono::steady_clock::now() < until) {
+        PGresult *r = PQexec(watch, "SELECT count(*) FROM pg_locks WHERE locktype='advisory' AND NOT granted");
+        const bool waiting = PQresultStatus(r) == PGRES_TUPLES_OK && QByteArray(PQgetvalue(r, 0, 0)) != "0";
+        PQclear(r);
+        if (waiting) break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      }
+      PQfinish(watch);
+      PQclear(PQexec(pg, "COMMIT"));
+    });
+  }
+  void OtherTillHolds(bool atTurn = true) {
+    OtherTillWrites(
+        "INSERT INTO OrvReturnHold(RhdSaleDate, RhdSaleNo, RhdSalePos, RhdPosNo, RhdGivenGum, RhdGivenGods, RhdOwner, "
+        "RhdCancelsNo, RhdDate, RhdTime, RhdSent) VALUES(?, ?, 1, 11, 1800, '', '', ?, ?, '101500', 1)",
+        {date_, saleNo_.toInt(), approval_, date_}, atTurn);
+  }
+  void OtherTillSaved() {
+    OtherTillWrites(
+        "INSERT INTO OrvReturnOf(RofPosNo, RofDate, RofChtNo, RofCmitNo, RofOwner, RofGivenGum, RofGivenGods, "
+        "RofSaleDate, RofSaleNo, RofSalePos) VALUES(11, ?, 990001, ?, '', 1800, '', ?, ?, 1)",
+        {date_, approval_, date_, saleNo_.toInt()}, true);
+  }
+  void EndOtherTill() {
+    if (other_.joinable()) other_.join();
+    if (pg_) PQfinish(pg_);
+    pg_ = nullptr;
+  }
+
+  QString saleNo_, approval_, date_;
+  bool formOpened_ = false;
+  int demoReturns_ = 0, demoLinks_ = 0;
+  std::thread other_;
+  PGconn *pg_ = nullptr;
+};
+
+// POS 1's return sends its cancellation and its save fails: the refund is kept and POS 1 holds the
+// sale. POS 11's Del of it is refused before its card form opens, naming POS 1; its one D4 is
+// POS 1's. POS 1's start keeps the hold (its refund backs it), and the return made again there
+// books the kept refund and drops the hold in its save.
+TEST_P(ReturnHoldTest, TheSecondTillIsRefusedBeforeItsRequestWhileTheFirstHoldsTheSale) {
+  ASSERT_NO_FATAL_FAILURE(Sell());
+  {
+    dialogs::Script s;
+    s.ExpectAllUsed(false);
+    orv::chit::SetPairStepHook([](const char *step) {
+      if (QLatin1String(step) == QLatin1String("main-commit"))
+        throw orv::db::DbError(orv::db::kErrGeneric, "disk full");
+    });
+    ASSERT_NO_FATAL_FAILURE(ReturnByDel(s));
+    orv::chit::SetPairStepHook({});
+    EXPECT_EQ(giCashSaved, 0);
+    const QString failed = Said(s, QStringLiteral("다른 포스에서는 반품할 수 없습니다"));
+    EXPECT_TRUE(failed.contains(QStringLiteral("포스 1"))) << s.Texts().join(" | ").toStdString();
+  }
+  ASSERT_EQ(CancelRequests(), 1);
+  EXPECT_EQ(Holds(1), 1) << "POS 1 holds the sale";
+  EXPECT_EQ(MainReturns(), 0);
+
+  ASSERT_NO_FATAL_FAILURE(AtTill(11, false));
+  {
+    dialogs::Script s;
+    s.ExpectAllUsed(false);
+    ASSERT_NO_FATAL_FAILURE(ReturnByDel(s));
+    EXPECT_FALSE(formOpened_) << "no card form on POS 11";
+    EXPECT_EQ(giCashSaved, 0);
+    const QString said = Said(s, QStringLiteral("반품하고 있습니다"));
+    EXPECT_TRUE(said.contains(QStringLiteral("포스 1에서 반품 진행 중"))) << s.Texts().join(" | ").toStdString();
+  }
+  EXPECT_EQ(CancelRequests(), 1) << "nothing sent from POS 11";
+  EXPECT_EQ(MainReturns(), 0);
+  EXPECT_EQ(Holds(), 1);
+
+  {
+    dialogs::Script s;
+    s.ExpectAllUsed(false);
+    AnswerKeptForm(s, nullptr);
+    ASSERT_NO_FATAL_FAILURE(AtTill(1, false, true));
+  }
+  EXPECT_EQ(Holds(1), 1) << "the kept refund backs the hold";
+  {
+    dialogs::Script s;
+    s.ExpectAllUsed(false);
+    ASSERT_NO_FATAL_FAILURE(ReturnByDel(s));
+    ASSERT_EQ(giCashSaved, 1) << s.Texts().join(" | ").toStdString();
+    EXPECT_FALSE(formOpened_) << "the kept refund books the return";
+  }
+  EXPECT_EQ(CancelRequests(), 1);
+  EXPECT_EQ(MainReturns(), 1);
+  EXPECT_EQ(MainLinks(), 1);
+  EXPECT_EQ(Holds(), 0) << "the save dropped the hold";
+}
+
+// POS 1 is on the card cancellation form when POS 11 takes the sale: its return holds it (under
+// way), or its return is saved. POS 1's F2 waits for the turn, then is refused naming POS 11, with
+// nothing sent and no hold of its own.
+TEST_P(ReturnHoldTest, TheF2OfAFormLeftOpenIsRefusedWhenAnotherTillTookTheSaleMeanwhile) {
+  ASSERT_NO_FATAL_FAILURE(Sell());
+  const struct Case {
+    const char *what;
+    std::function<void()> other;
+    const char *named;
+  } kCases[] = {
+      {"POS 11's return under way", [this] { OtherTillHolds(); }, "포스 11에서 반품 진행 중 (10:15:00부터)"},
+      {"POS 11's return saved", [this] { OtherTillSaved(); }, "990001 (포스 11)"},
+  };
+  for (const auto &c : kCases) {
+    SCOPED_TRACE(c.what);
+    dialogs::Script s;
+    s.ExpectAllUsed(false);
+    ASSERT_NO_FATAL_FAILURE(ReturnByDel(s, {}, c.other));
+    EndOtherTill();
+    EXPECT_TRUE(formOpened_);
+    EXPECT_EQ(giCashSaved, 0);
+    const QString said = Said(s, QStringLiteral("포스 11"));
+    EXPECT_TRUE(said.contains(QString::fromUtf8(c.named))) << s.Texts().join(" | ").toStdString();
+    EXPECT_TRUE(said.contains(QStringLiteral("돈을 내주지 마세요"))) << said.toStdString();
+    EXPECT_TRUE(CancelRequests() == 0) << "nothing sent";
+    EXPECT_EQ(Holds(1), 0) << "POS 1 holds nothing";
+    EXPECT_EQ(MainReturns(), 0);
+    goDbMain.Execute("DELETE FROM OrvReturnHold");
+    goDbMain.Execute("DELETE FROM OrvReturnOf WHERE RofPosNo=11");
+  }
+}
+
+// POS 1's cancellation declined (months 99) gives the return up: its hold goes. POS 11 returns the
+// sale then: one cancellation at the network, one return chit and link, no hold left.
+TEST_P(ReturnHoldTest, AReturnGivenUpLetsTheSaleGo) {
+  ASSERT_NO_FATAL_FAILURE(Sell());
+  {
+    dialogs::Script s;
+    s.ExpectAllUsed(false);
+    ASSERT_NO_FATAL_FAILURE(ReturnByDel(s, QStringLiteral("99")));
+    EXPECT_EQ(giCashSaved, 0);
+  }
+  ASSERT_EQ(CancelRequests(), 1) << "sent and declined";
+  EXPECT_EQ(Holds(), 0) << "nothing left the till: the hold goes";
+
+  ASSERT_NO_FATAL_FAILURE(AtTill(11, false));
+  {
+    dialogs::Script s;
+    s.ExpectAllUsed(false);
+    ASSERT_NO_FATAL_FAILURE(ReturnByDel(s));
+    ASSERT_EQ(giCashSaved, 1) << s.Texts().join(" | ").toStdString();
+  }
+  EXPECT_EQ(CancelRequests(), 2);
+  EXPECT_EQ(MainReturns(), 1);
+  EXPECT_EQ(MainLinks(), 1);
+  EXPECT_EQ(Holds(), 0);
+}
+
+// A cash sale with its receipt (KICC's B1): while POS 11's return holds it, POS 1's M on its return
+// is refused naming POS 11 before the receipt form opens, no B2 sent. Once POS 11's hold is gone, M
+// sends B2 with the receipt's approval and the return is saved, holding nothing.
+TEST_P(ReturnHoldTest, AReceiptCancellationWaitsForTheSaleToBeFree) {
+  if (GetParam().smartro) GTEST_SKIP() << "the receipt's road is the same on every network";
+  Ring();
+  {
+    dialogs::Script s;
+    s.ExpectAllUsed(false);
+    s.OnForm("frmMoneyChk", [](QWidget &w) {
+      QApplication::setActiveWindow(&w);
+      Press(&w, Qt::Key_F1);
+      if (w.isVisible()) static_cast<QDialog &>(w).reject();
+    });
+    s.OnForm("frmCash", [](QWidget &w) {
+      QApplication::processEvents();
+      Press(&w, Qt::Key_M);
+      if (w.isVisible()) static_cast<QDialog &>(w).reject();
+    });
+    s.OnForm("frmPrintOnOff", [](QWidget &w) { static_cast<frmPrintOnOff &>(w).ChoosePrintOff(); });
+    Press(main_, Qt::Key_Return);
+    ASSERT_EQ(giCashSaved, 1) << s.Texts().join(" | ").toStdString();
+  }
+  ASSERT_EQ(Requests("B1").size(), 1);
+  orv::db::Recordset rs =
+      goDbMain.OpenRecordset("SELECT PctChtNo, PctDate FROM PanChit" + Yymm() + " WHERE PctPosNo=1 AND PctSss5=1");
+  ASSERT_FALSE(rs.Eof());
+  saleNo_ = QString::number(rs.Field("PctChtNo").toInt());
+  date_ = NzStr(rs.Field("PctDate")).trimmed();
+  const QString receipt = NzStr(goDbMain
+                                    .OpenRecordset("SELECT PmoCmitNo FROM PanMoney" + Yymm() + " WHERE PmoDate='" +
+                                                   date_ + "' AND PmoChtNo=" + saleNo_)
+                                    .Field(0))
+                              .trimmed();
+  ASSERT_FALSE(receipt.isEmpty());
+
+  // M on the return's payment screen; the receipt form sends with F1.
+  auto returnByM = [this](dialogs::Script &s, bool *formOpened) {
+    s.OnForm("frmMoneyChk", [formOpened](QWidget &w) {
+      *formOpened = true;
+      QApplication::setActiveWindow(&w);
+      Press(&w, Qt::Key_F1);
+      if (w.isVisible()) static_cast<QDialog &>(w).reject();
+    });
+    s.OnForm("frmCash", [](QWidget &w) {
+      QApplication::processEvents();
+      Press(&w, Qt::Key_M);
+      if (w.isVisible()) static_cast<QDialog &>(w).reject();
+    });
+    s.OnForm("frmPrintOnOff", [](QWidget &w) { static_cast<frmPrintOnOff &>(w).ChoosePrintOff(); });
+    ASSERT_NO_FATAL_FAILURE(DelAndCancel(saleNo_));
+  };
+  OtherTillHolds(false);
+  EndOtherTill();
+  {
+    dialogs::Script s;
+    s.ExpectAllUsed(false);
+    bool opened = false;
+    ASSERT_NO_FATAL_FAILURE(returnByM(s, &opened));
+    EXPECT_FALSE(opened) << "the receipt form opened";
+    EXPECT_EQ(giCashSaved, 0);
+    EXPECT_TRUE(Said(s, QStringLiteral("반품하고 있습니다")).contains(QStringLiteral("포스 11에서 반품 진행 중")))
+        << s.Texts().join(" | ").toStdString();
+  }
+  EXPECT_TRUE(Requests("B2").isEmpty()) << "nothing sent";
+  EXPECT_EQ(Holds(1), 0);
+
+  goDbMain.Execute("DELETE FROM OrvReturnHold");  // POS 11 gave its return up
+  {
+    dialogs::Script s;
+    s.ExpectAllUsed(false);
+    bool opened = false;
+    ASSERT_NO_FATAL_FAILURE(returnByM(s, &opened));
+    EXPECT_TRUE(opened);
+    ASSERT_EQ(giCashSaved, 1) << s.Texts().join(" | ").toStdString();
+  }
+  const QStringList cancels = Requests("B2");
+  ASSERT_EQ(cancels.size(), 1);
+  EXPECT_TRUE(cancels[0].contains(receipt)) << cancels[0].toStdString();
+  EXPECT_EQ(MainReturns(), 1);
+  EXPECT_EQ(MainLinks(), 1);
+  EXPECT_EQ(Holds(), 0) << "the save dropped POS 1's hold";
+}
+
+INSTANTIATE_TEST_SUITE_P(Main, ReturnHoldTest,
+                         ::testing::Values(Setup{false, false}, Setup{true, false}, Setup{false, true},
+                                           Setup{true, true}),
+                         [](const auto &info) {
+                           return std::string(info.param.server ? "OnServer" : "SQLite") +
+                                  (info.param.smartro ? "Smartro" : "Kicc");
+                         });
+
+}  // namespace
