@@ -156,7 +156,11 @@ GivenBackAnswer AskGivenBack(const ReturnsSale &returns, const Given &given) {
       return;
     }
     try {
-      if (!schema::ExistsTable(c, kTable)) return;
+      if (!schema::ExistsTable(c, kTable)) {
+        // Without the main database's links no till's return of another can be told.
+        silent = silent || onMain;
+        return;
+      }
       // The POS database's links name this till's sale by its slip's number where the return was
       // written offline, by the main's where written online; the send may have moved one onto a
       // number another sale's slip carries, so a link counts only under the number of its kind.

@@ -74,6 +74,7 @@ const Expected kExpected[] = {
     {"OrvReceiptCancel", 12, "PK_OrvReceiptCancel", ""},
     {"OrvChitSentAs", 3, "PK_OrvChitSentAs", ""},
     {"OrvLinkUnsent", 5, "PK_OrvLinkUnsent", ""},
+    {"OrvChitReceipt", 6, "PK_OrvChitReceipt", ""},
 };
 
 }  // namespace
