@@ -1077,6 +1077,8 @@ void frmCash::cmdSave_Click() {
           cmdMoney_Click();
         }
         return;
+      case orv::checkout::ReturnedReceiptChoice::Back:
+        return;
       case orv::checkout::ReturnedReceiptChoice::Save:
         break;
     }

@@ -673,11 +673,13 @@ ReturnedReceiptChoice AskBeforeReturnKeepsReceipt() {
     return ReturnedReceiptChoice::Wait;
   }
   const QString named = ReturnedNamed(rec);
-  if (dialogs::AskYesNo(QStringLiteral("반품하는 전표의 현금영수증을 이 반품에서 취소하지 않았습니다.\r\n") + named +
-                            QStringLiteral("\r\n\r\n예 : 지금 현금영수증을 취소합니다 (M).\r\n아니요 : 현금영수증을 "
-                                           "취소하지 않고 반품을 저장합니다. 영수증은 발행된 채로 남습니다."),
-                        kTitle, dialogs::kQuestion))
-    return ReturnedReceiptChoice::CancelFirst;
+  const dialogs::Answer answer = dialogs::AskYesNoOrBack(
+      QStringLiteral("반품하는 전표의 현금영수증을 이 반품에서 취소하지 않았습니다.\r\n") + named +
+          QStringLiteral("\r\n\r\n예 : 지금 현금영수증을 취소합니다 (M).\r\n아니요 : 현금영수증을 "
+                         "취소하지 않고 반품을 저장합니다. 영수증은 발행된 채로 남습니다."),
+      kTitle, dialogs::kQuestion);
+  if (answer == dialogs::Answer::Yes) return ReturnedReceiptChoice::CancelFirst;
+  if (answer != dialogs::Answer::No) return ReturnedReceiptChoice::Back;
   TryWriteLog(kCardLogKind, QStringLiteral("현금영수증을 취소하지 않고 반품 저장: ") + named +
                                 QStringLiteral("  반품한 전표 : ") + rec.chit.date + "-" +
                                 QString::number(rec.chit.no));
@@ -699,10 +701,24 @@ std::optional<ReturnedReceiptRec> ReadReturnedReceipt(bool isReturn, bool carrie
   const chit::ChitReceipt row =
       chit.date.size() == 8 ? chit::FindChitReceipt(chit, {false, QStringLiteral("반품 전표의 현금영수증 읽기")})
                             : chit::ChitReceipt{};
+  // Offline a sale saved online has its receipt's row on the main database only: its POS copy
+  // keeps the receipt's number and date.
+  std::optional<chit::KeptChitReceipt> copy;
+  if (!row.answer.yes() && chit.posNo == giSetPosNo) {
+    try {
+      copy = chit::ChitReceiptOfPosCopy(chit);
+    } catch (const db::DbError &e) {
+      db::LogFailure(QStringLiteral("반품 전표의 현금영수증 읽기: ") + e.Description);
+    }
+  }
   if (row.answer.yes()) {
     rec.no = row.cmitNo;
     rec.date = row.cmitDate;
     rec.amount = row.amount;
+  } else if (copy) {
+    rec.no = copy->cmitNo;
+    rec.date = copy->cmitDate;
+    rec.amount = copy->amount;
   } else {
     // Its row out of reach (offline, the sale saved online): a cancellation this chit's return
     // made names the receipt.

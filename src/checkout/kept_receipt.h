@@ -87,8 +87,9 @@ bool SettleReceiptInDoubt(const QString &id);
 // The return's save without a cancellation of its chit's receipt. Wait: a cancellation of that
 // receipt that a save of unknown outcome may hold waits for the start that can tell (said; the
 // return is not made now). Else, without a cancellation on this return, the cashier is asked
-// first: CancelFirst (M's cancellation) or Save (the receipt left issued, logged).
-enum class ReturnedReceiptChoice { Save, CancelFirst, Wait };
+// first: CancelFirst (M's cancellation), Save (the receipt left issued, logged) or Back (Esc:
+// nothing saved, the payment screen as it was).
+enum class ReturnedReceiptChoice { Save, CancelFirst, Wait, Back };
 ReturnedReceiptChoice AskBeforeReturnKeepsReceipt();
 // M on a return: true (said) when its receipt's cancellation waits as above.
 bool ReturnedReceiptCancelWaits();

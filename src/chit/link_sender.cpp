@@ -123,6 +123,17 @@ void LinkSender::Send(const QString &date, int32_t posNo, int32_t mainNo) {
   }
 }
 
+bool LinkSender::Waits(const QString &date, int32_t posNo) {
+  for (Impl::Table &t : d_->tables) {
+    if (t.onMain) continue;
+    t.read.Bind(0, int(giSetPosNo));
+    t.read.Bind(1, date);
+    t.read.Bind(2, posNo);
+    if (!t.read.Query().Eof()) return true;
+  }
+  return false;
+}
+
 void LinkSender::NoteUnsent(const QString &date, int32_t posNo, int32_t mainNo) {
   for (Impl::Table &t : d_->tables) {
     if (t.onMain) continue;

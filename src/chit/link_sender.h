@@ -4,7 +4,9 @@
 // return made on this till is found from every till. There they name the chit, and the sale it
 // returns, by the numbers the main database gave them where the send gave others. A link the
 // main database cannot take when its chit goes (its table missing there, or of an earlier
-// version) is noted unsent on the POS database (OrvLinkUnsent) and goes at a later send.
+// version) keeps its chit on this till (LinkSender::Waits) until both go; a link an earlier
+// version sent its chit without is noted unsent on the POS database (OrvLinkUnsent) and goes at
+// a later send.
 #include <QString>
 #include <cstdint>
 #include <memory>
@@ -25,6 +27,10 @@ class LinkSender {
   // number posNo on the POS database, written on the main database for that chit sent as mainNo.
   // Throws the database's error.
   void Send(const QString &date, int32_t posNo, int32_t mainNo);
+  // Whether this till's chit of date and number posNo has a link the main database cannot take
+  // now: the chit then waits with it (a return on the main database without its link is one no
+  // other till finds). Throws the database's error.
+  bool Waits(const QString &date, int32_t posNo);
   // Inside the chit's POS transaction of the send: its links Send cannot write on the main
   // database are noted unsent, with the number the chit went under. Throws the database's error.
   void NoteUnsent(const QString &date, int32_t posNo, int32_t mainNo);

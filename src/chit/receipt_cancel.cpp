@@ -54,12 +54,28 @@ bool IsReceiptCancel(const CardMoneyRec &r) {
   return r.kind == CardMoneyKind::CashReceipt && r.card.Gum < Currency() && !r.cancelsNo.trimmed().isEmpty();
 }
 
+const QString kCopyTable = QStringLiteral("OrvChitReceipt");
+const QString kCopyColumns = QStringLiteral("ChrPosNo, ChrDate, ChrChtNo, ChrCmitNo, ChrCmitDate, ChrGum");
+
+// The receipt's row beside the chit's POS copy, in place of any before it. A POS database of an
+// earlier version gets the table first.
+void WriteCopyReceipt(const QString &date, int32_t no, const QString &cmitNo, const QString &cmitDate,
+                      Currency amount) {
+  if (!schema::ExistsTable(goDbPos, kCopyTable)) schema::CreateTable(goDbPos, kCopyTable);
+  ReplaceLinkRow(goDbPos, kCopyTable, kCopyColumns,
+                 {int(giSetPosNo), date, no, cmitNo.trimmed(), OrNull(cmitDate.trimmed()), BindCur(amount)});
+}
+
 }  // namespace
 
 QString ReceiptCancelColumns() { return kColumns; }
 
 void WriteReceiptCancelOf(const SavingChit &chit) {
   for (const CardMoneyRec &r : HeldInNextSave()) {
+    // Online the sale's receipt row goes to the main database only: its POS copy keeps its number.
+    if (!chit.posOnly && r.kind == CardMoneyKind::CashReceipt && r.card.Gum > Currency() &&
+        !r.card.CmitNo.trimmed().isEmpty())
+      WriteCopyReceipt(chit.date, chit.no, r.card.CmitNo, r.card.CmitDate, r.card.Gum);
     if (!IsReceiptCancel(r)) continue;
     WriteLinkRow(chit, kTable, kColumns, LinkRow(chit, r));
     return;
@@ -67,6 +83,16 @@ void WriteReceiptCancelOf(const SavingChit &chit) {
 }
 
 void WriteReceiptCancelOfAgain(const QString &date, int32_t no, int32_t copyNo) {
+  // The chit's receipt as the main database holds its row.
+  const QString money = QStringLiteral("PanMoney") + date.mid(2, 4);
+  if (date.size() == 8 && schema::ExistsTable(goDbMain, money)) {
+    db::Recordset rs = QueryBound(goDbMain,
+                                  "Select PmoCmitNo, PmoCmitDate, PmoHab From " + money +
+                                      " Where PmoDate=? And PmoChtNo=? And PmoPosNo=? And PmoHab>0",
+                                  {date, no, int(giSetPosNo)});
+    if (!rs.Eof() && !NzStr(rs.Field(0)).trimmed().isEmpty())
+      WriteCopyReceipt(date, copyNo, NzStr(rs.Field(0)), NzStr(rs.Field(1)), NzCur(rs.Field(2)));
+  }
   // The main database kept no link (its table missing there): the cancellation the cut save was
   // booking, still on record and stamped with that chit, names the receipt and the return.
   WriteLinkRowAgain(kTable, kColumns, date, no, copyNo, [&]() -> std::optional<QVariantList> {
@@ -82,6 +108,16 @@ void WriteReceiptCancelOfAgain(const QString &date, int32_t no, int32_t copyNo) 
     }
     return std::nullopt;
   });
+}
+
+std::optional<KeptChitReceipt> ChitReceiptOfPosCopy(const ChitAt &chit) {
+  if (!goDbPos.IsOpen() || !schema::ExistsTable(goDbPos, kCopyTable)) return std::nullopt;
+  db::Recordset rs = QueryBound(goDbPos,
+                                "Select ChrCmitNo, ChrCmitDate, ChrGum From " + kCopyTable +
+                                    " Where ChrPosNo=? And ChrDate=? And ChrChtNo=?",
+                                {int(chit.posNo), chit.date, chit.no});
+  if (rs.Eof()) return std::nullopt;
+  return KeptChitReceipt{NzStr(rs.Field(0)).trimmed(), NzStr(rs.Field(1)).trimmed(), NzCur(rs.Field(2))};
 }
 
 // --- The questions of this table ---

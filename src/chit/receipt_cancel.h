@@ -6,6 +6,7 @@
 // receipt a second time.
 #include <QString>
 #include <cstdint>
+#include <optional>
 
 #include "chit/saved_money.h"
 #include "core/currency.h"
@@ -25,6 +26,18 @@ void WriteReceiptCancelOf(const SavingChit &chit);
 // where the main database holds none, the link from the receipt's cancellation still on record
 // and stamped with that chit's save. Throws the database's error.
 void WriteReceiptCancelOfAgain(const QString &date, int32_t no, int32_t copyNo);
+
+// The cash receipt of this till's chit saved online, beside its POS copy (OrvChitReceipt): its
+// money row is on the main database only, and offline the chit's return must still name the
+// receipt it cancels. Written by WriteReceiptCancelOf (the sale's receipt the save holds) and
+// WriteReceiptCancelOfAgain (the main database's row of the chit). The receipt of the chit of
+// this till, date and number on its POS copy; nothing where none is kept. Throws the database's
+// error.
+struct KeptChitReceipt {
+  QString cmitNo, cmitDate;
+  Currency amount;
+};
+std::optional<KeptChitReceipt> ChitReceiptOfPosCopy(const ChitAt &chit);
 
 // The columns of OrvReceiptCancel in the order a row is written: first the return chit (till,
 // date, number), last the chit whose receipt it cancelled (date, number, till).

@@ -265,7 +265,8 @@ SavedAnswer FindReturnOfSale(const ReturnsSale &returns) {
     if (!c.IsOpen()) return {Saved::CannotTell, {}};
     QList<ChitAt> chits;
     try {
-      if (!schema::ExistsTable(c, QStringLiteral("OrvReturnOf"))) return {};
+      // Without the main database's links no till's return of another can be told.
+      if (!schema::ExistsTable(c, QStringLiteral("OrvReturnOf"))) return {onMain ? Saved::CannotTell : Saved::No, {}};
       if (known) {
         // A link names the chit it returns, whichever till saved the return: online the main
         // database's answer for a sale of one till returned on another.

@@ -12,6 +12,7 @@
 #include <QMessageBox>
 #include <QMetaObject>
 #include <QPointer>
+#include <QPushButton>
 #include <QThread>
 #include <QTimer>
 #include <QWidget>
@@ -42,7 +43,8 @@ void fail(const QString &message) {
   qWarning("dialogs: %s", qPrintable(message));
 }
 
-Answer safeAnswer(Buttons b) {
+Answer safeAnswer(Buttons b, bool escBack = false) {
+  if (escBack && b == Buttons::YesNo) return Answer::Cancel;
   switch (b) {
     case Buttons::OkCancel: return Answer::Cancel;
     case Buttons::YesNo: return Answer::No;
@@ -50,7 +52,8 @@ Answer safeAnswer(Buttons b) {
   }
 }
 
-bool allows(Buttons b, Answer a) {
+bool allows(Buttons b, Answer a, bool escBack = false) {
+  if (escBack && b == Buttons::YesNo && a == Answer::Cancel) return true;
   switch (b) {
     case Buttons::Ok: return a == Answer::Ok;
     case Buttons::OkCancel: return a == Answer::Ok || a == Answer::Cancel;
@@ -277,6 +280,12 @@ QMessageBox *MakeMessageBox(const QString &text, int flags, const QString &title
   box->setTextFormat(Qt::PlainText);
   if ((flags & kDefaultButton2) != 0 && shown != Buttons::Ok)
     box->setDefaultButton(shown == Buttons::YesNo ? QMessageBox::No : QMessageBox::Cancel);
+  if ((flags & kEscBack) != 0 && shown == Buttons::YesNo) {
+    // Qt gives Esc to No: a hidden Cancel takes it.
+    QAbstractButton *back = box->addButton(QMessageBox::Cancel);
+    back->hide();
+    box->setEscapeButton(back);
+  }
   return box;
 }
 
@@ -289,6 +298,7 @@ Answer msgBox(const QString &text, int flags, const QString &title) {
   s.icon = IconOf(flags);
   s.buttons = ButtonsOf(flags);
   s.defaultSecond = (flags & kDefaultButton2) != 0 && s.buttons != Buttons::Ok;
+  s.escBack = (flags & kEscBack) != 0 && s.buttons == Buttons::YesNo;
   s.title = title;
   s.text = text;
   if (g_script) {
@@ -296,11 +306,11 @@ Answer msgBox(const QString &text, int flags, const QString &title) {
     auto &q = Access::answers(sc);
     if (s.buttons == Buttons::Ok && !Access::strictOk(sc)) {
       s.answer = Answer::Ok;
-    } else if (!q.empty() && !q.front().isInput && allows(s.buttons, q.front().answer)) {
+    } else if (!q.empty() && !q.front().isInput && allows(s.buttons, q.front().answer, s.escBack)) {
       s.answer = q.front().answer;
       q.pop_front();
     } else {
-      s.answer = safeAnswer(s.buttons);
+      s.answer = safeAnswer(s.buttons, s.escBack);
       Access::log(sc, s);
       fail("no scripted answer for " + describe(s) +
            (q.empty() ? QString() : QString(" (next answer does not fit)")));
@@ -311,7 +321,7 @@ Answer msgBox(const QString &text, int flags, const QString &title) {
   }
   if (g_testMode) {
     fail("unscripted " + describe(s));
-    return safeAnswer(s.buttons);
+    return safeAnswer(s.buttons, s.escBack);
   }
 
   std::unique_ptr<QMessageBox> made(MakeMessageBox(text, flags, title, parentWindow()));
@@ -321,14 +331,14 @@ Answer msgBox(const QString &text, int flags, const QString &title) {
     case QMessageBox::No: return Answer::No;
     case QMessageBox::Cancel: return Answer::Cancel;
     case QMessageBox::Ok: return Answer::Ok;
-    default: return safeAnswer(s.buttons);  // closed with Esc or the window button
+    default: return safeAnswer(s.buttons, s.escBack);  // closed with Esc or the window button
   }
 }
 }  // namespace
 
 Answer MsgBox(const QString &text, int flags, const QString &title) {
   const ArrowOverWait arrow;
-  if (!guardModal()) return safeAnswer(ButtonsOf(flags));
+  if (!guardModal()) return safeAnswer(ButtonsOf(flags), (flags & kEscBack) != 0);
   const Answer a = msgBox(text, flags, title);
   guardModal();
   return a;
@@ -344,6 +354,10 @@ bool AskYesNo(const QString &text, const QString &title, int iconFlags) {
 
 bool AskYesNoDefaultNo(const QString &text, const QString &title, int iconFlags) {
   return MsgBox(text, kYesNo | kDefaultButton2 | (iconFlags & 0x70), title) == Answer::Yes;
+}
+
+Answer AskYesNoOrBack(const QString &text, const QString &title, int iconFlags) {
+  return MsgBox(text, kYesNo | kEscBack | (iconFlags & 0x70), title);
 }
 
 void SetPasswordEcho(QLineEdit &edit) {

@@ -33,6 +33,8 @@ enum Flags : int {
   kExclamation = 48,
   kInformation = 64,
   kDefaultButton2 = 256,  // the second button (No, Cancel) is the one Enter presses
+  // A Yes/No box whose Esc answers Cancel (back a step, nothing done) instead of No.
+  kEscBack = 512,
 };
 
 enum class Icon { None, Critical, Question, Exclamation, Information };
@@ -55,6 +57,8 @@ QMessageBox *MakeMessageBox(const QString &text, int flags, const QString &title
 // The same with No as the button Enter presses: for a yes that must be chosen, never given
 // by a second Enter.
 bool AskYesNoDefaultNo(const QString &text, const QString &title, int iconFlags = kInformation);
+// A Yes/No question where No is an answer of its own: Yes, No, or Cancel for Esc.
+Answer AskYesNoOrBack(const QString &text, const QString &title, int iconFlags = kInformation);
 
 // How an input box shows what is typed: as typed, or one "*" per character (passwords,
 // which the customer across the counter must not read).
@@ -118,6 +122,7 @@ struct Shown {
   Icon icon = Icon::None;
   Buttons buttons = Buttons::Ok;
   bool defaultSecond = false;  // Enter presses the second button
+  bool escBack = false;        // Esc answers Cancel (kEscBack): a script may answer Cancel
   QString title;        // as the caller gave it (empty: the application's title)
   QString text;         // message text, input prompt, or the form's class name
   QString defaultText;  // input boxes

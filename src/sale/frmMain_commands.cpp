@@ -34,6 +34,7 @@
 #include "customer/pos_server.h"
 #include "sync/basCC.h"
 #include "sync/frmDataRebuild.h"
+#include "sync/returned_twice.h"
 
 using namespace orv;
 
@@ -117,6 +118,8 @@ void frmMain::cmdTerMinate_Click() {
   orv::sale::ScanPause pause(*scanner, orv::sale::Scanner::PauseKind::TimerOnly);
   // Card money no chit holds is named before the day's figures are read and closed.
   orv::checkout::TellKeptApprovalsAtClosing();
+  // So is a sale of the day that two tills' returns gave back more than it sold.
+  orv::sync::TellReturnedTwiceAtClosing();
   orv::closing::frmTerminate form(this);
   orv::dialogs::ShowModal(form);
 }

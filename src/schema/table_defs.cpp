@@ -1899,6 +1899,14 @@ constexpr ColumnDef kOrvLinkUnsent[] = {
     {"LnuChtNo", "int", NN},      {"LnuMainNo", "int", NN},
 };
 
+// The cash receipt of this till's chit saved online (its money row is on the main database
+// only): its number, date and amount beside the chit's POS copy, so that offline the chit's return
+// names the receipt its cancellation cancels. Written with the POS copy, on the POS database.
+constexpr ColumnDef kOrvChitReceipt[] = {
+    {"ChrPosNo", "int", NN},        {"ChrDate", "char(8)", NN}, {"ChrChtNo", "int", NN},
+    {"ChrCmitNo", "char(20)", NN},  {"ChrCmitDate", "char(14)", N}, {"ChrGum", "money", N},
+};
+
 constexpr TableDef kTables[] = {
     {"GdsCode", kGdsCode, {"PK_gdscode", "GcdKey"}, {"IX_gdscode", "GcdNo"}},
     {"BarCode", kBarCode, {"PK_BarCode", "BarBarCode,BarGubun,BarGdsKey"}, {}},
@@ -1992,6 +2000,7 @@ constexpr TableDef kTables[] = {
     {"OrvChitSentAs", kOrvChitSentAs, {"PK_OrvChitSentAs", "CsaDate,CsaChtNo"}, {}},
     {"OrvLinkUnsent", kOrvLinkUnsent, {"PK_OrvLinkUnsent", "LnuTable,LnuPosNo,LnuDate,LnuChtNo"}, {}},
     {"OrvReturnHold", kOrvReturnHold, {"PK_OrvReturnHold", "RhdSaleDate,RhdSaleNo,RhdSalePos,RhdPosNo"}, {}},
+    {"OrvChitReceipt", kOrvChitReceipt, {"PK_OrvChitReceipt", "ChrPosNo,ChrDate,ChrChtNo"}, {}},
 };
 
 constexpr std::size_t kLoginTableCount = 68;

@@ -9,6 +9,7 @@
 
 #include "chit/pan_money.h"
 #include "chit/records.h"
+#include "sync/returned_twice.h"
 #include "chit/tem_data.h"
 #include "core/daily_log.h"
 #include "core/dates.h"
@@ -347,6 +348,9 @@ class PosCommitsRelaxed {
   bool on_;
 };
 
+// What SendUnsentData sends, once the connections are known to be two.
+void SendDay();
+
 }  // namespace
 
 void SendUnsentData(const SendProgress &progress) {
@@ -383,6 +387,19 @@ void SendUnsentData(const SendProgress &progress) {
     }
   } clearAtEnd;
 
+  // The returns sent of sales given back twice are told whether or not the send ends well.
+  try {
+    SendDay();
+  } catch (...) {
+    orv::sync::TellReturnedTwice();
+    throw;
+  }
+  orv::sync::TellReturnedTwice();
+}
+
+namespace {
+
+void SendDay() {
   SendJournal journal;
   journal.Load();
   PosCommitsRelaxed relaxed;
@@ -419,3 +436,5 @@ void SendUnsentData(const SendProgress &progress) {
   journal.DropAll();
   Report(100, QStringLiteral("* Send End *"));
 }
+
+}  // namespace

@@ -10,6 +10,7 @@
 #include "core/values.h"
 #include "schema/tables.h"
 #include "sync/basSync.h"
+#include "sync/returned_twice.h"
 
 using orv::db::Recordset;
 using orv::db::Statement;
@@ -300,6 +301,11 @@ void ChitSender::Send(SendJournal &journal, const db::Recordset &head) {
   giSendDay = chitRow.PctDay;
   glSendChtNo = chitRow.PctChtNo;
   d.date = chitRow.PctDate;
+  if (d.links.Waits(d.date, chitRow.PctChtNo)) {
+    db::LogFailure(QStringLiteral("반품 전표 ") + d.date + "-" + QString::number(chitRow.PctChtNo) +
+                   QStringLiteral(": 메인 데이타베이스가 반품의 연결을 받지 못해 전표와 함께 나중에 보냅니다"));
+    return;
+  }
 
   const std::vector<PanListRec> lists = d.Read<PanListRec>(d.selList);
   const std::vector<DlvChitRec> dlvs = d.Read<DlvChitRec>(d.selDlv);
@@ -427,8 +433,19 @@ void ChitSender::Send(SendJournal &journal, const db::Recordset &head) {
     d.BindKey(d.delListOff);
     d.delListOff.Execute();
   };
-  RunUnit(journal, "CHT", key, RowDigest<PanChitRec>(chitRow, chit::Fields<PanChitRec>()),
-          mainHalf, posHalf);
+  const int32_t sentAs = RunUnit(journal, "CHT", key, RowDigest<PanChitRec>(chitRow, chit::Fields<PanChitRec>()),
+                                 mainHalf, posHalf);
+  if (chitRow.PctHab < Currency() || chitRow.PctCard < Currency()) CheckReturnedTwice(d.date, sentAs);
+}
+
+void CheckReturnedTwice(const QString &date, int32_t mainNo) {
+  // The return is written: its money left when it was made. What is left is to tell.
+  try {
+    if (const std::optional<chit::ChitAt> sale = SaleReturnedBy(goDbMain, date, mainNo))
+      if (const std::optional<ReturnedTwice> twice = ReturnedTwiceOf(goDbMain, *sale)) NoteReturnedTwice(*twice);
+  } catch (const db::DbError &e) {
+    db::LogFailure(QStringLiteral("반품 전송 후 이중 반품 확인: ") + e.Description);
+  }
 }
 
 // ---- Links left unsent ----------------------------------------------------------------------
@@ -444,6 +461,7 @@ void SendUnsentLinks(SendJournal &journal) {
           return u.mainNo;
         },
         [&](int32_t) { links.DropNote(u); });
+    if (u.table.compare(QLatin1String("OrvReturnOf"), Qt::CaseInsensitive) == 0) CheckReturnedTwice(u.date, u.mainNo);
   }
 }
 

@@ -58,4 +58,9 @@ class ChitSender {
 // (chit::LinkSender::NoteUnsent), each a unit of its own, once the main database takes them.
 void SendUnsentLinks(SendJournal &journal);
 
+// After a return chit of this till went as mainNo (or its link did): where its sale's returns
+// on the main database now give back more than it sold, noted for the box at the send's end
+// (returned_twice.h). A database error is logged: the return is written all the same.
+void CheckReturnedTwice(const QString &date, int32_t mainNo);
+
 }  // namespace orv::sync

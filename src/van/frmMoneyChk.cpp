@@ -574,6 +574,22 @@ void frmMoneyChk::ApproveCashReceipt() {
     in.owner = this;
     in.smt = smt;
     for (QWidget *w : {Kis, KisPosAgent1, AxSmtSndRcvVCAT1}) w->hide();
+    // A cancellation names the receipt it cancels: without its number and date the network
+    // would cancel whichever receipt it takes the request for.
+    if (CashKindOf(in.gum) == CashKind::Cancel) {
+      QStringList missing;
+      if (in.cancelNo.trimmed().isEmpty()) missing << QStringLiteral("승인번호");
+      if (in.cancelDate.trimmed().isEmpty()) missing << QStringLiteral("승인일자");
+      if (!missing.isEmpty()) {
+        busy.reset();
+        dlg::MsgBox(QStringLiteral("취소할 현금영수증의 ") + missing.join(QStringLiteral("와 ")) +
+                        QStringLiteral("가 없어 보내지 않았습니다.\r\n영수증에 적힌 ") +
+                        missing.join(QStringLiteral("와 ")) + QStringLiteral("를 입력한 다음 다시 보내세요."),
+                    dlg::kExclamation, kCheckTitle);
+        (in.cancelNo.trimmed().isEmpty() ? txtiNo : txtiDate)->setFocus(Qt::OtherFocusReason);
+        return;
+      }
+    }
     if (CashKindOf(in.gum) != CashKind::TooSmall) {
       if (const orv::chit::CardMoneyRec *doubt = RequestInDoubt(in.gum, in.cancelNo)) {
         busy.reset();

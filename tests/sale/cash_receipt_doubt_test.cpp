@@ -512,8 +512,9 @@ class ReceiptReturnTest : public ReceiptDoubtTest {
 };
 
 // The return's payment screen names the sale's receipt; Enter (기 록) without its cancellation
-// asks first: 아니요 saves the return without the receipt mark and the receipt left issued, as
-// the box said; 예 opens M's cancellation, sent with F1, and the return is saved with it.
+// asks first: Esc goes back to the payment screen, nothing saved or sent; 아니요 saves the return
+// without the receipt mark and the receipt left issued, as the box said; 예 opens M's
+// cancellation, sent with F1, and the return is saved with it.
 TEST_P(ReceiptReturnTest, AReturnSavedWithEnterAsksBeforeLeavingTheReceiptIssued) {
   ASSERT_NO_FATAL_FAILURE(Begin());
   int rows = 0;
@@ -529,9 +530,14 @@ TEST_P(ReceiptReturnTest, AReturnSavedWithEnterAsksBeforeLeavingTheReceiptIssued
       s.Yes();
       SendReceipt(s);
     } else {
-      s.No();
+      s.Cancel().No();  // Esc, then 아니요
     }
+    bool back = false;
     ReturnTheChit(s, [&](frmCash &w) {
+      if (!cancel) {
+        Press(&w, Qt::Key_Return);
+        back = w.isVisible() && giCashSaved == 0 && ReturnChits("1=1") == 0 && Requests("B2").empty();
+      }
       label = w.ReceiptLbl->isVisible() ? w.ReceiptLbl->text() : QString();
       money = w.cmdMoney->isEnabled();
       // ORVPOS_TEST_SHOTS: a folder to look at the screen in.
@@ -544,6 +550,9 @@ TEST_P(ReceiptReturnTest, AReturnSavedWithEnterAsksBeforeLeavingTheReceiptIssued
     EXPECT_EQ(giCashSaved, 1) << s.Texts().join(" | ").toStdString();
     EXPECT_TRUE(label.contains(issued) && label.contains(FmtAmt(due_, 0))) << label.toStdString();
     EXPECT_TRUE(money) << "M cancels it";
+    if (!cancel) {
+      EXPECT_TRUE(back) << "Esc saved or sent, or left the payment screen";
+    }
     const dialogs::Shown asked = BoxWith(s, QStringLiteral("취소하지 않았습니다"));
     EXPECT_TRUE(asked.text.contains(issued) && asked.text.contains(QStringLiteral("발행된 채로 남습니다")) &&
                 !asked.defaultSecond)
@@ -556,6 +565,66 @@ TEST_P(ReceiptReturnTest, AReturnSavedWithEnterAsksBeforeLeavingTheReceiptIssued
     EXPECT_EQ(KeptFiles(), 0);
   }
   EXPECT_TRUE(LogText().contains(QStringLiteral("현금영수증을 취소하지 않고 반품 저장")));
+}
+
+// Offline, the return of a receipted sale saved online names its receipt from the sale's POS
+// copy: M's cancellation goes with the receipt's number and date. A copy that holds none (a sale
+// saved by an earlier version) opens the form with them empty: F1 sends nothing and says what is
+// missing; typed, F1 sends the B2 with them and the return is saved with it.
+TEST_P(ReceiptReturnTest, OfflineTheReturnOfASaleSavedOnlineNamesItsReceipt) {
+  ASSERT_NO_FATAL_FAILURE(Begin());
+  int cancels = 0;
+  for (const bool kept : {true, false}) {
+    SCOPED_TRACE(kept ? "kept with the copy" : "a copy of an earlier version");
+    ASSERT_NO_FATAL_FAILURE(SellWithReceipt());
+    orv::db::Recordset issued = goDbMain.OpenRecordset("SELECT PmoCmitNo, PmoCmitDate FROM PanMoney" + Yymm() +
+                                                       " WHERE PmoHab>0 AND PmoChtNo=" + chitNo_);
+    ASSERT_FALSE(issued.Eof());
+    const QString no = NzStr(issued.Field(0)).trimmed(), date = NzStr(issued.Field(1)).trimmed();
+    ASSERT_FALSE(no.isEmpty() || date.isEmpty());
+    if (!kept) goDbPos.Execute("DELETE FROM OrvChitReceipt");
+    Crash();
+    ASSERT_NO_FATAL_FAILURE(Restart(true, false));
+    dialogs::Script s;
+    s.ExpectAllUsed(false);
+    QString label, refused;
+    s.OnForm("frmMoneyChk", [&](QWidget &w) {
+      auto &f = static_cast<frmMoneyChk &>(w);
+      QApplication::setActiveWindow(&f);
+      if (!kept) {
+        EXPECT_TRUE(f.txtiNo->text().trimmed().isEmpty());
+        Press(&f, Qt::Key_F1);
+        EXPECT_TRUE(Requests("B2").size() == cancels) << "sent without the receipt's number";
+        const QStringList said = s.Texts().filter(QStringLiteral("보내지 않았습니다"));
+        refused = said.isEmpty() ? QString() : said.last();
+        f.txtiNo->setText(no);
+        f.txtiDate->setText(date);
+      }
+      Press(&f, Qt::Key_F1);
+      if (f.isVisible()) static_cast<QDialog &>(f).reject();
+    });
+    ReadCardBox(s, &boxes_);
+    ReturnTheChit(s, [&](frmCash &w) {
+      label = w.ReceiptLbl->text();
+      Press(&w, Qt::Key_M);
+    });
+    ++cancels;
+    ASSERT_EQ(Requests("B2").size(), cancels) << s.Texts().join(" | ").toStdString();
+    EXPECT_TRUE(Requests("B2").last().contains(no)) << Requests("B2").last().toStdString();
+    EXPECT_EQ(giCashSaved, 1) << s.Texts().join(" | ").toStdString();
+    if (kept) {
+      EXPECT_TRUE(label.contains(no)) << label.toStdString();
+    } else {
+      EXPECT_TRUE(refused.contains(QStringLiteral("승인번호와 승인일자")) && refused.contains(QStringLiteral("입력")))
+          << refused.toStdString();
+    }
+    EXPECT_EQ(goDbPos.OpenRecordset("SELECT PctChtNo FROM PanChit" + Yymm() + " WHERE PctHab<0 AND PctSss5=1")
+                  .RecordCount(),
+              cancels)
+        << "the return holds the cancellation";
+    Crash();
+    ASSERT_NO_FATAL_FAILURE(Restart(false, false));
+  }
 }
 
 // A sale with its receipt (40000001), and its return's cancellation with no answer (the network
@@ -1367,6 +1436,111 @@ TEST_P(TwoTillsReceiptTest, AnotherTillsReturnOfTheSaleNamesItsReceiptCancelled)
   EXPECT_EQ(Requests("B2").size(), 1) << "never cancelled twice";
   EXPECT_EQ(MoneyRows("PmoHab<0"), 1) << "one −row";
   EXPECT_EQ(this->CardSaleTest::Chits("PctHab<0 And PctSss5=1"), 1) << "the mark on POS 1's return only";
+}
+
+// POS 11 sells online, cash and with a receipt; offline it returns both (M: the B2 names the
+// receipt), and POS 1 online returns both again (예 to the question of another till's chit; the
+// receipt left issued there). No till could know. POS 11's online start sends its returns all the
+// same and says so: one box naming each sale, both returns, their tills and amounts, a line of
+// the day's log each; the closing lists both sales before its screen opens.
+TEST_P(TwoTillsReceiptTest, ASaleReturnedOnTwoTillsThatCouldNotKnowIsToldAtTheSendAndTheClosing) {
+  ASSERT_NO_FATAL_FAILURE(MakeSecondTill());
+  ASSERT_NO_FATAL_FAILURE(AtTill(11, false));
+  ASSERT_NO_FATAL_FAILURE(RingOne());
+  {
+    const QSet<int> before = Chits("1=1");
+    dialogs::Script s;
+    s.OnForm("frmCash", [](QWidget &w) {  // F2, Enter (the box takes the rest), Enter on 기 록
+      QApplication::processEvents();
+      Press(&w, Qt::Key_F2);
+      Press(&w, Qt::Key_Return);
+      Press(&w, Qt::Key_Return);
+      if (w.isVisible()) static_cast<QDialog &>(w).reject();
+    });
+    s.OnForm("frmPrintOnOff", [](QWidget &w) { static_cast<frmPrintOnOff &>(w).ChoosePrintOff(); });
+    giCashSaved = 0;
+    Press(main_, Qt::Key_Return);
+    ASSERT_EQ(giCashSaved, 1) << s.Texts().join(" | ").toStdString();
+    chitNo_ = NewChit(before, "1=1");
+  }
+  const QString cash = chitNo_;
+  ASSERT_NO_FATAL_FAILURE(SellWithReceipt());
+  const QString receipted = chitNo_;
+  ASSERT_NE(cash, "0");
+
+  const int returns = this->CardSaleTest::Chits("PctHab<0");  // the demo's
+  ASSERT_NO_FATAL_FAILURE(AtTill(11, true));
+  // The day's log from the start on: the send writes its line before the sale screen opens.
+  orv::settings_store::SaveSetting("giSetLog", "1");
+  for (const QString &sale : {cash, receipted}) {
+    chitNo_ = sale;
+    dialogs::Script s;
+    if (sale == receipted)
+      CancelOnTheReturn(s);
+    else
+      ReturnTheChit(s, [](frmCash &w) { Press(&w, Qt::Key_Return); });
+    ASSERT_EQ(giCashSaved, 1) << s.Texts().join(" | ").toStdString();
+  }
+  ASSERT_EQ(Requests("B2").size(), 1);
+  EXPECT_TRUE(Requests("B2")[0].contains("40000001")) << "the receipt the POS copy keeps";
+
+  ASSERT_NO_FATAL_FAILURE(AtTill(1, false));
+  for (const QString &sale : {cash, receipted}) {
+    chitNo_ = sale;
+    dialogs::Script s;
+    s.Yes();  // the sale is POS 11's
+    if (sale == receipted) s.No();  // the receipt left issued
+    ReturnTheChit(s, [](frmCash &w) { Press(&w, Qt::Key_Return); });
+    ASSERT_EQ(giCashSaved, 1) << s.Texts().join(" | ").toStdString();
+  }
+  EXPECT_EQ(this->CardSaleTest::Chits("PctHab<0"), returns + 2) << "POS 1's returns";
+
+  dialogs::Script start;
+  start.ExpectAllUsed(false);
+  ASSERT_NO_FATAL_FAILURE(AtTill(11, false, true));
+  const QStringList told = start.Texts().filter(QStringLiteral("판매보다 많이 반품"));
+  ASSERT_EQ(told.size(), 1) << start.Texts().join(" | ").toStdString();
+  EXPECT_EQ(this->CardSaleTest::Chits("PctHab<0"), returns + 4) << "both returns written";
+  EXPECT_EQ(goDbMain.OpenRecordset("SELECT RofChtNo FROM OrvReturnOf").RecordCount(), 4);
+  // Each sale with its two returns: both tills, both amounts.
+  const auto returnsOf = [](const QString &sale, int till) {
+    return goDbMain.OpenRecordset(QString("SELECT RofChtNo FROM OrvReturnOf WHERE RofSaleNo=%1 AND RofPosNo=%2")
+                                      .arg(sale)
+                                      .arg(till))
+        .Field("RofChtNo")
+        .toString();
+  };
+  for (const QString &sale : {cash, receipted}) {
+    EXPECT_TRUE(told[0].contains(QStringLiteral("판매 전표 ") + orv::clock::Now().toString("yyyy-MM-dd") +
+                                 QStringLiteral(" 전표번호 ") + sale + QStringLiteral(" (포스 11)")))
+        << told[0].toStdString();
+    for (const int till : {11, 1})
+      EXPECT_TRUE(told[0].contains(QStringLiteral(" 전표번호 ") + returnsOf(sale, till) + " (포스 " +
+                                   QString::number(till) + QStringLiteral(")  반품금액 -") + FmtAmt(due_, 0)))
+          << till << ": " << told[0].toStdString();
+  }
+  EXPECT_EQ(LogText().count(QStringLiteral("이미 반품된 판매의 반품 전송")), 2) << LogText().toStdString();
+
+  // The closing lists them before its screen, on either till.
+  for (const int till : {11, 1}) {
+    if (till == 1) {
+      ASSERT_NO_FATAL_FAILURE(AtTill(1, false));
+    }
+    dialogs::Script s;
+    s.ExpectAllUsed(false);
+    bool opened = false;
+    s.OnForm("frmTerminate", [&](QWidget &w) {
+      opened = true;
+      static_cast<QDialog &>(w).reject();
+    });
+    main_->cmdTerMinate->click();
+    EXPECT_TRUE(opened);
+    const QStringList listed = s.Texts().filter(QStringLiteral("영업마감 전에 확인하세요. 오늘 판매보다"));
+    ASSERT_EQ(listed.size(), 1) << till << ": " << s.Texts().join(" | ").toStdString();
+    for (const QString &sale : {cash, receipted})
+      EXPECT_TRUE(listed[0].contains(QStringLiteral(" 전표번호 ") + sale + QStringLiteral(" (포스 11)")))
+          << listed[0].toStdString();
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, TwoTillsReceiptTest, ::testing::Values(Setup::Online, Setup::OnServer),

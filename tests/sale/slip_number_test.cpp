@@ -250,11 +250,12 @@ TEST_P(SlipNumberOnEngines, AReturnMadeOfflineIsFoundFromEveryTillOnceItsDayIsSe
 }
 
 // POS 11's offline day holds a sale and its return, sent while the main database's OrvReturnOf
-// cannot be used (a view stands in its name): the chits go, the link waits on POS 11, noted
-// unsent. Until it goes, POS 11 asks its own link under the slip's number too: Del of the slip's
-// number and 6000 with the hand record name that return and send or book nothing. Once the table
-// is back, the next send takes the link under the numbers the main gave, and POS 1 finds it too.
-TEST_P(SlipNumberOnEngines, AReturnsLinkTheMainCouldNotTakeGoesAtALaterSend) {
+// cannot be used (a view stands in its name): the sale goes, the return waits on POS 11 with its
+// link, nothing noted apart. Meanwhile POS 11 names its own return (Del of the slip's number, 6000
+// with the hand record), and POS 1, which cannot read the main's links, is refused by Del and by
+// 6000 with PgUp before anything is sent or booked. Once the table is back, the next send takes the
+// return with its link under the numbers the main gave, and POS 1 finds it by name.
+TEST_P(SlipNumberOnEngines, AReturnWhoseLinkTheMainCannotTakeWaitsWithIt) {
   if (GetParam() == Setup::OnServer) ORV_REQUIRE_PG();
   ASSERT_NO_FATAL_FAILURE(SellAndReturnOfflineOn11ThenSellOn1());
   goDbMain.Execute("DROP TABLE OrvReturnOf");
@@ -262,8 +263,11 @@ TEST_P(SlipNumberOnEngines, AReturnsLinkTheMainCouldNotTakeGoesAtALaterSend) {
 
   ASSERT_NO_FATAL_FAILURE(AtTill(11, false));
   ASSERT_EQ(MainChits(11, slip_ + 1), 1) << "POS 11's sale went in under the next free number";
-  ASSERT_EQ(Chits("PctPosNo=11 AND PctCard<0"), 1) << "the return went without its link";
-  EXPECT_EQ(Notes(), 1);
+  EXPECT_EQ(Chits("PctCard<0"), 0) << "the return waits with its link";
+  EXPECT_EQ(goDbPos.OpenRecordset("SELECT PctChtNo FROM PanChit" + Yymm() + " WHERE PctCard<0 AND PctJunsong=0")
+                .RecordCount(),
+            1);
+  EXPECT_EQ(Notes(), 0);
   // Each road from a screen of its own; each login sends what waits.
   const auto refusedEveryWay = [this] {
     ASSERT_NO_FATAL_FAILURE(RefusedByDel(slip_));
@@ -275,17 +279,38 @@ TEST_P(SlipNumberOnEngines, AReturnsLinkTheMainCouldNotTakeGoesAtALaterSend) {
     EXPECT_EQ(s.Texts().filter(QStringLiteral("이미 반품되었습니다")).size(), 1) << s.Texts().join(" | ").toStdString();
   };
   ASSERT_NO_FATAL_FAILURE(refusedEveryWay());
+  // POS 1 cannot tell: Del and 6000 with PgUp are refused, nothing sent or booked.
+  ASSERT_NO_FATAL_FAILURE(AtTill(1, false));
+  {
+    dialogs::Script s;
+    s.ExpectAllUsed(false);
+    s.Yes();  // the sale is POS 11's
+    s.OnForm("frmDisCard", [](QWidget &w) {
+      ADD_FAILURE() << "the card cancellation opened";
+      static_cast<QDialog &>(w).reject();
+    });
+    ASSERT_NO_FATAL_FAILURE(ReturnByDel(s, slip_ + 1));
+    EXPECT_EQ(giCashSaved, 0);
+    EXPECT_EQ(s.Texts().filter(QStringLiteral("확인할 수 없습니다")).size(), 1) << s.Texts().join(" | ").toStdString();
+  }
+  ASSERT_NO_FATAL_FAILURE(AtTill(1, false));
+  {
+    dialogs::Script s;
+    s.ExpectAllUsed(false);
+    bool handOpened = false;
+    ASSERT_NO_FATAL_FAILURE(ReturnBy6000ByHand(s, &handOpened));
+    EXPECT_EQ(giCashSaved, 0);
+    EXPECT_EQ(s.Texts().filter(QStringLiteral("확인할 수 없습니다")).size(), 1) << s.Texts().join(" | ").toStdString();
+  }
   EXPECT_EQ(Cancels().size(), 1);
-  EXPECT_EQ(Chits("PctCard<0"), 1);
-  EXPECT_EQ(goDbPos.OpenRecordset("SELECT PctChtNo FROM PanChit" + Yymm() + " WHERE PctCard<0").RecordCount(), 1);
-  EXPECT_EQ(Notes(), 1) << "a send while the table is away leaves the note";
+  EXPECT_EQ(Chits("PctCard<0"), 0);
+  EXPECT_EQ(goDbPos.OpenRecordset("SELECT PctChtNo FROM PanChitT" + Yymm() + " WHERE PctCard<0").RecordCount(), 0)
+      << "nothing booked on POS 1";
 
   goDbMain.Execute("DROP VIEW OrvReturnOf");
-  ASSERT_NO_FATAL_FAILURE(AtTill(11, false));  // the login makes the table, the send takes the link
+  ASSERT_NO_FATAL_FAILURE(AtTill(11, false));  // the login makes the table, the send takes both
   EXPECT_EQ(Notes(), 0);
   EXPECT_EQ(Returns(goDbMain, "PanChit"), QStringList({"chit 11", QString("link 11 of 11:%1").arg(slip_ + 1)}));
-  EXPECT_EQ(Returns(goDbPos, "PanChitT"), QStringList({"chit 11", QString("link 11 of 11:%1").arg(slip_)}))
-      << "the slip's numbers on the POS database";
   ASSERT_NO_FATAL_FAILURE(refusedEveryWay());
   ASSERT_NO_FATAL_FAILURE(AtTill(1, false));
   ASSERT_NO_FATAL_FAILURE(RefusedByDel(slip_ + 1, true));

@@ -75,6 +75,7 @@ const Expected kExpected[] = {
     {"OrvChitSentAs", 3, "PK_OrvChitSentAs", ""},
     {"OrvLinkUnsent", 5, "PK_OrvLinkUnsent", ""},
     {"OrvReturnHold", 11, "PK_OrvReturnHold", ""},
+    {"OrvChitReceipt", 6, "PK_OrvChitReceipt", ""},
 };
 
 }  // namespace

@@ -1,0 +1,175 @@
+#include "sync/returned_twice.h"
+
+#include <QDate>
+#include <QStringList>
+
+#include "chit/given_back.h"
+#include "chit/saver_state.h"
+#include "core/bound_sql.h"
+#include "core/daily_log.h"
+#include "core/globals.h"
+#include "core/money_ops.h"
+#include "core/pos_settings.h"
+#include "core/state.h"
+#include "core/text_format.h"
+#include "core/values.h"
+#include "platform/db.h"
+#include "platform/dialogs.h"
+#include "schema/tables.h"
+
+namespace orv::sync {
+
+using namespace orv::money;
+
+namespace {
+
+const QString kTitle = QStringLiteral("반품 확인");
+const QString kLinks = QStringLiteral("OrvReturnOf");
+
+QList<ReturnedTwice> g_noted;
+void Reset() { g_noted.clear(); }
+const bool kResetRegistered = orv::state::RegisterReset(&Reset);
+
+int32_t Whole(const QVariant &v) { return int32_t(NzCur(v).RoundToInt()); }
+
+// The month tables' suffix of a yyyymmdd date.
+QString MonthOf(const QString &date) { return date.mid(2, 4); }
+
+QString ChitWords(const chit::ChitAt &c) {
+  const QDate d = QDate::fromString(c.date, QStringLiteral("yyyyMMdd"));
+  return (d.isValid() ? d.toString(QStringLiteral("yyyy-MM-dd")) : c.date) + QStringLiteral(" 전표번호 ") +
+         QString::number(c.no) + QStringLiteral(" (포스 ") + QString::number(c.posNo) + QLatin1Char(')');
+}
+
+}  // namespace
+
+std::optional<ReturnedTwice> ReturnedTwiceOf(db::Connection &main, const chit::ChitAt &sale) {
+  if (!schema::ExistsTable(main, kLinks)) return std::nullopt;
+  ReturnedTwice out;
+  out.sale = sale;
+  bool whole = false;
+  Currency given;
+  chit::GoodsCount goods;
+  db::Recordset rs = QueryBound(main,
+                                QStringLiteral("Select RofPosNo, RofDate, RofChtNo, RofGivenGum, RofGivenGods From "
+                                               "OrvReturnOf Where RofSaleDate=? And RofSaleNo=? And RofSalePos=? "
+                                               "Order By RofDate, RofChtNo"),
+                                {sale.date, sale.no, int(sale.posNo)});
+  for (; !rs.Eof(); rs.MoveNext()) {
+    ReturnedTwice::Return r;
+    r.chit = {NzStr(rs.Field("RofDate")).trimmed(), Whole(rs.Field("RofChtNo")), int16_t(Whole(rs.Field("RofPosNo")))};
+    const QVariant money = rs.Field("RofGivenGum");
+    whole = whole || money.isNull();
+    r.given = NzCur(money);
+    given += r.given;
+    const chit::GoodsCount back = chit::GoodsOfText(NzStr(rs.Field("RofGivenGods")));
+    for (auto it = back.cbegin(); it != back.cend(); ++it) goods[it.key()] += it.value();
+    out.returns << r;
+  }
+  if (out.returns.size() < 2) return std::nullopt;
+
+  // The sale as sold on the main database; one that cannot be read was given back whole.
+  const QString chitTable = "PanChit" + MonthOf(sale.date), godsTable = "PanGods" + MonthOf(sale.date);
+  bool read = false;
+  if (sale.date.size() == 8 && schema::ExistsTable(main, chitTable) && schema::ExistsTable(main, godsTable)) {
+    db::Recordset head = QueryBound(
+        main, "Select PctHab From " + chitTable + " Where PctDate=? And PctChtNo=? And PctPosNo=?",
+        {sale.date, sale.no, int(sale.posNo)});
+    if (!head.Eof()) {
+      read = true;
+      out.sold = NzCur(head.Field(0));
+    }
+  }
+  bool over = whole || !read || (out.sold > Currency() && given > out.sold);
+  if (!over) {
+    chit::GoodsCount sold;
+    db::Recordset lines = QueryBound(main, "Select PcgGdsKey, PcgSu From " + godsTable + " Where PcgDate=? And PcgChtNo=?",
+                                     {sale.date, sale.no});
+    for (; !lines.Eof(); lines.MoveNext()) {
+      const Currency key = NzCur(lines.Field(0));
+      if (!key.IsZero()) sold[key.raw()] += NzCur(lines.Field(1));
+    }
+    for (auto it = goods.cbegin(); it != goods.cend() && !over; ++it)
+      over = sold.contains(it.key()) && it.value() > sold.value(it.key());
+  }
+  if (!over) return std::nullopt;
+  return out;
+}
+
+std::optional<chit::ChitAt> SaleReturnedBy(db::Connection &main, const QString &date, int32_t mainNo) {
+  if (!schema::ExistsTable(main, kLinks)) return std::nullopt;
+  db::Recordset rs = QueryBound(main,
+                                QStringLiteral("Select RofSaleDate, RofSaleNo, RofSalePos From OrvReturnOf Where "
+                                               "RofPosNo=? And RofDate=? And RofChtNo=?"),
+                                {int(giSetPosNo), date, mainNo});
+  if (rs.Eof() || rs.Field("RofSaleNo").isNull() || rs.Field("RofSalePos").isNull()) return std::nullopt;
+  return chit::ChitAt{NzStr(rs.Field("RofSaleDate")).trimmed(), Whole(rs.Field("RofSaleNo")),
+                      int16_t(Whole(rs.Field("RofSalePos")))};
+}
+
+QList<ReturnedTwice> ReturnedTwiceOnDay(db::Connection &main, const QString &day) {
+  QList<ReturnedTwice> out;
+  if (!schema::ExistsTable(main, kLinks)) return out;
+  // Sales with more than one return, one of them of the day.
+  db::Recordset rs = QueryBound(
+      main,
+      QStringLiteral("Select RofSaleDate, RofSaleNo, RofSalePos From OrvReturnOf Where RofSaleNo Is Not Null And "
+                     "RofSalePos Is Not Null Group By RofSaleDate, RofSaleNo, RofSalePos Having Count(*) > 1 And "
+                     "Sum(Case When RofDate=? Then 1 Else 0 End) > 0 Order By RofSaleDate, RofSaleNo, RofSalePos"),
+      {day});
+  QList<chit::ChitAt> sales;
+  for (; !rs.Eof(); rs.MoveNext())
+    sales << chit::ChitAt{NzStr(rs.Field(0)).trimmed(), Whole(rs.Field(1)), int16_t(Whole(rs.Field(2)))};
+  for (const chit::ChitAt &sale : sales)
+    if (std::optional<ReturnedTwice> r = ReturnedTwiceOf(main, sale)) out << *r;
+  return out;
+}
+
+QString ReturnedTwiceText(const ReturnedTwice &r) {
+  QStringList lines;
+  lines << QStringLiteral("판매 전표 ") + ChitWords(r.sale) + QStringLiteral("  판매금액 ") + FmtAmt(r.sold, 0);
+  for (const ReturnedTwice::Return &back : r.returns)
+    lines << QStringLiteral("  반품 전표 ") + ChitWords(back.chit) + QStringLiteral("  반품금액 ") +
+                 FmtAmt(Currency() - back.given, 0);
+  return lines.join(QStringLiteral("\r\n"));
+}
+
+void NoteReturnedTwice(const ReturnedTwice &r) {
+  TryWriteLog(9, QStringLiteral("이미 반품된 판매의 반품 전송: ") +
+                     ReturnedTwiceText(r).replace(QStringLiteral("\r\n"), QStringLiteral(" /")));
+  g_noted << r;
+}
+
+void TellReturnedTwice() {
+  if (g_noted.isEmpty()) return;
+  QStringList parts;
+  for (const ReturnedTwice &r : g_noted) parts << ReturnedTwiceText(r);
+  g_noted.clear();
+  dialogs::MsgBox(QStringLiteral("오프라인에서 한 반품을 보냈습니다. 그 판매는 다른 반품으로도 돈이 나갔습니다 "
+                                 "(판매보다 많이 반품되었습니다).\r\n\r\n") +
+                      parts.join(QStringLiteral("\r\n\r\n")) +
+                      QStringLiteral("\r\n\r\n반품은 기록되었습니다. 고객에게 연락해 확인하세요. 영업마감 때 다시 알립니다."),
+                  dialogs::kExclamation, kTitle);
+}
+
+void TellReturnedTwiceAtClosing() {
+  if (giOnLine != 1 || !goDbMain.IsOpen() || goDbMain.SharesSessionWith(goDbPos)) return;
+  QList<ReturnedTwice> found;
+  try {
+    found = ReturnedTwiceOnDay(goDbMain, chit::WorkDateText());
+  } catch (const db::DbError &e) {
+    db::LogFailure(QStringLiteral("두 번 반품된 판매 확인: ") + e.Description);
+    return;
+  }
+  if (found.isEmpty()) return;
+  QStringList parts;
+  for (const ReturnedTwice &r : found) parts << ReturnedTwiceText(r);
+  TryWriteLog(9, QStringLiteral("영업마감 때 판매보다 많이 반품된 판매: ") + QString::number(found.size()) +
+                     QStringLiteral("건"));
+  dialogs::MsgBox(QStringLiteral("영업마감 전에 확인하세요. 오늘 판매보다 많이 반품된 판매가 있습니다 "
+                                 "(두 포스에서 같은 판매를 반품했습니다).\r\n\r\n") +
+                      parts.join(QStringLiteral("\r\n\r\n")) + QStringLiteral("\r\n\r\n고객에게 연락해 확인하세요."),
+                  dialogs::kExclamation, kTitle);
+}
+
+}  // namespace orv::sync

@@ -1,0 +1,55 @@
+#pragma once
+// A sale given back by more than it sold: two tills each returned it where neither could know
+// of the other (a return made offline reaches the main database only with its till's send). The
+// money has left by then; the send writes the return all the same and tells, and the closing
+// lists every such sale of its day, so the shop can take it up with the customer.
+#include <QList>
+#include <QString>
+#include <cstdint>
+#include <optional>
+
+#include "chit/saved_money.h"
+#include "core/currency.h"
+
+namespace orv::db {
+class Connection;
+}
+
+namespace orv::sync {
+
+struct ReturnedTwice {
+  chit::ChitAt sale;  // by the main database's number
+  Currency sold;      // its total
+  struct Return {
+    chit::ChitAt chit;  // by the main database's number
+    Currency given;     // the money it gave back; zero where its link predates the figure
+  };
+  QList<Return> returns;
+};
+
+// The sale's returns on the main database (its links, OrvReturnOf) where together they give
+// back more money or goods than it sold, or a sale whose figures cannot be read; nothing where
+// they fit in it. Database errors reach the caller.
+std::optional<ReturnedTwice> ReturnedTwiceOf(db::Connection &main, const chit::ChitAt &sale);
+
+// The sale a return chit of this till, sent as mainNo, returns, as its link on the main database
+// names it; nothing without a link naming one. Database errors reach the caller.
+std::optional<chit::ChitAt> SaleReturnedBy(db::Connection &main, const QString &date, int32_t mainNo);
+
+// Every sale returned twice with a return dated day (yyyymmdd), in the order of the sales.
+// Database errors reach the caller.
+QList<ReturnedTwice> ReturnedTwiceOnDay(db::Connection &main, const QString &day);
+
+// The cashier's words for one: the sale and each return, with their tills and amounts.
+QString ReturnedTwiceText(const ReturnedTwice &r);
+
+// The send's own: the returns it wrote of sales returned twice, told in one box and a line of
+// the day's log each once the send is over (TellReturnedTwice).
+void NoteReturnedTwice(const ReturnedTwice &r);
+void TellReturnedTwice();
+
+// The closing's: a box listing the sales of the day returned twice, when there are any; a main
+// database that cannot be read (offline) is named in the log only.
+void TellReturnedTwiceAtClosing();
+
+}  // namespace orv::sync
