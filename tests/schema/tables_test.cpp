@@ -188,13 +188,14 @@ TEST_P(CheckTables, FirstRunMakesEveryTableWithItsColumnsKeysAndSeed) {
     }
   }
   // and TemData, the return chits' link, the receipts' cancellations, the numbers a send gave and
-  // the links it could not take
-  EXPECT_EQ(pos.size(), 73);
+  // the links it could not take, and the receipts of chits saved online
+  EXPECT_EQ(pos.size(), 74);
   EXPECT_TRUE(pos.contains("temdata"));
   EXPECT_TRUE(pos.contains("orvreturnof"));
   EXPECT_TRUE(pos.contains("orvreceiptcancel"));
   EXPECT_TRUE(pos.contains("orvlinkunsent"));
   EXPECT_TRUE(pos.contains("orvchitsentas"));
+  EXPECT_TRUE(pos.contains("orvchitreceipt"));
   EXPECT_TRUE(HasKey(goDbPos, "TemData", "PK_TemData"));
 
   // Online, TemData and the return chits' links are the only tables made in the main database.
