@@ -35,7 +35,7 @@ void CheckDBTables() {
     EnsureLinkTable(goDbPos, QStringLiteral("OrvReturnOf"));
     EnsureLinkTable(goDbPos, QStringLiteral("OrvReceiptCancel"));
     orv::schema::EnsureLookupIndexes(goDbPos);
-    for (const QString name : {QStringLiteral("OrvChitSentAs"), QStringLiteral("OrvLinkUnsent")})
+    for (const QString &name : {QStringLiteral("OrvChitSentAs"), QStringLiteral("OrvLinkUnsent")})
       if (!orv::schema::ExistsTable(goDbPos, name)) orv::schema::CreateTable(goDbPos, name);
   });
   if (goDbMain.IsOpen() && !goDbMain.SharesSessionWith(goDbPos)) {
