@@ -6,7 +6,9 @@
 // the payment screen's save every few milliseconds: the login's time, and the longest wait of
 // that till's save meanwhile. Then the
 // same login again, every index in place. SQLite main.db always; PostgreSQL when
-// ORVPOS_TEST_PG names a server.
+// ORVPOS_TEST_PG names a server. The check: every month index in place after each login, and
+// the other till run to its end with its saves made and none refused; a failed check makes the
+// program exit 1.
 //   cmake --build build --target login_index_bench && build/bench/login_index_bench
 //
 // Measured 2026-12-14 on the shared 8-core development machine (5 developers building and
@@ -20,6 +22,15 @@
 //     SQLite      first login 7.5 s; other till: 198 saves, longest wait 0.52 s
 //     PostgreSQL  first login 11.3 s; other till: 1,595 saves, longest wait 0.06 s
 //   the next login: SQLite 12-27 ms, PostgreSQL 81-84 ms, the other till's longest wait 32 ms.
+// (The other till then saved a chit of its own making; since, it saves a 30-line sale through the
+// payment screen's save, as a till does.) Measured again 2026-12-14 late with that sale, pinned to
+// cores 4-7, while four developers built the whole program at once (load 25-27 on 8 cores):
+//     SQLite      first login 10.9 s; other till: 158 saves, longest wait 0.80 s (none over 1 s)
+//     PostgreSQL  first login 17.2 s; other till: 460 saves, longest wait 0.41 s
+//   the next login: SQLite 36 ms, PostgreSQL 222 ms, the other till's longest wait 172 ms.
+//   98b9650 beside it: SQLite first login 10.6 s, 136 saves, longest wait 0.95 s; next login
+//   78 ms; its PostgreSQL set-up stopped at the server's statement limit while it filled the
+//   months (the fill now runs under a long limit).
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QDir>
@@ -28,6 +39,7 @@
 #include <QTextStream>
 #include <algorithm>
 #include <atomic>
+#include <optional>
 #include <cstdio>
 #include <thread>
 
@@ -164,6 +176,7 @@ int RunWriter(const QString &main, const QString &pos, const QString &folder) {
 }
 
 struct Hold {
+  bool ran = false;  // the other till started and reported
   int saves = 0, over = 0, failures = 0;
   double longestMs = 0;
 };
@@ -184,7 +197,8 @@ Hold WhileTillSaves(const QString &main, const QString &writerPos, const QString
   writer.closeWriteChannel();
   writer.waitForFinished(60000);
   const QStringList f = QString::fromLatin1(writer.readAll()).split(' ', Qt::SkipEmptyParts);
-  if (f.size() == 4) h = {f[0].toInt(), f[2].toInt(), f[3].toInt(), f[1].toDouble()};
+  if (f.size() == 4 && writer.exitStatus() == QProcess::NormalExit && writer.exitCode() == 0)
+    h = {true, f[0].toInt(), f[2].toInt(), f[3].toInt(), f[1].toDouble()};
   return h;
 }
 
@@ -200,7 +214,9 @@ int MissingIndexes(Connection &c, const QStringList &names) {
   return missing;
 }
 
-void Run(orvbench::Databases &dbs, bool pg) {
+// False when the check failed: a month index missing after a login, or the other till not run
+// to its end, not saving, or refused a save.
+bool Run(orvbench::Databases &dbs, bool pg) {
   const char *engine = pg ? "PostgreSQL" : "SQLite";
   const QString pos = dbs.New(false), main = dbs.New(pg);
   orvbench::OpenTill(pos, main);
@@ -208,6 +224,8 @@ void Run(orvbench::Databases &dbs, bool pg) {
   const QStringList names = MonthIndexNames();
   QElapsedTimer fill;
   fill.start();
+  // A month's fill is one statement a day of thousands of rows: a loaded server takes its time.
+  std::optional<orv::db::LongStatements> longer(std::in_place, goDbMain, 600);
   for (int yymm : kMonths) {
     CreateMonthTables(int16_t(yymm));
     for (const QString &n : names)
@@ -225,11 +243,13 @@ void Run(orvbench::Databases &dbs, bool pg) {
   chittest::SetOption("PosChitNoSeq", 1);
   QTemporaryDir writerFolder;
   if (pg) goDbMain.Execute("Analyze");
+  longer.reset();
   std::printf("%s: 12 months of %d chits made in %.1f s, %d of %d month indexes missing\n",
               engine, MonthChits(), fill.elapsed() / 1000.0, MissingIndexes(goDbMain, names),
               int(names.size()));
   std::fflush(stdout);
 
+  bool ok = true;
   for (const char *pass : {"first login", "next login"}) {
     double loginMs = 0;
     const Hold h = WhileTillSaves(main, writerPos, writerFolder.path(), [&] {
@@ -238,15 +258,19 @@ void Run(orvbench::Databases &dbs, bool pg) {
       CheckDBTables();
       loginMs = double(t.nsecsElapsed()) / 1e6;
     });
+    const int missing = MissingIndexes(goDbMain, names);
+    const bool passed = h.ran && h.saves > 0 && h.failures == 0 && missing == 0;
+    ok &= passed;
     std::printf("%s %s: check %.0f ms; other till: %d saves, longest %.0f ms, %d over 1 s, "
-                "%d failed; %d month indexes missing after\n",
-                engine, pass, loginMs, h.saves, h.longestMs, h.over, h.failures,
-                MissingIndexes(goDbMain, names));
+                "%d failed; %d month indexes missing after%s\n",
+                engine, pass, loginMs, h.saves, h.longestMs, h.over, h.failures, missing,
+                passed ? "" : (h.ran ? "  CHECK FAILED" : "  CHECK FAILED: the other till did not run"));
     std::fflush(stdout);
   }
   goDbMain.Close();
   goDbPos.Close();
   orv::state::ResetProgramState();
+  return ok;
 }
 
 }  // namespace
@@ -257,12 +281,13 @@ int main(int argc, char **argv) {
     return RunWriter(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]),
                      QString::fromLocal8Bit(argv[4]));
   orvbench::Databases dbs("loginix");
-  Run(dbs, false);
+  bool ok = Run(dbs, false);
   if (orvbench::HavePg())
-    Run(dbs, true);
+    ok &= Run(dbs, true);
   else
     std::fprintf(stderr, "ORVPOS_TEST_PG is not set: the PostgreSQL set-up is skipped\n");
   orv::state::ResetProgramState();
   dbs.DropPg();
-  return 0;
+  if (!ok) std::fprintf(stderr, "a login's check failed\n");
+  return ok ? 0 : 1;
 }

@@ -16,12 +16,12 @@
 // holds; SQLite takes the write lock before the number is chosen, so it never retries), and with
 // ORV_BENCH_PGBENCH (the path of pgbench) what the server does with the same rule alone beside
 // each online PostgreSQL run: pgbench with N clients, each transaction the turn, the day's highest
-// number + 1 and 31 rows. The check: every sale on the main once, under the number its till saved
+// number + 1 and 31 rows, the lines several rows a statement as the tills send them. The check: every sale on the main once, under the number its till saved
 // it under (a sale sent later: the number the send gave), on its till, with its own 30 lines;
 // each till's POS database with one copy of each of its sales and its 30 lines; no journal row
 // on the main its till left unsettled, no save of unknown outcome; an offline till's chits all
-// sent; no approval of a saved card sale left in a till's folder. A check that fails, a till that
-// does not run to its end or a send that fails makes the program exit 1.
+// sent; no approval of a saved card sale left in a till's folder. A check that fails, a sale its
+// save refused, a till that does not run to its end or a send that fails makes the program exit 1.
 //   cmake --build build --target many_tills_bench && build/bench/many_tills_bench
 //
 // Measured 2026-12-14 on the shared 8-core development machine (5 developers building and
@@ -92,6 +92,22 @@
 // Earlier runs the same hour: ten tills 0.72-0.97 of pgbench's rate, thirty tills 0.78-1.00, their
 // p99 245-430 ms; pgbench's own p99 with the same rule at thirty clients 246-340 ms, so a p99
 // under 250 ms at thirty tills is not to be had on this machine whatever the tills do.
+// Measured again 2026-12-14 late, with pgbench sending the 30 lines as the tills do (16, 8, 4 and
+// 2 rows a statement; until then a row a statement) and a refused sale failing the run, alternating
+// with the code of 98b9650 (its benchmark program, on the same library: the save's road is the
+// same), tills pinned to cores 4-7, ORV_BENCH_SECONDS=15, while four developers built the whole
+// program at once (load 25-27 on 8 cores): not a quiet machine, so these figures say how the two
+// compare, not what a quiet machine gives (ten tills 220-299 sales/s, p99 under 110 ms).
+//   main        N   sales/s  median   p99      max      pgbench/s  median  p99     tills/pgbench
+//   PostgreSQL  10  39.9     211 ms   981 ms   1312 ms  148.3      57.9    216     0.27  (rows together)
+//     98b9650   10  52.9     161 ms   551 ms   832 ms   63.8       122     760     0.83  (a row a statement)
+//   PostgreSQL  10  54.4     154 ms   622 ms   1006 ms  121.5      67.7    259     0.45  (rows together)
+//     98b9650   10  49.4     166 ms   527 ms   699 ms   60.0       138     924     0.82  (a row a statement)
+//   SQLite      5   75.2     43.8 ms  311 ms   808 ms
+//     98b9650   5   82.2     42.0 ms  233 ms   420 ms
+// Every check passed, no sale refused, no key retry, no SQLite save past a second. pgbench with the
+// rows together is twice as fast as with a row a statement on this loaded machine, so the tills'
+// share of its rate is lower than the earlier 0.7-1.0, which compared against the slower script.
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -336,7 +352,8 @@ struct Faults {
   int unsent = 0;    // an offline chit still unsent after the send
   int cardLeft = 0;  // the approval of a saved card sale still kept
   int broken = 0;    // a till that did not start or run to its end, a send that failed
-  int Sum() const { return lost + doubled + misbooked + copies + journal + unsent + cardLeft + broken; }
+  int refused = 0;   // a sale its save refused: a till's customer left without a sale
+  int Sum() const { return lost + doubled + misbooked + copies + journal + unsent + cardLeft + broken + refused; }
 };
 
 // The server's count of inserts into the month's chits less the chits it holds: the inserts
@@ -426,7 +443,8 @@ void CheckTill(const QString &main, const QString &folder, int till, bool offlin
 
 // What the server does with the tills' rule alone, side by side: pgbench (ORV_BENCH_PGBENCH names
 // it) with as many clients for the run's seconds, each transaction the turn, the day's highest
-// number + 1 and 31 rows (a chit and its 30 lines) on a day of its own of the same main.
+// number + 1 and 31 rows (a chit and its 30 lines) on a day of its own of the same main, the lines
+// sent as a till sends them (16, 8, 4 and 2 rows a statement).
 // Transactions a second (0 when not run) and the median and 99th percentile of their times,
 // from pgbench's log of each transaction.
 struct Rule {
@@ -449,12 +467,16 @@ Rule PgbenchRate(const QString &main, int clients, const QString &folder) {
       "INSERT INTO PanChit2403(PctYear,PctMon,PctDay,PctDate,PctChtNo,PctPosNo,PctPsnKey,PctHab,"
       "PctMoney,PctCmitNo,PctWrtdate,PctWrttime) VALUES (2024,3,16,'20240316',:n,:client_id,5,45000,"
       "45000,'P',  '20240316','140520');\n").arg(kNumberingTurn);
-  for (int line = 1; line <= 30; ++line)
+  int line = 1;
+  for (const int rows : {16, 8, 4, 2}) {
+    QStringList values;
+    for (int r = 0; r < rows; ++r, ++line)
+      values << QStringLiteral("(2024,3,16,'20240316',:n,%1,%2,1,1500,1500)").arg(line).arg(1000 + line);
     script += QStringLiteral(
                   "INSERT INTO PanGods2403(PcgYear,PcgMon,PcgDay,PcgDate,PcgChtNo,PcgSeqNo,PcgGdsKey,"
-                  "PcgSu,PcgDanga,PcgGum) VALUES (2024,3,16,'20240316',:n,%1,%2,1,1500,1500);\n")
-                  .arg(line)
-                  .arg(1000 + line);
+                  "PcgSu,PcgDanga,PcgGum) VALUES %1;\n")
+                  .arg(values.join(','));
+  }
   script += "COMMIT;\n";
   const QString file = QDir(folder).filePath("rule.sql");
   QFile out(file);
@@ -585,6 +607,7 @@ bool RunTillsOnce(orvbench::Databases &dbs, bool pg, int n, bool halfOffline) {
   }
   for (const QString &tag : left)
     if (sales.count(tag)) ++faults.cardLeft;
+  faults.refused = failed;
 
   CheckMain(main, sales, faults);
   for (int t = 1; t <= n; ++t)

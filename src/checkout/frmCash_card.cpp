@@ -345,7 +345,21 @@ void frmCash::CardFormClosed() {
   if (to->isEnabled()) to->setFocus(Qt::OtherFocusReason);
 }
 
-void frmCash::CommitCardSale() { SaveCashChit(mcCardGum); }
+void frmCash::CommitCardSale() {
+  // A return's card form may have been open a long while, and a return whose save fails leaves
+  // the screen empty: a main database gone meanwhile (not one merely busy) takes the save offline,
+  // as the save button's probe does, and the refund that left is written as an unsent chit.
+  if (gtPanChit.PctHab < Currency() && giOnLine == 1 &&
+      (!goDbMain.IsOpen() || !goDbMain.Answers(kProbeLimitMs, kProbeGraceMs))) {
+    try {
+      GoOffline();
+    } catch (const orv::db::DbError &e) {
+      FailSave(QStringLiteral("[저장오류:") + e.Description + "]", FaultOfSave(e));
+      return;
+    }
+  }
+  SaveCashChit(mcCardGum);
+}
 
 // ====================================================================== the save
 

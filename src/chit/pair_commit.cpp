@@ -58,8 +58,9 @@ QString MarkWhere(const Key &k) {
          " And PjdChtNo=" + QString::number(k.no);
 }
 
-// The journal row goes to the server with the commit: one round trip fewer while the till holds
-// the numbering turn. A row that fails fails the commit.
+// The journal row goes to the server with the session's next statement (a sale's with the commit,
+// a return's with its link's): one round trip fewer while the till holds the numbering turn. A row
+// that fails fails that statement, and so the save.
 void DeferJournalInsert(const Key &k, const PosHalfDeletes &d, const QString &oldDate,
                         int32_t oldNo) {
   const QDateTime now = orv::clock::Now();

@@ -185,6 +185,21 @@ SlipChit ChitOfSlip(const QString &date, int32_t no) {
   return {at, int16_t(NzCur(rs.Field(0)).RoundToInt()), NzStr(rs.Field(1)).trimmed(), NzCur(rs.Field(2))};
 }
 
+std::optional<SlipChit> OtherTillsChitUnder(const QString &date, int32_t no, const SlipChit &slip) {
+  if (giOnLine != 1 || slip.no == 0 || slip.no == no || slip.posNo != giSetPosNo) return std::nullopt;
+  const SavedChitTables t = SavedChitTablesOf(date, no);
+  orv::db::Connection &conn = OldConn(t);
+  if (!conn.IsOpen() || orv::schema::ExistsTable(conn, t.chit) == 0) return std::nullopt;
+  Recordset rs = orv::QueryBound(conn,
+                            "Select PctPosNo, PctWrttime, PctHab From " + t.chit + " Where " +
+                                orv::chit::DateWhere("Pct", date) + " And PctChtNo=?",
+                            {no});
+  if (rs.Eof()) return std::nullopt;
+  const SlipChit other{no, int16_t(NzCur(rs.Field(0)).RoundToInt()), NzStr(rs.Field(1)).trimmed(), NzCur(rs.Field(2))};
+  if (other.posNo == giSetPosNo) return std::nullopt;
+  return other;
+}
+
 void SetReadBackTraderSink(std::function<void(Currency, Currency, const QString &)> sink) {
   g_traderSink = std::move(sink);
 }

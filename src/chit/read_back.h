@@ -87,6 +87,10 @@ struct SlipChit {
   orv::Currency hab;
 };
 SlipChit ChitOfSlip(const QString &date, int32_t no);
+// Online, where the send gave this till's sale of the slip no (slip, as ChitOfSlip read it) another
+// number, the main database's chit under no itself: another till's sale the same number names.
+// None where there is no such chit. Database errors reach the caller.
+std::optional<SlipChit> OtherTillsChitUnder(const QString &date, int32_t no, const SlipChit &slip);
 
 // Loads the chit named by the recall globals (SavedChitTablesOf) into gtPanChit,
 // gtPanList, gtPanGods (lines by PcgSeqNo), gtCardRet and gtCstCode, re-dated to the work

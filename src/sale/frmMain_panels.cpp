@@ -265,8 +265,11 @@ void frmMain::txtCommitNo_KeyDown(int &keyCode, int shift) {
     const QString text = NzStr(txtCommitNo->text());
     if (text.isEmpty()) return;
     ResetForRecall();
-    ReadPanChitCmit(text);
+    const bool found = ReadPanChitCmit(text);
     BackToGrid(fraCard);
+    if (!found)
+      dialogs::MsgBox(QStringLiteral("승인번호 %1 에 해당하는 카드 판매전표가 없습니다.").arg(text),
+                      dialogs::kInformation, QStringLiteral("전표조회"));
   } else if (keyCode == keys::vbKeyEscape) {
     keyCode = 0;
     BackToGrid(fraCard);

@@ -208,6 +208,16 @@ bool TakeOtherTillsChit(const QString &date, const SlipChit &slip) {
       QStringLiteral("전표조회"), dialogs::kQuestion);
 }
 
+// The sale the cashier picks among the tills' sales one number names (this till's first, under
+// Enter); none where the chooser is left.
+SlipChit ChooseTillsChit(const QString &date, int32_t no, const std::vector<SlipChit> &chits) {
+  frmPanCardSeek seek(date, no, chits);
+  dialogs::ShowModal(seek);
+  for (const SlipChit &c : chits)
+    if (c.no == glPanCardSeekChtNo && glPanCardSeekChtNo != 0) return c;
+  return {};
+}
+
 }  // namespace
 
 bool frmMain::ReadPanChitNo(const QString &text) {
@@ -223,9 +233,15 @@ bool frmMain::ReadPanChitNo(const QString &text) {
     int32_t no = int32_t(ref.number.RoundToInt());
     // The number on this till's slip: the main database may hold that sale under another.
     if (!screenChit) {
-      const SlipChit slip = ChitOfSlip(ref.date, no);
+      SlipChit slip = ChitOfSlip(ref.date, no);
       if (slip.no != 0) {
-        if (slip.posNo != giSetPosNo && !TakeOtherTillsChit(ref.date, slip)) return false;
+        if (const std::optional<SlipChit> other = OtherTillsChitUnder(ref.date, no, slip)) {
+          // The number names this till's sale and another till's: the cashier says which.
+          slip = ChooseTillsChit(ref.date, no, {slip, *other});
+          if (slip.no == 0) return false;
+        } else if (slip.posNo != giSetPosNo && !TakeOtherTillsChit(ref.date, slip)) {
+          return false;
+        }
         no = slip.no;
       }
     }
@@ -288,20 +304,22 @@ bool frmMain::ReadPanChitNo(const QString &text) {
   return true;
 }
 
-void frmMain::ReadPanChitCmit(const QString &text) {
+bool frmMain::ReadPanChitCmit(const QString &text) {
   const QString date = WorkDate();
   const QString yymm = date.mid(2, 4);
   try {
-    if (!ExistsPanChitTable(QString(), int16_t(yymm.toInt()), 0)) return;
+    if (!ExistsPanChitTable(QString(), int16_t(yymm.toInt()), 0)) return false;
   } catch (const db::DbError &e) {
     ReportError(e);
-    return;
+    return true;
   }
+  bool found = true;
   RecallRun run(*this);
   try {
     const QString cmitNo = text.trimmed();
     db::Recordset rs = goDbMain.OpenRecordset(sale::CardChitsSql(yymm, date, cmitNo));
     int n = rs.RecordCount();
+    found = n > 0;
     if (n > 1) {
       // The cashier picks one; leaving the chooser reads chit 0, which finds nothing.
       gsPanCardSeekSql = sale::CardChitsSql(yymm, date, cmitNo);
@@ -353,6 +371,7 @@ void frmMain::ReadPanChitCmit(const QString &text) {
   }
   CalcBsnDanga();
   CalcChitSum(0);
+  return found;
 }
 
 

@@ -8,6 +8,7 @@
 
 #include "core/globals.h"
 #include "core/helpers.h"
+#include "core/pos_settings.h"
 #include "core/state.h"
 #include "core/text_format.h"
 #include "core/values.h"
@@ -27,8 +28,39 @@ const bool kResetRegistered = orv::state::RegisterReset(&resetCardSeek);
 }  // namespace
 
 frmPanCardSeek::frmPanCardSeek(QWidget *parent) : QDialog(parent) {
-  setObjectName(QStringLiteral("frmPanCardSeek"));
   setWindowTitle(QStringLiteral("카드 판매전표 조회 (승인번호)"));
+  Build();
+  Form_Load();
+}
+
+frmPanCardSeek::frmPanCardSeek(const QString &date, int32_t slipNo, const std::vector<SlipChit> &chits,
+                               QWidget *parent)
+    : QDialog(parent) {
+  setWindowTitle(QStringLiteral("판매전표 선택 (전표번호 %1: 여러 포스의 판매전표)").arg(slipNo));
+  Build();
+  glPanCardSeekChtNo = 0;
+  const int n = int(chits.size());
+  vaSpread1->SetMaxRows(0);
+  vaSpread1->SetMaxRows(n);
+  for (int i = 1; i <= n; ++i) {
+    const SlipChit &c = chits[size_t(i - 1)];
+    rowNos_.push_back(c.no);
+    const QString &t = c.time;
+    SetCellText(vaSpread1, i, 1, date.left(4) + "." + date.mid(4, 2) + "." + date.mid(6, 2));
+    // This till's slip and the main's number where they differ, as the other words name a chit.
+    SetCellText(vaSpread1, i, 2,
+                c.no == slipNo ? QString::number(slipNo)
+                               : QStringLiteral("%1 (메인 %2)").arg(slipNo).arg(c.no));
+    SetCellText(vaSpread1, i, 3, FmtAmt(c.hab, 0));
+    SetCellText(vaSpread1, i, 4, t.size() == 6 ? t.left(2) + ":" + t.mid(2, 2) + ":" + t.mid(4, 2) : t);
+    SetCellText(vaSpread1, i, 5,
+                c.posNo == giSetPosNo ? QStringLiteral("%1 (이 포스)").arg(c.posNo) : QString::number(c.posNo));
+  }
+  if (n > 0) vaSpread1->SetActiveCell(1, 1);
+}
+
+void frmPanCardSeek::Build() {
+  setObjectName(QStringLiteral("frmPanCardSeek"));
   vaSpread1 = new orv::Grid(this);
   vaSpread1->setObjectName(QStringLiteral("vaSpread1"));
   ChtEnterCmd = new QPushButton(QStringLiteral("확인 ( Enter )"), this);
@@ -59,7 +91,6 @@ frmPanCardSeek::frmPanCardSeek(QWidget *parent) : QDialog(parent) {
           [this](int, int) { ChtEnterCmd_Click(); });
   connect(ChtEnterCmd, &QPushButton::clicked, this, &frmPanCardSeek::ChtEnterCmd_Click);
   connect(ChtExitCmd, &QPushButton::clicked, this, &frmPanCardSeek::ChtExitCmd_Click);
-  Form_Load();
 }
 
 void frmPanCardSeek::Form_Load() {
@@ -89,6 +120,11 @@ void frmPanCardSeek::ChtEnterCmd_Click() {
   glPanCardSeekChtNo = 0;
   const int row = vaSpread1->ActiveRow();
   if (row < 1 || row > vaSpread1->MaxRows()) return;
+  if (!rowNos_.empty()) {
+    glPanCardSeekChtNo = rowNos_[size_t(row - 1)];
+    accept();
+    return;
+  }
   const int64_t no = NzCur(vaSpread1->CellValue(row, 2)).RoundToInt();
   if (no <= 0 || no > std::numeric_limits<int32_t>::max()) return;
   glPanCardSeekChtNo = int32_t(no);

@@ -1,7 +1,11 @@
 #pragma once
-// The chooser among the sale chits of the work date that carry one card approval number.
+// The chooser among the sale chits of the work date that carry one card approval number, or
+// among the tills' sales one slip number names.
 #include <QDialog>
 #include <cstdint>
+#include <vector>
+
+#include "chit/read_back.h"
 
 class QPushButton;
 namespace orv {
@@ -18,6 +22,10 @@ class frmPanCardSeek : public QDialog {
  public:
   // Loads the list; a failing query reaches the caller (orv::db::DbError).
   explicit frmPanCardSeek(QWidget *parent = nullptr);
+  // The sales of date that the slip number slipNo names on more than one till, this till's
+  // first and under Enter; the number handed back is the chosen chit's as it is read.
+  frmPanCardSeek(const QString &date, int32_t slipNo, const std::vector<SlipChit> &chits,
+                 QWidget *parent = nullptr);
 
   orv::Grid *vaSpread1;
   QPushButton *ChtEnterCmd, *ChtExitCmd;
@@ -31,4 +39,8 @@ class frmPanCardSeek : public QDialog {
 
  protected:
   void showEvent(QShowEvent *event) override;
+
+ private:
+  void Build();
+  std::vector<int32_t> rowNos_;  // the chits' numbers by row, where the rows are given
 };

@@ -501,6 +501,7 @@ class ReceiptReturnTest : public ReceiptDoubtTest {
       ADD_FAILURE() << "the receipt cancelled again";
       static_cast<QDialog &>(w).reject();
     });
+    saletest::TakeThisTillsSale(s);  // where the number names two tills' sales
     ReturnTheChit(s, [&](frmCash &) { opened = true; });
     EXPECT_EQ(giCashSaved, 0) << s.Texts().join(" | ").toStdString();
     EXPECT_FALSE(opened) << "the payment screen opened for a chit returned already";
@@ -1365,6 +1366,7 @@ TEST_P(TwoTillsReceiptTest, AReturnOnTheSlipsTillCancelsThatTillsReceiptOnly) {
   const QSet<int> before = Chits(kReturns);
   {
     dialogs::Script s;
+    saletest::TakeThisTillsSale(s);  // the number names POS 1's sale too
     CancelOnTheReturn(s);
     ASSERT_EQ(giCashSaved, 1) << s.Texts().join(" | ").toStdString();
   }

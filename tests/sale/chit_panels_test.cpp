@@ -8,6 +8,9 @@
 #include <QTest>
 
 #include "chit/saver_state.h"
+#include "core/dates.h"
+#include "core/globals.h"
+#include "core/values.h"
 #include "platform/colors.h"
 #include "platform/grid.h"
 #include "sale/goods_lookup.h"
@@ -34,6 +37,14 @@ class ChitPanelsTest : public SaleScreenTest {
   void PutLine() {
     ASSERT_GT(FindGdsByBarcode("8801043014809"), 0);
     ASSERT_TRUE(m().PutGdsRow(1, {}));
+  }
+  // The approval of a card sale of the work date on the main database.
+  static QString DaysCardApproval() {
+    const QString date = FmtYmd(giWrkYear, giWrkMonth, giWrkDay, 0, 0);
+    orv::db::Recordset rs = goDbMain.OpenRecordset(
+        "SELECT PctCmitNo FROM PanChit" + date.mid(2, 4) + " WHERE PctHab>0 AND PctCard>0 AND PctDate=" +
+        orv::db::SqlText(date));
+    return rs.Eof() ? QString() : NzStr(rs.Field(0)).trimmed();
   }
   static long Fore(QWidget *w) { return colors::ToBgr(w->palette().color(QPalette::WindowText)); }
   void Key(QWidget *w, Qt::Key k) {
@@ -88,6 +99,30 @@ TEST_F(ChitPanelsTest, EveryRecallDropsThePickedCreditChit) {
     EXPECT_EQ(colors::ToBgr(m().lblOiip->palette().color(QPalette::Window)), colors::kWhite);
     EXPECT_TRUE(m().vaSpread1->CellValue(1, ColGdsKey).isEmpty());  // a number without a chit
     EXPECT_TRUE(m().vaSpread1->isEnabled());
+  }
+}
+
+// 6000 on the code cell and an approval number no card sale of the day holds: said once, as Del
+// says a number without a chit, and nothing recalled; 6000 with a card sale's approval says nothing.
+TEST_F(ChitPanelsTest, AnApprovalNumberNoCardSaleHoldsIsSaid) {
+  const QString approval = DaysCardApproval();
+  ASSERT_FALSE(approval.isEmpty()) << "the demo's card sale of the day";
+  for (const QString &number : {QStringLiteral("987654"), approval}) {
+    SCOPED_TRACE(number.toStdString());
+    Script s;
+    ShowAtTheCodeCell();
+    Type(QStringLiteral("6000"));
+    Press(main_, Qt::Key_Return);
+    ASSERT_EQ(QApplication::focusWidget(), m().txtCommitNo);
+    Type(number);
+    Press(main_, Qt::Key_Return);
+    const bool held = number == approval;
+    const QStringList said = s.Texts().filter(QStringLiteral("카드 판매전표가 없습니다"));
+    EXPECT_EQ(said, held ? QStringList() : QStringList({"승인번호 987654 에 해당하는 카드 판매전표가 없습니다."}))
+        << s.Texts().join(" | ").toStdString();
+    EXPECT_FALSE(m().fraCard->isVisible());
+    EXPECT_EQ(m().vaSpread1->CellValue(1, ColGdsKey).isEmpty(), !held);
+    m().ClearSaleScreen();
   }
 }
 

@@ -8,6 +8,7 @@
 #include "checkout/frmPrintOnOff.h"
 #include "core/values.h"
 #include "freezing_proxy.h"
+#include "van/frmDisCard.h"
 #include "sync/go_offline.h"
 
 using saletest::CardSaleTest;
@@ -137,6 +138,73 @@ TEST_P(SentMarkTest, ASaleAndAReturnSavedAsTheMainGoesReachItAtTheNextOnlineStar
   EXPECT_EQ(MainChitsOf(-1800), returnsBefore + 1);
   EXPECT_EQ(Marks(returned).first, 1);
   EXPECT_EQ(Marks(sale).first, 1);
+}
+
+// A card sale's return by Del whose main database goes once the card is cancelled: the money has
+// left, so the return is written offline as unsent, with its link and its refund booked, and
+// made again it is refused offline and, once the next online start sent it, online too.
+TEST_P(SentMarkTest, ACardReturnWhoseMainWentAfterTheCancellationIsWrittenOffline) {
+  ASSERT_NO_FATAL_FAILURE(StartOnline());
+  CardChitSold sold;
+  ASSERT_NO_FATAL_FAILURE(SellTwoByCard({}, &sold));
+  const int returnsBefore = MainChitsOf(-1800);
+  const auto links = [&sold](orv::db::Connection &c) {
+    return c.OpenRecordset("SELECT RofChtNo FROM OrvReturnOf WHERE RofSalePos=1 AND RofSaleNo=" + sold.no)
+        .RecordCount();
+  };
+  // Del's card road: the cancellation sent by F2, then the main goes before the save.
+  const auto returnByDel = [this, &sold](dialogs::Script &s) {
+    s.OnForm("frmDisCard", [this](QWidget &w) {
+      auto &f = static_cast<frmDisCard &>(w);
+      QApplication::setActiveWindow(&f);
+      Press(&f, Qt::Key_F2);
+      if (f.isVisible()) static_cast<QDialog &>(f).reject();
+      MainGone();
+    });
+    s.OnForm("frmMsgBox", [](QWidget &w) { static_cast<QDialog &>(w).reject(); });
+    s.OnForm("frmCash", [](QWidget &w) {
+      QApplication::processEvents();  // its first activation runs the card road
+      if (w.isVisible()) static_cast<QDialog &>(w).reject();
+    });
+    DelAndCancel(sold.no);
+  };
+  QStringList boxes;
+  const int returned = SavedAsTheMainGoes([&](dialogs::Script &s) { returnByDel(s); }, &boxes);
+  ASSERT_NE(returned, 0) << boxes.join(" | ").toStdString();
+  EXPECT_TRUE(boxes.join("|").contains(QStringLiteral("오프라인으로 전환합니다"))) << boxes.join(" | ").toStdString();
+  EXPECT_FALSE(boxes.join("|").contains(QStringLiteral("저장실패"))) << boxes.join(" | ").toStdString();
+  EXPECT_EQ(giOnLine, 2);
+  EXPECT_EQ(Marks(returned), std::make_pair(0, 0)) << "written offline: unsent";
+  EXPECT_EQ(Requests("D4").size(), 1);
+  EXPECT_EQ(KeptFiles(), 0) << "the refund booked with its chit";
+  EXPECT_EQ(links(goDbPos), 1);
+
+  // Made again offline, and online once the next start sent it: refused, nothing sent or saved.
+  for (const bool online : {false, true}) {
+    SCOPED_TRACE(online ? "online" : "offline");
+    if (online) {
+      ASSERT_NO_FATAL_FAILURE(StartOnline());
+      EXPECT_EQ(Marks(returned).first, 1);
+      EXPECT_EQ(MainChitsOf(-1800), returnsBefore + 1);
+      EXPECT_EQ(links(goDbMain), 1);
+    }
+    dialogs::Script s;
+    s.ExpectAllUsed(false);
+    s.OnForm("frmDisCard", [](QWidget &w) {
+      ADD_FAILURE() << "the card cancellation opened again";
+      static_cast<QDialog &>(w).reject();
+    });
+    s.OnForm("frmCash", [](QWidget &w) {
+      QApplication::processEvents();
+      if (w.isVisible()) static_cast<QDialog &>(w).reject();
+    });
+    ASSERT_NO_FATAL_FAILURE(DelAndCancel(sold.no));
+    EXPECT_EQ(giCashSaved, 0);
+    EXPECT_EQ(s.Texts().filter(QStringLiteral("이미 반품되었습니다")).size(), 1) << s.Texts().join(" | ").toStdString();
+    EXPECT_EQ(Requests("D4").size(), 1);
+    EXPECT_EQ(KeptFiles(), 0);
+  }
+  EXPECT_EQ(MainChitsOf(-1800), returnsBefore + 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Mains, SentMarkTest, ::testing::Values(Setup::Online, Setup::OnServer),

@@ -11,6 +11,8 @@
 
 #include "checkout/frmPrintOnOff.h"
 #include "platform/clock.h"
+#include "platform/grid.h"
+#include "sale/frmPanCardSeek.h"
 #include "two_tills_fixture.h"
 #include "van/frmDisCard.h"
 
@@ -45,8 +47,24 @@ class SlipNumberTest : public saletest::TwoTillsTest {
     ASSERT_EQ(MainChits(11, slip_ + 1), 1) << "POS 11's sale went in under the next free number";
   }
 
-  // Del, the number and 거래취소; "신용카드 취소" answered with F2.
-  void ReturnByDel(dialogs::Script &s, int number) {
+  // The chooser of the tills' sales one number names: its rows (till, time, amount) go to rows
+  // when given; then the row given is taken with Enter, or with 0 it is left with Esc.
+  static void AnswerChooser(dialogs::Script &s, int row, QStringList *rows = nullptr) {
+    s.OnForm("frmPanCardSeek", [row, rows](QWidget &w) {
+      auto &f = static_cast<frmPanCardSeek &>(w);
+      for (int r = 1; rows && r <= f.vaSpread1->MaxRows(); ++r)
+        *rows << QStringList({f.vaSpread1->CellValue(r, 2), f.vaSpread1->CellValue(r, 3),
+                              f.vaSpread1->CellValue(r, 4), f.vaSpread1->CellValue(r, 5)})
+                     .join(" ");
+      EXPECT_EQ(f.vaSpread1->ActiveRow(), 1) << "this till's under Enter";
+      if (row > 0) f.vaSpread1->SetActiveCell(1, row);
+      QTest::keyClick(f.vaSpread1->table(), row > 0 ? Qt::Key_Return : Qt::Key_Escape);
+    });
+  }
+  // Del, the number and 거래취소; "신용카드 취소" answered with F2. With chooserRow the number
+  // names two tills' sales, and that row of the chooser is taken.
+  void ReturnByDel(dialogs::Script &s, int number, int chooserRow = 0) {
+    if (chooserRow > 0) AnswerChooser(s, chooserRow);
     CancelByF2(s);
     s.OnForm("frmCash", [](QWidget &w) {
       QApplication::processEvents();  // its first activation runs the card road
@@ -56,7 +74,7 @@ class SlipNumberTest : public saletest::TwoTillsTest {
     ASSERT_NO_FATAL_FAILURE(DelAndCancel(QString::number(number)));
   }  // Del of number refused by name: "이미 반품되었습니다", the card cancellation never opens and
   // nothing is saved; anotherTills answers 예 to the question of another till's chit first.
-  void RefusedByDel(int number, bool anotherTills = false, QString *said = nullptr) {
+  void RefusedByDel(int number, bool anotherTills = false, QString *said = nullptr, int chooserRow = 0) {
     dialogs::Script s;
     s.ExpectAllUsed(false);
     if (anotherTills) s.Yes();
@@ -64,7 +82,7 @@ class SlipNumberTest : public saletest::TwoTillsTest {
       ADD_FAILURE() << "the card cancellation opened again";
       static_cast<QDialog &>(w).reject();
     });
-    ASSERT_NO_FATAL_FAILURE(ReturnByDel(s, number));
+    ASSERT_NO_FATAL_FAILURE(ReturnByDel(s, number, chooserRow));
     EXPECT_EQ(giCashSaved, 0);
     const QStringList refused = s.Texts().filter(QStringLiteral("이미 반품되었습니다"));
     EXPECT_EQ(refused.size(), 1) << s.Texts().join(" | ").toStdString();
@@ -181,7 +199,7 @@ void SlipNumberOnEngines::ReturnTheSlipsSale() {
   ASSERT_NO_FATAL_FAILURE(SellOnBothTills(GetParam() == Setup::OnServer));
   {
     dialogs::Script s;
-    ASSERT_NO_FATAL_FAILURE(ReturnByDel(s, slip_));
+    ASSERT_NO_FATAL_FAILURE(ReturnByDel(s, slip_, 1));
     ASSERT_EQ(giCashSaved, 1) << s.Texts().join(" | ").toStdString();
   }
   ASSERT_EQ(Cancels().size(), 1);
@@ -194,7 +212,7 @@ void SlipNumberOnEngines::ReturnTheSlipsSale() {
   EXPECT_EQ(Chits("PctPosNo=1 AND PctCard<0"), 0) << "POS 1 returned nothing";
 
   // Del again: the return is named, nothing is sent or saved.
-  ASSERT_NO_FATAL_FAILURE(RefusedByDel(slip_));
+  ASSERT_NO_FATAL_FAILURE(RefusedByDel(slip_, false, nullptr, 1));
   EXPECT_EQ(Cancels().size(), 1);
   EXPECT_EQ(Charges(), 2);
   EXPECT_EQ(Chits("PctCard<0"), 1);
@@ -242,7 +260,7 @@ TEST_P(SlipNumberOnEngines, AReturnMadeOfflineIsFoundFromEveryTillOnceItsDayIsSe
   EXPECT_EQ(goDbMain.OpenRecordset("SELECT RofChtNo FROM OrvReturnOf").Field("RofChtNo").toInt(), returnNo);
   ASSERT_EQ(Requests("D4").size(), 1);
 
-  ASSERT_NO_FATAL_FAILURE(RefusedByDel(slip_));
+  ASSERT_NO_FATAL_FAILURE(RefusedByDel(slip_, false, nullptr, 1));
   ASSERT_NO_FATAL_FAILURE(AtTill(1, false));
   ASSERT_NO_FATAL_FAILURE(RefusedByDel(slip_ + 1, true));
   EXPECT_EQ(Requests("D4").size(), 1);
@@ -270,7 +288,7 @@ TEST_P(SlipNumberOnEngines, AReturnWhoseLinkTheMainCannotTakeWaitsWithIt) {
   EXPECT_EQ(Notes(), 0);
   // Each road from a screen of its own; each login sends what waits.
   const auto refusedEveryWay = [this] {
-    ASSERT_NO_FATAL_FAILURE(RefusedByDel(slip_));
+    ASSERT_NO_FATAL_FAILURE(RefusedByDel(slip_, false, nullptr, 1));
     ASSERT_NO_FATAL_FAILURE(AtTill(11, false));
     dialogs::Script s;
     s.ExpectAllUsed(false);
@@ -363,6 +381,7 @@ TEST_P(SlipNumberOnEngines, AnotherSalesReturnUnderTheSameNumberIsNotThisSales) 
       QApplication::processEvents();  // its first activation runs Del's card road
       if (w.isVisible()) static_cast<QDialog &>(w).reject();
     });
+    if (!offline) AnswerChooser(s, 1);  // online the number names POS 1's sale too
     ASSERT_NO_FATAL_FAILURE(DelAndCancel(QString::number(slip_)));
     EXPECT_TRUE(s.Texts().filter(QStringLiteral("이미 반품되었습니다")).isEmpty()) << s.Texts().join(" | ").toStdString();
     EXPECT_TRUE(opened) << "the card's cancellation opens";
@@ -392,12 +411,81 @@ TEST_P(SlipNumberOnEngines, AnotherSalesReturnUnderTheSameNumberIsNotThisSales) 
   ASSERT_NO_FATAL_FAILURE(AtTill(11, false));
   {
     dialogs::Script s;
-    ASSERT_NO_FATAL_FAILURE(ReturnByDel(s, slip_));
+    ASSERT_NO_FATAL_FAILURE(ReturnByDel(s, slip_, 1));
     ASSERT_EQ(giCashSaved, 1) << s.Texts().join(" | ").toStdString();
   }
   ASSERT_EQ(Cancels().size(), 2);
   EXPECT_TRUE(Cancels()[1].contains(eleven_.approval)) << Cancels()[1].toStdString();
   EXPECT_EQ(Chits("PctCard<0"), 2);
+}
+
+// On POS 11 the slip's number names its own sale (sent under the next number) and POS 1's sale
+// under the number itself: Del and 8888 ask which, each sale with its till, time and amount, this
+// till's first under Enter; Esc recalls nothing. POS 1's customer's sale is returned from POS 11
+// by its row, then POS 11's own by Enter: each cancellation names its own sale's approval.
+TEST_P(SlipNumberOnEngines, ANumberOfTwoTillsSalesIsReturnedAsTheCashierChooses) {
+  if (GetParam() == Setup::OnServer) ORV_REQUIRE_PG();
+  ASSERT_NO_FATAL_FAILURE(SellOnBothTills(GetParam() == Setup::OnServer));
+  // The sales' times to the minute: a loaded machine's second may pass between the clock's reads.
+  const QStringList expected = {QString("%1 (메인 %2) 1,800 15:47 11 (이 포스)").arg(slip_).arg(slip_ + 1),
+                                QString("%1 1,800 15:47 1").arg(slip_)};
+  const auto minutes = [](QStringList rows) {
+    return rows.replaceInStrings(QRegularExpression(QStringLiteral("(15:47):\\d\\d")), QStringLiteral("\\1"));
+  };
+  {
+    SCOPED_TRACE("Del, Esc");
+    dialogs::Script s;
+    QStringList rows;
+    AnswerChooser(s, 0, &rows);
+    Press(main_, Qt::Key_Delete);
+    Type(QString::number(slip_));
+    Press(main_, Qt::Key_Return);
+    EXPECT_EQ(minutes(rows), expected);
+    QApplication::setActiveWindow(main_);  // the chooser's window gone (no window manager here)
+    EXPECT_EQ(QApplication::focusWidget(), main_->txtChtNoX);
+    EXPECT_TRUE(main_->vaSpread1->CellValue(1, ColCode).isEmpty()) << "nothing recalled";
+    Press(main_, Qt::Key_Escape);
+  }
+  {
+    SCOPED_TRACE("F12 8888, Esc, then Enter");
+    for (const int row : {0, 1}) {
+      dialogs::Script s;
+      QStringList rows;
+      AnswerChooser(s, row, &rows);
+      Press(main_, Qt::Key_F12);
+      Type(QStringLiteral("8888"));
+      Press(main_, Qt::Key_Return);
+      ASSERT_EQ(QApplication::focusWidget(), main_->txtChtNo);
+      Type(QString::number(slip_));
+      Press(main_, Qt::Key_Return);
+      QApplication::setActiveWindow(main_);
+      Press(main_, Qt::Key_F12);
+      EXPECT_EQ(minutes(rows), expected);
+      EXPECT_EQ(main_->lblHabGum->text(), row == 0 ? QStringLiteral("0") : QStringLiteral("-1,800"));
+      ASSERT_NO_FATAL_FAILURE(AtTill(11, false));  // the screen emptied
+    }
+  }
+  EXPECT_TRUE(Cancels().isEmpty());
+  {
+    SCOPED_TRACE("Del, POS 1's row");
+    dialogs::Script s;
+    ASSERT_NO_FATAL_FAILURE(ReturnByDel(s, slip_, 2));
+    ASSERT_EQ(giCashSaved, 1) << s.Texts().join(" | ").toStdString();
+  }
+  ASSERT_EQ(Cancels().size(), 1);
+  EXPECT_TRUE(Cancels()[0].contains(one_.approval)) << Cancels()[0].toStdString();
+  {
+    SCOPED_TRACE("Del, Enter");
+    dialogs::Script s;
+    ASSERT_NO_FATAL_FAILURE(ReturnByDel(s, slip_, 1));
+    ASSERT_EQ(giCashSaved, 1) << s.Texts().join(" | ").toStdString();
+  }
+  ASSERT_EQ(Cancels().size(), 2);
+  EXPECT_TRUE(Cancels()[1].contains(eleven_.approval)) << Cancels()[1].toStdString();
+  EXPECT_EQ(Returns(goDbMain, "PanChit"),
+            QStringList({"chit 11", "chit 11", QString("link 11 of 1:%1").arg(slip_),
+                         QString("link 11 of 11:%1").arg(slip_ + 1)}));
+  EXPECT_EQ(Chits("PctPosNo=1 AND PctCard<0"), 0) << "POS 1 returned nothing";
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, SlipNumberOnEngines, ::testing::Values(Setup::Online, Setup::OnServer),

@@ -7,9 +7,18 @@
 #include "card_sale_fixture.h"
 #include "core/pos_settings.h"
 #include "platform/datafolder.h"
+#include "platform/grid.h"
 #include "platform/settings_store.h"
+#include "sale/frmPanCardSeek.h"
 
 namespace saletest {
+
+// The list of the tills' sales one number names (Del, 8888) answered with Enter: this till's.
+inline void TakeThisTillsSale(orv::dialogs::Script &s) {
+  s.OnForm("frmPanCardSeek", [](QWidget &w) {
+    QTest::keyClick(static_cast<frmPanCardSeek &>(w).vaSpread1->table(), Qt::Key_Return);
+  });
+}
 
 template <class Base>
 class TwoTillsOf : public Base {
