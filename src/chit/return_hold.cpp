@@ -31,6 +31,14 @@ QString Which(const ChitAt &sale) {
          QString::number(sale.posNo) + QLatin1Char(')');
 }
 
+// A return of sale this till wrote offline (its link on the POS database) that the main holds no
+// link of yet: its money left, and until the send brings it only the hold tells the other tills.
+bool ReturnWaitsToBeSent(db::Connection &main, const ChitAt &sale) {
+  if (!schema::ExistsTable(goDbPos, QStringLiteral("OrvReturnOf"))) return false;
+  if (LinksNamingSale(goDbPos, sale, false).isEmpty()) return false;
+  return !schema::ExistsTable(main, QStringLiteral("OrvReturnOf")) || LinksNamingSale(main, sale, true).isEmpty();
+}
+
 }  // namespace
 
 QString HoldsOfSaleSql() {
@@ -142,7 +150,7 @@ void ReleaseUnbackedReturnHolds() {
                         int16_t(NzCur(rs.Field(2)).RoundToInt())};
       const QString owner = NzStr(rs.Field(3)).trimmed();
       const QString cancels = NzStr(rs.Field(4)).trimmed();
-      if (!KeptRecordBacksHold(owner, cancels)) loose << std::pair{sale, owner};
+      if (!KeptRecordBacksHold(owner, cancels) && !ReturnWaitsToBeSent(*main, sale)) loose << std::pair{sale, owner};
     }
     for (const auto &[sale, owner] : loose) {
       ExecBound(*main, "Delete From " + kTable + kSaleKey + " And RhdPosNo=?", OwnKeyOf(sale));

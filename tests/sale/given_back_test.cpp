@@ -103,11 +103,14 @@ class GivenBackTest : public saletest::TwoTillsTest, public ::testing::WithParam
                            {saleNo_.toInt()})
         .RecordCount();
   }
+  // The sale's return on the main, as its link names it: the demo's returns of the same amount
+  // are written at the day's own times, which a return made just past midnight does not follow.
   QString ReturnNo() {
-    return QString::number(goDbMain
-                               .OpenRecordset("SELECT PctChtNo FROM PanChit" + Yymm() +
-                                              " WHERE PctHab=-1800 ORDER BY PctWrtdate DESC, PctWrttime DESC")
-                               .Field("PctChtNo")
+    return QString::number(orv::QueryBound(goDbMain,
+                                           "SELECT RofChtNo FROM OrvReturnOf WHERE RofSaleNo=? AND RofSalePos=1 "
+                                           "ORDER BY RofDate DESC, RofChtNo DESC",
+                                           {saleNo_.toInt()})
+                               .Field("RofChtNo")
                                .toInt());
   }
   // The one box of the refusal: it names the return chit and its till.

@@ -12,6 +12,7 @@
 
 #include "checkout/frmCash.h"
 #include "checkout/frmPrintOnOff.h"
+#include "chit/return_hold.h"
 #include "chit/sale_savers.h"
 #include "core/bound_sql.h"
 #include "platform/clock.h"
@@ -383,6 +384,29 @@ TEST_P(ReturnHoldTest, AReceiptCancellationWaitsForTheSaleToBeFree) {
   EXPECT_EQ(MainReturns(), 1);
   EXPECT_EQ(MainLinks(), 1);
   EXPECT_EQ(Holds(), 0) << "the save dropped POS 1's hold";
+}
+
+// A return this till wrote offline after its cancellation went (the main gone meanwhile) has only
+// the hold to tell the other tills until its send brings the link: a start that finds no kept record
+// keeps the hold while the POS database's link waits, and lets it go once the main has one.
+TEST_P(ReturnHoldTest, AHoldOfAReturnNotYetSentStaysUntilTheMainHasItsLink) {
+  if (GetParam().smartro) GTEST_SKIP() << "the network plays no part";
+  ASSERT_NO_FATAL_FAILURE(Sell());
+  orv::chit::ReturnsSale returns;
+  returns.chit = {date_, int32_t(saleNo_.toInt()), 1};
+  orv::chit::Given given;
+  given.money = orv::Currency::Won(1800);
+  ASSERT_FALSE(orv::chit::TakeReturnHold(returns, given, QString(), approval_).refused());
+  ASSERT_EQ(Holds(1), 1);
+  const QString link = "INSERT INTO OrvReturnOf (RofPosNo, RofDate, RofChtNo, RofCmitNo, RofSaleDate, RofSaleNo, "
+                       "RofSalePos, RofGivenGum) VALUES (1, ?, 9001, ?, ?, ?, 1, 1800)";
+  const QVariantList row{date_, approval_, date_, saleNo_.toInt()};
+  orv::ExecBound(goDbPos, link, row);
+  orv::chit::ReleaseUnbackedReturnHolds();
+  EXPECT_EQ(Holds(1), 1) << "the return waits on the till: the hold tells the other tills";
+  orv::ExecBound(goDbMain, link, row);
+  orv::chit::ReleaseUnbackedReturnHolds();
+  EXPECT_EQ(Holds(1), 0) << "the main's link holds the sale now";
 }
 
 INSTANTIATE_TEST_SUITE_P(Main, ReturnHoldTest,

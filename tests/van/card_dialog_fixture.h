@@ -14,11 +14,13 @@
 #include <functional>
 #include <memory>
 
+#include "chit/card_money.h"
 #include "chit/records.h"
 #include "core/card_ret.h"
 #include "core/globals.h"
 #include "core/pos_settings.h"
 #include "core/state.h"
+#include "platform/datafolder.h"
 #include "platform/db.h"
 #include "schema/tables.h"
 #include "numberless_networks.h"
@@ -36,6 +38,9 @@ class CardDialogTest : public ::testing::Test {
   void SetUp() override {
     orv::state::ResetProgramState();
     dir_ = orvtest::MakeTempDir();
+    // Kept card money goes to the test's own folder: a record one test leaves is no other's.
+    savedRoot_ = orv::datafolder::Root();
+    orv::datafolder::SetRoot(dir_->path());
     goDbPos.Open(orvtest::NewSqliteDatabase(dir_->path()));
     for (const char *t : {"CardLog", "KzbCard"}) orv::schema::CreateTable(goDbPos, t);
   }
@@ -44,7 +49,9 @@ class CardDialogTest : public ::testing::Test {
     pad_.reset();
     child_.reset();
     qunsetenv("ORVPOS_COM7");
+    orv::chit::ResetCardMoney();
     orv::state::ResetProgramState();
+    orv::datafolder::SetRoot(savedRoot_);
   }
 
   // A network agent on loopback (name: "orvvansim-kis", …), reached at gsSetServerPort.
@@ -131,6 +138,7 @@ class CardDialogTest : public ::testing::Test {
   }
 
   std::unique_ptr<QTemporaryDir> dir_;
+  QString savedRoot_;
   std::unique_ptr<SimProcess> sim_, pad_;
   std::unique_ptr<ChildSimFiles> child_;
   bool closed_ = false;

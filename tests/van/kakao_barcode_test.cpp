@@ -29,8 +29,6 @@ class KakaoBarcodeKept : public vantest::CardDialogTest {
  protected:
   void SetUp() override {
     CardDialogTest::SetUp();
-    savedRoot_ = orv::datafolder::Root();
-    orv::datafolder::SetRoot(dir_->path());
     giSetVan = 10;
     gsSetServerIp = "127.0.0.1";
     gsSetDanId = "DAN1";
@@ -39,9 +37,7 @@ class KakaoBarcodeKept : public vantest::CardDialogTest {
     StartAgent("orvvansim-kis", "kakao=C dc=1000\ndelay=0\nkakao=C dc=1000\ndelay=0\nkakao=C dc=1000\n");
   }
   void TearDown() override {
-    orv::chit::ResetCardMoney();
     CardDialogTest::TearDown();
-    orv::datafolder::SetRoot(savedRoot_);
   }
   // The requests that carried a barcode: its number (member 61).
   QStringList BarcodesSent() const {
@@ -51,7 +47,6 @@ class KakaoBarcodeKept : public vantest::CardDialogTest {
         if (m.startsWith("61=")) out << m.mid(3);
     return out;
   }
-  QString savedRoot_;
 };
 
 TEST_F(KakaoBarcodeKept, EveryCancellationSendsTheWholeNumberWhenItsRowWasRefused) {
