@@ -38,8 +38,7 @@ class AlreadyCancelledTest : public CardSaleTest, public ::testing::WithParamInt
  protected:
   void SetUp() override {
     if (GetParam().smartro) {
-      van_ = 5;
-      agentName_ = QStringLiteral("orvvansim-smartro");
+      UseSmartro();
     }
     CardSaleTest::SetUp();
     if (HasFatalFailure()) return;

@@ -36,8 +36,7 @@ class CancelNamesTest : public CardSaleTest, public ::testing::WithParamInterfac
  protected:
   void SetUp() override {
     if (GetParam().smartro) {
-      van_ = 5;
-      agentName_ = QStringLiteral("orvvansim-smartro");
+      UseSmartro();
     }
     CardSaleTest::SetUp();
     if (HasFatalFailure()) return;

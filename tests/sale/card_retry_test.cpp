@@ -1839,8 +1839,7 @@ class CardRefundTest : public CardSaleTest, public ::testing::WithParamInterface
 class SmartroRefundTest : public CardRefundTest {
  protected:
   void SetUp() override {
-    van_ = 5;
-    agentName_ = QStringLiteral("orvvansim-smartro");
+    UseSmartro();
     CardRefundTest::SetUp();
     if (GetParam() == RefundSetup::Offline) return;
     chitNo_ = "100510";

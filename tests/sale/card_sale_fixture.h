@@ -476,6 +476,11 @@ class CardSaleTest : public SaleScreenTest {
   }
 
   // The till's card network and the agent that plays it, as a test's SetUp sets them first.
+  // SMARTRO's agent in place of KICC's: before SetUp, which starts it.
+  void UseSmartro() {
+    van_ = 5;
+    agentName_ = QStringLiteral("orvvansim-smartro");
+  }
   int16_t van_ = 1;
   QString agentName_ = QStringLiteral("orvvansim-kicc");
   std::unique_ptr<vantest::SimProcess> agent_;

@@ -45,6 +45,19 @@ namespace {
 // the PostgreSQL server.
 class CollectCardTest : public saletest::CardSaleTest, public ::testing::WithParamInterface<bool> {
  protected:
+  // "신용카드 취소" typed as the cashier types a collection's approval (months where given), sent by
+  // key: Enter in the date box, or F2.
+  static void TypeAndSend(frmDisCard &f, const QString &amount, const QString &approval, const QString &date,
+                          Qt::Key key = Qt::Key_Return, const QString &months = {}) {
+    QApplication::setActiveWindow(&f);
+    f.txtiCard->setText("9410120000005678");
+    if (!months.isEmpty()) f.txtiHalbu->setText(months);
+    f.txtiGum->setText(amount);
+    f.txtiNo->setText(approval);
+    f.txtiDate->setText(date);
+    f.txtiDate->setFocus();
+    Press(&f, key);
+  }
   void SetUp() override {
     CardSaleTest::SetUp();
     if (HasFatalFailure()) return;
@@ -353,13 +366,7 @@ TEST_P(CollectCardTest, ARefundWhoseSaveFailedIsBookedOnceWithoutASecondCancella
       dialogs::Script s;
       s.OnForm("frmDisCard", [&date, &approval](QWidget &w) {
         auto &f = static_cast<frmDisCard &>(w);
-        QApplication::setActiveWindow(&f);
-        f.txtiCard->setText("9410120000005678");
-        f.txtiGum->setText("20000");
-        f.txtiNo->setText(approval);
-        f.txtiDate->setText(date);
-        f.txtiDate->setFocus();
-        Press(&f, Qt::Key_Return);
+        TypeAndSend(f, "20000", approval, date);
         if (f.isVisible()) static_cast<QDialog &>(f).reject();
       });
       s.OnForm("frmMsgBox", [](QWidget &w) { static_cast<QDialog &>(w).reject(); });
@@ -461,13 +468,7 @@ TEST_P(CollectCardTest, F2OnTheCancellationFormSendsTheTypedApproval) {
   again.ExpectAllUsed(false);
   again.OnForm("frmDisCard", [&](QWidget &w) {
     auto &f = static_cast<frmDisCard &>(w);
-    QApplication::setActiveWindow(&f);
-    f.txtiCard->setText("9410120000005678");
-    f.txtiGum->setText("20000");
-    f.txtiNo->setText(approval);
-    f.txtiDate->setText(date);
-    f.txtiDate->setFocus();
-    Press(&f, Qt::Key_F2);
+    TypeAndSend(f, "20000", approval, date, Qt::Key_F2);
     if (f.isVisible()) static_cast<QDialog &>(f).reject();
   });
   Collect(again, [](frmOiReturn &f) {
@@ -501,14 +502,7 @@ TEST_P(CollectCardTest, ARefundWithoutAnAnswerIsBookedOnceWhenF4IsMadeAgain) {
   auto cancelIn = [&](dialogs::Script &s, const QString &months) {
     s.OnForm("frmDisCard", [date, approval, months](QWidget &w) {
       auto &f = static_cast<frmDisCard &>(w);
-      QApplication::setActiveWindow(&f);
-      f.txtiCard->setText("9410120000005678");
-      if (!months.isEmpty()) f.txtiHalbu->setText(months);
-      f.txtiGum->setText("20000");
-      f.txtiNo->setText(approval);
-      f.txtiDate->setText(date);
-      f.txtiDate->setFocus();
-      Press(&f, Qt::Key_Return);
+      TypeAndSend(f, "20000", approval, date, Qt::Key_Return, months);
       if (f.isVisible()) static_cast<QDialog &>(f).reject();
     });
     boxes.clear();
@@ -867,13 +861,7 @@ TEST_P(CollectCardTest, AnF4RefundTakesThePlaceOfThePartnersDoubt) {
     dialogs::Script s;
     s.OnForm("frmDisCard", [&](QWidget &w) {
       auto &f = static_cast<frmDisCard &>(w);
-      QApplication::setActiveWindow(&f);
-      f.txtiCard->setText("9410120000005678");
-      f.txtiGum->setText("20000");
-      f.txtiNo->setText(approval);
-      f.txtiDate->setText(date);
-      f.txtiDate->setFocus();
-      Press(&f, Qt::Key_Return);
+      TypeAndSend(f, "20000", approval, date);
       atForm = KeptNow();
       if (f.isVisible()) static_cast<QDialog &>(f).reject();
     });
@@ -954,13 +942,7 @@ TEST_P(CollectCardTest, F4RefusesAnApprovalHeldOutsideThePartnersCollection) {
     bool stayed = false;
     s.OnForm("frmDisCard", [&](QWidget &w) {
       auto &f = static_cast<frmDisCard &>(w);
-      QApplication::setActiveWindow(&f);
-      f.txtiCard->setText("9410120000005678");
-      f.txtiGum->setText(QString::number(sold.card));
-      f.txtiNo->setText(sold.approval);
-      f.txtiDate->setText(sold.date);
-      f.txtiDate->setFocus();
-      Press(&f, Qt::Key_Return);
+      TypeAndSend(f, QString::number(sold.card), sold.approval, sold.date);
       stayed = f.isVisible() && QApplication::focusWidget() == f.txtiNo;
       if (f.isVisible()) static_cast<QDialog &>(f).reject();
     });

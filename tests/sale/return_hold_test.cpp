@@ -34,8 +34,7 @@ class ReturnHoldTest : public saletest::TwoTillsTest, public ::testing::WithPara
  protected:
   void SetUp() override {
     if (GetParam().smartro) {
-      van_ = 5;
-      agentName_ = QStringLiteral("orvvansim-smartro");
+      UseSmartro();
     }
     TwoTillsTest::SetUp();
     if (HasFatalFailure()) return;
@@ -307,11 +306,10 @@ TEST_P(ReturnHoldTest, AReturnGivenUpLetsTheSaleGo) {
 // sends B2 with the receipt's approval and the return is saved, holding nothing.
 TEST_P(ReturnHoldTest, AReceiptCancellationWaitsForTheSaleToBeFree) {
   if (GetParam().smartro) GTEST_SKIP() << "the receipt's road is the same on every network";
-  Ring();
-  {
-    dialogs::Script s;
-    s.ExpectAllUsed(false);
-    s.OnForm("frmMoneyChk", [](QWidget &w) {
+  // M on the payment screen; the receipt form sends with F1.
+  auto byM = [](dialogs::Script &s, bool *formOpened) {
+    s.OnForm("frmMoneyChk", [formOpened](QWidget &w) {
+      if (formOpened) *formOpened = true;
       QApplication::setActiveWindow(&w);
       Press(&w, Qt::Key_F1);
       if (w.isVisible()) static_cast<QDialog &>(w).reject();
@@ -322,6 +320,12 @@ TEST_P(ReturnHoldTest, AReceiptCancellationWaitsForTheSaleToBeFree) {
       if (w.isVisible()) static_cast<QDialog &>(w).reject();
     });
     s.OnForm("frmPrintOnOff", [](QWidget &w) { static_cast<frmPrintOnOff &>(w).ChoosePrintOff(); });
+  };
+  Ring();
+  {
+    dialogs::Script s;
+    s.ExpectAllUsed(false);
+    byM(s, nullptr);
     Press(main_, Qt::Key_Return);
     ASSERT_EQ(giCashSaved, 1) << s.Texts().join(" | ").toStdString();
   }
@@ -338,20 +342,9 @@ TEST_P(ReturnHoldTest, AReceiptCancellationWaitsForTheSaleToBeFree) {
                               .trimmed();
   ASSERT_FALSE(receipt.isEmpty());
 
-  // M on the return's payment screen; the receipt form sends with F1.
-  auto returnByM = [this](dialogs::Script &s, bool *formOpened) {
-    s.OnForm("frmMoneyChk", [formOpened](QWidget &w) {
-      *formOpened = true;
-      QApplication::setActiveWindow(&w);
-      Press(&w, Qt::Key_F1);
-      if (w.isVisible()) static_cast<QDialog &>(w).reject();
-    });
-    s.OnForm("frmCash", [](QWidget &w) {
-      QApplication::processEvents();
-      Press(&w, Qt::Key_M);
-      if (w.isVisible()) static_cast<QDialog &>(w).reject();
-    });
-    s.OnForm("frmPrintOnOff", [](QWidget &w) { static_cast<frmPrintOnOff &>(w).ChoosePrintOff(); });
+  // M on the return's payment screen.
+  auto returnByM = [this, &byM](dialogs::Script &s, bool *formOpened) {
+    byM(s, formOpened);
     ASSERT_NO_FATAL_FAILURE(DelAndCancel(saleNo_));
   };
   OtherTillHolds(false);
