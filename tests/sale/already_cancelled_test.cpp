@@ -28,27 +28,10 @@ using orv::checkout::frmOiReturn;
 
 namespace {
 
-enum class Where { Online, Offline, OnServer };
-struct Setup {
-  Where where;
-  bool smartro;
-};
+using saletest::Where;
 
-class AlreadyCancelledTest : public CardSaleTest, public ::testing::WithParamInterface<Setup> {
+class AlreadyCancelledTest : public saletest::CardSaleWhereTest {
  protected:
-  void SetUp() override {
-    if (GetParam().smartro) {
-      UseSmartro();
-    }
-    CardSaleTest::SetUp();
-    if (HasFatalFailure()) return;
-    if (GetParam().where == Where::OnServer) {
-      ORV_REQUIRE_PG();
-      ASSERT_NO_FATAL_FAILURE(PutMainOnServer());
-    }
-    ASSERT_NO_FATAL_FAILURE(Start());
-  }
-  void Start() { StartSale(GetParam().where == Where::Offline); }
   static QString Yymm() {
     const QDate d = orv::clock::Now().date();
     return QString("%1").arg((d.year() % 100) * 100 + d.month(), 4, 10, QChar('0'));
@@ -343,15 +326,6 @@ TEST_P(AlreadyCancelledTest, A6000ReturnIsOwnedByTheChitItsRecallRead) {
   EXPECT_EQ(KeptFiles(), 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Where, AlreadyCancelledTest,
-                         ::testing::Values(Setup{Where::Online, false}, Setup{Where::Offline, false},
-                                           Setup{Where::OnServer, false}, Setup{Where::Online, true},
-                                           Setup{Where::OnServer, true}),
-                         [](const auto &info) {
-                           const char *where = info.param.where == Where::Offline    ? "Offline"
-                                               : info.param.where == Where::OnServer ? "OnServer"
-                                                                                      : "Online";
-                           return std::string(where) + (info.param.smartro ? "Smartro" : "Kicc");
-                         });
+INSTANTIATE_TEST_SUITE_P(Where, AlreadyCancelledTest, saletest::kEveryWhere, saletest::WhereName);
 
 }  // namespace

@@ -26,26 +26,10 @@ namespace dialogs = orv::dialogs;
 
 namespace {
 
-enum class Where { Online, Offline, OnServer };
-struct Setup {
-  Where where;
-  bool smartro;
-};
+using saletest::Where;
 
-class CancelNamesTest : public CardSaleTest, public ::testing::WithParamInterface<Setup> {
+class CancelNamesTest : public saletest::CardSaleWhereTest {
  protected:
-  void SetUp() override {
-    if (GetParam().smartro) {
-      UseSmartro();
-    }
-    CardSaleTest::SetUp();
-    if (HasFatalFailure()) return;
-    if (GetParam().where == Where::OnServer) {
-      ORV_REQUIRE_PG();
-      ASSERT_NO_FATAL_FAILURE(PutMainOnServer());
-    }
-    ASSERT_NO_FATAL_FAILURE(StartSale(GetParam().where == Where::Offline));
-  }
   static QString Yymm() {
     const QDate d = orv::clock::Now().date();
     return QString("%1").arg((d.year() % 100) * 100 + d.month(), 4, 10, QChar('0'));
@@ -314,15 +298,6 @@ TEST_P(CancelNamesTest, AGivenUpSaleCancelsOnlyWhatTheNetworkGaveIt) {
   EXPECT_EQ(KeptFiles(), 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Where, CancelNamesTest,
-                         ::testing::Values(Setup{Where::Online, false}, Setup{Where::Offline, false},
-                                           Setup{Where::OnServer, false}, Setup{Where::Online, true},
-                                           Setup{Where::OnServer, true}),
-                         [](const auto &info) {
-                           const char *where = info.param.where == Where::Offline    ? "Offline"
-                                               : info.param.where == Where::OnServer ? "OnServer"
-                                                                                      : "Online";
-                           return std::string(where) + (info.param.smartro ? "Smartro" : "Kicc");
-                         });
+INSTANTIATE_TEST_SUITE_P(Where, CancelNamesTest, saletest::kEveryWhere, saletest::WhereName);
 
 }  // namespace

@@ -537,4 +537,37 @@ class FdkRoad {
   vantest::FdkAgentSim agent_;
 };
 
+// A card road where it runs: on one till online, offline, or with the main on the server; on KICC
+// or SMARTRO.
+using Where = Setup;
+struct WhereOnNetwork {
+  Where where;
+  bool smartro;
+};
+inline const auto kEveryWhere = ::testing::Values(
+    WhereOnNetwork{Where::Online, false}, WhereOnNetwork{Where::Offline, false}, WhereOnNetwork{Where::OnServer, false},
+    WhereOnNetwork{Where::Online, true}, WhereOnNetwork{Where::OnServer, true});
+inline std::string WhereName(const ::testing::TestParamInfo<WhereOnNetwork> &info) {
+  const char *where = info.param.where == Where::Offline    ? "Offline"
+                      : info.param.where == Where::OnServer ? "OnServer"
+                                                             : "Online";
+  return std::string(where) + (info.param.smartro ? "Smartro" : "Kicc");
+}
+
+// CardSaleTest where its parameter says, the sale screen started there.
+class CardSaleWhereTest : public CardSaleTest, public ::testing::WithParamInterface<WhereOnNetwork> {
+ protected:
+  void SetUp() override {
+    if (GetParam().smartro) UseSmartro();
+    CardSaleTest::SetUp();
+    if (HasFatalFailure()) return;
+    if (GetParam().where == Where::OnServer) {
+      ORV_REQUIRE_PG();
+      ASSERT_NO_FATAL_FAILURE(PutMainOnServer());
+    }
+    ASSERT_NO_FATAL_FAILURE(Start());
+  }
+  void Start() { StartSale(GetParam().where == Where::Offline); }
+};
+
 }  // namespace saletest
