@@ -1054,16 +1054,23 @@ void frmCash::FillGradeRules() {
   }
 }
 
-void frmCash::cmdSave_Click() {
-  if (closed_) return;
+bool frmCash::OfflineWhereGone(const std::function<void()> &switchOver) {
   try {
-    GoOffline();
-    GoTsOffline();
+    switchOver();
   } catch (const orv::db::DbError &e) {
     // Offline on a database as busy as the main one: the save fails in words, as any other.
     FailSave(QStringLiteral("[저장오류:") + e.Description + "]", FaultOfSave(e));
-    return;
+    return false;
   }
+  return true;
+}
+
+void frmCash::cmdSave_Click() {
+  if (closed_ || !OfflineWhereGone([] {
+        GoOffline();
+        GoTsOffline();
+      }))
+    return;
   if (closed_ || !CheckMisuLimit()) return;
   // A return that leaves its chit's receipt issued is saved only with the cashier's word.
   if (giChtEditMode == 2) {
@@ -1135,8 +1142,6 @@ void frmCash::cmdMoney_Click() {
     cmdSave_Click();
     return;
   }
-  // A receipt cancellation of a returned chit holds its sale on every till before it is sent.
-  if (returned && gcMoneyChkGum < Currency() && !HoldReturnedSale(ReturnOfRecalled(), returned->no)) return;
   giDspMoneyChk = 1;
   {
     frmMoneyChk form(this);
@@ -1144,6 +1149,9 @@ void frmCash::cmdMoney_Click() {
       form.txtiNo->setText(returned->no);
       form.txtiDate->setText(returned->date);
       form.returnedChit = ReturnOwner();
+      // The cancellation of a returned chit's receipt holds its sale on every till before it
+      // is sent, as the card's does: a form merely open holds nothing.
+      form.beforeCancel = [this, no = returned->no] { return HoldReturnedSale(ReturnOfRecalled(), no); };
     }
     // Issued, the receipt is written down before the printout or any box.
     form.onIssued = [] { orv::checkout::KeepSaleReceipt(); };

@@ -74,6 +74,9 @@ class frmCash : public QDialog {
   void cmdMoney_Click();
   void cmdSupyo_Click();
   void CommitCardSale();
+  // The switch to offline work switchOver makes where the main database is gone; false when
+  // it failed, the save failed in words.
+  bool OfflineWhereGone(const std::function<void()> &switchOver);
   // The tender kind keys F2, F4 .. F8; the card kinds 3 (F3) and 100 (PgUp) take the card
   // road.
   void SelectPayGbn(int16_t kind);

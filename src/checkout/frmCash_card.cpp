@@ -347,17 +347,12 @@ void frmCash::CardFormClosed() {
 
 void frmCash::CommitCardSale() {
   // A return's card form may have been open a long while, and a return whose save fails leaves
-  // the screen empty: a main database gone meanwhile (not one merely busy) takes the save offline,
-  // as the save button's probe does, and the refund that left is written as an unsent chit.
+  // the screen empty: a main database gone meanwhile (not one merely busy, which the save
+  // waits for) takes the save offline, and the refund that left is written as an unsent chit.
   if (gtPanChit.PctHab < Currency() && giOnLine == 1 &&
-      (!goDbMain.IsOpen() || !goDbMain.Answers(kProbeLimitMs, kProbeGraceMs))) {
-    try {
-      GoOffline();
-    } catch (const orv::db::DbError &e) {
-      FailSave(QStringLiteral("[저장오류:") + e.Description + "]", FaultOfSave(e));
-      return;
-    }
-  }
+      (!goDbMain.IsOpen() || !goDbMain.Answers(kProbeLimitMs, kProbeGraceMs)) &&
+      !OfflineWhereGone(SwitchMainOffline))
+    return;
   SaveCashChit(mcCardGum);
 }
 

@@ -256,6 +256,9 @@ QString WriteFile(const CardMoneyRec &r, int64_t written, bool rowLeft = false) 
 // ---- The POS database's table: where a record goes that the folder refuses.
 
 const QString kTable = QStringLiteral("OrvCardMoney");
+// Added after the table's first version: one made before gets it, its rows the network's. Any
+// other column missing is damage, read as such.
+const QString kByHandColumn = QStringLiteral("CmyByHand");
 // The record's fields as the file names them; the table's column is "Cmy" and the name.
 enum class Col { Text, Money, Whole, Flag };
 struct Field {
@@ -272,7 +275,7 @@ constexpr Field kFields[] = {
     {"CancelsDate", Col::Text},   {"CancelsMeip", Col::Text},   {"CancelRequest", Col::Flag},
     {"RefundRequest", Col::Flag}, {"SavingDate", Col::Text},    {"SavingNo", Col::Whole},
     {"SavingPos", Col::Whole},    {"SavingTo", Col::Text},      {"Barcode", Col::Text},
-    {"Written", Col::Whole},
+    {"Written", Col::Whole},      {"ByHand", Col::Flag},
 };
 
 QSet<QString> g_inTable;  // ids the table holds a row of (written or read in this run)
@@ -333,6 +336,7 @@ QString WriteRow(const CardMoneyRec &r, int64_t written) {
   }
   try {
     if (!schema::ExistsTable(goDbPos, kTable)) schema::CreateTable(goDbPos, kTable);
+    else schema::EnsureColumn(goDbPos, kTable, kByHandColumn);
     db::Transaction t(goDbPos);
     goDbPos.ExecuteKept("Delete From " + kTable + " Where CmyId=?", {r.id});
     goDbPos.ExecuteKept("Insert Into " + kTable + "(" + Columns() + ") Values(" + marks + ")", values);
@@ -820,6 +824,7 @@ QStringList LoadCardMoney() {
     try {
       g_tableMade = !schema::ExistsTable(goDbPos, kTable);
       if (g_tableMade) schema::CreateTable(goDbPos, kTable);
+      else schema::EnsureColumn(goDbPos, kTable, kByHandColumn);
       g_tableSeen = true;
     } catch (const db::DbError &e) {
       db::LogFailure(QStringLiteral("카드승인 보관 테이블을 만들지 못했습니다: ") + e.Description);

@@ -31,12 +31,10 @@ QString Which(const ChitAt &sale) {
          QString::number(sale.posNo) + QLatin1Char(')');
 }
 
-// A return of sale this till wrote offline (its link on the POS database) that the main holds no
-// link of yet: its money left, and until the send brings it only the hold tells the other tills.
-bool ReturnWaitsToBeSent(db::Connection &main, const ChitAt &sale) {
-  if (!schema::ExistsTable(goDbPos, QStringLiteral("OrvReturnOf"))) return false;
-  if (LinksNamingSale(goDbPos, sale, false).isEmpty()) return false;
-  return !schema::ExistsTable(main, QStringLiteral("OrvReturnOf")) || LinksNamingSale(main, sale, true).isEmpty();
+// A return of sale this till wrote offline (its link on the POS database) whose link the main
+// has not yet: its money left, and until the send brings it only the hold tells the other tills.
+bool ReturnWaitsToBeSent(const ChitAt &sale) {
+  return schema::ExistsTable(goDbPos, QStringLiteral("OrvReturnOf")) && !LinksNamingSale(goDbPos, sale, false).isEmpty();
 }
 
 }  // namespace
@@ -141,16 +139,26 @@ void ReleaseUnbackedReturnHolds() {
   if (!main) return;
   try {
     if (!schema::ExistsTable(*main, kTable)) return;
-    db::Recordset rs = QueryBound(
-        *main, "Select RhdSaleDate, RhdSaleNo, RhdSalePos, RhdOwner, RhdCancelsNo From " + kTable + " Where RhdPosNo=?",
-        {int(giSetPosNo)});
+    // Whether the main has a link of the held sale comes with the hold: one there tells the
+    // other tills by itself.
+    const QString linked = schema::ExistsTable(*main, QStringLiteral("OrvReturnOf"))
+                               ? QStringLiteral(
+                                     "Case When Exists(Select 1 From OrvReturnOf Where RofSaleDate=RhdSaleDate And "
+                                     "RofSaleNo=RhdSaleNo And RofSalePos=RhdSalePos) Then 1 Else 0 End")
+                               : QStringLiteral("0");
+    db::Recordset rs = QueryBound(*main,
+                                  "Select RhdSaleDate, RhdSaleNo, RhdSalePos, RhdOwner, RhdCancelsNo, " + linked +
+                                      " From " + kTable + " Where RhdPosNo=?",
+                                  {int(giSetPosNo)});
     QList<std::pair<ChitAt, QString>> loose;
     for (; !rs.Eof(); rs.MoveNext()) {
       const ChitAt sale{NzStr(rs.Field(0)).trimmed(), int32_t(NzCur(rs.Field(1)).RoundToInt()),
                         int16_t(NzCur(rs.Field(2)).RoundToInt())};
       const QString owner = NzStr(rs.Field(3)).trimmed();
       const QString cancels = NzStr(rs.Field(4)).trimmed();
-      if (!KeptRecordBacksHold(owner, cancels) && !ReturnWaitsToBeSent(*main, sale)) loose << std::pair{sale, owner};
+      const bool mainHasLink = NzCur(rs.Field(5)).RoundToInt() != 0;
+      if (!KeptRecordBacksHold(owner, cancels) && (mainHasLink || !ReturnWaitsToBeSent(sale)))
+        loose << std::pair{sale, owner};
     }
     for (const auto &[sale, owner] : loose) {
       ExecBound(*main, "Delete From " + kTable + kSaleKey + " And RhdPosNo=?", OwnKeyOf(sale));

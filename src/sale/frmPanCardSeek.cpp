@@ -1,9 +1,13 @@
 #include "sale/frmPanCardSeek.h"
 
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QPushButton>
+#include <QScreen>
+#include <QStyle>
 #include <QTableWidget>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <limits>
 
 #include "core/globals.h"
@@ -56,6 +60,7 @@ frmPanCardSeek::frmPanCardSeek(const QString &date, int32_t slipNo, const std::v
     SetCellText(vaSpread1, i, 5,
                 c.posNo == giSetPosNo ? QStringLiteral("%1 (이 포스)").arg(c.posNo) : QString::number(c.posNo));
   }
+  FitToCells();
   if (n > 0) vaSpread1->SetActiveCell(1, 1);
 }
 
@@ -151,5 +156,22 @@ void frmPanCardSeek::FillCardChitList() {
     SetCellText(vaSpread1, i, 4, time.left(2) + ":" + time.mid(2, 2) + ":" + time.mid(4, 2));
     SetCellText(vaSpread1, i, 5, QString::number(NzCur(rs.Field(QStringLiteral("PctPosNo"))).RoundToInt()));
   }
+  FitToCells();
   if (n > 0) vaSpread1->SetActiveCell(1, n);
+}
+
+void frmPanCardSeek::FitToCells() {
+  vaSpread1->FitColsToCells();
+  // The window as wide as the columns, within the screen: the cashier tells the chits apart by
+  // the till and the time at the right.
+  QTableWidget *t = vaSpread1->table();
+  int need = t->verticalHeader()->sizeHint().width() + 2 * t->frameWidth() +
+             t->style()->pixelMetric(QStyle::PM_ScrollBarExtent) + (vaSpread1->width() - t->width());
+  for (int c = 0; c < t->columnCount(); ++c)
+    if (!t->isColumnHidden(c)) need += t->columnWidth(c);
+  const QMargins m = layout()->contentsMargins();
+  need += m.left() + m.right();
+  const QScreen *on = screen();
+  const int most = on ? on->availableGeometry().width() : need;
+  if (need > width()) resize(std::min(need, most), height());
 }

@@ -42,5 +42,7 @@ class frmPanCardSeek : public QDialog {
 
  private:
   void Build();
+  // The columns and the window widened to the cells' texts.
+  void FitToCells();
   std::vector<int32_t> rowNos_;  // the chits' numbers by row, where the rows are given
 };

@@ -1839,7 +1839,7 @@ constexpr ColumnDef kOrvCardMoney[] = {
     {"CmyRefundRequest", "bit", N},     {"CmySavingDate", "char(8)", N},
     {"CmySavingNo", "int", N},          {"CmySavingPos", "int", N},
     {"CmySavingTo", "char(4)", N},      {"CmyBarcode", "char(100)", N},
-    {"CmyWritten", "bigint", N},
+    {"CmyWritten", "bigint", N},        {"CmyByHand", "bit", N},
 };
 
 // A return chit of a till (POS) and the sale it returns: a card sale's approval as the recall

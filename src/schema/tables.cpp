@@ -1,6 +1,7 @@
 #include "schema/tables.h"
 
 #include <QElapsedTimer>
+#include <algorithm>
 #include <QHash>
 #include <QThread>
 #include <deque>
@@ -326,6 +327,42 @@ void CreateTable(db::Connection &conn, const QString &name) {
   const TableDef *def = FindTable(name);
   if (!def) throw DbError(db::kErrGeneric, QStringLiteral("알 수 없는 테이블: ") + name);
   CreateTable(conn, *def, NamesFor(*def));
+}
+
+namespace {
+
+const TableDef &KnownTable(const QString &name) {
+  const TableDef *def = FindTable(name);
+  if (!def) throw DbError(db::kErrGeneric, QStringLiteral("알 수 없는 테이블: ") + name);
+  return *def;
+}
+
+void AddColumn(db::Connection &conn, const QString &table, const ColumnDef &col) {
+  conn.Execute("Alter Table " + table + " Add Column " + QLatin1String(col.name) + ' ' +
+               conn.dialect().ColumnType(QLatin1String(col.type)));
+}
+
+}  // namespace
+
+bool EnsureTable(db::Connection &conn, const QString &name) {
+  const TableDef &def = KnownTable(name);
+  if (!ExistsTable(conn, name)) {
+    CreateTable(conn, def, NamesFor(def));
+    return true;
+  }
+  const db::Recordset rs = conn.OpenRecordset("Select * From " + name + " Where 1=0");
+  for (const ColumnDef &col : def.columns)
+    if (!rs.HasField(QLatin1String(col.name))) AddColumn(conn, name, col);
+  return false;
+}
+
+void EnsureColumn(db::Connection &conn, const QString &table, const QString &column) {
+  const TableDef &def = KnownTable(table);
+  const auto col = std::find_if(std::begin(def.columns), std::end(def.columns),
+                                [&](const ColumnDef &c) { return column == QLatin1String(c.name); });
+  if (col == std::end(def.columns))
+    throw DbError(db::kErrGeneric, QStringLiteral("알 수 없는 열: ") + table + "." + column);
+  if (!conn.OpenRecordset("Select * From " + table + " Where 1=0").HasField(column)) AddColumn(conn, table, *col);
 }
 
 }  // namespace orv::schema

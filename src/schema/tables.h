@@ -100,6 +100,11 @@ int16_t ExistsTable(db::Connection &conn, const QString &name);
 void CreateTable(db::Connection &conn, const TableDef &def, const TableNames &names);
 // A table by its own name (no month suffix), e.g. CreateTable(conn, "OrvRegistry").
 void CreateTable(db::Connection &conn, const QString &name);
+// A table by its own name made where it is missing; one an earlier version made gets the
+// columns it lacks, empty. Returns whether it was made here.
+bool EnsureTable(db::Connection &conn, const QString &name);
+// The column of table (by its own name) added, empty, where the table lacks it.
+void EnsureColumn(db::Connection &conn, const QString &table, const QString &column);
 
 // Every base table (LoginTables) missing on conn, made in one commit: the main database of
 // a new shop as the checkout's start makes the POS database's.

@@ -91,6 +91,11 @@ OfflineLabelHook SetPointLabelHook(OfflineLabelHook hook) {
 void GoOffline() {
   if (giOnLine != 1) return;
   if (ProbeMainDb() != Currency::Won(-1)) return;
+  SwitchMainOffline();
+}
+
+void SwitchMainOffline() {
+  if (giOnLine != 1) return;
   warningSound();
   dialogs::Info(QStringLiteral("오프라인으로 전환합니다 !"), QStringLiteral("통신오류"));
   if (OpenDbConnection(goDbMain, 1) != 0) {

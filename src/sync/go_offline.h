@@ -29,6 +29,8 @@ int SetProbeLimitMs(int ms, int graceMs = kProbeGraceMs);
 // month's tables. Offline it does nothing. When the POS database cannot be opened either,
 // the program ends (EndProgramNow) after the connection's error box.
 void GoOffline();
+// GoOffline's switch without its probe: for a caller that found the main gone by its own.
+void SwitchMainOffline();
 // Point server connected (giCstTsMode 2): probes it; when it fails, warns (sound and box)
 // and switches as SwitchTsOffline.
 void GoTsOffline();

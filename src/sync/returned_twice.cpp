@@ -27,6 +27,7 @@ const QString kTitle = QStringLiteral("반품 확인");
 const QString kLinks = QStringLiteral("OrvReturnOf");
 
 QList<ReturnedTwice> g_noted;
+constexpr int kShownInBox = 4;
 void Reset() { g_noted.clear(); }
 const bool kResetRegistered = orv::state::RegisterReset(&Reset);
 
@@ -140,16 +141,26 @@ void NoteReturnedTwice(const ReturnedTwice &r) {
   g_noted << r;
 }
 
+QString ReturnedTwiceBox(const QList<ReturnedTwice> &found, bool atClosing) {
+  QStringList parts;
+  for (int i = 0; i < found.size() && i < kShownInBox; ++i) parts << ReturnedTwiceText(found[i]);
+  // A box taller than the till's screen would hide its button: the rest are in the day's log.
+  if (found.size() > kShownInBox)
+    parts << QStringLiteral("외 %1건: 오늘 로그에 모두 있습니다.").arg(found.size() - kShownInBox);
+  return (atClosing ? QStringLiteral("영업마감 전에 확인하세요. 오늘 판매보다 많이 반품된 판매가 있습니다 "
+                                     "(두 포스에서 같은 판매를 반품했습니다).\r\n\r\n")
+                    : QStringLiteral("오프라인에서 한 반품을 보냈습니다. 그 판매는 다른 반품으로도 돈이 나갔습니다 "
+                                     "(판매보다 많이 반품되었습니다).\r\n\r\n")) +
+         parts.join(QStringLiteral("\r\n\r\n")) +
+         (atClosing ? QStringLiteral("\r\n\r\n고객에게 연락해 확인하세요.")
+                    : QStringLiteral("\r\n\r\n반품은 기록되었습니다. 고객에게 연락해 확인하세요. 영업마감 때 다시 알립니다."));
+}
+
 void TellReturnedTwice() {
   if (g_noted.isEmpty()) return;
-  QStringList parts;
-  for (const ReturnedTwice &r : g_noted) parts << ReturnedTwiceText(r);
+  const QString text = ReturnedTwiceBox(g_noted, false);
   g_noted.clear();
-  dialogs::MsgBox(QStringLiteral("오프라인에서 한 반품을 보냈습니다. 그 판매는 다른 반품으로도 돈이 나갔습니다 "
-                                 "(판매보다 많이 반품되었습니다).\r\n\r\n") +
-                      parts.join(QStringLiteral("\r\n\r\n")) +
-                      QStringLiteral("\r\n\r\n반품은 기록되었습니다. 고객에게 연락해 확인하세요. 영업마감 때 다시 알립니다."),
-                  dialogs::kExclamation, kTitle);
+  dialogs::MsgBox(text, dialogs::kExclamation, kTitle);
 }
 
 void TellReturnedTwiceAtClosing() {
@@ -162,14 +173,11 @@ void TellReturnedTwiceAtClosing() {
     return;
   }
   if (found.isEmpty()) return;
-  QStringList parts;
-  for (const ReturnedTwice &r : found) parts << ReturnedTwiceText(r);
   TryWriteLog(9, QStringLiteral("영업마감 때 판매보다 많이 반품된 판매: ") + QString::number(found.size()) +
                      QStringLiteral("건"));
-  dialogs::MsgBox(QStringLiteral("영업마감 전에 확인하세요. 오늘 판매보다 많이 반품된 판매가 있습니다 "
-                                 "(두 포스에서 같은 판매를 반품했습니다).\r\n\r\n") +
-                      parts.join(QStringLiteral("\r\n\r\n")) + QStringLiteral("\r\n\r\n고객에게 연락해 확인하세요."),
-                  dialogs::kExclamation, kTitle);
+  for (const ReturnedTwice &r : found)
+    TryWriteLog(9, QStringLiteral("  ") + ReturnedTwiceText(r).replace(QStringLiteral("\r\n"), QStringLiteral(" /")));
+  dialogs::MsgBox(ReturnedTwiceBox(found, true), dialogs::kExclamation, kTitle);
 }
 
 }  // namespace orv::sync

@@ -43,6 +43,10 @@ QList<ReturnedTwice> ReturnedTwiceOnDay(db::Connection &main, const QString &day
 // The cashier's words for one: the sale and each return, with their tills and amounts.
 QString ReturnedTwiceText(const ReturnedTwice &r);
 
+// The box's words for found, the send's or the closing's: the first few, the rest counted (the
+// day's log has each).
+QString ReturnedTwiceBox(const QList<ReturnedTwice> &found, bool atClosing);
+
 // The send's own: the returns it wrote of sales returned twice, told in one box and a line of
 // the day's log each once the send is over (TellReturnedTwice).
 void NoteReturnedTwice(const ReturnedTwice &r);

@@ -603,6 +603,11 @@ void frmMoneyChk::ApproveCashReceipt() {
           return;
         busy.emplace();
       }
+      if (CashKindOf(in.gum) == CashKind::Cancel && beforeCancel) {
+        busy.reset();
+        if (!beforeCancel()) return;
+        busy.emplace();
+      }
       if (!request.Begin(in, returnedChit)) {
         busy.reset();
         dlg::MsgBox(QStringLiteral("현금영수증 요청을 기록하지 못해 보내지 않았습니다.\r\n기록할 폴더 : ") +

@@ -47,6 +47,9 @@ class frmMoneyChk : public QDialog {
   // A return's cancellation of the returned chit's receipt: that chit ("date-no"), kept on the
   // request's record so that its answer, heard or settled later, is that chit's return's.
   QString returnedChit;
+  // Asked right before a cancellation is sent (after the cashier's last word): false sends
+  // nothing, its box said why. A return's holds its sale on every till here.
+  std::function<bool()> beforeCancel;
 
   int16_t miMoneyBusy = 0;
   QString msMoneyIdNo;

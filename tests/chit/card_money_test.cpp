@@ -1177,6 +1177,28 @@ TEST_P(CardMoneyRefused, ARecordEndedWhileTheStartCannotSeeTheTableStaysEndedWhe
   }
 }
 
+// A hand record (no request of this till's) the folder refused stays one in the table: read as
+// the network's, a sale given up would cancel a number typed by hand. A table an earlier version
+// made, without the column, takes it at the start and its rows read as the network's.
+TEST_P(CardMoneyRefused, AHandRecordInTheTableStaysByHand) {
+  const cm::CardMoneyRec network = InTheTable("A1");
+  goDbPos.Execute("Alter Table OrvCardMoney Drop Column CmyByHand");
+  Start();
+  cm::CardMoneyRec hand;
+  hand.card = Approval("H1", 5000);
+  hand.byHand = true;
+  ASSERT_NO_FATAL_FAILURE(BlockFolder());
+  ASSERT_EQ(cm::WriteCardMoney(hand), "");
+  ASSERT_NO_FATAL_FAILURE(FreeFolder());
+  EXPECT_EQ(Rows(), 2);
+  EXPECT_TRUE(Start().isEmpty());
+  ASSERT_EQ(cm::CardMoney().size(), 2);
+  for (const cm::CardMoneyRec &r : cm::CardMoney())
+    EXPECT_EQ(r.byHand, r.id == hand.id) << r.card.CmitNo.toStdString();
+  EXPECT_TRUE(std::any_of(cm::CardMoney().begin(), cm::CardMoney().end(),
+                          [&](const cm::CardMoneyRec &r) { return r.id == network.id; }));
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, CardMoneyRefused, ::testing::ValuesIn(chittest::kAllSetups),
                          chittest::SetupName);
 

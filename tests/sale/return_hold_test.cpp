@@ -301,15 +301,19 @@ TEST_P(ReturnHoldTest, AReturnGivenUpLetsTheSaleGo) {
   EXPECT_EQ(Holds(), 0);
 }
 
-// A cash sale with its receipt (KICC's B1): while POS 11's return holds it, POS 1's M on its return
-// is refused naming POS 11 before the receipt form opens, no B2 sent. Once POS 11's hold is gone, M
-// sends B2 with the receipt's approval and the return is saved, holding nothing.
+// A cash sale with its receipt (KICC's B1): POS 11's return takes it while POS 1's receipt form of
+// its return is open, and POS 1's F1 is refused naming POS 11, no B2 sent. The form merely open holds
+// nothing; once POS 11's hold is gone, F1 sends B2 with the receipt's approval and the return is
+// saved, holding nothing.
 TEST_P(ReturnHoldTest, AReceiptCancellationWaitsForTheSaleToBeFree) {
   if (GetParam().smartro) GTEST_SKIP() << "the receipt's road is the same on every network";
   // M on the payment screen; the receipt form sends with F1.
-  auto byM = [](dialogs::Script &s, bool *formOpened) {
-    s.OnForm("frmMoneyChk", [formOpened](QWidget &w) {
-      if (formOpened) *formOpened = true;
+  // What happens on the other till while POS 1's receipt form is open.
+  std::function<void()> meanwhile;
+  auto byM = [this, &meanwhile](dialogs::Script &s, int *holdsAtOpen) {
+    s.OnForm("frmMoneyChk", [this, holdsAtOpen, &meanwhile](QWidget &w) {
+      if (holdsAtOpen) *holdsAtOpen = Holds(1);
+      if (meanwhile) meanwhile();
       QApplication::setActiveWindow(&w);
       Press(&w, Qt::Key_F1);
       if (w.isVisible()) static_cast<QDialog &>(w).reject();
@@ -343,18 +347,20 @@ TEST_P(ReturnHoldTest, AReceiptCancellationWaitsForTheSaleToBeFree) {
   ASSERT_FALSE(receipt.isEmpty());
 
   // M on the return's payment screen.
-  auto returnByM = [this, &byM](dialogs::Script &s, bool *formOpened) {
-    byM(s, formOpened);
+  auto returnByM = [this, &byM](dialogs::Script &s, int *holdsAtOpen) {
+    byM(s, holdsAtOpen);
     ASSERT_NO_FATAL_FAILURE(DelAndCancel(saleNo_));
   };
-  OtherTillHolds(false);
-  EndOtherTill();
+  meanwhile = [this] {
+    OtherTillHolds(false);
+    EndOtherTill();
+  };
   {
     dialogs::Script s;
     s.ExpectAllUsed(false);
-    bool opened = false;
-    ASSERT_NO_FATAL_FAILURE(returnByM(s, &opened));
-    EXPECT_FALSE(opened) << "the receipt form opened";
+    int holdsAtOpen = -1;
+    ASSERT_NO_FATAL_FAILURE(returnByM(s, &holdsAtOpen));
+    EXPECT_EQ(holdsAtOpen, 0) << "the receipt form opened, or held the sale before F1";
     EXPECT_EQ(giCashSaved, 0);
     EXPECT_TRUE(Said(s, QStringLiteral("반품하고 있습니다")).contains(QStringLiteral("포스 11에서 반품 진행 중")))
         << s.Texts().join(" | ").toStdString();
@@ -363,12 +369,13 @@ TEST_P(ReturnHoldTest, AReceiptCancellationWaitsForTheSaleToBeFree) {
   EXPECT_EQ(Holds(1), 0);
 
   goDbMain.Execute("DELETE FROM OrvReturnHold");  // POS 11 gave its return up
+  meanwhile = {};
   {
     dialogs::Script s;
     s.ExpectAllUsed(false);
-    bool opened = false;
-    ASSERT_NO_FATAL_FAILURE(returnByM(s, &opened));
-    EXPECT_TRUE(opened);
+    int holdsAtOpen = -1;
+    ASSERT_NO_FATAL_FAILURE(returnByM(s, &holdsAtOpen));
+    EXPECT_EQ(holdsAtOpen, 0) << "the receipt form opened, or held the sale before F1";
     ASSERT_EQ(giCashSaved, 1) << s.Texts().join(" | ").toStdString();
   }
   const QStringList cancels = Requests("B2");

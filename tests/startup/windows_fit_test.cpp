@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
@@ -38,6 +39,7 @@
 #include "closing/frmTemSave.h"
 #include "closing/frmTerminate.h"
 #include "core/currency.h"
+#include "core/pos_settings.h"
 #include "customer/CstOneMoaFrm.h"
 #include "customer/CstPaddFrm.h"
 #include "customer/frmCstEdit.h"
@@ -72,6 +74,7 @@
 #include "sync/frmMsgReceive.h"
 #include "sync/frmMsgRecvCst.h"
 #include "sync/frmMsgSendCst.h"
+#include "sync/returned_twice.h"
 #include "van/KzScanFrm.h"
 #include "van/frmCardCancel.h"
 #include "van/frmCardChk.h"
@@ -278,6 +281,19 @@ void FillClosing(QWidget &w) {
   screen.tmrTime_Timer();
 }
 
+// The box of a day on which many sales were returned on two tills.
+std::unique_ptr<QWidget> ReturnedTwiceBox(bool atClosing) {
+  QList<orv::sync::ReturnedTwice> found;
+  for (int i = 0; i < 30; ++i) {
+    orv::sync::ReturnedTwice r{{"20261215", 100000 + i, 1}, W(1234567890), {}};
+    r.returns << orv::sync::ReturnedTwice::Return{{"20261215", 200000 + i, 1}, W(-1234567890)}
+              << orv::sync::ReturnedTwice::Return{{"20261215", 300000 + i, 11}, W(-1234567890)};
+    found << r;
+  }
+  return std::unique_ptr<QWidget>(dialogs::MakeMessageBox(orv::sync::ReturnedTwiceBox(found, atClosing),
+                                                          dialogs::kExclamation, QStringLiteral("반품 확인"), nullptr));
+}
+
 }  // namespace
 
 TEST_F(WindowsFitChild, EveryWindow) {
@@ -298,6 +314,24 @@ TEST_F(WindowsFitChild, EveryWindow) {
          gsPanCardSeekSql = sale::CardChitsSql(date.mid(2, 4), date, "12345678");
          return std::make_unique<frmPanCardSeek>();
        }},
+      {"frmPanCardSeek-tills",
+       [] {
+         // One slip number, this till's sale and another till's.
+         const std::vector<SlipChit> chits{{12345, giSetPosNo, "101500", W(-1234567890)},
+                                           {23456, 11, "235959", W(1234567890)}};
+         return std::make_unique<frmPanCardSeek>(QStringLiteral("20261215"), 12345, chits);
+       }},
+      {"frmDisCard-return",
+       [] {
+         // A return's own approval, shown and not editable.
+         gtCardRet = CardRetRec{};
+         gtCardRet.CmitNo = "123456789012";
+         gtCardRet.CmitDate = "261215";
+         gtCardRet.Gum = W(-123456789);
+         return std::make_unique<frmDisCard>();
+       }},
+      {"returned-twice-send", [] { return ReturnedTwiceBox(false); }},
+      {"returned-twice-closing", [] { return ReturnedTwiceBox(true); }},
       {"frmGdsSelect",
        [] {
          gsGdsSelectSql = "SELECT GcdKey AS Key2Pack, GcdKey, GcdNo, GcdBarcode, GcdName, GcdKyg,"
