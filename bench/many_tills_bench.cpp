@@ -108,6 +108,17 @@
 // Every check passed, no sale refused, no key retry, no SQLite save past a second. pgbench with the
 // rows together is twice as fast as with a row a statement on this loaded machine, so the tills'
 // share of its rate is lower than the earlier 0.7-1.0, which compared against the slower script.
+// Measured again 2026-12-15 on a quiet machine (nothing else running), alternating with 98b9650's
+// program, tills on cores 4-7, ORV_BENCH_SECONDS=15; five runs of each main and side:
+//   main        N   sales/s      median        p99          max           pgbench/s  tills/pgbench
+//   PostgreSQL  10  272-341      27-34 ms      43-57 ms     134-208 ms    484-556    0.55-0.70 (rows together)
+//     98b9650   10  268-336      28-35 ms      50-59 ms     142-158 ms    303-359    0.82-1.05 (a row a statement)
+//   SQLite      5   301-434      7.8-11 ms     57-79 ms     121-182 ms
+//     98b9650   5   393-435      7.7-8.4 ms    59-66 ms     117-217 ms
+// Half offline (this code): PostgreSQL 10* online 72.2/s, p99 44 ms, send of the day 32.0-32.3 s;
+// SQLite 4* online 197/s, p99 28 ms, send 11.0-11.1 s. Every check passed, no sale refused, no key
+// retry (the sends' too), no SQLite save past a second. The two sides are alike within the runs'
+// spread; pgbench with its rows together runs 1.4-1.6 times the rate of a row a statement.
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
