@@ -31,6 +31,13 @@
 //   98b9650 beside it: SQLite first login 10.6 s, 136 saves, longest wait 0.95 s; next login
 //   78 ms; its PostgreSQL set-up stopped at the server's statement limit while it filled the
 //   months (the fill now runs under a long limit).
+// Measured again 2026-12-15 on a quiet machine, pinned to cores 4-7, alternating with 98b9650's
+// program (three runs of each; the fill takes 3.5 s on SQLite, 10 s on PostgreSQL):
+//     SQLite      first login 3.0-4.3 s (98b9650 3.1-4.1 s); other till: 160-223 saves, longest
+//                 wait 0.13-0.24 s both, none over 1 s
+//     PostgreSQL  first login 4.6-5.8 s (98b9650 4.7-6.2 s); other till: 434-620 saves, longest
+//                 wait 48-250 ms (98b9650 54-184 ms)
+//   the next login: SQLite 7-11 ms, PostgreSQL 16-21 ms, on either side.
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QDir>
