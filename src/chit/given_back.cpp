@@ -57,34 +57,15 @@ QString AsSlip(const ChitAt &c, bool onMain) {
          QLatin1Char(')');
 }
 
-// The chit as sold: its total and goods, where the sale screen reads it. Nothing where it is
-// not there (read: false).
-struct Sold {
-  bool read = false;
+// The chit as sold, where the sale screen reads it.
+struct Sold : SoldChit {
   bool posCopy = false;  // read from this till's copy (offline): its goods' names are there too
-  Currency hab;
-  GoodsCount goods;
 };
-Sold SoldChit(const ChitAt &sale) {
+Sold SoldWhereRead(const ChitAt &sale) {
   Sold out;
   const SavedChitTables t = SavedChitTablesOf(sale.date, sale.no);
-  db::Connection &c = t.posCopy ? goDbPos : goDbMain;
   out.posCopy = t.posCopy;
-  if (!schema::ExistsTable(c, t.chit) || !schema::ExistsTable(c, t.gods)) return out;
-  db::Recordset head = QueryBound(c,
-                                  "Select PctHab From " + t.chit + " Where " + DateWhere("Pct", sale.date) +
-                                      " And PctChtNo=? And PctPosNo=?",
-                                  {sale.no, int(sale.posNo)});
-  if (head.Eof()) return out;
-  out.read = true;
-  out.hab = NzCur(head.Field(0));
-  db::Recordset lines = QueryBound(
-      c, "Select PcgGdsKey, PcgSu From " + t.gods + " Where " + DateWhere("Pcg", sale.date) + " And PcgChtNo=?",
-      {sale.no});
-  for (; !lines.Eof(); lines.MoveNext()) {
-    const Currency key = NzCur(lines.Field(0));
-    if (!key.IsZero()) out.goods[key.raw()] += NzCur(lines.Field(1));
-  }
+  static_cast<SoldChit &>(out) = SoldIn(t.posCopy ? goDbPos : goDbMain, t.chit, t.gods, sale);
   return out;
 }
 
@@ -102,6 +83,26 @@ QString GoodsName(const Sold &sold, qint64 key) {
 }
 
 }  // namespace
+
+SoldChit SoldIn(db::Connection &c, const QString &chitTable, const QString &godsTable, const ChitAt &sale) {
+  SoldChit out;
+  if (!schema::ExistsTable(c, chitTable) || !schema::ExistsTable(c, godsTable)) return out;
+  db::Recordset head = QueryBound(c,
+                                  "Select PctHab From " + chitTable + " Where " + DateWhere("Pct", sale.date) +
+                                      " And PctChtNo=? And PctPosNo=?",
+                                  {sale.no, int(sale.posNo)});
+  if (head.Eof()) return out;
+  out.read = true;
+  out.hab = NzCur(head.Field(0));
+  db::Recordset lines = QueryBound(
+      c, "Select PcgGdsKey, PcgSu From " + godsTable + " Where " + DateWhere("Pcg", sale.date) + " And PcgChtNo=?",
+      {sale.no});
+  for (; !lines.Eof(); lines.MoveNext()) {
+    const Currency key = NzCur(lines.Field(0));
+    if (!key.IsZero()) out.goods[key.raw()] += NzCur(lines.Field(1));
+  }
+  return out;
+}
 
 ReturnsSale ReturnsChitOf(const RecalledCardChit &read) {
   ReturnsSale out;
@@ -224,7 +225,7 @@ Verdict Judge(const ChitAt &sale, const Given &given, const EarlierReturns &earl
   }
   Sold sold;
   try {
-    sold = SoldChit(sale);
+    sold = SoldWhereRead(sale);
   } catch (const db::DbError &e) {
     db::LogFailure(QStringLiteral("반품 여부 확인: ") + e.Description);
   }

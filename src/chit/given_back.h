@@ -40,6 +40,15 @@ Given GivenBy(const PanChitRec &chit, const PanGodsRec &gods);
 QString GoodsText(const GoodsCount &goods);
 GoodsCount GoodsOfText(const QString &text);
 
+// A chit as sold: its total and goods (by key) in the tables chitTable and godsTable of c; read
+// false where it is not there. Database errors reach the caller.
+struct SoldChit {
+  bool read = false;
+  Currency hab;
+  GoodsCount goods;
+};
+SoldChit SoldIn(db::Connection &c, const QString &chitTable, const QString &godsTable, const ChitAt &sale);
+
 // The answer: No, this return may go on; Yes, its sale's returns already gave back what it would
 // (words: the box, naming the earlier return chits and their tills); CannotTell, a database that
 // holds the links did not answer (words say so), and nothing may be given back now.

@@ -26,6 +26,11 @@ db::Connection *Main() {
 QVariantList KeyOf(const ChitAt &sale) { return {sale.date, sale.no, int(sale.posNo)}; }
 QVariantList OwnKeyOf(const ChitAt &sale) { return KeyOf(sale) << int(giSetPosNo); }
 
+// This till's hold of sale, gone from main.
+void DropOwnHold(db::Connection &main, const ChitAt &sale) {
+  ExecBound(main, "Delete From " + kTable + kSaleKey + " And RhdPosNo=?", OwnKeyOf(sale));
+}
+
 QString Which(const ChitAt &sale) {
   return QStringLiteral(" 판매 전표 ") + sale.date + "-" + QString::number(sale.no) + QStringLiteral(" (포스 ") +
          QString::number(sale.posNo) + QLatin1Char(')');
@@ -92,7 +97,7 @@ GivenBackAnswer TakeReturnHold(const ReturnsSale &returns, const Given &given, c
     const GivenBackAnswer answer = AskGivenBack(returns, given);
     if (answer.refused()) return answer;
     const QDateTime now = clock::Now();
-    ExecBound(*main, "Delete From " + kTable + kSaleKey + " And RhdPosNo=?", OwnKeyOf(sale));
+    DropOwnHold(*main, sale);
     ExecBound(*main,
               "Insert Into " + kTable +
                   "(RhdSaleDate, RhdSaleNo, RhdSalePos, RhdPosNo, RhdGivenGum, RhdGivenGods, RhdOwner, "
@@ -115,7 +120,7 @@ void ReleaseReturnHold(const ChitAt &sale) {
   if (sale.no == 0 || !main) return;
   try {
     if (!schema::ExistsTable(*main, kTable)) return;
-    ExecBound(*main, "Delete From " + kTable + kSaleKey + " And RhdPosNo=?", OwnKeyOf(sale));
+    DropOwnHold(*main, sale);
   } catch (const db::DbError &e) {
     db::LogFailure(QStringLiteral("반품 잡기 해제:") + Which(sale) + QStringLiteral(": ") + e.Description);
   }
@@ -124,7 +129,7 @@ void ReleaseReturnHold(const ChitAt &sale) {
 void DropReturnHoldInSave(const ChitAt &sale) {
   db::Connection *main = Main();
   if (sale.no == 0 || !main || !schema::ExistsTable(*main, kTable)) return;
-  ExecBound(*main, "Delete From " + kTable + kSaleKey + " And RhdPosNo=?", OwnKeyOf(sale));
+  DropOwnHold(*main, sale);
 }
 
 bool KeptRecordBacksHold(const QString &owner, const QString &cancelsNo) {
@@ -161,7 +166,7 @@ void ReleaseUnbackedReturnHolds() {
         loose << std::pair{sale, owner};
     }
     for (const auto &[sale, owner] : loose) {
-      ExecBound(*main, "Delete From " + kTable + kSaleKey + " And RhdPosNo=?", OwnKeyOf(sale));
+      DropOwnHold(*main, sale);
       db::LogFailure(QStringLiteral("보관된 카드기록이 없는 반품 잡기를 풀었습니다:") + Which(sale) +
                      (owner.isEmpty() ? QString() : QStringLiteral(" 반품 전표 ") + owner));
     }

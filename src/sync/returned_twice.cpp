@@ -51,48 +51,25 @@ std::optional<ReturnedTwice> ReturnedTwiceOf(db::Connection &main, const chit::C
   bool whole = false;
   Currency given;
   chit::GoodsCount goods;
-  db::Recordset rs = QueryBound(main,
-                                QStringLiteral("Select RofPosNo, RofDate, RofChtNo, RofGivenGum, RofGivenGods From "
-                                               "OrvReturnOf Where RofSaleDate=? And RofSaleNo=? And RofSalePos=? "
-                                               "Order By RofDate, RofChtNo"),
-                                {sale.date, sale.no, int(sale.posNo)});
-  for (; !rs.Eof(); rs.MoveNext()) {
-    ReturnedTwice::Return r;
-    r.chit = {NzStr(rs.Field("RofDate")).trimmed(), Whole(rs.Field("RofChtNo")), int16_t(Whole(rs.Field("RofPosNo")))};
-    const QVariant money = rs.Field("RofGivenGum");
-    whole = whole || money.isNull();
-    r.given = NzCur(money);
-    given += r.given;
-    const chit::GoodsCount back = chit::GoodsOfText(NzStr(rs.Field("RofGivenGods")));
-    for (auto it = back.cbegin(); it != back.cend(); ++it) goods[it.key()] += it.value();
-    out.returns << r;
+  for (const chit::SaleLink &link : chit::LinksNamingSale(main, sale, true)) {
+    whole = whole || link.givenMoney.isNull();
+    const Currency back = NzCur(link.givenMoney);
+    given += back;
+    const chit::GoodsCount backGoods = chit::GoodsOfText(link.givenGods);
+    for (auto it = backGoods.cbegin(); it != backGoods.cend(); ++it) goods[it.key()] += it.value();
+    out.returns << ReturnedTwice::Return{link.returnChit, back};
   }
   if (out.returns.size() < 2) return std::nullopt;
 
   // The sale as sold on the main database; one that cannot be read was given back whole.
-  const QString chitTable = "PanChit" + MonthOf(sale.date), godsTable = "PanGods" + MonthOf(sale.date);
-  bool read = false;
-  if (sale.date.size() == 8 && schema::ExistsTable(main, chitTable) && schema::ExistsTable(main, godsTable)) {
-    db::Recordset head = QueryBound(
-        main, "Select PctHab From " + chitTable + " Where PctDate=? And PctChtNo=? And PctPosNo=?",
-        {sale.date, sale.no, int(sale.posNo)});
-    if (!head.Eof()) {
-      read = true;
-      out.sold = NzCur(head.Field(0));
-    }
-  }
-  bool over = whole || !read || (out.sold > Currency() && given > out.sold);
-  if (!over) {
-    chit::GoodsCount sold;
-    db::Recordset lines = QueryBound(main, "Select PcgGdsKey, PcgSu From " + godsTable + " Where PcgDate=? And PcgChtNo=?",
-                                     {sale.date, sale.no});
-    for (; !lines.Eof(); lines.MoveNext()) {
-      const Currency key = NzCur(lines.Field(0));
-      if (!key.IsZero()) sold[key.raw()] += NzCur(lines.Field(1));
-    }
-    for (auto it = goods.cbegin(); it != goods.cend() && !over; ++it)
-      over = sold.contains(it.key()) && it.value() > sold.value(it.key());
-  }
+  const chit::SoldChit sold =
+      sale.date.size() == 8
+          ? chit::SoldIn(main, "PanChit" + MonthOf(sale.date), "PanGods" + MonthOf(sale.date), sale)
+          : chit::SoldChit{};
+  out.sold = sold.hab;
+  bool over = whole || !sold.read || (out.sold > Currency() && given > out.sold);
+  for (auto it = goods.cbegin(); it != goods.cend() && !over; ++it)
+    over = sold.goods.contains(it.key()) && it.value() > sold.goods.value(it.key());
   if (!over) return std::nullopt;
   return out;
 }
