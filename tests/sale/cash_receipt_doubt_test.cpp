@@ -1545,6 +1545,48 @@ TEST_P(TwoTillsReceiptTest, ASaleReturnedOnTwoTillsThatCouldNotKnowIsToldAtTheSe
   }
 }
 
+// POS 11 sells with a receipt online and returns the sale offline, cancelling the receipt (M,
+// F1: a B2); POS 1, online, returns it again and cancels the receipt again (예 to the question of
+// another till's chit, M, F1: a second B2): neither till could know. POS 11's online start says
+// the sale was returned twice and that both returns cancelled its receipt, in the box and the
+// day's log.
+TEST_P(TwoTillsReceiptTest, ASaleWhoseReceiptBothReturnsCancelledIsToldSo) {
+  ASSERT_NO_FATAL_FAILURE(MakeSecondTill());
+  ASSERT_NO_FATAL_FAILURE(AtTill(11, false));
+  ASSERT_NO_FATAL_FAILURE(SellWithReceipt());
+  const QString sale = chitNo_;
+  ASSERT_NO_FATAL_FAILURE(AtTill(11, true));
+  orv::settings_store::SaveSetting("giSetLog", "1");  // the send's line is written at the start
+  {
+    dialogs::Script s;
+    CancelOnTheReturn(s);
+    ASSERT_EQ(giCashSaved, 1) << s.Texts().join(" | ").toStdString();
+  }
+  ASSERT_NO_FATAL_FAILURE(AtTill(1, false));
+  {
+    chitNo_ = sale;
+    dialogs::Script s;
+    s.Yes();  // the sale is POS 11's
+    CancelOnTheReturn(s);
+    ASSERT_EQ(giCashSaved, 1) << s.Texts().join(" | ").toStdString();
+  }
+  ASSERT_EQ(Requests("B2").size(), 2) << "neither till could know";
+
+  dialogs::Script start;
+  start.ExpectAllUsed(false);
+  ASSERT_NO_FATAL_FAILURE(AtTill(11, false, true));
+  const QStringList told = start.Texts().filter(QStringLiteral("판매보다 많이 반품"));
+  ASSERT_EQ(told.size(), 1) << start.Texts().join(" | ").toStdString();
+  EXPECT_EQ(told[0].count(QStringLiteral("반품금액 -") + FmtAmt(due_, 0) + QStringLiteral("  현금영수증 취소")), 2)
+      << told[0].toStdString();
+  EXPECT_TRUE(told[0].contains(QStringLiteral("현금영수증도 2번 취소되었습니다"))) << told[0].toStdString();
+  QStringList lines;
+  for (const QString &line : LogText().split(QStringLiteral("\r\n")))
+    if (line.contains(QStringLiteral("이미 반품된 판매의 반품 전송"))) lines << line;
+  ASSERT_EQ(lines.size(), 1) << LogText().toStdString();
+  EXPECT_TRUE(lines[0].contains(QStringLiteral("현금영수증도 2번 취소되었습니다"))) << lines[0].toStdString();
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, TwoTillsReceiptTest, ::testing::Values(Setup::Online, Setup::OnServer),
                          SetupName);
 
