@@ -385,7 +385,8 @@ TEST_P(KeptReceiptTest, KeptReceiptsOutliveAKill) {
 }
 
 // The sale given up, its receipt's cancellation taken (예): the receipt form opens with the
-// amount, number and date filled in, F1 sends the cancellation, and nothing is kept or booked.
+// amount, number and date filled in and shut (another number pasted in is put back), F1 sends
+// the cancellation of that receipt, and nothing is kept or booked.
 TEST_P(KeptReceiptTest, AGivenUpSalesReceiptIsCancelledWithTheNetwork) {
   ASSERT_NO_FATAL_FAILURE(RingOne());
   {
@@ -405,6 +406,12 @@ TEST_P(KeptReceiptTest, AGivenUpSalesReceiptIsCancelledWithTheNetwork) {
       amount = f.txtiGum->text();
       number = f.txtiNo->text();
       cancelDate = f.txtiDate->text();
+      // The kept receipt's alone: no box takes another, even one pasted in.
+      for (QWidget *box : {static_cast<QWidget *>(f.txtiCard), static_cast<QWidget *>(f.txtiGum),
+                           static_cast<QWidget *>(f.txtiNo), static_cast<QWidget *>(f.txtiDate)})
+        EXPECT_FALSE(box->isEnabled()) << box->objectName().toStdString();
+      f.txtiNo->setText("40000099");
+      f.txtiGum->setText("-100");
       QTest::keyClick(QApplication::focusWidget(), Qt::Key_F1);
       if (f.isVisible()) static_cast<QDialog &>(f).reject();
     });
@@ -415,7 +422,9 @@ TEST_P(KeptReceiptTest, AGivenUpSalesReceiptIsCancelledWithTheNetwork) {
   }
   const QStringList cancels = Requests("B2");
   ASSERT_EQ(cancels.size(), 1) << agent_->Requests().join("\n").toStdString();
-  EXPECT_TRUE(cancels[0].contains("40000001")) << cancels[0].toStdString();
+  EXPECT_TRUE(cancels[0].contains("| " + due_.ToPlainText() + " |") && cancels[0].contains("| 40000001") &&
+              !cancels[0].contains("40000099"))
+      << cancels[0].toStdString();
   EXPECT_EQ(Receipts(), 1);
   EXPECT_TRUE(KeptReceipts().isEmpty());
   EXPECT_EQ(KeptFiles(), 0);
