@@ -39,6 +39,7 @@ namespace {
 constexpr int16_t kCollectKind = 9;
 constexpr int32_t kCollectReceipt = 8;
 constexpr int16_t kCollectEvent = 107;
+constexpr int kWalkInPartner = 88000;  // the sale screen's partner when it has none
 const QString kSaveFailedTitle = QStringLiteral("저장실패");
 
 // An overflow throws: a customer's totals set to 0 would be lost, not saved.
@@ -211,6 +212,11 @@ void WriteCollectPosLog(int32_t number, int16_t kind, const QString &text1,
 }
 
 CollectResult SaveCollectChit(const CollectEntry &entry) {
+  if (!IsCollectPartner(gcTcdKey, gcTcdNo)) {
+    dialogs::MsgBox(CollectWithoutPartnerText() + QStringLiteral("\r\n외매회수는 저장되지 않았습니다."),
+                    dialogs::kExclamation, kSaveFailedTitle);
+    return CollectResult::Failed;
+  }
   PickAside pick;
   Kept kept;
   try {
@@ -327,6 +333,15 @@ QString CollectFailureText(SaveFault fault) {
       fault, {QStringLiteral("외매회수를"), QStringLiteral("\r\n외매회수는 저장되지 않았습니다."), {},
               QStringLiteral("외매회수의 메인 저장 여부를 확인할 수 없습니다: 데이터베이스 서버가 저장 중에 "
                              "응답하지 않았습니다.\r\n메인 데이타베이스에 연결되면 확인합니다.")});
+}
+
+bool IsCollectPartner(Currency partnerKey, Currency partnerNo) {
+  return !partnerKey.IsZero() && !partnerNo.IsZero() && partnerNo != Currency::Won(kWalkInPartner);
+}
+
+QString CollectWithoutPartnerText() {
+  return QStringLiteral("외매회수는 거래처의 미수금 입금입니다: 거래처가 선택되지 않았습니다 (") +
+         QString::number(kWalkInPartner) + QStringLiteral(").\r\n거래처를 선택한 다음 하세요.");
 }
 
 }  // namespace orv::checkout

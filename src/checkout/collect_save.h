@@ -25,7 +25,8 @@ enum class CollectResult {
   Failed,  // nothing saved; the cashier was told in words; records, customer and card result as before
 };
 
-// The whole save. A failure's one box says in words what failed and, with an approval in
+// The whole save. A partner that IsCollectPartner refuses is said in a box, and nothing is written
+// on either database. A failure's one box says in words what failed and, with an approval in
 // gtCardRet, that the card was charged, its number and amount and how to book it; the error
 // itself goes to the day's log. The caller disables and re-enables its boxes, closes its screen on
 // Saved and clears the sale screen's grid and customer labels then.
@@ -33,6 +34,12 @@ CollectResult SaveCollectChit(const CollectEntry &entry);
 
 // What kept a collection from being saved, in words.
 QString CollectFailureText(SaveFault fault);
+
+// A collection is a trade partner's receivable paid: the partner (key and number) must be one
+// picked, never the walk-in 88000 the sale screen has when it has none.
+bool IsCollectPartner(Currency partnerKey, Currency partnerNo);
+// Why a collection was refused for the sale screen's partner (gcTcdKey, gcTcdNo), in words.
+QString CollectWithoutPartnerText();
 
 // The header and list row of the collection in gtPanChit and gtPanList.
 void SetCollectChitHeader(const CollectEntry &entry);

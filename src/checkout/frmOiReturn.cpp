@@ -128,6 +128,10 @@ frmOiReturn::frmOiReturn(QWidget *parent) : QDialog(parent) {
 }
 
 bool frmOiReturn::Form_Load() {
+  if (!IsCollectPartner(gcTcdKey, gcTcdNo)) {
+    dialogs::MsgBox(CollectWithoutPartnerText(), dialogs::kInformation, QStringLiteral("외매회수"));
+    return false;
+  }
   orv::WaitCursor busy;
   gsCashRcptNo.clear();
   gsCashRcptCmitNo.clear();
@@ -298,6 +302,12 @@ bool frmOiReturn::BusinessNumberMatches() {
 }
 
 void frmOiReturn::CardHandOff(int fkey) {
+  // Checked before any kept money is offered or a card form opens: nothing goes to the network.
+  if (!IsCollectPartner(gcTcdKey, gcTcdNo)) {
+    dialogs::MsgBox(CollectWithoutPartnerText() + QStringLiteral("\r\n카드사에 아무것도 보내지 않았습니다."),
+                    dialogs::kExclamation, QStringLiteral("외매회수"));
+    return;
+  }
   txtOiIpgum->setEnabled(false);
   txtOiIpCard->setEnabled(true);
   // Money the card network gave this partner's collection before is booked as it is: the

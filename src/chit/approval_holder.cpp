@@ -1,5 +1,8 @@
 #include "chit/approval_holder.h"
 
+#include <QDate>
+
+#include "chit/read_back.h"
 #include "chit/return_of.h"
 #include "chit/saved_money.h"
 #include "chit/saver_state.h"
@@ -31,6 +34,25 @@ SavedAnswer LinkCancelling(const QString &no, const QString &what) {
   return PosThenMain<SavedAnswer>(byLinks, [](SavedAnswer &a) -> SavedAnswer & { return a; });
 }
 
+// A chit that holds the number in the cashier's words, named by what it is: "판매전표", "반품 전표",
+// "외매회수 전표" (a collection's charge or refund); its number as its slip shows it, the main's
+// beside it where the send gave this till's chit another.
+QString ChitNamed(const SavedRow &row) {
+  const QDate date = QDate::fromString(row.date, QStringLiteral("yyyyMMdd"));
+  const SlipNumbers n = SlipNumbersOf(row.date, row.no, row.posNo, row.onMain);
+  QString kind = QStringLiteral("전표");
+  switch (row.kind) {
+    case SavedChitKind::Sale: kind = QStringLiteral("판매전표"); break;
+    case SavedChitKind::Return: kind = QStringLiteral("반품 전표"); break;
+    case SavedChitKind::Collection: kind = QStringLiteral("외매회수 전표"); break;
+    case SavedChitKind::Unknown: break;
+  }
+  return kind + QStringLiteral(" : ") + (date.isValid() ? date.toString(QStringLiteral("yyyy-MM-dd")) : row.date) +
+         QStringLiteral("  전표번호 ") + QString::number(n.slip) +
+         (n.main != 0 ? QStringLiteral(" (메인 ") + QString::number(n.main) + QLatin1Char(')') : QString()) +
+         QStringLiteral("  포스 ") + QString::number(row.posNo);
+}
+
 }  // namespace
 
 Holder TypedApprovalHolder(const TypedApproval &typed) {
@@ -52,9 +74,15 @@ Holder TypedApprovalHolder(const TypedApproval &typed) {
   of.days = {typed.cmitDate, WorkDateText()};
   of.besidesChargesOf = typed.besidesChargesOf;
   const SavedReach reach{giOnLine != 1, typed.what};
-  const HolderStep chitOf = RowHolder([of, reach] { return FindChitOfApproval(of, reach); }, true);
-  const HolderStep link = RowHolder([no, what = typed.what] { return LinkCancelling(no, what); }, true,
-                                    [](const SavedRow &row) { return kCancelledBy + QStringLiteral("전표 - ") + SavedChitText(row); });
+  const HolderStep chitOf = RowHolder([of, reach] { return FindChitOfApproval(of, reach); }, true, ChitNamed);
+  // A link names its chit alone: what that chit is, a return or a collection's refund, is read.
+  const HolderStep link = RowHolder(
+      [no, what = typed.what] {
+        SavedAnswer a = LinkCancelling(no, what);
+        if (a.yes()) a.row.kind = KindOfSavedChit(a.row, what);
+        return a;
+      },
+      true, [](const SavedRow &row) { return kCancelledBy + ChitNamed(row); });
   return NumberHolder({cancelled, kept, link, chitOf});
 }
 

@@ -25,7 +25,9 @@ inline const QString kCancelledBy = QStringLiteral("이 승인을 취소(환불)
 // A kept refund that cancelled the number or a saved chit linked as its cancellation (a return,
 // a collection's refund: kCancelledBy), a kept record of card money with the number (a charge or
 // a refund), then a chit of any till with it (offline the POS database's copies; online the main
-// one too), in the months of the typed day, the work day and the month before each.
+// one too), in the months of the typed day, the work day and the month before each. A chit is
+// named by what it is ("판매전표", "반품 전표", "외매회수 전표"), its day, its number as its slip
+// shows it (this till's sent chit with the main's beside it, SlipNumbersOf) and its till.
 Holder TypedApprovalHolder(const TypedApproval &typed);
 
 }  // namespace orv::chit

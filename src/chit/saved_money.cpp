@@ -45,6 +45,13 @@ namespace {
 
 enum class Asked { Found, Missing, Silent };
 
+// Of a chit's row read whole.
+SavedChitKind ChitKindOfRow(const db::Recordset &rs) {
+  if (NzCur(rs.Field("PctSss2")) == Currency::Won(9)) return SavedChitKind::Collection;
+  if (NzCur(rs.Field("PctCard")) < Currency() || NzCur(rs.Field("PctHab")) < Currency()) return SavedChitKind::Return;
+  return SavedChitKind::Sale;
+}
+
 }  // namespace
 
 QString SavedMoneySql(const SavedMoneyAsk &ask, const QString &table) {
@@ -69,7 +76,8 @@ SavedAnswer FindSavedMoney(const SavedMoneyAsk &ask) {
           out.saved = Saved::Yes;
           out.row = SavedRow{NzStr(rs.Field(p + "Date")).trimmed(),
                              int32_t(NzCur(rs.Field(p + "ChtNo")).RoundToInt()),
-                             int16_t(NzCur(rs.Field(p + "PosNo")).RoundToInt()), onMain};
+                             int16_t(NzCur(rs.Field(p + "PosNo")).RoundToInt()), onMain,
+                             chits ? ChitKindOfRow(rs) : SavedChitKind::Unknown};
           return Asked::Found;
         }
       }
@@ -295,6 +303,24 @@ QString SavedChitText(const SavedRow &row) {
   return QStringLiteral("판매전표 : ") + (date.isValid() ? date.toString(QStringLiteral("yyyy-MM-dd")) : row.date) +
          QStringLiteral("  전표번호 ") + QString::number(row.no) + QStringLiteral("  포스 ") +
          QString::number(row.posNo);
+}
+
+SavedChitKind KindOfSavedChit(const SavedRow &row, const QString &what) {
+  const QDate day = QDate::fromString(row.date, QStringLiteral("yyyyMMdd"));
+  db::Connection &c = row.onMain ? goDbMain : goDbPos;
+  if (!day.isValid() || !c.IsOpen()) return SavedChitKind::Unknown;
+  const QString table = (row.onMain ? QStringLiteral("PanChit") : QStringLiteral("PanChitT")) +
+                        day.toString(QStringLiteral("yyMM"));
+  try {
+    if (orv::schema::ExistsTable(c, table) == 0) return SavedChitKind::Unknown;
+    db::Recordset rs = QueryBound(c, "Select PctSss2, PctCard, PctHab From " + table +
+                                         " Where PctDate=? And PctChtNo=? And PctPosNo=?",
+                                  {row.date, row.no, int(row.posNo)});
+    return rs.Eof() ? SavedChitKind::Unknown : ChitKindOfRow(rs);
+  } catch (const db::DbError &e) {
+    db::LogFailure(what + QStringLiteral(": ") + e.Description);
+    return SavedChitKind::Unknown;
+  }
 }
 
 }  // namespace orv::chit

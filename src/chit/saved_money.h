@@ -34,12 +34,17 @@ QStringList SavedMonths(const QStringList &days);
 
 enum class Saved { No, Yes, CannotTell };
 
+// What a saved chit is: a collection (kind 9, its charge or its refund), a return (money given
+// back), else a sale; Unknown where it was not read.
+enum class SavedChitKind { Unknown, Sale, Return, Collection };
+
 // The row that holds the money.
 struct SavedRow {
   QString date;  // PctDate / PmoDate
   int32_t no = 0;
   int16_t posNo = 0;
   bool onMain = false;  // read from the main database
+  SavedChitKind kind = SavedChitKind::Unknown;  // of a chit found by FindSavedMoney
 };
 
 struct SavedAnswer {
@@ -183,5 +188,10 @@ QString ChitAsTyped(const QString &chitDate, int32_t chitNo, const QString &work
 
 // A chit of the answer in the cashier's words: "판매전표 : yyyy-MM-dd  전표번호 N  포스 P".
 QString SavedChitText(const SavedRow &row);
+
+// What the chit a row names is (a link's row among them), read where the row was found: the main
+// database's chits where onMain, else the POS copies. Unknown where it cannot be read (a
+// database's error goes to the day's log with what).
+SavedChitKind KindOfSavedChit(const SavedRow &row, const QString &what);
 
 }  // namespace orv::chit

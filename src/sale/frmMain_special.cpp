@@ -28,6 +28,7 @@
 #include "print/delivery.h"
 #include "print/receipt.h"
 #include "checkout/frmBdlChit.h"
+#include "checkout/collect_save.h"
 #include "checkout/frmOiReturn.h"
 #include "checkout/frmOisang.h"
 #include "checkout/frmWait.h"
@@ -213,9 +214,13 @@ frmMain::SpecialCodeResult frmMain::EnterSpecialCode(int32_t row, const QString 
         }
         if (GetRegInt(QStringLiteral("BramoMart9")) != 0) return out;
         Pause pause(*this);
-        if (txtTrsNo->text() == QStringLiteral("88000")) TrsHelpCmd_Click();
+        // A collection is a partner's: without one the lookup comes first, and when it picks
+        // none (Esc, or the walk-in 88000 again) no collection opens.
+        if (txtTrsNo->text() == QStringLiteral("88000") || !orv::checkout::IsCollectPartner(gcTcdKey, gcTcdNo))
+          TrsHelpCmd_Click();
         // A saved collection empties the customer: the screen starts clean.
-        if (!gcTcdKey.IsZero() && orv::checkout::ShowfrmOiReturn(this)) ClearSaleScreen();
+        if (orv::checkout::IsCollectPartner(gcTcdKey, gcTcdNo) && orv::checkout::ShowfrmOiReturn(this))
+          ClearSaleScreen();
         txtTrsNo->setText(QStringLiteral("88000"));
         txtTrsNo_LostFocus();
         clearCode(false);

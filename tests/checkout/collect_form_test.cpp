@@ -50,6 +50,7 @@ class CollectForm : public chittest::ChitFixture {
     orv::chit::EnsurePairTables();
     goDbMain.Execute("Insert Into TrsCode(TcdKey, TcdNo, TcdName) Values(88001, 88001, 'Partner')");
     gcTcdKey = Currency::Won(88001);
+    gcTcdNo = Currency::Won(88001);
     gsTcdName = "Partner";
     gcLogPsnKey = Currency::Won(5);
   }
@@ -239,6 +240,53 @@ TEST_P(CollectForm, AnErrorThatIsNotAFailedResultLeavesTheScreenAlive) {
   QTest::keyClick(f->txtOiIpgum, Qt::Key_Return);
   EXPECT_TRUE(f->Saved());
   EXPECT_EQ(Count(goDbMain, "PanChit2403", "PctMoney=50000"), 1);
+}
+
+// The walk-in partner 88000 has no collection: the screen does not open, in words; shown all the
+// same (a caller that skipped its load), no card key reaches a card form or the network, with a
+// card network or without, and Enter saves nothing.
+TEST_P(CollectForm, TheWalkInPartnerGetsNoCollectionAndNoCardMoney) {
+  goDbMain.Execute("Insert Into TrsCode(TcdKey, TcdNo, TcdName) Values(88000, 88000, '일반소매')");
+  gcTcdKey = gcTcdNo = Currency::Won(88000);
+  gsTcdName = QStringLiteral("일반소매");
+  int calls = 0;
+  FakeCardForm([&](int) {
+    ++calls;
+    gtCardRet.CmitNo = "C1";
+    gtCardRet.CardNo = "4321";
+    return true;
+  });
+  {
+    orv::dialogs::Script script;
+    frmOiReturn f;
+    EXPECT_FALSE(f.Form_Load());
+    ASSERT_EQ(script.Texts().size(), 1);
+    EXPECT_TRUE(script.Texts()[0].contains(QStringLiteral("거래처가 선택되지 않았습니다")))
+        << script.Texts()[0].toStdString();
+  }
+  for (const int van : {1, 3}) {
+    SCOPED_TRACE(van == 3 ? "no card network" : "a card network");
+    giSetVan = van;
+    orv::dialogs::Script script;
+    frmOiReturn f;
+    f.show();
+    f.txtOiIpCard->setEnabled(true);
+    Type(f.txtOiIpCard, "30000");
+    for (const Qt::Key key : {Qt::Key_F2, Qt::Key_F3, Qt::Key_F4})
+      QTest::keyClick(f.txtOiIpCard, key);
+    EXPECT_EQ(calls, 0) << "no card form";
+    ASSERT_EQ(script.Texts().size(), 3);
+    for (const QString &text : script.Texts())
+      EXPECT_TRUE(text.contains(QStringLiteral("카드사에 아무것도 보내지 않았습니다"))) << text.toStdString();
+    script.ClearLog();
+    QTest::keyClick(f.txtOiIpCard, Qt::Key_Return);
+    Type(f.txtOiIpgum, "5000");
+    QTest::keyClick(f.txtOiIpgum, Qt::Key_Return);
+    EXPECT_FALSE(f.Saved());
+    EXPECT_EQ(script.Texts().size(), 2) << script.Texts().join(" | ").toStdString();
+  }
+  EXPECT_EQ(Count(goDbMain, "PanChit2403"), 0);
+  EXPECT_EQ(Count(goDbPos, "PanChitT2403"), 0);
 }
 
 // A screen: one SQLite set-up (its statements are the same text on every engine).

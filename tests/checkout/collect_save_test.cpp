@@ -68,6 +68,7 @@ class Collect : public chittest::ChitFixture {
     orv::chit::EnsurePairTables();
     gcLogPsnKey = Currency::Won(5);
     gcTcdKey = Currency::Won(88001);
+    gcTcdNo = Currency::Won(88001);
     gsTcdName = "Partner";
   }
   void TearDown() override {
@@ -259,6 +260,42 @@ TEST_P(Collect, CommitsThatFailAreNeverReportedAsSaved) {
   EXPECT_EQ(Rows(goDbMain, "PanChit2403", "PctSss2=9"), 1);
   EXPECT_EQ(orv::chit::SettlePairJournal(), 1);
   EXPECT_EQ(Rows(goDbPos, "PanChitT2403", "PctSss2=9"), 1);
+}
+
+// A collection is a partner's: with the sale screen's walk-in partner 88000, or none read, the
+// save refuses in words, writes nothing on either database (not even a number) and keeps the
+// customer and an approval at hand as they were.
+TEST_P(Collect, NoCollectionIsBookedWithoutAPartner) {
+  PutCustomer(0);
+  struct Case {
+    const char *name;
+    int key, no;
+  } cases[] = {{"the walk-in partner", 88000, 88000}, {"no partner read", 0, 0}, {"a key without its number", 88001, 0}};
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    gcTcdKey = Currency::Won(c.key);
+    gcTcdNo = Currency::Won(c.no);
+    gtCardRet.CmitNo = "A7";
+    gtCardRet.Gum = Currency::Won(2000);
+    CollectEntry e = Cash(5000);
+    e.card = Currency::Won(2000);
+    orv::dialogs::Script script;
+    EXPECT_EQ(SaveCollectChit(e), CollectResult::Failed);
+    ASSERT_EQ(script.Texts().size(), 1);
+    EXPECT_TRUE(script.Texts()[0].contains(QStringLiteral("거래처가 선택되지 않았습니다")) &&
+                script.Texts()[0].contains(QStringLiteral("외매회수는 저장되지 않았습니다")))
+        << script.Texts()[0].toStdString();
+    for (auto [c2, table] : {std::pair{&goDbMain, "PanChit2403"}, {&goDbPos, "PanChitT2403"},
+                             {&goDbMain, "PanList2403"}, {&goDbMain, "PosLogs2403"}})
+      EXPECT_EQ(Rows(*c2, table), 0) << table;
+    EXPECT_EQ(gtCstCode.CcdCnt, Currency::Won(1));
+    EXPECT_EQ(gtCardRet.CmitNo, "A7");
+  }
+  gcTcdKey = gcTcdNo = Currency::Won(88001);
+  orv::dialogs::Script script;
+  ClearCardRet();
+  EXPECT_EQ(SaveCollectChit(Cash(5000)), CollectResult::Saved) << script.Texts().join("|").toStdString();
+  EXPECT_EQ(Rows(goDbMain, "PanChit2403", "PctSss2=9 AND PctTrsKey=88001"), 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Setups, Collect, ::testing::ValuesIn(chittest::kAllSetups),

@@ -145,6 +145,7 @@ TEST_P(TrsLedgerReceivable, EndsAtTheReceivableAfterTheDaysCollection) {
 
   // The collection screen's 현재미수 of the same partner and day.
   gcTcdKey = W(1002);
+  gcTcdNo = W(1002);
   checkout::frmOiReturn f;
   ASSERT_TRUE(f.Form_Load());
   EXPECT_EQ(f.txtResent->text(), FmtAmt(ledger.last().balance, 0));

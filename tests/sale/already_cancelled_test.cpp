@@ -181,7 +181,7 @@ class AlreadyCancelledTest : public saletest::CardSaleWhereTest {
 TEST_P(AlreadyCancelledTest, F4NeverCancelsASalesApprovalWhichDelReturns) {
   if (GetParam().where == Where::Offline) GTEST_SKIP() << "the collection (5000) is online only";
   ASSERT_NO_FATAL_FAILURE(Sell());
-  const auto refused = [this](const QString &chit) {
+  const auto refused = [this](const QStringList &named) {
     const qsizetype requests = agent_->Requests().size();
     dialogs::Script s;
     s.ExpectAllUsed(false);
@@ -190,12 +190,13 @@ TEST_P(AlreadyCancelledTest, F4NeverCancelsASalesApprovalWhichDelReturns) {
     const QStringList shown = Shown(s).filter(approval_);
     ASSERT_EQ(shown.size(), 1) << Shown(s).join(" | ").toStdString();
     ExpectNotApproveAgain(shown[0]);
-    for (const QString &part : {chit, QStringLiteral("외매회수에서는 취소할 수 없습니다")})
+    for (const QString &part : named + QStringList{QStringLiteral("외매회수에서는 취소할 수 없습니다")})
       EXPECT_TRUE(shown[0].contains(part)) << part.toStdString() << " in " << shown[0].toStdString();
     EXPECT_EQ(agent_->Requests().size(), requests) << "nothing sent";
     EXPECT_EQ(giCashSaved, 0);
   };
-  ASSERT_NO_FATAL_FAILURE(refused(QStringLiteral("전표번호 ") + saleNo_));
+  const QString day = orv::clock::Now().date().toString(QStringLiteral("yyyy-MM-dd"));
+  ASSERT_NO_FATAL_FAILURE(refused({QStringLiteral("판매전표 : ") + day + QStringLiteral("  전표번호 ") + saleNo_}));
   EXPECT_EQ(Cancels(), 0);
   {
     dialogs::Script s;
@@ -211,12 +212,49 @@ TEST_P(AlreadyCancelledTest, F4NeverCancelsASalesApprovalWhichDelReturns) {
       Crash();
       ASSERT_NO_FATAL_FAILURE(Start());
     }
-    ASSERT_NO_FATAL_FAILURE(refused(QStringLiteral("전표번호 ")));
+    // The return that cancelled it is named as a return, with its number.
+    ASSERT_NO_FATAL_FAILURE(refused({QStringLiteral("이 승인을 취소(환불)한 반품 전표 : ") + day +
+                                     QStringLiteral("  전표번호 ") + ReturnNo()}));
     EXPECT_EQ(Cancels(), 1) << "one cancellation at the network";
     EXPECT_EQ(RefundChits(), 1) << "one return chit, no collection";
     EXPECT_EQ(MoneyRows(), money);
     EXPECT_EQ(KeptFiles(), 0);
   }
+}
+
+// The partner's collection charged by card (F2), then refunded by its F4 (a collection of minus
+// 1,800 linked to the approval): F4 of the approval again says it was refunded and names the
+// collection's refund chit as a collection's, never as a sale's; nothing more is sent or saved.
+TEST_P(AlreadyCancelledTest, F4OfACollectionRefundedBeforeNamesTheCollectionsChit) {
+  if (GetParam().where == Where::Offline) GTEST_SKIP() << "the collection (5000) is online only";
+  ASSERT_NO_FATAL_FAILURE(ChargeCollection());
+  {
+    dialogs::Script s;
+    s.ExpectAllUsed(false);
+    F4OnTheApproval(s);
+  }
+  ASSERT_EQ(Cancels(), 1) << "the refund went";
+  const orv::db::Recordset rs = goDbMain.OpenRecordset("SELECT PctChtNo FROM PanChit" + Yymm() +
+                                                       " WHERE PctSss2 = 9 AND PctCard = -1800 AND PctTrsKey = 1002");
+  ASSERT_FALSE(rs.Eof()) << "the refund's collection";
+  const QString refundNo = QString::number(rs.Field("PctChtNo").toInt());
+  ASSERT_EQ(RefundChits(), 1);
+  const qsizetype requests = agent_->Requests().size();
+  dialogs::Script s;
+  s.ExpectAllUsed(false);
+  F4OnTheApproval(s);
+  const QStringList shown = Shown(s).filter(approval_);
+  ASSERT_EQ(shown.size(), 1) << Shown(s).join(" | ").toStdString();
+  for (const QString &part : {QStringLiteral("이미 취소(환불)되었습니다"),
+                              QStringLiteral("이 승인을 취소(환불)한 외매회수 전표 : ") +
+                                  orv::clock::Now().date().toString(QStringLiteral("yyyy-MM-dd")) +
+                                  QStringLiteral("  전표번호 ") + refundNo + QStringLiteral("  포스 1")})
+    EXPECT_TRUE(shown[0].contains(part)) << part.toStdString() << " in " << shown[0].toStdString();
+  EXPECT_FALSE(shown[0].contains(QStringLiteral("판매전표"))) << shown[0].toStdString();
+  EXPECT_EQ(agent_->Requests().size(), requests) << "nothing sent";
+  EXPECT_EQ(Cancels(), 1);
+  EXPECT_EQ(RefundChits(), 1);
+  EXPECT_EQ(KeptFiles(), 0);
 }
 
 // The sale's approval cancelled at the terminal (no return chit), then the sale returned by Del:

@@ -960,6 +960,67 @@ TEST_P(CollectCardTest, F4RefusesAnApprovalHeldOutsideThePartnersCollection) {
   }
 }
 
+// 5000 with the sale's partner the walk-in 88000: the partner lookup left with Esc, with Enter on
+// its empty first row, or with 일반소매 (88000) itself taken, opens no collection and says
+// nothing; the sale screen keeps 88000 and no collection is saved on either database. A partner
+// taken there (중앙식당) still opens its collection, whose cash is booked to it.
+TEST_P(CollectCardTest, WithoutAPartnerTakenNoCollectionOpens) {
+  const auto collections = [](const QString &where) {
+    const QString cond = " WHERE PctSss2 = 9 AND " + where;
+    return std::make_pair(goDbMain.OpenRecordset("SELECT PctChtNo FROM PanChit" + Month() + cond).RecordCount(),
+                          goDbPos.OpenRecordset("SELECT PctChtNo FROM PanChitT" + Month() + cond).RecordCount());
+  };
+  const auto before = collections("1=1");
+  enum class Lookup { Esc, EmptyRow, WalkIn };
+  for (const Lookup how : {Lookup::Esc, Lookup::EmptyRow, Lookup::WalkIn}) {
+    SCOPED_TRACE(how == Lookup::Esc ? "Esc" : how == Lookup::EmptyRow ? "the empty row" : "일반소매 taken");
+    dialogs::Script s;
+    bool looked = false;
+    s.OnForm("frmTrsHelp", [how, &looked](QWidget &w) {
+      looked = true;
+      auto &t = static_cast<frmTrsHelp &>(w);
+      ASSERT_TRUE(QTest::qWaitFor([&t] { return t.vaSpread1->MaxRows() > 1; }, 10000));
+      if (how == Lookup::WalkIn) {
+        bool listed = false;
+        for (int r = 1; r <= t.vaSpread1->MaxRows(); ++r)
+          if (t.vaSpread1->CellValue(r, 2) == QStringLiteral("일반소매")) {
+            t.vaSpread1->SetActiveCell(1, r);
+            listed = true;
+          }
+        EXPECT_TRUE(listed);
+      }
+      QTest::keyClick(t.vaSpread1->view(), how == Lookup::Esc ? Qt::Key_Escape : Qt::Key_Return);
+      EXPECT_FALSE(t.isVisible());
+      if (t.isVisible()) static_cast<QDialog &>(t).reject();
+    });
+    s.OnForm("frmOiReturn", [](QWidget &w) {
+      ADD_FAILURE() << "외매회수 opened for 88000";
+      static_cast<QDialog &>(w).reject();
+    });
+    ASSERT_EQ(main_->txtTrsNo->text(), QStringLiteral("88000"));
+    QApplication::setActiveWindow(main_);  // the lookup's window gone (no window manager here)
+    ASSERT_NE(QApplication::focusWidget(), nullptr);
+    Type("5000");
+    Press(main_, Qt::Key_Return);
+    EXPECT_TRUE(looked) << "the partner lookup comes first";
+    EXPECT_TRUE(s.Texts().isEmpty()) << s.Texts().join(" | ").toStdString();
+    EXPECT_EQ(main_->txtTrsNo->text(), QStringLiteral("88000"));
+    EXPECT_EQ(collections("1=1"), before);
+    EXPECT_EQ(main_->vaSpread1->CellValue(1, ColCode), QString()) << "the code is cleared";
+  }
+  {
+    dialogs::Script s;
+    Collect(s, [](frmOiReturn &f) {
+      QTest::keyClicks(f.txtOiIpgum, "5000");
+      QTest::keyClick(f.txtOiIpgum, Qt::Key_Return);
+    });
+    EXPECT_TRUE(s.Texts().isEmpty()) << s.Texts().join(" | ").toStdString();
+  }
+  EXPECT_EQ(collections("PctMoney = 5000 AND PctTrsKey = 1002"), std::make_pair(1, 1));
+  EXPECT_EQ(collections("PctTrsKey = 88000"), std::make_pair(0, 0));
+  EXPECT_EQ(main_->txtTrsNo->text(), QStringLiteral("88000"));
+}
+
 // Offline 5000 says that a collection needs the main database, and opens nothing.
 TEST_P(CollectCardTest, OfflineTheCollectionKeySaysItNeedsTheMainDatabase) {
   Crash();

@@ -488,6 +488,60 @@ TEST_P(SlipNumberOnEngines, ANumberOfTwoTillsSalesIsReturnedAsTheCashierChooses)
   EXPECT_EQ(Chits("PctPosNo=1 AND PctCard<0"), 0) << "POS 1 returned nothing";
 }
 
+// The collection's F4 (5000, 중앙식당, F4) typed with a sale's approval names the sale that holds
+// it as its slip shows it: on POS 11 its own sale, sent under the next number, with the main's
+// number beside its slip's, and POS 1's by its number and till; on POS 1 POS 11's sale by the
+// number the main holds it under, with its till. Nothing is sent.
+TEST_P(SlipNumberOnEngines, TheCollectionsF4NamesASentSaleAsItsSlipShowsIt) {
+  if (GetParam() == Setup::OnServer) ORV_REQUIRE_PG();
+  ASSERT_NO_FATAL_FAILURE(SellOnBothTills(GetParam() == Setup::OnServer));
+  const auto refused = [this](const CardChitSold &sale) {
+    dialogs::Script s;
+    s.ExpectAllUsed(false);
+    saletest::TakeCentralDiner(s);
+    s.OnForm("frmDisCard", [sale](QWidget &w) {
+      auto &f = static_cast<frmDisCard &>(w);
+      QApplication::setActiveWindow(&f);
+      QApplication::processEvents();
+      f.txtiCard->setText("9410120000005678");
+      f.txtiGum->setText(QString::number(sale.card));
+      f.txtiNo->setText(sale.approval);
+      f.txtiDate->setText(sale.date);
+      f.txtiDate->setFocus();
+      Press(&f, Qt::Key_F2);
+      if (f.isVisible()) static_cast<QDialog &>(f).reject();
+    });
+    s.OnForm("frmOiReturn", [](QWidget &w) {
+      QApplication::processEvents();
+      Press(&w, Qt::Key_F4);
+      if (w.isVisible()) Press(&w, Qt::Key_Escape);
+      if (w.isVisible()) static_cast<QDialog &>(w).reject();
+    });
+    Type(QStringLiteral("5000"));
+    Press(main_, Qt::Key_Return);
+    const QStringList shown = s.Texts().filter(QStringLiteral("외매회수에서는 취소할 수 없습니다"));
+    EXPECT_EQ(shown.size(), 1) << s.Texts().join(" | ").toStdString();
+    return shown.value(0);
+  };
+  const int collections = Chits("PctSss2=9");
+  const QString day = orv::clock::Now().date().toString(QStringLiteral("yyyy-MM-dd"));
+  const auto named = [&day](int no, int mainNo, int till) {
+    return QStringLiteral("판매전표 : ") + day + QStringLiteral("  전표번호 ") + QString::number(no) +
+           (mainNo ? QStringLiteral(" (메인 %1)").arg(mainNo) : QString()) + QStringLiteral("  포스 ") +
+           QString::number(till);
+  };
+  ASSERT_NO_FATAL_FAILURE(AtTill(11, false));
+  QString said = refused(eleven_);
+  EXPECT_TRUE(said.contains(named(slip_, slip_ + 1, 11))) << said.toStdString();
+  said = refused(one_);
+  EXPECT_TRUE(said.contains(named(slip_, 0, 1))) << said.toStdString();
+  ASSERT_NO_FATAL_FAILURE(AtTill(1, false));
+  said = refused(eleven_);
+  EXPECT_TRUE(said.contains(named(slip_ + 1, 0, 11))) << said.toStdString();
+  EXPECT_TRUE(Cancels().isEmpty());
+  EXPECT_EQ(Chits("PctSss2=9"), collections) << "no collection saved";
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, SlipNumberOnEngines, ::testing::Values(Setup::Online, Setup::OnServer),
                          saletest::SetupName);
 

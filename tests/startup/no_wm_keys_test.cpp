@@ -412,8 +412,7 @@ TEST_F(NoWindowManagerTest, F1InTheCollectionsCardFormAsksAfterAChargeWithNoAnsw
   Type("5000");
   Key("Return");
   ASSERT_FALSE(FocusedWindow("^거래처코드조회$", 60).isEmpty()) << Log();
-  Key("Down");  // past the empty first row
-  Key("Down");
+  Key("Down");  // past the empty first row to 중앙식당 (1002): the walk-in 88000 has no collection
   Key("Return");
   ASSERT_FALSE(FocusedWindow("^외매회수$", 60).isEmpty()) << Log();
   Key("F2");
