@@ -193,7 +193,7 @@ class frmCash : public QDialog {
   std::optional<orv::chit::ReturnsSale> returnedSale_;
   // This till's hold of the sale returned here (chit/return_hold.h), taken right before its card
   // or receipt cancellation is sent, and what it cancels: the save books it, a return given up
-  // with no kept record of its request releases it.
+  // with no kept record of its request releases it. None where no hold was taken (offline).
   std::optional<orv::chit::ChitAt> heldSale_;
   QString heldCancels_;
   // Takes the hold of returns' sale before a cancellation of cancelsNo goes out: false (the box

@@ -582,12 +582,14 @@ std::optional<QLineEdit *> frmCash::TrySave(Currency cardGum) {
 
 bool frmCash::HoldReturnedSale(const std::optional<orv::chit::ReturnsSale> &returns, const QString &cancelsNo) {
   if (!returns || returns->chit.no == 0) return true;
-  const orv::chit::GivenBackAnswer held = orv::chit::TakeReturnHold(
+  const orv::chit::HoldAnswer held = orv::chit::TakeReturnHold(
       *returns, orv::chit::GivenBy(gtPanChit, gtPanGods), ReturnOwner(), cancelsNo);
   if (held.refused()) {
-    dlg::MsgBox(held.words, dlg::kExclamation, kReturnTitle);
+    dlg::MsgBox(held.refusal.words, dlg::kExclamation, kReturnTitle);
     return false;
   }
+  // Offline, or without a table of holds on the main, nothing holds the sale for this till.
+  if (!held.taken()) return true;
   heldSale_ = returns->chit;
   heldCancels_ = cancelsNo.trimmed();
   return true;

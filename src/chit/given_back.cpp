@@ -45,10 +45,7 @@ QString TillOf(int16_t posNo) {
 // A return chit as its slip shows it, the main's number beside it where the send gave another;
 // onMain: the number is the main's, else its POS copy's.
 QString AsSlip(const ChitAt &c, bool onMain) {
-  const SlipNumbers n = SlipNumbersOf(c.date, c.no, c.posNo, onMain);
-  const QString main = n.main != 0 ? QStringLiteral(" (메인 ") + QString::number(n.main) + QLatin1Char(')') : QString();
-  return ChitAsTyped(c.date, n.slip, WorkDateText()) + main + QStringLiteral(" (포스 ") + QString::number(c.posNo) +
-         QLatin1Char(')');
+  return ChitAsSlip(c, onMain) + QStringLiteral(" (포스 ") + QString::number(c.posNo) + QLatin1Char(')');
 }
 
 // The chit as sold, where the sale screen reads it.
@@ -237,19 +234,19 @@ Verdict Judge(const ChitAt &sale, const Given &given, const EarlierReturns &earl
   return v;
 }
 
-// The box of a refusal: the sale, each earlier return (a saved one as its slip shows it, one under
-// way by its till and time) and what is left.
+// The box of a refusal: the sale as its slip shows it, each earlier return (a saved one as its slip
+// shows it, one under way by its till, day and time) and what is left.
 QString Words(const ChitAt &sale, const EarlierReturns &earlier, const Verdict &v) {
   if (earlier.list.isEmpty())
     return QStringLiteral("이 판매가 이미 반품되었는지 데이터베이스에서 확인할 수 없습니다.\r\n판매 전표 ") +
-           ChitAsTyped(sale.date, sale.no, WorkDateText()) + TillOf(sale.posNo) +
+           ChitAsSlip(sale, giOnLine == 1) + TillOf(sale.posNo) +
            QStringLiteral("\r\n반품을 저장하지 않았습니다. 돈을 내주지 말고, 데이터베이스가 응답하면 다시 반품하세요.");
   bool held = false, saved = false;
   for (const Earlier &e : earlier.list) (e.hold ? held : saved) = true;
   QStringList lines;
   lines << (saved ? QStringLiteral("이 판매는 이미 반품되었습니다: 판매 전표 ")
                   : QStringLiteral("이 판매는 다른 포스에서 반품하고 있습니다: 판매 전표 ")) +
-               ChitAsTyped(sale.date, sale.no, WorkDateText()) + TillOf(sale.posNo);
+               ChitAsSlip(sale, giOnLine == 1) + TillOf(sale.posNo);
   for (const Earlier &e : earlier.list) {
     const QString amount = e.whole ? QString() : QStringLiteral("  반품금액 ") + FmtAmt(Currency() - e.money, 0);
     lines << (e.hold ? HoldWords(*e.hold) + amount
@@ -261,8 +258,7 @@ QString Words(const ChitAt &sale, const EarlierReturns &earlier, const Verdict &
     if (v.left > Currency()) lines << QStringLiteral("남은 반품 가능 금액 : ") + FmtAmt(v.left, 0);
     if (!v.over.isEmpty()) lines << QStringLiteral("이미 반품된 상품 수량을 넘습니다: ") + v.over.join(QStringLiteral(", "));
   }
-  if (held)
-    lines << QStringLiteral("그 포스의 반품이 저장되거나 취소될 때까지 이 판매는 반품할 수 없습니다.");
+  if (held) lines << HoldEndsWords();
   lines << QStringLiteral("이 반품은 저장하지 않았습니다. 돈을 내주지 마세요.");
   return lines.join(QStringLiteral("\r\n"));
 }
@@ -277,7 +273,7 @@ GivenBackAnswer AskGivenBack(const ReturnsSale &returns, const Given &given) {
   return {v.saved, Words(returns.chit, earlier, v)};
 }
 
-GivenBackAnswer TakeReturnHold(const ReturnsSale &returns, const Given &given, const QString &owner,
+HoldAnswer TakeReturnHold(const ReturnsSale &returns, const Given &given, const QString &owner,
                                const QString &cancelsNo) {
   const ChitAt &sale = returns.chit;
   db::Connection *main = HoldsMain();
@@ -293,16 +289,16 @@ GivenBackAnswer TakeReturnHold(const ReturnsSale &returns, const Given &given, c
     // Asked as the save asks: two tills' holds and saves of one sale one after the other.
     TakeNumberingTurn(*main);
     const GivenBackAnswer answer = AskGivenBack(returns, given);
-    if (answer.refused()) return answer;
+    if (answer.refused()) return {HoldAnswer::Is::Refused, answer};
     WriteOwnHold(*main, sale, given, owner, cancelsNo);
     tx.Commit();
-    return {};
+    return {HoldAnswer::Is::Taken, {}};
   } catch (const db::DbError &e) {
     db::LogFailure(QStringLiteral("반품 잡기:") + HeldSaleWords(sale) + QStringLiteral(": ") + e.Description);
-    return {Saved::CannotTell,
-            QStringLiteral("이 반품을 메인 데이터베이스에 잡아 두지 못했습니다.") + HeldSaleWords(sale) +
+    return {HoldAnswer::Is::Refused,
+            {Saved::CannotTell, QStringLiteral("이 반품을 메인 데이터베이스에 잡아 두지 못했습니다.") + HeldSaleWords(sale) +
                 QStringLiteral("\r\n다른 포스가 같은 판매를 반품하고 있는지 알 수 없어 취소 요청을 보내지 "
-                               "않았습니다.\r\n데이터베이스가 응답하면 다시 하세요.")};
+                               "않았습니다.\r\n데이터베이스가 응답하면 다시 하세요.")}};
   }
 }
 

@@ -82,8 +82,15 @@ GivenBackAnswer AskGivenBack(const ReturnsSale &returns, const Given &given);
 // on the main database (return_hold.h), giving back given, unless another till's return (saved,
 // or holding it) gave it back already; that answer refuses, as AskGivenBack's, and a main that
 // cannot answer refuses too (CannotTell): nothing may be sent. Offline, or without the chit, no
-// hold and no refusal here. Throws nothing.
-GivenBackAnswer TakeReturnHold(const ReturnsSale &returns, const Given &given, const QString &owner,
+// hold and no refusal here: the answer says which. Throws nothing.
+struct HoldAnswer {
+  enum class Is { NotNeeded, Taken, Refused };
+  Is is = Is::NotNeeded;
+  GivenBackAnswer refusal;  // Refused: why, and the box's words
+  bool refused() const { return is == Is::Refused; }
+  bool taken() const { return is == Is::Taken; }
+};
+HoldAnswer TakeReturnHold(const ReturnsSale &returns, const Given &given, const QString &owner,
                                const QString &cancelsNo);
 
 

@@ -1,7 +1,9 @@
 #include "chit/link_sender.h"
 
 #include "chit/receipt_cancel.h"
+#include "chit/return_hold.h"
 #include "chit/return_of.h"
+#include "chit/sale_savers.h"
 #include "core/globals.h"
 #include "core/pos_settings.h"
 #include "core/values.h"
@@ -29,6 +31,11 @@ struct LinkSender::Impl {
   };
   std::vector<Table> tables;
   db::Statement sentAs, noteRemove, noteInsert, notes;
+  // This till's hold of the sale a return link names, dropped with the link (return_hold.h); none
+  // where the main has no table of holds.
+  std::optional<db::Statement> dropHold;
+
+  static bool IsReturnOf(const Table &t) { return t.name.compare(QLatin1String("OrvReturnOf"), Qt::CaseInsensitive) == 0; }
 
   Table *Find(const QString &name) {
     for (Table &t : tables)
@@ -70,6 +77,16 @@ struct LinkSender::Impl {
     t.remove.Defer();
     for (qsizetype i = 0; i < row.size(); ++i) t.insert.Bind(int(i), row[i]);
     t.insert.Defer();
+    // The return is on the main now: this till's hold of its sale goes with it, as the online
+    // save drops it with its link.
+    const qsizetype n = row.size();
+    if (dropHold && IsReturnOf(t) && !row[n - 2].isNull() && !row[n - 1].isNull()) {
+      dropHold->Bind(0, NzStr(row[n - 3]).trimmed());
+      dropHold->Bind(1, row[n - 2]);
+      dropHold->Bind(2, row[n - 1]);
+      dropHold->Bind(3, int(giSetPosNo));
+      dropHold->Defer();
+    }
   }
 };
 
@@ -103,6 +120,11 @@ LinkSender::LinkSender() : d_(std::make_unique<Impl>()) {
     }
   }
   if (d_->tables.empty()) return;
+  try {
+    if (HoldsTableOn(goDbMain)) d_->dropHold = goDbMain.Prepare(DropOwnHoldSql());
+  } catch (const db::DbError &e) {
+    db::LogFailure(QStringLiteral("OrvReturnHold: 보낸 반품의 잡기를 풀지 못합니다: ") + e.Description);
+  }
   d_->sentAs = goDbPos.Prepare(QStringLiteral("Select CsaMainNo From OrvChitSentAs Where CsaDate=? And CsaChtNo=?"));
   // A POS database of an earlier version lacks the notes' table.
   if (!schema::ExistsTable(goDbPos, kUnsent)) schema::CreateTable(goDbPos, kUnsent);
@@ -132,6 +154,35 @@ bool LinkSender::Waits(const QString &date, int32_t posNo) {
     if (!t.read.Query().Eof()) return true;
   }
   return false;
+}
+
+void LinkSender::HoldWaiting(const QString &date, int32_t posNo) {
+  Impl::Table *t = d_->Find(QStringLiteral("OrvReturnOf"));
+  if (!t) return;
+  const QString which = QStringLiteral(" 반품 전표 ") + date + "-" + QString::number(posNo);
+  try {
+    const QVariantList row = d_->Row(*t, date, posNo, posNo);
+    const qsizetype n = row.size();
+    if (row.isEmpty() || row[n - 2].isNull() || row[n - 1].isNull()) return;
+    const ChitAt sale{NzStr(row[n - 3]).trimmed(), int32_t(NzCur(row[n - 2]).RoundToInt()),
+                      int16_t(NzCur(row[n - 1]).RoundToInt())};
+    const auto at = [&](const char *column) { return row[t->columns.indexOf(QLatin1String(column))]; };
+    Given given;
+    given.money = NzCur(at("RofGivenGum"));
+    given.goods = GoodsOfText(NzStr(at("RofGivenGods")));
+    if (!HoldsTableOn(goDbMain)) {
+      db::LogFailure(QStringLiteral("OrvReturnHold 테이블이 메인 데이타베이스에 없어 보내지 못한 반품의 판매를 잡아 "
+                                    "두지 못했습니다:") + which);
+      return;
+    }
+    db::Transaction tx(goDbMain);
+    // As a till online takes its hold: the other tills' questions of the sale one after the other.
+    TakeNumberingTurn(goDbMain);
+    HoldWaitingReturn(goDbMain, sale, given, NzStr(at("RofOwner")).trimmed(), NzStr(at("RofCmitNo")).trimmed());
+    tx.Commit();
+  } catch (const db::DbError &e) {
+    db::LogFailure(QStringLiteral("보내지 못한 반품의 판매 잡기:") + which + QStringLiteral(": ") + e.Description);
+  }
 }
 
 void LinkSender::NoteUnsent(const QString &date, int32_t posNo, int32_t mainNo) {

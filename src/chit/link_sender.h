@@ -4,7 +4,8 @@
 // return made on this till is found from every till. There they name the chit, and the sale it
 // returns, by the numbers the main database gave them where the send gave others. A link the
 // main database cannot take when its chit goes (its table missing there, or of an earlier
-// version) keeps its chit on this till (LinkSender::Waits) until both go; a link an earlier
+// version) keeps its chit on this till (LinkSender::Waits) until both go, the sale it returns
+// held on the main meanwhile (LinkSender::HoldWaiting); a link an earlier
 // version sent its chit without is noted unsent on the POS database (OrvLinkUnsent) and goes at
 // a later send.
 #include <QString>
@@ -16,21 +17,27 @@ namespace orv::chit {
 
 class LinkSender {
  public:
-  // Prepares its statements once. A table missing on either database, or a main database's table
-  // of an earlier version, is logged: the chits still go, and their links there wait.
+  // Prepares its statements once. A table missing on the main database, or one there it cannot
+  // write (an earlier version's), is logged: the chits with a link of it then wait (Waits). A table
+  // missing on the POS database holds no link to send.
   LinkSender();
   ~LinkSender();
   LinkSender(const LinkSender &) = delete;
   LinkSender &operator=(const LinkSender &) = delete;
 
   // Inside the send's main transaction: the links of this till's chit of date (yyyymmdd) and
-  // number posNo on the POS database, written on the main database for that chit sent as mainNo.
+  // number posNo on the POS database, written on the main database for that chit sent as mainNo,
+  // and with a return's link this till's hold of the sale it returns dropped (return_hold.h).
   // Throws the database's error.
   void Send(const QString &date, int32_t posNo, int32_t mainNo);
   // Whether this till's chit of date and number posNo has a link the main database cannot take
   // now: the chit then waits with it (a return on the main database without its link is one no
   // other till finds). Throws the database's error.
   bool Waits(const QString &date, int32_t posNo);
+  // For a chit that waits: in a transaction of its own on the main database, this till's hold of
+  // the sale its return link names, where it holds none yet (return_hold.h), so that no other till
+  // gives that sale back again before the link goes. Logs a failure; throws nothing.
+  void HoldWaiting(const QString &date, int32_t posNo);
   // Inside the chit's POS transaction of the send: its links Send cannot write on the main
   // database are noted unsent, with the number the chit went under. Throws the database's error.
   void NoteUnsent(const QString &date, int32_t posNo, int32_t mainNo);

@@ -20,15 +20,11 @@ QVariantList KeyOf(const ChitAt &sale) { return {sale.date, sale.no, int(sale.po
 QVariantList OwnKeyOf(const ChitAt &sale) { return KeyOf(sale) << int(giSetPosNo); }
 
 // This till's hold of sale, gone from main.
-void DropOwnHold(db::Connection &main, const ChitAt &sale) {
-  ExecBound(main, "Delete From " + kTable + kSaleKey + " And RhdPosNo=?", OwnKeyOf(sale));
-}
+void DropOwnHold(db::Connection &main, const ChitAt &sale) { ExecBound(main, DropOwnHoldSql(), OwnKeyOf(sale)); }
 
 // A return of sale this till wrote offline (its link on the POS database) whose link the main
 // has not yet: its money left, and until the send brings it only the hold tells the other tills.
-bool ReturnWaitsToBeSent(const ChitAt &sale) {
-  return schema::ExistsTable(goDbPos, QStringLiteral("OrvReturnOf")) && !LinksNamingSale(goDbPos, sale, false).isEmpty();
-}
+bool ReturnWaitsToBeSent(const ChitAt &sale) { return PosLinksNameSale(sale); }
 
 }  // namespace
 
@@ -37,16 +33,25 @@ db::Connection *HoldsMain() {
   return &goDbMain;
 }
 
+QString DropOwnHoldSql() { return "Delete From " + kTable + kSaleKey + " And RhdPosNo=?"; }
+
+void HoldWaitingReturn(db::Connection &main, const ChitAt &sale, const Given &given, const QString &owner,
+                       const QString &cancelsNo) {
+  for (const ReturnHold &h : HoldsOfSale(main, sale))
+    if (h.posNo == giSetPosNo) return;
+  WriteOwnHold(main, sale, given, owner, cancelsNo);
+}
+
 bool HoldsTableOn(db::Connection &c) { return schema::ExistsTable(c, kTable) != 0; }
 
 QString HeldSaleWords(const ChitAt &sale) {
-  return QStringLiteral(" 판매 전표 ") + sale.date + "-" + QString::number(sale.no) + QStringLiteral(" (포스 ") +
-         QString::number(sale.posNo) + QLatin1Char(')');
+  return QStringLiteral(" 판매 전표 ") + ChitAsSlip(sale, true) + QStringLiteral(" (포스 ") + QString::number(sale.posNo) +
+         QLatin1Char(')');
 }
 
 QString HoldsOfSaleSql() {
   return QStringLiteral(
-             "Select RhdPosNo, RhdGivenGum, RhdGivenGods, RhdOwner, RhdCancelsNo, RhdDate, RhdTime, RhdSent From "
+             "Select RhdPosNo, RhdGivenGum, RhdGivenGods, RhdOwner, RhdCancelsNo, RhdDate, RhdTime From "
              "OrvReturnHold") +
          kSaleKey + QStringLiteral(" Order By RhdPosNo");
 }
@@ -65,18 +70,23 @@ QList<ReturnHold> HoldsOfSale(db::Connection &c, const ChitAt &sale) {
     h.cancelsNo = NzStr(rs.Field("RhdCancelsNo")).trimmed();
     h.date = NzStr(rs.Field("RhdDate")).trimmed();
     h.time = NzStr(rs.Field("RhdTime")).trimmed();
-    h.sent = NzCur(rs.Field("RhdSent")).RoundToInt() != 0;
     out << h;
   }
   return out;
 }
 
 QString HoldWords(const ReturnHold &hold) {
-  const QString time = hold.time.size() == 6
-                           ? hold.time.left(2) + ":" + hold.time.mid(2, 2) + ":" + hold.time.mid(4, 2)
-                           : hold.time;
-  return QStringLiteral("포스 ") + QString::number(hold.posNo) + QStringLiteral("에서 반품 진행 중 (") + time +
+  const QDateTime at = QDateTime::fromString(hold.date + hold.time, QStringLiteral("yyyyMMddHHmmss"));
+  const QString since = at.isValid() ? at.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) : hold.date + " " + hold.time;
+  return QStringLiteral("포스 ") + QString::number(hold.posNo) + QStringLiteral("에서 반품 진행 중 (") + since +
          QStringLiteral("부터)");
+}
+
+QString HoldEndsWords() {
+  return QStringLiteral(
+      "카드나 현금영수증 취소가 이미 나갔을 수 있어, 그 포스의 반품이 메인에 저장되거나 취소될 때까지 이 판매는 "
+      "반품할 수 없습니다.\r\n그 포스를 온라인으로 다시 켜면 풀립니다 (보관된 취소가 있다고 하면 그 포스에서 반품을 "
+      "다시 하세요). 그 포스를 쓸 수 없으면 같은 포스 번호로 설치한 포스를 온라인으로 켜면 풀립니다.");
 }
 
 void WriteOwnHold(db::Connection &main, const ChitAt &sale, const Given &given, const QString &owner,
@@ -86,9 +96,9 @@ void WriteOwnHold(db::Connection &main, const ChitAt &sale, const Given &given, 
   ExecBound(main,
             "Insert Into " + kTable +
                 "(RhdSaleDate, RhdSaleNo, RhdSalePos, RhdPosNo, RhdGivenGum, RhdGivenGods, RhdOwner, "
-                "RhdCancelsNo, RhdDate, RhdTime, RhdSent) Values(?,?,?,?,?,?,?,?,?,?,?)",
+                "RhdCancelsNo, RhdDate, RhdTime) Values(?,?,?,?,?,?,?,?,?,?)",
             OwnKeyOf(sale) << BindCur(given.money) << GoodsText(given.goods) << owner << cancelsNo.trimmed()
-                           << now.toString("yyyyMMdd") << now.toString("HHmmss") << 1);
+                           << now.toString("yyyyMMdd") << now.toString("HHmmss"));
 }
 
 void ReleaseReturnHold(const ChitAt &sale) {
@@ -128,20 +138,19 @@ void ReleaseUnbackedReturnHolds() {
                                   "Select RhdSaleDate, RhdSaleNo, RhdSalePos, RhdOwner, RhdCancelsNo, " + linked +
                                       " From " + kTable + " Where RhdPosNo=?",
                                   {int(giSetPosNo)});
-    QList<std::pair<ChitAt, QString>> loose;
+    QList<ChitAt> loose;
     for (; !rs.Eof(); rs.MoveNext()) {
       const ChitAt sale{NzStr(rs.Field(0)).trimmed(), int32_t(NzCur(rs.Field(1)).RoundToInt()),
                         int16_t(NzCur(rs.Field(2)).RoundToInt())};
       const QString owner = NzStr(rs.Field(3)).trimmed();
       const QString cancels = NzStr(rs.Field(4)).trimmed();
       const bool mainHasLink = NzCur(rs.Field(5)).RoundToInt() != 0;
-      if (!KeptRecordBacksHold(owner, cancels) && (mainHasLink || !ReturnWaitsToBeSent(sale)))
-        loose << std::pair{sale, owner};
+      if (!KeptRecordBacksHold(owner, cancels) && (mainHasLink || !ReturnWaitsToBeSent(sale))) loose << sale;
     }
-    for (const auto &[sale, owner] : loose) {
+    for (const ChitAt &sale : loose) {
       DropOwnHold(*main, sale);
-      db::LogFailure(QStringLiteral("보관된 카드기록이 없는 반품 잡기를 풀었습니다:") + HeldSaleWords(sale) +
-                     (owner.isEmpty() ? QString() : QStringLiteral(" 반품 전표 ") + owner));
+      // The hold names no return chit: none was saved while it held the sale.
+      db::LogFailure(QStringLiteral("보관된 카드기록이 없는 반품 잡기를 풀었습니다:") + HeldSaleWords(sale));
     }
   } catch (const db::DbError &e) {
     db::LogFailure(QStringLiteral("반품 잡기 정리: ") + e.Description);

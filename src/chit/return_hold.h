@@ -4,9 +4,10 @@
 // back, right before the card or cash receipt cancellation is sent. Every other till's question
 // (AskGivenBack) counts it as a return of that sale, so the second till is refused before its own
 // request goes out. A hold given up before anything was sent is released; one whose request went
-// out stays until the save that books the return drops it (with the link, in the save's own unit)
-// or a start finds no kept record of this till backing it any longer. Offline no till can know:
-// no hold is taken.
+// out stays until the save that books the return drops it (with the link, in the save's own unit;
+// for a return written offline, the send's unit that writes its link) or a start finds no kept
+// record of this till backing it any longer. Offline no till can know: no hold is taken. The hold
+// is taken with the question (TakeReturnHold, given_back.h); this file keeps the table's rows.
 #include <QList>
 #include <QString>
 #include <QVariant>
@@ -24,8 +25,8 @@ struct ReturnHold {
   int16_t posNo = 0;  // the till holding it
   Given given;
   QVariant givenMoney;  // null: taken without its figures
-  QString owner, cancelsNo, date, time;
-  bool sent = false;
+  QString owner, cancelsNo;
+  QString date, time;  // when it was taken: yyyymmdd, hhmmss
 };
 
 // The holds of sale (its date, number on the main and till) on c, every till's; empty where c has
@@ -48,6 +49,17 @@ bool HoldsTableOn(db::Connection &c);
 void WriteOwnHold(db::Connection &main, const ChitAt &sale, const Given &given, const QString &owner,
                   const QString &cancelsNo);
 
+// This till's hold of a sale dropped, for a caller that prepares it once: the sale's date, number
+// and till bound, then this till's number.
+QString DropOwnHoldSql();
+
+// Inside a transaction on main: this till's hold of sale where it holds none yet (its time stays
+// that of the first), for a return written offline whose link the main cannot take now (the send
+// leaves it waiting on this till): until the link goes, the hold is what the other tills find.
+// Throws the database's error.
+void HoldWaitingReturn(db::Connection &main, const ChitAt &sale, const Given &given, const QString &owner,
+                       const QString &cancelsNo);
+
 // The words naming a held sale in the day's log and a box (" 판매 전표 …").
 QString HeldSaleWords(const ChitAt &sale);
 
@@ -68,7 +80,11 @@ bool KeptRecordBacksHold(const QString &owner, const QString &cancelsNo);
 // Throws nothing.
 void ReleaseUnbackedReturnHolds();
 
-// The words that name a till's hold: the till, and since when it holds the sale.
+// The words that name a till's hold: the till, and the day and time since it holds the sale.
 QString HoldWords(const ReturnHold &hold);
+// The words of how a hold ends: its till's return saved on the main (a link) or given up; its
+// till's next online start (which sends a return written offline and lets go a hold no kept
+// record backs); or a till set up under its number started online.
+QString HoldEndsWords();
 
 }  // namespace orv::chit

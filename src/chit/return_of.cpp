@@ -237,6 +237,17 @@ QString ReturnOfChitSql() {
   return QStringLiteral("Select RofChtNo From OrvReturnOf Where RofPosNo=? And RofDate=? And RofChtNo=?");
 }
 
+bool PosLinksNameSale(const ChitAt &sale) {
+  if (!schema::ExistsTable(goDbPos, QStringLiteral("OrvReturnOf"))) return false;
+  QList<int32_t> numbers{sale.no};
+  if (sale.posNo == giSetPosNo)
+    if (const std::optional<int32_t> other = PairedNoOfPosChit(sale.date, sale.no); other && *other != sale.no)
+      numbers << *other;
+  for (const int32_t no : numbers)
+    if (!QueryBound(goDbPos, ReturnOfSaleSql(), {sale.date, no, int(sale.posNo)}).Eof()) return true;
+  return false;
+}
+
 std::optional<ChitAt> ReturnCancellingApproval(db::Connection &c, const QString &cmitNo) {
   db::Recordset rs = QueryBound(
       c, QStringLiteral("Select RofPosNo, RofDate, RofChtNo From OrvReturnOf Where RofCmitNo=?"), {cmitNo});
@@ -401,6 +412,12 @@ SavedAnswer FindReturnOfSale(const ReturnsSale &returns) {
   return found;
 }
 
+QString ChitAsSlip(const ChitAt &chit, bool onMain) {
+  const SlipNumbers n = SlipNumbersOf(chit.date, chit.no, chit.posNo, onMain);
+  return ChitAsTyped(chit.date, n.slip, WorkDateText()) +
+         (n.main != 0 ? QStringLiteral(" (메인 ") + QString::number(n.main) + QLatin1Char(')') : QString());
+}
+
 QString ReturnedBeforeLines(const ReturnsSale &returns, const SavedRow &returnChit) {
   const CardRetRec &sale = returns.sale;
   // Another till's chit is named with its till: its number is that till's own.
@@ -408,9 +425,8 @@ QString ReturnedBeforeLines(const ReturnsSale &returns, const SavedRow &returnCh
                            ? QStringLiteral(" (포스 ") + QString::number(returnChit.posNo) + QLatin1Char(')')
                            : QString();
   // Named as its slip shows it, the main's number beside it where the send gave another.
-  const SlipNumbers n = SlipNumbersOf(returnChit.date, returnChit.no, returnChit.posNo, returnChit.onMain);
-  const QString main = n.main != 0 ? QStringLiteral(" (메인 ") + QString::number(n.main) + QLatin1Char(')') : QString();
-  return QStringLiteral("반품 전표 ") + ChitAsTyped(returnChit.date, n.slip, WorkDateText()) + main + till +
+  return QStringLiteral("반품 전표 ") +
+         ChitAsSlip({returnChit.date, returnChit.no, returnChit.posNo}, returnChit.onMain) + till +
          QStringLiteral("\r\n승인번호 : ") + sale.CmitNo.trimmed() + QStringLiteral("  승인일자 : ") +
          sale.CmitDate.trimmed() + QStringLiteral("  금액 : ") +
          // The returned chit's own card amount where the recall read it: 6000's form holds none.

@@ -85,6 +85,11 @@ Given GivenBy(const PanChitRec &chit, const PanGodsRec &gods);
 QString GoodsText(const GoodsCount &goods);
 GoodsCount GoodsOfText(const QString &text);
 
+// A chit (its number the main's where onMain, else its POS copy's) as the cashier types it on the
+// work day, the main's number beside it where the send gave this till's chit another: "43810
+// (메인 43811)". Another till's chit by its number alone: its slip's is known on that till only.
+QString ChitAsSlip(const ChitAt &chit, bool onMain);
+
 // --- The questions of this table (this till's return of this chit) ---
 
 // The card sale a return chit returns: its approval as the recall read it, and the chit that
@@ -134,6 +139,12 @@ struct SaleLink {
   QString givenGods;
 };
 QList<SaleLink> LinksNamingSale(db::Connection &c, const ChitAt &sale, bool onMain, const QString &cmitNo = {});
+
+// Whether this till's POS database holds a link naming sale (its date, its number on the main and
+// its till) under that number or, for this till's sale, under the slip's number OrvChitSentAs
+// pairs with it: a return of it written here, sent or not (LinksNamingSale would take a link of a
+// return still unsent for one written online). Throws the database's error.
+bool PosLinksNameSale(const ChitAt &sale);
 
 // The return chit (its till, date and number as c holds them) of a link on c naming the approval
 // cmitNo as the sale's it returns, on any day and of any till; none where c holds none. Throws the

@@ -1874,13 +1874,14 @@ constexpr ColumnDef kOrvReceiptCancel[] = {
 // database under the numbering turn before the return's card or receipt cancellation is sent, so
 // that every other till's question of what that sale's returns gave back counts it. What it gives
 // back (as OrvReturnOf's RofGivenGum, RofGivenGods), the returned chit's refund owner ("date-no"),
-// the approval or receipt it cancels, when it was taken and whether its request went out. The
-// save that books the return drops it with the link; one given up before anything was sent goes.
+// the approval or receipt it cancels, and the day and time it was taken. The save that books the
+// return drops it with the link; one given up before anything was sent goes. (A main made by an
+// earlier version keeps a column RhdSent, nullable, that nothing writes or reads.)
 constexpr ColumnDef kOrvReturnHold[] = {
     {"RhdSaleDate", "char(8)", NN}, {"RhdSaleNo", "int", NN},      {"RhdSalePos", "int", NN},
     {"RhdPosNo", "int", NN},        {"RhdGivenGum", "money", N},   {"RhdGivenGods", "text", N},
     {"RhdOwner", "char(60)", N},    {"RhdCancelsNo", "char(20)", N}, {"RhdDate", "char(8)", N},
-    {"RhdTime", "char(6)", N},      {"RhdSent", "int", N},
+    {"RhdTime", "char(6)", N},
 };
 
 // A chit of this till whose offline day went to the main database under another number (its own

@@ -304,6 +304,7 @@ void ChitSender::Send(SendJournal &journal, const db::Recordset &head) {
   if (d.links.Waits(d.date, chitRow.PctChtNo)) {
     db::LogFailure(QStringLiteral("반품 전표 ") + d.date + "-" + QString::number(chitRow.PctChtNo) +
                    QStringLiteral(": 메인 데이타베이스가 반품의 연결을 받지 못해 전표와 함께 나중에 보냅니다"));
+    d.links.HoldWaiting(d.date, chitRow.PctChtNo);
     return;
   }
 

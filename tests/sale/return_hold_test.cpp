@@ -4,6 +4,7 @@
 // nothing sent lets the sale go; one whose cancellation went out holds it until its save books it.
 // KICC and SMARTRO, a SQLite and a PostgreSQL main.
 #include <QApplication>
+#include <QDate>
 #include <QTest>
 #include <libpq-fe.h>
 
@@ -165,7 +166,7 @@ class ReturnHoldTest : public saletest::TwoTillsTest, public ::testing::WithPara
   void OtherTillHolds(bool atTurn = true) {
     OtherTillWrites(
         "INSERT INTO OrvReturnHold(RhdSaleDate, RhdSaleNo, RhdSalePos, RhdPosNo, RhdGivenGum, RhdGivenGods, RhdOwner, "
-        "RhdCancelsNo, RhdDate, RhdTime, RhdSent) VALUES(?, ?, 1, 11, 1800, '', '', ?, ?, '101500', 1)",
+        "RhdCancelsNo, RhdDate, RhdTime) VALUES(?, ?, 1, 11, 1800, '', '', ?, ?, '101500')",
         {date_, saleNo_.toInt(), approval_, date_}, atTurn);
   }
   void OtherTillSaved() {
@@ -218,7 +219,12 @@ TEST_P(ReturnHoldTest, TheSecondTillIsRefusedBeforeItsRequestWhileTheFirstHoldsT
     EXPECT_FALSE(formOpened_) << "no card form on POS 11";
     EXPECT_EQ(giCashSaved, 0);
     const QString said = Said(s, QStringLiteral("반품하고 있습니다"));
-    EXPECT_TRUE(said.contains(QStringLiteral("포스 1에서 반품 진행 중"))) << s.Texts().join(" | ").toStdString();
+    EXPECT_TRUE(said.contains(QStringLiteral("포스 1에서 반품 진행 중 (") +
+                              orv::clock::Now().toString("yyyy-MM-dd ")))
+        << s.Texts().join(" | ").toStdString();
+    // How it ends, for a till that never starts again too.
+    EXPECT_TRUE(said.contains(QStringLiteral("그 포스를 온라인으로 다시 켜면 풀립니다"))) << said.toStdString();
+    EXPECT_TRUE(said.contains(QStringLiteral("같은 포스 번호로 설치한 포스"))) << said.toStdString();
   }
   EXPECT_EQ(CancelRequests(), 1) << "nothing sent from POS 11";
   EXPECT_EQ(MainReturns(), 0);
@@ -244,18 +250,43 @@ TEST_P(ReturnHoldTest, TheSecondTillIsRefusedBeforeItsRequestWhileTheFirstHoldsT
   EXPECT_EQ(Holds(), 0) << "the save dropped the hold";
 }
 
+// Offline no till can hold a sale: POS 1's card return whose save fails offline keeps its refund,
+// and its box says nothing of a hold it never took.
+TEST_P(ReturnHoldTest, AFailedSaveOfflineSpeaksOfNoHold) {
+  if (GetParam().smartro) GTEST_SKIP() << "the network plays no part";
+  ASSERT_NO_FATAL_FAILURE(Sell());
+  ASSERT_NO_FATAL_FAILURE(AtTill(1, true));
+  {
+    dialogs::Script s;
+    s.ExpectAllUsed(false);
+    orv::chit::SetPairStepHook([](const char *step) {
+      if (QLatin1String(step) == QLatin1String("main-commit"))
+        throw orv::db::DbError(orv::db::kErrGeneric, "disk full");
+    });
+    ASSERT_NO_FATAL_FAILURE(ReturnByDel(s));
+    orv::chit::SetPairStepHook({});
+    EXPECT_TRUE(formOpened_);
+    EXPECT_EQ(giCashSaved, 0);
+    EXPECT_TRUE(s.Texts().filter(QStringLiteral("잡혀 있어")).isEmpty()) << s.Texts().join(" | ").toStdString();
+    EXPECT_FALSE(s.Texts().filter(QStringLiteral("저장")).isEmpty()) << s.Texts().join(" | ").toStdString();
+  }
+  EXPECT_EQ(CancelRequests(), 1);
+}
+
 // POS 1 is on the card cancellation form when POS 11 takes the sale: its return holds it (under
 // way), or its return is saved. POS 1's F2 waits for the turn, then is refused naming POS 11, with
 // nothing sent and no hold of its own.
 TEST_P(ReturnHoldTest, TheF2OfAFormLeftOpenIsRefusedWhenAnotherTillTookTheSaleMeanwhile) {
   ASSERT_NO_FATAL_FAILURE(Sell());
+  const QString day = QDate::fromString(date_, "yyyyMMdd").toString("yyyy-MM-dd");
   const struct Case {
     const char *what;
     std::function<void()> other;
-    const char *named;
+    QString named;
   } kCases[] = {
-      {"POS 11's return under way", [this] { OtherTillHolds(); }, "포스 11에서 반품 진행 중 (10:15:00부터)"},
-      {"POS 11's return saved", [this] { OtherTillSaved(); }, "990001 (포스 11)"},
+      {"POS 11's return under way", [this] { OtherTillHolds(); },
+       QStringLiteral("포스 11에서 반품 진행 중 (") + day + QStringLiteral(" 10:15:00부터)")},
+      {"POS 11's return saved", [this] { OtherTillSaved(); }, QStringLiteral("990001 (포스 11)")},
   };
   for (const auto &c : kCases) {
     SCOPED_TRACE(c.what);
@@ -266,7 +297,7 @@ TEST_P(ReturnHoldTest, TheF2OfAFormLeftOpenIsRefusedWhenAnotherTillTookTheSaleMe
     EXPECT_TRUE(formOpened_);
     EXPECT_EQ(giCashSaved, 0);
     const QString said = Said(s, QStringLiteral("포스 11"));
-    EXPECT_TRUE(said.contains(QString::fromUtf8(c.named))) << s.Texts().join(" | ").toStdString();
+    EXPECT_TRUE(said.contains(c.named)) << s.Texts().join(" | ").toStdString();
     EXPECT_TRUE(said.contains(QStringLiteral("돈을 내주지 마세요"))) << said.toStdString();
     EXPECT_TRUE(CancelRequests() == 0) << "nothing sent";
     EXPECT_EQ(Holds(1), 0) << "POS 1 holds nothing";
@@ -397,7 +428,7 @@ TEST_P(ReturnHoldTest, AHoldOfAReturnNotYetSentStaysUntilTheMainHasItsLink) {
   returns.chit = {date_, int32_t(saleNo_.toInt()), 1};
   orv::chit::Given given;
   given.money = orv::Currency::Won(1800);
-  ASSERT_FALSE(orv::chit::TakeReturnHold(returns, given, QString(), approval_).refused());
+  ASSERT_TRUE(orv::chit::TakeReturnHold(returns, given, QString(), approval_).taken());
   ASSERT_EQ(Holds(1), 1);
   const QString link = "INSERT INTO OrvReturnOf (RofPosNo, RofDate, RofChtNo, RofCmitNo, RofSaleDate, RofSaleNo, "
                        "RofSalePos, RofGivenGum) VALUES (1, ?, 9001, ?, ?, ?, 1, 1800)";

@@ -10,6 +10,7 @@
 #include "freezing_proxy.h"
 #include "van/frmDisCard.h"
 #include "sync/go_offline.h"
+#include "sync/send_units.h"
 
 using saletest::CardSaleTest;
 using saletest::Setup;
@@ -29,6 +30,7 @@ class SentMarkTest : public CardSaleTest, public ::testing::WithParamInterface<S
     SetProbeLimitMs(300, 300);
   }
   void TearDown() override {
+    orv::sync::SetSendStepHook({});
     SetProbeLimitMs(kProbeLimitMs, kProbeGraceMs);
     CardSaleTest::TearDown();
     proxy_.reset();
@@ -153,11 +155,13 @@ TEST_P(SentMarkTest, ACardReturnWhoseMainWentAfterTheCancellationIsWrittenOfflin
         .RecordCount();
   };
   // Del's card road: the cancellation sent by F2, then the main goes before the save.
-  const auto returnByDel = [this, &sold](dialogs::Script &s) {
-    s.OnForm("frmDisCard", [this](QWidget &w) {
+  int heldAtF2 = -1;
+  const auto returnByDel = [this, &sold, &heldAtF2](dialogs::Script &s) {
+    s.OnForm("frmDisCard", [this, &heldAtF2](QWidget &w) {
       auto &f = static_cast<frmDisCard &>(w);
       QApplication::setActiveWindow(&f);
       Press(&f, Qt::Key_F2);
+      heldAtF2 = goDbMain.OpenRecordset("SELECT RhdPosNo FROM OrvReturnHold").RecordCount();
       if (f.isVisible()) static_cast<QDialog &>(f).reject();
       MainGone();
     });
@@ -178,12 +182,24 @@ TEST_P(SentMarkTest, ACardReturnWhoseMainWentAfterTheCancellationIsWrittenOfflin
   EXPECT_EQ(Requests("D4").size(), 1);
   EXPECT_EQ(KeptFiles(), 0) << "the refund booked with its chit";
   EXPECT_EQ(links(goDbPos), 1);
+  EXPECT_EQ(heldAtF2, 1) << "F2 held the sale online";
+
+  // The hold F2 took online goes with the link the send writes, in the return's own unit, not at
+  // the start's later step: the holds on the main after each unit of the send.
+  QList<int> holds;
+  orv::sync::SetSendStepHook([&holds](const char *step) {
+    if (QLatin1String(step) == QLatin1String("pos-done"))
+      holds << goDbMain.OpenRecordset("SELECT RhdPosNo FROM OrvReturnHold").RecordCount();
+  });
 
   // Made again offline, and online once the next start sent it: refused, nothing sent or saved.
   for (const bool online : {false, true}) {
     SCOPED_TRACE(online ? "online" : "offline");
     if (online) {
       ASSERT_NO_FATAL_FAILURE(StartOnline());
+      orv::sync::SetSendStepHook({});
+      ASSERT_FALSE(holds.isEmpty());
+      EXPECT_EQ(holds.back(), 0) << "the send dropped the hold with the return's link";
       EXPECT_EQ(Marks(returned).first, 1);
       EXPECT_EQ(MainChitsOf(-1800), returnsBefore + 1);
       EXPECT_EQ(links(goDbMain), 1);

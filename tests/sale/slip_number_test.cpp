@@ -12,6 +12,7 @@
 #include "checkout/frmPrintOnOff.h"
 #include "platform/clock.h"
 #include "platform/grid.h"
+#include "schema/tables.h"
 #include "sale/frmPanCardSeek.h"
 #include "two_tills_fixture.h"
 #include "van/frmDisCard.h"
@@ -137,6 +138,8 @@ class SlipNumberOnEngines : public SlipNumberTest, public ::testing::WithParamIn
   int Charges() const { return fdk_ ? fdk_->Charges() : int(Requests("D1").size()); }
   // The links this till's send noted unsent.
   static int Notes() { return goDbPos.OpenRecordset("SELECT LnuChtNo FROM OrvLinkUnsent").RecordCount(); }
+  // The holds of sales on the main database.
+  static int Holds() { return goDbMain.OpenRecordset("SELECT RhdPosNo FROM OrvReturnHold").RecordCount(); }
   // 6000, POS 11's approval, Enter; PgUp on the payment screen (the hand form filled as the recall
   // filled it, the card typed, company 0026). handOpened: the hand form opened (it is closed);
   // null where the sale was returned already and it must not open.
@@ -271,8 +274,10 @@ TEST_P(SlipNumberOnEngines, AReturnMadeOfflineIsFoundFromEveryTillOnceItsDayIsSe
 // cannot be used (a view stands in its name): the sale goes, the return waits on POS 11 with its
 // link, nothing noted apart. Meanwhile POS 11 names its own return (Del of the slip's number, 6000
 // with the hand record), and POS 1, which cannot read the main's links, is refused by Del and by
-// 6000 with PgUp before anything is sent or booked. Once the table is back, the next send takes the
-// return with its link under the numbers the main gave, and POS 1 finds it by name.
+// 6000 with PgUp before anything is sent or booked. POS 11's send holds the sale on the main: once
+// POS 1's login made the table (no link of that return in it), the hold refuses POS 1 naming POS 11.
+// POS 11's next send takes the return with its link under the numbers the main gave and drops the
+// hold with it, and POS 1 finds the return by name.
 TEST_P(SlipNumberOnEngines, AReturnWhoseLinkTheMainCannotTakeWaitsWithIt) {
   if (GetParam() == Setup::OnServer) ORV_REQUIRE_PG();
   ASSERT_NO_FATAL_FAILURE(SellAndReturnOfflineOn11ThenSellOn1());
@@ -325,10 +330,43 @@ TEST_P(SlipNumberOnEngines, AReturnWhoseLinkTheMainCannotTakeWaitsWithIt) {
   EXPECT_EQ(goDbPos.OpenRecordset("SELECT PctChtNo FROM PanChitT" + Yymm() + " WHERE PctCard<0").RecordCount(), 0)
       << "nothing booked on POS 1";
 
+  EXPECT_EQ(Holds(), 1) << "POS 11's send held the sale its waiting return gives back";
+
+  // POS 1's login makes the table, which holds no link of POS 11's return yet: the hold refuses
+  // POS 1's 6000 with PgUp and its Del, naming POS 11, before anything is sent or booked.
   goDbMain.Execute("DROP VIEW OrvReturnOf");
-  ASSERT_NO_FATAL_FAILURE(AtTill(11, false));  // the login makes the table, the send takes both
+  ASSERT_NO_FATAL_FAILURE(AtTill(1, false));
+  ASSERT_TRUE(orv::schema::ExistsTable(goDbMain, "OrvReturnOf"));
+  {
+    dialogs::Script s;
+    s.ExpectAllUsed(false);
+    bool handOpened = false;
+    ASSERT_NO_FATAL_FAILURE(ReturnBy6000ByHand(s, &handOpened));
+    EXPECT_FALSE(handOpened);
+    EXPECT_EQ(giCashSaved, 0);
+    EXPECT_EQ(s.Texts().filter(QStringLiteral("포스 11에서 반품 진행 중")).size(), 1) << s.Texts().join(" | ").toStdString();
+  }
+  ASSERT_NO_FATAL_FAILURE(AtTill(1, false));
+  {
+    dialogs::Script s;
+    s.ExpectAllUsed(false);
+    s.Yes();  // the sale is POS 11's
+    s.OnForm("frmDisCard", [](QWidget &w) {
+      ADD_FAILURE() << "the card cancellation opened";
+      static_cast<QDialog &>(w).reject();
+    });
+    ASSERT_NO_FATAL_FAILURE(ReturnByDel(s, slip_ + 1));
+    EXPECT_EQ(giCashSaved, 0);
+    EXPECT_EQ(s.Texts().filter(QStringLiteral("포스 11에서 반품 진행 중")).size(), 1) << s.Texts().join(" | ").toStdString();
+  }
+  EXPECT_EQ(Cancels().size(), 1);
+  EXPECT_EQ(Chits("PctCard<0"), 0);
+  EXPECT_EQ(goDbPos.OpenRecordset("SELECT PctChtNo FROM PanChitT" + Yymm() + " WHERE PctCard<0").RecordCount(), 0);
+
+  ASSERT_NO_FATAL_FAILURE(AtTill(11, false));  // the send takes both, the hold goes with the link
   EXPECT_EQ(Notes(), 0);
   EXPECT_EQ(Returns(goDbMain, "PanChit"), QStringList({"chit 11", QString("link 11 of 11:%1").arg(slip_ + 1)}));
+  EXPECT_EQ(Holds(), 0);
   ASSERT_NO_FATAL_FAILURE(refusedEveryWay());
   ASSERT_NO_FATAL_FAILURE(AtTill(1, false));
   ASSERT_NO_FATAL_FAILURE(RefusedByDel(slip_ + 1, true));

@@ -74,7 +74,7 @@ const Expected kExpected[] = {
     {"OrvReceiptCancel", 12, "PK_OrvReceiptCancel", ""},
     {"OrvChitSentAs", 3, "PK_OrvChitSentAs", ""},
     {"OrvLinkUnsent", 5, "PK_OrvLinkUnsent", ""},
-    {"OrvReturnHold", 11, "PK_OrvReturnHold", ""},
+    {"OrvReturnHold", 10, "PK_OrvReturnHold", ""},
     {"OrvChitReceipt", 6, "PK_OrvChitReceipt", ""},
     {"OrvChitReceiptWait", 6, "PK_OrvChitReceiptWait", ""},
     {"OrvReturnSent", 2, "PK_OrvReturnSent", ""},
