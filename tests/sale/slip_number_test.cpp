@@ -127,6 +127,7 @@ class SlipNumberOnEngines : public SlipNumberTest, public ::testing::WithParamIn
   // The card cancellations the network was sent, each as the text of its request, and its
   // charges: KICC's D4 and D1, First Data's card PAY.
   QStringList Cancels() const {
+    if (van_ == 5) return agent_->Requests().filter(QStringLiteral(" | 1=2101 | 2=01 |"));
     if (!fdk_) return Requests("D4");
     QStringList out;
     for (const saletest::FdkRoad::Sent &t : fdk_->Executed())
@@ -149,7 +150,7 @@ class SlipNumberOnEngines : public SlipNumberTest, public ::testing::WithParamIn
     ASSERT_EQ(QApplication::focusWidget(), main_->txtCommitNo);
     Type(eleven_.approval);
     Press(main_, Qt::Key_Return);
-    s.Input(QStringLiteral("0026"));
+    s.Input(van_ == 5 ? QStringLiteral("0400") : QStringLiteral("0026"));
     s.OnForm("frmCardOK", [handOpened](QWidget &w) {
       if (handOpened)
         *handOpened = true;
@@ -193,6 +194,18 @@ class SlipNumberOnEngines : public SlipNumberTest, public ::testing::WithParamIn
   // database and in its POS copy, its link naming POS 11's sale. Del again finds that return
   // and sends nothing.
   void ReturnTheSlipsSale();
+  // POS 11's offline return whose link the main cannot take waits on POS 11, the sale held.
+  void AReturnsLinkWaitsWithIt();
+  // The return chits and links on each till's POS database (POS 1's copies, POS 11's own), each
+  // till started offline.
+  QStringList OnEachTill() {
+    QStringList out;
+    for (const int till : {1, 11}) {
+      AtTill(till, true);
+      out << QString("POS %1: ").arg(till) + Returns(goDbPos, till == 1 ? "PanChitT" : "PanChit").join(", ");
+    }
+    return out;
+  }
 
   std::unique_ptr<saletest::FdkRoad> fdk_;  // First Data's agent, on that network
 };
@@ -278,7 +291,23 @@ TEST_P(SlipNumberOnEngines, AReturnMadeOfflineIsFoundFromEveryTillOnceItsDayIsSe
 // POS 1's login made the table (no link of that return in it), the hold refuses POS 1 naming POS 11.
 // POS 11's next send takes the return with its link under the numbers the main gave and drops the
 // hold with it, and POS 1 finds the return by name.
-TEST_P(SlipNumberOnEngines, AReturnWhoseLinkTheMainCannotTakeWaitsWithIt) {
+TEST_P(SlipNumberOnEngines, AReturnWhoseLinkTheMainCannotTakeWaitsWithIt) { AReturnsLinkWaitsWithIt(); }
+
+// The same on SMARTRO, whose cancellation is its kind 2101 01.
+class SlipNumberOnSmartro : public SlipNumberOnEngines {
+ protected:
+  void SetUp() override {
+    UseSmartro();
+    SlipNumberOnEngines::SetUp();
+  }
+};
+
+TEST_P(SlipNumberOnSmartro, AReturnWhoseLinkTheMainCannotTakeWaitsWithIt) { AReturnsLinkWaitsWithIt(); }
+
+INSTANTIATE_TEST_SUITE_P(Engines, SlipNumberOnSmartro, ::testing::Values(Setup::Online, Setup::OnServer),
+                         saletest::SetupName);
+
+void SlipNumberOnEngines::AReturnsLinkWaitsWithIt() {
   if (GetParam() == Setup::OnServer) ORV_REQUIRE_PG();
   ASSERT_NO_FATAL_FAILURE(SellAndReturnOfflineOn11ThenSellOn1());
   goDbMain.Execute("DROP TABLE OrvReturnOf");
@@ -372,6 +401,11 @@ TEST_P(SlipNumberOnEngines, AReturnWhoseLinkTheMainCannotTakeWaitsWithIt) {
   ASSERT_NO_FATAL_FAILURE(RefusedByDel(slip_ + 1, true));
   EXPECT_EQ(Cancels().size(), 1);
   EXPECT_EQ(Chits("PctCard<0"), 1);
+  EXPECT_EQ(Holds(), 0);
+  // On the tills: POS 11's return and its link (its own number), POS 1 none of its own.
+  const QString link = QString("link 11 of 11:%1").arg(slip_);
+  EXPECT_EQ(OnEachTill(), QStringList({"POS 1: ", "POS 11: chit 11, " + link}));
+  EXPECT_EQ(Cancels().size(), 1) << "one cancellation in all";
 }
 
 // POS 11 sells two by card in one offline minute (slips n and n+1) and returns the second
