@@ -5,6 +5,8 @@
 // KICC and SMARTRO, a SQLite and a PostgreSQL main.
 #include <QApplication>
 #include <QDate>
+#include <QDir>
+#include <QRegularExpression>
 #include <QTest>
 #include <libpq-fe.h>
 
@@ -19,6 +21,8 @@
 #include "core/bound_sql.h"
 #include "platform/clock.h"
 #include "platform/db.h"
+#include "startup/frmLog.h"
+#include "sync/send_units.h"
 #include "two_tills_fixture.h"
 #include "van/frmDisCard.h"
 #include "van/frmMoneyChk.h"
@@ -53,14 +57,15 @@ class ReturnHoldTest : public saletest::TwoTillsTest, public ::testing::WithPara
     if (other_.joinable()) other_.join();
     if (pg_) PQfinish(pg_);
     orv::chit::SetPairStepHook({});
+    orv::sync::SetSendStepHook({});
     TwoTillsTest::TearDown();
   }
   static QString Yymm() { return orv::clock::Now().toString("yyMM"); }
 
-  // POS 1's card sale (500 cash, 1,300 card).
-  void Sell() {
+  // POS 1's card sale (two 900s: 500 cash and 1,300 card, or by card alone).
+  void Sell(const QString &cash = QStringLiteral("500")) {
     CardChitSold sold;
-    ASSERT_NO_FATAL_FAILURE(SellTwoByCard(QStringLiteral("500"), &sold));
+    ASSERT_NO_FATAL_FAILURE(SellTwoByCard(cash, &sold));
     saleNo_ = sold.no;
     approval_ = sold.approval;
     date_ = NzStr(goDbMain.OpenRecordset("SELECT PctDate FROM PanChit" + Yymm() + " WHERE PctPosNo=1 AND PctChtNo=" +
@@ -90,6 +95,87 @@ class ReturnHoldTest : public saletest::TwoTillsTest, public ::testing::WithPara
     s.OnForm("frmPrintOnOff", [](QWidget &w) { static_cast<frmPrintOnOff &>(w).ChoosePrintOff(); });
     formOpened_ = false;
     ASSERT_NO_FATAL_FAILURE(DelAndCancel(saleNo_));
+  }
+
+  // Part of the sale taken back by the keys: 6000 and its approval recall its lines as a return,
+  // F10 drops the last one (-900 left), Enter; the payment screen's card road (F3) opens
+  // "신용카드 취소", whose F2 sends the cancellation (afterF2 runs then) and the return is saved.
+  void ReturnPartByCard(dialogs::Script &s, const std::function<void()> &afterF2 = {}) {
+    Type(QStringLiteral("6000"));
+    Press(main_, Qt::Key_Return);
+    ASSERT_EQ(QApplication::focusWidget(), main_->txtCommitNo);
+    Type(approval_);
+    Press(main_, Qt::Key_Return);
+    ASSERT_EQ(main_->lblHabGum->text(), QStringLiteral("-1,800")) << "the sale's lines taken back";
+    Press(main_, Qt::Key_F10);
+    ASSERT_EQ(main_->lblHabGum->text(), QStringLiteral("-900")) << "one line taken back";
+    s.OnForm("frmDisCard", [afterF2, this](QWidget &w) {
+      auto &f = static_cast<frmDisCard &>(w);
+      QApplication::setActiveWindow(&f);
+      formOpened_ = true;
+      Press(&f, Qt::Key_F2);
+      if (afterF2) afterF2();
+      if (f.isVisible()) static_cast<QDialog &>(f).reject();
+    });
+    s.OnForm("frmMsgBox", [](QWidget &w) { static_cast<QDialog &>(w).reject(); });
+    s.OnForm("frmCash", [this](QWidget &w) {
+      QApplication::processEvents();
+      screenOpened_ = true;
+      if (w.isVisible() && !formOpened_) Press(&w, Qt::Key_F3);
+      if (w.isVisible()) static_cast<QDialog &>(w).reject();
+    });
+    s.OnForm("frmPrintOnOff", [](QWidget &w) { static_cast<frmPrintOnOff &>(w).ChoosePrintOff(); });
+    formOpened_ = screenOpened_ = false;
+    giCashSaved = 0;
+    Press(main_, Qt::Key_Return);  // on the code cell after the lines
+  }
+  // The sale's lines taken back by F12, 8888 and its number (another till's sale taken with 예), F12
+  // off; with part, F10 drops the last (-900 left); paid back in cash (F2, Enter, Enter). The
+  // boxes shown.
+  QString ReturnBy8888InCash(bool part) {
+    dialogs::Script s;
+    s.ExpectAllUsed(false);
+    Press(main_, Qt::Key_F12);
+    Type(QStringLiteral("8888"));
+    Press(main_, Qt::Key_Return);
+    EXPECT_EQ(QApplication::focusWidget(), main_->txtChtNo);
+    if (till_ != 1) s.Yes();
+    Type(saleNo_);
+    Press(main_, Qt::Key_Return);
+    Press(main_, Qt::Key_F12);
+    if (part) Press(main_, Qt::Key_F10);
+    EXPECT_EQ(main_->lblHabGum->text(), part ? QStringLiteral("-900") : QStringLiteral("-1,800"));
+    s.OnForm("frmCash", [](QWidget &w) {
+      QApplication::processEvents();
+      Press(&w, Qt::Key_F2);
+      Press(&w, Qt::Key_Return);
+      Press(&w, Qt::Key_Return);
+      if (w.isVisible()) static_cast<QDialog &>(w).reject();
+    });
+    s.OnForm("frmPrintOnOff", [](QWidget &w) { static_cast<frmPrintOnOff &>(w).ChoosePrintOff(); });
+    giCashSaved = 0;
+    Press(main_, Qt::Key_Return);
+    return s.Texts().join(" | ");
+  }
+  // POS 1's login online sends what waits, and the program stops before the sale screen's first
+  // activation runs the start's steps: the boxes of the login go to a script of their own.
+  void SentButNotStarted() {
+    ASSERT_EQ(till_, 1);
+    Crash();
+    orv::settings_store::SaveSetting("giSetVan", QString::number(van_));
+    {
+      dialogs::Script s;
+      s.ExpectAllUsed(false);
+      frmLog f;
+      f.Form_Load();
+      f.txtID->setText("1");
+      f.txtPwd->setText("1234");
+      f.cmdOk_Click();
+      main_ = qobject_cast<frmMain *>(f.TakeMainWindow());
+    }
+    ASSERT_NE(main_, nullptr);
+    ASSERT_EQ(giOnLine, 1);
+    Crash();  // its activation, queued, never runs
   }
 
   // The card cancellations sent to the agent: KICC's D4, SMARTRO's kind 2101 01.
@@ -182,7 +268,7 @@ class ReturnHoldTest : public saletest::TwoTillsTest, public ::testing::WithPara
   }
 
   QString saleNo_, approval_, date_;
-  bool formOpened_ = false;
+  bool formOpened_ = false, screenOpened_ = false;
   int demoReturns_ = 0, demoLinks_ = 0;
   std::thread other_;
   PGconn *pg_ = nullptr;
@@ -439,6 +525,146 @@ TEST_P(ReturnHoldTest, AHoldOfAReturnNotYetSentStaysUntilTheMainHasItsLink) {
   orv::ExecBound(goDbMain, link, row);
   orv::chit::ReleaseUnbackedReturnHolds();
   EXPECT_EQ(Holds(1), 0) << "the main's link holds the sale now";
+}
+
+// POS 1 takes part of a card sale back (one of its two 900s): its F2 holds the sale online and the
+// cancellation goes, then the main goes before the save, which writes the return offline. POS 1's
+// login sends it: the unit that writes its link drops its hold with it. POS 1 stopped right after
+// the send, before its start's steps, POS 11 counts that return once: the whole sale by Del is
+// refused naming "남은 반품 가능 금액 : 900", and the rest taken back by the keys is saved, its card
+// cancelled. Two cancellations, two return chits and links, no hold.
+TEST_P(ReturnHoldTest, APartReturnedOfflineAfterItsHoldLeavesTheRestOnceItsLinkIsSent) {
+  if (GetParam().smartro) GTEST_SKIP() << "the network plays no part";
+  ASSERT_NO_FATAL_FAILURE(Sell(QString()));
+  int heldAtF2 = -1;
+  {
+    dialogs::Script s;
+    s.ExpectAllUsed(false);
+    ASSERT_NO_FATAL_FAILURE(ReturnPartByCard(s, [this, &heldAtF2] {
+      heldAtF2 = Holds(1);
+      goDbMain.Close();  // the main gone with the cancellation sent
+    }));
+    ASSERT_EQ(giCashSaved, 1) << s.Texts().join(" | ").toStdString();
+    EXPECT_TRUE(s.Texts().join("|").contains(QStringLiteral("오프라인으로 전환합니다"))) << s.Texts().join(" | ").toStdString();
+  }
+  EXPECT_EQ(heldAtF2, 1) << "F2 held the sale online";
+  EXPECT_EQ(CancelRequests(), 1);
+
+  // The holds and links on the main after each unit of the send.
+  QList<std::pair<int, int>> atUnits;
+  orv::sync::SetSendStepHook([this, &atUnits](const char *step) {
+    if (QLatin1String(step) == QLatin1String("pos-done")) atUnits << std::make_pair(Holds(1), MainLinks());
+  });
+  ASSERT_NO_FATAL_FAILURE(SentButNotStarted());
+  orv::sync::SetSendStepHook({});
+  ASSERT_FALSE(atUnits.isEmpty());
+  EXPECT_EQ(atUnits.back(), std::make_pair(0, 1)) << "the link went, the hold with it";
+  for (const auto &[holds, links] : atUnits) EXPECT_FALSE(holds == 1 && links == 1) << "a hold beside its link";
+
+  ASSERT_NO_FATAL_FAILURE(AtTill(11, false));
+  EXPECT_EQ(Holds(), 0);
+  const QString refused = ReturnBy8888InCash(false);
+  EXPECT_EQ(giCashSaved, 0);
+  EXPECT_TRUE(refused.contains(QStringLiteral("남은 반품 가능 금액 : 900"))) << refused.toStdString();
+  const QString rest = ReturnBy8888InCash(true);
+  ASSERT_EQ(giCashSaved, 1) << rest.toStdString();
+  EXPECT_EQ(CancelRequests(), 1);
+  EXPECT_EQ(MainReturns(), 2);
+  EXPECT_EQ(MainLinks(), 2);
+  EXPECT_EQ(Holds(), 0);
+}
+
+// POS 1 takes part of a card sale back and is killed once its cancellation went, before its save
+// landed (the run ends at the main commit; the kept refund stays as it was there). POS 11 is
+// refused before anything is sent, the box naming POS 1, the day and time of its hold and how it
+// ends. Started online again, POS 1 keeps the hold (its kept refund backs it) and its return made
+// again books that refund without a second cancellation and lets the sale go: POS 11 may return
+// only what is left. A till set up under POS 1's number (no kept record) started online ends such
+// a hold too, and POS 11's return then reaches the card form.
+TEST_P(ReturnHoldTest, AHoldOfATillKilledAfterItsCancellationEndsWhenThatTillOrItsReplacementStarts) {
+  if (GetParam().smartro) GTEST_SKIP() << "the network plays no part";
+  for (const bool replaced : {false, true}) {
+    SCOPED_TRACE(replaced ? "a till set up under POS 1's number" : "POS 1 again");
+    ASSERT_NO_FATAL_FAILURE(AtTill(1, false));
+    ASSERT_NO_FATAL_FAILURE(Sell(QString()));
+    const int cancels = CancelRequests(), returns = MainReturns(), links = MainLinks();
+    const QMap<QString, QByteArray> kept =
+        KeptAtCut("main-commit", [this](dialogs::Script &s) { ReturnPartByCard(s); });
+    Crash();
+    ASSERT_NO_FATAL_FAILURE(PutKeptBack(kept));
+    ASSERT_EQ(CancelRequests(), cancels + 1);
+
+    ASSERT_NO_FATAL_FAILURE(AtTill(11, false));
+    ASSERT_EQ(Holds(1), 1);
+    QString said;
+    {
+      dialogs::Script s;
+      s.ExpectAllUsed(false);
+      ASSERT_NO_FATAL_FAILURE(ReturnByDel(s));
+      EXPECT_FALSE(formOpened_) << "no card form on POS 11";
+      EXPECT_EQ(giCashSaved, 0);
+      said = Said(s, QStringLiteral("반품하고 있습니다"));
+      EXPECT_FALSE(said.isEmpty()) << s.Texts().join(" | ").toStdString();
+    }
+    for (const QString &part :
+         {QStringLiteral("포스 1에서 반품 진행 중 (") + orv::clock::Now().toString("yyyy-MM-dd "),
+          QStringLiteral("그 포스를 온라인으로 다시 켜면 풀립니다"), QStringLiteral("같은 포스 번호로 설치한 포스")})
+      EXPECT_TRUE(said.contains(part)) << part.toStdString() << "\n" << said.toStdString();
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("진행 중 \\(\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d부터\\)"))
+                    .match(said)
+                    .hasMatch())
+        << said.toStdString();
+    EXPECT_EQ(CancelRequests(), cancels + 1) << "nothing sent from POS 11";
+
+    if (replaced) {
+      // The till set up anew under its number: no kept record of the old one's requests.
+      ASSERT_TRUE(QDir(TwoTillsTest::other_->filePath("KeptApprovals")).removeRecursively());
+      ASSERT_NO_FATAL_FAILURE(AtTill(1, false));
+      EXPECT_EQ(Holds(), 0);
+      ASSERT_NO_FATAL_FAILURE(AtTill(11, false));
+      dialogs::Script s;
+      s.ExpectAllUsed(false);
+      s.Yes();  // POS 1's sale
+      bool opened = false;
+      s.OnForm("frmDisCard", [&opened](QWidget &w) {
+        opened = true;
+        static_cast<QDialog &>(w).reject();  // nothing sent
+      });
+      s.OnForm("frmCash", [](QWidget &w) {
+        QApplication::processEvents();
+        if (w.isVisible()) static_cast<QDialog &>(w).reject();
+      });
+      ASSERT_NO_FATAL_FAILURE(DelAndCancel(saleNo_));
+      EXPECT_TRUE(opened) << s.Texts().join(" | ").toStdString();
+      continue;
+    }
+    {
+      dialogs::Script s;
+      s.ExpectAllUsed(false);
+      AnswerKeptForm(s, nullptr);
+      ASSERT_NO_FATAL_FAILURE(AtTill(1, false, true));
+    }
+    EXPECT_EQ(Holds(1), 1) << "the kept refund backs the hold";
+    {
+      dialogs::Script s;
+      s.ExpectAllUsed(false);
+      ASSERT_NO_FATAL_FAILURE(ReturnPartByCard(s));
+      ASSERT_EQ(giCashSaved, 1) << s.Texts().join(" | ").toStdString();
+      EXPECT_FALSE(formOpened_) << "the kept refund books the return";
+    }
+    EXPECT_EQ(CancelRequests(), cancels + 1);
+    EXPECT_EQ(Holds(), 0);
+    ASSERT_NO_FATAL_FAILURE(AtTill(11, false));
+    const QString left = ReturnBy8888InCash(false);
+    EXPECT_EQ(giCashSaved, 0);
+    EXPECT_TRUE(left.contains(QStringLiteral("남은 반품 가능 금액 : 900"))) << left.toStdString();
+    const QString rest = ReturnBy8888InCash(true);
+    ASSERT_EQ(giCashSaved, 1) << rest.toStdString();
+    EXPECT_EQ(CancelRequests(), cancels + 1);
+    EXPECT_EQ(MainReturns(), returns + 2);
+    EXPECT_EQ(MainLinks(), links + 2);
+    EXPECT_EQ(Holds(), 0);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Main, ReturnHoldTest,
