@@ -1137,6 +1137,8 @@ void frmCash::cmdMoney_Click() {
   }
   // Cancelled by an earlier return of the chit: named, never sent a second time.
   if (returned && orv::checkout::ReturnedReceiptCancelledBefore()) return;
+  // A number typed in its place could be another customer's receipt: nothing is sent.
+  if (returned && orv::checkout::ReturnedReceiptUnknown()) return;
   // The sale has its receipt already (a save of it failed): saved with that one, never a second.
   if (orv::checkout::TakeKeptReceipt(gcMoneyChkGum)) {
     cmdSave_Click();
@@ -1146,8 +1148,8 @@ void frmCash::cmdMoney_Click() {
   {
     frmMoneyChk form(this);
     if (returned) {
-      form.txtiNo->setText(returned->no);
-      form.txtiDate->setText(returned->date);
+      // The returned chit's receipt alone: its number, date and amount are not the cashier's.
+      form.FixReceipt(returned->no, returned->date, gcMoneyChkGum);
       form.returnedChit = ReturnOwner();
       // The cancellation of a returned chit's receipt holds its sale on every till before it
       // is sent, as the card's does: a form merely open holds nothing.

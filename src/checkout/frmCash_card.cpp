@@ -268,6 +268,21 @@ void frmCash::CardRoad(int16_t kind, CardCall from) {
       CardMsgLbl->hide();
       return;
     }
+    if (returnedSale_) {
+      // The sale's card is what goes back: booked under its card company and card, whatever was
+      // typed for them, as a network's cancellation of it is.
+      const CardRetRec &sale = returnedSale_->sale;
+      if (!sale.MeipCode.trimmed().isEmpty()) {
+        gtCardRet.MeipCode = sale.MeipCode;
+        gtCardRet.MeipName = sale.MeipName;
+      }
+      if (!sale.CardNo.trimmed().isEmpty()) {
+        gtCardRet.CardNo = MaskCardNo(sale.CardNo.trimmed());
+        gtCardRet.CardDate = sale.CardDate;
+        gtCardRet.CardName = sale.CardName;
+        gtCardRet.Halbu = sale.Halbu;
+      }
+    }
     byHand = true;
   }
   if (closed_) return;

@@ -381,8 +381,7 @@ bool CancelKeptReceipt(const CardMoneyRec &kept) {
     const Currency preset = gcMoneyChkGum;
     gcMoneyChkGum = Currency::FromRaw(-kept.card.Gum.raw());
     frmMoneyChk form(QApplication::activeWindow());
-    form.txtiNo->setText(kept.card.CmitNo.trimmed());
-    form.txtiDate->setText(kept.card.CmitDate.trimmed());
+    form.FixReceipt(kept.card.CmitNo, kept.card.CmitDate, Currency::FromRaw(-kept.card.Gum.raw()));
     form.onIssued = [&] {
       // Only its cancellation takes it off disk.
       if (gtPanMoney.PmoHab != Currency::FromRaw(-kept.card.Gum.raw())) return;
@@ -662,6 +661,17 @@ bool ReturnedReceiptCancelledBefore() {
   return true;
 }
 
+bool ReturnedReceiptUnknown() {
+  if (!g_returned || !g_returned->no.trimmed().isEmpty()) return false;
+  TryWriteLog(kCardLogKind, QStringLiteral("반품 전표의 현금영수증 승인번호를 찾지 못해 취소 안 함: 반품한 전표 ") +
+                                g_returned->chit.date + "-" + QString::number(g_returned->chit.no));
+  dialogs::MsgBox(QStringLiteral("반품하는 전표의 현금영수증 승인번호를 찾지 못해 현금영수증을 취소하지 않았습니다.\r\n"
+                                 "입력한 번호로는 취소하지 않습니다: 다른 손님의 영수증일 수 있습니다.\r\n"
+                                 "메인 데이타베이스에 연결된 다음 다시 반품하거나, 단말기나 밴사에서 취소하세요."),
+                  dialogs::kExclamation, kTitle);
+  return true;
+}
+
 ReturnedReceiptChoice AskBeforeReturnKeepsReceipt() {
   if (!g_returned || SaleReceipt()) return ReturnedReceiptChoice::Save;
   if (ReturnedReceiptCancelWaits()) return ReturnedReceiptChoice::Wait;
@@ -754,7 +764,7 @@ const ReturnedReceiptRec *ReturnedReceipt() { return g_returned ? &*g_returned :
 QString ReturnedReceiptText() {
   if (!g_returned) return {};
   const ReturnedReceiptRec &rec = *g_returned;
-  if (rec.no.isEmpty()) return QStringLiteral("현금영수증 발행분: 승인번호를 찾을 수 없습니다 (M: 취소)");
+  if (rec.no.isEmpty()) return QStringLiteral("현금영수증 발행분: 승인번호를 찾을 수 없습니다");
   const QString head = QStringLiteral("현금영수증 발행분: 승인번호 ") + rec.no + QStringLiteral("  금액 ") +
                        FmtAmt(rec.amount, 0);
   if (rec.cancelled == chit::Saved::Yes)

@@ -71,6 +71,9 @@ struct ReturnedReceiptRec {
 };
 std::optional<ReturnedReceiptRec> ReadReturnedReceipt(bool isReturn, bool carried, const chit::ChitAt &chit);
 const ReturnedReceiptRec *ReturnedReceipt();
+// The returned chit's receipt without its number (offline, its sale saved by an earlier
+// version): said and logged, and true; nothing is sent for it.
+bool ReturnedReceiptUnknown();
 // The screen's line naming it; empty without one.
 QString ReturnedReceiptText();
 

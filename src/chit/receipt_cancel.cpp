@@ -56,14 +56,37 @@ bool IsReceiptCancel(const CardMoneyRec &r) {
 
 const QString kCopyTable = QStringLiteral("OrvChitReceipt");
 const QString kCopyColumns = QStringLiteral("ChrPosNo, ChrDate, ChrChtNo, ChrCmitNo, ChrCmitDate, ChrGum");
+// A copy's row the table could not take, until a start finds the table right.
+const QString kWaitTable = QStringLiteral("OrvChitReceiptWait");
+const QString kWaitColumns = QStringLiteral("CrwPosNo, CrwDate, CrwChtNo, CrwCmitNo, CrwCmitDate, CrwGum");
 
-// The receipt's row beside the chit's POS copy, in place of any before it. A POS database of an
-// earlier version gets the table first.
+QString CopyWords(const QString &date, int32_t no) {
+  return QStringLiteral("현금영수증 사본 (OrvChitReceipt) 전표 ") + date + "-" + QString::number(no);
+}
+
+// Each under a savepoint of its own: PostgreSQL would spoil the whole save's transaction.
+std::optional<db::DbError> TryReplaceRow(const QString &table, const QString &columns, const QVariantList &row) {
+  return goDbPos.TryBatch([&] {
+    // A POS database of an earlier version gets the table first.
+    if (!schema::ExistsTable(goDbPos, table)) schema::CreateTable(goDbPos, table);
+    ReplaceLinkRow(goDbPos, table, columns, row);
+  });
+}
+
+// The receipt's row beside the chit's POS copy, in place of any before it. The money is on the
+// main database: a table that cannot take the row (a column missing, a view in its name) fails
+// neither the save nor the copy written again; the row waits, logged, for the start that finds
+// the table right (SettleWaitingChitReceipts).
 void WriteCopyReceipt(const QString &date, int32_t no, const QString &cmitNo, const QString &cmitDate,
                       Currency amount) {
-  if (!schema::ExistsTable(goDbPos, kCopyTable)) schema::CreateTable(goDbPos, kCopyTable);
-  ReplaceLinkRow(goDbPos, kCopyTable, kCopyColumns,
-                 {int(giSetPosNo), date, no, cmitNo.trimmed(), OrNull(cmitDate.trimmed()), BindCur(amount)});
+  const QVariantList row{int(giSetPosNo), date, no, cmitNo.trimmed(), OrNull(cmitDate.trimmed()), BindCur(amount)};
+  const std::optional<db::DbError> failed = TryReplaceRow(kCopyTable, kCopyColumns, row);
+  if (!failed) return;
+  const std::optional<db::DbError> kept = TryReplaceRow(kWaitTable, kWaitColumns, row);
+  db::LogFailure(CopyWords(date, no) +
+                 (kept ? QStringLiteral("을 쓰지 못했고 기다리게 두지도 못했습니다: ") + kept->Description + " / "
+                       : QStringLiteral("을 쓰지 못해 다음 시작 때 씁니다: ")) +
+                 failed->Description);
 }
 
 }  // namespace
@@ -110,6 +133,37 @@ void WriteReceiptCancelOfAgain(const QString &date, int32_t no, int32_t copyNo) 
   });
 }
 
+int SettleWaitingChitReceipts() {
+  if (!goDbPos.IsOpen() || !schema::ExistsTable(goDbPos, kWaitTable)) return 0;
+  QList<QVariantList> waiting;
+  {
+    db::Recordset rs = goDbPos.OpenRecordset("Select " + kWaitColumns + " From " + kWaitTable);
+    for (; !rs.Eof(); rs.MoveNext()) {
+      const QString cmitDate = NzStr(rs.Field(4)).trimmed();
+      waiting << QVariantList{int(NzCur(rs.Field(0)).RoundToInt()), NzStr(rs.Field(1)).trimmed(),
+                              int32_t(NzCur(rs.Field(2)).RoundToInt()), NzStr(rs.Field(3)).trimmed(),
+                              OrNull(cmitDate), BindCur(NzCur(rs.Field(5)))};
+    }
+  }
+  const LinkRowSql wait = LinkRowSqlOf(kWaitTable, kWaitColumns);
+  int written = 0;
+  for (const QVariantList &row : waiting) {
+    const QString which = CopyWords(row[1].toString(), row[2].toInt());
+    try {
+      db::Transaction tx(goDbPos);
+      if (!schema::ExistsTable(goDbPos, kCopyTable)) schema::CreateTable(goDbPos, kCopyTable);
+      ReplaceLinkRow(goDbPos, kCopyTable, kCopyColumns, row);
+      ExecBound(goDbPos, wait.remove, row.mid(0, 3));
+      tx.Commit();
+      ++written;
+      db::LogFailure(which + QStringLiteral("을 이제 썼습니다"));
+    } catch (const db::DbError &e) {
+      db::LogFailure(which + QStringLiteral("을 아직 쓰지 못했습니다: ") + e.Description);
+    }
+  }
+  return written;
+}
+
 std::optional<KeptChitReceipt> ChitReceiptOfPosCopy(const ChitAt &chit) {
   if (!goDbPos.IsOpen() || !schema::ExistsTable(goDbPos, kCopyTable)) return std::nullopt;
   db::Recordset rs = QueryBound(goDbPos,
@@ -121,6 +175,13 @@ std::optional<KeptChitReceipt> ChitReceiptOfPosCopy(const ChitAt &chit) {
 }
 
 // --- The questions of this table ---
+
+bool CancelledAReceipt(db::Connection &c, const ChitAt &returnChit) {
+  if (!schema::ExistsTable(c, kTable)) return false;
+  return !QueryBound(c, "Select RccCancelsNo From " + kTable + LinkRowSqlOf(kTable, kColumns).key,
+                     {int(returnChit.posNo), returnChit.date, returnChit.no})
+              .Eof();
+}
 
 QString ReceiptCancelSql(bool byNumber) {
   return QStringLiteral(

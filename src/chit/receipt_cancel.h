@@ -11,6 +11,10 @@
 #include "chit/saved_money.h"
 #include "core/currency.h"
 
+namespace orv::db {
+class Connection;
+}
+
 namespace orv::chit {
 
 struct SavingChit;
@@ -39,6 +43,13 @@ struct KeptChitReceipt {
 };
 std::optional<KeptChitReceipt> ChitReceiptOfPosCopy(const ChitAt &chit);
 
+// A row the table could not take (a column missing, a view in its name) is logged and waits
+// (OrvChitReceiptWait) without failing the save or the copy, whose money is on the main database.
+// At the start, once the login made the table right where it can, the waiting rows are written
+// (each logged, as is one that still cannot be); the number written. Throws nothing but a
+// failure to read the waiting rows.
+int SettleWaitingChitReceipts();
+
 // The columns of OrvReceiptCancel in the order a row is written: first the return chit (till,
 // date, number), last the chit whose receipt it cancelled (date, number, till).
 QString ReceiptCancelColumns();
@@ -64,6 +75,11 @@ struct ReceiptCancelAnswer {
   ReceiptOf receipt;             // the receipt it cancelled
 };
 ReceiptCancelAnswer FindReceiptCancel(const ReceiptOf &receipt);
+
+// Whether the return chit returnChit (its till, date and number on c) booked the cancellation of
+// the cash receipt of the chit it returned: its link on c. False where c has no such table.
+// Throws the database's error.
+bool CancelledAReceipt(db::Connection &c, const ChitAt &returnChit);
 
 // The statement it sends, its values bound to the ? marks in order: by the receipt's number and
 // amount (IX_OrvReceiptCancelNo), or by the owner (IX_OrvReceiptCancelOwner).

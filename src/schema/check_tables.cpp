@@ -16,9 +16,16 @@ void CheckDBTables() {
     orv::schema::EnsureTable(goDbPos, QStringLiteral("OrvReturnOf"));
     orv::schema::EnsureTable(goDbPos, QStringLiteral("OrvReceiptCancel"));
     orv::schema::EnsureLookupIndexes(goDbPos);
-    for (const QString &name :
-         {QStringLiteral("OrvChitSentAs"), QStringLiteral("OrvLinkUnsent"), QStringLiteral("OrvChitReceipt")})
+    for (const QString &name : {QStringLiteral("OrvChitSentAs"), QStringLiteral("OrvLinkUnsent")})
       if (!orv::schema::ExistsTable(goDbPos, name)) orv::schema::CreateTable(goDbPos, name);
+    // Side tables written beside a save or a send whose money is on the main: one an earlier
+    // version made gets its columns; one that cannot be made right (a view in its name) is
+    // logged, and its writers log and wait, so it stops no login.
+    for (const QString &name : {QStringLiteral("OrvChitReceipt"), QStringLiteral("OrvChitReceiptWait"),
+                                QStringLiteral("OrvReturnSent")})
+      if (const std::optional<orv::db::DbError> e =
+              goDbPos.TryBatch([&] { orv::schema::EnsureTable(goDbPos, name); }))
+        orv::db::LogFailure(name + QStringLiteral(": ") + e->Description);
   });
   if (goDbMain.IsOpen() && !goDbMain.SharesSessionWith(goDbPos)) {
     // A return chit's link goes in with the chit on the main database too; where it cannot be

@@ -1907,6 +1907,24 @@ constexpr ColumnDef kOrvChitReceipt[] = {
     {"ChrCmitNo", "char(20)", NN},  {"ChrCmitDate", "char(14)", N}, {"ChrGum", "money", N},
 };
 
+// A row of OrvChitReceipt the table could not take when its chit's POS copy was written (a
+// column missing, a view in its name): the same row, waiting for the start that writes it there.
+// On the POS database.
+constexpr ColumnDef kOrvChitReceiptWait[] = {
+    {"CrwPosNo", "int", NN},        {"CrwDate", "char(8)", NN}, {"CrwChtNo", "int", NN},
+    {"CrwCmitNo", "char(20)", NN},  {"CrwCmitDate", "char(14)", N}, {"CrwGum", "money", N},
+};
+
+// A return of this till (its chit, or its link sent later) the send wrote on the main database
+// under RsnMainNo: whether its sale's returns there now give back more than it sold is still to
+// be told. Written in the send's POS half with the return, dropped once the box told it or its
+// sale was found not returned twice, so that a send cut off before its box tells it at the next.
+// On the POS database.
+constexpr ColumnDef kOrvReturnSent[] = {
+    {"RsnDate", "char(8)", NN},
+    {"RsnMainNo", "int", NN},
+};
+
 constexpr TableDef kTables[] = {
     {"GdsCode", kGdsCode, {"PK_gdscode", "GcdKey"}, {"IX_gdscode", "GcdNo"}},
     {"BarCode", kBarCode, {"PK_BarCode", "BarBarCode,BarGubun,BarGdsKey"}, {}},
@@ -2001,6 +2019,8 @@ constexpr TableDef kTables[] = {
     {"OrvLinkUnsent", kOrvLinkUnsent, {"PK_OrvLinkUnsent", "LnuTable,LnuPosNo,LnuDate,LnuChtNo"}, {}},
     {"OrvReturnHold", kOrvReturnHold, {"PK_OrvReturnHold", "RhdSaleDate,RhdSaleNo,RhdSalePos,RhdPosNo"}, {}},
     {"OrvChitReceipt", kOrvChitReceipt, {"PK_OrvChitReceipt", "ChrPosNo,ChrDate,ChrChtNo"}, {}},
+    {"OrvChitReceiptWait", kOrvChitReceiptWait, {"PK_OrvChitReceiptWait", "CrwPosNo,CrwDate,CrwChtNo"}, {}},
+    {"OrvReturnSent", kOrvReturnSent, {"PK_OrvReturnSent", "RsnDate,RsnMainNo"}, {}},
 };
 
 constexpr std::size_t kLoginTableCount = 68;

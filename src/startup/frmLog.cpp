@@ -17,6 +17,7 @@
 #include <utility>
 
 #include "chit/pair_commit.h"
+#include "chit/receipt_cancel.h"
 #include "core/application.h"
 #include "core/connections.h"
 #include "core/daily_log.h"
@@ -543,6 +544,12 @@ void frmLog::cmdOk_Click() {
       orv::chit::SettlePairJournal();
     } catch (const db::DbError &e) {
       ReportError(e, {}, e.Description);
+    }
+    // A copy's receipt row its table could not take waits for a start that finds it right.
+    try {
+      orv::chit::SettleWaitingChitReceipts();
+    } catch (const db::DbError &e) {
+      db::LogFailure(QStringLiteral("OrvChitReceiptWait: ") + e.Description);
     }
 
     if (giOnLine == 1) SendUnsentData(SendMsgLbl, Prs);

@@ -4,8 +4,8 @@
 #include <QStringList>
 
 #include "chit/given_back.h"
+#include "chit/receipt_cancel.h"
 #include "chit/saver_state.h"
-#include "core/bound_sql.h"
 #include "core/daily_log.h"
 #include "core/globals.h"
 #include "core/money_ops.h"
@@ -26,12 +26,17 @@ namespace {
 const QString kTitle = QStringLiteral("반품 확인");
 const QString kLinks = QStringLiteral("OrvReturnOf");
 
-QList<ReturnedTwice> g_noted;
+const QString kKept = QStringLiteral("OrvReturnSent");
+
+// The sales to tell, each with the returns of this till kept for it (date, main number).
+struct Noted {
+  ReturnedTwice twice;
+  QList<std::pair<QString, int32_t>> kept;
+};
+QList<Noted> g_noted;
 constexpr int kShownInBox = 4;
 void Reset() { g_noted.clear(); }
 const bool kResetRegistered = orv::state::RegisterReset(&Reset);
-
-int32_t Whole(const QVariant &v) { return int32_t(NzCur(v).RoundToInt()); }
 
 // The month tables' suffix of a yyyymmdd date.
 QString MonthOf(const QString &date) { return date.mid(2, 4); }
@@ -63,34 +68,25 @@ std::optional<ReturnedTwice> ReturnedTwiceOf(db::Connection &main, const chit::C
           : chit::SoldChit{};
   out.sold = sold.hab;
   if (!chit::ReturnsGiveBackMore(sold, returns)) return std::nullopt;
+  for (ReturnedTwice::Return &back : out.returns) back.cancelledReceipt = chit::CancelledAReceipt(main, back.chit);
   return out;
+}
+
+int ReturnedTwice::receiptCancels() const {
+  int n = 0;
+  for (const Return &back : returns) n += back.cancelledReceipt ? 1 : 0;
+  return n;
 }
 
 std::optional<chit::ChitAt> SaleReturnedBy(db::Connection &main, const QString &date, int32_t mainNo) {
   if (!schema::ExistsTable(main, kLinks)) return std::nullopt;
-  db::Recordset rs = QueryBound(main,
-                                QStringLiteral("Select RofSaleDate, RofSaleNo, RofSalePos From OrvReturnOf Where "
-                                               "RofPosNo=? And RofDate=? And RofChtNo=?"),
-                                {int(giSetPosNo), date, mainNo});
-  if (rs.Eof() || rs.Field("RofSaleNo").isNull() || rs.Field("RofSalePos").isNull()) return std::nullopt;
-  return chit::ChitAt{NzStr(rs.Field("RofSaleDate")).trimmed(), Whole(rs.Field("RofSaleNo")),
-                      int16_t(Whole(rs.Field("RofSalePos")))};
+  return chit::SaleOfReturn(main, {date, mainNo, giSetPosNo});
 }
 
 QList<ReturnedTwice> ReturnedTwiceOnDay(db::Connection &main, const QString &day) {
   QList<ReturnedTwice> out;
   if (!schema::ExistsTable(main, kLinks)) return out;
-  // Sales with more than one return, one of them of the day.
-  db::Recordset rs = QueryBound(
-      main,
-      QStringLiteral("Select RofSaleDate, RofSaleNo, RofSalePos From OrvReturnOf Where RofSaleNo Is Not Null And "
-                     "RofSalePos Is Not Null Group By RofSaleDate, RofSaleNo, RofSalePos Having Count(*) > 1 And "
-                     "Sum(Case When RofDate=? Then 1 Else 0 End) > 0 Order By RofSaleDate, RofSaleNo, RofSalePos"),
-      {day});
-  QList<chit::ChitAt> sales;
-  for (; !rs.Eof(); rs.MoveNext())
-    sales << chit::ChitAt{NzStr(rs.Field(0)).trimmed(), Whole(rs.Field(1)), int16_t(Whole(rs.Field(2)))};
-  for (const chit::ChitAt &sale : sales)
+  for (const chit::ChitAt &sale : chit::SalesReturnedAgainOnDay(main, day))
     if (std::optional<ReturnedTwice> r = ReturnedTwiceOf(main, sale)) out << *r;
   return out;
 }
@@ -100,15 +96,80 @@ QString ReturnedTwiceText(const ReturnedTwice &r) {
   lines << QStringLiteral("판매 전표 ") + ChitWords(r.sale) + QStringLiteral("  판매금액 ") + FmtAmt(r.sold, 0);
   for (const ReturnedTwice::Return &back : r.returns)
     lines << QStringLiteral("  반품 전표 ") + ChitWords(back.chit) + QStringLiteral("  반품금액 ") +
-                 FmtAmt(Currency() - back.given, 0);
+                 FmtAmt(Currency() - back.given, 0) +
+                 (back.cancelledReceipt ? QStringLiteral("  현금영수증 취소") : QString());
+  if (r.receiptCancels() > 1)
+    lines << QStringLiteral("  현금영수증도 %1번 취소되었습니다 (반품마다 취소).").arg(r.receiptCancels());
   return lines.join(QStringLiteral("\r\n"));
 }
 
-void NoteReturnedTwice(const ReturnedTwice &r) {
+namespace {
+
+QString SaleKey(const chit::ChitAt &c) { return c.date + ":" + QString::number(c.no) + ":" + QString::number(c.posNo); }
+
+// The return kept under it added to its sale's note (a sale noted once, however many returns).
+void Note(const ReturnedTwice &r, const std::optional<std::pair<QString, int32_t>> &kept) {
+  for (Noted &n : g_noted)
+    if (SaleKey(n.twice.sale) == SaleKey(r.sale)) {
+      n.twice = r;
+      if (kept && !n.kept.contains(*kept)) n.kept << *kept;
+      return;
+    }
   TryWriteLog(9, QStringLiteral("이미 반품된 판매의 반품 전송: ") +
                      ReturnedTwiceText(r).replace(QStringLiteral("\r\n"), QStringLiteral(" /")));
-  g_noted << r;
+  g_noted << Noted{r, {}};
+  if (kept) g_noted.last().kept << *kept;
 }
+
+bool AlreadyNoted(const QString &date, int32_t mainNo) {
+  for (const Noted &n : g_noted)
+    if (n.kept.contains(std::pair(date, mainNo))) return true;
+  return false;
+}
+
+void DropKept(const QString &date, int32_t mainNo) {
+  try {
+    goDbPos.ExecuteKept(QStringLiteral("Delete From OrvReturnSent Where RsnDate=? And RsnMainNo=?"), {date, mainNo});
+  } catch (const db::DbError &e) {
+    // Asked again at the next send's end: told at most once more.
+    db::LogFailure(kKept + QStringLiteral(": ") + e.Description);
+  }
+}
+
+// The sale of a return of this till sent as mainNo, where its sale is returned twice. Database
+// errors reach the caller.
+std::optional<ReturnedTwice> TwiceOfReturn(const QString &date, int32_t mainNo) {
+  if (const std::optional<chit::ChitAt> sale = SaleReturnedBy(goDbMain, date, mainNo))
+    return ReturnedTwiceOf(goDbMain, *sale);
+  return std::nullopt;
+}
+
+}  // namespace
+
+void KeepToTell(const QString &date, int32_t mainNo) {
+  const std::optional<db::DbError> failed = goDbPos.TryBatch([&] {
+    if (!schema::ExistsTable(goDbPos, kKept)) schema::CreateTable(goDbPos, kKept);
+    goDbPos.ExecuteKept(QStringLiteral("Delete From OrvReturnSent Where RsnDate=? And RsnMainNo=?"), {date, mainNo});
+    goDbPos.ExecuteKept(QStringLiteral("Insert Into OrvReturnSent(RsnDate, RsnMainNo) Values(?,?)"), {date, mainNo});
+  });
+  if (failed)
+    db::LogFailure(kKept + QStringLiteral(": 반품 전표 ") + date + "-" + QString::number(mainNo) +
+                   QStringLiteral("를 알릴 때까지 남기지 못했습니다: ") + failed->Description);
+}
+
+void CheckSentReturn(const QString &date, int32_t mainNo) {
+  // The return is written: its money left when it was made. What is left is to tell.
+  try {
+    if (const std::optional<ReturnedTwice> twice = TwiceOfReturn(date, mainNo))
+      Note(*twice, std::pair(date, mainNo));
+    else
+      DropKept(date, mainNo);
+  } catch (const db::DbError &e) {
+    db::LogFailure(QStringLiteral("반품 전송 후 이중 반품 확인: ") + e.Description);
+  }
+}
+
+void NoteReturnedTwice(const ReturnedTwice &r) { Note(r, std::nullopt); }
 
 QString ReturnedTwiceBox(const QList<ReturnedTwice> &found, bool atClosing) {
   QStringList parts;
@@ -126,10 +187,29 @@ QString ReturnedTwiceBox(const QList<ReturnedTwice> &found, bool atClosing) {
 }
 
 void TellReturnedTwice() {
+  // The returns a send cut off before its box kept: asked again, told now.
+  try {
+    if (giOnLine == 1 && goDbMain.IsOpen() && !goDbMain.SharesSessionWith(goDbPos) &&
+        schema::ExistsTable(goDbPos, kKept)) {
+      QList<std::pair<QString, int32_t>> kept;
+      for (db::Recordset rs = goDbPos.OpenRecordset(QStringLiteral("Select RsnDate, RsnMainNo From OrvReturnSent "
+                                                                   "Order By RsnDate, RsnMainNo"));
+           !rs.Eof(); rs.MoveNext())
+        kept << std::pair(NzStr(rs.Field(0)).trimmed(), int32_t(NzCur(rs.Field(1)).RoundToInt()));
+      for (const auto &[date, mainNo] : kept)
+        if (!AlreadyNoted(date, mainNo)) CheckSentReturn(date, mainNo);
+    }
+  } catch (const db::DbError &e) {
+    db::LogFailure(kKept + QStringLiteral(": ") + e.Description);
+  }
   if (g_noted.isEmpty()) return;
-  const QString text = ReturnedTwiceBox(g_noted, false);
+  QList<ReturnedTwice> found;
+  for (const Noted &n : g_noted) found << n.twice;
+  const QList<Noted> told = g_noted;
   g_noted.clear();
-  dialogs::MsgBox(text, dialogs::kExclamation, kTitle);
+  dialogs::MsgBox(ReturnedTwiceBox(found, false), dialogs::kExclamation, kTitle);
+  for (const Noted &n : told)
+    for (const auto &[date, mainNo] : n.kept) DropKept(date, mainNo);
 }
 
 void TellReturnedTwiceAtClosing() {

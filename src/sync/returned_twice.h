@@ -23,13 +23,17 @@ struct ReturnedTwice {
   struct Return {
     chit::ChitAt chit;  // by the main database's number
     Currency given;     // the money it gave back; zero where its link predates the figure
+    bool cancelledReceipt = false;  // it cancelled the sale's cash receipt
   };
+  // How many of the returns cancelled the sale's cash receipt.
+  int receiptCancels() const;
   QList<Return> returns;
 };
 
 // The sale's returns on the main database (its links, OrvReturnOf) where together they give
-// back more money or goods than it sold, or a sale whose figures cannot be read; nothing where
-// they fit in it. Database errors reach the caller.
+// back more money or goods than it sold (chit::ReturnsGiveBackMore), or a sale whose figures
+// cannot be read; nothing where they fit in it. Each return says whether it cancelled the sale's
+// cash receipt (OrvReceiptCancel). Database errors reach the caller.
 std::optional<ReturnedTwice> ReturnedTwiceOf(db::Connection &main, const chit::ChitAt &sale);
 
 // The sale a return chit of this till, sent as mainNo, returns, as its link on the main database
@@ -40,16 +44,25 @@ std::optional<chit::ChitAt> SaleReturnedBy(db::Connection &main, const QString &
 // Database errors reach the caller.
 QList<ReturnedTwice> ReturnedTwiceOnDay(db::Connection &main, const QString &day);
 
-// The cashier's words for one: the sale and each return, with their tills and amounts.
+// The cashier's words for one: the sale and each return, with their tills and amounts, and
+// whether the sale's cash receipt was cancelled more than once.
 QString ReturnedTwiceText(const ReturnedTwice &r);
 
 // The box's words for found, the send's or the closing's: the first few, the rest counted (the
 // day's log has each).
 QString ReturnedTwiceBox(const QList<ReturnedTwice> &found, bool atClosing);
 
-// The send's own: the returns it wrote of sales returned twice, told in one box and a line of
-// the day's log each once the send is over (TellReturnedTwice).
+// The send's own. Inside the POS half of the unit that wrote a return of this till on the main
+// database as mainNo (its chit, or its link sent later), the return is kept on the POS database
+// (OrvReturnSent) until it is told, so that a send cut off before its box tells it at the next; a
+// table that cannot take it is logged, under a savepoint, and the unit goes on.
+void KeepToTell(const QString &date, int32_t mainNo);
+// After that unit: its sale returned twice is noted (a line of the day's log, and the box at the
+// send's end); else the return is no longer kept. A main database that cannot tell keeps it.
+void CheckSentReturn(const QString &date, int32_t mainNo);
 void NoteReturnedTwice(const ReturnedTwice &r);
+// When the send is over, well or not: the noted sales and those kept from a send cut off before
+// its box (asked again now) in one box, each sale once; then they are no longer kept.
 void TellReturnedTwice();
 
 // The closing's: a box listing the sales of the day returned twice, when there are any; a main

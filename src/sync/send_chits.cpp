@@ -418,6 +418,9 @@ void ChitSender::Send(SendJournal &journal, const db::Recordset &head) {
       d.reqList.Execute();
     }
     d.links.NoteUnsent(d.date, chitRow.PctChtNo, no);
+    // A return is kept until told whether its sale was returned twice: a send cut off before
+    // its box tells it at the next.
+    if (chitRow.PctHab < Currency() || chitRow.PctCard < Currency()) KeepToTell(d.date, no);
     // The customer's slip keeps this till's number: online it finds the sale by the main's.
     if (no != chitRow.PctChtNo) {
       d.delSentAs.Bind(0, d.date);
@@ -438,15 +441,7 @@ void ChitSender::Send(SendJournal &journal, const db::Recordset &head) {
   if (chitRow.PctHab < Currency() || chitRow.PctCard < Currency()) CheckReturnedTwice(d.date, sentAs);
 }
 
-void CheckReturnedTwice(const QString &date, int32_t mainNo) {
-  // The return is written: its money left when it was made. What is left is to tell.
-  try {
-    if (const std::optional<chit::ChitAt> sale = SaleReturnedBy(goDbMain, date, mainNo))
-      if (const std::optional<ReturnedTwice> twice = ReturnedTwiceOf(goDbMain, *sale)) NoteReturnedTwice(*twice);
-  } catch (const db::DbError &e) {
-    db::LogFailure(QStringLiteral("반품 전송 후 이중 반품 확인: ") + e.Description);
-  }
-}
+void CheckReturnedTwice(const QString &date, int32_t mainNo) { CheckSentReturn(date, mainNo); }
 
 // ---- Links left unsent ----------------------------------------------------------------------
 
@@ -460,7 +455,10 @@ void SendUnsentLinks(SendJournal &journal) {
           links.SendUnsent(u);
           return u.mainNo;
         },
-        [&](int32_t) { links.DropNote(u); });
+        [&](int32_t) {
+          links.DropNote(u);
+          if (u.table.compare(QLatin1String("OrvReturnOf"), Qt::CaseInsensitive) == 0) KeepToTell(u.date, u.mainNo);
+        });
     if (u.table.compare(QLatin1String("OrvReturnOf"), Qt::CaseInsensitive) == 0) CheckReturnedTwice(u.date, u.mainNo);
   }
 }

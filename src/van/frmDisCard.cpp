@@ -160,8 +160,8 @@ frmDisCard::frmDisCard(QWidget *parent)
     fixed_->CmitNo = gtCardRet.CmitNo.trimmed();
     fixed_->CmitDate = gtCardRet.CmitDate.trimmed();
     fixed_->Gum = gtCardRet.Gum;
+    fixed_->Halbu = gtCardRet.Halbu;
   }
-  ShowFixed();
   txtDanNo->setEnabled(false);
   // The cash-receipt form is never open while a screen waits on this one.
   giDspSignPlease = 0;
@@ -176,6 +176,11 @@ frmDisCard::frmDisCard(QWidget *parent)
   // The sale chit's card as the receipts show it, on every network; a barcode payment's
   // cancellation goes by gsKzBarcode.
   txtiCard->setText(MaskCardNo(gtPanChit.PctCardNo.trimmed()));
+  if (fixed_) {
+    // The card as the chit keeps it, or the card-less request's zeros the boxes show for none.
+    fixed_->CardNo = txtiCard->text().trimmed().isEmpty() ? QString(16, QLatin1Char('0')) : txtiCard->text();
+    ShowFixed();
+  }
   if (giSetVan == 4 || giSetVan == 5 || giSetVan == 10) {
     gsKzBarcode = gtPanChit.PctCardNo;
     if (gsKzBarcode.startsWith(QLatin1Char('K'))) {
@@ -211,10 +216,14 @@ frmDisCard::~frmDisCard() {
 
 void frmDisCard::ShowFixed() {
   if (!fixed_) return;
-  for (QLineEdit *b : {txtiGum, txtiNo, txtiDate}) b->setEnabled(false);
+  for (QLineEdit *b : {txtiCard, txtiHalbu, txtiGum, txtiNo, txtiDate}) b->setEnabled(false);
+  txtiCard->setText(fixed_->CardNo);
+  txtiHalbu->setText((QStringLiteral("00") + QString::number(fixed_->Halbu)).right(2));
   txtiGum->setText(fixed_->Gum.ToPlainText());
   txtiNo->setText(fixed_->CmitNo);
   txtiDate->setText(fixed_->CmitDate);
+  // No box takes the keys: the form does, or they would reach the window beneath.
+  if (!focusWidget() || !focusWidget()->isEnabled()) setFocus(Qt::OtherFocusReason);
 }
 
 void frmDisCard::showEvent(QShowEvent *event) {
@@ -273,6 +282,12 @@ void frmDisCard::BoxKeyDown(int &key) {
     box->setText(box->text() + (key == keys::vbKeyOemPeriod ? "000" : "00"));
     key = 0;  // only the zeros land
   };
+  // Every box fixed, none takes the focus: Enter sends as it did from the months.
+  if (fixed_ && enter && !qobject_cast<QLineEdit *>(f)) {
+    key = 0;
+    StartFromMonths();
+    return;
+  }
   if (f == txtiCard && enter) return focus(txtiHalbu);
   if (f == txtiHalbu) {
     if (enter) {

@@ -54,9 +54,9 @@ class frmDisCard : public CardRequestForm {
   void closeEvent(QCloseEvent *event) override;
 
  private:
-  // The approval a return or a kept approval's cancellation is for, as the opener gave it: the
-  // form shows it, takes no other and sends only it. Empty for the collection, whose cashier
-  // types it.
+  // The approval a return or a kept approval's cancellation is for, as the opener gave it, with
+  // its months and the chit's card: every box shows it, none takes another and only it is sent.
+  // Empty for the collection, whose cashier types it.
   std::optional<CardRetRec> fixed_;
   // A request went out from this form: sending again is asked first.
   bool sent_ = false;

@@ -214,6 +214,7 @@ frmMoneyChk::frmMoneyChk(QWidget *parent) : QDialog(parent) {
   for (QWidget *w : {Kis, KisPosAgent1, AxSmtSndRcvVCAT1}) w->hide();
   pad = new KisvanMS3(this);
   connect(pad, &KisvanMS3::Keyed, this, [this] {
+    if (fixed_) return;
     txtiCard->setText(pad->KeyedNumber());
     txtiGum->setFocus(Qt::OtherFocusReason);
   });
@@ -253,7 +254,9 @@ frmMoneyChk::frmMoneyChk(QWidget *parent) : QDialog(parent) {
     orv::colors::SetBack(chkSaup, on ? kSaupOn : kSaupOff);
   });
   connect(cmdCommit, &QPushButton::clicked, this, [this] { cmdCommit_Click(); });
-  connect(cmdSaup, &QPushButton::clicked, this, [this] { chkSaup->setChecked(true); });
+  connect(cmdSaup, &QPushButton::clicked, this, [this] {
+    if (!fixed_) chkSaup->setChecked(true);
+  });
   connect(cmdExit, &QPushButton::clicked, this, [this] { cmdExit_Click(); });
   connect(cmdSignInput, &QPushButton::clicked, this, [this] { cmdSignInput_Click(); });
 
@@ -335,6 +338,29 @@ void frmMoneyChk::Form_Activate() {
   // typed, so F1 after a receipt with no answer asks about that receipt first.
   if (!amountShown_) txtiGum->setText(gcMoneyChkGum.ToPlainText());
   amountShown_ = true;
+  ShowFixed();
+}
+
+void frmMoneyChk::FixReceipt(const QString &no, const QString &date, Currency amount) {
+  fixed_ = FixedReceipt{no.trimmed(), date.trimmed(), NzStr2(txtiCard->text()), amount,
+                        int16_t(chkSaup->isChecked() ? 1 : 0)};
+  ShowFixed();
+}
+
+void frmMoneyChk::ShowFixed() {
+  if (!fixed_) return;
+  for (QWidget *w : {static_cast<QWidget *>(txtiCard), static_cast<QWidget *>(txtiGum),
+                     static_cast<QWidget *>(txtiNo), static_cast<QWidget *>(txtiDate),
+                     static_cast<QWidget *>(chkSaup), static_cast<QWidget *>(cmdSaup),
+                     static_cast<QWidget *>(cmdSignInput)})
+    w->setEnabled(false);
+  txtiCard->setText(fixed_->idNo);
+  txtiGum->setText(fixed_->gum.ToPlainText());
+  txtiNo->setText(fixed_->no);
+  txtiDate->setText(fixed_->date);
+  chkSaup->setChecked(fixed_->saup == 1);
+  // No box takes the keys: the form does, or they would reach the window beneath.
+  if (!focusWidget() || !focusWidget()->isEnabled()) setFocus(Qt::OtherFocusReason);
 }
 
 void frmMoneyChk::CardChanged() {
@@ -399,10 +425,11 @@ void frmMoneyChk::FormKeyDown(int &key, int shift) {
       return;
     case keys::vbKeyF1 + 1:
       key = 0;
-      chkSaup->setChecked(true);
+      if (!fixed_) chkSaup->setChecked(true);
       return;
     case keys::vbKeyF1 + 2:
       key = 0;
+      if (fixed_) return;
       if (giSetVan == 10 && cmdSignInput->isEnabled()) {
         SaveCstReceiptNo();
         cmdSignInput_Click();
@@ -412,7 +439,7 @@ void frmMoneyChk::FormKeyDown(int &key, int shift) {
       return;
     case keys::vbKeyF1 + 6:
       key = 0;
-      chkSaup->setChecked(false);
+      if (!fixed_) chkSaup->setChecked(false);
       return;
     case keys::vbKeyF1 + 7:
       key = 0;
@@ -437,6 +464,12 @@ void frmMoneyChk::BoxKeyDown(int &key) {
     key = 0;
     to->setFocus(Qt::OtherFocusReason);
   };
+  // Every box fixed, none takes the focus: Enter sends as it did from the last box.
+  if (fixed_ && key == keys::vbKeyReturn && !qobject_cast<QLineEdit *>(f)) {
+    key = 0;
+    CommitCashReceipt();
+    return;
+  }
   if (f == txtiCard) {
     if (next) return focus(txtiGum);
     if (key == keys::vbKeyF1 + 3) {
@@ -554,9 +587,11 @@ void frmMoneyChk::ApproveCashReceipt() {
   std::optional<Failure> failure;
   CashReceiptResult result;
   ReceiptRequest request;
+  // Whatever the boxes were made to hold, a fixed receipt's request is built from it alone.
+  ShowFixed();
   try {
-    msMoneyIdNo = NzStr2(txtiCard->text());
-    mcMoneyGum = NzCur(DelChar(txtiGum->text(), ","));
+    msMoneyIdNo = fixed_ ? fixed_->idNo : NzStr2(txtiCard->text());
+    mcMoneyGum = fixed_ ? fixed_->gum : NzCur(DelChar(txtiGum->text(), ","));
     mcMoneyHab = mcMoneyGum;
     mcMoneyVat = {};
     if (giPosCardTaxSelt == 1) mcMoneyVat = CalcVat(mcMoneyGum, 0);
@@ -566,10 +601,10 @@ void frmMoneyChk::ApproveCashReceipt() {
     in.hab = mcMoneyHab;
     in.gum = mcMoneyGum;
     in.vat = mcMoneyVat;
-    in.saup = chkSaup->isChecked() ? 1 : 0;
+    in.saup = fixed_ ? fixed_->saup : int16_t(chkSaup->isChecked() ? 1 : 0);
     in.cancelReason = CancelReason();
-    in.cancelNo = txtiNo->text();
-    in.cancelDate = txtiDate->text();
+    in.cancelNo = fixed_ ? fixed_->no : txtiNo->text();
+    in.cancelDate = fixed_ ? fixed_->date : txtiDate->text();
     in.signInputShown = !cmdSignInput->isHidden();
     in.owner = this;
     in.smt = smt;

@@ -6,6 +6,7 @@
 #include <QStringList>
 #include <cstdint>
 #include <functional>
+#include <optional>
 
 #include "core/currency.h"
 #include "van/card_log.h"
@@ -50,6 +51,11 @@ class frmMoneyChk : public QDialog {
   // Asked right before a cancellation is sent (after the cashier's last word): false sends
   // nothing, its box said why. A return's holds its sale on every till here.
   std::function<bool()> beforeCancel;
+  // A return's or a kept record's cancellation: the receipt it cancels (number, date, the
+  // amount with its minus) and the identity and kind the form holds now are shown, not
+  // editable, and every request sends these alone, whatever a box was made to hold.
+  void FixReceipt(const QString &no, const QString &date, orv::Currency amount);
+  bool ReceiptFixed() const { return fixed_.has_value(); }
 
   int16_t miMoneyBusy = 0;
   QString msMoneyIdNo;
@@ -87,6 +93,13 @@ class frmMoneyChk : public QDialog {
   void ReportNotKept();
   QLabel *txtiNoSlash, *txtiDateSlash;  // between a count and its length, with a count
   QString loadedCard_;  // the identification number as the load filled it in, cut
+  struct FixedReceipt {
+    QString no, date, idNo;
+    orv::Currency gum;
+    int16_t saup = 0;
+  };
+  std::optional<FixedReceipt> fixed_;
+  void ShowFixed();
   NotKept notKept_;
   bool keyPreview_ = true;
   bool unloaded_ = false;

@@ -45,6 +45,21 @@ class CancelNamesTest : public saletest::CardSaleWhereTest {
     }
     return n;
   }
+  // The months each cancellation of an approval number was sent with, in order.
+  QStringList MonthsSent(const QString &approval) const {
+    QStringList out;
+    for (const QString &line : agent_->Requests()) {
+      const QStringList f = line.split(QStringLiteral(" | "));
+      if (GetParam().smartro) {
+        if (!f.contains(QStringLiteral("1=2101")) || !f.contains(QStringLiteral("12=") + approval)) continue;
+        for (const QString &x : f)
+          if (x.startsWith(QStringLiteral("6="))) out << x.mid(2);
+      } else if (line.startsWith(QStringLiteral("POST D4 ")) && f.value(5).trimmed() == approval) {
+        out << f.value(3);
+      }
+    }
+    return out;
+  }
   // The sale's card cancelled at the terminal, as the agent remembers a cancellation it made.
   void CancelAtTheTerminal(const CardChitSold &sale) {
     QFile f(dir_->filePath(agentName_ + "-journal.txt.cancels"));
@@ -65,8 +80,9 @@ class CancelNamesTest : public saletest::CardSaleWhereTest {
 };
 
 // A return by Del of a sale the network holds cancelled already (at the terminal): the form
-// shows the sale's approval and no box takes another, before and after the network's answer.
-// F2 again asks first: No sends nothing, Yes sends the same approval again. Another customer's
+// shows the sale's approval, months and card, and no box takes another, before and after the
+// network's answer; months pasted in are put back before the request. F2 again asks first: No
+// sends nothing, Yes sends the same approval again, of the sale's months. Another customer's
 // live sale is never sent, and nothing is saved.
 TEST_P(CancelNamesTest, TheReturnsFormSendsOnlyTheReturnedSalesApproval) {
   CardChitSold returned, other;
@@ -85,17 +101,23 @@ TEST_P(CancelNamesTest, TheReturnsFormSendsOnlyTheReturnedSalesApproval) {
     auto &f = static_cast<frmDisCard &>(w);
     QApplication::setActiveWindow(&f);
     QApplication::processEvents();
+    const QString card = f.txtiCard->text();
     auto fixed = [&] {
       return f.txtiNo->text().trimmed() == returned.approval && !f.txtiNo->isEnabled() &&
-             !f.txtiDate->isEnabled() && !f.txtiGum->isEnabled();
+             !f.txtiDate->isEnabled() && !f.txtiGum->isEnabled() && !f.txtiHalbu->isEnabled() &&
+             f.txtiHalbu->text() == "00" && !f.txtiCard->isEnabled() && f.txtiCard->text() == card &&
+             card.contains('*');
     };
     fixedBefore = fixed();
     Press(&f, Qt::Key_F2);  // the network: cancelled before
     stayed = f.isVisible();
     if (!stayed) return;
-    // The cashier tries another customer's approval: the box takes no typing.
+    // The cashier tries another customer's approval, months and card: no box takes typing.
     QTest::keyClicks(f.txtiNo, other.approval);
+    QTest::keyClicks(f.txtiHalbu, "40");
+    QTest::keyClicks(f.txtiCard, "9410123456781234");
     fixedAfter = fixed();
+    f.txtiHalbu->setText("40");  // pasted
     for (const bool yes : {false, true}) {
       dialogs::Script again;
       again.ExpectAllUsed(false);
@@ -127,6 +149,7 @@ TEST_P(CancelNamesTest, TheReturnsFormSendsOnlyTheReturnedSalesApproval) {
     EXPECT_TRUE(askedNoUnderEnter[i]) << "아니요 under Enter";
   }
   EXPECT_EQ(CancelsSent(returned.approval), 2) << "the first F2 and the one answered Yes";
+  EXPECT_EQ(MonthsSent(returned.approval), QStringList({"00", "00"})) << "the sale's months, paid at once";
   EXPECT_EQ(CancelsSent(other.approval), 0);
   EXPECT_EQ(RefundChits(), refunds);
   EXPECT_EQ(KeptFiles(), 0);

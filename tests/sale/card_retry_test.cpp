@@ -1640,15 +1640,15 @@ class CardRefundTest : public CardSaleTest, public ::testing::WithParamInterface
     std::function<void()> screenUp;    // the payment screen up, before its card road
     std::function<void()> cancelled;   // the card form had the cancellation, before it returns
     std::function<void()> screenDone;  // the payment screen's road over, before the sale screen's
-    QString months;                    // typed into "신용카드 취소" first: "98" the agent never answers
+    QString months;                    // the cancellation answered as of these: "98" the agent never answers
   };
   // Del, the chit number and 거래취소 by the keys to the control with the focus; the return's payment
   // screen presses its own card key as it comes up, and "신용카드 취소" is answered with F2.
   void ReturnTheCardChit(dialogs::Script &s, const Along &along = {}) {
-    s.OnForm("frmDisCard", [along](QWidget &w) {
+    s.OnForm("frmDisCard", [along, this](QWidget &w) {
       auto &f = static_cast<frmDisCard &>(w);
       QApplication::setActiveWindow(&f);
-      if (!along.months.isEmpty()) f.txtiHalbu->setText(along.months);
+      CancelMonths(f, along.months);
       Press(&f, Qt::Key_F2);
       if (along.cancelled) along.cancelled();
       if (f.isVisible()) static_cast<QDialog &>(f).reject();

@@ -255,12 +255,21 @@ class CardSaleTest : public SaleScreenTest {
     PayByF3(s, fail);
     orv::chit::SetPairStepHook({});
   }
+  // Months the agent answers the next cancellation as: typed where the form takes them, else
+  // (a return's, the sale's months fixed) the agent told so.
+  void CancelMonths(frmDisCard &f, const QString &months) const {
+    if (months.isEmpty()) return;
+    if (f.txtiHalbu->isEnabled())
+      f.txtiHalbu->setText(months);
+    else
+      ASSERT_TRUE(agent_->Once("months=" + months));
+  }
   // "신용카드 취소" answered with F2, as the cashier cancels; months "99" the agent declines.
-  static void CancelByF2(dialogs::Script &s, const QString &months = {}) {
-    s.OnForm("frmDisCard", [months](QWidget &w) {
+  void CancelByF2(dialogs::Script &s, const QString &months = {}) {
+    s.OnForm("frmDisCard", [months, this](QWidget &w) {
       auto &f = static_cast<frmDisCard &>(w);
       QApplication::setActiveWindow(&f);
-      if (!months.isEmpty()) f.txtiHalbu->setText(months);
+      CancelMonths(f, months);
       Press(&f, Qt::Key_F2);
       if (f.isVisible()) static_cast<QDialog &>(f).reject();
     });

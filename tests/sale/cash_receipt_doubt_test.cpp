@@ -6,6 +6,7 @@
 // a save that may have reached the main database is not called unrecorded offline; of two tills'
 // sales under one slip number, the return cancels the receipt of its own till's. The agent's
 // journal counts the receipts (B1) and cancellations (B2) the tax service holds.
+#include <QCheckBox>
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
@@ -569,9 +570,10 @@ TEST_P(ReceiptReturnTest, AReturnSavedWithEnterAsksBeforeLeavingTheReceiptIssued
 }
 
 // Offline, the return of a receipted sale saved online names its receipt from the sale's POS
-// copy: M's cancellation goes with the receipt's number and date. A copy that holds none (a sale
-// saved by an earlier version) opens the form with them empty: F1 sends nothing and says what is
-// missing; typed, F1 sends the B2 with them and the return is saved with it.
+// copy: M's cancellation goes with the receipt's number and date, shown and shut. A copy that
+// holds none (a sale saved by an earlier version) names no receipt: M opens no form and sends
+// nothing, saying why (a number typed in its place could be another customer's receipt), and
+// Enter saves the return with the receipt left issued once the cashier says so (아니요).
 TEST_P(ReceiptReturnTest, OfflineTheReturnOfASaleSavedOnlineNamesItsReceipt) {
   ASSERT_NO_FATAL_FAILURE(Begin());
   int cancels = 0;
@@ -588,36 +590,40 @@ TEST_P(ReceiptReturnTest, OfflineTheReturnOfASaleSavedOnlineNamesItsReceipt) {
     ASSERT_NO_FATAL_FAILURE(Restart(true, false));
     dialogs::Script s;
     s.ExpectAllUsed(false);
-    QString label, refused;
+    QString label, shown;
+    bool opened = false;
     s.OnForm("frmMoneyChk", [&](QWidget &w) {
       auto &f = static_cast<frmMoneyChk &>(w);
       QApplication::setActiveWindow(&f);
-      if (!kept) {
-        EXPECT_TRUE(f.txtiNo->text().trimmed().isEmpty());
-        Press(&f, Qt::Key_F1);
-        EXPECT_TRUE(Requests("B2").size() == cancels) << "sent without the receipt's number";
-        const QStringList said = s.Texts().filter(QStringLiteral("보내지 않았습니다"));
-        refused = said.isEmpty() ? QString() : said.last();
-        f.txtiNo->setText(no);
-        f.txtiDate->setText(date);
-      }
+      opened = true;
+      shown = f.txtiNo->text() + " " + f.txtiDate->text();
+      EXPECT_FALSE(f.txtiNo->isEnabled() || f.txtiDate->isEnabled());
       Press(&f, Qt::Key_F1);
       if (f.isVisible()) static_cast<QDialog &>(f).reject();
     });
     ReadCardBox(s, &boxes_);
+    if (!kept) s.No();  // Enter's question: the receipt left issued
     ReturnTheChit(s, [&](frmCash &w) {
       label = w.ReceiptLbl->text();
       Press(&w, Qt::Key_M);
+      if (!kept && w.isVisible()) Press(&w, Qt::Key_Return);
     });
-    ++cancels;
-    ASSERT_EQ(Requests("B2").size(), cancels) << s.Texts().join(" | ").toStdString();
-    EXPECT_TRUE(Requests("B2").last().contains(no)) << Requests("B2").last().toStdString();
     EXPECT_EQ(giCashSaved, 1) << s.Texts().join(" | ").toStdString();
     if (kept) {
+      ++cancels;
+      EXPECT_TRUE(opened);
+      EXPECT_EQ(shown, no + " " + date);
       EXPECT_TRUE(label.contains(no)) << label.toStdString();
     } else {
-      EXPECT_TRUE(refused.contains(QStringLiteral("승인번호와 승인일자")) && refused.contains(QStringLiteral("입력")))
-          << refused.toStdString();
+      EXPECT_FALSE(opened) << "a form to type another receipt's number in";
+      EXPECT_FALSE(label.contains(QStringLiteral("M: 취소"))) << label.toStdString();
+      const QStringList said = s.Texts().filter(QStringLiteral("승인번호를 찾지 못해"));
+      ASSERT_EQ(said.size(), 1) << s.Texts().join(" | ").toStdString();
+      EXPECT_TRUE(said[0].contains(QStringLiteral("다른 손님의 영수증"))) << said[0].toStdString();
+    }
+    ASSERT_EQ(Requests("B2").size(), cancels) << s.Texts().join(" | ").toStdString();
+    if (kept) {
+      EXPECT_TRUE(Requests("B2").last().contains(no)) << Requests("B2").last().toStdString();
     }
     EXPECT_EQ(goDbPos.OpenRecordset("SELECT PctChtNo FROM PanChit" + Yymm() + " WHERE PctHab<0 AND PctSss5=1")
                   .RecordCount(),
@@ -1545,7 +1551,175 @@ TEST_P(TwoTillsReceiptTest, ASaleReturnedOnTwoTillsThatCouldNotKnowIsToldAtTheSe
   }
 }
 
+// POS 11 sells with a receipt online and returns the sale offline, cancelling the receipt (M,
+// F1: a B2); POS 1, online, returns it again and cancels the receipt again (예 to the question of
+// another till's chit, M, F1: a second B2): neither till could know. POS 11's online start says
+// the sale was returned twice and that both returns cancelled its receipt, in the box and the
+// day's log.
+TEST_P(TwoTillsReceiptTest, ASaleWhoseReceiptBothReturnsCancelledIsToldSo) {
+  ASSERT_NO_FATAL_FAILURE(MakeSecondTill());
+  ASSERT_NO_FATAL_FAILURE(AtTill(11, false));
+  ASSERT_NO_FATAL_FAILURE(SellWithReceipt());
+  const QString sale = chitNo_;
+  ASSERT_NO_FATAL_FAILURE(AtTill(11, true));
+  orv::settings_store::SaveSetting("giSetLog", "1");  // the send's line is written at the start
+  {
+    dialogs::Script s;
+    CancelOnTheReturn(s);
+    ASSERT_EQ(giCashSaved, 1) << s.Texts().join(" | ").toStdString();
+  }
+  ASSERT_NO_FATAL_FAILURE(AtTill(1, false));
+  {
+    chitNo_ = sale;
+    dialogs::Script s;
+    s.Yes();  // the sale is POS 11's
+    CancelOnTheReturn(s);
+    ASSERT_EQ(giCashSaved, 1) << s.Texts().join(" | ").toStdString();
+  }
+  ASSERT_EQ(Requests("B2").size(), 2) << "neither till could know";
+
+  dialogs::Script start;
+  start.ExpectAllUsed(false);
+  ASSERT_NO_FATAL_FAILURE(AtTill(11, false, true));
+  const QStringList told = start.Texts().filter(QStringLiteral("판매보다 많이 반품"));
+  ASSERT_EQ(told.size(), 1) << start.Texts().join(" | ").toStdString();
+  EXPECT_EQ(told[0].count(QStringLiteral("반품금액 -") + FmtAmt(due_, 0) + QStringLiteral("  현금영수증 취소")), 2)
+      << told[0].toStdString();
+  EXPECT_TRUE(told[0].contains(QStringLiteral("현금영수증도 2번 취소되었습니다"))) << told[0].toStdString();
+  QStringList lines;
+  for (const QString &line : LogText().split(QStringLiteral("\r\n")))
+    if (line.contains(QStringLiteral("이미 반품된 판매의 반품 전송"))) lines << line;
+  ASSERT_EQ(lines.size(), 1) << LogText().toStdString();
+  EXPECT_TRUE(lines[0].contains(QStringLiteral("현금영수증도 2번 취소되었습니다"))) << lines[0].toStdString();
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, TwoTillsReceiptTest, ::testing::Values(Setup::Online, Setup::OnServer),
+                         SetupName);
+
+// Two tills on one main sell 900 each with a receipt, POS 1 first. Each till's return of its own
+// sale (Del, Enter, Enter, M) opens "현금영수증" with that sale's receipt: its number, date and
+// amount, the identity and the kind shut. Whatever the cashier types or pastes there (the other
+// sale's number and date, another amount, an identity, the business kind), F1 sends the
+// cancellation of the returned sale's receipt alone, and the return books that one. POS 11
+// returns first, then POS 1: each receipt is cancelled once, by its own sale's return.
+class ReturnReceiptFixedTest : public saletest::TwoTillsOf<ReceiptReturnTest> {
+ protected:
+  // A receipt's cancellation as the network got it.
+  struct SentCancel {
+    QString kind, amount, id, date, number;
+  };
+  // KICC's B2 by place; SMARTRO's 21xx 02 by field.
+  QList<SentCancel> ReceiptCancels() const {
+    QList<SentCancel> out;
+    for (const QString &line : agent_->Requests()) {
+      const QStringList f = line.split(QStringLiteral(" | "));
+      if (van_ != 5) {
+        if (f.value(0) == QLatin1String("POST B2"))
+          out << SentCancel{f.value(1), f.value(2), f.value(3).trimmed(), f.value(4).trimmed(), f.value(5).trimmed()};
+        continue;
+      }
+      QMap<QString, QString> field;
+      for (const QString &x : f) field.insert(x.section('=', 0, 0), x.section('=', 1));
+      if (field.value("2") == QLatin1String("02") && field.value("1").startsWith(QLatin1String("21")))
+        out << SentCancel{field.value("6"), field.value("3"), field.value("68"), field.value("13"), field.value("12")};
+    }
+    return out;
+  }
+  void Walk() {
+    ASSERT_NO_FATAL_FAILURE(MakeSecondTill());
+    struct Sold {
+      int till = 0;
+      QString chit, receipt, date;
+    };
+    QList<Sold> sales;
+    for (const int till : {1, 11}) {
+      ASSERT_NO_FATAL_FAILURE(AtTill(till, false));
+      ASSERT_NO_FATAL_FAILURE(SellWithReceipt());
+      orv::db::Recordset rs = goDbMain.OpenRecordset(
+          QString("SELECT PmoCmitNo, PmoCmitDate FROM PanMoney%1 WHERE PmoHab>0 AND PmoPosNo=%2 AND PmoChtNo=%3")
+              .arg(Yymm())
+              .arg(till)
+              .arg(chitNo_));
+      ASSERT_FALSE(rs.Eof());
+      sales << Sold{till, chitNo_, NzStr(rs.Field(0)).trimmed(), NzStr(rs.Field(1)).trimmed()};
+    }
+    ASSERT_NE(sales[0].receipt, sales[1].receipt);
+    for (const int i : {1, 0}) {
+      const Sold &own = sales[i], &other = sales[1 - i];
+      SCOPED_TRACE("POS " + std::to_string(own.till));
+      ASSERT_NO_FATAL_FAILURE(AtTill(own.till, false));
+      chitNo_ = own.chit;
+      const qsizetype before = ReceiptCancels().size();
+      QStringList open, shown;
+      dialogs::Script s;
+      s.ExpectAllUsed(false);
+      saletest::TakeThisTillsSale(s);  // where the number names both tills' sales
+      s.OnForm("frmMoneyChk", [&](QWidget &w) {
+        auto &f = static_cast<frmMoneyChk &>(w);
+        QApplication::setActiveWindow(&f);
+        for (QWidget *b : {static_cast<QWidget *>(f.txtiCard), static_cast<QWidget *>(f.txtiGum),
+                           static_cast<QWidget *>(f.txtiNo), static_cast<QWidget *>(f.txtiDate),
+                           static_cast<QWidget *>(f.chkSaup)})
+          if (b->isEnabled()) open << b->objectName();
+        shown = QStringList{f.txtiGum->text(), f.txtiNo->text(), f.txtiDate->text()};
+        // Typed, the keys land in no box; pasted, the boxes are put back before the request.
+        QTest::keyClicks(f.txtiNo, other.receipt);
+        f.txtiNo->setText(other.receipt);
+        f.txtiDate->setText(other.date);
+        f.txtiGum->setText("-1,750");
+        f.txtiCard->setText("01012345678");
+        Press(&f, Qt::Key_F2);  // 사업자
+        Press(&f, Qt::Key_F1);
+        if (f.isVisible()) static_cast<QDialog &>(f).reject();
+      });
+      ReadCardBox(s, &boxes_);
+      ReturnTheChit(s, [](frmCash &w) { Press(&w, Qt::Key_M); });
+      EXPECT_EQ(giCashSaved, 1) << s.Texts().join(" | ").toStdString();
+      EXPECT_TRUE(open.isEmpty()) << open.join(", ").toStdString();
+      ASSERT_EQ(shown.size(), 3);
+      EXPECT_EQ(ValCur(shown[0]), orv::Currency::FromRaw(-due_.raw()));
+      EXPECT_EQ(shown[1], own.receipt);
+      EXPECT_EQ(shown[2], own.date);
+      const QList<SentCancel> sent = ReceiptCancels();
+      ASSERT_EQ(sent.size(), before + 1);
+      const SentCancel &c = sent.last();
+      EXPECT_EQ(c.number, own.receipt);
+      EXPECT_TRUE(!c.date.isEmpty() && own.date.endsWith(c.date)) << c.date.toStdString();
+      EXPECT_EQ(c.amount, due_.ToPlainText());
+      EXPECT_EQ(c.kind, van_ == 5 ? "03" : "00") << "the consumer's receipt, as issued";
+      EXPECT_TRUE(c.id.isEmpty()) << c.id.toStdString();
+      // Booked as what went: the return names its own sale's receipt, and the other stays issued.
+      const QString cancels = "SELECT RccChtNo FROM OrvReceiptCancel WHERE RccCancelsNo='%1'";
+      EXPECT_EQ(goDbMain
+                    .OpenRecordset(QString(cancels + " AND RccSalePos=%2 AND RccSaleNo=%3")
+                                       .arg(own.receipt)
+                                       .arg(own.till)
+                                       .arg(own.chit))
+                    .RecordCount(),
+                1);
+      if (i == 1) {
+        EXPECT_EQ(goDbMain.OpenRecordset(cancels.arg(other.receipt)).RecordCount(), 0);
+      }
+    }
+    const QList<SentCancel> sent = ReceiptCancels();
+    ASSERT_EQ(sent.size(), 2);
+    EXPECT_EQ(sent[0].number, sales[1].receipt);
+    EXPECT_EQ(sent[1].number, sales[0].receipt);
+    EXPECT_EQ(MoneyRows("PmoHab<0"), 2) << "one −row a sale";
+    EXPECT_EQ(goDbMain.OpenRecordset("SELECT RccChtNo FROM OrvReceiptCancel").RecordCount(), 2);
+  }
+};
+
+TEST_P(ReturnReceiptFixedTest, OnKiccTheFormSendsOnlyTheReturnedReceipt) { Walk(); }
+
+TEST_P(ReturnReceiptFixedTest, OnSmartroTheFormSendsOnlyTheReturnedReceipt) {
+  UseSmartro();
+  agent_ = std::make_unique<vantest::SimProcess>(agentName_, dir_->path());
+  ASSERT_NE(agent_->Port(), 0);
+  Walk();
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, ReturnReceiptFixedTest, ::testing::Values(Setup::Online, Setup::OnServer),
                          SetupName);
 
 }  // namespace

@@ -385,7 +385,8 @@ TEST_P(KeptReceiptTest, KeptReceiptsOutliveAKill) {
 }
 
 // The sale given up, its receipt's cancellation taken (예): the receipt form opens with the
-// amount, number and date filled in, F1 sends the cancellation, and nothing is kept or booked.
+// amount, number and date filled in and shut (another number pasted in is put back), F1 sends
+// the cancellation of that receipt, and nothing is kept or booked.
 TEST_P(KeptReceiptTest, AGivenUpSalesReceiptIsCancelledWithTheNetwork) {
   ASSERT_NO_FATAL_FAILURE(RingOne());
   {
@@ -405,6 +406,12 @@ TEST_P(KeptReceiptTest, AGivenUpSalesReceiptIsCancelledWithTheNetwork) {
       amount = f.txtiGum->text();
       number = f.txtiNo->text();
       cancelDate = f.txtiDate->text();
+      // The kept receipt's alone: no box takes another, even one pasted in.
+      for (QWidget *box : {static_cast<QWidget *>(f.txtiCard), static_cast<QWidget *>(f.txtiGum),
+                           static_cast<QWidget *>(f.txtiNo), static_cast<QWidget *>(f.txtiDate)})
+        EXPECT_FALSE(box->isEnabled()) << box->objectName().toStdString();
+      f.txtiNo->setText("40000099");
+      f.txtiGum->setText("-100");
       QTest::keyClick(QApplication::focusWidget(), Qt::Key_F1);
       if (f.isVisible()) static_cast<QDialog &>(f).reject();
     });
@@ -415,11 +422,142 @@ TEST_P(KeptReceiptTest, AGivenUpSalesReceiptIsCancelledWithTheNetwork) {
   }
   const QStringList cancels = Requests("B2");
   ASSERT_EQ(cancels.size(), 1) << agent_->Requests().join("\n").toStdString();
-  EXPECT_TRUE(cancels[0].contains("40000001")) << cancels[0].toStdString();
+  EXPECT_TRUE(cancels[0].contains("| " + due_.ToPlainText() + " |") && cancels[0].contains("| 40000001") &&
+              !cancels[0].contains("40000099"))
+      << cancels[0].toStdString();
   EXPECT_EQ(Receipts(), 1);
   EXPECT_TRUE(KeptReceipts().isEmpty());
   EXPECT_EQ(KeptFiles(), 0);
   EXPECT_EQ(MoneyRows("1=1"), 0);
+}
+
+// The POS database's OrvChitReceipt made unable to take the row (the way, and its mend where
+// the start cannot mend it): an earlier version's table without a column, which the start gives
+// its columns, and a view in its name, which the shop takes away.
+struct BrokenCopyTable {
+  const char *name, *make, *mend;
+};
+const BrokenCopyTable kBrokenCopyTables[] = {
+    {"a column missing",
+     "CREATE TABLE OrvChitReceipt (ChrPosNo int NOT NULL, ChrDate char(8) NOT NULL, ChrChtNo int NOT NULL, "
+     "ChrCmitNo char(20) NOT NULL, ChrGum numeric(19,4))",
+     nullptr},
+    {"a view", "CREATE VIEW OrvChitReceipt AS SELECT 1 AS ChrPosNo", "DROP VIEW OrvChitReceipt"},
+};
+
+// A receipted online sale (Enter, M, F1) over a POS table that cannot take the receipt's copy
+// row: the sale saves with no box, its receipt on the main database once; the row is logged
+// and waits, and a start that finds the table right (made right by the start itself, or after
+// the view went) writes it. A start that still cannot says nothing.
+TEST_P(KeptReceiptTest, AReceiptCopyTheTillsTableCannotTakeNeverStopsTheSale) {
+  if (GetParam() == Setup::Offline) GTEST_SKIP() << "offline the receipt's row is the POS database's own";
+  // The database failures' lines, as the program's day log takes them.
+  struct Logged {
+    QStringList lines;
+    orv::db::FailureLog old = orv::db::SetFailureLog([this](const QString &t) { lines << t; });
+    ~Logged() { orv::db::SetFailureLog(old); }
+  } logged;
+  const auto count = [](const QString &sql) { return goDbPos.OpenRecordset(sql).RecordCount(); };
+  int sales = 0;
+  for (const BrokenCopyTable &way : kBrokenCopyTables) {
+    SCOPED_TRACE(way.name);
+    goDbPos.Execute("DROP TABLE OrvChitReceipt");  // the start made it
+    goDbPos.Execute(way.make);
+    ASSERT_NO_FATAL_FAILURE(RingOne());
+    {
+      dialogs::Script s;
+      PayWithReceipt(s);
+      ASSERT_EQ(giCashSaved, 1) << s.Texts().join(" | ").toStdString();
+      EXPECT_TRUE(s.Texts().isEmpty()) << s.Texts().join(" | ").toStdString();
+    }
+    ++sales;
+    EXPECT_EQ(Receipts(), sales);
+    EXPECT_EQ(ReceiptedChits(), sales) << "the sale and its POS copy";
+    EXPECT_TRUE(KeptReceipts().isEmpty());
+    orv::db::Recordset waiting = goDbPos.OpenRecordset("SELECT CrwCmitNo, CrwChtNo FROM OrvChitReceiptWait");
+    ASSERT_EQ(waiting.RecordCount(), 1);
+    const QString receipt = waiting.Field("CrwCmitNo").toString().trimmed();
+    EXPECT_EQ(MoneyRows("PmoCmitNo='" + receipt + "' And PmoHab=" + Due() + " And PmoChtNo=" +
+                        waiting.Field("CrwChtNo").toString()),
+              1);
+    EXPECT_EQ(logged.lines.filter(QStringLiteral("현금영수증 사본 (OrvChitReceipt) 전표 "))
+                  .filter("-" + waiting.Field("CrwChtNo").toString() + QStringLiteral("을 쓰지 못해 다음 시작 때 씁니다"))
+                  .size(),
+              1)
+        << logged.lines.join(" | ").toStdString();
+    const auto startSaysNoError = [this] {
+      Crash();
+      dialogs::Script s;
+      s.ExpectAllUsed(false);
+      Start(true);
+      EXPECT_TRUE(s.Texts().filter("OrvChitReceipt").isEmpty()) << s.Texts().join(" | ").toStdString();
+    };
+    if (way.mend) {
+      ASSERT_NO_FATAL_FAILURE(startSaysNoError());
+      EXPECT_EQ(count("SELECT CrwCmitNo FROM OrvChitReceiptWait"), 1) << "still waiting";
+      goDbPos.Execute(way.mend);
+    }
+    ASSERT_NO_FATAL_FAILURE(startSaysNoError());
+    EXPECT_EQ(count("SELECT CrwCmitNo FROM OrvChitReceiptWait"), 0);
+    EXPECT_EQ(count("SELECT ChrCmitNo FROM OrvChitReceipt WHERE ChrCmitNo='" + receipt + "' AND ChrGum=" + Due() +
+                    " AND ChrCmitDate IS NOT NULL"),
+              1);
+  }
+}
+
+// A sale whose POS copy was lost between the commits (its copy, receipt row and mark gone) is
+// written again by the next start over a table that cannot take the receipt's row: no raw error
+// box, the copy written, the receipt's row in the table the start made right or waiting for it.
+TEST_P(KeptReceiptTest, AStartWritingALostCopyOverABrokenReceiptTableShowsNoError) {
+  if (GetParam() == Setup::Offline) GTEST_SKIP() << "offline a save has no second commit";
+  const auto count = [](const QString &sql) { return goDbPos.OpenRecordset(sql).RecordCount(); };
+  for (const BrokenCopyTable &way : kBrokenCopyTables) {
+    SCOPED_TRACE(way.name);
+    ASSERT_NO_FATAL_FAILURE(RingOne());
+    {
+      dialogs::Script s;
+      PayWithReceipt(s);
+      ASSERT_EQ(giCashSaved, 1) << s.Texts().join(" | ").toStdString();
+    }
+    const QString no = goDbMain.OpenRecordset("SELECT Max(PctChtNo) AS n FROM PanChit" + Yymm() + " WHERE PctSss5=1")
+                           .Field("n")
+                           .toString();
+    const QString receipt =
+        goDbMain.OpenRecordset("SELECT PmoCmitNo FROM PanMoney" + Yymm() + " WHERE PmoHab>0 AND PmoChtNo=" + no)
+            .Field("PmoCmitNo")
+            .toString()
+            .trimmed();
+    ASSERT_FALSE(receipt.isEmpty());
+    // Killed between the commits: the POS transaction never was.
+    for (const auto &[table, prefix] : {std::pair("PanChitT", "Pct"), std::pair("PanGodsT", "Pcg"),
+                                        std::pair("PanListT", "Pcl")})
+      goDbPos.Execute(QString("DELETE FROM ") + table + Yymm() + " WHERE " + prefix + "ChtNo=" + no);
+    goDbPos.Execute("DELETE FROM OrvPairDone WHERE PjdChtNo=" + no);
+    goDbPos.Execute("DROP TABLE OrvChitReceipt");
+    goDbPos.Execute(way.make);
+    Crash();
+    {
+      dialogs::Script s;
+      s.ExpectAllUsed(false);
+      Start(true);
+      EXPECT_TRUE(s.Texts().filter("OrvChitReceipt").isEmpty() && s.Texts().filter(QStringLiteral("오류번호")).isEmpty())
+          << s.Texts().join(" | ").toStdString();
+      EXPECT_EQ(s.Texts().filter(QStringLiteral("이전 판매가 저장되었습니다")).size(), 1)
+          << s.Texts().join(" | ").toStdString();
+    }
+    EXPECT_EQ(count("SELECT PctChtNo FROM PanChitT" + Yymm() + " WHERE PctChtNo=" + no), 1) << "the copy written";
+    const QString written = "SELECT ChrCmitNo FROM OrvChitReceipt WHERE ChrCmitNo='" + receipt + "'";
+    if (way.mend) {
+      EXPECT_EQ(count("SELECT CrwCmitNo FROM OrvChitReceiptWait WHERE CrwCmitNo='" + receipt + "'"), 1);
+      goDbPos.Execute(way.mend);
+      Crash();
+      dialogs::Script s;
+      s.ExpectAllUsed(false);
+      Start(true);
+    }
+    EXPECT_EQ(count(written), 1);
+    EXPECT_EQ(count("SELECT CrwCmitNo FROM OrvChitReceiptWait"), 0);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Setups, KeptReceiptTest,

@@ -12,6 +12,7 @@
 
 #include "checkout/frmCash.h"
 #include "checkout/frmPrintOnOff.h"
+#include "chit/given_back.h"
 #include "chit/return_hold.h"
 #include "chit/sale_savers.h"
 #include "core/bound_sql.h"
@@ -67,7 +68,7 @@ class ReturnHoldTest : public saletest::TwoTillsTest, public ::testing::WithPara
                 .trimmed();
   }
   // Del, the sale's number (another till's sale taken with 예) and 거래취소; on the card
-  // cancellation form atForm runs first, then F2 (months given: typed first), and the form is
+  // cancellation form atForm runs first, then F2 (months given: answered as of those), and the form is
   // closed; the payment screen is left as the road leaves it.
   void ReturnByDel(dialogs::Script &s, const QString &months = {}, const std::function<void()> &atForm = {}) {
     if (till_ != 1) s.Yes();
@@ -76,7 +77,7 @@ class ReturnHoldTest : public saletest::TwoTillsTest, public ::testing::WithPara
       QApplication::setActiveWindow(&f);
       formOpened_ = true;
       if (atForm) atForm();
-      if (!months.isEmpty()) f.txtiHalbu->setText(months);
+      CancelMonths(f, months);
       Press(&f, Qt::Key_F2);
       if (f.isVisible()) static_cast<QDialog &>(f).reject();
     });

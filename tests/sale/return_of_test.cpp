@@ -6,6 +6,7 @@
 // cancels the card again nor saves a second return chit.
 #include <QApplication>
 #include <QDate>
+#include <QFile>
 #include <QLineEdit>
 #include <QTest>
 
@@ -16,7 +17,9 @@
 #include "chit/pair_commit.h"
 #include "core/text_format.h"
 #include "platform/clock.h"
+#include "platform/codepage.h"
 #include "platform/db.h"
+#include "print/receipt_text.h"
 #include "sale_screen_fixture.h"
 #include "van/frmCardChk.h"
 #include "van/frmCardOK.h"
@@ -58,22 +61,25 @@ class ReturnOfTest : public CardSaleTest, public ::testing::WithParamInterface<W
 
   // 6000, the approval, Enter, Enter; on the payment screen F2 with cash (when given) and PgUp;
   // the hand form filled as the recall filled it, with the card typed and the approval number
-  // typed as number (when given): the difference box answered 예, the company 0026 of the list.
-  void ReturnByHand(dialogs::Script &s, const QString &cash, const QString &number = {}) {
+  // typed as number (when given): the difference box answered 예, the company 0026 of the list
+  // (or company, another: the difference box answered 예 too), the card typed as card.
+  void ReturnByHand(dialogs::Script &s, const QString &cash, const QString &number = {},
+                    const QString &company = QStringLiteral("0026"),
+                    const QString &card = QStringLiteral("9410123456781234")) {
     Type(QStringLiteral("6000"));
     Press(main_, Qt::Key_Return);
     ASSERT_EQ(QApplication::focusWidget(), main_->txtCommitNo);
     Type(approval_);
     Press(main_, Qt::Key_Return);
-    s.Input(QStringLiteral("0026"));
-    if (!number.isEmpty()) s.Yes();
-    s.OnForm("frmCardOK", [number](QWidget &w) {
+    s.Input(company);
+    if (!number.isEmpty() || company != QLatin1String("0026")) s.Yes();
+    s.OnForm("frmCardOK", [number, card](QWidget &w) {
       auto &f = static_cast<frmCardOK &>(w);
       QApplication::setActiveWindow(&f);
       for (int box = 0; box < 5 && f.isVisible(); ++box) {
         QWidget *at = QApplication::focusWidget();
         ASSERT_TRUE(at && at->window() == &f);
-        if (box == 0) QTest::keyClicks(at, QStringLiteral("9410123456781234"));
+        if (box == 0) QTest::keyClicks(at, card);
         if (box == 3 && !number.isEmpty()) {
           ASSERT_EQ(at, f.txtiNo);
           for (int i = 0; i < 8; ++i) QTest::keyClick(at, Qt::Key_Backspace);
@@ -103,10 +109,10 @@ class ReturnOfTest : public CardSaleTest, public ::testing::WithParamInterface<W
   // Del, the sale chit and 거래취소: the return's payment screen runs its card road, and
   // "신용카드 취소" is answered with F2 (months "98": the agent never answers).
   void ReturnByDel(dialogs::Script &s, const QString &months = {}) {
-    s.OnForm("frmDisCard", [months](QWidget &w) {
+    s.OnForm("frmDisCard", [months, this](QWidget &w) {
       auto &f = static_cast<frmDisCard &>(w);
       QApplication::setActiveWindow(&f);
-      if (!months.isEmpty()) f.txtiHalbu->setText(months);
+      CancelMonths(f, months);
       Press(&f, Qt::Key_F2);
       if (f.isVisible()) static_cast<QDialog &>(f).reject();
     });
@@ -289,6 +295,46 @@ TEST_P(ReturnOfTest, AReturnChitLinkedToAnotherSaleDoesNotStopThisOne) {
   EXPECT_EQ(Requests("D1").size(), 1);
   EXPECT_EQ(Requests("D4").size(), 1);
   EXPECT_EQ(KeptFiles(), 0);
+}
+
+// A sale returned by hand from its recall (6000, PgUp) with another card typed and another
+// company of the list (0031 삼성카드; 예 to the difference box): what goes back is the sale's card,
+// so the return chit books the sale's card company and card number (masked as the network keeps
+// it: first six and last four digits), in both databases, and its receipt prints that number.
+TEST_P(ReturnOfTest, AReturnByHandBooksTheSalesCardAndCompany) {
+  ASSERT_NO_FATAL_FAILURE(Sell({}));
+  orv::db::Recordset sale = goDbMain.OpenRecordset(
+      "SELECT PctCDComNo, PctCDComName, PctCardNo, PctCDGubun FROM PanChit" + Yymm() + " WHERE PctChtNo=" + saleNo_);
+  ASSERT_FALSE(sale.Eof());
+  const QString company = NzStr(sale.Field("PctCDComNo")).trimmed(), name = NzStr(sale.Field("PctCDComName")).trimmed(),
+                card = NzStr(sale.Field("PctCardNo")).trimmed();
+  ASSERT_EQ(company, "0026");
+  ASSERT_EQ(card.size(), 16);
+  ASSERT_EQ(card.mid(6, 6), "******") << card.toStdString();
+  {
+    dialogs::Script s;
+    ReturnByHand(s, {}, {}, QStringLiteral("0031"), QStringLiteral("9430001122334455"));
+    ASSERT_EQ(giCashSaved, 1) << s.Texts().join(" | ").toStdString();
+    EXPECT_EQ(s.Texts().filter(QStringLiteral("삼성카드")).size(), 1) << s.Texts().join(" | ").toStdString();
+  }
+  ASSERT_EQ(ReturnChits(), 1);
+  const QString returnNo = ReturnNo();
+  for (orv::db::Connection *db : {&goDbMain, &goDbPos}) {
+    const QString table = QString(db == &goDbMain ? "PanChit" : "PanChitT") + Yymm();
+    orv::db::Recordset r = db->OpenRecordset("SELECT PctCDComNo, PctCDComName, PctCardNo, PctCDGubun FROM " + table +
+                                             " WHERE PctCard<0 AND PctChtNo=" + returnNo);
+    ASSERT_FALSE(r.Eof()) << table.toStdString();
+    EXPECT_EQ(NzStr(r.Field("PctCDComNo")).trimmed(), company) << table.toStdString();
+    EXPECT_EQ(NzStr(r.Field("PctCDComName")).trimmed(), name) << table.toStdString();
+    EXPECT_EQ(NzStr(r.Field("PctCardNo")).trimmed(), card) << table.toStdString();
+    EXPECT_EQ(NzStr(r.Field("PctCDGubun")).trimmed(), NzStr(sale.Field("PctCDGubun")).trimmed());
+  }
+  const QString day = orv::clock::Now().toString("yyyyMMdd");
+  QFile file(orv::print::ReceiptFilePath(day, returnNo.toInt()));
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << file.fileName().toStdString();
+  const QString slip = orv::codepage::Decode(file.readAll());
+  EXPECT_TRUE(slip.contains(QStringLiteral("카 드  번 호 : ") + orv::print::R(25, card))) << slip.toStdString();
+  EXPECT_FALSE(slip.contains("9430")) << "the typed card";
 }
 
 INSTANTIATE_TEST_SUITE_P(Where, ReturnOfTest,

@@ -4,6 +4,7 @@
 // again (6000 and PgUp, 6000 and F3): the box names POS 1's return chit and its till, nothing is
 // sent to the network and no second return chit is saved.
 #include <QApplication>
+#include <QLineEdit>
 #include <QTest>
 
 #include "checkout/frmPrintOnOff.h"
@@ -166,6 +167,60 @@ TEST_P(TwoTillsReturnTest, AReturnByHandCutBetweenItsCommitsIsFoundFromTheOtherT
   EXPECT_TRUE(Requests("D4").isEmpty());
   EXPECT_EQ(MainReturns(), 1) << "one return chit";
   EXPECT_EQ(MainLinks(), 1);
+}
+
+// POS 1 sells twice by card, paid at once. Each sale is returned by Del on a till of its own
+// choosing (the first on POS 11, 예 to the other till's chit; the second on POS 1): "신용카드 취소"
+// shows the sale's approval, months 00 and card, shut; the other sale's approval, months 40 and a
+// card number typed or pasted in, F2 sends one D4 of the returned sale's approval at months 00.
+TEST_P(TwoTillsReturnTest, TheReturnsCardFormSendsTheSalesMonthsAndApprovalOnEitherTill) {
+  CardChitSold sales[2];
+  for (CardChitSold &sale : sales) ASSERT_NO_FATAL_FAILURE(SellTwoByCard({}, &sale));
+  ASSERT_NE(sales[0].approval, sales[1].approval);
+  for (const int i : {0, 1}) {
+    const CardChitSold &own = sales[i], &other = sales[1 - i];
+    const int till = i == 0 ? 11 : 1;
+    SCOPED_TRACE("POS " + std::to_string(till));
+    ASSERT_NO_FATAL_FAILURE(AtTill(till, false));
+    const qsizetype before = Requests("D4").size();
+    QStringList open;
+    QString months, card;
+    dialogs::Script s;
+    s.ExpectAllUsed(false);
+    if (till != 1) s.Yes();  // POS 1's chit
+    s.OnForm("frmDisCard", [&](QWidget &w) {
+      auto &f = static_cast<frmDisCard &>(w);
+      QApplication::setActiveWindow(&f);
+      for (QLineEdit *b : {f.txtiCard, f.txtiHalbu, f.txtiGum, f.txtiNo, f.txtiDate})
+        if (b->isEnabled()) open << b->objectName();
+      months = f.txtiHalbu->text();
+      card = f.txtiCard->text();
+      QTest::keyClicks(f.txtiHalbu, "40");
+      f.txtiHalbu->setText("40");
+      f.txtiCard->setText("9410123456781234");
+      f.txtiNo->setText(other.approval);
+      Press(&f, Qt::Key_F2);
+      if (f.isVisible()) static_cast<QDialog &>(f).reject();
+    });
+    s.OnForm("frmMsgBox", [](QWidget &w) { static_cast<QDialog &>(w).reject(); });
+    s.OnForm("frmCash", [](QWidget &w) {
+      QApplication::processEvents();  // its first activation runs the card road
+      if (w.isVisible()) static_cast<QDialog &>(w).reject();
+    });
+    s.OnForm("frmPrintOnOff", [](QWidget &w) { static_cast<frmPrintOnOff &>(w).ChoosePrintOff(); });
+    ASSERT_NO_FATAL_FAILURE(DelAndCancel(own.no));
+    EXPECT_EQ(giCashSaved, 1) << s.Texts().join(" | ").toStdString();
+    EXPECT_TRUE(open.isEmpty()) << open.join(", ").toStdString();
+    EXPECT_EQ(months, "00");
+    EXPECT_TRUE(card.contains('*')) << card.toStdString();
+    const QStringList sent = Requests("D4");
+    ASSERT_EQ(sent.size(), before + 1);
+    const QStringList f = sent.last().split(QStringLiteral(" | "));
+    EXPECT_EQ(f.value(3), "00") << sent.last().toStdString();
+    EXPECT_EQ(f.value(5).trimmed(), own.approval) << sent.last().toStdString();
+    EXPECT_EQ(Chits(QString("PctCard<0 AND PctPosNo=%1").arg(till)), 1) << "the return, on its till";
+  }
+  EXPECT_EQ(MainReturns(), 2);
 }
 
 INSTANTIATE_TEST_SUITE_P(Main, TwoTillsReturnTest, ::testing::Values(false, true),

@@ -76,6 +76,8 @@ const Expected kExpected[] = {
     {"OrvLinkUnsent", 5, "PK_OrvLinkUnsent", ""},
     {"OrvReturnHold", 11, "PK_OrvReturnHold", ""},
     {"OrvChitReceipt", 6, "PK_OrvChitReceipt", ""},
+    {"OrvChitReceiptWait", 6, "PK_OrvChitReceiptWait", ""},
+    {"OrvReturnSent", 2, "PK_OrvReturnSent", ""},
 };
 
 }  // namespace
@@ -188,8 +190,11 @@ TEST_P(CheckTables, FirstRunMakesEveryTableWithItsColumnsKeysAndSeed) {
     }
   }
   // and TemData, the return chits' link, the receipts' cancellations, the numbers a send gave and
-  // the links it could not take, and the receipts of chits saved online
-  EXPECT_EQ(pos.size(), 74);
+  // the links it could not take, the receipts of chits saved online and those waiting for their
+  // table, and the returns sent still to be told
+  EXPECT_EQ(pos.size(), 76);
+  EXPECT_TRUE(pos.contains("orvchitreceiptwait"));
+  EXPECT_TRUE(pos.contains("orvreturnsent"));
   EXPECT_TRUE(pos.contains("temdata"));
   EXPECT_TRUE(pos.contains("orvreturnof"));
   EXPECT_TRUE(pos.contains("orvreceiptcancel"));

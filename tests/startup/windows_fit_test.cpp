@@ -281,13 +281,14 @@ void FillClosing(QWidget &w) {
   screen.tmrTime_Timer();
 }
 
-// The box of a day on which many sales were returned on two tills.
+// The box of a day on which many sales were returned on two tills, each return cancelling the
+// sale's cash receipt (the longest words).
 std::unique_ptr<QWidget> ReturnedTwiceBox(bool atClosing) {
   QList<orv::sync::ReturnedTwice> found;
   for (int i = 0; i < 30; ++i) {
     orv::sync::ReturnedTwice r{{"20261215", 100000 + i, 1}, W(1234567890), {}};
-    r.returns << orv::sync::ReturnedTwice::Return{{"20261215", 200000 + i, 1}, W(-1234567890)}
-              << orv::sync::ReturnedTwice::Return{{"20261215", 300000 + i, 11}, W(-1234567890)};
+    r.returns << orv::sync::ReturnedTwice::Return{{"20261215", 200000 + i, 1}, W(-1234567890), true}
+              << orv::sync::ReturnedTwice::Return{{"20261215", 300000 + i, 11}, W(-1234567890), true};
     found << r;
   }
   return std::unique_ptr<QWidget>(dialogs::MakeMessageBox(orv::sync::ReturnedTwiceBox(found, atClosing),

@@ -121,6 +121,7 @@ struct ChildRun {
   bool killed = false;
   bool sent = false;
   QString failure;
+  QStringList boxes;  // the texts of the boxes the send showed, on one line each
 };
 
 ChildRun RunSend(const Db &db, int posNo, const QString &kill, int killAfterMs = -1,
@@ -144,6 +145,7 @@ ChildRun RunSend(const Db &db, int posNo, const QString &kill, int killAfterMs =
     const QString l = QString::fromUtf8(line).trimmed();
     if (l == "SENT") r.sent = true;
     if (l.startsWith("FAIL ")) r.failure = l;
+    if (l.startsWith("BOX ")) r.boxes << l.mid(4);
   }
   return r;
 }
@@ -222,6 +224,7 @@ TEST(SendChild, Sends) {
   } catch (const orv::db::DbError &e) {
     std::printf("FAIL %s\n", qPrintable(e.Description));
   }
+  for (QString text : script.Texts()) std::printf("BOX %s\n", qPrintable(text.replace("\r\n", " / ")));
   std::fflush(stdout);
 }
 
@@ -288,6 +291,68 @@ TEST_P(SendKill, KilledAnywhereEachNextLoginSendsTheRestOnce) {
                               "And CcdCnt=4 And CcdTzerdo=4000 And CcdJumsu=40"),
             1)
       << "each member chit counted once";
+}
+
+// POS 5 sold online and returned that sale online; POS 3, offline, returned it again (neither
+// could know). POS 3's send killed after the return's unit and before its box (after the POS
+// commit, and between the commits) tells it at the next send, once, and never again.
+TEST_P(SendKill, ASaleReturnedTwiceIsToldOnceByTheSendAfterTheOneKilled) {
+  const auto returnChit = [](int posNo, const QString &tag) {
+    chittest::FillSale(1, tag);
+    gtPanChit.PctPosNo = int16_t(posNo);
+    gtPanList.PclPosNo = int16_t(posNo);
+    gtPanChit.PctHab = gtPanChit.PctMoney = orv::Currency::Won(-1500);
+    gtPanGods[1].PcgSu = orv::Currency::Won(-1);
+    gtPanGods[1].PcgGum = orv::Currency::Won(-1500);
+    const QString err = gsPanChitInsert(0, 0);
+    EXPECT_TRUE(err.isEmpty()) << err.toStdString();
+    return gtPanChit.PctChtNo;
+  };
+  const auto link = [](orv::db::Connection &c, int posNo, int32_t no, int32_t saleNo) {
+    c.Execute(QString("Insert Into OrvReturnOf(RofPosNo, RofDate, RofChtNo, RofCmitNo, RofOwner, RofGivenGum, "
+                      "RofGivenGods, RofSaleDate, RofSaleNo, RofSalePos) Values(%1, '20240315', %2, '', '', 1500, "
+                      "'1001:1', '20240315', %3, 5)")
+                  .arg(posNo)
+                  .arg(no)
+                  .arg(saleNo));
+  };
+  for (const char *kill : {"pos-done:1", "pos-commit:1"}) {
+    SCOPED_TRACE(kill);
+    orv::state::ResetProgramState();
+    if (GetParam() == orv::db::Engine::PostgreSQL) db_.main = orvtest::NewPgDatabase();
+    else db_.main = orvtest::NewSqliteDatabase(dir_->path(), QString("main-%1.db").arg(kill[4]));
+    db_.pos = orvtest::NewSqliteDatabase(dir_->path(), QString("pos-%1.db").arg(kill[4]));
+    MakeTables(db_, 3);
+    Open(db_, true, 5);
+    chittest::FillSale(1, "SALE5");
+    gtPanChit.PctPosNo = 5;
+    gtPanList.PclPosNo = 5;
+    ASSERT_TRUE(gsPanChitInsert(0, 0).isEmpty());
+    const int32_t sale = gtPanChit.PctChtNo;
+    link(goDbMain, 5, returnChit(5, "RET5"), sale);
+    orv::state::ResetProgramState();
+    Open(db_, false, 3);
+    link(goDbPos, 3, returnChit(3, "RET3"), sale);
+    orv::state::ResetProgramState();
+
+    const ChildRun cut = RunSend(db_, 3, kill);
+    ASSERT_TRUE(cut.killed) << cut.failure.toStdString();
+    EXPECT_TRUE(cut.boxes.isEmpty());
+    const ChildRun next = RunSend(db_, 3, {});
+    ASSERT_TRUE(next.sent) << next.failure.toStdString();
+    ASSERT_EQ(next.boxes.size(), 1) << next.boxes.join(" | ").toStdString();
+    EXPECT_TRUE(next.boxes[0].contains(QStringLiteral("판매보다 많이 반품")) &&
+                next.boxes[0].contains(QStringLiteral("전표번호 ") + QString::number(sale) + QStringLiteral(" (포스 5)")))
+        << next.boxes[0].toStdString();
+    EXPECT_EQ(next.boxes[0].count(QStringLiteral("반품 전표 ")), 2) << next.boxes[0].toStdString();
+    const ChildRun after = RunSend(db_, 3, {});
+    ASSERT_TRUE(after.sent) << after.failure.toStdString();
+    EXPECT_TRUE(after.boxes.isEmpty()) << after.boxes.join(" | ").toStdString();
+    Open(db_, true, 3);
+    EXPECT_EQ(CountOf(goDbPos, "Select Count(*) From OrvReturnSent"), 0);
+    EXPECT_EQ(CountOf(goDbMain, "Select Count(*) From OrvReturnOf Where RofSaleNo=" + QString::number(sale)), 2);
+    orv::state::ResetProgramState();
+  }
 }
 
 TEST_P(SendKill, ACodeCopyKilledLeavesThePosTablesAllOld) {

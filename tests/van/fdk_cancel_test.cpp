@@ -183,7 +183,8 @@ TEST_F(FdkCancel, FrameOutcomesBeforeAnyRequest) {
   Start();
   {
     // Missing number, then missing date: told, nothing sent, the result untouched. The return's
-    // approval is the opener's: typed over, it is put back, and its boxes stay shut.
+    // approval is the opener's: typed over, it is put back, and its boxes stay shut, the months
+    // and the card's too.
     gtPanChit.PctHab = Currency::Won(-15000);
     const QString date = gtCardRet.CmitDate;
     const struct {
@@ -203,7 +204,7 @@ TEST_F(FdkCancel, FrameOutcomesBeforeAnyRequest) {
       EXPECT_TRUE(f.isVisible());
       EXPECT_EQ(f.txtiNo->text(), c.no);
       EXPECT_FALSE(f.txtiNo->isEnabled() || f.txtiDate->isEnabled() || f.txtiGum->isEnabled());
-      EXPECT_TRUE(f.txtiHalbu->isEnabled()) << "a failed attempt opens the other fields";
+      EXPECT_FALSE(f.txtiHalbu->isEnabled() || f.txtiCard->isEnabled()) << "the chit's months and card stay shut too";
       EXPECT_FALSE(f.txtDanNo->isEnabled());
     }
     gtCardRet.CmitDate = date;

@@ -48,6 +48,7 @@ class SimProcess {
     QFile::remove(journal_);
     if (!env.contains("ORVVANSIM_STATE")) QFile::remove(StateFile(folder, name));
     QFile::remove(journal_ + ".cancels");
+    QFile::remove(journal_ + ".once");
     env.insert("ORVVANSIM_JOURNAL", journal_);
     env.remove("ORVVANSIM_SCENARIO");
     if (!scenario.isEmpty()) {
@@ -75,6 +76,11 @@ class SimProcess {
   // The journal's lines (each request's values, then its bytes in hex).
   QStringList Journal() const {
     return JournalLines(journal_);
+  }
+  // A scenario line for the next request alone (as "months=98": no answer).
+  bool Once(const QString &line) const {
+    QFile f(journal_ + ".once");
+    return f.open(QIODevice::WriteOnly) && f.write(line.toUtf8()) >= 0;
   }
   // The journal's request lines without their raw bytes.
   QStringList Requests() const {

@@ -98,8 +98,18 @@ Scenario::Scenario() {
 
 QMap<QString, QString> Scenario::Next() {
   QMap<QString, QString> words;
-  if (next_ >= lines_.size()) return words;
-  for (const QString &w : lines_[next_++].split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+  // A test's line for the next request alone, beside the journal: taken once, in place of the
+  // scenario's own next line.
+  QString line;
+  QFile once(qEnvironmentVariable("ORVVANSIM_JOURNAL") + QStringLiteral(".once"));
+  if (!qEnvironmentVariableIsEmpty("ORVVANSIM_JOURNAL") && once.open(QIODevice::ReadOnly)) {
+    line = QString::fromUtf8(once.readAll()).trimmed();
+    once.close();
+    once.remove();
+  } else if (next_ < lines_.size()) {
+    line = lines_[next_++];
+  }
+  for (const QString &w : line.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
     const int eq = w.indexOf(QLatin1Char('='));
     if (eq < 0) words.insert(w, QStringLiteral("1"));
     else words.insert(w.left(eq), w.mid(eq + 1));

@@ -33,7 +33,8 @@ void WriteAll(FILE *f, const QByteArray &bytes);
 class Scenario {
  public:
   Scenario();
-  // The next line's words, empty when the file has no more.
+  // The next line's words, empty when the file has no more; a file "<journal>.once" holds a
+  // line for the next request alone, taken (and removed) before the scenario's.
   QMap<QString, QString> Next();
 
  private:

@@ -3,7 +3,8 @@
 // port (0 or none: any free one); it prints "port <n>" when it listens. Default: approves with
 // approval numbers counting on from the last start's (vansim::StatePath); months "99" are
 // declined (RS04 8099) and months "98" get no answer. A scenario line per request can say
-// suc=<code> rs04=<code> msg=<text> delay=<ms> silent reply=<raw body>, nonumber or blanknumber
+// suc=<code> rs04=<code> msg=<text> delay=<ms> silent reply=<raw body> months=<mm> (answered as
+// a request of those months), nonumber or blanknumber
 // (an approval whose RS09 is left out or blank). A blank in a field comes as %20 and is decoded
 // before the fields are split; cash receipts (B1, B2) and cheque inquiries (C1) are answered
 // the same way, a cash receipt with the identity the customer keyed on the agent's pad, masked.
@@ -103,9 +104,11 @@ int main(int argc, char **argv) {
       if (kv.startsWith("callback=")) callback = value;
       if (kv.startsWith("REQ=")) req = value;
     }
-    const QStringList fields = req.split(QLatin1Char('^'));
+    QStringList fields = req.split(QLatin1Char('^'));
     vansim::Journal(words.value(0) + " " + fields.join(QStringLiteral(" | ")), raw);
     const QMap<QString, QString> now = scenario.Next();
+    // Answered as a request of those months would be (a form whose months are fixed).
+    if (now.contains(QStringLiteral("months")) && fields.size() > 3) fields[3] = now.value(QStringLiteral("months"));
     bool cancelledBefore = false;
     if (fields.value(0) == QLatin1String("D4")) {
       // An answer the scenario names is given as it stands.

@@ -7,7 +7,8 @@
 // message>, error=<number>, delay=<ms>, silent, drop (close at once), late=<ms> (answer after
 // that long), garbage (bytes that are no frame), nocode (field 17 empty), kakao=<kind> (the
 // KakaoPay inquiry's kind, C by default), nokey (the merchant query carries no working key),
-// nonumber or blanknumber (an approval without its number: field 8 left out or blank). A cash
+// nonumber or blanknumber (an approval without its number: field 8 left out or blank), months=<mm>
+// (answered as a request of those months). A cash
 // receipt answers the typed identity masked (field 3).
 // A card, ZeroPay ("2101" with "01" or "55") or KakaoPay ("4201") cancellation of an
 // approval (field 12 of date 13) cancelled before is refused with code 71; one that would be
@@ -115,6 +116,8 @@ int main(int argc, char **argv) {
     }
     vansim::Journal(f.join(QStringLiteral(" | ")), raw);
     const QMap<QString, QString> now = scenario.Next();
+    // Answered as a request of those months would be (a form whose months are fixed).
+    if (now.contains("months")) req.insert("6", now.value("months"));
     bool cancelledBefore = false;
     if (IsCardCancel(req)) {
       // An answer the scenario names is given as it stands.
