@@ -142,7 +142,10 @@
 #include "bench_support.h"
 #include "checkout/sale_commit.h"
 #include "chit/card_money.h"
+#include "chit/given_back.h"
 #include "chit/pair_commit.h"
+#include "chit/return_hold.h"
+#include "chit/return_of.h"
 #include "chit/sale_savers.h"
 #include "core/globals.h"
 #include "core/pos_settings.h"
@@ -210,22 +213,116 @@ void FillTillSale(int till, int i) {
   gtPanChit.PctCDComNo = "0100";
 }
 
-// Sells until the deadline through the payment screen's save; "S tag number ms online" per
-// sale saved, "F tag error" per sale refused.
+// How long this save held the numbering turn: from its first turn (the return's question of its
+// sale, else the chit's number; on SQLite where it would take it, its write lock came with the
+// transaction's begin) to its main commit's end. 0 when it took none (offline).
+QElapsedTimer g_clock;
+qint64 g_turnAt = 0, g_turnEnd = 0;
+void WatchTheTurn() {
+  g_clock.start();
+  orv::chit::SetTurnHook([] {
+    if (g_turnAt == 0) g_turnAt = g_clock.nsecsElapsed();
+  });
+  orv::chit::SetPairStepHook([](const char *step) {
+    if (g_turnAt != 0 && g_turnEnd == 0 && QLatin1String(step) == QLatin1String("pos-commit"))
+      g_turnEnd = g_clock.nsecsElapsed();
+  });
+}
+double TurnMs() { return g_turnAt != 0 && g_turnEnd > g_turnAt ? double(g_turnEnd - g_turnAt) / 1e6 : 0.0; }
+
+// The return of a card sale saved online, as the payment screen makes it: the hold of the sale
+// on the main taken before the card cancellation goes, the refund kept in the folder, the return
+// chit (its 30 lines given back) saved with its link. "R tag number save-ms online hold-ms turn-ms"
+// (its tag the sale's with R), or "F tag error".
+Currency Neg(Currency c) { return Currency::FromRaw(-c.raw()); }
+
+void ReturnSale(int till, const QString &tag, int32_t saleNo, Currency sold) {
+  const QString rtag = tag + "R";
+  chittest::FillSale(30, rtag, int64_t(till) * 1000);
+  gtPanChit.PctPosNo = int16_t(till);
+  gtPanList.PclPosNo = int16_t(till);
+  for (int l = 1; l <= 30; ++l) {
+    gtPanGods[l].PcgSu = Neg(gtPanGods[l].PcgSu);
+    gtPanGods[l].PcgGum = Neg(gtPanGods[l].PcgGum);
+  }
+  gtPanChit.PctHab = gtPanChit.PctCard = Neg(sold);
+  gtPanChit.PctMoney = {};
+  gtPanChit.PctCmitDate = "240315";
+  gtPanChit.PctCardNo = "9410123456781234";
+  gtPanChit.PctCDComNo = "0100";
+  orv::chit::ReturnsSale returns;
+  returns.sale.CmitNo = tag;
+  returns.sale.CmitDate = "240315";
+  returns.sale.Gum = Neg(sold);
+  returns.sale.MeipCode = "0100";
+  returns.owner = QString("20240315-%1").arg(saleNo);
+  returns.chit = {"20240315", saleNo, int16_t(till)};
+  returns.chitCard = sold;
+
+  QElapsedTimer t;
+  t.start();
+  g_turnAt = g_turnEnd = 0;
+  const orv::chit::GivenBackAnswer held =
+      orv::chit::TakeReturnHold(returns, orv::chit::GivenBy(gtPanChit, gtPanGods), returns.owner, tag);
+  const double holdMs = double(t.nsecsElapsed()) / 1e6;
+  if (held.refused()) {
+    Note(QString("F %1 %2").arg(rtag, held.words.simplified()));
+    return;
+  }
+  // The network's refund, kept before the form closes.
+  orv::chit::CardMoneyRec refund;
+  refund.kind = orv::chit::CardMoneyKind::Refund;
+  refund.place = orv::chit::CardPlace::Return;
+  refund.card.CmitNo = rtag;
+  refund.card.CmitDate = "240315";
+  refund.card.Gum = Neg(sold);
+  refund.card.CardNo = "9410123456781234";
+  refund.card.MeipCode = "0100";
+  refund.card.MeipName = QStringLiteral("카드사0100");
+  refund.owner = returns.owner;
+  refund.cancelsNo = tag;
+  refund.cancelsDate = "240315";
+  if (const QString error = orv::chit::WriteCardMoney(refund); !error.isEmpty())
+    throw std::runtime_error("card money: " + error.toStdString());
+  orv::chit::HoldInNextSave(refund.id);
+
+  t.restart();
+  g_turnAt = g_turnEnd = 0;
+  orv::checkout::CommitRequest req;
+  req.wrkDate = "20240315";
+  req.returns = returns;
+  const orv::checkout::CommitResult out = orv::checkout::CommitSaleChit(req);
+  const double ms = double(t.nsecsElapsed()) / 1e6;
+  if (out.saved)
+    Note(QString("R %1 %2 %3 1 %4 %5").arg(rtag).arg(gtPanChit.PctChtNo).arg(ms, 0, 'f', 2).arg(holdMs, 0, 'f', 2).arg(TurnMs(), 0, 'f', 2));
+  else
+    Note(QString("F %1 %2").arg(rtag, out.error.simplified()));
+}
+
+// Sells until the deadline through the payment screen's save; "S tag number ms online kind
+// turn-ms" per sale saved (kind c cash, k card), "F tag error" per sale refused. Every second
+// card sale saved online is returned at once (ReturnSale).
 void Sell(int till, int &i, qint64 until, const QElapsedTimer &clock) {
   while (clock.elapsed() < until) {
     FillTillSale(till, ++i);
+    const bool card = i % 3 == 0;
     QElapsedTimer t;
     t.start();
+    g_turnAt = g_turnEnd = 0;
     orv::checkout::CommitRequest req;
     req.wrkDate = "20240315";
     const int online = giOnLine;  // a save that finds the main gone goes offline
     const orv::checkout::CommitResult out = orv::checkout::CommitSaleChit(req);
     const double ms = double(t.nsecsElapsed()) / 1e6;
-    if (out.saved)
-      Note(QString("S T%1-%2 %3 %4 %5").arg(till).arg(i).arg(gtPanChit.PctChtNo).arg(ms, 0, 'f', 2).arg(online));
-    else
-      Note(QString("F T%1-%2 %3").arg(till).arg(i).arg(out.error.simplified()));
+    const QString tag = QString("T%1-%2").arg(till).arg(i);
+    if (!out.saved) {
+      Note(QString("F %1 %2").arg(tag, out.error.simplified()));
+      continue;
+    }
+    Note(QString("S %1 %2 %3 %4 %5 %6").arg(tag).arg(gtPanChit.PctChtNo).arg(ms, 0, 'f', 2).arg(online)
+             .arg(card ? 'k' : 'c').arg(TurnMs(), 0, 'f', 2));
+    if (card && i % 6 == 0 && online == 1 && giOnLine == 1)
+      ReturnSale(till, tag, gtPanChit.PctChtNo, gtPanChit.PctHab);
   }
 }
 
@@ -257,6 +354,7 @@ int RunTill(int till, const QString &folder, const QString &main, bool offline) 
     return 1;
   }
   g_out = std::fopen(qPrintable(QDir(folder).filePath("sales.txt")), "w");
+  WatchTheTurn();
   Say("ready");
   QTextStream in(stdin);
   in.readLine();
@@ -360,11 +458,14 @@ struct Faults {
   int lost = 0, doubled = 0, misbooked = 0;  // on the main
   int copies = 0;    // a saved sale without its one POS copy of 30 lines, or a stray copy
   int journal = 0;   // a journal row on the main its till did not settle, an unknown save
+  int holds = 0;     // a return's hold of its sale left on the main after its save
   int unsent = 0;    // an offline chit still unsent after the send
   int cardLeft = 0;  // the approval of a saved card sale still kept
   int broken = 0;    // a till that did not start or run to its end, a send that failed
   int refused = 0;   // a sale its save refused: a till's customer left without a sale
-  int Sum() const { return lost + doubled + misbooked + copies + journal + unsent + cardLeft + broken + refused; }
+  int Sum() const {
+    return lost + doubled + misbooked + copies + journal + holds + unsent + cardLeft + broken + refused;
+  }
 };
 
 // The server's count of inserts into the month's chits less the chits it holds: the inserts
@@ -587,8 +688,8 @@ bool RunTillsOnce(orvbench::Databases &dbs, bool pg, int n, bool halfOffline) {
   const double seconds = double(wall.elapsed()) / 1000.0;
 
   // Online saves and an offline till's saves on its own database apart: the latter wait for no
-  // other till.
-  std::vector<double> online, local;
+  // other till. Online, cash and card sales and the returns apart, each with its turn.
+  std::vector<double> online, local, cashSave, cashTurn, cardSave, cardTurn, retHold, retSave, retTurn;
   std::map<QString, Sale> sales;
   std::vector<QString> left;
   int failed = 0, cards = 0;
@@ -599,10 +700,20 @@ bool RunTillsOnce(orvbench::Databases &dbs, bool pg, int n, bool halfOffline) {
     for (const QByteArray &raw : file.readAll().split('\n')) {
       const QStringList f = QString::fromUtf8(raw).split(' ', Qt::SkipEmptyParts);
       if (f.isEmpty()) continue;
-      if (f[0] == "S" && f.size() == 5) {
-        (f[4] == "1" ? online : local).push_back(f[3].toDouble());
-        sales[f[1]] = {int(t) + 1, f[4] == "1" ? f[2].toInt() : 0};
-        if (f[1].section('-', 1).toInt() % 3 == 0) ++cards;
+      if (f[0] == "S" && f.size() == 7) {
+        const bool on = f[4] == "1", card = f[5] == "k";
+        (on ? online : local).push_back(f[3].toDouble());
+        sales[f[1]] = {int(t) + 1, on ? f[2].toInt() : 0};
+        if (card) ++cards;
+        if (on) {
+          (card ? cardSave : cashSave).push_back(f[3].toDouble());
+          (card ? cardTurn : cashTurn).push_back(f[6].toDouble());
+        }
+      } else if (f[0] == "R" && f.size() == 7) {
+        sales[f[1]] = {int(t) + 1, f[2].toInt()};
+        retSave.push_back(f[3].toDouble());
+        retHold.push_back(f[5].toDouble());
+        retTurn.push_back(f[6].toDouble());
       } else if (f[0] == "F") {
         ++failed;
         if (failed <= 3) std::fprintf(stderr, "refused: %s\n", raw.constData());
@@ -621,6 +732,11 @@ bool RunTillsOnce(orvbench::Databases &dbs, bool pg, int n, bool halfOffline) {
   faults.refused = failed;
 
   CheckMain(main, sales, faults);
+  {
+    Connection c;
+    c.Open(main);
+    faults.holds = c.OpenRecordset("Select Count(*) From OrvReturnHold").Field(0).toInt();
+  }
   for (int t = 1; t <= n; ++t)
     CheckTill(main, dir.filePath(QString("till%1").arg(t)), t, halfOffline && t % 2 == 0, sales, faults);
 
@@ -631,10 +747,20 @@ bool RunTillsOnce(orvbench::Databases &dbs, bool pg, int n, bool halfOffline) {
               halfOffline ? "half offline, online saves" : "online", qPrintable(Times(online, seconds)));
   if (halfOffline) std::printf("; offline saves %s", qPrintable(Times(local, seconds)));
   std::printf("; %d by card; key retries %lld; refused %d; lost %d, doubled %d, misbooked %d; "
-              "POS copies wrong %d, journal rows unsettled %d, unsent %d, approvals left %d, "
+              "POS copies wrong %d, journal rows unsettled %d, holds left %d, unsent %d, approvals left %d, "
               "tills broken %d",
               cards, retries, failed, faults.lost, faults.doubled, faults.misbooked, faults.copies,
-              faults.journal, faults.unsent, faults.cardLeft, faults.broken);
+              faults.journal, faults.holds, faults.unsent, faults.cardLeft, faults.broken);
+  const auto mid = [](std::vector<double> ms) { return At(ms, 0.5); };
+  const auto p99 = [](std::vector<double> ms) { return At(ms, 0.99); };
+  std::printf("; online turn/save median (p99) ms: cash %zu %.1f (%.1f) / %.1f (%.1f), card %zu %.1f (%.1f) / "
+              "%.1f (%.1f), card/cash turn %.2f",
+              cashTurn.size(), mid(cashTurn), p99(cashTurn), mid(cashSave), p99(cashSave), cardTurn.size(),
+              mid(cardTurn), p99(cardTurn), mid(cardSave), p99(cardSave),
+              mid(cashTurn) > 0 ? mid(cardTurn) / mid(cashTurn) : 0.0);
+  if (!retSave.empty())
+    std::printf("; returns %zu hold %.1f (%.1f) turn %.1f (%.1f) save %.1f (%.1f)", retSave.size(), mid(retHold),
+                p99(retHold), mid(retTurn), p99(retTurn), mid(retSave), p99(retSave));
   if (halfOffline)
     std::printf("; send of the day %.0f..%.0f ms", sendMs.empty() ? 0.0 : sendMs.front(),
                 sendMs.empty() ? 0.0 : sendMs.back());
