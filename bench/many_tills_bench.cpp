@@ -1,17 +1,23 @@
 // Many tills on one main database: N tills, each a process of its own with its own POS
 // database (an SQLite file) and its own till number (1..N: 1, 11 and 21 share a last digit),
 // save 30-line sales at once through the payment screen's save (CommitSaleChit; every third sale
-// by card, its approval kept in the till's card money folder until the save ends it) for
+// by card, its approval kept in the till's card money folder until the save ends it; every second
+// card sale saved online is returned at once, as the payment screen returns it: the sale held on
+// the main (TakeReturnHold), its refund kept in the folder, the return chit saved with its link) for
 // ORV_BENCH_SECONDS (default 20), against one PostgreSQL main (ORVPOS_TEST_PG; N = 1, 5, 10, 30)
 // and against the demo's SQLite main.db (N = 1, 2, 5); then once per main with half of them
 // offline (SQLite N = 4, PostgreSQL N = 10): those sell on their own database for half the run,
 // come back and send their day (SendUnsentData), and sell online to the end. The main's month
 // holds 150,000 chits of days 1-14 (ORV_BENCH_CHITS). ORV_BENCH_ONLY=pg or sqlite runs one main,
-// ORV_BENCH_N=n that many tills online alone, ORV_BENCH_HALF=n that many half offline alone.
+// ORV_BENCH_N=n that many tills online alone, ORV_BENCH_HALF=n that many half offline alone,
+// ORV_BENCH_RETURNS=0 no returns.
 // The chit numbers follow PosChitNoSeq (ORV_BENCH_SEQ, default 1: the day's highest + 1 on
 // the main, the rule every till meets on; 0: the hour, minute and the till's last digit).
 // Figures: sales/s, the save's median, 99th percentile and longest (a half-offline run: the
-// online saves apart from the offline tills' saves on their own database), the retries of the
+// online saves apart from the offline tills' saves on their own database); online, for cash and
+// card sales apart, how long a save held the numbering turn (from the turn, on SQLite from where
+// the number is chosen, its write lock being taken at the transaction's begin, to the main
+// commit's end) and the whole save, and for the returns the hold, the turn and the save; the retries of the
 // chit number's unique key (PostgreSQL: the month's inserts the server counted less the chits it
 // holds; SQLite takes the write lock before the number is chosen, so it never retries), and with
 // ORV_BENCH_PGBENCH (the path of pgbench) what the server does with the same rule alone beside
@@ -19,8 +25,9 @@
 // number + 1 and 31 rows, the lines several rows a statement as the tills send them. The check: every sale on the main once, under the number its till saved
 // it under (a sale sent later: the number the send gave), on its till, with its own 30 lines;
 // each till's POS database with one copy of each of its sales and its 30 lines; no journal row
-// on the main its till left unsettled, no save of unknown outcome; an offline till's chits all
-// sent; no approval of a saved card sale left in a till's folder. A check that fails, a sale its
+// on the main its till left unsettled, no save of unknown outcome, no return's hold left on the
+// main; an offline till's chits all sent; no approval or refund of a saved chit left in a till's
+// folder. A check that fails, a sale its
 // save refused, a till that does not run to its end or a send that fails makes the program exit 1.
 //   cmake --build build --target many_tills_bench && build/bench/many_tills_bench
 //
@@ -173,6 +180,8 @@ int MonthChits() {
   const int n = qEnvironmentVariableIntValue("ORV_BENCH_CHITS");
   return n > 0 ? n : 150000;
 }
+// ORV_BENCH_RETURNS=0: no returns, the sales alone (as the runs before the returns were measured).
+bool Returns() { return !qEnvironmentVariableIsSet("ORV_BENCH_RETURNS") || qEnvironmentVariableIntValue("ORV_BENCH_RETURNS") != 0; }
 int Seq() { return qEnvironmentVariableIsSet("ORV_BENCH_SEQ") ? qEnvironmentVariableIntValue("ORV_BENCH_SEQ") : 1; }
 
 // ------------------------------------------------------------------ one till (a child)
@@ -321,7 +330,7 @@ void Sell(int till, int &i, qint64 until, const QElapsedTimer &clock) {
     }
     Note(QString("S %1 %2 %3 %4 %5 %6").arg(tag).arg(gtPanChit.PctChtNo).arg(ms, 0, 'f', 2).arg(online)
              .arg(card ? 'k' : 'c').arg(TurnMs(), 0, 'f', 2));
-    if (card && i % 6 == 0 && online == 1 && giOnLine == 1)
+    if (Returns() && card && i % 6 == 0 && online == 1 && giOnLine == 1)
       ReturnSale(till, tag, gtPanChit.PctChtNo, gtPanChit.PctHab);
   }
 }
