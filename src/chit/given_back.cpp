@@ -38,12 +38,6 @@ struct Earlier {
 
 QString Key(const ChitAt &c) { return QString::number(c.posNo) + ":" + c.date + ":" + QString::number(c.no); }
 
-Currency Sum(const QList<Earlier> &earlier) {
-  Currency out;
-  for (const Earlier &e : earlier) out += e.money;
-  return out;
-}
-
 QString TillOf(int16_t posNo) {
   return posNo != giSetPosNo ? QStringLiteral(" (포스 ") + QString::number(posNo) + QLatin1Char(')') : QString();
 }
@@ -145,6 +139,36 @@ GoodsCount GoodsOfText(const QString &text) {
   return out;
 }
 
+GivenBackVerdict JudgeGivenBack(const SoldChit &sold, const QList<Returned> &earlier, const Given &now) {
+  GivenBackVerdict v;
+  v.whole = !sold.read;
+  Currency gaveMoney;
+  for (const Returned &e : earlier) {
+    v.whole = v.whole || e.whole;
+    gaveMoney += e.money;
+  }
+  v.left = sold.hab - gaveMoney;
+  if (!v.whole)
+    for (auto it = now.goods.cbegin(); it != now.goods.cend(); ++it) {
+      if (!sold.goods.contains(it.key())) continue;
+      Currency gave;
+      for (const Returned &e : earlier) gave += e.goods.value(it.key());
+      const Currency soldQty = sold.goods.value(it.key());
+      if (gave + it.value() > soldQty) v.goodsOver << GivenBackVerdict::GoodsOver{it.key(), soldQty, gave, it.value()};
+    }
+  v.moneyOver = sold.hab > Currency() && now.money > v.left;
+  return v;
+}
+
+bool ReturnsGiveBackMore(const SoldChit &sold, const QList<Returned> &returns) {
+  for (qsizetype i = 0; i < returns.size(); ++i) {
+    QList<Returned> others = returns;
+    others.removeAt(i);
+    if (others.isEmpty()) return false;
+    if (JudgeGivenBack(sold, others, Given{returns[i].money, returns[i].goods}).more()) return true;
+  }
+  return false;
+}
 
 namespace {
 
@@ -229,24 +253,18 @@ Verdict Judge(const ChitAt &sale, const Given &given, const EarlierReturns &earl
   } catch (const db::DbError &e) {
     db::LogFailure(QStringLiteral("반품 여부 확인: ") + e.Description);
   }
-  v.whole = !sold.read;
-  for (const Earlier &e : earlier.list) v.whole = v.whole || e.whole;
-  v.left = sold.hab - Sum(earlier.list);
-  if (!v.whole) {
-    for (auto it = given.goods.cbegin(); it != given.goods.cend(); ++it) {
-      if (!sold.goods.contains(it.key())) continue;
-      Currency gave;
-      for (const Earlier &e : earlier.list) gave += e.goods.value(it.key());
-      const Currency soldQty = sold.goods.value(it.key());
-      if (gave + it.value() > soldQty) {
-        const QString name = GoodsName(sold, it.key());
-        v.over << (name.isEmpty() ? QStringLiteral("상품키 ") + Currency::FromRaw(it.key()).ToPlainText() : name) +
-                      QStringLiteral(" : 판매 %1, 반품됨 %2, 이번 %3")
-                          .arg(soldQty.ToPlainText(), gave.ToPlainText(), it.value().ToPlainText());
-      }
-    }
+  QList<Returned> before;
+  for (const Earlier &e : earlier.list) before << Returned{e.money, e.goods, e.whole};
+  const GivenBackVerdict judged = JudgeGivenBack(sold, before, given);
+  v.whole = judged.whole;
+  v.left = judged.left;
+  v.moneyOver = judged.moneyOver;
+  for (const GivenBackVerdict::GoodsOver &o : judged.goodsOver) {
+    const QString name = GoodsName(sold, o.key);
+    v.over << (name.isEmpty() ? QStringLiteral("상품키 ") + Currency::FromRaw(o.key).ToPlainText() : name) +
+                  QStringLiteral(" : 판매 %1, 반품됨 %2, 이번 %3")
+                      .arg(o.sold.ToPlainText(), o.gave.ToPlainText(), o.now.ToPlainText());
   }
-  v.moneyOver = sold.hab > Currency() && given.money > v.left;
   if (v.onlyUnknown())
     v.saved = earlier.silent ? Saved::CannotTell : Saved::No;
   else

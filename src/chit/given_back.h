@@ -4,6 +4,7 @@
 // saved only for what is left of it. The pair commit asks it inside its own unit, before its first
 // write, so that no road saves a second return of what was given; the roads ask it earlier only to
 // spare the cashier the typing.
+#include <QList>
 #include <QMap>
 #include <QString>
 #include <cstdint>
@@ -48,6 +49,36 @@ struct SoldChit {
   GoodsCount goods;
 };
 SoldChit SoldIn(db::Connection &c, const QString &chitTable, const QString &godsTable, const ChitAt &sale);
+
+// --- The verdict, without a database ---
+
+// An earlier return of a sale as its link (or hold) says: what it gave back, or whole where its
+// link predates the figures (an earlier version's), which gave the whole sale back.
+struct Returned {
+  Currency money;
+  GoodsCount goods;
+  bool whole = false;
+};
+
+// Whether a return giving back now, after the earlier returns, gives back more than the sale
+// sold (a sale not read gave back whole). Goods are weighed only where the sale sold them and the
+// return gives them back; money only where the sale's total is above nothing.
+struct GivenBackVerdict {
+  bool whole = false;      // an earlier return gave the whole sale back, or the sale is not read
+  Currency left;           // the sale's money the earlier returns left
+  bool moneyOver = false;  // now gives back more money than is left
+  struct GoodsOver {
+    qint64 key = 0;
+    Currency sold, gave, now;  // the quantity sold, given back before, given back now
+  };
+  QList<GoodsOver> goodsOver;  // by goods key; empty where whole
+  bool more() const { return whole || moneyOver || !goodsOver.isEmpty(); }
+};
+GivenBackVerdict JudgeGivenBack(const SoldChit &sold, const QList<Returned> &earlier, const Given &now);
+
+// Whether a sale's returns together give back more than it sold: some return, judged against
+// all the others, does. One return alone never does.
+bool ReturnsGiveBackMore(const SoldChit &sold, const QList<Returned> &returns);
 
 // The answer: No, this return may go on; Yes, its sale's returns already gave back what it would
 // (words: the box, naming the earlier return chits and their tills); CannotTell, a database that

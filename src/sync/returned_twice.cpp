@@ -48,15 +48,10 @@ std::optional<ReturnedTwice> ReturnedTwiceOf(db::Connection &main, const chit::C
   if (!schema::ExistsTable(main, kLinks)) return std::nullopt;
   ReturnedTwice out;
   out.sale = sale;
-  bool whole = false;
-  Currency given;
-  chit::GoodsCount goods;
+  QList<chit::Returned> returns;
   for (const chit::SaleLink &link : chit::LinksNamingSale(main, sale, true)) {
-    whole = whole || link.givenMoney.isNull();
     const Currency back = NzCur(link.givenMoney);
-    given += back;
-    const chit::GoodsCount backGoods = chit::GoodsOfText(link.givenGods);
-    for (auto it = backGoods.cbegin(); it != backGoods.cend(); ++it) goods[it.key()] += it.value();
+    returns << chit::Returned{back, chit::GoodsOfText(link.givenGods), link.givenMoney.isNull()};
     out.returns << ReturnedTwice::Return{link.returnChit, back};
   }
   if (out.returns.size() < 2) return std::nullopt;
@@ -67,10 +62,7 @@ std::optional<ReturnedTwice> ReturnedTwiceOf(db::Connection &main, const chit::C
           ? chit::SoldIn(main, "PanChit" + MonthOf(sale.date), "PanGods" + MonthOf(sale.date), sale)
           : chit::SoldChit{};
   out.sold = sold.hab;
-  bool over = whole || !sold.read || (out.sold > Currency() && given > out.sold);
-  for (auto it = goods.cbegin(); it != goods.cend() && !over; ++it)
-    over = sold.goods.contains(it.key()) && it.value() > sold.goods.value(it.key());
-  if (!over) return std::nullopt;
+  if (!chit::ReturnsGiveBackMore(sold, returns)) return std::nullopt;
   return out;
 }
 

@@ -1,0 +1,97 @@
+// The one verdict of whether returns give back more than their sale sold, as the pair commit's
+// question (a return against the earlier ones) and the send's (a sale's returns together) ask
+// it: without a database.
+#include <gtest/gtest.h>
+
+#include "chit/given_back.h"
+#include "core/money_ops.h"
+
+using orv::Currency;
+using namespace orv::chit;
+using namespace orv::money;
+
+namespace {
+
+Currency W(int n) { return Currency::Won(n); }
+qint64 Key(int k) { return Currency::Won(k).raw(); }
+
+// Goods as "key:quantity" pairs.
+GoodsCount Goods(std::initializer_list<std::pair<int, int>> lines) {
+  GoodsCount out;
+  for (const auto &[k, q] : lines) out[Key(k)] += W(q);
+  return out;
+}
+
+SoldChit Sold(int hab, std::initializer_list<std::pair<int, int>> goods) { return {true, W(hab), Goods(goods)}; }
+Returned Back(int money, std::initializer_list<std::pair<int, int>> goods) { return {W(money), Goods(goods), false}; }
+Returned WholeLink() { return {W(0), {}, true}; }
+
+struct Case {
+  const char *name;
+  SoldChit sold;
+  QList<Returned> earlier;
+  Given now;
+  bool more, whole, moneyOver;
+  int left;
+  QList<int> goodsOver;  // keys
+};
+
+}  // namespace
+
+TEST(GivenBackVerdict, AReturnAgainstTheEarlierOnes) {
+  const SoldChit sale = Sold(1000, {{7, 2}, {8, 1}});
+  const Case cases[] = {
+      {"first return, part", sale, {}, {W(400), Goods({{7, 1}})}, false, false, false, 1000, {}},
+      {"first return, all", sale, {}, {W(1000), Goods({{7, 2}, {8, 1}})}, false, false, false, 1000, {}},
+      {"the rest after a part", sale, {Back(600, {{7, 1}, {8, 1}})}, {W(400), Goods({{7, 1}})}, false, false, false,
+       400, {}},
+      {"a won more than left", sale, {Back(600, {})}, {W(401), {}}, true, false, true, 400, {}},
+      {"goods past the sold", sale, {Back(300, {{7, 1}})}, {W(300), Goods({{7, 2}})}, true, false, false, 700, {7}},
+      {"goods the sale never sold", sale, {Back(300, {{7, 1}})}, {W(300), Goods({{9, 5}})}, false, false, false,
+       700, {}},
+      {"an earlier link without figures", sale, {WholeLink()}, {W(1), {}}, true, true, false, 1000, {}},
+      {"whole: no goods weighed", sale, {WholeLink()}, {W(1), Goods({{7, 5}})}, true, true, false, 1000, {}},
+      {"a sale not read", SoldChit{}, {Back(1, {})}, {W(1), {}}, true, true, false, -1, {}},
+      {"a sale of nothing: money not weighed", Sold(0, {{7, 1}}), {Back(0, {})}, {W(0), Goods({{7, 1}})}, false,
+       false, false, 0, {}},
+      {"two earlier returns summed", sale, {Back(500, {{7, 1}}), Back(400, {{7, 1}})}, {W(100), Goods({{7, 1}})},
+       true, false, false, 100, {7}},
+  };
+  for (const Case &c : cases) {
+    const GivenBackVerdict v = JudgeGivenBack(c.sold, c.earlier, c.now);
+    EXPECT_EQ(v.more(), c.more) << c.name;
+    EXPECT_EQ(v.whole, c.whole) << c.name;
+    EXPECT_EQ(v.moneyOver, c.moneyOver) << c.name;
+    EXPECT_EQ(v.left, W(c.left)) << c.name;
+    QList<int> keys;
+    for (const GivenBackVerdict::GoodsOver &o : v.goodsOver) keys << int(Currency::FromRaw(o.key).RoundToInt());
+    EXPECT_EQ(keys, c.goodsOver) << c.name;
+  }
+  // What the refusal's words say of goods: sold, given back before, now.
+  const GivenBackVerdict v = JudgeGivenBack(sale, {Back(300, {{7, 1}})}, {W(300), Goods({{7, 2}})});
+  ASSERT_EQ(v.goodsOver.size(), 1);
+  EXPECT_EQ(v.goodsOver[0].sold, W(2));
+  EXPECT_EQ(v.goodsOver[0].gave, W(1));
+  EXPECT_EQ(v.goodsOver[0].now, W(2));
+}
+
+TEST(GivenBackVerdict, ASalesReturnsTogether) {
+  const SoldChit sale = Sold(1000, {{7, 1}, {8, 1}});
+  const struct {
+    const char *name;
+    SoldChit sold;
+    QList<Returned> returns;
+    bool more;
+  } cases[] = {
+      {"none", sale, {}, false},
+      {"one return of all", sale, {Back(1000, {{7, 1}, {8, 1}})}, false},
+      {"one link without figures", sale, {WholeLink()}, false},
+      {"two halves", sale, {Back(500, {{7, 1}}), Back(500, {{8, 1}})}, false},
+      {"the money twice", sale, {Back(1000, {}), Back(1000, {})}, true},
+      {"the same goods twice, the last return other goods", sale,
+       {Back(100, {{7, 1}}), Back(100, {{7, 1}}), Back(100, {{8, 1}})}, true},
+      {"a link without figures beside another", sale, {WholeLink(), Back(1, {})}, true},
+      {"a sale not read", SoldChit{}, {Back(1, {}), Back(1, {})}, true},
+  };
+  for (const auto &c : cases) EXPECT_EQ(ReturnsGiveBackMore(c.sold, c.returns), c.more) << c.name;
+}
