@@ -126,6 +126,23 @@
 // SQLite 4* online 197/s, p99 28 ms, send 11.0-11.1 s. Every check passed, no sale refused, no key
 // retry (the sends' too), no SQLite save past a second. The two sides are alike within the runs'
 // spread; pgbench with its rows together runs 1.4-1.6 times the rate of a row a statement.
+// Measured again 2026-12-15 with cash and card sales apart: a card sale held the turn 1.7-2.3
+// times a cash sale's, its record's stamp written under the turn and synced three times (the
+// data, again by QSaveFile's commit, the folder). Now each card money file's data is synced once,
+// and the stamp is written whole before the save's transactions with the chit's number 0 and
+// room for it, the number alone going in place under the turn (one sync of one block; strace of
+// one till: a card sale's record 6 syncs, 1 under the turn, where it took 7, 3 under it).
+// Alternating with 6e08788 (this program built on its library, the turn's hook alone added),
+// PostgreSQL, ten tills on cores 4-7, ORV_BENCH_SECONDS=15, pgbench beside, while four developers
+// built and tested (load 7-23 on 8 cores; pgbench 150-410/s, where a quiet machine gives 480-560);
+// the turn's median in ms, cash / card (card/cash), and sales/s:
+//   with returns     6e08788  3.3/5.7 (1.72) 109/s   4.5/7.7 (1.71) 68/s    3.4/5.9 (1.74) 101/s
+//                    now      3.2/4.0 (1.25) 128/s   4.0/5.0 (1.26) 96/s    6.5/9.5 (1.46) 51/s
+//   ORV_BENCH_RETURNS=0  6e08788  7.9/18.4 (2.33) 63/s  9.9/21.6 (2.19) 50/s   9.3/21.9 (2.35) 58/s
+//                    now      7.7/11.8 (1.54) 77/s   9.3/14.1 (1.53) 60/s   5.4/7.9 (1.47) 109/s
+// A return (now): its hold 50-134 ms (it waits for the turn), its turn 12-30 ms (its sale's
+// question, its link, the hold dropped, the refund's number), its save 80-256 ms. Every check
+// passed, no sale refused. The sales/s follow the load here; the quiet figures above stand.
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
