@@ -1,5 +1,6 @@
 #include "chit/approval_holder.h"
 
+#include "chit/return_of.h"
 #include "chit/saved_money.h"
 #include "chit/saver_state.h"
 #include "core/bound_sql.h"
@@ -19,11 +20,9 @@ SavedAnswer LinkCancelling(const QString &no, const QString &what) {
     if (!c.IsOpen()) return {Saved::CannotTell, {}};
     try {
       if (!schema::ExistsTable(c, QStringLiteral("OrvReturnOf"))) return {};
-      db::Recordset rs = QueryBound(
-          c, QStringLiteral("Select RofPosNo, RofDate, RofChtNo From OrvReturnOf Where RofCmitNo=?"), {no});
-      if (rs.Eof()) return {};
-      return {Saved::Yes, SavedRow{NzStr(rs.Field("RofDate")).trimmed(), int32_t(NzCur(rs.Field("RofChtNo")).RoundToInt()),
-                                   int16_t(NzCur(rs.Field("RofPosNo")).RoundToInt()), onMain}};
+      const std::optional<ChitAt> chit = ReturnCancellingApproval(c, no);
+      if (!chit) return {};
+      return {Saved::Yes, SavedRow{chit->date, chit->no, chit->posNo, onMain}};
     } catch (const db::DbError &e) {
       db::LogFailure(what + QStringLiteral(": ") + e.Description);
       return {Saved::CannotTell, {}};

@@ -104,41 +104,6 @@ ReturnsSale ReturnsChitOf(const RecalledCardChit &read) {
   return out;
 }
 
-GoodsCount GoodsOf(const PanGodsRec &gods) {
-  GoodsCount out;
-  for (int i = 1; i <= kMaxChitLines; ++i)
-    if (!gods[i].PcgGdsKey.IsZero()) out[gods[i].PcgGdsKey.raw()] += gods[i].PcgSu;
-  return out;
-}
-
-Given GivenBy(const PanChitRec &chit, const PanGodsRec &gods) {
-  Given out;
-  if (chit.PctHab < Currency()) out.money = Currency() - chit.PctHab;
-  const GoodsCount lines = GoodsOf(gods);
-  for (auto it = lines.cbegin(); it != lines.cend(); ++it)
-    if (it.value() < Currency()) out.goods[it.key()] = Currency() - it.value();
-  return out;
-}
-
-QString GoodsText(const GoodsCount &goods) {
-  QStringList parts;
-  for (auto it = goods.cbegin(); it != goods.cend(); ++it)
-    parts << Currency::FromRaw(it.key()).ToPlainText() + QLatin1Char(':') + it.value().ToPlainText();
-  return parts.join(QLatin1Char(';'));
-}
-
-GoodsCount GoodsOfText(const QString &text) {
-  GoodsCount out;
-  for (const QString &part : text.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
-    const QStringList kq = part.split(QLatin1Char(':'));
-    if (kq.size() != 2) continue;
-    const std::optional<Currency> key = Currency::FromText(kq[0].trimmed());
-    const std::optional<Currency> qty = Currency::FromText(kq[1].trimmed());
-    if (key && qty) out[key->raw()] += *qty;
-  }
-  return out;
-}
-
 GivenBackVerdict JudgeGivenBack(const SoldChit &sold, const QList<Returned> &earlier, const Given &now) {
   GivenBackVerdict v;
   v.whole = !sold.read;
@@ -310,6 +275,35 @@ GivenBackAnswer AskGivenBack(const ReturnsSale &returns, const Given &given) {
   const Verdict v = Judge(returns.chit, given, earlier);
   if (v.saved == Saved::No) return {};
   return {v.saved, Words(returns.chit, earlier, v)};
+}
+
+GivenBackAnswer TakeReturnHold(const ReturnsSale &returns, const Given &given, const QString &owner,
+                               const QString &cancelsNo) {
+  const ChitAt &sale = returns.chit;
+  db::Connection *main = HoldsMain();
+  if (sale.no == 0 || !main) return {};
+  try {
+    if (!HoldsTableOn(*main)) {
+      // The login could not make it there: the save's own question stands alone.
+      db::LogFailure(QStringLiteral("OrvReturnHold 테이블이 메인 데이타베이스에 없어 반품을 잡아 두지 못했습니다:") +
+                     HeldSaleWords(sale));
+      return {};
+    }
+    db::Transaction tx(*main);
+    // Asked as the save asks: two tills' holds and saves of one sale one after the other.
+    TakeNumberingTurn(*main);
+    const GivenBackAnswer answer = AskGivenBack(returns, given);
+    if (answer.refused()) return answer;
+    WriteOwnHold(*main, sale, given, owner, cancelsNo);
+    tx.Commit();
+    return {};
+  } catch (const db::DbError &e) {
+    db::LogFailure(QStringLiteral("반품 잡기:") + HeldSaleWords(sale) + QStringLiteral(": ") + e.Description);
+    return {Saved::CannotTell,
+            QStringLiteral("이 반품을 메인 데이터베이스에 잡아 두지 못했습니다.") + HeldSaleWords(sale) +
+                QStringLiteral("\r\n다른 포스가 같은 판매를 반품하고 있는지 알 수 없어 취소 요청을 보내지 "
+                               "않았습니다.\r\n데이터베이스가 응답하면 다시 하세요.")};
+  }
 }
 
 }  // namespace orv::chit

@@ -5,7 +5,6 @@
 // write, so that no road saves a second return of what was given; the roads ask it earlier only to
 // spare the cashier the typing.
 #include <QList>
-#include <QMap>
 #include <QString>
 #include <cstdint>
 
@@ -13,33 +12,13 @@
 #include "chit/saved_money.h"
 #include "core/currency.h"
 
-struct PanChitRec;
-struct PanGodsRec;
 struct RecalledCardChit;
 
 namespace orv::chit {
 
-// Goods quantities summed by goods key (the key's raw value).
-using GoodsCount = QMap<qint64, Currency>;
-
 // The return of the chit a recall read (Del, 6000, 8888 in return mode), whatever its tender: it
 // names that chit (ReturnsSale::chit) and no approval of its own.
 ReturnsSale ReturnsChitOf(const RecalledCardChit &recalled);
-
-// The goods of a chit, their quantities summed by goods key, as the lines have them.
-GoodsCount GoodsOf(const PanGodsRec &gods);
-
-// What a return chit gives back: the money (its total, turned positive; nothing for a chit that
-// pays out nothing) and the goods it takes back, their quantities summed by goods key.
-struct Given {
-  Currency money;
-  GoodsCount goods;
-};
-Given GivenBy(const PanChitRec &chit, const PanGodsRec &gods);
-
-// The goods of a link as text and back ("key:quantity;…"); a text that is no list reads empty.
-QString GoodsText(const GoodsCount &goods);
-GoodsCount GoodsOfText(const QString &text);
 
 // A chit as sold: its total and goods (by key) in the tables chitTable and godsTable of c; read
 // false where it is not there. Database errors reach the caller.
@@ -97,6 +76,15 @@ struct GivenBackAnswer {
 // earlier version's), or a chit that cannot be read, gave the whole sale back. A sale not returned
 // before is never refused. Runs outside or inside a transaction; throws nothing.
 GivenBackAnswer AskGivenBack(const ReturnsSale &returns, const Given &given);
+
+// Before the request of returns' cancellation (of the approval or receipt cancelsNo, the returned
+// chit's refund owner owner) is sent: online, with the sale's chit known, this till holds the sale
+// on the main database (return_hold.h), giving back given, unless another till's return (saved,
+// or holding it) gave it back already; that answer refuses, as AskGivenBack's, and a main that
+// cannot answer refuses too (CannotTell): nothing may be sent. Offline, or without the chit, no
+// hold and no refusal here. Throws nothing.
+GivenBackAnswer TakeReturnHold(const ReturnsSale &returns, const Given &given, const QString &owner,
+                               const QString &cancelsNo);
 
 
 }  // namespace orv::chit

@@ -10,6 +10,7 @@
 #include "chit/pos_event.h"
 #include "chit/records.h"
 #include "chit/receipt_cancel.h"
+#include "chit/return_hold.h"
 #include "chit/return_of.h"
 #include "chit/sale_savers.h"
 #include "chit/saver_state.h"
@@ -361,6 +362,13 @@ SavingChit SavingOf(const ReturnsSale &returns) {
   return chit;
 }
 
+// A return's links go in its unit and, online, this till's hold of its sale with them.
+void WriteLinksOf(const SavingChit &chit) {
+  WriteReturnOf(chit);
+  if (!chit.posOnly) DropReturnHoldInSave(chit.returns.chit);
+  WriteReceiptCancelOf(chit);
+}
+
 // Card money the chit holds is marked with it before the main commit: a start that finds the
 // mark asks that chit's database whether the save landed. A mark that cannot be written
 // stops the save, with nothing committed.
@@ -420,8 +428,7 @@ PairOutcome OfflinePair(const std::function<QString()> &work, const ReturnsSale 
                       SqlText(g_unknown->date) + "," + QString::number(g_unknown->no) + ")");
     }
     const SavingChit chit = SavingOf(returns);
-    WriteReturnOf(chit);
-    WriteReceiptCancelOf(chit);
+    WriteLinksOf(chit);
     if (const std::optional<PairOutcome> refused = StampSaving(chit)) return *refused;
     Step("main-commit");
     main.Commit();
@@ -542,8 +549,7 @@ PairOutcome PairCommitOnce(const std::function<QString()> &work, const QString &
     DeferJournalInsert(key, gtPosHalfDeletes, replacedDate, replacedNo);
     goDbPos.Execute(MarkInsert(key));
     chit = SavingOf(returns);
-    WriteReturnOf(chit);
-    WriteReceiptCancelOf(chit);
+    WriteLinksOf(chit);
   } catch (const DbError &e) {
     return FailedBy("PairCommit", e);
   }

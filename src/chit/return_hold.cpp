@@ -1,7 +1,6 @@
 #include "chit/return_hold.h"
 
 #include "chit/card_money.h"
-#include "chit/sale_savers.h"
 #include "core/bound_sql.h"
 #include "core/globals.h"
 #include "core/pos_settings.h"
@@ -17,23 +16,12 @@ namespace {
 const QString kTable = QStringLiteral("OrvReturnHold");
 const QString kSaleKey = QStringLiteral(" Where RhdSaleDate=? And RhdSaleNo=? And RhdSalePos=?");
 
-// The main database where every till asks: online and another session than the POS one.
-db::Connection *Main() {
-  if (giOnLine != 1 || !goDbMain.IsOpen() || goDbMain.SharesSessionWith(goDbPos)) return nullptr;
-  return &goDbMain;
-}
-
 QVariantList KeyOf(const ChitAt &sale) { return {sale.date, sale.no, int(sale.posNo)}; }
 QVariantList OwnKeyOf(const ChitAt &sale) { return KeyOf(sale) << int(giSetPosNo); }
 
 // This till's hold of sale, gone from main.
 void DropOwnHold(db::Connection &main, const ChitAt &sale) {
   ExecBound(main, "Delete From " + kTable + kSaleKey + " And RhdPosNo=?", OwnKeyOf(sale));
-}
-
-QString Which(const ChitAt &sale) {
-  return QStringLiteral(" 판매 전표 ") + sale.date + "-" + QString::number(sale.no) + QStringLiteral(" (포스 ") +
-         QString::number(sale.posNo) + QLatin1Char(')');
 }
 
 // A return of sale this till wrote offline (its link on the POS database) whose link the main
@@ -43,6 +31,18 @@ bool ReturnWaitsToBeSent(const ChitAt &sale) {
 }
 
 }  // namespace
+
+db::Connection *HoldsMain() {
+  if (giOnLine != 1 || !goDbMain.IsOpen() || goDbMain.SharesSessionWith(goDbPos)) return nullptr;
+  return &goDbMain;
+}
+
+bool HoldsTableOn(db::Connection &c) { return schema::ExistsTable(c, kTable) != 0; }
+
+QString HeldSaleWords(const ChitAt &sale) {
+  return QStringLiteral(" 판매 전표 ") + sale.date + "-" + QString::number(sale.no) + QStringLiteral(" (포스 ") +
+         QString::number(sale.posNo) + QLatin1Char(')');
+}
 
 QString HoldsOfSaleSql() {
   return QStringLiteral(
@@ -79,55 +79,31 @@ QString HoldWords(const ReturnHold &hold) {
          QStringLiteral("부터)");
 }
 
-GivenBackAnswer TakeReturnHold(const ReturnsSale &returns, const Given &given, const QString &owner,
-                               const QString &cancelsNo) {
-  const ChitAt &sale = returns.chit;
-  db::Connection *main = Main();
-  if (sale.no == 0 || !main) return {};
-  try {
-    if (!schema::ExistsTable(*main, kTable)) {
-      // The login could not make it there: the save's own question stands alone.
-      db::LogFailure(kTable + QStringLiteral(" 테이블이 메인 데이타베이스에 없어 반품을 잡아 두지 못했습니다:") +
-                     Which(sale));
-      return {};
-    }
-    db::Transaction tx(*main);
-    // Asked as the save asks: two tills' holds and saves of one sale one after the other.
-    TakeNumberingTurn(*main);
-    const GivenBackAnswer answer = AskGivenBack(returns, given);
-    if (answer.refused()) return answer;
-    const QDateTime now = clock::Now();
-    DropOwnHold(*main, sale);
-    ExecBound(*main,
-              "Insert Into " + kTable +
-                  "(RhdSaleDate, RhdSaleNo, RhdSalePos, RhdPosNo, RhdGivenGum, RhdGivenGods, RhdOwner, "
-                  "RhdCancelsNo, RhdDate, RhdTime, RhdSent) Values(?,?,?,?,?,?,?,?,?,?,?)",
-              OwnKeyOf(sale) << BindCur(given.money) << GoodsText(given.goods) << owner << cancelsNo.trimmed()
-                             << now.toString("yyyyMMdd") << now.toString("HHmmss") << 1);
-    tx.Commit();
-    return {};
-  } catch (const db::DbError &e) {
-    db::LogFailure(QStringLiteral("반품 잡기:") + Which(sale) + QStringLiteral(": ") + e.Description);
-    return {Saved::CannotTell,
-            QStringLiteral("이 반품을 메인 데이터베이스에 잡아 두지 못했습니다.") + Which(sale) +
-                QStringLiteral("\r\n다른 포스가 같은 판매를 반품하고 있는지 알 수 없어 취소 요청을 보내지 "
-                               "않았습니다.\r\n데이터베이스가 응답하면 다시 하세요.")};
-  }
+void WriteOwnHold(db::Connection &main, const ChitAt &sale, const Given &given, const QString &owner,
+                  const QString &cancelsNo) {
+  const QDateTime now = clock::Now();
+  DropOwnHold(main, sale);
+  ExecBound(main,
+            "Insert Into " + kTable +
+                "(RhdSaleDate, RhdSaleNo, RhdSalePos, RhdPosNo, RhdGivenGum, RhdGivenGods, RhdOwner, "
+                "RhdCancelsNo, RhdDate, RhdTime, RhdSent) Values(?,?,?,?,?,?,?,?,?,?,?)",
+            OwnKeyOf(sale) << BindCur(given.money) << GoodsText(given.goods) << owner << cancelsNo.trimmed()
+                           << now.toString("yyyyMMdd") << now.toString("HHmmss") << 1);
 }
 
 void ReleaseReturnHold(const ChitAt &sale) {
-  db::Connection *main = Main();
+  db::Connection *main = HoldsMain();
   if (sale.no == 0 || !main) return;
   try {
     if (!schema::ExistsTable(*main, kTable)) return;
     DropOwnHold(*main, sale);
   } catch (const db::DbError &e) {
-    db::LogFailure(QStringLiteral("반품 잡기 해제:") + Which(sale) + QStringLiteral(": ") + e.Description);
+    db::LogFailure(QStringLiteral("반품 잡기 해제:") + HeldSaleWords(sale) + QStringLiteral(": ") + e.Description);
   }
 }
 
 void DropReturnHoldInSave(const ChitAt &sale) {
-  db::Connection *main = Main();
+  db::Connection *main = HoldsMain();
   if (sale.no == 0 || !main || !schema::ExistsTable(*main, kTable)) return;
   DropOwnHold(*main, sale);
 }
@@ -140,17 +116,14 @@ bool KeptRecordBacksHold(const QString &owner, const QString &cancelsNo) {
 }
 
 void ReleaseUnbackedReturnHolds() {
-  db::Connection *main = Main();
+  db::Connection *main = HoldsMain();
   if (!main) return;
   try {
     if (!schema::ExistsTable(*main, kTable)) return;
     // Whether the main has a link of the held sale comes with the hold: one there tells the
     // other tills by itself.
-    const QString linked = schema::ExistsTable(*main, QStringLiteral("OrvReturnOf"))
-                               ? QStringLiteral(
-                                     "Case When Exists(Select 1 From OrvReturnOf Where RofSaleDate=RhdSaleDate And "
-                                     "RofSaleNo=RhdSaleNo And RofSalePos=RhdSalePos) Then 1 Else 0 End")
-                               : QStringLiteral("0");
+    const QString linked = SaleLinkedSql(*main, QStringLiteral("RhdSaleDate"), QStringLiteral("RhdSaleNo"),
+                                         QStringLiteral("RhdSalePos"));
     db::Recordset rs = QueryBound(*main,
                                   "Select RhdSaleDate, RhdSaleNo, RhdSalePos, RhdOwner, RhdCancelsNo, " + linked +
                                       " From " + kTable + " Where RhdPosNo=?",
@@ -167,7 +140,7 @@ void ReleaseUnbackedReturnHolds() {
     }
     for (const auto &[sale, owner] : loose) {
       DropOwnHold(*main, sale);
-      db::LogFailure(QStringLiteral("보관된 카드기록이 없는 반품 잡기를 풀었습니다:") + Which(sale) +
+      db::LogFailure(QStringLiteral("보관된 카드기록이 없는 반품 잡기를 풀었습니다:") + HeldSaleWords(sale) +
                      (owner.isEmpty() ? QString() : QStringLiteral(" 반품 전표 ") + owner));
     }
   } catch (const db::DbError &e) {

@@ -11,7 +11,6 @@
 #include <QString>
 #include <QVariant>
 
-#include "chit/given_back.h"
 #include "chit/return_of.h"
 
 namespace orv::db {
@@ -35,14 +34,22 @@ QList<ReturnHold> HoldsOfSale(db::Connection &c, const ChitAt &sale);
 // Its statement: the sale's date, number and till bound (the primary key).
 QString HoldsOfSaleSql();
 
-// Before the request of returns' cancellation (of the approval or receipt cancelsNo, the returned
-// chit's refund owner owner) is sent: online, with the sale's chit known, this till holds the sale
-// on the main database, giving back given, unless another till's return (saved, or holding it)
-// gave it back already; that answer refuses, as AskGivenBack's, and a main that cannot answer
-// refuses too (CannotTell): nothing may be sent. Offline, or without the chit, no hold and no
-// refusal here. Throws nothing.
-GivenBackAnswer TakeReturnHold(const ReturnsSale &returns, const Given &given, const QString &owner,
-                               const QString &cancelsNo);
+// The main database where every till asks of the holds: online, in a session of its own (not the
+// POS database's); none offline, where no till can know of another.
+db::Connection *HoldsMain();
+
+// Whether c holds the table of holds (the login makes it on the main database). Throws the
+// database's error.
+bool HoldsTableOn(db::Connection &c);
+
+// Inside a transaction on main: this till's hold of sale, giving back given, for the returned
+// chit's refund owner owner and the approval or receipt cancelsNo it cancels, taken now, in place
+// of any hold of it this till had. Throws the database's error.
+void WriteOwnHold(db::Connection &main, const ChitAt &sale, const Given &given, const QString &owner,
+                  const QString &cancelsNo);
+
+// The words naming a held sale in the day's log and a box (" 판매 전표 …").
+QString HeldSaleWords(const ChitAt &sale);
 
 // This till's hold of sale released: its return was given up with nothing sent. A main that
 // cannot be written logs it; the start releases it later. Throws nothing.

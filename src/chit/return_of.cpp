@@ -1,10 +1,8 @@
 #include "chit/return_of.h"
 
 #include "chit/card_money.h"
-#include "chit/given_back.h"
 #include "chit/read_back.h"
 #include "chit/records.h"
-#include "chit/return_hold.h"
 #include "chit/saver_state.h"
 #include "core/bound_sql.h"
 #include "core/globals.h"
@@ -17,6 +15,8 @@
 
 namespace orv::chit {
 
+using namespace orv::money;
+
 namespace {
 
 const QString kColumns = QStringLiteral(
@@ -28,6 +28,41 @@ QVariant OrNull(const QString &text) { return text.isEmpty() ? QVariant() : QVar
 }  // namespace
 
 QString ReturnOfColumns() { return kColumns; }
+
+GoodsCount GoodsOf(const PanGodsRec &gods) {
+  GoodsCount out;
+  for (int i = 1; i <= kMaxChitLines; ++i)
+    if (!gods[i].PcgGdsKey.IsZero()) out[gods[i].PcgGdsKey.raw()] += gods[i].PcgSu;
+  return out;
+}
+
+Given GivenBy(const PanChitRec &chit, const PanGodsRec &gods) {
+  Given out;
+  if (chit.PctHab < Currency()) out.money = Currency() - chit.PctHab;
+  const GoodsCount lines = GoodsOf(gods);
+  for (auto it = lines.cbegin(); it != lines.cend(); ++it)
+    if (it.value() < Currency()) out.goods[it.key()] = Currency() - it.value();
+  return out;
+}
+
+QString GoodsText(const GoodsCount &goods) {
+  QStringList parts;
+  for (auto it = goods.cbegin(); it != goods.cend(); ++it)
+    parts << Currency::FromRaw(it.key()).ToPlainText() + QLatin1Char(':') + it.value().ToPlainText();
+  return parts.join(QLatin1Char(';'));
+}
+
+GoodsCount GoodsOfText(const QString &text) {
+  GoodsCount out;
+  for (const QString &part : text.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+    const QStringList kq = part.split(QLatin1Char(':'));
+    if (kq.size() != 2) continue;
+    const std::optional<Currency> key = Currency::FromText(kq[0].trimmed());
+    const std::optional<Currency> qty = Currency::FromText(kq[1].trimmed());
+    if (key && qty) out[key->raw()] += *qty;
+  }
+  return out;
+}
 
 LinkRowSql LinkRowSqlOf(const QString &table, const QString &columns) {
   const QStringList names = columns.split(QLatin1Char(','), Qt::SkipEmptyParts);
@@ -87,8 +122,6 @@ void WriteReturnOf(const SavingChit &chit) {
                          known ? QVariant(int(r.chit.posNo)) : QVariant()};
   // Online the main database keeps it with the chit, for a POS copy written again later.
   WriteLinkRow(chit, QStringLiteral("OrvReturnOf"), kColumns, row);
-  // The return is booked: this till's hold of its sale goes in the same unit.
-  if (known && !chit.posOnly) DropReturnHoldInSave(r.chit);
 }
 
 void WriteLinkRowAgain(const QString &table, const QString &columns, const QString &date, int32_t no,
@@ -202,6 +235,45 @@ QString ReturnOfApprovalSql(bool anyCompany, bool chitKnown) {
 
 QString ReturnOfChitSql() {
   return QStringLiteral("Select RofChtNo From OrvReturnOf Where RofPosNo=? And RofDate=? And RofChtNo=?");
+}
+
+std::optional<ChitAt> ReturnCancellingApproval(db::Connection &c, const QString &cmitNo) {
+  db::Recordset rs = QueryBound(
+      c, QStringLiteral("Select RofPosNo, RofDate, RofChtNo From OrvReturnOf Where RofCmitNo=?"), {cmitNo});
+  if (rs.Eof()) return std::nullopt;
+  return ChitAt{NzStr(rs.Field("RofDate")).trimmed(), int32_t(NzCur(rs.Field("RofChtNo")).RoundToInt()),
+                int16_t(NzCur(rs.Field("RofPosNo")).RoundToInt())};
+}
+
+std::optional<ChitAt> SaleOfReturn(db::Connection &c, const ChitAt &returnChit) {
+  db::Recordset rs = QueryBound(c,
+                                QStringLiteral("Select RofSaleDate, RofSaleNo, RofSalePos From OrvReturnOf Where "
+                                               "RofPosNo=? And RofDate=? And RofChtNo=?"),
+                                {int(returnChit.posNo), returnChit.date, returnChit.no});
+  if (rs.Eof() || rs.Field("RofSaleNo").isNull() || rs.Field("RofSalePos").isNull()) return std::nullopt;
+  return ChitAt{NzStr(rs.Field("RofSaleDate")).trimmed(), int32_t(NzCur(rs.Field("RofSaleNo")).RoundToInt()),
+                int16_t(NzCur(rs.Field("RofSalePos")).RoundToInt())};
+}
+
+QList<ChitAt> SalesReturnedAgainOnDay(db::Connection &c, const QString &day) {
+  db::Recordset rs = QueryBound(
+      c,
+      QStringLiteral("Select RofSaleDate, RofSaleNo, RofSalePos From OrvReturnOf Where RofSaleNo Is Not Null And "
+                     "RofSalePos Is Not Null Group By RofSaleDate, RofSaleNo, RofSalePos Having Count(*) > 1 And "
+                     "Sum(Case When RofDate=? Then 1 Else 0 End) > 0 Order By RofSaleDate, RofSaleNo, RofSalePos"),
+      {day});
+  QList<ChitAt> out;
+  for (; !rs.Eof(); rs.MoveNext())
+    out << ChitAt{NzStr(rs.Field(0)).trimmed(), int32_t(NzCur(rs.Field(1)).RoundToInt()),
+                  int16_t(NzCur(rs.Field(2)).RoundToInt())};
+  return out;
+}
+
+QString SaleLinkedSql(db::Connection &c, const QString &dateColumn, const QString &noColumn,
+                      const QString &posColumn) {
+  if (!schema::ExistsTable(c, QStringLiteral("OrvReturnOf"))) return QStringLiteral("0");
+  return "Case When Exists(Select 1 From OrvReturnOf Where RofSaleDate=" + dateColumn + " And RofSaleNo=" +
+         noColumn + " And RofSalePos=" + posColumn + ") Then 1 Else 0 End";
 }
 
 namespace {

@@ -5,6 +5,7 @@
 // that chit finds its return (FindReturnOfSale, below) whatever approval the chit carries (the
 // cancellation's, or one the cashier typed by hand).
 #include <QList>
+#include <QMap>
 #include <QString>
 #include <QVariant>
 #include <QVariantList>
@@ -16,6 +17,8 @@
 #include "core/card_ret.h"
 #include "core/currency.h"
 
+struct PanChitRec;
+struct PanGodsRec;
 struct RecalledCardChit;
 
 namespace orv::db {
@@ -61,6 +64,26 @@ void WriteReturnOfAgain(const QString &date, int32_t no, int32_t copyNo);
 // The columns of OrvReturnOf in the order a row is written: first the return chit (till, date,
 // number), last the chit it returns (date, number, till).
 QString ReturnOfColumns();
+
+// --- What a link says a return gave back (RofGivenGum, RofGivenGods) ---
+
+// Goods quantities summed by goods key (the key's raw value).
+using GoodsCount = QMap<qint64, Currency>;
+
+// The goods of a chit, their quantities summed by goods key, as the lines have them.
+GoodsCount GoodsOf(const PanGodsRec &gods);
+
+// What a return chit gives back: the money (its total, turned positive; nothing for a chit that
+// pays out nothing) and the goods it takes back, their quantities summed by goods key.
+struct Given {
+  Currency money;
+  GoodsCount goods;
+};
+Given GivenBy(const PanChitRec &chit, const PanGodsRec &gods);
+
+// The goods of a link as text and back ("key:quantity;…"); a text that is no list reads empty.
+QString GoodsText(const GoodsCount &goods);
+GoodsCount GoodsOfText(const QString &text);
 
 // --- The questions of this table (this till's return of this chit) ---
 
@@ -111,6 +134,25 @@ struct SaleLink {
   QString givenGods;
 };
 QList<SaleLink> LinksNamingSale(db::Connection &c, const ChitAt &sale, bool onMain, const QString &cmitNo = {});
+
+// The return chit (its till, date and number as c holds them) of a link on c naming the approval
+// cmitNo as the sale's it returns, on any day and of any till; none where c holds none. Throws the
+// database's error.
+std::optional<ChitAt> ReturnCancellingApproval(db::Connection &c, const QString &cmitNo);
+
+// The sale a return chit (its till, date and number as c holds them) returns, as its link on c
+// names it; none without a link naming one. Throws the database's error.
+std::optional<ChitAt> SaleOfReturn(db::Connection &c, const ChitAt &returnChit);
+
+// The sales with more than one return linked on c, one of them dated day (yyyymmdd), in the order
+// of the sales. Throws the database's error.
+QList<ChitAt> SalesReturnedAgainOnDay(db::Connection &c, const QString &day);
+
+// An expression for a statement on another table of c: 1 where a link on c names the sale in its
+// columns dateColumn, noColumn and posColumn, else 0; "0" where c has no table of links. Throws
+// the database's error.
+QString SaleLinkedSql(db::Connection &c, const QString &dateColumn, const QString &noColumn,
+                      const QString &posColumn);
 
 // The statements these questions send, their values bound to the ? marks in order:
 // the links naming a returned chit (its date, number and till; IX_OrvReturnOfSale);

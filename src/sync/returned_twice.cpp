@@ -5,7 +5,6 @@
 
 #include "chit/given_back.h"
 #include "chit/saver_state.h"
-#include "core/bound_sql.h"
 #include "core/daily_log.h"
 #include "core/globals.h"
 #include "core/money_ops.h"
@@ -30,8 +29,6 @@ QList<ReturnedTwice> g_noted;
 constexpr int kShownInBox = 4;
 void Reset() { g_noted.clear(); }
 const bool kResetRegistered = orv::state::RegisterReset(&Reset);
-
-int32_t Whole(const QVariant &v) { return int32_t(NzCur(v).RoundToInt()); }
 
 // The month tables' suffix of a yyyymmdd date.
 QString MonthOf(const QString &date) { return date.mid(2, 4); }
@@ -68,29 +65,13 @@ std::optional<ReturnedTwice> ReturnedTwiceOf(db::Connection &main, const chit::C
 
 std::optional<chit::ChitAt> SaleReturnedBy(db::Connection &main, const QString &date, int32_t mainNo) {
   if (!schema::ExistsTable(main, kLinks)) return std::nullopt;
-  db::Recordset rs = QueryBound(main,
-                                QStringLiteral("Select RofSaleDate, RofSaleNo, RofSalePos From OrvReturnOf Where "
-                                               "RofPosNo=? And RofDate=? And RofChtNo=?"),
-                                {int(giSetPosNo), date, mainNo});
-  if (rs.Eof() || rs.Field("RofSaleNo").isNull() || rs.Field("RofSalePos").isNull()) return std::nullopt;
-  return chit::ChitAt{NzStr(rs.Field("RofSaleDate")).trimmed(), Whole(rs.Field("RofSaleNo")),
-                      int16_t(Whole(rs.Field("RofSalePos")))};
+  return chit::SaleOfReturn(main, {date, mainNo, giSetPosNo});
 }
 
 QList<ReturnedTwice> ReturnedTwiceOnDay(db::Connection &main, const QString &day) {
   QList<ReturnedTwice> out;
   if (!schema::ExistsTable(main, kLinks)) return out;
-  // Sales with more than one return, one of them of the day.
-  db::Recordset rs = QueryBound(
-      main,
-      QStringLiteral("Select RofSaleDate, RofSaleNo, RofSalePos From OrvReturnOf Where RofSaleNo Is Not Null And "
-                     "RofSalePos Is Not Null Group By RofSaleDate, RofSaleNo, RofSalePos Having Count(*) > 1 And "
-                     "Sum(Case When RofDate=? Then 1 Else 0 End) > 0 Order By RofSaleDate, RofSaleNo, RofSalePos"),
-      {day});
-  QList<chit::ChitAt> sales;
-  for (; !rs.Eof(); rs.MoveNext())
-    sales << chit::ChitAt{NzStr(rs.Field(0)).trimmed(), Whole(rs.Field(1)), int16_t(Whole(rs.Field(2)))};
-  for (const chit::ChitAt &sale : sales)
+  for (const chit::ChitAt &sale : chit::SalesReturnedAgainOnDay(main, day))
     if (std::optional<ReturnedTwice> r = ReturnedTwiceOf(main, sale)) out << *r;
   return out;
 }

@@ -12,6 +12,7 @@
 
 #include "checkout/frmCash.h"
 #include "checkout/frmPrintOnOff.h"
+#include "chit/given_back.h"
 #include "chit/return_hold.h"
 #include "chit/sale_savers.h"
 #include "core/bound_sql.h"
