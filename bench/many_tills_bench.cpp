@@ -1,17 +1,23 @@
 // Many tills on one main database: N tills, each a process of its own with its own POS
 // database (an SQLite file) and its own till number (1..N: 1, 11 and 21 share a last digit),
 // save 30-line sales at once through the payment screen's save (CommitSaleChit; every third sale
-// by card, its approval kept in the till's card money folder until the save ends it) for
+// by card, its approval kept in the till's card money folder until the save ends it; every second
+// card sale saved online is returned at once, as the payment screen returns it: the sale held on
+// the main (TakeReturnHold), its refund kept in the folder, the return chit saved with its link) for
 // ORV_BENCH_SECONDS (default 20), against one PostgreSQL main (ORVPOS_TEST_PG; N = 1, 5, 10, 30)
 // and against the demo's SQLite main.db (N = 1, 2, 5); then once per main with half of them
 // offline (SQLite N = 4, PostgreSQL N = 10): those sell on their own database for half the run,
 // come back and send their day (SendUnsentData), and sell online to the end. The main's month
 // holds 150,000 chits of days 1-14 (ORV_BENCH_CHITS). ORV_BENCH_ONLY=pg or sqlite runs one main,
-// ORV_BENCH_N=n that many tills online alone, ORV_BENCH_HALF=n that many half offline alone.
+// ORV_BENCH_N=n that many tills online alone, ORV_BENCH_HALF=n that many half offline alone,
+// ORV_BENCH_RETURNS=0 no returns.
 // The chit numbers follow PosChitNoSeq (ORV_BENCH_SEQ, default 1: the day's highest + 1 on
 // the main, the rule every till meets on; 0: the hour, minute and the till's last digit).
 // Figures: sales/s, the save's median, 99th percentile and longest (a half-offline run: the
-// online saves apart from the offline tills' saves on their own database), the retries of the
+// online saves apart from the offline tills' saves on their own database); online, for cash and
+// card sales apart, how long a save held the numbering turn (from the turn, on SQLite from where
+// the number is chosen, its write lock being taken at the transaction's begin, to the main
+// commit's end) and the whole save, and for the returns the hold, the turn and the save; the retries of the
 // chit number's unique key (PostgreSQL: the month's inserts the server counted less the chits it
 // holds; SQLite takes the write lock before the number is chosen, so it never retries), and with
 // ORV_BENCH_PGBENCH (the path of pgbench) what the server does with the same rule alone beside
@@ -19,8 +25,9 @@
 // number + 1 and 31 rows, the lines several rows a statement as the tills send them. The check: every sale on the main once, under the number its till saved
 // it under (a sale sent later: the number the send gave), on its till, with its own 30 lines;
 // each till's POS database with one copy of each of its sales and its 30 lines; no journal row
-// on the main its till left unsettled, no save of unknown outcome; an offline till's chits all
-// sent; no approval of a saved card sale left in a till's folder. A check that fails, a sale its
+// on the main its till left unsettled, no save of unknown outcome, no return's hold left on the
+// main; an offline till's chits all sent; no approval or refund of a saved chit left in a till's
+// folder. A check that fails, a sale its
 // save refused, a till that does not run to its end or a send that fails makes the program exit 1.
 //   cmake --build build --target many_tills_bench && build/bench/many_tills_bench
 //
@@ -119,6 +126,23 @@
 // SQLite 4* online 197/s, p99 28 ms, send 11.0-11.1 s. Every check passed, no sale refused, no key
 // retry (the sends' too), no SQLite save past a second. The two sides are alike within the runs'
 // spread; pgbench with its rows together runs 1.4-1.6 times the rate of a row a statement.
+// Measured again 2026-12-15 with cash and card sales apart: a card sale held the turn 1.7-2.3
+// times a cash sale's, its record's stamp written under the turn and synced three times (the
+// data, again by QSaveFile's commit, the folder). Now each card money file's data is synced once,
+// and the stamp is written whole before the save's transactions with the chit's number 0 and
+// room for it, the number alone going in place under the turn (one sync of one block; strace of
+// one till: a card sale's record 6 syncs, 1 under the turn, where it took 7, 3 under it).
+// Alternating with 6e08788 (this program built on its library, the turn's hook alone added),
+// PostgreSQL, ten tills on cores 4-7, ORV_BENCH_SECONDS=15, pgbench beside, while four developers
+// built and tested (load 7-23 on 8 cores; pgbench 150-410/s, where a quiet machine gives 480-560);
+// the turn's median in ms, cash / card (card/cash), and sales/s:
+//   with returns     6e08788  3.3/5.7 (1.72) 109/s   4.5/7.7 (1.71) 68/s    3.4/5.9 (1.74) 101/s
+//                    now      3.2/4.0 (1.25) 128/s   4.0/5.0 (1.26) 96/s    6.5/9.5 (1.46) 51/s
+//   ORV_BENCH_RETURNS=0  6e08788  7.9/18.4 (2.33) 63/s  9.9/21.6 (2.19) 50/s   9.3/21.9 (2.35) 58/s
+//                    now      7.7/11.8 (1.54) 77/s   9.3/14.1 (1.53) 60/s   5.4/7.9 (1.47) 109/s
+// A return (now): its hold 50-134 ms (it waits for the turn), its turn 12-30 ms (its sale's
+// question, its link, the hold dropped, the refund's number), its save 80-256 ms. Every check
+// passed, no sale refused. The sales/s follow the load here; the quiet figures above stand.
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -142,7 +166,10 @@
 #include "bench_support.h"
 #include "checkout/sale_commit.h"
 #include "chit/card_money.h"
+#include "chit/given_back.h"
 #include "chit/pair_commit.h"
+#include "chit/return_hold.h"
+#include "chit/return_of.h"
 #include "chit/sale_savers.h"
 #include "core/globals.h"
 #include "core/pos_settings.h"
@@ -170,6 +197,8 @@ int MonthChits() {
   const int n = qEnvironmentVariableIntValue("ORV_BENCH_CHITS");
   return n > 0 ? n : 150000;
 }
+// ORV_BENCH_RETURNS=0: no returns, the sales alone (as the runs before the returns were measured).
+bool Returns() { return !qEnvironmentVariableIsSet("ORV_BENCH_RETURNS") || qEnvironmentVariableIntValue("ORV_BENCH_RETURNS") != 0; }
 int Seq() { return qEnvironmentVariableIsSet("ORV_BENCH_SEQ") ? qEnvironmentVariableIntValue("ORV_BENCH_SEQ") : 1; }
 
 // ------------------------------------------------------------------ one till (a child)
@@ -210,22 +239,116 @@ void FillTillSale(int till, int i) {
   gtPanChit.PctCDComNo = "0100";
 }
 
-// Sells until the deadline through the payment screen's save; "S tag number ms online" per
-// sale saved, "F tag error" per sale refused.
+// How long this save held the numbering turn: from its first turn (the return's question of its
+// sale, else the chit's number; on SQLite where it would take it, its write lock came with the
+// transaction's begin) to its main commit's end. 0 when it took none (offline).
+QElapsedTimer g_clock;
+qint64 g_turnAt = 0, g_turnEnd = 0;
+void WatchTheTurn() {
+  g_clock.start();
+  orv::chit::SetTurnHook([] {
+    if (g_turnAt == 0) g_turnAt = g_clock.nsecsElapsed();
+  });
+  orv::chit::SetPairStepHook([](const char *step) {
+    if (g_turnAt != 0 && g_turnEnd == 0 && QLatin1String(step) == QLatin1String("pos-commit"))
+      g_turnEnd = g_clock.nsecsElapsed();
+  });
+}
+double TurnMs() { return g_turnAt != 0 && g_turnEnd > g_turnAt ? double(g_turnEnd - g_turnAt) / 1e6 : 0.0; }
+
+// The return of a card sale saved online, as the payment screen makes it: the hold of the sale
+// on the main taken before the card cancellation goes, the refund kept in the folder, the return
+// chit (its 30 lines given back) saved with its link. "R tag number save-ms online hold-ms turn-ms"
+// (its tag the sale's with R), or "F tag error".
+Currency Neg(Currency c) { return Currency::FromRaw(-c.raw()); }
+
+void ReturnSale(int till, const QString &tag, int32_t saleNo, Currency sold) {
+  const QString rtag = tag + "R";
+  chittest::FillSale(30, rtag, int64_t(till) * 1000);
+  gtPanChit.PctPosNo = int16_t(till);
+  gtPanList.PclPosNo = int16_t(till);
+  for (int l = 1; l <= 30; ++l) {
+    gtPanGods[l].PcgSu = Neg(gtPanGods[l].PcgSu);
+    gtPanGods[l].PcgGum = Neg(gtPanGods[l].PcgGum);
+  }
+  gtPanChit.PctHab = gtPanChit.PctCard = Neg(sold);
+  gtPanChit.PctMoney = {};
+  gtPanChit.PctCmitDate = "240315";
+  gtPanChit.PctCardNo = "9410123456781234";
+  gtPanChit.PctCDComNo = "0100";
+  orv::chit::ReturnsSale returns;
+  returns.sale.CmitNo = tag;
+  returns.sale.CmitDate = "240315";
+  returns.sale.Gum = Neg(sold);
+  returns.sale.MeipCode = "0100";
+  returns.owner = QString("20240315-%1").arg(saleNo);
+  returns.chit = {"20240315", saleNo, int16_t(till)};
+  returns.chitCard = sold;
+
+  QElapsedTimer t;
+  t.start();
+  g_turnAt = g_turnEnd = 0;
+  const orv::chit::GivenBackAnswer held =
+      orv::chit::TakeReturnHold(returns, orv::chit::GivenBy(gtPanChit, gtPanGods), returns.owner, tag);
+  const double holdMs = double(t.nsecsElapsed()) / 1e6;
+  if (held.refused()) {
+    Note(QString("F %1 %2").arg(rtag, held.words.simplified()));
+    return;
+  }
+  // The network's refund, kept before the form closes.
+  orv::chit::CardMoneyRec refund;
+  refund.kind = orv::chit::CardMoneyKind::Refund;
+  refund.place = orv::chit::CardPlace::Return;
+  refund.card.CmitNo = rtag;
+  refund.card.CmitDate = "240315";
+  refund.card.Gum = Neg(sold);
+  refund.card.CardNo = "9410123456781234";
+  refund.card.MeipCode = "0100";
+  refund.card.MeipName = QStringLiteral("카드사0100");
+  refund.owner = returns.owner;
+  refund.cancelsNo = tag;
+  refund.cancelsDate = "240315";
+  if (const QString error = orv::chit::WriteCardMoney(refund); !error.isEmpty())
+    throw std::runtime_error("card money: " + error.toStdString());
+  orv::chit::HoldInNextSave(refund.id);
+
+  t.restart();
+  g_turnAt = g_turnEnd = 0;
+  orv::checkout::CommitRequest req;
+  req.wrkDate = "20240315";
+  req.returns = returns;
+  const orv::checkout::CommitResult out = orv::checkout::CommitSaleChit(req);
+  const double ms = double(t.nsecsElapsed()) / 1e6;
+  if (out.saved)
+    Note(QString("R %1 %2 %3 1 %4 %5").arg(rtag).arg(gtPanChit.PctChtNo).arg(ms, 0, 'f', 2).arg(holdMs, 0, 'f', 2).arg(TurnMs(), 0, 'f', 2));
+  else
+    Note(QString("F %1 %2").arg(rtag, out.error.simplified()));
+}
+
+// Sells until the deadline through the payment screen's save; "S tag number ms online kind
+// turn-ms" per sale saved (kind c cash, k card), "F tag error" per sale refused. Every second
+// card sale saved online is returned at once (ReturnSale).
 void Sell(int till, int &i, qint64 until, const QElapsedTimer &clock) {
   while (clock.elapsed() < until) {
     FillTillSale(till, ++i);
+    const bool card = i % 3 == 0;
     QElapsedTimer t;
     t.start();
+    g_turnAt = g_turnEnd = 0;
     orv::checkout::CommitRequest req;
     req.wrkDate = "20240315";
     const int online = giOnLine;  // a save that finds the main gone goes offline
     const orv::checkout::CommitResult out = orv::checkout::CommitSaleChit(req);
     const double ms = double(t.nsecsElapsed()) / 1e6;
-    if (out.saved)
-      Note(QString("S T%1-%2 %3 %4 %5").arg(till).arg(i).arg(gtPanChit.PctChtNo).arg(ms, 0, 'f', 2).arg(online));
-    else
-      Note(QString("F T%1-%2 %3").arg(till).arg(i).arg(out.error.simplified()));
+    const QString tag = QString("T%1-%2").arg(till).arg(i);
+    if (!out.saved) {
+      Note(QString("F %1 %2").arg(tag, out.error.simplified()));
+      continue;
+    }
+    Note(QString("S %1 %2 %3 %4 %5 %6").arg(tag).arg(gtPanChit.PctChtNo).arg(ms, 0, 'f', 2).arg(online)
+             .arg(card ? 'k' : 'c').arg(TurnMs(), 0, 'f', 2));
+    if (Returns() && card && i % 6 == 0 && online == 1 && giOnLine == 1)
+      ReturnSale(till, tag, gtPanChit.PctChtNo, gtPanChit.PctHab);
   }
 }
 
@@ -257,6 +380,7 @@ int RunTill(int till, const QString &folder, const QString &main, bool offline) 
     return 1;
   }
   g_out = std::fopen(qPrintable(QDir(folder).filePath("sales.txt")), "w");
+  WatchTheTurn();
   Say("ready");
   QTextStream in(stdin);
   in.readLine();
@@ -360,11 +484,14 @@ struct Faults {
   int lost = 0, doubled = 0, misbooked = 0;  // on the main
   int copies = 0;    // a saved sale without its one POS copy of 30 lines, or a stray copy
   int journal = 0;   // a journal row on the main its till did not settle, an unknown save
+  int holds = 0;     // a return's hold of its sale left on the main after its save
   int unsent = 0;    // an offline chit still unsent after the send
   int cardLeft = 0;  // the approval of a saved card sale still kept
   int broken = 0;    // a till that did not start or run to its end, a send that failed
   int refused = 0;   // a sale its save refused: a till's customer left without a sale
-  int Sum() const { return lost + doubled + misbooked + copies + journal + unsent + cardLeft + broken + refused; }
+  int Sum() const {
+    return lost + doubled + misbooked + copies + journal + holds + unsent + cardLeft + broken + refused;
+  }
 };
 
 // The server's count of inserts into the month's chits less the chits it holds: the inserts
@@ -587,8 +714,8 @@ bool RunTillsOnce(orvbench::Databases &dbs, bool pg, int n, bool halfOffline) {
   const double seconds = double(wall.elapsed()) / 1000.0;
 
   // Online saves and an offline till's saves on its own database apart: the latter wait for no
-  // other till.
-  std::vector<double> online, local;
+  // other till. Online, cash and card sales and the returns apart, each with its turn.
+  std::vector<double> online, local, cashSave, cashTurn, cardSave, cardTurn, retHold, retSave, retTurn;
   std::map<QString, Sale> sales;
   std::vector<QString> left;
   int failed = 0, cards = 0;
@@ -599,10 +726,20 @@ bool RunTillsOnce(orvbench::Databases &dbs, bool pg, int n, bool halfOffline) {
     for (const QByteArray &raw : file.readAll().split('\n')) {
       const QStringList f = QString::fromUtf8(raw).split(' ', Qt::SkipEmptyParts);
       if (f.isEmpty()) continue;
-      if (f[0] == "S" && f.size() == 5) {
-        (f[4] == "1" ? online : local).push_back(f[3].toDouble());
-        sales[f[1]] = {int(t) + 1, f[4] == "1" ? f[2].toInt() : 0};
-        if (f[1].section('-', 1).toInt() % 3 == 0) ++cards;
+      if (f[0] == "S" && f.size() == 7) {
+        const bool on = f[4] == "1", card = f[5] == "k";
+        (on ? online : local).push_back(f[3].toDouble());
+        sales[f[1]] = {int(t) + 1, on ? f[2].toInt() : 0};
+        if (card) ++cards;
+        if (on) {
+          (card ? cardSave : cashSave).push_back(f[3].toDouble());
+          (card ? cardTurn : cashTurn).push_back(f[6].toDouble());
+        }
+      } else if (f[0] == "R" && f.size() == 7) {
+        sales[f[1]] = {int(t) + 1, f[2].toInt()};
+        retSave.push_back(f[3].toDouble());
+        retHold.push_back(f[5].toDouble());
+        retTurn.push_back(f[6].toDouble());
       } else if (f[0] == "F") {
         ++failed;
         if (failed <= 3) std::fprintf(stderr, "refused: %s\n", raw.constData());
@@ -621,6 +758,11 @@ bool RunTillsOnce(orvbench::Databases &dbs, bool pg, int n, bool halfOffline) {
   faults.refused = failed;
 
   CheckMain(main, sales, faults);
+  {
+    Connection c;
+    c.Open(main);
+    faults.holds = c.OpenRecordset("Select Count(*) From OrvReturnHold").Field(0).toInt();
+  }
   for (int t = 1; t <= n; ++t)
     CheckTill(main, dir.filePath(QString("till%1").arg(t)), t, halfOffline && t % 2 == 0, sales, faults);
 
@@ -631,10 +773,20 @@ bool RunTillsOnce(orvbench::Databases &dbs, bool pg, int n, bool halfOffline) {
               halfOffline ? "half offline, online saves" : "online", qPrintable(Times(online, seconds)));
   if (halfOffline) std::printf("; offline saves %s", qPrintable(Times(local, seconds)));
   std::printf("; %d by card; key retries %lld; refused %d; lost %d, doubled %d, misbooked %d; "
-              "POS copies wrong %d, journal rows unsettled %d, unsent %d, approvals left %d, "
+              "POS copies wrong %d, journal rows unsettled %d, holds left %d, unsent %d, approvals left %d, "
               "tills broken %d",
               cards, retries, failed, faults.lost, faults.doubled, faults.misbooked, faults.copies,
-              faults.journal, faults.unsent, faults.cardLeft, faults.broken);
+              faults.journal, faults.holds, faults.unsent, faults.cardLeft, faults.broken);
+  const auto mid = [](std::vector<double> ms) { return At(ms, 0.5); };
+  const auto p99 = [](std::vector<double> ms) { return At(ms, 0.99); };
+  std::printf("; online turn/save median (p99) ms: cash %zu %.1f (%.1f) / %.1f (%.1f), card %zu %.1f (%.1f) / "
+              "%.1f (%.1f), card/cash turn %.2f",
+              cashTurn.size(), mid(cashTurn), p99(cashTurn), mid(cashSave), p99(cashSave), cardTurn.size(),
+              mid(cardTurn), p99(cardTurn), mid(cardSave), p99(cardSave),
+              mid(cashTurn) > 0 ? mid(cardTurn) / mid(cashTurn) : 0.0);
+  if (!retSave.empty())
+    std::printf("; returns %zu hold %.1f (%.1f) turn %.1f (%.1f) save %.1f (%.1f)", retSave.size(), mid(retHold),
+                p99(retHold), mid(retTurn), p99(retTurn), mid(retSave), p99(retSave));
   if (halfOffline)
     std::printf("; send of the day %.0f..%.0f ms", sendMs.empty() ? 0.0 : sendMs.front(),
                 sendMs.empty() ? 0.0 : sendMs.back());

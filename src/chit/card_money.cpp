@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLocale>
@@ -42,6 +43,13 @@ QString g_request;      // the request in flight
 CardMoneyRec g_lastRequest;  // the last one begun
 std::optional<CardMoneyRec> g_doubtTaken;  // the doubt the request in flight was written over
 QSet<QString> g_saves;  // what the next pair commit holds
+// A stamp written before the save's number (PrestampCardMoneySaving): where in its file the
+// number goes, and the record as written there (its number 0).
+struct Prestamp {
+  qint64 at = 0;
+  CardMoneyRec rec;
+};
+QHash<QString, Prestamp> g_prestamped;
 
 const char *KindName(CardMoneyKind k) {
   switch (k) {
@@ -250,7 +258,24 @@ FileRead FromJson(const QByteArray &bytes) {
 QString WriteFile(const CardMoneyRec &r, int64_t written, bool rowLeft = false) {
   QJsonObject o = ToObject(r, written);
   if (rowLeft) o.insert(QStringLiteral("RowLeft"), true);
+  g_prestamped.remove(r.id);  // written anew: no room kept where it was
   return datafolder::WriteWhole(FileOf(r.id), QJsonDocument(o).toJson());
+}
+
+// The save's number written in place needs room: "SavingNo" 0 with spaces before it (JSON
+// allows them) for the widest number, inside one disk sector, so that a power cut during that
+// write leaves the old text or the new. The room's offset in the text; -1 when it has none.
+constexpr int kNumberRoom = 10;  // an int32's digits
+constexpr int kSector = 512;
+qint64 MakeNumberRoom(QByteArray &text) {
+  const QByteArray key = "\"SavingNo\": 0";
+  const qsizetype found = text.indexOf(key);
+  if (found < 0) return -1;
+  qint64 at = found + key.size() - 1;  // the 0
+  qsizetype pad = kNumberRoom - 1;
+  if (at % kSector + kNumberRoom > kSector) pad += kSector - at % kSector;
+  text.insert(at, QByteArray(pad, ' '));
+  return at + pad - (kNumberRoom - 1);
 }
 
 // ---- The POS database's table: where a record goes that the folder refuses.
@@ -756,6 +781,7 @@ QString RemoveCardMoney(const QString &id) {
   for (qsizetype i = 0; i < g_money.size(); ++i)
     if (g_money[i].id == id) g_money.removeAt(i--);
   g_saves.remove(id);
+  g_prestamped.remove(id);
   g_ended.insert(id);  // whatever its places say, this run never reads it back
   // The table that may hold the record's row is away: the file itself becomes the mark that it
   // ended, replaced whole, so that the table's return brings nothing back.
@@ -983,30 +1009,108 @@ bool ChitHoldsIdentity(const CardMoneyRec &r, const SavingChit &chit) {
           (BooksReturnOf(chit, r) && r.place == CardPlace::Return && RequestCancels(r, chit.returns.sale)));
 }
 
-QString StampCardMoneySaving(const SavingChit &chit) {
+namespace {
+
+// The records the chit's save stamps, taken from saves (which keeps them alone): the ones held for
+// it and every other of the identity it books, less what it does not hold.
+QStringList StampedBy(const SavingChit &chit, QSet<QString> &saves) {
   // One money movement, one booking: whatever else records it ends with this save.
   for (const CardMoneyRec &r : g_money)
-    if (!g_saves.contains(r.id) && ChitHoldsIdentity(r, chit)) g_saves.insert(r.id);
-  const QSet<QString> ids = g_saves;  // what the chit does not hold leaves the set
-  for (const QString &id : ids) {
+    if (!saves.contains(r.id) && ChitHoldsIdentity(r, chit)) saves.insert(r.id);
+  QStringList out;
+  for (const QString &id : QSet<QString>(saves)) {
     CardMoneyRec *r = FindCardMoney(id);
     // Only what the chit really holds is stamped, and so removed once it is saved (a cash
     // receipt is held only when its money row goes with the chit).
     if (!r || (r->kind != CardMoneyKind::CashReceipt && !ChitHoldsIdentity(*r, chit) &&
                (r->card.CmitNo.trimmed() != chit.cmitNo.trimmed() || r->card.Gum != chit.card ||
                 r->card.MeipCode.trimmed() != chit.company.trimmed()))) {
-      g_saves.remove(id);
+      saves.remove(id);
       continue;
     }
-    CardMoneyRec stamped = *r;
-    stamped.state = CardMoneyState::Saving;
-    stamped.savingDate = chit.date;
-    stamped.savingNo = chit.no;
-    stamped.savingPos = chit.posNo;
-    stamped.savingPosOnly = chit.posOnly;
+    out << id;
+  }
+  out.sort();
+  return out;
+}
+
+CardMoneyRec Stamped(const CardMoneyRec &r, const SavingChit &chit) {
+  CardMoneyRec stamped = r;
+  stamped.state = CardMoneyState::Saving;
+  stamped.savingDate = chit.date;
+  stamped.savingNo = chit.no;
+  stamped.savingPos = chit.posNo;
+  stamped.savingPosOnly = chit.posOnly;
+  return stamped;
+}
+
+// Alike in every field the file keeps but the number.
+bool SameButNumber(CardMoneyRec a, CardMoneyRec b) {
+  a.savingNo = b.savingNo = 0;
+  return ToObject(a, 0) == ToObject(b, 0);
+}
+
+// Memory as WriteCardMoney leaves it, for a record written by other means.
+void Remember(const CardMoneyRec &rec) {
+  if (CardMoneyRec *had = FindCardMoney(rec.id)) {
+    const bool screen = had->ofTheScreen;
+    *had = rec;
+    had->ofTheScreen = screen || rec.ofTheScreen;
+  }
+}
+
+}  // namespace
+
+void PrestampCardMoneySaving(const SavingChit &chit) {
+  QSet<QString> saves = g_saves;
+  for (const QString &id : StampedBy(chit, saves)) {
+    const CardMoneyRec *r = FindCardMoney(id);
+    // A cash receipt's start asks by its own road; a row the table keeps goes with a whole write.
+    if (!r || r->kind == CardMoneyKind::CashReceipt || r->kind == CardMoneyKind::ReceiptRequest ||
+        g_inTable.contains(id))
+      continue;
+    CardMoneyRec stamped = Stamped(*r, chit);
+    stamped.savingNo = 0;
+    QByteArray text = QJsonDocument(ToObject(stamped, NextWritten())).toJson();
+    const qint64 at = MakeNumberRoom(text);
+    if (at < 0) continue;
+    g_prestamped.remove(id);
+    // Not written: the stamp under the turn writes it whole, and says what failed.
+    if (!datafolder::WriteWhole(FileOf(id), text).isEmpty()) continue;
+    g_saves.insert(id);
+    g_ended.remove(id);
+    Remember(stamped);
+    g_prestamped.insert(id, {at, stamped});
+  }
+}
+
+QString StampCardMoneySaving(const SavingChit &chit) {
+  const QStringList ids = StampedBy(chit, g_saves);
+  // Stamped before the number for a chit that no longer holds it: kept again.
+  for (const QString &id : g_prestamped.keys()) {
+    if (ids.contains(id)) continue;
+    CardMoneyRec back = g_prestamped.take(id).rec;
+    back.state = CardMoneyState::Kept;
+    back.savingDate.clear();
+    back.savingPos = -1;
+    back.savingPosOnly = false;
+    if (const QString error = WriteCardMoney(back); !error.isEmpty())
+      db::LogFailure(QStringLiteral("카드승인 기록: ") + error);
+  }
+  for (const QString &id : ids) {
+    CardMoneyRec stamped = Stamped(*FindCardMoney(id), chit);
     // Saved without its stamp, a chit would hold money the file still calls unbooked: the
-    // next start would offer it again.
-    const QString error = WriteCardMoney(stamped);
+    // next start would offer it again. Stamped before the turn, the number alone is written
+    // here; the main commit comes after it, so a start that finds none was not saved.
+    QString error;
+    const auto pre = g_prestamped.constFind(id);
+    if (pre != g_prestamped.cend() && SameButNumber(pre->rec, stamped)) {
+      error = datafolder::WriteInPlace(FileOf(id), pre->at,
+                                       QByteArray::number(stamped.savingNo).rightJustified(kNumberRoom, ' '));
+      if (error.isEmpty()) Remember(stamped);
+    } else {
+      error = WriteCardMoney(stamped);
+    }
     if (!error.isEmpty()) {
       db::LogFailure(QStringLiteral("카드승인 저장 표시 실패: ") + error);
       return error;
@@ -1018,6 +1122,7 @@ QString StampCardMoneySaving(const SavingChit &chit) {
 void EndCardMoneySave(bool saved, bool unknown) {
   const QSet<QString> ids = g_saves;
   g_saves.clear();
+  g_prestamped.clear();
   for (const QString &id : ids) {
     CardMoneyRec *r = FindCardMoney(id);
     if (!r || r->state != CardMoneyState::Saving) continue;
@@ -1122,6 +1227,7 @@ void ResetCardMoney() {
   g_lastRequest = {};
   g_doubtTaken.reset();
   g_saves.clear();
+  g_prestamped.clear();
 }
 
 }  // namespace orv::chit

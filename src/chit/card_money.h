@@ -211,7 +211,16 @@ bool ChitHoldsIdentity(const CardMoneyRec &rec, const SavingChit &chit);
 // Every other record of the identity the chit books is stamped with it too, so that the save
 // that lands ends it (a refund in doubt booked by hand, say).
 // An empty text when every stamp is on disk; else what failed, and the save must not go on.
+// A record PrestampCardMoneySaving wrote for this very chit gets its number alone, written in
+// place and synced once: what a till holds the numbering turn for.
 QString StampCardMoneySaving(const SavingChit &chit);
+// Before the save's transactions and its number: what StampCardMoneySaving will stamp is
+// written whole, stamped Saving with the chit's number 0 and room for the number. Until the
+// number is on disk there is no main commit, so a start that finds 0 asks by the money (no chit
+// of number 0 holds it) and finds it unsaved. A card's record alone (a cash receipt's start asks
+// by the number), and one the POS database's table does not hold; one not written here is
+// written whole by StampCardMoneySaving. Throws nothing.
+void PrestampCardMoneySaving(const SavingChit &chit);
 void EndCardMoneySave(bool saved, bool unknown);
 
 // A text naming the money for boxes and the log: number, date, amount, masked card.

@@ -372,6 +372,14 @@ void WriteLinksOf(const SavingChit &chit) {
 // Card money the chit holds is marked with it before the main commit: a start that finds the
 // mark asks that chit's database whether the save landed. A mark that cannot be written
 // stops the save, with nothing committed.
+// The stamp written before the transactions, for a chit not numbered yet: under the turn its
+// number alone is written.
+void PrestampSaving(const ReturnsSale &returns) {
+  SavingChit chit = SavingOf(returns);
+  chit.no = 0;
+  PrestampCardMoneySaving(chit);
+}
+
 std::optional<PairOutcome> StampSaving(const SavingChit &chit) {
   const QString error = StampCardMoneySaving(chit);
   if (error.isEmpty()) return std::nullopt;
@@ -405,6 +413,7 @@ PairOutcome OfflinePair(const std::function<QString()> &work, const ReturnsSale 
   try {
     if (g_unknown && !orv::schema::ExistsTable(goDbPos, "OrvPairUnknown"))
       orv::schema::CreateTable(goDbPos, "OrvPairUnknown");
+    PrestampSaving(returns);
     Transaction main(goDbMain);
     Transaction pos(goDbPos);
     if (std::optional<PairOutcome> refused = GivenBackRefusal(returns)) return *refused;
@@ -521,6 +530,8 @@ PairOutcome PairCommitOnce(const std::function<QString()> &work, const QString &
   std::optional<Transaction> main, pos;
   Key key;
   SavingChit chit;
+  // Outside the turn: under it the stamp's number alone is written.
+  PrestampSaving(returns);
   try {
     main.emplace(goDbMain);
     pos.emplace(goDbPos);

@@ -162,9 +162,16 @@ int32_t NextPanChtNo(const QString &date, int16_t source, int16_t yymm) {
 
 namespace orv::chit {
 
+namespace {
+std::function<void()> g_turnHook;
+}
+
+void SetTurnHook(std::function<void()> hook) { g_turnHook = std::move(hook); }
+
 void TakeNumberingTurn(Connection &conn) {
   if (conn.engine() == orv::db::Engine::PostgreSQL && conn.TransLevel() > 0)
     conn.QueryKept(QStringLiteral("Select pg_advisory_xact_lock(%1)").arg(kNumberingTurn), {});
+  if (g_turnHook) g_turnHook();
 }
 
 int32_t ChooseSaleChitNo(bool allowPick) {

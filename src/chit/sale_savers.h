@@ -3,6 +3,7 @@
 // PanCard, PanGods of the work month) and its POS copy on the POS connection (the T
 // tables), which also removes the held or delivery chit the sale was recalled from.
 #include <QString>
+#include <functional>
 #include <cstdint>
 
 // The main database's one turn at numbering on PostgreSQL, held to the transaction's commit: an
@@ -44,6 +45,9 @@ namespace orv::chit {
 // write lock is the turn). A save reads what needs no number before it and takes it right
 // before it chooses, so that tills wait on each other only for the number and the writes.
 void TakeNumberingTurn(orv::db::Connection &conn);
+// Benchmarks: called each time a save or a hold has taken the turn (on SQLite, where it would
+// take it: its write lock came with the transaction's begin).
+void SetTurnHook(std::function<void()> hook);
 
 // The number of a sale chit by the shop's rule (online a picked credit chit keeps its
 // number unless allowPick is false; else clock numbers or the count of the date).

@@ -3,13 +3,13 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStandardPaths>
 
 namespace orv::datafolder {
@@ -64,16 +64,59 @@ QString SyncFolderOf(const QString &path) {
     return folder + QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(error));
   return {};
 }
+
+QString Failed(const QString &name, int error) {
+  return name + QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(error));
+}
+
+// The whole of bytes to fd; errno on failure, 0 when written.
+int WriteAll(int fd, const QByteArray &bytes) {
+  const char *at = bytes.constData();
+  qsizetype left = bytes.size();
+  while (left > 0) {
+    const ssize_t n = ::write(fd, at, size_t(left));
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return errno;
+    }
+    at += n;
+    left -= n;
+  }
+  return 0;
+}
+
 }  // namespace
 
 QString WriteWhole(const QString &path, const QByteArray &bytes) {
   const QString folder = QFileInfo(path).absolutePath();
   if (!QDir().mkpath(folder)) return QStringLiteral("폴더를 만들 수 없습니다: ") + folder;
-  QSaveFile f(path);
-  if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.flush() ||
-      ::fsync(f.handle()) != 0 || !f.commit())
-    return path + QStringLiteral(": ") + f.errorString();
+  // The data is synced once, here: QSaveFile's commit syncs it a second time.
+  static std::atomic<unsigned> made{0};
+  const QString temp = path + QStringLiteral(".%1-%2.partial").arg(::getpid()).arg(made++);
+  const QByteArray tempName = QFile::encodeName(temp);
+  const int fd = ::open(tempName.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+  if (fd < 0) return Failed(path, errno);
+  int error = WriteAll(fd, bytes);
+  if (error == 0 && ::fdatasync(fd) != 0) error = errno;
+  if (::close(fd) != 0 && error == 0) error = errno;
+  if (error == 0 && ::rename(tempName.constData(), QFile::encodeName(path).constData()) != 0) error = errno;
+  if (error != 0) {
+    ::unlink(tempName.constData());
+    return Failed(path, error);
+  }
   return SyncFolderOf(path);
+}
+
+QString WriteInPlace(const QString &path, qint64 offset, const QByteArray &bytes) {
+  const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CLOEXEC);
+  if (fd < 0) return Failed(path, errno);
+  int error = 0;
+  const ssize_t n = ::pwrite(fd, bytes.constData(), size_t(bytes.size()), off_t(offset));
+  if (n < 0) error = errno;
+  else if (n != bytes.size()) error = EIO;
+  if (error == 0 && ::fdatasync(fd) != 0) error = errno;
+  if (::close(fd) != 0 && error == 0) error = errno;
+  return error == 0 ? QString() : Failed(path, error);
 }
 
 QString RemoveWhole(const QString &path) {

@@ -20,11 +20,17 @@ namespace orv::datafolder {
 bool IsWritableFolder(const QString &path);
 
 // A file written whole or not at all, also across a crash or a power cut: a temporary file
-// beside it, synced, renamed over the name, and the folder synced (a rename is durable only
-// once its folder is). The folder is made when missing. An empty text when written; else
-// what failed, with the file's name: the file is as it was, or (the folder's sync failed)
-// written but perhaps not across a power cut.
+// beside it ("<name>.<pid>-<n>.partial"; a crash may leave one), its data synced once, renamed
+// over the name, and the folder synced (a rename is durable only once its folder is). The
+// folder is made when missing. An empty text when written; else what failed, with the file's
+// name: the file is as it was, or (the folder's sync failed) written but perhaps not across a
+// power cut.
 QString WriteWhole(const QString &path, const QByteArray &bytes);
+// Bytes written over as many bytes at offset of a file WriteWhole wrote, and its data synced:
+// the file keeps its size and its blocks, so one sync makes them durable. For a few bytes inside
+// one disk sector (512 bytes), which a power cut leaves old or new. An empty text when written;
+// else what failed, with the file's name.
+QString WriteInPlace(const QString &path, qint64 offset, const QByteArray &bytes);
 // A file taken away, the folder synced. An empty text when it is gone for good (or never
 // was); else what failed, with the file's or the folder's name.
 QString RemoveWhole(const QString &path);

@@ -18,6 +18,7 @@
 
 #include "chit/card_money.h"
 #include "chit/pair_commit.h"
+#include "chit/sale_savers.h"
 #include "chit/saver_state.h"
 #include "chit_fixture.h"
 #include "platform/dialogs.h"
@@ -589,17 +590,33 @@ class CardMoneySave : public chittest::ChitFixture {
   }
 };
 
+// Stamped before the number is chosen, a run cut under the numbering turn leaves the record
+// "saving" with number 0, which no chit holds; by the main commit the number is on disk.
 TEST_P(CardMoneySave, TheChitBeingSavedIsOnDiskBeforeTheMainCommitAndTheSaveEndsTheRecord) {
   const QString id = Kept("A1");
   cm::HoldInNextSave(id);
-  std::optional<cm::CardMoneyRec> atCommit;
-  orv::chit::SetPairStepHook([&](const char *step) {
-    if (QLatin1String(step) != QLatin1String("main-commit")) return;
+  std::optional<cm::CardMoneyRec> atTurn, atCommit;
+  const auto onDisk = [&id] {
+    std::optional<cm::CardMoneyRec> found;
     for (const cm::CardMoneyRec &r : cm::ReadCardMoneyFolder().records)
-      if (r.id == id) atCommit = r;
+      if (r.id == id) found = r;
+    return found;
+  };
+  orv::chit::SetTurnHook([&] {
+    if (!atTurn) atTurn = onDisk();
+  });
+  orv::chit::SetPairStepHook([&](const char *step) {
+    if (QLatin1String(step) == QLatin1String("main-commit")) atCommit = onDisk();
   });
   const auto out = orv::chit::PairCommit(SaveBoth);
+  orv::chit::SetTurnHook({});
   ASSERT_TRUE(out.saved()) << out.error.toStdString();
+  if (GetParam().online) {
+    ASSERT_TRUE(atTurn.has_value());
+    EXPECT_EQ(atTurn->state, cm::CardMoneyState::Saving);
+    EXPECT_EQ(atTurn->savingNo, 0) << "the number is not chosen yet";
+    EXPECT_EQ(atTurn->savingDate, "20240315");
+  }
   ASSERT_TRUE(atCommit.has_value());
   EXPECT_EQ(atCommit->state, cm::CardMoneyState::Saving);
   EXPECT_EQ(atCommit->savingDate, "20240315");

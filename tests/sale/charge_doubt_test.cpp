@@ -958,14 +958,19 @@ TEST_P(OneApprovalTest, AHandRecordOfANumberAChitHoldsIsAskedFirst) {
       if (e.kind == dialogs::Kind::MessageBox && e.buttons == dialogs::Buttons::YesNo) asked << e;
     return asked;
   };
-  for (const QString &held : {sold, cancelNo}) {
+  // Each named by what holds it: the sale's charge by the return that cancelled it, the
+  // cancellation's number by that return chit.
+  const QString returnNo =
+      goDbPos.OpenRecordset("Select PctChtNo From " + table + " Where PctCard<0").Field("PctChtNo").toString();
+  for (const auto &[held, holder] : {std::pair{sold, QStringLiteral("이 승인을 취소(환불)한 반품 전표 : ")},
+                                     std::pair{cancelNo, QStringLiteral("반품 전표 : ")}}) {
     SCOPED_TRACE(held.toStdString());
     bool leftOpen = false;
     const QList<dialogs::Shown> asked = byHand(held, false, &leftOpen);
     ASSERT_EQ(asked.size(), 1);
     EXPECT_TRUE(asked[0].text.contains(QStringLiteral("이미 기록되어 있습니다")) && asked[0].text.contains(held) &&
-                asked[0].text.contains(QStringLiteral("판매전표 : ")) &&
-                asked[0].text.contains(QStringLiteral("전표번호 ")))
+                asked[0].text.contains(holder) && asked[0].text.contains(QStringLiteral("전표번호 ") + returnNo) &&
+                !asked[0].text.contains(QStringLiteral("판매전표")))
         << asked[0].text.toStdString();
     EXPECT_TRUE(asked[0].defaultSecond) << "No under Enter";
     EXPECT_TRUE(leftOpen) << "No leaves the form open to mend";
