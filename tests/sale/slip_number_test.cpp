@@ -331,66 +331,48 @@ void SlipNumberOnEngines::AReturnsLinkWaitsWithIt() {
     EXPECT_EQ(s.Texts().filter(QStringLiteral("이미 반품되었습니다")).size(), 1) << s.Texts().join(" | ").toStdString();
   };
   ASSERT_NO_FATAL_FAILURE(refusedEveryWay());
-  // POS 1 cannot tell: Del and 6000 with PgUp are refused, nothing sent or booked.
-  ASSERT_NO_FATAL_FAILURE(AtTill(1, false));
-  {
-    dialogs::Script s;
-    s.ExpectAllUsed(false);
-    s.Yes();  // the sale is POS 11's
-    s.OnForm("frmDisCard", [](QWidget &w) {
-      ADD_FAILURE() << "the card cancellation opened";
-      static_cast<QDialog &>(w).reject();
-    });
-    ASSERT_NO_FATAL_FAILURE(ReturnByDel(s, slip_ + 1));
-    EXPECT_EQ(giCashSaved, 0);
-    EXPECT_EQ(s.Texts().filter(QStringLiteral("확인할 수 없습니다")).size(), 1) << s.Texts().join(" | ").toStdString();
-  }
-  ASSERT_NO_FATAL_FAILURE(AtTill(1, false));
-  {
-    dialogs::Script s;
-    s.ExpectAllUsed(false);
-    bool handOpened = false;
-    ASSERT_NO_FATAL_FAILURE(ReturnBy6000ByHand(s, &handOpened));
-    EXPECT_EQ(giCashSaved, 0);
-    EXPECT_EQ(s.Texts().filter(QStringLiteral("확인할 수 없습니다")).size(), 1) << s.Texts().join(" | ").toStdString();
-  }
-  EXPECT_EQ(Cancels().size(), 1);
-  EXPECT_EQ(Chits("PctCard<0"), 0);
-  EXPECT_EQ(goDbPos.OpenRecordset("SELECT PctChtNo FROM PanChitT" + Yymm() + " WHERE PctCard<0").RecordCount(), 0)
-      << "nothing booked on POS 1";
-
+  // POS 1's Del and 6000 with PgUp are refused in words, nothing sent or booked.
+  const auto refusedOnPos1 = [this](const QString &words, bool handMayOpen) {
+    ASSERT_NO_FATAL_FAILURE(AtTill(1, false));
+    {
+      dialogs::Script s;
+      s.ExpectAllUsed(false);
+      s.Yes();  // the sale is POS 11's
+      s.OnForm("frmDisCard", [](QWidget &w) {
+        ADD_FAILURE() << "the card cancellation opened";
+        static_cast<QDialog &>(w).reject();
+      });
+      ASSERT_NO_FATAL_FAILURE(ReturnByDel(s, slip_ + 1));
+      EXPECT_EQ(giCashSaved, 0);
+      EXPECT_EQ(s.Texts().filter(words).size(), 1) << s.Texts().join(" | ").toStdString();
+    }
+    ASSERT_NO_FATAL_FAILURE(AtTill(1, false));
+    {
+      dialogs::Script s;
+      s.ExpectAllUsed(false);
+      bool handOpened = false;
+      ASSERT_NO_FATAL_FAILURE(ReturnBy6000ByHand(s, &handOpened));
+      if (!handMayOpen) {
+        EXPECT_FALSE(handOpened);
+      }
+      EXPECT_EQ(giCashSaved, 0);
+      EXPECT_EQ(s.Texts().filter(words).size(), 1) << s.Texts().join(" | ").toStdString();
+    }
+    EXPECT_EQ(Cancels().size(), 1);
+    EXPECT_EQ(Chits("PctCard<0"), 0);
+    EXPECT_EQ(goDbPos.OpenRecordset("SELECT PctChtNo FROM PanChitT" + Yymm() + " WHERE PctCard<0").RecordCount(), 0)
+        << "nothing booked on POS 1";
+  };
+  // The main cannot tell while its table of links is unusable.
+  ASSERT_NO_FATAL_FAILURE(refusedOnPos1(QStringLiteral("확인할 수 없습니다"), true));
   EXPECT_EQ(Holds(), 1) << "POS 11's send held the sale its waiting return gives back";
 
   // POS 1's login makes the table, which holds no link of POS 11's return yet: the hold refuses
-  // POS 1's 6000 with PgUp and its Del, naming POS 11, before anything is sent or booked.
+  // it, naming POS 11.
   goDbMain.Execute("DROP VIEW OrvReturnOf");
   ASSERT_NO_FATAL_FAILURE(AtTill(1, false));
   ASSERT_TRUE(orv::schema::ExistsTable(goDbMain, "OrvReturnOf"));
-  {
-    dialogs::Script s;
-    s.ExpectAllUsed(false);
-    bool handOpened = false;
-    ASSERT_NO_FATAL_FAILURE(ReturnBy6000ByHand(s, &handOpened));
-    EXPECT_FALSE(handOpened);
-    EXPECT_EQ(giCashSaved, 0);
-    EXPECT_EQ(s.Texts().filter(QStringLiteral("포스 11에서 반품 진행 중")).size(), 1) << s.Texts().join(" | ").toStdString();
-  }
-  ASSERT_NO_FATAL_FAILURE(AtTill(1, false));
-  {
-    dialogs::Script s;
-    s.ExpectAllUsed(false);
-    s.Yes();  // the sale is POS 11's
-    s.OnForm("frmDisCard", [](QWidget &w) {
-      ADD_FAILURE() << "the card cancellation opened";
-      static_cast<QDialog &>(w).reject();
-    });
-    ASSERT_NO_FATAL_FAILURE(ReturnByDel(s, slip_ + 1));
-    EXPECT_EQ(giCashSaved, 0);
-    EXPECT_EQ(s.Texts().filter(QStringLiteral("포스 11에서 반품 진행 중")).size(), 1) << s.Texts().join(" | ").toStdString();
-  }
-  EXPECT_EQ(Cancels().size(), 1);
-  EXPECT_EQ(Chits("PctCard<0"), 0);
-  EXPECT_EQ(goDbPos.OpenRecordset("SELECT PctChtNo FROM PanChitT" + Yymm() + " WHERE PctCard<0").RecordCount(), 0);
+  ASSERT_NO_FATAL_FAILURE(refusedOnPos1(QStringLiteral("포스 11에서 반품 진행 중"), false));
 
   ASSERT_NO_FATAL_FAILURE(AtTill(11, false));  // the send takes both, the hold goes with the link
   EXPECT_EQ(Notes(), 0);
