@@ -288,11 +288,11 @@ void ReturnSale(int till, const QString &tag, int32_t saleNo, Currency sold) {
   QElapsedTimer t;
   t.start();
   g_turnAt = g_turnEnd = 0;
-  const orv::chit::GivenBackAnswer held =
+  const orv::chit::HoldAnswer held =
       orv::chit::TakeReturnHold(returns, orv::chit::GivenBy(gtPanChit, gtPanGods), returns.owner, tag);
   const double holdMs = double(t.nsecsElapsed()) / 1e6;
   if (held.refused()) {
-    Note(QString("F %1 %2").arg(rtag, held.words.simplified()));
+    Note(QString("F %1 %2").arg(rtag, held.refusal.words.simplified()));
     return;
   }
   // The network's refund, kept before the form closes.

@@ -91,7 +91,6 @@ struct HoldAnswer {
   bool taken() const { return is == Is::Taken; }
 };
 HoldAnswer TakeReturnHold(const ReturnsSale &returns, const Given &given, const QString &owner,
-                               const QString &cancelsNo);
-
+                       const QString &cancelsNo);
 
 }  // namespace orv::chit
