@@ -313,7 +313,9 @@ TEST_P(AlreadyCancelledTest, ADatabaseThatCannotAnswerIsSaidInTheBox) {
 TEST_P(AlreadyCancelledTest, A6000ReturnIsOwnedByTheChitItsRecallRead) {
   ASSERT_NO_FATAL_FAILURE(Sell());
   const QString saleDate =
-      NzStr(goDbMain.OpenRecordset("SELECT PctDate FROM PanChit" + Yymm() + " WHERE PctChtNo=" + saleNo_)
+      // Numbers follow the clock: a demo chit of an earlier day may carry the sale's number.
+      NzStr(goDbMain.OpenRecordset("SELECT PctDate FROM PanChit" + Yymm() + " WHERE PctChtNo=" + saleNo_ +
+                                   " ORDER BY PctDate DESC LIMIT 1")
                 .Field("PctDate"))
           .trimmed();
   {

@@ -303,8 +303,10 @@ TEST_P(ReturnOfTest, AReturnChitLinkedToAnotherSaleDoesNotStopThisOne) {
 // it: first six and last four digits), in both databases, and its receipt prints that number.
 TEST_P(ReturnOfTest, AReturnByHandBooksTheSalesCardAndCompany) {
   ASSERT_NO_FATAL_FAILURE(Sell({}));
-  orv::db::Recordset sale = goDbMain.OpenRecordset(
-      "SELECT PctCDComNo, PctCDComName, PctCardNo, PctCDGubun FROM PanChit" + Yymm() + " WHERE PctChtNo=" + saleNo_);
+  // Numbers follow the clock: a demo chit of an earlier day may carry the sale's number.
+  const QString today = " AND PctDate='" + orv::clock::Now().toString("yyyyMMdd") + "'";
+  orv::db::Recordset sale = goDbMain.OpenRecordset("SELECT PctCDComNo, PctCDComName, PctCardNo, PctCDGubun FROM PanChit" +
+                                                   Yymm() + " WHERE PctChtNo=" + saleNo_ + today);
   ASSERT_FALSE(sale.Eof());
   const QString company = NzStr(sale.Field("PctCDComNo")).trimmed(), name = NzStr(sale.Field("PctCDComName")).trimmed(),
                 card = NzStr(sale.Field("PctCardNo")).trimmed();
@@ -322,7 +324,7 @@ TEST_P(ReturnOfTest, AReturnByHandBooksTheSalesCardAndCompany) {
   for (orv::db::Connection *db : {&goDbMain, &goDbPos}) {
     const QString table = QString(db == &goDbMain ? "PanChit" : "PanChitT") + Yymm();
     orv::db::Recordset r = db->OpenRecordset("SELECT PctCDComNo, PctCDComName, PctCardNo, PctCDGubun FROM " + table +
-                                             " WHERE PctCard<0 AND PctChtNo=" + returnNo);
+                                             " WHERE PctCard<0 AND PctChtNo=" + returnNo + today);
     ASSERT_FALSE(r.Eof()) << table.toStdString();
     EXPECT_EQ(NzStr(r.Field("PctCDComNo")).trimmed(), company) << table.toStdString();
     EXPECT_EQ(NzStr(r.Field("PctCDComName")).trimmed(), name) << table.toStdString();
