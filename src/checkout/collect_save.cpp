@@ -7,6 +7,7 @@
 #include "customer/cst_chit.h"
 #include "chit/chit_numbers.h"
 #include "chit/etc_chits.h"
+#include "chit/name_readers.h"
 #include "chit/pair_commit.h"
 #include "chit/return_of.h"
 #include "chit/records.h"
@@ -82,6 +83,19 @@ void RereadCustomer() { ReadCstRecordByKey(gtCstCode.CcdKey); }
 void TellFailed(const QString &error, SaveFault fault) {
   QString shown = CollectFailureText(fault);
   QString logged = error;
+  const CardRetRec &a = gtCardRet;
+  if (!a.CmitNo.trimmed().isEmpty()) {
+    shown += QStringLiteral("\r\n\r\n") + CollectMoneyKeptText(a);
+    logged += QStringLiteral("  카드승인번호 ") + a.CmitNo.trimmed() + QStringLiteral(" 금액 ") +
+              FmtAmt(a.Gum, 0);
+  }
+  ReportError(logged, kSaveFailedTitle, shown);
+}
+
+// The partner deleted under the screen: said as such, with the card money the chit would have held.
+void TellPartnerGone() {
+  QString shown = CollectPartnerGoneText() + QStringLiteral("\r\n외매회수는 저장되지 않았습니다.");
+  QString logged = QStringLiteral("[외매회수: 거래처 ") + gcTcdKey.ToPlainText() + QStringLiteral(" 없음]");
   const CardRetRec &a = gtCardRet;
   if (!a.CmitNo.trimmed().isEmpty()) {
     shown += QStringLiteral("\r\n\r\n") + CollectMoneyKeptText(a);
@@ -251,9 +265,16 @@ CollectResult SaveCollectChit(const CollectEntry &entry) {
     cancelled.sale.MeipCode = gtPanChit.PctCDComNo;
     cancelled.anyCompany = true;
   }
+  bool partnerGone = false;
   try {
     chit::HoldInNextSave(entry.keptId);
-    out = chit::PairCommit([&workKind, &programFault] {
+    out = chit::PairCommit([&workKind, &programFault, &partnerGone] {
+      // Read in the save's own unit, and held to its commit: the screen may have stood open
+      // while the partner was deleted on the main.
+      if (!TrsCodeHeld(gcTcdKey)) {
+        partnerGone = true;
+        return QStringLiteral("partner gone");
+      }
       QString err = gsPanChitInsert(1, 1);
       if (err.isEmpty()) err = gsPanChitTInsert(1);
       if (!err.isEmpty()) {
@@ -272,6 +293,10 @@ CollectResult SaveCollectChit(const CollectEntry &entry) {
   }
   if (!out.saved()) {
     kept.Restore();
+    if (partnerGone) {
+      TellPartnerGone();
+      return CollectResult::Failed;
+    }
     SaveFault fault = SaveFault::OutcomeUnknown;
     if (out.cardMoneyUnwritten)
       fault = SaveFault::CardMoneyUnwritten;
@@ -342,6 +367,12 @@ bool IsCollectPartner(Currency partnerKey, Currency partnerNo) {
 QString CollectWithoutPartnerText() {
   return QStringLiteral("외매회수는 거래처의 미수금 입금입니다: 거래처가 선택되지 않았습니다 (") +
          QString::number(kWalkInPartner) + QStringLiteral(").\r\n거래처를 선택한 다음 하세요.");
+}
+
+QString CollectPartnerGoneText() {
+  return QStringLiteral("외매회수의 거래처 ") + gcTcdNo.ToPlainText() + QLatin1Char(' ') + gsTcdName.trimmed() +
+         QStringLiteral("이(가) 메인 데이타베이스의 거래처에 없습니다: 외매회수 화면을 연 뒤 삭제되었습니다.\r\n"
+                        "거래처를 다시 선택한 다음 하세요.");
 }
 
 }  // namespace orv::checkout

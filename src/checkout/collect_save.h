@@ -25,8 +25,9 @@ enum class CollectResult {
   Failed,  // nothing saved; the cashier was told in words; records, customer and card result as before
 };
 
-// The whole save. A partner that IsCollectPartner refuses is said in a box, and nothing is written
-// on either database. A failure's one box says in words what failed and, with an approval in
+// The whole save. A partner that IsCollectPartner refuses, or whose row the save's own transaction
+// does not find on the main database (deleted since the screen opened), is said in a box, and
+// nothing is written on either database. A failure's one box says in words what failed and, with an approval in
 // gtCardRet, that the card was charged, its number and amount and how to book it; the error
 // itself goes to the day's log. The caller disables and re-enables its boxes, closes its screen on
 // Saved and clears the sale screen's grid and customer labels then.
@@ -40,6 +41,9 @@ QString CollectFailureText(SaveFault fault);
 bool IsCollectPartner(Currency partnerKey, Currency partnerNo);
 // Why a collection was refused for the sale screen's partner (gcTcdKey, gcTcdNo), in words.
 QString CollectWithoutPartnerText();
+// Why a collection was refused when the sale screen's partner (gcTcdNo, gsTcdName) is no longer
+// in the main database's partners, in words.
+QString CollectPartnerGoneText();
 
 // The header and list row of the collection in gtPanChit and gtPanList.
 void SetCollectChitHeader(const CollectEntry &entry);

@@ -12,6 +12,7 @@
 #include "checkout/kept_collect.h"
 #include "checkout/kept_refund.h"
 #include "checkout/lists_text.h"
+#include "chit/name_readers.h"
 #include "chit/records.h"
 #include "chit/saver_state.h"
 #include "core/application.h"
@@ -73,6 +74,21 @@ bool ShowCardForm(int fkey) {
   // A refund in doubt of the approval typed is settled by the form's answer.
   if (fkey == 4) SettleRefundSentAgain(chit::CardPlace::Collection, CollectOwner(gcTcdKey), nullptr);
   return giCardOk == 1;
+}
+
+// The partner may have been deleted on the main while the screen stood open: asked before a card
+// key sends anything. A database that cannot tell sends nothing either.
+bool PartnerStillThere() {
+  try {
+    if (TrsCodeHeld(gcTcdKey)) return true;
+    dialogs::MsgBox(CollectPartnerGoneText() + QStringLiteral("\r\n카드사에 아무것도 보내지 않았습니다."),
+                    dialogs::kExclamation, QStringLiteral("외매회수"));
+  } catch (const db::DbError &) {
+    ReportError(std::current_exception(), QStringLiteral("외매회수"),
+                QStringLiteral("거래처를 메인 데이타베이스에서 읽지 못했습니다: 카드사에 아무것도 보내지 않았습니다.\r\n"
+                               "메인 데이타베이스에 연결되면 다시 하세요."));
+  }
+  return false;
 }
 
 CollectCardForm &CardForm() {
@@ -320,6 +336,11 @@ void frmOiReturn::CardHandOff(int fkey) {
       txtOiIpCard->clear();
       CashEntry();
     }
+    return;
+  }
+  // Card money taken for the partner is still cancelled above; nothing new goes for a partner gone.
+  if (!PartnerStillThere()) {
+    CashEntry();
     return;
   }
   std::optional<KeptApprovalRec> kept = CollectMoney(owner_);

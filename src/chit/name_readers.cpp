@@ -33,5 +33,14 @@ Currency ReadTrsNoName(Currency key) {
   return readNoName(goDbMain, "Select TcdNo, TcdName From TrsCode Where TcdKey=?", key);
 }
 
+bool TrsCodeHeld(Currency key) {
+  const bool server = goDbMain.engine() == orv::db::Engine::PostgreSQL;
+  const orv::db::Recordset rs = goDbMain.QueryKept(
+      server ? QStringLiteral("Select TcdKey From TrsCode Where TcdKey=? For Key Share")
+             : QStringLiteral("Select TcdKey From TrsCode Where TcdKey=?"),
+      {BindCur(key)});
+  return rs.RecordCount() > 0;
+}
+
 void UpdateCstBank(Currency key, const QString &text) { updateBank(goDbMain, key, text); }
 void UpdateCstBankTs(Currency key, const QString &text) { updateBank(goDbTs, key, text); }

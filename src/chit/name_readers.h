@@ -9,6 +9,11 @@
 orv::Currency ReadPsnNoName(orv::Currency key);  // PsnCode on goDbMain
 orv::Currency ReadTrsNoName(orv::Currency key);  // TrsCode on goDbMain
 
+// Whether the trade partner's row is on goDbMain. Read inside a transaction, the row is held
+// until it ends (SQLite's write lock, a key share lock on a server): a save booked to the
+// partner never commits over its deletion.
+bool TrsCodeHeld(orv::Currency key);
+
 // CcdBank of the customer: on the main database's CstCode, or the point server's.
 void UpdateCstBank(orv::Currency key, const QString &text);    // goDbMain
 void UpdateCstBankTs(orv::Currency key, const QString &text);  // goDbTs

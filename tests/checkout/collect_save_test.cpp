@@ -67,6 +67,7 @@ class Collect : public chittest::ChitFixture {
     chittest::SetOption("PosCstJumsu", 1000);
     orv::chit::EnsurePairTables();
     gcLogPsnKey = Currency::Won(5);
+    goDbMain.Execute("Insert Into TrsCode(TcdKey, TcdNo, TcdName) Values(88001, 88001, 'Partner')");
     gcTcdKey = Currency::Won(88001);
     gcTcdNo = Currency::Won(88001);
     gsTcdName = "Partner";
@@ -296,6 +297,30 @@ TEST_P(Collect, NoCollectionIsBookedWithoutAPartner) {
   ClearCardRet();
   EXPECT_EQ(SaveCollectChit(Cash(5000)), CollectResult::Saved) << script.Texts().join("|").toStdString();
   EXPECT_EQ(Rows(goDbMain, "PanChit2403", "PctSss2=9 AND PctTrsKey=88001"), 1);
+}
+
+// The partner deleted since the screen read it: the save's own read refuses it in words, with
+// the approval at hand, and writes nothing on either database.
+TEST_P(Collect, APartnerDeletedSinceTheScreenOpenedIsNotBookedTo) {
+  PutCustomer(0);
+  goDbMain.Execute("Delete From TrsCode Where TcdKey=88001");
+  gtCardRet.CmitNo = "A7";
+  gtCardRet.Gum = Currency::Won(2000);
+  CollectEntry e = Cash(5000);
+  e.card = Currency::Won(2000);
+  orv::dialogs::Script script;
+  EXPECT_EQ(SaveCollectChit(e), CollectResult::Failed);
+  ASSERT_EQ(script.Texts().size(), 1);
+  for (const QString &part : {QStringLiteral("88001 Partner"), QStringLiteral("거래처에 없습니다"),
+                              QStringLiteral("외매회수는 저장되지 않았습니다"), QStringLiteral("A7")})
+    EXPECT_TRUE(script.Texts()[0].contains(part)) << part.toStdString() << " in " << script.Texts()[0].toStdString();
+  for (auto [c, table] : {std::pair{&goDbMain, "PanChit2403"}, {&goDbPos, "PanChitT2403"},
+                          {&goDbMain, "PanList2403"}, {&goDbMain, "PosLogs2403"}})
+    EXPECT_EQ(Rows(*c, table), 0) << table;
+  EXPECT_EQ(gtCstCode.CcdCnt, Currency::Won(1));
+  EXPECT_EQ(gtCardRet.CmitNo, "A7");
+  EXPECT_EQ(goDbMain.TransLevel(), 0);
+  EXPECT_EQ(goDbPos.TransLevel(), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Setups, Collect, ::testing::ValuesIn(chittest::kAllSetups),
