@@ -23,7 +23,7 @@ class GoodsDb : public orvtest::EngineTest {
     EngineTest::SetUp();
     if (IsSkipped()) return;
     orv::state::ResetProgramState();
-    text_ = NewDatabase();
+    text_ = NewDatabaseWithTables(QStringLiteral("goods"), 2412);
     goDbPos.Open(text_);
     goDbMain.Open(text_);
     giOnLine = 2;

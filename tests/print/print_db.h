@@ -22,7 +22,7 @@ class PrintDb : public orvtest::EngineTest {
     EngineTest::SetUp();
     if (IsSkipped()) return;
     orv::state::ResetProgramState();
-    const QString text = NewDatabase();
+    const QString text = NewDatabaseWithTables(QStringLiteral("print"), 2412);
     goDbPos.Open(text);
     goDbMain.Open(text);
     giOnLine = 2;
