@@ -11,13 +11,10 @@
 #include <vector>
 
 #include "core/daily_log.h"
-#include "core/globals.h"
 #include "core/pos_settings.h"
 #include "platform/codepage.h"
 #include "platform/datafolder.h"
 #include "platform/db.h"
-#include "schema/check_tables.h"
-#include "schema/month_tables.h"
 
 namespace orvtest {
 namespace {
@@ -156,18 +153,6 @@ void EngineTest::SetUp() {
 
 QString EngineTest::NewDatabase(const QString &sqliteName) {
   return Pg() ? NewPgDatabase() : NewSqliteDatabase(dir_->path(), sqliteName);
-}
-
-QString EngineTest::NewDatabaseWithTables(const QString &key, int16_t yymm) {
-  if (!Pg()) return NewDatabase();
-  return NewPgDatabaseFrom(key, [yymm](const QString &text) {
-    goDbPos.Open(text);
-    goDbMain.Open(text);
-    CheckDBTables();
-    CreateMonthTables(yymm);
-    goDbMain.Close();
-    goDbPos.Close();
-  });
 }
 
 std::string EngineName(const ::testing::TestParamInfo<orv::db::Engine> &info) {

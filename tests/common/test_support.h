@@ -89,10 +89,6 @@ class EngineTest : public ::testing::TestWithParam<orv::db::Engine> {
   bool Pg() const { return GetParam() == orv::db::Engine::PostgreSQL; }
   // A new empty database of the test's engine (SQLite: a file of that name).
   QString NewDatabase(const QString &sqliteName = "test.db");
-  // As NewDatabase, but on PostgreSQL a copy of the template `key`, which holds the base
-  // tables and the month tables of yymm (the caller still makes them: on the copy it only
-  // finds them).
-  QString NewDatabaseWithTables(const QString &key, int16_t yymm);
 
   std::unique_ptr<QTemporaryDir> dir_;
 };
