@@ -13,6 +13,7 @@
 #include "platform/db.h"
 #include "schema/check_tables.h"
 #include "schema/month_tables.h"
+#include "table_template.h"
 #include "test_support.h"
 
 namespace goodstest {
@@ -23,7 +24,7 @@ class GoodsDb : public orvtest::EngineTest {
     EngineTest::SetUp();
     if (IsSkipped()) return;
     orv::state::ResetProgramState();
-    text_ = NewDatabase();
+    text_ = Pg() ? orvtest::NewPgDatabaseWithTables(QStringLiteral("goods"), 2412) : NewDatabase();
     goDbPos.Open(text_);
     goDbMain.Open(text_);
     giOnLine = 2;

@@ -11,6 +11,7 @@
 #include "platform/printer_port.h"
 #include "schema/check_tables.h"
 #include "schema/month_tables.h"
+#include "table_template.h"
 #include "test_support.h"
 
 namespace printtest {
@@ -22,7 +23,7 @@ class PrintDb : public orvtest::EngineTest {
     EngineTest::SetUp();
     if (IsSkipped()) return;
     orv::state::ResetProgramState();
-    const QString text = NewDatabase();
+    const QString text = Pg() ? orvtest::NewPgDatabaseWithTables(QStringLiteral("print"), 2412) : NewDatabase();
     goDbPos.Open(text);
     goDbMain.Open(text);
     giOnLine = 2;

@@ -2,6 +2,7 @@
 // The sale screen of the demo shop with the KICC card agent's simulator: the roads a cashier
 // takes to charge, cancel and save, and what the agent, the databases and the kept card
 // money show afterwards.
+#include <QCryptographicHash>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -15,6 +16,7 @@
 #include <QTimer>
 #include <functional>
 #include <memory>
+#include <stdexcept>
 
 #include "../van/sim_process.h"
 #include "checkout/checkout_globals.h"
@@ -76,8 +78,20 @@ class CardSaleTest : public SaleScreenTest {
   // The shop's main database on a new PostgreSQL database holding the demo shop, from the next
   // login on. The caller skips first without a server (ORV_REQUIRE_PG).
   void PutMainOnServer() {
-    pg_ = orvtest::NewPgDatabase();
+    // The demo's tables and rows are copied from a template of the day and the shop file:
+    // the load on the copy only finds them, and fills this till's POS codes as it would.
+    QFile shop(ShopFile());
+    ASSERT_TRUE(shop.open(QIODevice::ReadOnly));
+    const QString key = "demo" + orv::clock::Now().date().toString("yyyyMMdd") +
+                        QString::fromLatin1(QCryptographicHash::hash(shop.readAll(), QCryptographicHash::Md5).toHex().left(8));
     QString error;
+    try {
+      pg_ = orvtest::NewPgDatabaseFrom(key, [&error](const QString &text) {
+        if (!orv::demo::LoadDemoInto(text, ShopFile(), &error)) throw std::runtime_error("demo template");
+      });
+    } catch (const std::runtime_error &) {
+      FAIL() << error.toStdString();
+    }
     ASSERT_TRUE(orv::demo::LoadDemoInto(pg_, ShopFile(), &error)) << error.toStdString();
     LoadPosSettings();
     gsSetMainDB = pg_;

@@ -262,8 +262,8 @@ TEST_P(GivenBackTest, TheSaveRefusesAReturnAnotherTillSavedMeanwhile) {
       otherTillsReturn(c);
       return;
     }
-    // POS 11's save holds the turn with its link written, and commits a moment after POS 1's
-    // save began to wait for the turn.
+    // POS 11's save holds the turn with its link written, and commits once POS 1's save waits
+    // for the turn (given up after a minute).
     const orv::db::ConnectionText t = orv::db::ParseConnectionText(mainText);
     const QByteArray host = t.host().toUtf8(), port = QByteArray::number(t.port()), user = t.uid.toUtf8(),
                      name = t.database.toUtf8();
@@ -286,7 +286,15 @@ TEST_P(GivenBackTest, TheSaveRefusesAReturnAnotherTillSavedMeanwhile) {
     EXPECT_EQ(PQresultStatus(r), PGRES_COMMAND_OK) << PQerrorMessage(pg);
     PQclear(r);
     other = std::thread([pg] {
-      std::this_thread::sleep_for(std::chrono::milliseconds(800));
+      const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+      while (std::chrono::steady_clock::now() < until) {
+        PGresult *w = PQexec(pg, "SELECT count(*) FROM pg_locks WHERE locktype='advisory' AND NOT granted AND "
+                                 "database=(SELECT oid FROM pg_database WHERE datname=current_database())");
+        const bool waiting = PQresultStatus(w) == PGRES_TUPLES_OK && QByteArray(PQgetvalue(w, 0, 0)) != "0";
+        PQclear(w);
+        if (waiting) break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      }
       PQclear(PQexec(pg, "COMMIT"));
     });
   }));
