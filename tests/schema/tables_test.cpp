@@ -204,10 +204,11 @@ TEST_P(CheckTables, FirstRunMakesEveryTableWithItsColumnsKeysAndSeed) {
   EXPECT_TRUE(pos.contains("orvchitreceipt"));
   EXPECT_TRUE(HasKey(goDbPos, "TemData", "PK_TemData"));
 
-  // Online, TemData, the return chits' links and the returns' holds are the only tables made in the
-  // main database.
+  // Online, TemData, the return chits' links, the returns' holds and what holds let go may have sent
+  // are the only tables made in the main database.
   if (online()) {
-    EXPECT_EQ(Tables(goDbMain), (QSet<QString>{"temdata", "orvreturnof", "orvreceiptcancel", "orvreturnhold"}));
+    EXPECT_EQ(Tables(goDbMain), (QSet<QString>{"temdata", "orvreturnof", "orvreceiptcancel", "orvreturnhold",
+                                               "orvreturndoubt"}));
   }
 
   auto rs = goDbPos.OpenRecordset("SELECT cms, bundle, s1, s2, s3, s4, s5 FROM SetupCode");
