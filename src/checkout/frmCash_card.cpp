@@ -582,6 +582,9 @@ std::optional<QLineEdit *> frmCash::TrySave(Currency cardGum) {
 
 bool frmCash::HoldReturnedSale(const std::optional<orv::chit::ReturnsSale> &returns, const QString &cancelsNo) {
   if (!returns || returns->chit.no == 0) return true;
+  // A hold of the sale let go without its till's word: that till's cancellation may have gone.
+  const QString doubt = orv::chit::ReturnDoubtQuestion(returns->chit);
+  if (!doubt.isEmpty() && !dlg::AskYesNoDefaultNo(doubt, kReturnTitle, dlg::kQuestion)) return false;
   const orv::chit::HoldAnswer held = orv::chit::TakeReturnHold(
       *returns, orv::chit::GivenBy(gtPanChit, gtPanGods), ReturnOwner(), cancelsNo);
   if (held.refused()) {

@@ -491,6 +491,7 @@ void TellKeptApprovalsAtStart() {
   FoldCancelRequests();
   FoldReceiptCancels();
   SettleSaves();
+  EndReceiptCancelsOtherTillsBooked();
   BookReceiptsAlone();
   if (CardMoney().isEmpty() && damaged.isEmpty() && chit::CardMoneyTableUnread().isEmpty()) return;
   LogAll(QStringLiteral("시작 때 보관된 카드기록: "), damaged);

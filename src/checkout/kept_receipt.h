@@ -53,6 +53,12 @@ chit::Saved ReceiptLanded(const chit::CardMoneyRec &r);
 // doubt: never booked on a sale until an answer settles it (the record's CancelUnknown).
 void FoldReceiptCancels();
 
+// At a start online: a kept cancellation of a return's receipt (answered, or its request without
+// an answer) whose receipt another till's return chit booked the cancellation of (found by the
+// receipt, chit::FindReceiptCancel) is that return's: the record ends, logged, and one box names
+// each with that return chit.
+void EndReceiptCancelsOtherTillsBooked();
+
 // The payment screen opens: on a return, the receipt the returned chit carried (carried: its
 // mark), read from its money row by the chit's date, number and till, else from a cancellation
 // of it this chit's return made (empty number and date when neither is found), and whether a

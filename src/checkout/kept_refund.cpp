@@ -2,6 +2,7 @@
 
 #include "checkout/kept_common.h"
 #include "chit/saved_money.h"
+#include "chit/return_hold.h"
 #include "chit/return_of.h"
 #include "core/application.h"
 #include "core/daily_log.h"
@@ -100,7 +101,15 @@ QString SettleRefundInDoubt(CardPlace place, const QString &owner, const CardRet
   QList<CardMoneyRec> earlier = RefundsInDoubt(place, owner, sale);
   if (answer == van::CardAnswer::NoAnswer)
     earlier.removeIf([](const CardMoneyRec &r) { return r.id == chit::LastCardRequest().id; });
-  if (earlier.isEmpty()) return {};
+  if (earlier.isEmpty()) {
+    // Another till's request of this return may have gone (its hold let go without its word):
+    // "already cancelled" is that request's refund, booked as this till's would be.
+    const CardMoneyRec &sent = chit::LastCardRequest();
+    if (answer != van::CardAnswer::AlreadyCancelled || place != CardPlace::Return || !sent.refundRequest ||
+        sent.cancelsNo.trimmed() != sale.CmitNo.trimmed() || !chit::ReturnDoubtNames(sale.CmitNo))
+      return {};
+    earlier << sent;
+  }
   if (answer == van::CardAnswer::Approved || answer == van::CardAnswer::NoAnswer) {
     // Refunded now, or the request just sent stands for them: one record of the refund.
     for (const CardMoneyRec &r : earlier) EndDoubt(r);

@@ -362,10 +362,14 @@ SavingChit SavingOf(const ReturnsSale &returns) {
   return chit;
 }
 
-// A return's links go in its unit and, online, this till's hold of its sale with them.
+// A return's links go in its unit and, online, this till's hold of its sale with them, and what a
+// hold let go without its till's word may have sent: this return accounts for the sale's money.
 void WriteLinksOf(const SavingChit &chit) {
   WriteReturnOf(chit);
-  if (!chit.posOnly) DropReturnHoldInSave(chit.returns.chit);
+  if (!chit.posOnly) {
+    DropReturnHoldInSave(chit.returns.chit);
+    DropReturnDoubtsInSave(chit.returns.chit);
+  }
   WriteReceiptCancelOf(chit);
 }
 

@@ -1,9 +1,12 @@
 #include "chit/return_hold.h"
 
+#include <QStringList>
+
 #include "chit/card_money.h"
 #include "core/bound_sql.h"
 #include "core/globals.h"
 #include "core/pos_settings.h"
+#include "core/text_format.h"
 #include "core/values.h"
 #include "platform/clock.h"
 #include "platform/db.h"
@@ -16,7 +19,17 @@ namespace {
 const QString kTable = QStringLiteral("OrvReturnHold");
 const QString kSaleKey = QStringLiteral(" Where RhdSaleDate=? And RhdSaleNo=? And RhdSalePos=?");
 
+const QString kDoubts = QStringLiteral("OrvReturnDoubt");
+const QString kDoubtSaleKey = QStringLiteral(" Where RdbSaleDate=? And RdbSaleNo=? And RdbSalePos=?");
+const QString kDoubtKey = kDoubtSaleKey + QStringLiteral(" And RdbPosNo=? And RdbCancelsNo=?");
+
 QVariantList KeyOf(const ChitAt &sale) { return {sale.date, sale.no, int(sale.posNo)}; }
+
+// A day and time as yyyymmdd and hhmmss, shown as the screen shows them.
+QString AsTime(const QString &date, const QString &time) {
+  const QDateTime at = QDateTime::fromString(date + time, QStringLiteral("yyyyMMddHHmmss"));
+  return at.isValid() ? at.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) : date + " " + time;
+}
 QVariantList OwnKeyOf(const ChitAt &sale) { return KeyOf(sale) << int(giSetPosNo); }
 
 // This till's hold of sale, gone from main.
@@ -76,8 +89,7 @@ QList<ReturnHold> HoldsOfSale(db::Connection &c, const ChitAt &sale) {
 }
 
 QString HoldWords(const ReturnHold &hold) {
-  const QDateTime at = QDateTime::fromString(hold.date + hold.time, QStringLiteral("yyyyMMddHHmmss"));
-  const QString since = at.isValid() ? at.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) : hold.date + " " + hold.time;
+  const QString since = AsTime(hold.date, hold.time);
   return QStringLiteral("포스 ") + QString::number(hold.posNo) + QStringLiteral("에서 반품 진행 중 (") + since +
          QStringLiteral("부터)");
 }
@@ -134,27 +146,135 @@ void ReleaseUnbackedReturnHolds() {
     // other tills by itself.
     const QString linked = SaleLinkedSql(*main, QStringLiteral("RhdSaleDate"), QStringLiteral("RhdSaleNo"),
                                          QStringLiteral("RhdSalePos"));
+    struct Loose {
+      ChitAt sale;
+      ReturnDoubt doubt;
+      bool linked = false;
+    };
+    QList<Loose> loose;
     db::Recordset rs = QueryBound(*main,
-                                  "Select RhdSaleDate, RhdSaleNo, RhdSalePos, RhdOwner, RhdCancelsNo, " + linked +
-                                      " From " + kTable + " Where RhdPosNo=?",
+                                  "Select RhdSaleDate, RhdSaleNo, RhdSalePos, RhdOwner, RhdCancelsNo, RhdGivenGum, "
+                                  "RhdDate, RhdTime, " +
+                                      linked + " From " + kTable + " Where RhdPosNo=?",
                                   {int(giSetPosNo)});
-    QList<ChitAt> loose;
     for (; !rs.Eof(); rs.MoveNext()) {
-      const ChitAt sale{NzStr(rs.Field(0)).trimmed(), int32_t(NzCur(rs.Field(1)).RoundToInt()),
-                        int16_t(NzCur(rs.Field(2)).RoundToInt())};
-      const QString owner = NzStr(rs.Field(3)).trimmed();
-      const QString cancels = NzStr(rs.Field(4)).trimmed();
-      const bool mainHasLink = NzCur(rs.Field(5)).RoundToInt() != 0;
-      if (!KeptRecordBacksHold(owner, cancels) && (mainHasLink || !ReturnWaitsToBeSent(sale))) loose << sale;
+      Loose l;
+      l.sale = {NzStr(rs.Field(0)).trimmed(), int32_t(NzCur(rs.Field(1)).RoundToInt()),
+                int16_t(NzCur(rs.Field(2)).RoundToInt())};
+      l.doubt.posNo = giSetPosNo;
+      l.doubt.owner = NzStr(rs.Field(3)).trimmed();
+      l.doubt.cancelsNo = NzStr(rs.Field(4)).trimmed();
+      l.doubt.givenMoney = NzCur(rs.Field(5));
+      l.doubt.date = NzStr(rs.Field(6)).trimmed();
+      l.doubt.time = NzStr(rs.Field(7)).trimmed();
+      l.linked = NzCur(rs.Field(8)).RoundToInt() != 0;
+      if (!KeptRecordBacksHold(l.doubt.owner, l.doubt.cancelsNo) && (l.linked || !ReturnWaitsToBeSent(l.sale)))
+        loose << l;
     }
-    for (const ChitAt &sale : loose) {
-      DropOwnHold(*main, sale);
+    rs.Close();
+    const bool doubtsTable = schema::ExistsTable(*main, kDoubts) != 0;
+    const QDateTime now = clock::Now();
+    for (const Loose &l : loose) {
+      db::Transaction tx(*main);
+      // Without a link of the sale, what the hold's request did is not known here: a till set
+      // up anew under this number has no record of it, so it stays where every till asks.
+      const bool doubt = !l.linked && doubtsTable;
+      if (doubt) {
+        const QVariantList key = OwnKeyOf(l.sale) << l.doubt.cancelsNo;
+        ExecBound(*main, "Delete From " + kDoubts + kDoubtKey, key);
+        ExecBound(*main,
+                  "Insert Into " + kDoubts +
+                      "(RdbSaleDate, RdbSaleNo, RdbSalePos, RdbPosNo, RdbCancelsNo, RdbOwner, RdbGivenGum, RdbDate, "
+                      "RdbTime, RdbEndDate, RdbEndTime) Values(?,?,?,?,?,?,?,?,?,?,?)",
+                  QVariantList(key) << l.doubt.owner << BindCur(l.doubt.givenMoney) << l.doubt.date << l.doubt.time
+                      << now.toString("yyyyMMdd") << now.toString("HHmmss"));
+      }
+      DropOwnHold(*main, l.sale);
+      tx.Commit();
       // The hold names no return chit: none was saved while it held the sale.
-      db::LogFailure(QStringLiteral("보관된 카드기록이 없는 반품 잡기를 풀었습니다:") + HeldSaleWords(sale));
+      db::LogFailure(QStringLiteral("보관된 카드기록이 없는 반품 잡기를 풀었습니다:") + HeldSaleWords(l.sale) +
+                     (doubt ? QStringLiteral(" (승인번호 ") + l.doubt.cancelsNo +
+                                  QStringLiteral("의 취소가 나갔을 수 있어 모든 포스가 반품 전에 묻습니다)")
+                            : QString()));
     }
   } catch (const db::DbError &e) {
     db::LogFailure(QStringLiteral("반품 잡기 정리: ") + e.Description);
   }
+}
+
+QList<ReturnDoubt> DoubtsOfSale(db::Connection &c, const ChitAt &sale) {
+  QList<ReturnDoubt> out;
+  if (!schema::ExistsTable(c, kDoubts)) return out;
+  db::Recordset rs = QueryBound(c,
+                                "Select RdbPosNo, RdbCancelsNo, RdbOwner, RdbGivenGum, RdbDate, RdbTime, RdbEndDate, "
+                                "RdbEndTime From " +
+                                    kDoubts + kDoubtSaleKey + " Order By RdbPosNo, RdbCancelsNo",
+                                KeyOf(sale));
+  for (; !rs.Eof(); rs.MoveNext()) {
+    ReturnDoubt d;
+    d.posNo = int16_t(NzCur(rs.Field(0)).RoundToInt());
+    d.cancelsNo = NzStr(rs.Field(1)).trimmed();
+    d.owner = NzStr(rs.Field(2)).trimmed();
+    d.givenMoney = NzCur(rs.Field(3));
+    d.date = NzStr(rs.Field(4)).trimmed();
+    d.time = NzStr(rs.Field(5)).trimmed();
+    d.endDate = NzStr(rs.Field(6)).trimmed();
+    d.endTime = NzStr(rs.Field(7)).trimmed();
+    out << d;
+  }
+  return out;
+}
+
+QString ReturnDoubtQuestion(const ChitAt &sale) {
+  db::Connection *main = HoldsMain();
+  if (sale.no == 0 || !main) return {};
+  QList<ReturnDoubt> doubts;
+  try {
+    doubts = DoubtsOfSale(*main, sale);
+  } catch (const db::DbError &e) {
+    db::LogFailure(QStringLiteral("반품 취소 확인:") + HeldSaleWords(sale) + QStringLiteral(": ") + e.Description);
+    return QStringLiteral("이 판매의 취소가 다른 포스에서 이미 나갔는지 메인 데이터베이스에서 확인할 수 "
+                          "없습니다.") +
+           HeldSaleWords(sale) + QStringLiteral("\r\n보내기 전에 단말기나 밴사에서 취소 내역을 확인하세요.") +
+           QStringLiteral("\r\n\r\n그래도 취소 요청을 보내시겠습니까?");
+  }
+  if (doubts.isEmpty()) return {};
+  QStringList lines;
+  lines << QStringLiteral("이 판매의 반품 취소가 이미 나갔을 수 있습니다:") + HeldSaleWords(sale);
+  QStringList numbers;
+  for (const ReturnDoubt &d : doubts) {
+    const QString amount =
+        d.givenMoney.IsZero() ? QString() : QStringLiteral(", 반품금액 ") + FmtAmt(Currency::FromRaw(-d.givenMoney.raw()), 0);
+    lines << QStringLiteral("포스 ") + QString::number(d.posNo) + QStringLiteral("가 ") + AsTime(d.date, d.time) +
+                 QStringLiteral("에 보낸 취소 (승인번호 ") + d.cancelsNo + amount +
+                 QStringLiteral(")의 결과를 알 수 없습니다: 그 포스의 반품 잡기가 ") + AsTime(d.endDate, d.endTime) +
+                 QStringLiteral("에 그 포스의 기록 없이 풀렸습니다 (같은 포스 번호로 설치한 포스).");
+    if (!d.cancelsNo.isEmpty() && !numbers.contains(d.cancelsNo)) numbers << d.cancelsNo;
+  }
+  lines << QStringLiteral("보내기 전에 단말기나 밴사(카드사)에서 승인번호 ") + numbers.join(QStringLiteral(", ")) +
+               QStringLiteral("의 취소 내역을 확인하세요. 그 포스를 다시 켜면 보관된 취소가 있는지 알립니다.");
+  lines << QStringLiteral("이미 취소되었으면 밴사가 이미 취소된 거래라고 답하고, 그때의 취소로 기록합니다.");
+  lines << QString() << QStringLiteral("그래도 취소 요청을 보내시겠습니까?");
+  return lines.join(QStringLiteral("\r\n"));
+}
+
+bool ReturnDoubtNames(const QString &cancelsNo) {
+  db::Connection *main = HoldsMain();
+  if (!main || cancelsNo.trimmed().isEmpty()) return false;
+  try {
+    if (!schema::ExistsTable(*main, kDoubts)) return false;
+    return !QueryBound(*main, "Select RdbPosNo From " + kDoubts + " Where RdbCancelsNo=?", {cancelsNo.trimmed()})
+                .Eof();
+  } catch (const db::DbError &e) {
+    db::LogFailure(QStringLiteral("반품 취소 확인: 승인번호 ") + cancelsNo + QStringLiteral(": ") + e.Description);
+    return false;
+  }
+}
+
+void DropReturnDoubtsInSave(const ChitAt &sale) {
+  db::Connection *main = HoldsMain();
+  if (sale.no == 0 || !main || !schema::ExistsTable(*main, kDoubts)) return;
+  ExecBound(*main, "Delete From " + kDoubts + kDoubtSaleKey, KeyOf(sale));
 }
 
 }  // namespace orv::chit

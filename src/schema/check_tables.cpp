@@ -49,6 +49,13 @@ void CheckDBTables() {
     } catch (const orv::db::DbError &e) {
       orv::db::LogFailure(QStringLiteral("OrvReturnHold: ") + e.Description);
     }
+    // What a hold let go without its till's word may have sent, where every till's return asks.
+    try {
+      if (!orv::schema::ExistsTable(goDbMain, QStringLiteral("OrvReturnDoubt")))
+        orv::schema::CreateTable(goDbMain, QStringLiteral("OrvReturnDoubt"));
+    } catch (const orv::db::DbError &e) {
+      orv::db::LogFailure(QStringLiteral("OrvReturnDoubt: ") + e.Description);
+    }
     // The main database's lookups want the same indexes, built beside the other tills'
     // saves; where they cannot be made there, the lookups are only slower.
     try {

@@ -1884,6 +1884,18 @@ constexpr ColumnDef kOrvReturnHold[] = {
     {"RhdTime", "char(6)", N},
 };
 
+// What may have gone for a sale (date, number, till) when a hold of it (OrvReturnHold) was let go
+// without its till's word: the till of the hold (RdbPosNo), the approval or receipt its
+// cancellation named, the returned chit's refund owner, what it gave back, when the hold was
+// taken and when it was let go. Every till's return of the sale asks first while it stands; the
+// save that books a return of the sale drops it.
+constexpr ColumnDef kOrvReturnDoubt[] = {
+    {"RdbSaleDate", "char(8)", NN}, {"RdbSaleNo", "int", NN},      {"RdbSalePos", "int", NN},
+    {"RdbPosNo", "int", NN},        {"RdbCancelsNo", "char(20)", NN}, {"RdbOwner", "char(60)", N},
+    {"RdbGivenGum", "money", N},    {"RdbDate", "char(8)", N},     {"RdbTime", "char(6)", N},
+    {"RdbEndDate", "char(8)", N},   {"RdbEndTime", "char(6)", N},
+};
+
 // A chit of this till whose offline day went to the main database under another number (its own
 // was another till's there by then): the number on its slip and the one the main database gave
 // it, so the slip recalls that sale online. Written by the send, on the POS database.
@@ -2019,6 +2031,7 @@ constexpr TableDef kTables[] = {
     {"OrvChitSentAs", kOrvChitSentAs, {"PK_OrvChitSentAs", "CsaDate,CsaChtNo"}, {}},
     {"OrvLinkUnsent", kOrvLinkUnsent, {"PK_OrvLinkUnsent", "LnuTable,LnuPosNo,LnuDate,LnuChtNo"}, {}},
     {"OrvReturnHold", kOrvReturnHold, {"PK_OrvReturnHold", "RhdSaleDate,RhdSaleNo,RhdSalePos,RhdPosNo"}, {}},
+    {"OrvReturnDoubt", kOrvReturnDoubt, {"PK_OrvReturnDoubt", "RdbSaleDate,RdbSaleNo,RdbSalePos,RdbPosNo,RdbCancelsNo"}, {}},
     {"OrvChitReceipt", kOrvChitReceipt, {"PK_OrvChitReceipt", "ChrPosNo,ChrDate,ChrChtNo"}, {}},
     {"OrvChitReceiptWait", kOrvChitReceiptWait, {"PK_OrvChitReceiptWait", "CrwPosNo,CrwDate,CrwChtNo"}, {}},
     {"OrvReturnSent", kOrvReturnSent, {"PK_OrvReturnSent", "RsnDate,RsnMainNo"}, {}},

@@ -311,6 +311,9 @@ CashReceiptResult CashReceiptSmt(CashReceiptInput &in) {
   }
   CardLogRowKept(QStringLiteral("SMT_SendToVCat_OutRet_Err"), 12, r.notKept);
   r.code = 9999;
+  r.alreadyCancelled =
+      cancel && orv::van::SmtAnswerOf(code, numberless) == orv::van::CardAnswer::AlreadyCancelled;
+  if (r.alreadyCancelled && in.booksAlreadyCancelled) return r;
   BeforeRefusal();
   // A terminal that never answered says so instead of an older reply's screen message.
   r.unanswered = orv::van::SmtAnswerOf(code, numberless) == orv::van::CardAnswer::NoAnswer;
@@ -333,6 +336,7 @@ CashReceiptResult CashReceiptKicc(CashReceiptInput &in) {
     return r;
   }
   const QString req = KiccCashRequest(in);
+  const bool cancel = CashKindOf(in.gum) == CashKind::Cancel;
   MakePositive(in);
   CardLogRow(CardLogRequestText(QStringLiteral("WinHttpOpenPOST"), Plain(in.gum)), 10);
   const orv::van::AgentAnswer answer = orv::van::KiccSendOrThrow(req);
@@ -360,6 +364,9 @@ CashReceiptResult CashReceiptKicc(CashReceiptInput &in) {
     r.termNo.clear();
     r.memberNo.clear();
     r.code = 9999;
+    r.alreadyCancelled = answered && !numberless && cancel &&
+                         gsKiccRS[4].trimmed() == orv::van::kKiccAlreadyCancelled;
+    if (r.alreadyCancelled && in.booksAlreadyCancelled) return r;
     BeforeRefusal();
     ShowCardMsgBox(in.owner, FailTitle(r), FailHead(r, in) + QStringLiteral("\r\n") + gsKiccMSG + UnheardTail(r));
     return r;

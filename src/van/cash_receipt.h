@@ -28,6 +28,9 @@ struct CashReceiptInput {
   bool signInputShown = false;  // cmdSignInput visible (NICE chooses "C" or "K" by it)
   QWidget *owner = nullptr;     // the form, parent of the messages
   SmtReplyState *smt = nullptr; // the form's SMARTRO terminal and its reply
+  // The caller books a cancellation the network says was made before (a fixed receipt's): the
+  // branch shows no refusal of it.
+  bool booksAlreadyCancelled = false;
 };
 
 struct CashReceiptResult {
@@ -39,6 +42,9 @@ struct CashReceiptResult {
   // Sent and no answer heard (silence, or an issue without its number): the receipt may be
   // issued or cancelled at the tax service.
   bool unanswered = false;
+  // A cancellation the network refused as made before (KICC, SMARTRO): the receipt is
+  // cancelled at the tax service already.
+  bool alreadyCancelled = false;
   // Card-log rows after the request went out that could not be written.
   NotKept notKept;
 };

@@ -586,6 +586,7 @@ void frmMoneyChk::ApproveCashReceipt() {
   std::optional<orv::WaitCursor> busy(std::in_place);
   std::optional<Failure> failure;
   CashReceiptResult result;
+  bool cancelledBefore = false;  // booked from the network's "already cancelled"
   ReceiptRequest request;
   // Whatever the boxes were made to hold, a fixed receipt's request is built from it alone.
   ShowFixed();
@@ -608,6 +609,7 @@ void frmMoneyChk::ApproveCashReceipt() {
     in.signInputShown = !cmdSignInput->isHidden();
     in.owner = this;
     in.smt = smt;
+    in.booksAlreadyCancelled = fixed_ && CashKindOf(in.gum) == CashKind::Cancel;
     for (QWidget *w : {Kis, KisPosAgent1, AxSmtSndRcvVCAT1}) w->hide();
     // A cancellation names the receipt it cancels: without its number and date the network
     // would cancel whichever receipt it takes the request for.
@@ -659,6 +661,14 @@ void frmMoneyChk::ApproveCashReceipt() {
     mcMoneyGum = in.gum;
     mcMoneyVat = in.vat;
     if (result.unanswered) request.Unanswered();
+    if (result.alreadyCancelled && in.booksAlreadyCancelled) {
+      // A request whose answer never came (this till's or another's) cancelled the receipt:
+      // that is its cancellation, booked under the receipt it cancelled, and none goes again.
+      result.code = 0;
+      result.cmitNo = fixed_->no.trimmed();
+      result.cmitDate = fixed_->date.trimmed();
+      cancelledBefore = true;
+    }
   } catch (const orv::db::DbError &e) {
     failure = Failure{e.Number, e.Description, std::current_exception()};
   } catch (const orv::van::VanError &e) {
@@ -679,6 +689,15 @@ void frmMoneyChk::ApproveCashReceipt() {
   notKept_ = result.notKept;
   gtPanMoney.PmoCmitDate = result.cmitDate;
   gtPanMoney.PmoCmitNo = result.cmitNo;
+  if (cancelledBefore) {
+    busy.reset();
+    dlg::MsgBox(QStringLiteral("밴사가 이 현금영수증은 이미 취소된 거래라고 답했습니다: 영수증은 그때 취소되었습니다.\r\n"
+                               "승인번호 : ") +
+                    result.cmitNo + QStringLiteral("  승인일자 : ") + result.cmitDate + QStringLiteral("  금액 : ") +
+                    FmtAmt(mcMoneyHab, 0) + QStringLiteral("\r\n다시 보내지 않고 이 취소로 기록합니다."),
+                dlg::kInformation, kCheckTitle);
+    busy.emplace();
+  }
   RecordApproval();
   busy.reset();
   done(QDialog::Accepted);

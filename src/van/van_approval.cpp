@@ -6,6 +6,7 @@
 #include <QStringList>
 
 #include "chit/card_money.h"
+#include "chit/return_hold.h"
 #include "chit/records.h"
 #include "chit/return_of.h"
 #include "chit/saved_money.h"
@@ -243,6 +244,10 @@ bool CancelSettlesDoubt() {
   const orv::chit::CardMoneyRec *sent = orv::chit::FindCardMoney(orv::chit::CardRequestInFlight());
   if (!sent || !sent->cancelRequest) return false;
   if (orv::chit::DoubtSentAgain()) return true;
+  // Another till's request of this return may have gone (its hold let go without its word).
+  if (sent->refundRequest && sent->place == orv::chit::CardPlace::Return &&
+      orv::chit::ReturnDoubtNames(sent->cancelsNo))
+    return true;
   for (const orv::chit::CardMoneyRec &r : orv::chit::CardMoney())
     if (r.kind == orv::chit::CardMoneyKind::Approval &&
         r.state == orv::chit::CardMoneyState::CancelUnknown && orv::chit::RequestCancels(*sent, r.card))

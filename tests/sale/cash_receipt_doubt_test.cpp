@@ -698,7 +698,8 @@ TEST_P(ReceiptCancelDoubtTest, SettledByF3ItIsBookedByTheReturnMadeAgain) {
 }
 
 // The return made again sends the cancellation again, asked first with 아니요 under Enter; 예
-// sends it and its answer is booked, and the first request's doubt ends with it.
+// sends it, the network's "already cancelled" is booked as the first, and the first request's
+// doubt ends with it.
 TEST_P(ReceiptCancelDoubtTest, SentAgainItsAnswerEndsTheFirstRequest) {
   ASSERT_NO_FATAL_FAILURE(LeaveTheReturnsCancellationInDoubt());
   {
@@ -710,7 +711,8 @@ TEST_P(ReceiptCancelDoubtTest, SentAgainItsAnswerEndsTheFirstRequest) {
     EXPECT_TRUE(asked.defaultSecond && asked.text.contains(FmtAmt(orv::Currency::FromRaw(-due_.raw()), 0)))
         << s.Texts().join(" | ").toStdString();
   }
-  ASSERT_NO_FATAL_FAILURE(ExpectBookedOnce("40000003", 2));
+  // The network made the first: the second is refused as cancelled before, booked under the receipt.
+  ASSERT_NO_FATAL_FAILURE(ExpectBookedOnce("40000001", 2));
 }
 
 // The return's cancellation answered and its save cut before the main commit: an offline

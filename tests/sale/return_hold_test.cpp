@@ -26,6 +26,7 @@
 #include "two_tills_fixture.h"
 #include "van/frmDisCard.h"
 #include "van/frmMoneyChk.h"
+#include "van/van_wait.h"
 
 namespace dialogs = orv::dialogs;
 
@@ -75,9 +76,12 @@ class ReturnHoldTest : public saletest::TwoTillsTest, public ::testing::WithPara
   }
   // Del, the sale's number (another till's sale taken with 예) and 거래취소; on the card
   // cancellation form atForm runs first, then F2 (months given: answered as of those), and the form is
-  // closed; the payment screen is left as the road leaves it.
-  void ReturnByDel(dialogs::Script &s, const QString &months = {}, const std::function<void()> &atForm = {}) {
+  // closed; the payment screen is left as the road leaves it. answer: to the question before the
+  // cancellation goes, where one is asked.
+  void ReturnByDel(dialogs::Script &s, const QString &months = {}, const std::function<void()> &atForm = {},
+                   std::optional<bool> answer = std::nullopt) {
     if (till_ != 1) s.Yes();
+    if (answer) s.Button(*answer ? dialogs::Answer::Yes : dialogs::Answer::No);
     s.OnForm("frmDisCard", [months, atForm, this](QWidget &w) {
       auto &f = static_cast<frmDisCard &>(w);
       QApplication::setActiveWindow(&f);
@@ -190,6 +194,77 @@ class ReturnHoldTest : public saletest::TwoTillsTest, public ::testing::WithPara
                        (till ? QString(" WHERE RhdPosNo=%1").arg(till) : QString()))
         .RecordCount();
   }
+  // The receipts' cancellations sent to the agent: KICC's B2, SMARTRO's 21xx with 02.
+  int ReceiptCancels() const {
+    if (van_ != 5) return int(Requests("B2").size());
+    int n = 0;
+    for (const QString &line : agent_->Requests())
+      n += line.contains(QRegularExpression(QStringLiteral(" \\| 1=21\\d\\d \\| 2=02( |$)")));
+    return n;
+  }
+  // What holds let go without their till's word left on the main database.
+  int Doubts() { return goDbMain.OpenRecordset("SELECT RdbPosNo FROM OrvReturnDoubt").RecordCount(); }
+  // The cancellations of the receipt no that return chits booked, on the database c.
+  static int ReceiptCancelLinks(orv::db::Connection &c, const QString &no) {
+    return c.OpenRecordset("SELECT RccChtNo FROM OrvReceiptCancel WHERE RccCancelsNo='" + no + "'").RecordCount();
+  }
+  // A cash sale of one 900 with its receipt issued by M (F1 on the receipt form): its number,
+  // day and receipt number, as the main database has them.
+  void SellWithReceipt(QString *receipt) {
+    Ring();
+    dialogs::Script s;
+    s.ExpectAllUsed(false);
+    s.OnForm("frmMoneyChk", [](QWidget &w) {
+      QApplication::setActiveWindow(&w);
+      Press(&w, Qt::Key_F1);
+      if (w.isVisible()) static_cast<QDialog &>(w).reject();
+    });
+    s.OnForm("frmCash", [](QWidget &w) {
+      QApplication::processEvents();
+      Press(&w, Qt::Key_M);
+      if (w.isVisible()) static_cast<QDialog &>(w).reject();
+    });
+    s.OnForm("frmPrintOnOff", [](QWidget &w) { static_cast<frmPrintOnOff &>(w).ChoosePrintOff(); });
+    giCashSaved = 0;
+    Press(main_, Qt::Key_Return);
+    ASSERT_EQ(giCashSaved, 1) << s.Texts().join(" | ").toStdString();
+    orv::db::Recordset rs = goDbMain.OpenRecordset("SELECT PctChtNo, PctDate FROM PanChit" + Yymm() +
+                                                   " WHERE PctPosNo=1 AND PctSss5=1 ORDER BY PctWrtdate DESC, "
+                                                   "PctWrttime DESC, PctChtNo DESC");
+    ASSERT_FALSE(rs.Eof());
+    saleNo_ = QString::number(rs.Field("PctChtNo").toInt());
+    date_ = NzStr(rs.Field("PctDate")).trimmed();
+    *receipt = NzStr(goDbMain
+                         .OpenRecordset("SELECT PmoCmitNo FROM PanMoney" + Yymm() + " WHERE PmoDate='" + date_ +
+                                        "' AND PmoChtNo=" + saleNo_ + " AND PmoPosNo=1")
+                         .Field(0))
+                   .trimmed();
+    ASSERT_FALSE(receipt->isEmpty());
+  }
+  // Del of the sale (another till's taken with 예), M on its payment screen, F1 on the receipt form
+  // (answer, when given, to the question before the cancellation goes); the forms closed as the road
+  // leaves them. The boxes shown.
+  QString ReturnReceiptByM(dialogs::Script &s, std::optional<bool> answer = std::nullopt) {
+    if (till_ != 1) s.Yes();
+    if (answer) s.Button(*answer ? dialogs::Answer::Yes : dialogs::Answer::No);
+    s.OnForm("frmMoneyChk", [this](QWidget &w) {
+      formOpened_ = true;
+      QApplication::setActiveWindow(&w);
+      Press(&w, Qt::Key_F1);
+      if (w.isVisible()) static_cast<QDialog &>(w).reject();
+    });
+    s.OnForm("frmMsgBox", [](QWidget &w) { static_cast<QDialog &>(w).reject(); });
+    s.OnForm("frmCash", [](QWidget &w) {
+      QApplication::processEvents();
+      Press(&w, Qt::Key_M);
+      if (w.isVisible()) static_cast<QDialog &>(w).reject();
+    });
+    s.OnForm("frmPrintOnOff", [](QWidget &w) { static_cast<frmPrintOnOff &>(w).ChoosePrintOff(); });
+    formOpened_ = false;
+    [&] { ASSERT_NO_FATAL_FAILURE(DelAndCancel(saleNo_)); }();
+    return s.Texts().join(" | ");
+  }
+
   // Return chits and links on the main database, past those of the demo shop.
   int MainReturns() { return Chits("PctHab<0") - demoReturns_; }
   int MainLinks() { return goDbMain.OpenRecordset("SELECT RofChtNo FROM OrvReturnOf").RecordCount() - demoLinks_; }
@@ -665,6 +740,147 @@ TEST_P(ReturnHoldTest, AHoldOfATillKilledAfterItsCancellationEndsWhenThatTillOrI
     EXPECT_EQ(MainLinks(), links + 2);
     EXPECT_EQ(Holds(), 0);
   }
+}
+
+// POS 1 returns a sale paid in cash with its receipt: M sends the receipt's cancellation, the network
+// is silent, and POS 1 is killed with its request kept. A till set up anew under POS 1 (no kept
+// record) starts online and lets the hold go: what may have gone stays on the main. POS 11's return
+// of the sale asks before its cancellation goes, 아니요 under Enter, naming POS 1, the receipt and
+// where to look: 아니요 sends nothing. 예 sends it; the network answers that the receipt was
+// cancelled before, and the till books that answer: one return chit, link and receipt link, the
+// tax service's one cancellation, no hold or doubt left. POS 1 back with its kept request names
+// the return that booked the cancellation once, and sends nothing.
+TEST_P(ReturnHoldTest, AHoldLetGoByATillSetUpAnewLeavesWhatMayHaveGoneForEveryTill) {
+  QString receipt;
+  ASSERT_NO_FATAL_FAILURE(SellWithReceipt(&receipt));
+  const int returns = MainReturns(), links = MainLinks();
+  orv::van::Timeouts().replyMs = 1500;  // the frozen network's silence, shortly
+  agent_->Once(QStringLiteral("silent"));
+  {
+    dialogs::Script s;
+    s.ExpectAllUsed(false);
+    ReturnReceiptByM(s);
+    EXPECT_EQ(giCashSaved, 0);
+  }
+  ASSERT_EQ(ReceiptCancels(), 1);
+  ASSERT_EQ(Holds(1), 1) << "the request kept backs the hold";
+  const QMap<QString, QByteArray> kept = KeptNow();
+  ASSERT_FALSE(kept.isEmpty());
+  Crash();
+
+  // Set up anew under its number: none of the old till's kept records.
+  ASSERT_TRUE(QDir(KeptFolder()).removeRecursively());
+  ASSERT_NO_FATAL_FAILURE(AtTill(1, false));
+  EXPECT_EQ(Holds(), 0);
+  ASSERT_EQ(Doubts(), 1) << "what may have gone stays where every till asks";
+
+  ASSERT_NO_FATAL_FAILURE(AtTill(11, false));
+  {
+    dialogs::Script s;
+    s.ExpectAllUsed(false);
+    ReturnReceiptByM(s, false);
+    EXPECT_EQ(giCashSaved, 0);
+    QList<dialogs::Shown> asked;
+    for (const dialogs::Shown &b : s.Log())
+      if (b.text.contains(QStringLiteral("이미 나갔을 수 있습니다"))) asked << b;
+    ASSERT_EQ(asked.size(), 1) << s.Texts().join(" | ").toStdString();
+    EXPECT_TRUE(asked[0].defaultSecond) << "아니요 under Enter";
+    for (const QString &part : {QStringLiteral("포스 1가 ") + orv::clock::Now().toString("yyyy-MM-dd "), receipt,
+                                QStringLiteral("단말기나 밴사")})
+      EXPECT_TRUE(asked[0].text.contains(part)) << part.toStdString() << "\n" << asked[0].text.toStdString();
+  }
+  EXPECT_EQ(ReceiptCancels(), 1) << "아니요 sends nothing";
+  EXPECT_EQ(MainReturns(), returns);
+  EXPECT_EQ(Doubts(), 1);
+  {
+    dialogs::Script s;
+    s.ExpectAllUsed(false);
+    const QString said = ReturnReceiptByM(s, true);
+    ASSERT_EQ(giCashSaved, 1) << said.toStdString();
+    EXPECT_TRUE(said.contains(QStringLiteral("이미 취소된 거래"))) << said.toStdString();
+  }
+  EXPECT_EQ(ReceiptCancels(), 2) << "the second refused as cancelled before";
+  EXPECT_EQ(MainReturns(), returns + 1);
+  EXPECT_EQ(MainLinks(), links + 1);
+  EXPECT_EQ(ReceiptCancelLinks(goDbMain, receipt), 1);
+  EXPECT_EQ(Holds(), 0);
+  EXPECT_EQ(Doubts(), 0) << "the return accounts for the sale";
+
+  // The old till comes back with its request kept.
+  ASSERT_NO_FATAL_FAILURE(AtTill(1, false));
+  Crash();
+  ASSERT_NO_FATAL_FAILURE(PutKeptBack(kept));
+  QStringList atStart;
+  {
+    dialogs::Script s;
+    s.ExpectAllUsed(false);
+    AnswerKeptForm(s, nullptr);
+    ASSERT_NO_FATAL_FAILURE(AtTill(1, false, true));
+    atStart = s.Texts();
+  }
+  const QStringList named = atStart.filter(QStringLiteral("포스 11"));
+  ASSERT_EQ(named.size(), 1) << atStart.join(" | ").toStdString();
+  EXPECT_TRUE(named[0].contains(receipt)) << named[0].toStdString();
+  EXPECT_EQ(KeptFiles(), 0) << "the return that gave the money back booked it";
+  {
+    dialogs::Script s;
+    s.ExpectAllUsed(false);
+    AnswerKeptForm(s, nullptr);
+    ASSERT_NO_FATAL_FAILURE(AtTill(1, false, true));
+    EXPECT_TRUE(s.Texts().filter(receipt).isEmpty()) << "named once: " << s.Texts().join(" | ").toStdString();
+  }
+  EXPECT_EQ(ReceiptCancels(), 2);
+  EXPECT_EQ(MainReturns(), returns + 1);
+  EXPECT_EQ(ReceiptCancelLinks(goDbMain, receipt), 1);
+  EXPECT_EQ(ReceiptCancelLinks(goDbPos, receipt), 0) << "POS 1 booked no return of its own";
+}
+
+// The card's road alike: POS 1's Del sends the card's cancellation, the network is silent, POS 1 is
+// killed; a till set up anew under POS 1 starts online. POS 11's Del asks before F2 sends (아니요:
+// nothing sent); 예 sends it, the network answers "already cancelled", and that answer is the
+// refund: one return chit and link, no second cancellation at the network, no hold or doubt left.
+TEST_P(ReturnHoldTest, ACardCancellationLetGoByATillSetUpAnewIsAskedForAndBookedAsMadeThen) {
+  ASSERT_NO_FATAL_FAILURE(Sell());
+  const int returns = MainReturns(), links = MainLinks();
+  orv::van::Timeouts().replyMs = 1500;  // the frozen network's silence, shortly
+  agent_->Once(QStringLiteral("silent"));
+  {
+    dialogs::Script s;
+    s.ExpectAllUsed(false);
+    ASSERT_NO_FATAL_FAILURE(ReturnByDel(s));
+    EXPECT_EQ(giCashSaved, 0);
+  }
+  ASSERT_EQ(CancelRequests(), 1);
+  ASSERT_EQ(Holds(1), 1);
+  Crash();
+  ASSERT_TRUE(QDir(KeptFolder()).removeRecursively());
+  ASSERT_NO_FATAL_FAILURE(AtTill(1, false));
+  ASSERT_EQ(Doubts(), 1);
+
+  ASSERT_NO_FATAL_FAILURE(AtTill(11, false));
+  {
+    dialogs::Script s;
+    s.ExpectAllUsed(false);
+    ASSERT_NO_FATAL_FAILURE(ReturnByDel(s, {}, {}, false));
+    EXPECT_TRUE(formOpened_);
+    EXPECT_EQ(giCashSaved, 0);
+    const QString asked = Said(s, QStringLiteral("이미 나갔을 수 있습니다"));
+    EXPECT_TRUE(asked.contains(approval_) && asked.contains(QStringLiteral("포스 1가 "))) << s.Texts().join(" | ").toStdString();
+  }
+  EXPECT_EQ(CancelRequests(), 1) << "아니요 sends nothing";
+  EXPECT_EQ(Doubts(), 1);
+  {
+    dialogs::Script s;
+    s.ExpectAllUsed(false);
+    ASSERT_NO_FATAL_FAILURE(ReturnByDel(s, {}, {}, true));
+    ASSERT_EQ(giCashSaved, 1) << s.Texts().join(" | ").toStdString();
+    EXPECT_FALSE(Said(s, QStringLiteral("이미 취소된 거래")).isEmpty()) << s.Texts().join(" | ").toStdString();
+  }
+  EXPECT_EQ(CancelRequests(), 2) << "the second refused as cancelled before";
+  EXPECT_EQ(MainReturns(), returns + 1);
+  EXPECT_EQ(MainLinks(), links + 1);
+  EXPECT_EQ(Holds(), 0);
+  EXPECT_EQ(Doubts(), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Main, ReturnHoldTest,

@@ -75,6 +75,7 @@ const Expected kExpected[] = {
     {"OrvChitSentAs", 3, "PK_OrvChitSentAs", ""},
     {"OrvLinkUnsent", 5, "PK_OrvLinkUnsent", ""},
     {"OrvReturnHold", 10, "PK_OrvReturnHold", ""},
+    {"OrvReturnDoubt", 11, "PK_OrvReturnDoubt", ""},
     {"OrvChitReceipt", 6, "PK_OrvChitReceipt", ""},
     {"OrvChitReceiptWait", 6, "PK_OrvChitReceiptWait", ""},
     {"OrvReturnSent", 2, "PK_OrvReturnSent", ""},
@@ -203,10 +204,11 @@ TEST_P(CheckTables, FirstRunMakesEveryTableWithItsColumnsKeysAndSeed) {
   EXPECT_TRUE(pos.contains("orvchitreceipt"));
   EXPECT_TRUE(HasKey(goDbPos, "TemData", "PK_TemData"));
 
-  // Online, TemData, the return chits' links and the returns' holds are the only tables made in the
-  // main database.
+  // Online, TemData, the return chits' links, the returns' holds and what holds let go may have sent
+  // are the only tables made in the main database.
   if (online()) {
-    EXPECT_EQ(Tables(goDbMain), (QSet<QString>{"temdata", "orvreturnof", "orvreceiptcancel", "orvreturnhold"}));
+    EXPECT_EQ(Tables(goDbMain), (QSet<QString>{"temdata", "orvreturnof", "orvreceiptcancel", "orvreturnhold",
+                                               "orvreturndoubt"}));
   }
 
   auto rs = goDbPos.OpenRecordset("SELECT cms, bundle, s1, s2, s3, s4, s5 FROM SetupCode");

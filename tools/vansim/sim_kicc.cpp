@@ -8,8 +8,9 @@
 // (an approval whose RS09 is left out or blank). A blank in a field comes as %20 and is decoded
 // before the fields are split; cash receipts (B1, B2) and cheque inquiries (C1) are answered
 // the same way, a cash receipt with the identity the customer keyed on the agent's pad, masked.
-// A card cancellation (D4) of an approval cancelled before is refused with RS04 7001; one
-// that would be made is remembered, answered or not (sim_cancels.h).
+// A card cancellation (D4) of an approval, or a receipt's cancellation (B2) of a receipt,
+// cancelled before is refused with RS04 7001; one that would be made is remembered, answered or
+// not (sim_cancels.h).
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QPointer>
@@ -110,11 +111,12 @@ int main(int argc, char **argv) {
     // Answered as a request of those months would be (a form whose months are fixed).
     if (now.contains(QStringLiteral("months")) && fields.size() > 3) fields[3] = now.value(QStringLiteral("months"));
     bool cancelledBefore = false;
-    if (fields.value(0) == QLatin1String("D4")) {
+    const QString kind = fields.value(0);
+    if (kind == QLatin1String("D4") || kind == QLatin1String("B2")) {
       // An answer the scenario names is given as it stands.
-      cancelledBefore = vansim::CancelledBefore("D4", fields.value(5), fields.value(4)) &&
+      cancelledBefore = vansim::CancelledBefore(kind, fields.value(5), fields.value(4)) &&
                         !now.contains(QStringLiteral("suc")) && !now.contains(QStringLiteral("rs04"));
-      if (!cancelledBefore && Approves(fields, now)) vansim::RememberCancel("D4", fields.value(5), fields.value(4));
+      if (!cancelledBefore && Approves(fields, now)) vansim::RememberCancel(kind, fields.value(5), fields.value(4));
     }
     if (now.contains(QStringLiteral("silent")) || fields.value(3) == QLatin1String("98")) return;
     const QByteArray body = Body(approvals, callback, fields, now, cancelledBefore);

@@ -11,8 +11,9 @@
 // (answered as a request of those months). A cash
 // receipt answers the typed identity masked (field 3).
 // A card, ZeroPay ("2101" with "01" or "55") or KakaoPay ("4201") cancellation of an
-// approval (field 12 of date 13) cancelled before is refused with code 71; one that would be
-// made is remembered, answered or not (sim_cancels.h).
+// approval (field 12 of date 13) cancelled before is refused with code 71, and so is a cash
+// receipt's cancellation ("2111" or "2101" with "02") of a receipt cancelled before; one that
+// would be made is remembered, answered or not (sim_cancels.h).
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QPointer>
@@ -31,6 +32,12 @@ bool IsCardCancel(const QMap<QString, QString> &req) {
   const QString kind = req.value("1"), sub = req.value("2");
   return kind == QLatin1String("4201") ||
          (kind == QLatin1String("2101") && (sub == QLatin1String("01") || sub == QLatin1String("55")));
+}
+
+// A cash receipt's cancellation (with an identity typed or not): one receipt, whichever.
+bool IsReceiptCancel(const QMap<QString, QString> &req) {
+  const QString kind = req.value("1");
+  return (kind == QLatin1String("2111") || kind == QLatin1String("2101")) && req.value("2") == QLatin1String("02");
 }
 
 // Whether the request would be approved, as Reply and main answer it.
@@ -119,11 +126,12 @@ int main(int argc, char **argv) {
     // Answered as a request of those months would be (a form whose months are fixed).
     if (now.contains("months")) req.insert("6", now.value("months"));
     bool cancelledBefore = false;
-    if (IsCardCancel(req)) {
+    if (IsCardCancel(req) || IsReceiptCancel(req)) {
+      const QString kind = IsReceiptCancel(req) ? QStringLiteral("receipt") : req.value("1") + req.value("2");
       // An answer the scenario names is given as it stands.
-      cancelledBefore = vansim::CancelledBefore(req.value("1") + req.value("2"), req.value("12"), req.value("13")) && !now.contains("code") &&
+      cancelledBefore = vansim::CancelledBefore(kind, req.value("12"), req.value("13")) && !now.contains("code") &&
                         !now.contains("error");
-      if (!cancelledBefore && Approves(req, now)) vansim::RememberCancel(req.value("1") + req.value("2"), req.value("12"), req.value("13"));
+      if (!cancelledBefore && Approves(req, now)) vansim::RememberCancel(kind, req.value("12"), req.value("13"));
     }
     for (const QString &st : now.value("status").split(QLatin1Char(','), Qt::SkipEmptyParts))
       sock->write(vansim::Frame({QStringLiteral("STATUS"), st}));
