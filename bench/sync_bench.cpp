@@ -12,7 +12,8 @@
 //   forwarding): the probe's limit and grace. Goal: <= 4 s (measured: 3.96 s; 5.0 s before).
 // Measured 2026-12-15 (63fb346) on the shared machine under eight developers' builds (load
 // 17-30 on 8 cores), main on SQLite, by what load does not change:
-// - Send2000Chits: 8.28 G instructions in SendUnsentData (callgrind), 86 % of them in the chits'
+// - Send2000Chits: 8.276 G instructions in SendUnsentData (callgrind; 8.265 G at 6e08788, 1.0013
+//   times), 86 % of them in the chits'
 //   units, 70 % inside SQLite. What the send gained since 6e08788 (a return kept to be told, a
 //   waiting return's hold, the holds' statement prepared by the link sender, the kept returns
 //   asked at the end) costs 5.6 M of them (0.07 %): a chit that is no return runs the same
