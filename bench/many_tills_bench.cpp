@@ -143,6 +143,9 @@
 // A return (now): its hold 50-134 ms (it waits for the turn), its turn 12-30 ms (its sale's
 // question, its link, the hold dropped, the refund's number), its save 80-256 ms. Every check
 // passed, no sale refused. The sales/s follow the load here; the quiet figures above stand.
+// Again at 63fb346, ten tills on cores 4-7, ORV_BENCH_SECONDS=15, load 17-30 (eight developers
+// building): card/cash turn 1.36 with returns (11.7/15.9 ms, 26.1 sales/s, pgbench 146/s) and
+// 1.39 without (21.8/30.3 ms, 24.6 sales/s, pgbench 55/s). Every check passed.
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>

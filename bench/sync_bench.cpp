@@ -10,6 +10,20 @@
 // - GoOffline on a live main database. Goal: median <= 1 ms.
 // - GoOffline on a main database gone silent (PostgreSQL behind a proxy that stops
 //   forwarding): the probe's limit and grace. Goal: <= 4 s (measured: 3.96 s; 5.0 s before).
+// Measured 2026-12-15 (63fb346) on the shared machine under eight developers' builds (load
+// 17-30 on 8 cores), main on SQLite, by what load does not change:
+// - Send2000Chits: 8.276 G instructions in SendUnsentData (callgrind; 8.265 G at 6e08788, 1.0013
+//   times), 86 % of them in the chits'
+//   units, 70 % inside SQLite. What the send gained since 6e08788 (a return kept to be told, a
+//   waiting return's hold, the holds' statement prepared by the link sender, the kept returns
+//   asked at the end) costs 5.6 M of them (0.07 %): a chit that is no return runs the same
+//   statements. Syscalls of the send (strace), the same count to the call at 6e08788: main WAL
+//   62,273 writes and 2,571 fdatasyncs (a chit's unit, one sync each), POS WAL 19,346 writes
+//   and 21 fdatasyncs. By the clock, pinned to one core, alternating (6e08788, now, now,
+//   6e08788; load 20-27): 21.2, 19.1, 17.8, 19.3 s; the load moves it more than the code.
+// - GoOffline: 9,540 instructions a call (286 M in 30,017 calls), 9,542 at 6e08788 (201 M in
+//   21,116), 99.9 % in the probe's query: its code is the same, and so is the work. Median by the
+//   clock in the same rounds: 23.4, 25.7, 23.8, 19.1 us.
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
