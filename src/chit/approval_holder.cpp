@@ -3,6 +3,7 @@
 #include <QDate>
 
 #include "chit/read_back.h"
+#include "chit/receipt_cancel.h"
 #include "chit/return_of.h"
 #include "chit/saved_money.h"
 #include "chit/saver_state.h"
@@ -55,6 +56,8 @@ QString ChitNamed(const SavedRow &row) {
 
 }  // namespace
 
+QString SlipChitText(const SavedRow &row) { return ChitNamed(row); }
+
 Holder TypedApprovalHolder(const TypedApproval &typed) {
   const QString no = typed.cmitNo.trimmed();
   const HolderStep cancelled = KeptHolder(
@@ -84,6 +87,26 @@ Holder TypedApprovalHolder(const TypedApproval &typed) {
       },
       true, [](const SavedRow &row) { return kCancelledBy + ChitNamed(row); });
   return NumberHolder({cancelled, kept, link, chitOf});
+}
+
+Holder TypedReceiptHolder(const QString &cmitNo, const QString &cmitDate, const QString &what) {
+  const QString no = cmitNo.trimmed();
+  const HolderStep copy = RowHolder(
+      [no, what]() -> SavedAnswer {
+        try {
+          const std::optional<ChitAt> chit = PosCopyOfReceipt(no);
+          if (!chit) return {};
+          return {Saved::Yes, SavedRow{chit->date, chit->no, chit->posNo, false, SavedChitKind::Sale}};
+        } catch (const db::DbError &e) {
+          db::LogFailure(what + QStringLiteral(": ") + e.Description);
+          return {Saved::CannotTell, {}};
+        }
+      },
+      true, ChitNamed);
+  const HolderStep row = RowHolder(
+      [no, cmitDate, what] { return FindSaleOfReceipt(no, {cmitDate, WorkDateText()}, {false, what}); }, true,
+      ChitNamed);
+  return NumberHolder({copy, row});
 }
 
 }  // namespace orv::chit
