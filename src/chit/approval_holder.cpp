@@ -56,6 +56,37 @@ QString ChitNamed(const SavedRow &row) {
 
 }  // namespace
 
+SavedAnswer FindSaleOfReceipt(const QString &cmitNo, const QStringList &days, const SavedReach &reach) {
+  SavedMoneyAsk ask;
+  ask.table = SavedTable::MoneyRows;
+  ask.where = QStringLiteral("PmoCmitNo=? And PmoHab>0 And PmoChtNo<>0");
+  ask.args = {cmitNo.trimmed()};
+  ask.months = SavedMonths(days);
+  ask.posOnly = reach.posOnly;
+  ask.what = reach.what;
+  SavedAnswer a = FindSavedMoney(ask);
+  if (a.yes()) a.row.kind = SavedChitKind::Sale;
+  return a;
+}
+
+ReceiptAlone FindReceiptAlone(const QString &cmitNo, const QString &cmitDate, const QStringList &days,
+                              const SavedReach &reach) {
+  ReceiptAlone out;
+  SavedMoneyAsk ask = ReceiptNumberAsk(cmitNo, cmitDate, days);
+  ask.where += QStringLiteral(" And PmoHab>0 And PmoChtNo=0");
+  const auto sameDay = ask.accept;
+  ask.accept = [&out, sameDay](const db::Recordset &rs) {
+    if (sameDay && !sameDay(rs)) return false;
+    out.amount = NzCur(rs.Field("PmoHab"));
+    return true;
+  };
+  ask.posOnly = reach.posOnly;
+  ask.what = reach.what;
+  out.answer = FindSavedMoney(ask);
+  if (!out.answer.yes()) out.amount = {};
+  return out;
+}
+
 QString SlipChitText(const SavedRow &row) { return ChitNamed(row); }
 
 Holder TypedApprovalHolder(const TypedApproval &typed) {

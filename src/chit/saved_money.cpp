@@ -255,37 +255,6 @@ SavedAnswer FindReceiptNumber(const QString &cmitNo, const QString &cmitDate, co
   return FindSavedMoney(ask);
 }
 
-SavedAnswer FindSaleOfReceipt(const QString &cmitNo, const QStringList &days, const SavedReach &reach) {
-  SavedMoneyAsk ask;
-  ask.table = SavedTable::MoneyRows;
-  ask.where = QStringLiteral("PmoCmitNo=? And PmoHab>0 And PmoChtNo<>0");
-  ask.args = {cmitNo.trimmed()};
-  ask.months = SavedMonths(days);
-  ask.posOnly = reach.posOnly;
-  ask.what = reach.what;
-  SavedAnswer a = FindSavedMoney(ask);
-  if (a.yes()) a.row.kind = SavedChitKind::Sale;
-  return a;
-}
-
-ReceiptAlone FindReceiptAlone(const QString &cmitNo, const QString &cmitDate, const QStringList &days,
-                              const SavedReach &reach) {
-  ReceiptAlone out;
-  SavedMoneyAsk ask = ReceiptNumberAsk(cmitNo, cmitDate, days);
-  ask.where += QStringLiteral(" And PmoHab>0 And PmoChtNo=0");
-  ask.accept = [&out, day = ApprovalDay(cmitDate)](const db::Recordset &rs) {
-    const QString d = ApprovalDay(NzStr(rs.Field("PmoCmitDate")));
-    if (!day.isEmpty() && !d.isEmpty() && d != day) return false;
-    out.amount = NzCur(rs.Field("PmoHab"));
-    return true;
-  };
-  ask.posOnly = reach.posOnly;
-  ask.what = reach.what;
-  out.answer = FindSavedMoney(ask);
-  if (!out.answer.yes()) out.amount = {};
-  return out;
-}
-
 SavedAnswer FindReceiptRow(const ReceiptRowAt &at, const SavedReach &reach) {
   SavedMoneyAsk ask;
   ask.table = SavedTable::MoneyRows;

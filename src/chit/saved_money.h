@@ -162,19 +162,6 @@ SavedAnswer FindReceiptNumber(const QString &cmitNo, const QString &cmitDate, co
 SavedMoneyAsk ReceiptNumberAsk(const QString &cmitNo, const QString &cmitDate,
                                const QStringList &days);  // what it asks, its reach aside
 
-// The receipt's own row of a sale (a positive amount on a chit, of any till) holding this number
-// on any day, in the months of days: a typed day must not hide the sale. Yes with the sale's
-// chit (kind Sale).
-SavedAnswer FindSaleOfReceipt(const QString &cmitNo, const QStringList &days, const SavedReach &reach);
-// A receipt of this number issued without a sale (code 7777: a positive amount on no chit), on its
-// day where both days are known: Yes with the amount it was issued for.
-struct ReceiptAlone {
-  SavedAnswer answer;
-  Currency amount;
-};
-ReceiptAlone FindReceiptAlone(const QString &cmitNo, const QString &cmitDate, const QStringList &days,
-                              const SavedReach &reach);
-
 // The money row a save of this till wrote for a receipt: its work day, the till, the receipt's
 // number, date and amount, whichever chit (or none) the row is of.
 struct ReceiptRowAt {

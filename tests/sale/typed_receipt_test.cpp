@@ -333,7 +333,7 @@ TEST_P(TypedReceiptTest, AReceiptIssuedAloneIsCancelledNoFurtherThanItWasIssued)
 
 // The Del road counts every till's cancellations of the sale's receipt: 400 of it cancelled by an
 // earlier return, the payment screen offers the 500 left and M sends 500; cancelled in full, the
-// screen names the return that did it, M sends nothing and 기 록 saves without asking.
+// screen names the return that did it, M is not offered and 기 록 saves without asking.
 TEST_P(TypedReceiptTest, TheDelRoadOffersWhatIsLeftAndNamesAReceiptCancelledInFull) {
   ASSERT_NO_FATAL_FAILURE(AtTill(11, false));
   Issued part, whole;
@@ -354,6 +354,7 @@ TEST_P(TypedReceiptTest, TheDelRoadOffersWhatIsLeftAndNamesAReceiptCancelledInFu
     SCOPED_TRACE(step.sale->no.toStdString());
     const qsizetype before = Cancels().size();
     QString label, amount;
+    bool money = false;
     dialogs::Script s;
     s.ExpectAllUsed(false);
     saletest::TakeThisTillsSale(s);
@@ -367,6 +368,7 @@ TEST_P(TypedReceiptTest, TheDelRoadOffersWhatIsLeftAndNamesAReceiptCancelledInFu
     s.OnForm("frmCash", [&](QWidget &w) {
       QApplication::processEvents();
       label = static_cast<frmCash &>(w).ReceiptLbl->text();
+      money = static_cast<frmCash &>(w).cmdMoney->isEnabled();
       Press(&w, Qt::Key_M);
       if (w.isVisible()) Press(&w, Qt::Key_Return);
       if (w.isVisible()) static_cast<QDialog &>(w).reject();
@@ -376,13 +378,12 @@ TEST_P(TypedReceiptTest, TheDelRoadOffersWhatIsLeftAndNamesAReceiptCancelledInFu
     EXPECT_EQ(giCashSaved, 1) << s.Texts().join(" | ").toStdString();
     EXPECT_TRUE(label.contains(step.label)) << label.toStdString();
     if (step.sent.isEmpty()) {
+      EXPECT_FALSE(money) << "M offered for a receipt cancelled in full";
       EXPECT_TRUE(amount.isEmpty()) << "no form opened";
       EXPECT_EQ(Cancels().size(), before);
-      const QStringList said = BoxesWith(s, QStringLiteral("이미 취소되었습니다"));
-      ASSERT_EQ(said.size(), 1) << s.Texts().join(" | ").toStdString();
-      EXPECT_TRUE(said[0].contains(QStringLiteral("전표번호 99002 포스 1"))) << said[0].toStdString();
       EXPECT_TRUE(BoxesWith(s, QStringLiteral("취소하지 않았습니다")).isEmpty()) << "saved without asking";
     } else {
+      EXPECT_TRUE(money);
       EXPECT_EQ(amount, QStringLiteral("-500")) << "what is left, shut";
       ASSERT_EQ(Cancels().size(), before + 1);
       EXPECT_EQ(Cancels().last(), step.sent);
