@@ -760,7 +760,7 @@ std::optional<ReturnedReceiptRec> ReadReturnedReceipt(bool isReturn, bool carrie
   // Another chit's return may have cancelled some or all of it (a number typed on a plain
   // return, another till): at most what is left goes.
   if (!rec.no.isEmpty() && rec.cancelled == chit::Saved::No) {
-    const chit::ReceiptCancelled all = chit::CancelledOfReceipt(rec.no, rec.date);
+    const chit::ReceiptCancelled all = chit::CancelledOfReceipt(rec.no, rec.date, chit.posNo);
     rec.left = all.LeftOf(rec.amount);
     if (const chit::ReceiptCancelBy *by = all.Filled(rec.amount)) {
       rec.cancelled = chit::Saved::Yes;

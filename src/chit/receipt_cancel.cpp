@@ -282,7 +282,7 @@ const ReceiptCancelBy *ReceiptCancelled::Filled(Currency issued) const {
   return &by.last();
 }
 
-ReceiptCancelled CancelledOfReceipt(const QString &cmitNo, const QString &cmitDate) {
+ReceiptCancelled CancelledOfReceipt(const QString &cmitNo, const QString &cmitDate, std::optional<int16_t> saleTill) {
   ReceiptCancelled out;
   const QString no = cmitNo.trimmed();
   if (no.isEmpty()) return out;
@@ -299,11 +299,13 @@ ReceiptCancelled CancelledOfReceipt(const QString &cmitNo, const QString &cmitDa
       if (!schema::ExistsTable(c, kTable)) return;
       db::Recordset rs = QueryBound(c,
                                     "Select RccPosNo, RccDate, RccChtNo, RccCmitNo, RccCmitDate, RccCancelsDate, "
-                                    "RccGum From " + kTable + " Where RccCancelsNo=? Order By RccDate, RccChtNo",
+                                    "RccGum, RccSalePos From " + kTable + " Where RccCancelsNo=? Order By RccDate, RccChtNo",
                                     {no});
       for (; !rs.Eof(); rs.MoveNext()) {
         const QString d = ApprovalDay(NzStr(rs.Field("RccCancelsDate")).trimmed());
         if (!day.isEmpty() && !d.isEmpty() && d != day) continue;
+        const int64_t salePos = NzCur(rs.Field("RccSalePos")).RoundToInt();  // 0: names no sale
+        if (saleTill && salePos != 0 && salePos != *saleTill) continue;
         const SavedRow chit{NzStr(rs.Field("RccDate")).trimmed(), int32_t(NzCur(rs.Field("RccChtNo")).RoundToInt()),
                             int16_t(NzCur(rs.Field("RccPosNo")).RoundToInt()), onMain, SavedChitKind::Return};
         const QString cancelNo = NzStr(rs.Field("RccCmitNo")).trimmed();

@@ -85,8 +85,11 @@ ReceiptCancelAnswer FindReceiptCancel(const ReceiptOf &receipt);
 // recalled its sale, or a plain return whose cashier typed the number): the links naming the
 // receipt's number on this till's POS database and, online, on the main one, on the receipt's day
 // where both days are known, each cancellation once (by its own number and date, as the network
-// gave it). Offline the POS database's links alone: this till's cancellations. Every road that
-// offers or sends a receipt's cancellation asks it, and sends at most what is left.
+// gave it). Offline the POS database's links alone: this till's cancellations. Where the sale
+// that holds the receipt is known (saleTill, its till), a link naming a sale of another till is
+// that till's receipt of the same number and is not counted; one naming a sale of the same till
+// is (one terminal gives a number once). Every road that offers or sends a receipt's
+// cancellation asks it, and sends at most what is left.
 struct ReceiptCancelBy {
   SavedRow chit;  // the return chit that booked it, as the database that answered names it
   QString cancelNo;
@@ -101,7 +104,8 @@ struct ReceiptCancelled {
   // Cancelled in full: the chit whose cancellation filled it, named last.
   const ReceiptCancelBy *Filled(Currency issued) const;
 };
-ReceiptCancelled CancelledOfReceipt(const QString &cmitNo, const QString &cmitDate);
+ReceiptCancelled CancelledOfReceipt(const QString &cmitNo, const QString &cmitDate,
+                                    std::optional<int16_t> saleTill = std::nullopt);
 
 // Whether the return chit returnChit (its till, date and number on c) booked the cancellation of
 // the cash receipt of the chit it returned: its link on c. False where c has no such table.
