@@ -1127,9 +1127,9 @@ void frmCash::cmdMoney_Click() {
   StoreChitSangpum();
   const PanChitRec &h = gtPanChit;
   gcMoneyChkGum = h.PctHab - h.PctCard - h.PctOisang - h.PctCSobi - gtPanList.PclGum05;
-  // A return cancels the receipt its chit carried, at that receipt's amount.
+  // A return cancels the receipt its chit carried, at what is left of that receipt.
   const orv::checkout::ReturnedReceiptRec *returned = orv::checkout::ReturnedReceipt();
-  if (returned && !returned->amount.IsZero()) gcMoneyChkGum = Currency::FromRaw(-returned->amount.raw());
+  if (returned && !returned->amount.IsZero()) gcMoneyChkGum = Currency::FromRaw(-returned->left.raw());
   // Its cancellation may be on a return whose save is not known yet: never sent a second time.
   if (returned && orv::checkout::ReturnedReceiptCancelWaits()) {
     CloseScreen();

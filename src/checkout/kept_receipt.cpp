@@ -21,6 +21,7 @@
 #include "core/daily_log.h"
 #include "core/db_words.h"
 #include "core/globals.h"
+#include "core/money_ops.h"
 #include "core/pos_settings.h"
 #include "core/state.h"
 #include "core/text_format.h"
@@ -207,7 +208,7 @@ bool TakeKeptReceipt(Currency due) {
       if (!IsReceipt(r) || !OfSale(r) || r.state != CardMoneyState::Kept || !IsCancellation(r)) continue;
       if ((OfReturn(r) && r.owner == chit) ||
           (!g_returned->no.isEmpty() && r.cancelsNo == g_returned->no &&
-           r.card.Gum == Currency::FromRaw(-g_returned->amount.raw()))) {
+           r.card.Gum == Currency::FromRaw(-g_returned->left.raw()))) {
         g_sale = r.id;
         return true;
       }
@@ -623,7 +624,7 @@ namespace {
 // receipt whose row cannot be read here (offline, the sale saved online) may be any of them.
 const CardMoneyRec *ReturnedCancelSaving() {
   if (!g_returned) return nullptr;
-  const Currency back = Currency::FromRaw(-g_returned->amount.raw());
+  const Currency back = Currency::FromRaw(-g_returned->left.raw());
   for (const CardMoneyRec &r : CardMoney())
     if (IsReceipt(r) && IsCancellation(r) && r.state == CardMoneyState::Saving && OfSale(r) &&
         ((OfReturn(r) && r.owner == ReturnedChit()) ||
@@ -790,6 +791,18 @@ std::optional<ReturnedReceiptRec> ReadReturnedReceipt(bool isReturn, bool carrie
       rec.amount = cancelled.receipt.amount;
     }
   }
+  rec.left = rec.amount;
+  // Another chit's return may have cancelled some or all of it (a number typed on a plain
+  // return, another till): at most what is left goes.
+  if (!rec.no.isEmpty() && rec.cancelled == chit::Saved::No) {
+    const chit::ReceiptCancelled all = chit::CancelledOfReceipt(rec.no, rec.date, chit.posNo);
+    rec.left = all.LeftOf(rec.amount);
+    if (const chit::ReceiptCancelBy *by = all.Filled(rec.amount)) {
+      rec.cancelled = chit::Saved::Yes;
+      rec.cancelledBy = by->chit;
+      rec.cancelNo = by->cancelNo;
+    }
+  }
   g_returned = rec;
   return g_returned;
 }
@@ -805,6 +818,9 @@ QString ReturnedReceiptText() {
   if (rec.cancelled == chit::Saved::Yes)
     return head + QStringLiteral(" (취소됨: 반품 전표 ") + CancelledByNo(rec) + QStringLiteral(")");
   if (rec.cancelled == chit::Saved::CannotTell) return head + QStringLiteral(" (취소 여부 확인 못함)");
+  if (rec.left != rec.amount)
+    return head + QStringLiteral(" (취소된 ") + FmtAmt(money::operator-(rec.amount, rec.left), 0) +
+           QStringLiteral(", M: 남은 ") + FmtAmt(rec.left, 0) + QStringLiteral(" 취소)");
   return head + QStringLiteral(" (M: 취소)");
 }
 

@@ -74,6 +74,10 @@ struct ReturnedReceiptRec {
   chit::Saved cancelled = chit::Saved::No;
   chit::SavedRow cancelledBy;
   QString cancelNo;
+  // What is left of it to cancel: its amount less what every till's returns cancelled of it
+  // (chit::CancelledOfReceipt); M sends this. Cancelled in full, it is cancelled (Yes) by the
+  // return that filled it.
+  Currency left;
 };
 std::optional<ReturnedReceiptRec> ReadReturnedReceipt(bool isReturn, bool carried, const chit::ChitAt &chit);
 const ReturnedReceiptRec *ReturnedReceipt();

@@ -3,6 +3,7 @@
 #include <QDate>
 
 #include "chit/read_back.h"
+#include "chit/receipt_cancel.h"
 #include "chit/return_of.h"
 #include "chit/saved_money.h"
 #include "chit/saver_state.h"
@@ -55,6 +56,39 @@ QString ChitNamed(const SavedRow &row) {
 
 }  // namespace
 
+SavedAnswer FindSaleOfReceipt(const QString &cmitNo, const QStringList &days, const SavedReach &reach) {
+  SavedMoneyAsk ask;
+  ask.table = SavedTable::MoneyRows;
+  ask.where = QStringLiteral("PmoCmitNo=? And PmoHab>0 And PmoChtNo<>0");
+  ask.args = {cmitNo.trimmed()};
+  ask.months = SavedMonths(days);
+  ask.posOnly = reach.posOnly;
+  ask.what = reach.what;
+  SavedAnswer a = FindSavedMoney(ask);
+  if (a.yes()) a.row.kind = SavedChitKind::Sale;
+  return a;
+}
+
+ReceiptAlone FindReceiptAlone(const QString &cmitNo, const QString &cmitDate, const QStringList &days,
+                              const SavedReach &reach) {
+  ReceiptAlone out;
+  SavedMoneyAsk ask = ReceiptNumberAsk(cmitNo, cmitDate, days);
+  ask.where += QStringLiteral(" And PmoHab>0 And PmoChtNo=0");
+  const auto sameDay = ask.accept;
+  ask.accept = [&out, sameDay](const db::Recordset &rs) {
+    if (sameDay && !sameDay(rs)) return false;
+    out.amount = NzCur(rs.Field("PmoHab"));
+    return true;
+  };
+  ask.posOnly = reach.posOnly;
+  ask.what = reach.what;
+  out.answer = FindSavedMoney(ask);
+  if (!out.answer.yes()) out.amount = {};
+  return out;
+}
+
+QString SlipChitText(const SavedRow &row) { return ChitNamed(row); }
+
 Holder TypedApprovalHolder(const TypedApproval &typed) {
   const QString no = typed.cmitNo.trimmed();
   const HolderStep cancelled = KeptHolder(
@@ -84,6 +118,26 @@ Holder TypedApprovalHolder(const TypedApproval &typed) {
       },
       true, [](const SavedRow &row) { return kCancelledBy + ChitNamed(row); });
   return NumberHolder({cancelled, kept, link, chitOf});
+}
+
+Holder TypedReceiptHolder(const QString &cmitNo, const QString &cmitDate, const QString &what) {
+  const QString no = cmitNo.trimmed();
+  const HolderStep copy = RowHolder(
+      [no, what]() -> SavedAnswer {
+        try {
+          const std::optional<ChitAt> chit = PosCopyOfReceipt(no);
+          if (!chit) return {};
+          return {Saved::Yes, SavedRow{chit->date, chit->no, chit->posNo, false, SavedChitKind::Sale}};
+        } catch (const db::DbError &e) {
+          db::LogFailure(what + QStringLiteral(": ") + e.Description);
+          return {Saved::CannotTell, {}};
+        }
+      },
+      true, ChitNamed);
+  const HolderStep row = RowHolder(
+      [no, cmitDate, what] { return FindSaleOfReceipt(no, {cmitDate, WorkDateText()}, {false, what}); }, true,
+      ChitNamed);
+  return NumberHolder({copy, row});
 }
 
 }  // namespace orv::chit

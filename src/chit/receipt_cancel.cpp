@@ -1,5 +1,8 @@
 #include "chit/receipt_cancel.h"
 
+#include <QSet>
+#include <algorithm>
+
 #include "chit/card_money.h"
 #include "chit/read_back.h"
 #include "chit/return_of.h"
@@ -174,6 +177,17 @@ std::optional<KeptChitReceipt> ChitReceiptOfPosCopy(const ChitAt &chit) {
   return KeptChitReceipt{NzStr(rs.Field(0)).trimmed(), NzStr(rs.Field(1)).trimmed(), NzCur(rs.Field(2))};
 }
 
+std::optional<ChitAt> PosCopyOfReceipt(const QString &cmitNo) {
+  if (!goDbPos.IsOpen() || !schema::ExistsTable(goDbPos, kCopyTable)) return std::nullopt;
+  db::Recordset rs = QueryBound(goDbPos,
+                                "Select ChrPosNo, ChrDate, ChrChtNo From " + kCopyTable +
+                                    " Where ChrCmitNo=? Order By ChrDate, ChrChtNo",
+                                {cmitNo.trimmed()});
+  if (rs.Eof()) return std::nullopt;
+  return ChitAt{NzStr(rs.Field(1)).trimmed(), int32_t(NzCur(rs.Field(2)).RoundToInt()),
+                int16_t(NzCur(rs.Field(0)).RoundToInt())};
+}
+
 // --- The questions of this table ---
 
 bool CancelledAReceipt(db::Connection &c, const ChitAt &returnChit) {
@@ -256,6 +270,65 @@ ReceiptCancelAnswer FindReceiptCancel(const ReceiptOf &receipt) {
   };
   return PosThenMain<ReceiptCancelAnswer>(byLinks,
                                           [](ReceiptCancelAnswer &a) -> SavedAnswer & { return a.answer; });
+}
+
+Currency ReceiptCancelled::LeftOf(Currency issued) const {
+  const Currency left = money::operator-(issued, amount);
+  return left > Currency() ? left : Currency();
+}
+
+const ReceiptCancelBy *ReceiptCancelled::Filled(Currency issued) const {
+  if (by.isEmpty() || LeftOf(issued) > Currency()) return nullptr;
+  return &by.last();
+}
+
+ReceiptCancelled CancelledOfReceipt(const QString &cmitNo, const QString &cmitDate, std::optional<int16_t> saleTill) {
+  ReceiptCancelled out;
+  const QString no = cmitNo.trimmed();
+  if (no.isEmpty()) return out;
+  const QString what = QStringLiteral("현금영수증 취소 금액 확인");
+  const QString day = ApprovalDay(cmitDate);
+  // A cancellation is on both databases once the save wrote both: its own number tells it once.
+  QSet<QString> seen;
+  auto read = [&](db::Connection &c, bool onMain) {
+    if (!c.IsOpen()) {
+      out.unknown = true;
+      return;
+    }
+    try {
+      if (!schema::ExistsTable(c, kTable)) return;
+      db::Recordset rs = QueryBound(c,
+                                    "Select RccPosNo, RccDate, RccChtNo, RccCmitNo, RccCmitDate, RccCancelsDate, "
+                                    "RccGum, RccSalePos From " + kTable + " Where RccCancelsNo=? Order By RccDate, RccChtNo",
+                                    {no});
+      for (; !rs.Eof(); rs.MoveNext()) {
+        const QString d = ApprovalDay(NzStr(rs.Field("RccCancelsDate")).trimmed());
+        if (!day.isEmpty() && !d.isEmpty() && d != day) continue;
+        const int64_t salePos = NzCur(rs.Field("RccSalePos")).RoundToInt();  // 0: names no sale
+        if (saleTill && salePos != 0 && salePos != *saleTill) continue;
+        const SavedRow chit{NzStr(rs.Field("RccDate")).trimmed(), int32_t(NzCur(rs.Field("RccChtNo")).RoundToInt()),
+                            int16_t(NzCur(rs.Field("RccPosNo")).RoundToInt()), onMain, SavedChitKind::Return};
+        const QString cancelNo = NzStr(rs.Field("RccCmitNo")).trimmed();
+        const QString key = cancelNo.isEmpty()
+                                ? QString::number(chit.posNo) + "|" + chit.date + "|" + QString::number(chit.no)
+                                : cancelNo + "|" + ApprovalDay(NzStr(rs.Field("RccCmitDate")).trimmed());
+        if (seen.contains(key)) continue;
+        seen.insert(key);
+        const Currency amount = money::Abs(NzCur(rs.Field("RccGum")));
+        out.amount = money::operator+(out.amount, amount);
+        out.by << ReceiptCancelBy{chit, cancelNo, amount};
+      }
+    } catch (const db::DbError &e) {
+      db::LogFailure(what + QStringLiteral(": ") + e.Description);
+      out.unknown = true;
+    }
+  };
+  read(PosLinks(), false);
+  if (db::Connection *main = MainLinksToo()) read(*main, true);
+  std::stable_sort(out.by.begin(), out.by.end(), [](const ReceiptCancelBy &a, const ReceiptCancelBy &b) {
+    return a.chit.date < b.chit.date;
+  });
+  return out;
 }
 
 }  // namespace orv::chit

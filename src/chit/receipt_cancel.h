@@ -4,6 +4,7 @@
 // its POS copy, and the settlement that writes a POS copy again writes its link again, so the
 // chit returned again names that return (FindReceiptCancel, below) instead of cancelling the
 // receipt a second time.
+#include <QList>
 #include <QString>
 #include <cstdint>
 #include <optional>
@@ -43,6 +44,10 @@ struct KeptChitReceipt {
 };
 std::optional<KeptChitReceipt> ChitReceiptOfPosCopy(const ChitAt &chit);
 
+// The other way: this till's chit whose POS copy keeps the receipt of this number (offline, a
+// sale saved online). Throws the database's error.
+std::optional<ChitAt> PosCopyOfReceipt(const QString &cmitNo);
+
 // A row the table could not take (a column missing, a view in its name) is logged and waits
 // (OrvChitReceiptWait) without failing the save or the copy, whose money is on the main database.
 // At the start, once the login made the table right where it can, the waiting rows are written
@@ -75,6 +80,32 @@ struct ReceiptCancelAnswer {
   ReceiptOf receipt;             // the receipt it cancelled
 };
 ReceiptCancelAnswer FindReceiptCancel(const ReceiptOf &receipt);
+
+// What every till has cancelled of a cash receipt, whichever chit returned it (a return that
+// recalled its sale, or a plain return whose cashier typed the number): the links naming the
+// receipt's number on this till's POS database and, online, on the main one, on the receipt's day
+// where both days are known, each cancellation once (by its own number and date, as the network
+// gave it). Offline the POS database's links alone: this till's cancellations. Where the sale
+// that holds the receipt is known (saleTill, its till), a link naming a sale of another till is
+// that till's receipt of the same number and is not counted; one naming a sale of the same till
+// is (one terminal gives a number once). Every road that offers or sends a receipt's
+// cancellation asks it, and sends at most what is left.
+struct ReceiptCancelBy {
+  SavedRow chit;  // the return chit that booked it, as the database that answered names it
+  QString cancelNo;
+  Currency amount;
+};
+struct ReceiptCancelled {
+  Currency amount;             // cancelled so far
+  QList<ReceiptCancelBy> by;   // in the order they were booked
+  bool unknown = false;        // a database that could hold a link did not answer (logged)
+  // What is left of a receipt issued for issued; zero once it is cancelled in full.
+  Currency LeftOf(Currency issued) const;
+  // Cancelled in full: the chit whose cancellation filled it, named last.
+  const ReceiptCancelBy *Filled(Currency issued) const;
+};
+ReceiptCancelled CancelledOfReceipt(const QString &cmitNo, const QString &cmitDate,
+                                    std::optional<int16_t> saleTill = std::nullopt);
 
 // Whether the return chit returnChit (its till, date and number on c) booked the cancellation of
 // the cash receipt of the chit it returned: its link on c. False where c has no such table.
