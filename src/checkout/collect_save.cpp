@@ -40,7 +40,6 @@ namespace {
 constexpr int16_t kCollectKind = 9;
 constexpr int32_t kCollectReceipt = 8;
 constexpr int16_t kCollectEvent = 107;
-constexpr int kWalkInPartner = 88000;  // the sale screen's partner when it has none
 const QString kSaveFailedTitle = QStringLiteral("저장실패");
 
 // An overflow throws: a customer's totals set to 0 would be lost, not saved.
@@ -361,12 +360,12 @@ QString CollectFailureText(SaveFault fault) {
 }
 
 bool IsCollectPartner(Currency partnerKey, Currency partnerNo) {
-  return !partnerKey.IsZero() && !partnerNo.IsZero() && partnerNo != Currency::Won(kWalkInPartner);
+  return IsPickedPartner(partnerKey, partnerNo);
 }
 
 QString CollectWithoutPartnerText() {
   return QStringLiteral("외매회수는 거래처의 미수금 입금입니다: 거래처가 선택되지 않았습니다 (") +
-         QString::number(kWalkInPartner) + QStringLiteral(").\r\n거래처를 선택한 다음 하세요.");
+         QString::number(kWalkInPartnerNo) + QStringLiteral(").\r\n거래처를 선택한 다음 하세요.");
 }
 
 QString CollectPartnerGoneText() {

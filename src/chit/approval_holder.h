@@ -1,8 +1,9 @@
 #pragma once
 // Who holds an approval number the cashier typed: the one question of the hand record
 // ("카드단순저장"), the collection's card cancellation (F4) and the card cancellation form. The
-// network finds an approval by its number, so the holders are asked by the number: a day typed
-// wrong must not hide the chit or record that holds it. The day only tells records apart.
+// network finds an approval by its number, so the holders are asked by the number on any day: a
+// day typed wrong must not hide the chit or record that holds it. The typed day only adds its
+// months to those where chits are looked for.
 #include <optional>
 
 #include "chit/card_money.h"
@@ -22,12 +23,13 @@ struct TypedApproval {
 // The words of a holder that is a refund of the number: it was cancelled already.
 inline const QString kCancelledBy = QStringLiteral("이 승인을 취소(환불)한 ");
 
-// A kept refund that cancelled the number or a saved chit linked as its cancellation (a return,
-// a collection's refund: kCancelledBy), a kept record of card money with the number (a charge or
-// a refund), then a chit of any till with it (offline the POS database's copies; online the main
-// one too), in the months of the typed day, the work day and the month before each. A chit is
-// named by what it is ("판매전표", "반품 전표", "외매회수 전표"), its day, its number as its slip
-// shows it (this till's sent chit with the main's beside it, SlipNumbersOf) and its till.
+// In turn: a kept refund that cancelled the number (kCancelledBy), a kept record of card money
+// with the number (a charge or a refund), a saved chit linked as its cancellation on any day (a
+// return, a collection's refund: kCancelledBy), then a chit of any till with it on any day of the
+// months the typed day and the work day can be in (SavedMonths; offline the POS database's
+// copies, online the main one too). A chit is named by what it is ("판매전표", "반품 전표",
+// "외매회수 전표"), its day, its number as its slip shows it (this till's sent chit with the main's
+// beside it, SlipNumbersOf) and its till.
 Holder TypedApprovalHolder(const TypedApproval &typed);
 
 // The receipt's own row of a sale (a positive amount on a chit, of any till) holding this number

@@ -62,7 +62,7 @@ struct CardMoneyRec {
   bool legacy = false;  // written by an earlier version: which chit holds it is unknown
   QString barcode;      // a barcode payment's whole number (the card number keeps 12 of it)
   // An approval the cashier typed (카드단순저장): no request of this till got it, so the till
-  // never sends its cancellation. Kept in the file; a row of the table lacks it.
+  // never sends its cancellation. Kept in the file and in a row of the table (CmyByHand).
   bool byHand = false;
 
   // Taken for the work on the screen now (memory only, never written).

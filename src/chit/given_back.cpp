@@ -15,6 +15,7 @@
 #include "core/pos_settings.h"
 #include "core/text_format.h"
 #include "core/values.h"
+#include "platform/clock.h"
 #include "platform/db.h"
 #include "schema/tables.h"
 
@@ -33,7 +34,7 @@ struct Earlier {
   bool whole = false;   // a link of an earlier version: the whole sale
   Currency money;
   GoodsCount goods;
-  std::optional<ReturnHold> hold;  // a return under way on another till, not saved yet
+  std::optional<ReturnHold> hold;  // another till's return under way, or saved there and not yet sent
 };
 
 QString Key(const ChitAt &c) { return QString::number(c.posNo) + ":" + c.date + ":" + QString::number(c.no); }
@@ -241,8 +242,13 @@ QString Words(const ChitAt &sale, const EarlierReturns &earlier, const Verdict &
     return QStringLiteral("이 판매가 이미 반품되었는지 데이터베이스에서 확인할 수 없습니다.\r\n판매 전표 ") +
            ChitAsSlip(sale, giOnLine == 1) + TillOf(sale.posNo) +
            QStringLiteral("\r\n반품을 저장하지 않았습니다. 돈을 내주지 말고, 데이터베이스가 응답하면 다시 반품하세요.");
-  bool held = false, saved = false;
-  for (const Earlier &e : earlier.list) (e.hold ? held : saved) = true;
+  bool saved = false;
+  QList<ReturnHold> holds;
+  for (const Earlier &e : earlier.list) {
+    if (e.hold) holds << *e.hold;
+    // A hold of a return saved on its till and waiting to be sent is a saved return.
+    saved = saved || !e.hold || e.hold->waiting;
+  }
   QStringList lines;
   lines << (saved ? QStringLiteral("이 판매는 이미 반품되었습니다: 판매 전표 ")
                   : QStringLiteral("이 판매는 다른 포스에서 반품하고 있습니다: 판매 전표 ")) +
@@ -258,7 +264,7 @@ QString Words(const ChitAt &sale, const EarlierReturns &earlier, const Verdict &
     if (v.left > Currency()) lines << QStringLiteral("남은 반품 가능 금액 : ") + FmtAmt(v.left, 0);
     if (!v.over.isEmpty()) lines << QStringLiteral("이미 반품된 상품 수량을 넘습니다: ") + v.over.join(QStringLiteral(", "));
   }
-  if (held) lines << HoldEndsWords();
+  if (!holds.isEmpty()) lines << HoldEndsWords(holds, clock::Now());
   lines << QStringLiteral("이 반품은 저장하지 않았습니다. 돈을 내주지 마세요.");
   return lines.join(QStringLiteral("\r\n"));
 }

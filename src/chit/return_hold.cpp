@@ -50,9 +50,11 @@ QString DropOwnHoldSql() { return "Delete From " + kTable + kSaleKey + " And Rhd
 
 void HoldWaitingReturn(db::Connection &main, const ChitAt &sale, const Given &given, const QString &owner,
                        const QString &cancelsNo) {
-  for (const ReturnHold &h : HoldsOfSale(main, sale))
-    if (h.posNo == giSetPosNo) return;
-  WriteOwnHold(main, sale, given, owner, cancelsNo);
+  bool held = false;
+  for (const ReturnHold &h : HoldsOfSale(main, sale)) held = held || h.posNo == giSetPosNo;
+  if (!held) WriteOwnHold(main, sale, given, owner, cancelsNo);
+  // Its money went and its chit is saved: the other tills are told so, not "under way".
+  ExecBound(main, "Update " + kTable + " Set RhdWaiting=1" + kSaleKey + " And RhdPosNo=?", OwnKeyOf(sale));
 }
 
 bool HoldsTableOn(db::Connection &c) { return schema::ExistsTable(c, kTable) != 0; }
@@ -64,7 +66,7 @@ QString HeldSaleWords(const ChitAt &sale) {
 
 QString HoldsOfSaleSql() {
   return QStringLiteral(
-             "Select RhdPosNo, RhdGivenGum, RhdGivenGods, RhdOwner, RhdCancelsNo, RhdDate, RhdTime From "
+             "Select RhdPosNo, RhdGivenGum, RhdGivenGods, RhdOwner, RhdCancelsNo, RhdDate, RhdTime, RhdWaiting From "
              "OrvReturnHold") +
          kSaleKey + QStringLiteral(" Order By RhdPosNo");
 }
@@ -83,22 +85,42 @@ QList<ReturnHold> HoldsOfSale(db::Connection &c, const ChitAt &sale) {
     h.cancelsNo = NzStr(rs.Field("RhdCancelsNo")).trimmed();
     h.date = NzStr(rs.Field("RhdDate")).trimmed();
     h.time = NzStr(rs.Field("RhdTime")).trimmed();
+    h.waiting = NzCur(rs.Field("RhdWaiting")).RoundToInt() == 1;
     out << h;
   }
   return out;
 }
 
+namespace {
+QDateTime TakenAt(const ReturnHold &hold) {
+  return QDateTime::fromString(hold.date + hold.time, QStringLiteral("yyyyMMddHHmmss"));
+}
+}  // namespace
+
 QString HoldWords(const ReturnHold &hold) {
-  const QString since = AsTime(hold.date, hold.time);
-  return QStringLiteral("포스 ") + QString::number(hold.posNo) + QStringLiteral("에서 반품 진행 중 (") + since +
-         QStringLiteral("부터)");
+  const QDateTime at = TakenAt(hold);
+  const QString since = at.isValid() ? at.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) : hold.date + " " + hold.time;
+  return QStringLiteral("포스 ") + QString::number(hold.posNo) +
+         (hold.waiting ? QStringLiteral("에서 반품 저장됨, 메인 전송 대기 (") : QStringLiteral("에서 반품 진행 중 (")) +
+         since + QStringLiteral("부터)");
 }
 
-QString HoldEndsWords() {
-  return QStringLiteral(
-      "카드나 현금영수증 취소가 이미 나갔을 수 있어, 그 포스의 반품이 메인에 저장되거나 취소될 때까지 이 판매는 "
-      "반품할 수 없습니다.\r\n그 포스를 온라인으로 다시 켜면 풀립니다 (보관된 취소가 있다고 하면 그 포스에서 반품을 "
-      "다시 하세요). 그 포스를 쓸 수 없으면 같은 포스 번호로 설치한 포스를 온라인으로 켜면 풀립니다.");
+QString HoldEndsWords(const QList<ReturnHold> &holds, const QDateTime &now) {
+  bool underWay = false, old = false;
+  for (const ReturnHold &h : holds) {
+    underWay = underWay || !h.waiting;
+    const QDateTime at = TakenAt(h);
+    old = old || !at.isValid() || at.secsTo(now) >= kHoldMayBeOrphanedSecs;
+  }
+  QString words =
+      underWay ? QStringLiteral("카드나 현금영수증 취소가 이미 나갔을 수 있어, 그 포스의 반품이 메인에 저장되거나 취소될 "
+                                "때까지 이 판매는 반품할 수 없습니다.\r\n그 포스를 온라인으로 다시 켜면 풀립니다 (보관된 "
+                                "취소가 있다고 하면 그 포스에서 반품을 다시 하세요).")
+               : QStringLiteral("그 포스에 저장된 반품이 메인에 전송될 때까지 이 판매는 반품할 수 없습니다.\r\n그 포스를 "
+                                "온라인으로 다시 켜면 전송되고 풀립니다.");
+  // A till alive finishes its return within minutes: only an older hold may be a till gone for good.
+  if (old) words += QStringLiteral(" 그 포스를 쓸 수 없으면 같은 포스 번호로 설치한 포스를 온라인으로 켜면 풀립니다.");
+  return words;
 }
 
 void WriteOwnHold(db::Connection &main, const ChitAt &sale, const Given &given, const QString &owner,

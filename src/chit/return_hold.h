@@ -8,6 +8,7 @@
 // for a return written offline, the send's unit that writes its link) or a start finds no kept
 // record of this till backing it any longer. Offline no till can know: no hold is taken. The hold
 // is taken with the question (TakeReturnHold, given_back.h); this file keeps the table's rows.
+#include <QDateTime>
 #include <QList>
 #include <QString>
 #include <QVariant>
@@ -27,6 +28,7 @@ struct ReturnHold {
   QVariant givenMoney;  // null: taken without its figures
   QString owner, cancelsNo;
   QString date, time;  // when it was taken: yyyymmdd, hhmmss
+  bool waiting = false;  // its return is saved on its till, its link not yet on the main
 };
 
 // The holds of sale (its date, number on the main and till) on c, every till's; empty where c has
@@ -55,8 +57,8 @@ QString DropOwnHoldSql();
 
 // Inside a transaction on main: this till's hold of sale where it holds none yet (its time stays
 // that of the first), for a return written offline whose link the main cannot take now (the send
-// leaves it waiting on this till): until the link goes, the hold is what the other tills find.
-// Throws the database's error.
+// leaves it waiting on this till): until the link goes, the hold is what the other tills find,
+// marked as a saved return's. Throws the database's error.
 void HoldWaitingReturn(db::Connection &main, const ChitAt &sale, const Given &given, const QString &owner,
                        const QString &cancelsNo);
 
@@ -109,11 +111,16 @@ bool ReturnDoubtNames(const QString &cancelsNo);
 // books go. Throws the database's error.
 void DropReturnDoubtsInSave(const ChitAt &sale);
 
-// The words that name a till's hold: the till, and the day and time since it holds the sale.
+// The words that name a till's hold: the till, whether its return is under way or saved there and
+// waiting to be sent, and the day and time since it holds the sale.
 QString HoldWords(const ReturnHold &hold);
-// The words of how a hold ends: its till's return saved on the main (a link) or given up; its
+// A hold this old (seconds) may be a till's that is gone: a till alive saves or gives up its
+// return well within it. One whose time cannot be read counts as old.
+inline constexpr int kHoldMayBeOrphanedSecs = 5 * 60;
+// The words of how the holds end: their till's return saved on the main (a link) or given up; its
 // till's next online start (which sends a return written offline and lets go a hold no kept
-// record backs); or a till set up under its number started online.
-QString HoldEndsWords();
+// record backs); and, where one is kHoldMayBeOrphanedSecs old at now, a till set up under its
+// number started online.
+QString HoldEndsWords(const QList<ReturnHold> &holds, const QDateTime &now);
 
 }  // namespace orv::chit

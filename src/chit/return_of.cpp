@@ -152,7 +152,8 @@ void WriteLinkRowAgain(const QString &table, const QString &columns, const QStri
   const bool mainHolds = row.has_value();
   if (!row && fallback) row = fallback();
   if (!row) {
-    // A return chit's link would be lost with its copy unsaid: the main could not say it has none.
+    // None on the main's table: the chit has none. A main without the table cannot say: the copy
+    // goes without a link, and the log says so.
     if (!onMain)
       db::LogFailure(table + QStringLiteral(" 테이블이 메인 데이타베이스에 없어 다시 쓴 전표의 반품 연결을 "
                                             "쓰지 못했습니다:") + which);
@@ -237,6 +238,15 @@ QString ReturnOfChitSql() {
   return QStringLiteral("Select RofChtNo From OrvReturnOf Where RofPosNo=? And RofDate=? And RofChtNo=?");
 }
 
+QString SaleOfReturnSql() {
+  return QStringLiteral(
+      "Select RofSaleDate, RofSaleNo, RofSalePos From OrvReturnOf Where RofPosNo=? And RofDate=? And RofChtNo=?");
+}
+
+QString ReturnCancellingApprovalSql() {
+  return QStringLiteral("Select RofPosNo, RofDate, RofChtNo From OrvReturnOf Where RofCmitNo=?");
+}
+
 bool PosLinksNameSale(const ChitAt &sale) {
   if (!schema::ExistsTable(goDbPos, QStringLiteral("OrvReturnOf"))) return false;
   QList<int32_t> numbers{sale.no};
@@ -249,18 +259,14 @@ bool PosLinksNameSale(const ChitAt &sale) {
 }
 
 std::optional<ChitAt> ReturnCancellingApproval(db::Connection &c, const QString &cmitNo) {
-  db::Recordset rs = QueryBound(
-      c, QStringLiteral("Select RofPosNo, RofDate, RofChtNo From OrvReturnOf Where RofCmitNo=?"), {cmitNo});
+  db::Recordset rs = QueryBound(c, ReturnCancellingApprovalSql(), {cmitNo});
   if (rs.Eof()) return std::nullopt;
   return ChitAt{NzStr(rs.Field("RofDate")).trimmed(), int32_t(NzCur(rs.Field("RofChtNo")).RoundToInt()),
                 int16_t(NzCur(rs.Field("RofPosNo")).RoundToInt())};
 }
 
 std::optional<ChitAt> SaleOfReturn(db::Connection &c, const ChitAt &returnChit) {
-  db::Recordset rs = QueryBound(c,
-                                QStringLiteral("Select RofSaleDate, RofSaleNo, RofSalePos From OrvReturnOf Where "
-                                               "RofPosNo=? And RofDate=? And RofChtNo=?"),
-                                {int(returnChit.posNo), returnChit.date, returnChit.no});
+  db::Recordset rs = QueryBound(c, SaleOfReturnSql(), {int(returnChit.posNo), returnChit.date, returnChit.no});
   if (rs.Eof() || rs.Field("RofSaleNo").isNull() || rs.Field("RofSalePos").isNull()) return std::nullopt;
   return ChitAt{NzStr(rs.Field("RofSaleDate")).trimmed(), int32_t(NzCur(rs.Field("RofSaleNo")).RoundToInt()),
                 int16_t(NzCur(rs.Field("RofSalePos")).RoundToInt())};

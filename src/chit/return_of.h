@@ -172,7 +172,10 @@ QString ReturnOfSaleSql();
 // amounts, the day in both forms, and the card company unless anyCompany; IX_OrvReturnOfCmit),
 // with chitKnown only those of an earlier version, which name no chit;
 QString ReturnOfApprovalSql(bool anyCompany, bool chitKnown);
-// a return chit's own link (its till, date and number; the primary key).
+// a return chit's own link (its till, date and number; the primary key), and the sale it names;
 QString ReturnOfChitSql();
+QString SaleOfReturnSql();
+// the link that cancelled an approval (its number; IX_OrvReturnOfCmit).
+QString ReturnCancellingApprovalSql();
 
 }  // namespace orv::chit

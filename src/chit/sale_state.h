@@ -22,6 +22,14 @@ extern orv::Currency gcTcdKey;
 extern orv::Currency gcTcdNo;
 extern QString gsTcdName;
 
+// The walk-in partner: the number the sale screen shows when no partner is picked.
+inline constexpr int kWalkInPartnerNo = 88000;
+// A partner picked (its key and number), not the walk-in one: only such a partner has prices,
+// receivables and a line on the receipt.
+inline bool IsPickedPartner(orv::Currency key, orv::Currency no) {
+  return !key.IsZero() && !no.IsZero() && no != orv::Currency::Won(kWalkInPartnerNo);
+}
+
 // OneMoa loyalty service.
 extern QString gsOneMoaClientTel;
 extern QString gsOneMoaClientCode;

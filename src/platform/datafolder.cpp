@@ -94,7 +94,11 @@ QString WriteWhole(const QString &path, const QByteArray &bytes) {
   static std::atomic<unsigned> made{0};
   const QString temp = path + QStringLiteral(".%1-%2.partial").arg(::getpid()).arg(made++);
   const QByteArray tempName = QFile::encodeName(temp);
-  const int fd = ::open(tempName.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+  int fd = ::open(tempName.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+  // The name is this process's own: one already there is a dead process's leftover that
+  // carried our pid, and stands in no one's way once gone.
+  if (fd < 0 && errno == EEXIST && ::unlink(tempName.constData()) == 0)
+    fd = ::open(tempName.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
   if (fd < 0) return Failed(path, errno);
   int error = WriteAll(fd, bytes);
   if (error == 0 && ::fdatasync(fd) != 0) error = errno;

@@ -20,7 +20,8 @@ namespace orv::datafolder {
 bool IsWritableFolder(const QString &path);
 
 // A file written whole or not at all, also across a crash or a power cut: a temporary file
-// beside it ("<name>.<pid>-<n>.partial"; a crash may leave one), its data synced once, renamed
+// beside it ("<name>.<pid>-<n>.partial"; a crash may leave one, which a later process of the
+// same pid takes away and writes anew), its data synced once, renamed
 // over the name, and the folder synced (a rename is durable only once its folder is). The
 // folder is made when missing. An empty text when written; else what failed, with the file's
 // name: the file is as it was, or (the folder's sync failed) written but perhaps not across a

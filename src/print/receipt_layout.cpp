@@ -3,6 +3,7 @@
 #include <cfenv>
 #include <cmath>
 
+#include "chit/sale_state.h"
 #include "core/byte_text.h"
 #include "core/card_ret.h"
 #include "core/money_ops.h"
@@ -48,7 +49,7 @@ class Layout {
     return !d_.chit.cardNo.trimmed().isEmpty() && !d_.chit.cmitNo.trimmed().isEmpty();
   }
   bool partnerCounts() const {
-    return !d_.chit.trsKey.IsZero() && !d_.partnerNo.IsZero() && d_.partnerNo != Currency::Won(88000);
+    return IsPickedPartner(d_.chit.trsKey, d_.partnerNo);
   }
 
   ReceiptData &d_;

@@ -3,6 +3,7 @@
 #include <QComboBox>
 
 #include "chit/records.h"
+#include "chit/sale_state.h"
 #include "core/globals.h"
 #include "core/helpers.h"
 #include "core/options.h"
@@ -143,8 +144,7 @@ void frmMain::EndLineEdit(const KeyCall &k) {
   } catch (const db::DbError &) {
     // Skipped as the key handler skips a failing statement; the line keeps its price.
   }
-  if (giOnLine == 1 && Combo1->currentIndex() == 7 && !gcTcdKey.IsZero() && !gcTcdNo.IsZero() &&
-      gcTcdNo != Currency::Won(88000))
+  if (giOnLine == 1 && Combo1->currentIndex() == 7 && IsPickedPartner(gcTcdKey, gcTcdNo))
     WriteTrsPris(CellMoney(g, row, ColGdsKey), price);
   logChange();
   mcBsnNo = CellMoney(g, row, ColBssNo);

@@ -3,6 +3,7 @@
 #include <QStringList>
 
 #include "chit/records.h"
+#include "chit/sale_state.h"
 #include "core/dates.h"
 #include "core/globals.h"
 #include "core/options.h"
@@ -88,7 +89,7 @@ void takeFirstRow(db::Recordset &rs) {
 // The sale's trade partner's own price of the goods just found.
 void partnerPrice() {
   gcTpsMech1 = {};
-  if (gcTcdNo.IsZero() || gcTcdKey.IsZero() || gcTcdNo == Currency::Won(88000)) return;
+  if (!IsPickedPartner(gcTcdKey, gcTcdNo)) return;
   db::Recordset rs =
       query(QStringLiteral(" Select TpsMech1 From TrsPris Where TpsTrsKey = ? And TpsGdsKey = ?"),
             {bindNumber(gcTcdKey), bindNumber(gtGdsCode.GcdKey)});

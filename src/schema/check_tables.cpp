@@ -17,7 +17,7 @@ void CheckDBTables() {
     orv::schema::EnsureTable(goDbPos, QStringLiteral("OrvReceiptCancel"));
     orv::schema::EnsureLookupIndexes(goDbPos);
     for (const QString &name : {QStringLiteral("OrvChitSentAs"), QStringLiteral("OrvLinkUnsent")})
-      if (!orv::schema::ExistsTable(goDbPos, name)) orv::schema::CreateTable(goDbPos, name);
+      orv::schema::EnsureTable(goDbPos, name);
     // Side tables written beside a save or a send whose money is on the main: one an earlier
     // version made gets its columns; one that cannot be made right (a view in its name) is
     // logged, and its writers log and wait, so it stops no login.
@@ -44,15 +44,13 @@ void CheckDBTables() {
     // A return under way holds its sale there, where every till asks; without the table no
     // till holds one, and the save's own question stands alone.
     try {
-      if (!orv::schema::ExistsTable(goDbMain, QStringLiteral("OrvReturnHold")))
-        orv::schema::CreateTable(goDbMain, QStringLiteral("OrvReturnHold"));
+      orv::schema::EnsureTable(goDbMain, QStringLiteral("OrvReturnHold"));
     } catch (const orv::db::DbError &e) {
       orv::db::LogFailure(QStringLiteral("OrvReturnHold: ") + e.Description);
     }
     // What a hold let go without its till's word may have sent, where every till's return asks.
     try {
-      if (!orv::schema::ExistsTable(goDbMain, QStringLiteral("OrvReturnDoubt")))
-        orv::schema::CreateTable(goDbMain, QStringLiteral("OrvReturnDoubt"));
+      orv::schema::EnsureTable(goDbMain, QStringLiteral("OrvReturnDoubt"));
     } catch (const orv::db::DbError &e) {
       orv::db::LogFailure(QStringLiteral("OrvReturnDoubt: ") + e.Description);
     }

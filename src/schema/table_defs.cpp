@@ -1875,13 +1875,14 @@ constexpr ColumnDef kOrvReceiptCancel[] = {
 // that every other till's question of what that sale's returns gave back counts it. What it gives
 // back (as OrvReturnOf's RofGivenGum, RofGivenGods), the returned chit's refund owner ("date-no"),
 // the approval or receipt it cancels, and the day and time it was taken. The save that books the
-// return drops it with the link; one given up before anything was sent goes. (A main made by an
+// return drops it with the link; one given up before anything was sent goes. RhdWaiting 1: the
+// return is saved on its till and waits there for its link to reach the main. (A main made by an
 // earlier version keeps a column RhdSent, nullable, that nothing writes or reads.)
 constexpr ColumnDef kOrvReturnHold[] = {
     {"RhdSaleDate", "char(8)", NN}, {"RhdSaleNo", "int", NN},      {"RhdSalePos", "int", NN},
     {"RhdPosNo", "int", NN},        {"RhdGivenGum", "money", N},   {"RhdGivenGods", "text", N},
     {"RhdOwner", "char(60)", N},    {"RhdCancelsNo", "char(20)", N}, {"RhdDate", "char(8)", N},
-    {"RhdTime", "char(6)", N},
+    {"RhdTime", "char(6)", N},      {"RhdWaiting", "int", N},
 };
 
 // What may have gone for a sale (date, number, till) when a hold of it (OrvReturnHold) was let go

@@ -12,6 +12,7 @@
 
 #include "core/daily_log.h"
 #include "core/pos_settings.h"
+#include "platform/clock.h"
 #include "platform/codepage.h"
 #include "platform/datafolder.h"
 #include "platform/db.h"
@@ -59,6 +60,13 @@ QString NewSqliteDatabase(const QString &dir, const QString &name) {
   QString text = orv::db::BuildConnectionText("", "SQLite", "", "", QDir(dir).filePath(name));
   orv::db::Connection::CreateDatabase(text);
   return text;
+}
+
+QString ChitWhere(const QString &prefix, const QVariant &no, int till, const QString &date) {
+  const QString day = date.isEmpty() ? orv::clock::Now().toString("yyyyMMdd") : date;
+  QString where = QStringLiteral("%1Date='%2' AND %1ChtNo=%3").arg(prefix, day, QString::number(no.toLongLong()));
+  if (till != 0) where += QStringLiteral(" AND %1PosNo=%2").arg(prefix).arg(till);
+  return where;
 }
 
 bool RunOnScreen(QSize size, const QString &filter, int passed, QString *out) {

@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <QVariant>
 #include <functional>
 #include <memory>
 #include <string>
@@ -54,6 +55,13 @@ QString NewPgDatabase();
 // schema gets a new one. Copying is much cheaper than making a hundred tables per test.
 QString NewPgDatabaseFrom(const QString &key,
                           const std::function<void(const QString &connectionText)> &build);
+
+// The condition that finds one chit by its day, number and till, for a table whose columns begin
+// with prefix ("Pct", "Pcl", "Pmo"): "PctDate='20261215' AND PctChtNo=84010 AND PctPosNo=1".
+// Numbers follow the clock and the till's last digit, so a chit of another day (the demo shop's
+// of the 1st) or of till 11 beside till 1 may carry the same number. date is yyyyMMdd, empty for
+// the clock's day; till 0 leaves the till out (the goods rows have no column of it).
+QString ChitWhere(const QString &prefix, const QVariant &no, int till, const QString &date = {});
 
 // The daily log switched on into a temporary folder of its own while this lives.
 class TempDayLog {

@@ -313,9 +313,8 @@ TEST_P(AlreadyCancelledTest, ADatabaseThatCannotAnswerIsSaidInTheBox) {
 TEST_P(AlreadyCancelledTest, A6000ReturnIsOwnedByTheChitItsRecallRead) {
   ASSERT_NO_FATAL_FAILURE(Sell());
   const QString saleDate =
-      // Numbers follow the clock: a demo chit of an earlier day may carry the sale's number.
-      NzStr(goDbMain.OpenRecordset("SELECT PctDate FROM PanChit" + Yymm() + " WHERE PctChtNo=" + saleNo_ +
-                                   " ORDER BY PctDate DESC LIMIT 1")
+      NzStr(goDbMain.OpenRecordset("SELECT PctDate FROM PanChit" + Yymm() + " WHERE " +
+                                   orvtest::ChitWhere("Pct", saleNo_, giSetPosNo))
                 .Field("PctDate"))
           .trimmed();
   {

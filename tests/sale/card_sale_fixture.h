@@ -171,7 +171,7 @@ class CardSaleTest : public SaleScreenTest {
     });
     s.OnForm("frmPrintOnOff", [](QWidget &w) { static_cast<frmPrintOnOff &>(w).ChoosePrintOff(); });
     giCashSaved = 0;
-    const QString chits = "SELECT PctChtNo, PctCmitNo, PctCmitDate, PctCard FROM PanChit" +
+    const QString chits = "SELECT PctDate, PctChtNo, PctCmitNo, PctCmitDate, PctCard FROM PanChit" +
                           orv::clock::Now().toString("yyMM") + " WHERE PctCard>0";
     const QSet<int> before = ChitNumbers(goDbMain, chits);
     Press(main_, Qt::Key_Return);

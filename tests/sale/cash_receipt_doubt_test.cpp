@@ -81,7 +81,7 @@ class ReceiptDoubtTest : public CardSaleTest, public ::testing::WithParamInterfa
   }
   // This month's chits of where on the working database, by number.
   QSet<int> Chits(const QString &where) {
-    return saletest::ChitNumbers(goDbMain, "SELECT PctChtNo FROM PanChit" + Yymm() + " WHERE " + where);
+    return saletest::ChitNumbers(goDbMain, "SELECT PctDate, PctChtNo FROM PanChit" + Yymm() + " WHERE " + where);
   }
   // The one chit of where not among before: a chit's number follows the time of day, so after
   // midnight the day's earlier chits hold larger numbers. "0" when none or more than one.
@@ -581,7 +581,8 @@ TEST_P(ReceiptReturnTest, OfflineTheReturnOfASaleSavedOnlineNamesItsReceipt) {
     SCOPED_TRACE(kept ? "kept with the copy" : "a copy of an earlier version");
     ASSERT_NO_FATAL_FAILURE(SellWithReceipt());
     orv::db::Recordset issued = goDbMain.OpenRecordset("SELECT PmoCmitNo, PmoCmitDate FROM PanMoney" + Yymm() +
-                                                       " WHERE PmoHab>0 AND PmoChtNo=" + chitNo_);
+                                                       " WHERE PmoHab>0 AND " +
+                                                       orvtest::ChitWhere("Pmo", chitNo_, giSetPosNo));
     ASSERT_FALSE(issued.Eof());
     const QString no = NzStr(issued.Field(0)).trimmed(), date = NzStr(issued.Field(1)).trimmed();
     ASSERT_FALSE(no.isEmpty() || date.isEmpty());
@@ -965,7 +966,7 @@ TEST_P(ReceiptReturnTest, AReturnIsSavedWhereADatabaseLacksTheCancellationsTable
 TEST_P(ReceiptReturnTest, AReturnNamesAndCancelsItsOwnTillsReceipt) {
   ASSERT_NO_FATAL_FAILURE(Begin());
   ASSERT_NO_FATAL_FAILURE(SellWithReceipt());
-  const QString table = "PanMoney" + Yymm(), mine = " WHERE PmoChtNo=" + chitNo_;
+  const QString table = "PanMoney" + Yymm(), mine = " WHERE " + orvtest::ChitWhere("Pmo", chitNo_, giSetPosNo);
   for (const QString &sql :
        {"CREATE TEMP TABLE MineRow AS SELECT * FROM " + table + mine,
         QStringLiteral("CREATE TEMP TABLE OtherTill AS SELECT * FROM MineRow"),
@@ -1016,14 +1017,16 @@ TEST_P(ReceiptReturnTest, AnotherTillsCancellationOfAnAlikeReceiptIsNotThisChits
   ASSERT_NO_FATAL_FAILURE(SellWithReceipt());
   const QString chits = "PanChit" + Yymm();
   const QString date =
-      NzStr(goDbMain.OpenRecordset("SELECT PctDate FROM " + chits + " WHERE PctChtNo=" + chitNo_).Field("PctDate"))
+      NzStr(goDbMain.OpenRecordset("SELECT PctDate FROM " + chits + " WHERE " + orvtest::ChitWhere("Pct", chitNo_, giSetPosNo))
+                .Field("PctDate"))
           .trimmed();
   orv::db::Recordset receipt =
       goDbMain.OpenRecordset("SELECT PmoCmitDate FROM PanMoney" + Yymm() + " WHERE PmoCmitNo='40000001'");
   ASSERT_FALSE(receipt.Eof());
   const QString receiptDate = NzStr(receipt.Field("PmoCmitDate")).trimmed();
   for (const QString &sql :
-       {"CREATE TEMP TABLE OtherReturn AS SELECT * FROM " + chits + " WHERE PctChtNo=" + chitNo_,
+       {"CREATE TEMP TABLE OtherReturn AS SELECT * FROM " + chits + " WHERE " +
+            orvtest::ChitWhere("Pct", chitNo_, giSetPosNo),
         QStringLiteral("UPDATE OtherReturn SET PctPosNo=11, PctChtNo=990001, PctHab=-PctHab"),
         "INSERT INTO " + chits + " SELECT * FROM OtherReturn", QStringLiteral("DROP TABLE OtherReturn")})
     goDbMain.Execute(sql);

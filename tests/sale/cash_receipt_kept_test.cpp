@@ -477,8 +477,8 @@ TEST_P(KeptReceiptTest, AReceiptCopyTheTillsTableCannotTakeNeverStopsTheSale) {
     orv::db::Recordset waiting = goDbPos.OpenRecordset("SELECT CrwCmitNo, CrwChtNo FROM OrvChitReceiptWait");
     ASSERT_EQ(waiting.RecordCount(), 1);
     const QString receipt = waiting.Field("CrwCmitNo").toString().trimmed();
-    EXPECT_EQ(MoneyRows("PmoCmitNo='" + receipt + "' And PmoHab=" + Due() + " And PmoChtNo=" +
-                        waiting.Field("CrwChtNo").toString()),
+    EXPECT_EQ(MoneyRows("PmoCmitNo='" + receipt + "' And PmoHab=" + Due() + " And " +
+                        orvtest::ChitWhere("Pmo", waiting.Field("CrwChtNo"), giSetPosNo)),
               1);
     EXPECT_EQ(logged.lines.filter(QStringLiteral("현금영수증 사본 (OrvChitReceipt) 전표 "))
                   .filter("-" + waiting.Field("CrwChtNo").toString() + QStringLiteral("을 쓰지 못해 다음 시작 때 씁니다"))
@@ -519,19 +519,21 @@ TEST_P(KeptReceiptTest, AStartWritingALostCopyOverABrokenReceiptTableShowsNoErro
       PayWithReceipt(s);
       ASSERT_EQ(giCashSaved, 1) << s.Texts().join(" | ").toStdString();
     }
-    const QString no = goDbMain.OpenRecordset("SELECT Max(PctChtNo) AS n FROM PanChit" + Yymm() + " WHERE PctSss5=1")
+    const QString no = goDbMain.OpenRecordset("SELECT Max(PctChtNo) AS n FROM PanChit" + Yymm() + " WHERE PctSss5=1 AND PctDate='" +
+                                              orv::clock::Now().toString("yyyyMMdd") + "'")
                            .Field("n")
                            .toString();
     const QString receipt =
-        goDbMain.OpenRecordset("SELECT PmoCmitNo FROM PanMoney" + Yymm() + " WHERE PmoHab>0 AND PmoChtNo=" + no)
+        goDbMain.OpenRecordset("SELECT PmoCmitNo FROM PanMoney" + Yymm() + " WHERE PmoHab>0 AND " +
+                               orvtest::ChitWhere("Pmo", no, giSetPosNo))
             .Field("PmoCmitNo")
             .toString()
             .trimmed();
     ASSERT_FALSE(receipt.isEmpty());
     // Killed between the commits: the POS transaction never was.
-    for (const auto &[table, prefix] : {std::pair("PanChitT", "Pct"), std::pair("PanGodsT", "Pcg"),
-                                        std::pair("PanListT", "Pcl")})
-      goDbPos.Execute(QString("DELETE FROM ") + table + Yymm() + " WHERE " + prefix + "ChtNo=" + no);
+    for (const auto &[table, prefix, till] : {std::tuple("PanChitT", "Pct", int(giSetPosNo)),
+                                              std::tuple("PanGodsT", "Pcg", 0), std::tuple("PanListT", "Pcl", int(giSetPosNo))})
+      goDbPos.Execute(QString("DELETE FROM ") + table + Yymm() + " WHERE " + orvtest::ChitWhere(prefix, no, till));
     goDbPos.Execute("DELETE FROM OrvPairDone WHERE PjdChtNo=" + no);
     goDbPos.Execute("DROP TABLE OrvChitReceipt");
     goDbPos.Execute(way.make);
@@ -545,7 +547,8 @@ TEST_P(KeptReceiptTest, AStartWritingALostCopyOverABrokenReceiptTableShowsNoErro
       EXPECT_EQ(s.Texts().filter(QStringLiteral("이전 판매가 저장되었습니다")).size(), 1)
           << s.Texts().join(" | ").toStdString();
     }
-    EXPECT_EQ(count("SELECT PctChtNo FROM PanChitT" + Yymm() + " WHERE PctChtNo=" + no), 1) << "the copy written";
+    EXPECT_EQ(count("SELECT PctChtNo FROM PanChitT" + Yymm() + " WHERE " + orvtest::ChitWhere("Pct", no, giSetPosNo)), 1)
+        << "the copy written";
     const QString written = "SELECT ChrCmitNo FROM OrvChitReceipt WHERE ChrCmitNo='" + receipt + "'";
     if (way.mend) {
       EXPECT_EQ(count("SELECT CrwCmitNo FROM OrvChitReceiptWait WHERE CrwCmitNo='" + receipt + "'"), 1);

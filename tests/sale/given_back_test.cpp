@@ -47,7 +47,7 @@ class GivenBackTest : public saletest::TwoTillsTest, public ::testing::WithParam
       if (w.isVisible()) static_cast<QDialog &>(w).reject();
     });
     s.OnForm("frmPrintOnOff", [](QWidget &w) { static_cast<frmPrintOnOff &>(w).ChoosePrintOff(); });
-    const QString chits = "SELECT PctChtNo FROM PanChit" + Yymm() + " WHERE PctHab=1800 AND PctCard=0";
+    const QString chits = "SELECT PctDate, PctChtNo FROM PanChit" + Yymm() + " WHERE PctHab=1800 AND PctCard=0";
     const QSet<int> before = saletest::ChitNumbers(goDbMain, chits);
     giCashSaved = 0;
     Press(main_, Qt::Key_Return);
@@ -239,7 +239,9 @@ TEST_P(GivenBackTest, ASplitSaleReturnedByItsCardIsNotReturnedAgainInCash) {
 TEST_P(GivenBackTest, TheSaveRefusesAReturnAnotherTillSavedMeanwhile) {
   ASSERT_NO_FATAL_FAILURE(SellInCash());
   const QString date =
-      NzStr(goDbMain.OpenRecordset("SELECT PctDate FROM PanChit" + Yymm() + " WHERE PctChtNo=" + saleNo_).Field("PctDate"))
+      NzStr(goDbMain.OpenRecordset("SELECT PctDate FROM PanChit" + Yymm() + " WHERE " +
+                                   orvtest::ChitWhere("Pct", saleNo_, giSetPosNo))
+                .Field("PctDate"))
           .trimmed();
   const QString mainText = goDbMain.Text();
   const bool server = GetParam();

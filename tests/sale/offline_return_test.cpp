@@ -141,8 +141,9 @@ TEST_F(OfflineReturn, DelFindsTheChitOfflineAndTheReturnMadeAgainBooksItsRefundO
 TEST_F(OfflineReturn, AChitOnlyTheMainDatabaseHoldsIsSaidToBeReturnedOnline) {
   ASSERT_NO_FATAL_FAILURE(StartSale(false));
   for (const char *table : {"PanChitT", "PanGodsT"})
-    goDbPos.Execute(QStringLiteral("DELETE FROM %1%2 WHERE %3ChtNo=%4")
-                        .arg(table, Yymm(), QString(table).startsWith("PanChit") ? "Pct" : "Pcg", chitNo_));
+    goDbPos.Execute(QStringLiteral("DELETE FROM %1%2 WHERE ").arg(table, Yymm()) +
+                    (QString(table).startsWith("PanChit") ? orvtest::ChitWhere("Pct", chitNo_, giSetPosNo)
+                                                          : orvtest::ChitWhere("Pcg", chitNo_, 0)));
   const QString box = FailTheReturn();
   EXPECT_TRUE(box.contains(QStringLiteral("Del, 전표번호 171210, 거래취소"))) << box.toStdString();
   EXPECT_TRUE(box.contains(QStringLiteral("이 전표는 메인 데이타베이스에만 있어 오프라인에서는 Del로 찾을 수 "

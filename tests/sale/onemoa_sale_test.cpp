@@ -12,6 +12,7 @@
 #include "checkout/frmCash.h"
 #include "checkout/frmPrintOnOff.h"
 #include "chit/records.h"
+#include "chit/saver_state.h"
 #include "core/dates.h"
 #include "customer/onemoa.h"
 #include "platform/codepage.h"
@@ -90,8 +91,8 @@ TEST_P(OneMoaNextSaleTest, ThePaidSaleTakesItsMemberAlong) {
   ASSERT_EQ(giCashSaved, 1);
   EXPECT_EQ(sim_.Requests().size(), reported) << sim_.Requests().join('\n').toStdString();
   const QString no = orv::settings_store::GetSetting("goSetBFChtNo");
-  auto list = goDbMain.OpenRecordset("SELECT PclSss3, PclSss4 FROM PanList" +
-                                     FmtYyMm(giWrkYear, giWrkMonth) + " WHERE PclChtNo=" + no);
+  auto list = goDbMain.OpenRecordset("SELECT PclSss3, PclSss4 FROM PanList" + FmtYyMm(giWrkYear, giWrkMonth) +
+                                     " WHERE " + orvtest::ChitWhere("Pcl", no, giSetPosNo, WorkDateText()));
   ASSERT_EQ(list.RecordCount(), 1);
   EXPECT_EQ(list.Field(0).toInt(), 0);
   EXPECT_EQ(list.Field(1).toInt(), 0);
@@ -124,11 +125,12 @@ TEST_F(OneMoaSaleTest, AMemberSaleIsReportedAndMarked) {
   EXPECT_TRUE(req[3].contains("person_num=1000000000017")) << req[3].toStdString();
   const QString yymm = FmtYyMm(giWrkYear, giWrkMonth);
   const QString no = orv::settings_store::GetSetting("goSetBFChtNo");
-  auto rs = goDbMain.OpenRecordset("SELECT PctSss1 FROM PanChit" + yymm + " WHERE PctChtNo=" + no);
+  auto rs = goDbMain.OpenRecordset("SELECT PctSss1 FROM PanChit" + yymm + " WHERE " +
+                                   orvtest::ChitWhere("Pct", no, giSetPosNo, WorkDateText()));
   ASSERT_EQ(rs.RecordCount(), 1);
   EXPECT_EQ(rs.Field(0).toInt(), 1);
-  auto list = goDbMain.OpenRecordset("SELECT PclSss3, PclSss4 FROM PanList" + yymm +
-                                     " WHERE PclChtNo=" + no);
+  auto list = goDbMain.OpenRecordset("SELECT PclSss3, PclSss4 FROM PanList" + yymm + " WHERE " +
+                                     orvtest::ChitWhere("Pcl", no, giSetPosNo, WorkDateText()));
   EXPECT_EQ(list.Field(0).toInt(), 1000000);
   EXPECT_EQ(list.Field(1).toInt(), 17);
   EXPECT_EQ(goDbPos.OpenRecordset("SELECT PctSss1 FROM PanChitT" + yymm + " WHERE PctSss1<>0")

@@ -69,8 +69,8 @@ class ReturnHoldTest : public saletest::TwoTillsTest, public ::testing::WithPara
     ASSERT_NO_FATAL_FAILURE(SellTwoByCard(cash, &sold));
     saleNo_ = sold.no;
     approval_ = sold.approval;
-    date_ = NzStr(goDbMain.OpenRecordset("SELECT PctDate FROM PanChit" + Yymm() + " WHERE PctPosNo=1 AND PctChtNo=" +
-                                         saleNo_)
+    date_ = NzStr(goDbMain.OpenRecordset("SELECT PctDate FROM PanChit" + Yymm() + " WHERE " +
+                                         orvtest::ChitWhere("Pct", saleNo_, 1))
                       .Field("PctDate"))
                 .trimmed();
   }
@@ -383,9 +383,9 @@ TEST_P(ReturnHoldTest, TheSecondTillIsRefusedBeforeItsRequestWhileTheFirstHoldsT
     EXPECT_TRUE(said.contains(QStringLiteral("포스 1에서 반품 진행 중 (") +
                               orv::clock::Now().toString("yyyy-MM-dd ")))
         << s.Texts().join(" | ").toStdString();
-    // How it ends, for a till that never starts again too.
+    // How it ends; a hold this fresh is a till's at work, not one to replace.
     EXPECT_TRUE(said.contains(QStringLiteral("그 포스를 온라인으로 다시 켜면 풀립니다"))) << said.toStdString();
-    EXPECT_TRUE(said.contains(QStringLiteral("같은 포스 번호로 설치한 포스"))) << said.toStdString();
+    EXPECT_FALSE(said.contains(QStringLiteral("같은 포스 번호로 설치한 포스"))) << said.toStdString();
   }
   EXPECT_EQ(CancelRequests(), 1) << "nothing sent from POS 11";
   EXPECT_EQ(MainReturns(), 0);
@@ -671,6 +671,10 @@ TEST_P(ReturnHoldTest, AHoldOfATillKilledAfterItsCancellationEndsWhenThatTillOrI
 
     ASSERT_NO_FATAL_FAILURE(AtTill(11, false));
     ASSERT_EQ(Holds(1), 1);
+    // Killed ten minutes ago: old enough that the till may be gone for good.
+    const QDateTime heldAt = orv::clock::Now().addSecs(-600);
+    goDbMain.Execute("UPDATE OrvReturnHold SET RhdDate='" + heldAt.toString("yyyyMMdd") + "', RhdTime='" +
+                     heldAt.toString("HHmmss") + "' WHERE RhdPosNo=1");
     QString said;
     {
       dialogs::Script s;
@@ -682,7 +686,7 @@ TEST_P(ReturnHoldTest, AHoldOfATillKilledAfterItsCancellationEndsWhenThatTillOrI
       EXPECT_FALSE(said.isEmpty()) << s.Texts().join(" | ").toStdString();
     }
     for (const QString &part :
-         {QStringLiteral("포스 1에서 반품 진행 중 (") + orv::clock::Now().toString("yyyy-MM-dd "),
+         {QStringLiteral("포스 1에서 반품 진행 중 (") + heldAt.toString("yyyy-MM-dd HH:mm:ss부터)"),
           QStringLiteral("그 포스를 온라인으로 다시 켜면 풀립니다"), QStringLiteral("같은 포스 번호로 설치한 포스")})
       EXPECT_TRUE(said.contains(part)) << part.toStdString() << "\n" << said.toStdString();
     EXPECT_TRUE(QRegularExpression(QStringLiteral("진행 중 \\(\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d부터\\)"))

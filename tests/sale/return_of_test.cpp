@@ -186,7 +186,9 @@ TEST_P(ReturnOfTest, ASplitSaleReturnedByHandIsFoundByItsChitOnEveryRoad) {
   }
   ASSERT_EQ(ReturnChits(), 1);
   const QString returnNo = ReturnNo();
-  EXPECT_EQ(NzCur(goDbMain.OpenRecordset("SELECT PctCard FROM PanChit" + Yymm() + " WHERE PctChtNo=" + returnNo)
+  EXPECT_EQ(NzCur(goDbMain
+                      .OpenRecordset("SELECT PctCard FROM PanChit" + Yymm() + " WHERE " +
+                                     orvtest::ChitWhere("Pct", returnNo, giSetPosNo))
                       .Field("PctCard"))
                 .RoundToInt(),
             -1300)
@@ -275,7 +277,7 @@ TEST_P(ReturnOfTest, AReturnChitLinkedToAnotherSaleDoesNotStopThisOne) {
                             .trimmed();
     RecordByHand(s, {QStringLiteral("9410123456781234"), {}, {}, approval_, day}, QStringLiteral("0026"));
     s.Yes();  // the number A's chit holds
-    const QString chits = "SELECT PctChtNo FROM PanChit" + Yymm() + " WHERE PctCard>0";
+    const QString chits = "SELECT PctDate, PctChtNo FROM PanChit" + Yymm() + " WHERE PctCard>0";
     const QSet<int> before = saletest::ChitNumbers(goDbMain, chits);
     giCashSaved = 0;
     Press(main_, Qt::Key_Return);
@@ -303,10 +305,8 @@ TEST_P(ReturnOfTest, AReturnChitLinkedToAnotherSaleDoesNotStopThisOne) {
 // it: first six and last four digits), in both databases, and its receipt prints that number.
 TEST_P(ReturnOfTest, AReturnByHandBooksTheSalesCardAndCompany) {
   ASSERT_NO_FATAL_FAILURE(Sell({}));
-  // Numbers follow the clock: a demo chit of an earlier day may carry the sale's number.
-  const QString today = " AND PctDate='" + orv::clock::Now().toString("yyyyMMdd") + "'";
   orv::db::Recordset sale = goDbMain.OpenRecordset("SELECT PctCDComNo, PctCDComName, PctCardNo, PctCDGubun FROM PanChit" +
-                                                   Yymm() + " WHERE PctChtNo=" + saleNo_ + today);
+                                                   Yymm() + " WHERE " + orvtest::ChitWhere("Pct", saleNo_, giSetPosNo));
   ASSERT_FALSE(sale.Eof());
   const QString company = NzStr(sale.Field("PctCDComNo")).trimmed(), name = NzStr(sale.Field("PctCDComName")).trimmed(),
                 card = NzStr(sale.Field("PctCardNo")).trimmed();
@@ -324,7 +324,7 @@ TEST_P(ReturnOfTest, AReturnByHandBooksTheSalesCardAndCompany) {
   for (orv::db::Connection *db : {&goDbMain, &goDbPos}) {
     const QString table = QString(db == &goDbMain ? "PanChit" : "PanChitT") + Yymm();
     orv::db::Recordset r = db->OpenRecordset("SELECT PctCDComNo, PctCDComName, PctCardNo, PctCDGubun FROM " + table +
-                                             " WHERE PctCard<0 AND PctChtNo=" + returnNo + today);
+                                             " WHERE PctCard<0 AND " + orvtest::ChitWhere("Pct", returnNo, giSetPosNo));
     ASSERT_FALSE(r.Eof()) << table.toStdString();
     EXPECT_EQ(NzStr(r.Field("PctCDComNo")).trimmed(), company) << table.toStdString();
     EXPECT_EQ(NzStr(r.Field("PctCDComName")).trimmed(), name) << table.toStdString();

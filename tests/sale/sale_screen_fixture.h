@@ -40,17 +40,22 @@ namespace saletest {
 inline QString ShopFile() { return QStringLiteral(ORVPOS_SOURCE_DATA) + "/demo/shop.txt"; }
 
 // A chit's number follows the time of day (after midnight the shop's own chits hold larger
-// ones): the chit a save adds is the one its query did not list before, not the largest.
+// ones): the chit a save adds is the one its query did not list before, not the largest. Only
+// today's rows count (sql selects PctDate): a chit of another day, the demo's of the 1st among
+// them, may carry the number a sale takes now.
+inline bool OfToday(const orv::db::Recordset &rs) {
+  return rs.Field("PctDate").toString().trimmed() == orv::clock::Now().toString("yyyyMMdd");
+}
 inline QSet<int> ChitNumbers(orv::db::Connection &c, const QString &sql) {
   QSet<int> out;
   for (orv::db::Recordset rs = c.OpenRecordset(sql); !rs.Eof(); rs.MoveNext())
-    out << rs.Field("PctChtNo").toInt();
+    if (OfToday(rs)) out << rs.Field("PctChtNo").toInt();
   return out;
 }
-// sql's first row whose PctChtNo is not among before; at its end when the save added none.
+// sql's first row of today whose PctChtNo is not among before; at its end when the save added none.
 inline orv::db::Recordset NewChitRow(orv::db::Connection &c, const QString &sql, const QSet<int> &before) {
   orv::db::Recordset rs = c.OpenRecordset(sql);
-  while (!rs.Eof() && before.contains(rs.Field("PctChtNo").toInt())) rs.MoveNext();
+  while (!rs.Eof() && (!OfToday(rs) || before.contains(rs.Field("PctChtNo").toInt()))) rs.MoveNext();
   return rs;
 }
 

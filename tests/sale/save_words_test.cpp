@@ -77,7 +77,7 @@ class SaveWordsTest : public CardSaleTest, public ::testing::WithParamInterface<
       if (w.isVisible()) static_cast<QDialog &>(w).reject();
     });
     s.OnForm("frmPrintOnOff", [](QWidget &w) { static_cast<frmPrintOnOff &>(w).ChoosePrintOff(); });
-    const QString chits = "SELECT PctChtNo FROM PanChit" + Yymm();
+    const QString chits = "SELECT PctDate, PctChtNo FROM PanChit" + Yymm();
     const QSet<int> before = saletest::ChitNumbers(goDbMain, chits);
     Press(main_, Qt::Key_Return);
     ASSERT_EQ(giCashSaved, 1) << s.Texts().join(" | ").toStdString();

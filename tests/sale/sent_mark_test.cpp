@@ -61,7 +61,7 @@ class SentMarkTest : public CardSaleTest, public ::testing::WithParamInterface<S
     dialogs::Script s;
     s.ExpectAllUsed(false);
     s.OnForm("frmPrintOnOff", [](QWidget &w) { static_cast<frmPrintOnOff &>(w).ChoosePrintOff(); });
-    const QString chits = "SELECT PctChtNo FROM PanChitT" + Yymm();
+    const QString chits = "SELECT PctDate, PctChtNo FROM PanChitT" + Yymm();
     const QSet<int> before = saletest::ChitNumbers(goDbPos, chits);
     giCashSaved = 0;
     road(s);
@@ -86,7 +86,7 @@ class SentMarkTest : public CardSaleTest, public ::testing::WithParamInterface<S
   }
   // The chit's sent mark on the POS database, and its copy's.
   std::pair<int, int> Marks(int no) {
-    const QString where = " WHERE PctChtNo=" + QString::number(no);
+    const QString where = " WHERE " + orvtest::ChitWhere("Pct", no, giSetPosNo);
     orv::db::Recordset chit = goDbPos.OpenRecordset("SELECT PctJunsong FROM PanChit" + Yymm() + where);
     orv::db::Recordset copy = goDbPos.OpenRecordset("SELECT PctJunsong FROM PanChitT" + Yymm() + where);
     return {chit.Eof() ? -1 : chit.Field(0).toInt(), copy.Eof() ? -1 : copy.Field(0).toInt()};

@@ -368,11 +368,11 @@ void SlipNumberOnEngines::AReturnsLinkWaitsWithIt() {
   EXPECT_EQ(Holds(), 1) << "POS 11's send held the sale its waiting return gives back";
 
   // POS 1's login makes the table, which holds no link of POS 11's return yet: the hold refuses
-  // it, naming POS 11.
+  // it, naming POS 11's return as saved there and waiting to be sent.
   goDbMain.Execute("DROP VIEW OrvReturnOf");
   ASSERT_NO_FATAL_FAILURE(AtTill(1, false));
   ASSERT_TRUE(orv::schema::ExistsTable(goDbMain, "OrvReturnOf"));
-  ASSERT_NO_FATAL_FAILURE(refusedOnPos1(QStringLiteral("포스 11에서 반품 진행 중"), false));
+  ASSERT_NO_FATAL_FAILURE(refusedOnPos1(QStringLiteral("포스 11에서 반품 저장됨, 메인 전송 대기"), false));
 
   ASSERT_NO_FATAL_FAILURE(AtTill(11, false));  // the send takes both, the hold goes with the link
   EXPECT_EQ(Notes(), 0);

@@ -79,10 +79,8 @@ class TwoTillsOf : public Base {
     ASSERT_EQ(giSetPosNo, till);
   }
 
-  // The chits of this month on the main database with the till and number given.
-  int MainChits(int till, int no) {
-    return this->CardSaleTest::Chits(QString("PctPosNo=%1 AND PctChtNo=%2").arg(till).arg(no));
-  }
+  // Today's chits on the main database with the till and number given.
+  int MainChits(int till, int no) { return this->CardSaleTest::Chits(orvtest::ChitWhere("Pct", no, till)); }
 
   int till_ = 1;
   std::unique_ptr<QTemporaryDir> other_;  // the folder of the till not running

@@ -115,8 +115,8 @@ class TwoTillsReturnTest : public saletest::TwoTillsTest, public ::testing::With
            QString::number(rs.Field("RofSalePos").toInt());
   }
   QString SaleNamed() {
-    return NzStr(goDbMain.OpenRecordset("SELECT PctDate FROM PanChit" + Yymm() + " WHERE PctPosNo=1 AND PctChtNo=" +
-                                        saleNo_)
+    return NzStr(goDbMain.OpenRecordset("SELECT PctDate FROM PanChit" + Yymm() + " WHERE " +
+                                        orvtest::ChitWhere("Pct", saleNo_, 1))
                      .Field("PctDate"))
                .trimmed() +
            "-" + saleNo_ + "-1";

@@ -74,7 +74,7 @@ const Expected kExpected[] = {
     {"OrvReceiptCancel", 12, "PK_OrvReceiptCancel", ""},
     {"OrvChitSentAs", 3, "PK_OrvChitSentAs", ""},
     {"OrvLinkUnsent", 5, "PK_OrvLinkUnsent", ""},
-    {"OrvReturnHold", 10, "PK_OrvReturnHold", ""},
+    {"OrvReturnHold", 11, "PK_OrvReturnHold", ""},
     {"OrvReturnDoubt", 11, "PK_OrvReturnDoubt", ""},
     {"OrvChitReceipt", 6, "PK_OrvChitReceipt", ""},
     {"OrvChitReceiptWait", 6, "PK_OrvChitReceiptWait", ""},
@@ -232,6 +232,38 @@ TEST_P(CheckTables, AnEarlierReturnLinkGetsTheReturnedChitsColumns) {
     EXPECT_TRUE(rs.Field(c).isNull()) << c;
   }
   EXPECT_EQ(NzStr(rs.Field("RofCmitNo")).trimmed(), "30000081");
+}
+
+// The side tables the login makes beside its list, as an earlier version made them (its last column
+// missing; the hold with the column RhdSent it had then): each gets the column, empty, and keeps its
+// rows. Made by hand, a table once there would never have got one.
+TEST_P(CheckTables, AnEarlierSideTableGetsTheColumnsAddedSince) {
+  struct Side {
+    orv::db::Connection *db;
+    const char *table, *added, *row;
+  };
+  QList<Side> sides{{&goDbPos, "OrvChitSentAs", "CsaMainNo", "Insert Into OrvChitSentAs Values('20240315', 7)"},
+                    {&goDbPos, "OrvLinkUnsent", "LnuMainNo",
+                     "Insert Into OrvLinkUnsent Values('OrvReturnOf', 3, '20240315', 7)"}};
+  if (online())
+    sides << Side{&goDbMain, "OrvReturnHold", "RhdWaiting",
+                  "Insert Into OrvReturnHold(RhdSaleDate, RhdSaleNo, RhdSalePos, RhdPosNo, RhdSent) "
+                  "Values('20240315', 7, 1, 11, 1)"};
+  for (const Side &s : sides) {
+    CreateTable(*s.db, s.table);
+    s.db->Execute(QString("Alter Table %1 Drop Column %2").arg(s.table, s.added));
+    if (QLatin1String(s.table) == QLatin1String("OrvReturnHold"))
+      s.db->Execute("Alter Table OrvReturnHold Add Column RhdSent int");
+    s.db->Execute(s.row);
+  }
+  CheckDBTables();
+  for (const Side &s : sides) {
+    SCOPED_TRACE(s.table);
+    auto rs = s.db->OpenRecordset(QString("SELECT * FROM %1").arg(s.table));
+    ASSERT_EQ(rs.RecordCount(), 1);
+    ASSERT_TRUE(rs.HasField(s.added));
+    EXPECT_TRUE(rs.Field(s.added).isNull());
+  }
 }
 
 TEST_P(CheckTables, SecondRunChangesNothingAndDroppedTableComesBackEmptyWithKeys) {

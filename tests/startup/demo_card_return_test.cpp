@@ -99,7 +99,8 @@ class DemoCardReturnTest : public orvtest::LoginTest {
     auto rs = goDbMain.OpenRecordset(
         "Select A.PctCDComNo As SaleNo, A.PctCDComName As SaleName, B.PctCDComNo As BackNo, "
         "B.PctCDComName As BackName From " + ChitTable() + " A, " + ChitTable() +
-        " B Where A.PctChtNo=" + chit + " And B.PctCard=-" + amount + " And B.PctCmitNo<>A.PctCmitNo");
+        " B Where " + orvtest::ChitWhere("A.Pct", chit, 1) + " And B.PctCard=-" + amount +
+        " And B.PctCmitNo<>A.PctCmitNo");
     if (rs.RecordCount() != 1) return {"<sale>", QStringLiteral("<%1 returns>").arg(rs.RecordCount()).toStdString()};
     auto both = [&](const char *no, const char *name) {
       return (NzStr(rs.Field(no)) + " " + NzStr(rs.Field(name))).toStdString();

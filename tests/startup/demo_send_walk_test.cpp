@@ -243,25 +243,27 @@ TEST_F(DemoSendWalkTest, OfflineSalesGoOutAtTheNextOnlineLogin) {
   EXPECT_EQ(Count(goDbPos, chits + " Where PctJunsong = 0"), 0);
   EXPECT_EQ(Count(goDbPos, chits + " Where PctJunsong = 1"), 2);
   db::Recordset sold = goDbPos.OpenRecordset(
-      "Select PctChtNo, PctHab, PctCstKey From PanChit" + yymm + " Order By PctChtNo");
+      "Select PctChtNo, PctHab, PctCstKey, PctDate, PctPosNo From PanChit" + yymm + " Order By PctChtNo");
   ASSERT_EQ(sold.RecordCount(), 2);
   QString memberChit;
   Currency memberHab;
   for (; !sold.Eof(); sold.MoveNext()) {
     const QString no = NzStr(sold.Field(0));
-    EXPECT_EQ(Count(goDbMain, chits + " Where PctJunsong = 1 And PctChtNo = " + no +
+    const int till = int(NzCur(sold.Field(4)).RoundToInt());
+    const QString day = NzStr(sold.Field(3)).trimmed();
+    EXPECT_EQ(Count(goDbMain, chits + " Where PctJunsong = 1 And " + orvtest::ChitWhere("Pct", no, till, day) +
                                   " And PctHab = " + NzCur(sold.Field(1)).ToPlainText()),
               1)
         << no.toStdString();
     if (!NzCur(sold.Field(2)).IsZero()) {
-      memberChit = no;
+      memberChit = orvtest::ChitWhere("Pcl", no, till, day);
       memberHab = NzCur(sold.Field(1));
     }
   }
   ASSERT_FALSE(memberChit.isEmpty()) << "the card made the second sale 홍길동's";
   // 홍길동: one visit more, the purchase and the chit's points added once.
   const Currency points = NzCur(
-      goDbPos.OpenRecordset("Select Sum(PclGum02) From PanList" + yymm + " Where PclChtNo = " + memberChit)
+      goDbPos.OpenRecordset("Select Sum(PclGum02) From PanList" + yymm + " Where " + memberChit)
           .Field(0));
   EXPECT_EQ(HongTotals(), (Currency::Won(1) + NzCur(before[0])).ToPlainText() + " " +
                               (NzCur(before[1]) + memberHab).ToPlainText() + " " +

@@ -143,7 +143,8 @@ TEST_F(DemoWalkTest, ARecalledChitShowsTheSplitItHolds) {
   const QString chits = "PanChit" + YyMm();
   for (const char *no : {"171210", "171710"}) {
     SCOPED_TRACE(no);
-    auto rs = goDbMain.OpenRecordset("Select PctGum, PctBuga From " + chits + " Where PctChtNo=" + no);
+    auto rs = goDbMain.OpenRecordset("Select PctGum, PctBuga From " + chits + " Where " +
+                                     orvtest::ChitWhere("Pct", no, 1));
     ASSERT_EQ(rs.RecordCount(), 1);
     Press(Qt::Key_Delete);
     QTest::keyClicks(m->txtChtNoX, no);
@@ -479,8 +480,9 @@ QMap<QString, StoredChit> ReadChits(db::Connection &c, const QString &yymm, bool
     ch.sent = cur("PctJunsong") == Currency::Won(1);
     const QString time = NzStr(rs.Field("PctWrttime")).trimmed();
     if (time.size() == 6) ch.hour = time.left(2).toInt();
-    const QString where = " Where PclDate='" + NzStr(rs.Field("PctDate")) +
-                          "' And PclChtNo=" + Plain(rs.Field("PctChtNo"));
+    const QString where =
+        " Where " + orvtest::ChitWhere("Pcl", Plain(rs.Field("PctChtNo")), int(NzCur(rs.Field("PctPosNo")).RoundToInt()),
+                                       NzStr(rs.Field("PctDate")).trimmed());
     db::Recordset l = c.OpenRecordset("Select * From PanList" + t + yymm + where);
     ch.listed = l.RecordCount() == 1;
     if (ch.listed) {
