@@ -449,10 +449,10 @@ void frmCash::Form_Load() {
   }
   CwtDispLbl->setVisible(giChtEditMode == 2);
   // The returned chit's receipt is the return's to cancel (M), unless a return cancelled it
-  // already; its mark goes on the return only with a receipt issued or cancelled for it. The
-  // chit is named with its till as its row was read: two tills number their chits each on its own.
-  const std::optional<orv::checkout::ReturnedReceiptRec> returned = orv::checkout::ReadReturnedReceipt(
-      giChtEditMode == 2, gtPanChit.PctSss5 == 1, {recalled_.date, recalled_.no, recalled_.posNo});
+  // already, whichever key recalled the chit; its mark goes on the return only with a receipt
+  // issued or cancelled for it. The chit is named with its till as its row was read: two tills
+  // number their chits each on its own.
+  const std::optional<orv::checkout::ReturnedReceiptRec> returned = orv::checkout::ReadReturnedReceipt(recalled_);
   if (giChtEditMode == 2) gtPanChit.PctSss5 = 0;
   ReceiptLbl->setText(orv::checkout::ReturnedReceiptText());
   ReceiptLbl->setVisible(!ReceiptLbl->text().isEmpty());
@@ -1072,23 +1072,22 @@ void frmCash::cmdSave_Click() {
       }))
     return;
   if (closed_ || !CheckMisuLimit()) return;
-  // A return that leaves its chit's receipt issued is saved only with the cashier's word.
-  if (giChtEditMode == 2) {
-    switch (orv::checkout::AskBeforeReturnKeepsReceipt()) {
-      case orv::checkout::ReturnedReceiptChoice::Wait:
-        CloseScreen();
-        return;
-      case orv::checkout::ReturnedReceiptChoice::CancelFirst:
-        if (giMoneyFormBusy == 0) {
-          const BusyFlag busy(giMoneyFormBusy);
-          cmdMoney_Click();
-        }
-        return;
-      case orv::checkout::ReturnedReceiptChoice::Back:
-        return;
-      case orv::checkout::ReturnedReceiptChoice::Save:
-        break;
-    }
+  // A return that leaves its chit's receipt issued is saved only with the cashier's word, by
+  // whichever key the chit was recalled.
+  switch (orv::checkout::AskBeforeReturnKeepsReceipt()) {
+    case orv::checkout::ReturnedReceiptChoice::Wait:
+      CloseScreen();
+      return;
+    case orv::checkout::ReturnedReceiptChoice::CancelFirst:
+      if (giMoneyFormBusy == 0) {
+        const BusyFlag busy(giMoneyFormBusy);
+        cmdMoney_Click();
+      }
+      return;
+    case orv::checkout::ReturnedReceiptChoice::Back:
+      return;
+    case orv::checkout::ReturnedReceiptChoice::Save:
+      break;
   }
   if (CardWaitsForApproval()) {
     // The card is charged, or the approval at hand booked, before anything is stored; the
@@ -1150,7 +1149,7 @@ void frmCash::cmdMoney_Click() {
     if (returned) {
       // The returned chit's receipt alone: its number, date and amount are not the cashier's.
       form.FixReceipt(returned->no, returned->date, gcMoneyChkGum);
-      form.returnedChit = ReturnOwner();
+      form.returnedChit = orv::checkout::RefundOwner(returned->chit.date, returned->chit.no);
       // The cancellation of a returned chit's receipt holds its sale on every till before it
       // is sent, as the card's does: a form merely open holds nothing.
       form.beforeCancel = [this, no = returned->no] { return HoldReturnedSale(ReturnOfRecalled(), no); };

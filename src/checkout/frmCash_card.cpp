@@ -504,7 +504,7 @@ std::optional<QLineEdit *> frmCash::TrySave(Currency cardGum) {
     ac.changeText = DelChar(lblReGum->text(), ",");
     ac.cashText = DelChar(txtPayGum->text(), ",");
     ac.jumsuGum = gcJumsuGum;
-    ac.soldWithReceipt = giChtEditMode == 2 && orv::checkout::ReturnedReceipt() != nullptr;
+    ac.soldWithReceipt = orv::checkout::ReturnedReceipt() != nullptr;
     ac.gdsJumsu = gcGdsJumsu;
     ac.gradeSelt = giCstPointUpSelt;
     ac.gradeMulti = giCstPointUpMulti;

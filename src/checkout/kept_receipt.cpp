@@ -732,13 +732,13 @@ ReturnedReceiptChoice AskBeforeReturnKeepsReceipt() {
   return ReturnedReceiptChoice::Save;
 }
 
-std::optional<ReturnedReceiptRec> ReadReturnedReceipt(bool isReturn, bool carried, const chit::ChitAt &chit) {
-  // The same return's screen opened again: its mark was taken off the first time.
-  if (isReturn && !carried && g_returned && g_returned->chit.date == chit.date && g_returned->chit.no == chit.no &&
-      g_returned->chit.posNo == chit.posNo)
-    return g_returned;
+std::optional<ReturnedReceiptRec> ReadReturnedReceipt(const ::RecalledCardChit &recalled) {
   g_returned.reset();
-  if (!isReturn || !carried) return g_returned;
+  // The chit recalled decides, not the key that recalled it: the mark comes with the recall,
+  // so the same return's screen opened again reads the receipt again.
+  const bool returns = recalled.no != 0 && (giChtEditMode == 2 || gtPanChit.PctHab < Currency());
+  if (!returns || !recalled.receipt) return g_returned;
+  const chit::ChitAt chit{recalled.date, recalled.no, recalled.posNo};
   ReturnedReceiptRec rec;
   rec.chit = chit;
   // The receipt's own row of the chit (a positive amount), of the chit's till: another till

@@ -59,12 +59,14 @@ void FoldReceiptCancels();
 // each with that return chit.
 void EndReceiptCancelsOtherTillsBooked();
 
-// The payment screen opens: on a return, the receipt the returned chit carried (carried: its
-// mark), read from its money row by the chit's date, number and till, else from a cancellation
-// of it this chit's return made (empty number and date when neither is found), and whether a
-// return of this till cancelled it already (chit::FindReceiptCancel); the same return's screen
-// opened again keeps it. Nothing on a sale. What it read is the screen's returned receipt
-// (ReturnedReceipt) until the next screen opens.
+// The payment screen opens: the one place that says what a return gives back of its sale's
+// receipt, whichever key recalled the sale (Del, 8888 after F12, or 6000). The screen
+// returns the chit a recall read (recalled, its mark with it) when Del made it, or when it gives
+// money back; then the receipt that chit carried, read from its money row by the chit's date,
+// number and till, else from a cancellation of it this chit's return made (empty number and
+// date when neither is found), and whether a return of this till cancelled it already
+// (chit::FindReceiptCancel). Nothing on a sale, nor for a chit without the mark. What it read
+// is the screen's returned receipt (ReturnedReceipt) until the next screen opens.
 struct ReturnedReceiptRec {
   QString no, date;
   Currency amount;
@@ -79,7 +81,7 @@ struct ReturnedReceiptRec {
   // return that filled it.
   Currency left;
 };
-std::optional<ReturnedReceiptRec> ReadReturnedReceipt(bool isReturn, bool carried, const chit::ChitAt &chit);
+std::optional<ReturnedReceiptRec> ReadReturnedReceipt(const ::RecalledCardChit &recalled);
 const ReturnedReceiptRec *ReturnedReceipt();
 // The returned chit's receipt without its number (offline, its sale saved by an earlier
 // version): said and logged, and true; nothing is sent for it.

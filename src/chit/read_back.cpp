@@ -235,7 +235,8 @@ void ReadPanChitCard() {
 
 RecalledCardChit RecalledPanChit() {
   const PanChitRec &h = gtPanChit;
-  return {h.PctDate.trimmed(), h.PctChtNo, h.PctPosNo, h.PctCard, h.PctCmitNo.trimmed(), h.PctCmitDate.trimmed()};
+  return {h.PctDate.trimmed(),    h.PctChtNo, h.PctPosNo, h.PctCard, h.PctCmitNo.trimmed(),
+          h.PctCmitDate.trimmed(), h.PctSss5 == 1};
 }
 
 void ReadPanChitGods() { ReadGods(SavedChitTablesOf(gsOldChtDate, glOldChtNo)); }

@@ -34,6 +34,7 @@ struct RecalledCardChit {
   int16_t posNo = 0;  // the till that saved it, as its row names it
   orv::Currency card;        // its card amount
   QString cmitNo, cmitDate;  // the approval read with it
+  bool receipt = false;      // it carries a cash receipt (its mark)
 };
 // The chit in gtPanChit, as read (before any negation).
 RecalledCardChit RecalledPanChit();

@@ -1727,4 +1727,247 @@ TEST_P(ReturnReceiptFixedTest, OnSmartroTheFormSendsOnlyTheReturnedReceipt) {
 INSTANTIATE_TEST_SUITE_P(Engines, ReturnReceiptFixedTest, ::testing::Values(Setup::Online, Setup::OnServer),
                          SetupName);
 
+// The chit recalled for a return decides what it gives back of the sale's receipt, not the key
+// that recalled it. POS 1 sells 900 and POS 11 1,800, each with its receipt. POS 11 takes its sale
+// back by F12, 8888 and the chit, F12, Enter: the payment screen names the receipt and M opens the
+// form fixed to it, so whatever is pasted there F1 cancels that receipt in full, once; the return
+// links its sale and OrvReceiptCancel names it. Del of the same chit is then refused by that
+// return. POS 1's Del of its own sale cancels its own receipt: each receipt is cancelled once, at
+// what was issued.
+class ReturnReceiptRoadTest : public ReturnReceiptFixedTest {
+ protected:
+  // A sale of items 900s with its receipt issued by M and saved: its chit, receipt and date.
+  struct Sold {
+    int till = 0;
+    QString chit, receipt, date;
+    orv::Currency due;
+  };
+  void SellReceipted(int items, Sold *sold) {
+    ASSERT_NO_FATAL_FAILURE(RingOne());
+    for (int i = 1; i < items; ++i) Ring();
+    due_ = ValCur(main_->lblHabGum->text());
+    const QSet<int> before = Chits("PctSss5 = 1");
+    dialogs::Script s;
+    PayWithReceipt(s);
+    ASSERT_EQ(giCashSaved, 1) << s.Texts().join(" | ").toStdString();
+    chitNo_ = NewChit(before, "PctSss5 = 1");
+    ASSERT_NE(chitNo_, "0") << "no new chit";
+    orv::db::Recordset rs = goDbMain.OpenRecordset(
+        QString("SELECT PmoCmitNo, PmoCmitDate FROM PanMoney%1 WHERE PmoHab>0 AND PmoPosNo=%2 AND PmoChtNo=%3")
+            .arg(Yymm())
+            .arg(giSetPosNo)
+            .arg(chitNo_));
+    ASSERT_FALSE(rs.Eof());
+    *sold = Sold{giSetPosNo, chitNo_, NzStr(rs.Field(0)).trimmed(), NzStr(rs.Field(1)).trimmed(), due_};
+  }
+  // F12, 8888, the chit (this till's sale where its number names two tills'), Enter, F12: its lines
+  // back on the grid as a return; Enter opens the payment screen, where atScreen runs.
+  void ReturnBy8888(dialogs::Script &s, const Sold &sale, const std::function<void(frmCash &)> &atScreen) {
+    saletest::TakeThisTillsSale(s);
+    s.OnForm("frmCash", [atScreen](QWidget &w) {
+      QApplication::processEvents();
+      atScreen(static_cast<frmCash &>(w));
+      if (w.isVisible()) static_cast<QDialog &>(w).reject();
+    });
+    s.OnForm("frmPrintOnOff", [](QWidget &w) { static_cast<frmPrintOnOff &>(w).ChoosePrintOff(); });
+    ASSERT_NO_FATAL_FAILURE(ShowAtTheCodeCell());
+    Press(main_, Qt::Key_F12);
+    Type(QStringLiteral("8888"));
+    Press(main_, Qt::Key_Return);
+    ASSERT_EQ(QApplication::focusWidget(), main_->txtChtNo);
+    Type(sale.chit);
+    Press(main_, Qt::Key_Return);
+    Press(main_, Qt::Key_F12);
+    ASSERT_EQ(ValCur(main_->lblHabGum->text()), orv::Currency::FromRaw(-sale.due.raw())) << "the sale's lines taken back";
+    giCashSaved = 0;
+    Press(main_, Qt::Key_Return);
+  }
+  // The receipt form as the cashier finds it (the boxes open, what they show), then another
+  // receipt's number and date pasted and F1.
+  void SendFixedForm(dialogs::Script &s, const Sold &other, QStringList *open, QStringList *shown) {
+    s.OnForm("frmMoneyChk", [=](QWidget &w) {
+      auto &f = static_cast<frmMoneyChk &>(w);
+      QApplication::setActiveWindow(&f);
+      for (QWidget *b : {static_cast<QWidget *>(f.txtiGum), static_cast<QWidget *>(f.txtiNo),
+                         static_cast<QWidget *>(f.txtiDate)})
+        if (b->isEnabled()) *open << b->objectName();
+      *shown = QStringList{f.txtiGum->text(), f.txtiNo->text(), f.txtiDate->text()};
+      f.txtiNo->setText(other.receipt);
+      f.txtiDate->setText(other.date);
+      Press(&f, Qt::Key_F1);
+      if (f.isVisible()) static_cast<QDialog &>(f).reject();
+    });
+    ReadCardBox(s, &boxes_);
+  }
+  // The receipt cancellations the network got for a receipt, and their amount.
+  int CancelsOf(const QString &receipt, orv::Currency *amount = nullptr) const {
+    int n = 0;
+    orv::Currency sum;
+    for (const SentCancel &c : ReceiptCancels())
+      if (c.number == receipt) {
+        ++n;
+        sum = orv::Currency::FromRaw(sum.raw() + ValCur(c.amount).raw());
+      }
+    if (amount) *amount = sum;
+    return n;
+  }
+  int CancelLinks(const Sold &sale) {
+    return goDbMain
+        .OpenRecordset(QString("SELECT RccChtNo FROM OrvReceiptCancel WHERE RccCancelsNo='%1' AND RccSalePos=%2 "
+                               "AND RccSaleNo=%3")
+                           .arg(sale.receipt)
+                           .arg(sale.till)
+                           .arg(sale.chit))
+        .RecordCount();
+  }
+  int ReturnLinks(const Sold &sale) {
+    return goDbMain
+        .OpenRecordset(QString("SELECT RofChtNo FROM OrvReturnOf WHERE RofSalePos=%1 AND RofSaleNo=%2")
+                           .arg(sale.till)
+                           .arg(sale.chit))
+        .RecordCount();
+  }
+
+  void Walk() {
+    ASSERT_NO_FATAL_FAILURE(MakeSecondTill());
+    Sold one, eleven;
+    ASSERT_NO_FATAL_FAILURE(AtTill(1, false));
+    ASSERT_NO_FATAL_FAILURE(SellReceipted(1, &one));
+    ASSERT_NO_FATAL_FAILURE(AtTill(11, false));
+    ASSERT_NO_FATAL_FAILURE(SellReceipted(2, &eleven));
+    ASSERT_NE(one.receipt, eleven.receipt);
+
+    // POS 11: F12 and 8888.
+    const QSet<int> before = Chits(kReturns);
+    {
+      QString label;
+      QStringList open, shown;
+      dialogs::Script s;
+      s.ExpectAllUsed(false);
+      SendFixedForm(s, one, &open, &shown);
+      ASSERT_NO_FATAL_FAILURE(ReturnBy8888(s, eleven, [&](frmCash &w) {
+        label = w.ReceiptLbl->isVisible() ? w.ReceiptLbl->text() : QString();
+        Press(&w, Qt::Key_M);
+      }));
+      EXPECT_EQ(giCashSaved, 1) << s.Texts().join(" | ").toStdString();
+      EXPECT_TRUE(label.contains(eleven.receipt) && label.contains(FmtAmt(eleven.due, 0)) &&
+                  label.contains(QStringLiteral("M: 취소")))
+          << label.toStdString();
+      EXPECT_TRUE(open.isEmpty()) << open.join(", ").toStdString();
+      ASSERT_EQ(shown.size(), 3);
+      EXPECT_EQ(ValCur(shown[0]), orv::Currency::FromRaw(-eleven.due.raw()));
+      EXPECT_EQ(shown[1], eleven.receipt);
+      EXPECT_EQ(shown[2], eleven.date);
+    }
+    orv::Currency cancelled;
+    EXPECT_EQ(CancelsOf(eleven.receipt, &cancelled), 1);
+    EXPECT_EQ(cancelled, eleven.due);
+    EXPECT_EQ(CancelsOf(one.receipt), 0) << "the pasted receipt is not this return's";
+    EXPECT_EQ(CancelLinks(eleven), 1);
+    EXPECT_EQ(ReturnLinks(eleven), 1);
+    const QString firstReturn = NewChit(before, kReturns);
+    ASSERT_NE(firstReturn, "0") << "the return carries the receipt mark";
+    EXPECT_EQ(MainChits(11, firstReturn.toInt()), 1);
+
+    // Del of that chit afterwards is refused by that return, and sends nothing.
+    chitNo_ = eleven.chit;
+    ASSERT_NO_FATAL_FAILURE(ReturnAgainAfterTheCancellation(firstReturn));
+
+    // POS 1: Del of its own sale cancels its own receipt, at what was issued.
+    ASSERT_NO_FATAL_FAILURE(AtTill(1, false));
+    chitNo_ = one.chit;
+    {
+      QString label;
+      QStringList open, shown;
+      dialogs::Script s;
+      s.ExpectAllUsed(false);
+      saletest::TakeThisTillsSale(s);
+      SendFixedForm(s, eleven, &open, &shown);
+      ReturnTheChit(s, [&](frmCash &w) {
+        label = w.ReceiptLbl->text();
+        Press(&w, Qt::Key_M);
+      });
+      EXPECT_EQ(giCashSaved, 1) << s.Texts().join(" | ").toStdString();
+      EXPECT_TRUE(label.contains(one.receipt) && label.contains(FmtAmt(one.due, 0))) << label.toStdString();
+      ASSERT_EQ(shown.size(), 3);
+      EXPECT_EQ(shown[1], one.receipt);
+    }
+    EXPECT_EQ(CancelsOf(one.receipt, &cancelled), 1);
+    EXPECT_EQ(cancelled, one.due);
+    EXPECT_EQ(CancelsOf(eleven.receipt), 1) << "never cancelled twice";
+    EXPECT_EQ(CancelLinks(one), 1);
+    EXPECT_EQ(goDbMain.OpenRecordset("SELECT RccChtNo FROM OrvReceiptCancel").RecordCount(), 2);
+    EXPECT_EQ(MoneyRows("PmoHab<0"), 2) << "one −row a sale";
+    EXPECT_EQ(Holds(), 0);
+  }
+  int Holds() { return goDbMain.OpenRecordset("SELECT RhdPosNo FROM OrvReturnHold").RecordCount(); }
+};
+
+TEST_P(ReturnReceiptRoadTest, OnKiccF12And8888CancelTheRecalledSalesReceiptAsDelDoes) { Walk(); }
+
+TEST_P(ReturnReceiptRoadTest, OnSmartroF12And8888CancelTheRecalledSalesReceiptAsDelDoes) {
+  UseSmartro();
+  agent_ = std::make_unique<vantest::SimProcess>(agentName_, dir_->path());
+  ASSERT_NE(agent_->Port(), 0);
+  Walk();
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, ReturnReceiptRoadTest, ::testing::Values(Setup::Online, Setup::OnServer),
+                         SetupName);
+
+// F12, 8888, the receipted chit, Enter, F2, Enter, Enter: the save without the receipt's
+// cancellation asks first, naming it, as Del's does. 아니요 saves the return with the receipt left
+// issued and nothing sent; 예 opens M's form fixed to that receipt and F1 cancels it with the return.
+// Online, offline and on the server.
+class ReturnBy8888ReceiptTest : public ReturnReceiptRoadTest {};
+
+TEST_P(ReturnBy8888ReceiptTest, ASaveThatLeavesTheReceiptIssuedAsksFirst) {
+  ASSERT_NO_FATAL_FAILURE(Begin());
+  for (const bool cancel : {false, true}) {
+    SCOPED_TRACE(cancel ? "예" : "아니요");
+    Sold sale;
+    ASSERT_NO_FATAL_FAILURE(SellReceipted(1, &sale));
+    const int sent = int(Requests("B2").size());
+    const QString kind = cancel ? QStringLiteral("PctHab<0 And PctSss5=1") : QStringLiteral("PctHab<0 And PctSss5=0");
+    const QSet<int> before = Chits(kind);
+    QString shownNo;
+    dialogs::Script s;
+    s.ExpectAllUsed(false);
+    if (cancel) {
+      s.Yes();
+      s.OnForm("frmMoneyChk", [&shownNo](QWidget &w) {
+        auto &f = static_cast<frmMoneyChk &>(w);
+        QApplication::setActiveWindow(&f);
+        shownNo = f.txtiNo->isEnabled() ? QString() : f.txtiNo->text();
+        Press(&f, Qt::Key_F1);
+        if (f.isVisible()) static_cast<QDialog &>(f).reject();
+      });
+      ReadCardBox(s, &boxes_);
+    } else {
+      s.No();
+    }
+    ASSERT_NO_FATAL_FAILURE(ReturnBy8888(s, sale, [](frmCash &w) {
+      Press(&w, Qt::Key_F2);
+      Press(&w, Qt::Key_Return);
+      Press(&w, Qt::Key_Return);
+    }));
+    EXPECT_EQ(giCashSaved, 1) << s.Texts().join(" | ").toStdString();
+    const dialogs::Shown asked = BoxWith(s, QStringLiteral("취소하지 않았습니다"));
+    EXPECT_TRUE(asked.text.contains(sale.receipt) && asked.text.contains(QStringLiteral("발행된 채로 남습니다")))
+        << s.Texts().join(" | ").toStdString();
+    const QStringList b2 = Requests("B2");
+    ASSERT_EQ(b2.size(), sent + (cancel ? 1 : 0));
+    if (cancel) {
+      EXPECT_TRUE(b2.last().contains(sale.receipt)) << b2.last().toStdString();
+      EXPECT_EQ(shownNo, sale.receipt) << "the form fixed to the sale's receipt";
+    }
+    EXPECT_NE(NewChit(before, kind), "0") << "one return, with the receipt mark only when it cancelled the receipt";
+    EXPECT_EQ(KeptFiles(), 0);
+  }
+  EXPECT_TRUE(LogText().contains(QStringLiteral("현금영수증을 취소하지 않고 반품 저장")));
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, ReturnBy8888ReceiptTest,
+                         ::testing::Values(Setup::Online, Setup::Offline, Setup::OnServer), SetupName);
+
 }  // namespace
