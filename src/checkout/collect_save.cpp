@@ -78,10 +78,9 @@ void ClearChitRecords() {
 // Points booked elsewhere since the customer was put on the sale must not be overwritten.
 void RereadCustomer() { ReadCstRecordByKey(gtCstCode.CcdKey); }
 
-// One box in words; the error, statements and all, goes to the day's log with the approval.
-void TellFailed(const QString &error, SaveFault fault) {
-  QString shown = CollectFailureText(fault);
-  QString logged = error;
+// One box in words, with the card money the chit would have held; the error, statements and
+// all, goes to the day's log with the approval.
+void TellNotSaved(QString shown, QString logged) {
   const CardRetRec &a = gtCardRet;
   if (!a.CmitNo.trimmed().isEmpty()) {
     shown += QStringLiteral("\r\n\r\n") + CollectMoneyKeptText(a);
@@ -91,17 +90,12 @@ void TellFailed(const QString &error, SaveFault fault) {
   ReportError(logged, kSaveFailedTitle, shown);
 }
 
-// The partner deleted under the screen: said as such, with the card money the chit would have held.
+void TellFailed(const QString &error, SaveFault fault) { TellNotSaved(CollectFailureText(fault), error); }
+
+// The partner deleted under the screen: said as such.
 void TellPartnerGone() {
-  QString shown = CollectPartnerGoneText() + QStringLiteral("\r\n외매회수는 저장되지 않았습니다.");
-  QString logged = QStringLiteral("[외매회수: 거래처 ") + gcTcdKey.ToPlainText() + QStringLiteral(" 없음]");
-  const CardRetRec &a = gtCardRet;
-  if (!a.CmitNo.trimmed().isEmpty()) {
-    shown += QStringLiteral("\r\n\r\n") + CollectMoneyKeptText(a);
-    logged += QStringLiteral("  카드승인번호 ") + a.CmitNo.trimmed() + QStringLiteral(" 금액 ") +
-              FmtAmt(a.Gum, 0);
-  }
-  ReportError(logged, kSaveFailedTitle, shown);
+  TellNotSaved(CollectPartnerGoneText() + QStringLiteral("\r\n외매회수는 저장되지 않았습니다."),
+               QStringLiteral("[외매회수: 거래처 ") + gcTcdKey.ToPlainText() + QStringLiteral(" 없음]"));
 }
 
 // Steps after the commits: each is reported on its own and never undoes the saved chit.

@@ -92,7 +92,7 @@ TEST_P(OneMoaNextSaleTest, ThePaidSaleTakesItsMemberAlong) {
   EXPECT_EQ(sim_.Requests().size(), reported) << sim_.Requests().join('\n').toStdString();
   const QString no = orv::settings_store::GetSetting("goSetBFChtNo");
   auto list = goDbMain.OpenRecordset("SELECT PclSss3, PclSss4 FROM PanList" + FmtYyMm(giWrkYear, giWrkMonth) +
-                                     " WHERE " + orvtest::ChitWhere("Pcl", no, giSetPosNo, WorkDateText()));
+                                     " WHERE " + orvtest::ChitWhere("Pcl", no, giSetPosNo, orv::chit::WorkDateText()));
   ASSERT_EQ(list.RecordCount(), 1);
   EXPECT_EQ(list.Field(0).toInt(), 0);
   EXPECT_EQ(list.Field(1).toInt(), 0);
@@ -126,11 +126,11 @@ TEST_F(OneMoaSaleTest, AMemberSaleIsReportedAndMarked) {
   const QString yymm = FmtYyMm(giWrkYear, giWrkMonth);
   const QString no = orv::settings_store::GetSetting("goSetBFChtNo");
   auto rs = goDbMain.OpenRecordset("SELECT PctSss1 FROM PanChit" + yymm + " WHERE " +
-                                   orvtest::ChitWhere("Pct", no, giSetPosNo, WorkDateText()));
+                                   orvtest::ChitWhere("Pct", no, giSetPosNo, orv::chit::WorkDateText()));
   ASSERT_EQ(rs.RecordCount(), 1);
   EXPECT_EQ(rs.Field(0).toInt(), 1);
   auto list = goDbMain.OpenRecordset("SELECT PclSss3, PclSss4 FROM PanList" + yymm + " WHERE " +
-                                     orvtest::ChitWhere("Pcl", no, giSetPosNo, WorkDateText()));
+                                     orvtest::ChitWhere("Pcl", no, giSetPosNo, orv::chit::WorkDateText()));
   EXPECT_EQ(list.Field(0).toInt(), 1000000);
   EXPECT_EQ(list.Field(1).toInt(), 17);
   EXPECT_EQ(goDbPos.OpenRecordset("SELECT PctSss1 FROM PanChitT" + yymm + " WHERE PctSss1<>0")
