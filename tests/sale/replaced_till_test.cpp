@@ -1,4 +1,3 @@
-// Disabled until its closing road is mended: Esc on the sale screen did not reach the closing button here.
 // A till lost with its PC and set up again under its number (a new POS database, POS 1) closes
 // the day the main holds of that till: its first online start brings its chits of the day from the
 // main, marked sent, so the closing screen counts them; an ordinary start brings nothing twice and
@@ -101,6 +100,8 @@ class ReplacedTillTest : public saletest::TwoTillsTest, public ::testing::WithPa
   // is then closed.
   void AtClosing(const std::function<void(orv::closing::frmTerminate &, dialogs::Script &)> &atScreen) {
     ShowAtTheCodeCell();
+    // The activation's own work puts the keyboard back on the grid: it runs before the Esc.
+    QApplication::processEvents();
     dialogs::Script s;
     s.ExpectAllUsed(false);
     bool opened = false;
@@ -113,10 +114,13 @@ class ReplacedTillTest : public saletest::TwoTillsTest, public ::testing::WithPa
     ASSERT_EQ(QApplication::focusWidget(), main_->cmdTerMinate);
     Press(main_, Qt::Key_Space);
     ASSERT_TRUE(opened) << s.Texts().join(" | ").toStdString();
+    ShowAtTheCodeCell();  // the keyboard back on the sale screen
+    QApplication::processEvents();
   }
   ChitBoxes Closing() {
     ChitBoxes b;
     AtClosing([&b](orv::closing::frmTerminate &f, dialogs::Script &) {
+      QApplication::processEvents();  // the screen fills its boxes at its first activation
       b = {f.txtPctHab->text(), f.txtPctMoney->text(), f.txtPctCard->text(), f.txtPctOiSang->text(),
            f.txtBanSu->text(),  f.txtBanGum->text(),   f.txtPctGum->text(),  f.txtPctBuga->text(),
            f.txtPctNtx->text(), QString()};
@@ -180,7 +184,7 @@ class ReplacedTillTest : public saletest::TwoTillsTest, public ::testing::WithPa
 // (the demo's and the three, the return's link with them), marked sent, none of POS 11's, and its
 // closing shows what the lost till's showed, the main's total; the network is sent nothing, and
 // neither a second start of it nor POS 11's brings a chit twice or sends one back.
-TEST_P(ReplacedTillTest, DISABLED_ATillSetUpAgainClosesTheDayTheMainHoldsOfItsNumber) {
+TEST_P(ReplacedTillTest, ATillSetUpAgainClosesTheDayTheMainHoldsOfItsNumber) {
   CardChitSold card;
   ASSERT_NO_FATAL_FAILURE(SellTwoByCard(QStringLiteral("500"), &card));
   const QString cash = SellInCash();
@@ -230,7 +234,7 @@ TEST_P(ReplacedTillTest, DISABLED_ATillSetUpAgainClosesTheDayTheMainHoldsOfItsNu
 // POS 1 closes its day (F6 on the closing screen, sent to the main) and sells once more, then is
 // lost: the replacement brings the chit sold after the closing alone, the closed ones staying
 // closed.
-TEST_P(ReplacedTillTest, DISABLED_ChitsAClosingOnTheMainClosedStayClosedOnTheReplacement) {
+TEST_P(ReplacedTillTest, ChitsAClosingOnTheMainClosedStayClosedOnTheReplacement) {
   if (GetParam().smartro) GTEST_SKIP() << "the network plays no part";
   // Late in the day: the demo's chits of the day were written before this closing.
   orv::clock::SetFixed(QDateTime(orv::clock::Now().date(), QTime(23, 58)));
