@@ -232,8 +232,8 @@ TEST_P(ReplacedTillTest, ATillSetUpAgainClosesTheDayTheMainHoldsOfItsNumber) {
 }
 
 // POS 1 closes its day (F6 on the closing screen, sent to the main) and sells once more, then is
-// lost: the replacement brings the chit sold after the closing alone, the closed ones staying
-// closed.
+// lost: of its cashier the replacement brings the chit sold after the closing alone, the closed
+// ones staying closed.
 TEST_P(ReplacedTillTest, ChitsAClosingOnTheMainClosedStayClosedOnTheReplacement) {
   if (GetParam().smartro) GTEST_SKIP() << "the network plays no part";
   // Late in the day: the demo's chits of the day were written before this closing.
@@ -254,7 +254,10 @@ TEST_P(ReplacedTillTest, ChitsAClosingOnTheMainClosedStayClosedOnTheReplacement)
 
   ASSERT_NO_FATAL_FAILURE(ReplaceTillOne());
   ASSERT_NO_FATAL_FAILURE(AtTill(1, false));
-  EXPECT_EQ(CopiesOfDay(), 1);
+  // A closing closes its cashier's chits: the demo's other cashier's stay open and come too.
+  EXPECT_EQ(CopiesOfDay("PctPsnKey=" + gcLogPsnKey.ToPlainText()), 1);
+  EXPECT_EQ(CopiesOfDay("PctPsnKey<>" + gcLogPsnKey.ToPlainText()),
+            Chits(QString("PctPosNo=1 AND PctDate='%1' AND PctPsnKey<>%2").arg(Today(), gcLogPsnKey.ToPlainText())));
   EXPECT_EQ(Closing(), lostTill);
 }
 
