@@ -976,7 +976,12 @@ TEST_P(ReceiptReturnTest, AReturnNamesAndCancelsItsOwnTillsReceipt) {
         QStringLiteral("DROP TABLE MineRow")})
     goDbMain.Execute(sql);
   // The chit's rows by day and number alone give the other till's receipt first.
-  ASSERT_EQ(goDbMain.OpenRecordset("SELECT PmoCmitNo FROM " + table + mine + " And PmoHab>0").Field(0).toString().trimmed(),
+  ASSERT_EQ(goDbMain
+                .OpenRecordset("SELECT PmoCmitNo FROM " + table + " WHERE " + orvtest::ChitWhere("Pmo", chitNo_, 0) +
+                               " And PmoHab>0")
+                .Field(0)
+                .toString()
+                .trimmed(),
             "49999999");
   QString label, number, amount;
   dialogs::Script s;

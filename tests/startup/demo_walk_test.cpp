@@ -489,8 +489,9 @@ QMap<QString, StoredChit> ReadChits(db::Connection &c, const QString &yymm, bool
       ch.list = RowText(l);
       ch.custMoney = NzCur(l.Field("PclGum05"));
     }
-    QString gw = where;
-    gw.replace("Pcl", "Pcg");
+    // The goods rows carry no till.
+    const QString gw = " Where " + orvtest::ChitWhere("Pcg", Plain(rs.Field("PctChtNo")), 0,
+                                                     NzStr(rs.Field("PctDate")).trimmed());
     for (db::Recordset g = c.OpenRecordset("Select * From PanGods" + t + yymm + gw + " Order By PcgSeqNo");
          !g.Eof(); g.MoveNext()) {
       ch.goods += RowText(g) + "\n";
