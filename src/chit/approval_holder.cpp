@@ -35,10 +35,12 @@ SavedAnswer LinkCancelling(const QString &no, const QString &what) {
   return PosThenMain<SavedAnswer>(byLinks, [](SavedAnswer &a) -> SavedAnswer & { return a; });
 }
 
+}  // namespace
+
 // A chit that holds the number in the cashier's words, named by what it is: "판매전표", "반품 전표",
 // "외매회수 전표" (a collection's charge or refund); its number as its slip shows it, the main's
 // beside it where the send gave this till's chit another.
-QString ChitNamed(const SavedRow &row) {
+QString SlipChitText(const SavedRow &row) {
   const QDate date = QDate::fromString(row.date, QStringLiteral("yyyyMMdd"));
   const SlipNumbers n = SlipNumbersOf(row.date, row.no, row.posNo, row.onMain);
   QString kind = QStringLiteral("전표");
@@ -53,8 +55,6 @@ QString ChitNamed(const SavedRow &row) {
          (n.main != 0 ? QStringLiteral(" (메인 ") + QString::number(n.main) + QLatin1Char(')') : QString()) +
          QStringLiteral("  포스 ") + QString::number(row.posNo);
 }
-
-}  // namespace
 
 SavedAnswer FindSaleOfReceipt(const QString &cmitNo, const QStringList &days, const SavedReach &reach) {
   SavedMoneyAsk ask;
@@ -87,8 +87,6 @@ ReceiptAlone FindReceiptAlone(const QString &cmitNo, const QString &cmitDate, co
   return out;
 }
 
-QString SlipChitText(const SavedRow &row) { return ChitNamed(row); }
-
 Holder TypedApprovalHolder(const TypedApproval &typed) {
   const QString no = typed.cmitNo.trimmed();
   const HolderStep cancelled = KeptHolder(
@@ -108,7 +106,7 @@ Holder TypedApprovalHolder(const TypedApproval &typed) {
   of.days = {typed.cmitDate, WorkDateText()};
   of.besidesChargesOf = typed.besidesChargesOf;
   const SavedReach reach{giOnLine != 1, typed.what};
-  const HolderStep chitOf = RowHolder([of, reach] { return FindChitOfApproval(of, reach); }, true, ChitNamed);
+  const HolderStep chitOf = RowHolder([of, reach] { return FindChitOfApproval(of, reach); }, true, SlipChitText);
   // A link names its chit alone: what that chit is, a return or a collection's refund, is read.
   const HolderStep link = RowHolder(
       [no, what = typed.what] {
@@ -116,7 +114,7 @@ Holder TypedApprovalHolder(const TypedApproval &typed) {
         if (a.yes()) a.row.kind = KindOfSavedChit(a.row, what);
         return a;
       },
-      true, [](const SavedRow &row) { return kCancelledBy + ChitNamed(row); });
+      true, [](const SavedRow &row) { return kCancelledBy + SlipChitText(row); });
   return NumberHolder({cancelled, kept, link, chitOf});
 }
 
@@ -133,10 +131,10 @@ Holder TypedReceiptHolder(const QString &cmitNo, const QString &cmitDate, const 
           return {Saved::CannotTell, {}};
         }
       },
-      true, ChitNamed);
+      true, SlipChitText);
   const HolderStep row = RowHolder(
       [no, cmitDate, what] { return FindSaleOfReceipt(no, {cmitDate, WorkDateText()}, {false, what}); }, true,
-      ChitNamed);
+      SlipChitText);
   return NumberHolder({copy, row});
 }
 

@@ -103,6 +103,18 @@ class Collect : public chittest::ChitFixture {
     auto rs = c.OpenRecordset(sql);
     return rs.RecordCount() ? rs.Field(0).toString() : QString("<none>");
   }
+  // The save refused in one box holding every part, with nothing written on either database (not
+  // even a number) and the customer and the approval at hand (A7) as they were.
+  void ExpectRefusedUntouched(const orv::dialogs::Script &script, const QStringList &parts) {
+    ASSERT_EQ(script.Texts().size(), 1);
+    for (const QString &part : parts)
+      EXPECT_TRUE(script.Texts()[0].contains(part)) << part.toStdString() << " in " << script.Texts()[0].toStdString();
+    for (auto [c, table] : {std::pair{&goDbMain, "PanChit2403"}, {&goDbPos, "PanChitT2403"},
+                            {&goDbMain, "PanList2403"}, {&goDbMain, "PosLogs2403"}})
+      EXPECT_EQ(Rows(*c, table), 0) << table;
+    EXPECT_EQ(gtCstCode.CcdCnt, Currency::Won(1));
+    EXPECT_EQ(gtCardRet.CmitNo, "A7");
+  }
 };
 
 TEST_P(Collect, CashWithAMemberSavesAKind9ChitInBothBooksThePointsAndLogs107) {
@@ -282,15 +294,7 @@ TEST_P(Collect, NoCollectionIsBookedWithoutAPartner) {
     e.card = Currency::Won(2000);
     orv::dialogs::Script script;
     EXPECT_EQ(SaveCollectChit(e), CollectResult::Failed);
-    ASSERT_EQ(script.Texts().size(), 1);
-    EXPECT_TRUE(script.Texts()[0].contains(QStringLiteral("거래처가 선택되지 않았습니다")) &&
-                script.Texts()[0].contains(QStringLiteral("외매회수는 저장되지 않았습니다")))
-        << script.Texts()[0].toStdString();
-    for (auto [c2, table] : {std::pair{&goDbMain, "PanChit2403"}, {&goDbPos, "PanChitT2403"},
-                             {&goDbMain, "PanList2403"}, {&goDbMain, "PosLogs2403"}})
-      EXPECT_EQ(Rows(*c2, table), 0) << table;
-    EXPECT_EQ(gtCstCode.CcdCnt, Currency::Won(1));
-    EXPECT_EQ(gtCardRet.CmitNo, "A7");
+    ExpectRefusedUntouched(script, {QStringLiteral("거래처가 선택되지 않았습니다"), QStringLiteral("외매회수는 저장되지 않았습니다")});
   }
   gcTcdKey = gcTcdNo = Currency::Won(88001);
   orv::dialogs::Script script;
@@ -310,15 +314,8 @@ TEST_P(Collect, APartnerDeletedSinceTheScreenOpenedIsNotBookedTo) {
   e.card = Currency::Won(2000);
   orv::dialogs::Script script;
   EXPECT_EQ(SaveCollectChit(e), CollectResult::Failed);
-  ASSERT_EQ(script.Texts().size(), 1);
-  for (const QString &part : {QStringLiteral("88001 Partner"), QStringLiteral("거래처에 없습니다"),
-                              QStringLiteral("외매회수는 저장되지 않았습니다"), QStringLiteral("A7")})
-    EXPECT_TRUE(script.Texts()[0].contains(part)) << part.toStdString() << " in " << script.Texts()[0].toStdString();
-  for (auto [c, table] : {std::pair{&goDbMain, "PanChit2403"}, {&goDbPos, "PanChitT2403"},
-                          {&goDbMain, "PanList2403"}, {&goDbMain, "PosLogs2403"}})
-    EXPECT_EQ(Rows(*c, table), 0) << table;
-  EXPECT_EQ(gtCstCode.CcdCnt, Currency::Won(1));
-  EXPECT_EQ(gtCardRet.CmitNo, "A7");
+  ExpectRefusedUntouched(script, {QStringLiteral("88001 Partner"), QStringLiteral("거래처에 없습니다"),
+                                  QStringLiteral("외매회수는 저장되지 않았습니다"), QStringLiteral("A7")});
   EXPECT_EQ(goDbMain.TransLevel(), 0);
   EXPECT_EQ(goDbPos.TransLevel(), 0);
 }

@@ -504,6 +504,26 @@ class CardSaleTest : public SaleScreenTest {
     van_ = 5;
     agentName_ = QStringLiteral("orvvansim-smartro");
   }
+  // M on the payment screen and F1 on the cash receipt form it opens; atForm runs first on that form.
+  static void ReceiptByM(dialogs::Script &s, std::function<void()> atForm = {}) {
+    s.OnForm("frmMoneyChk", [atForm](QWidget &w) {
+      if (atForm) atForm();
+      QApplication::setActiveWindow(&w);
+      Press(&w, Qt::Key_F1);
+      if (w.isVisible()) static_cast<QDialog &>(w).reject();
+    });
+    s.OnForm("frmCash", [](QWidget &w) {
+      QApplication::processEvents();
+      Press(&w, Qt::Key_M);
+      if (w.isVisible()) static_cast<QDialog &>(w).reject();
+    });
+  }
+  // The agent already started for KICC replaced by SMARTRO's.
+  void SwitchAgentToSmartro() {
+    UseSmartro();
+    agent_ = std::make_unique<vantest::SimProcess>(agentName_, dir_->path());
+    ASSERT_NE(agent_->Port(), 0);
+  }
   int16_t van_ = 1;
   QString agentName_ = QStringLiteral("orvvansim-kicc");
   std::unique_ptr<vantest::SimProcess> agent_;

@@ -1723,9 +1723,7 @@ class ReturnReceiptFixedTest : public saletest::TwoTillsOf<ReceiptReturnTest> {
 TEST_P(ReturnReceiptFixedTest, OnKiccTheFormSendsOnlyTheReturnedReceipt) { Walk(); }
 
 TEST_P(ReturnReceiptFixedTest, OnSmartroTheFormSendsOnlyTheReturnedReceipt) {
-  UseSmartro();
-  agent_ = std::make_unique<vantest::SimProcess>(agentName_, dir_->path());
-  ASSERT_NE(agent_->Port(), 0);
+  ASSERT_NO_FATAL_FAILURE(SwitchAgentToSmartro());
   Walk();
 }
 
@@ -1911,9 +1909,7 @@ class ReturnReceiptRoadTest : public ReturnReceiptFixedTest {
 TEST_P(ReturnReceiptRoadTest, OnKiccF12And8888CancelTheRecalledSalesReceiptAsDelDoes) { Walk(); }
 
 TEST_P(ReturnReceiptRoadTest, OnSmartroF12And8888CancelTheRecalledSalesReceiptAsDelDoes) {
-  UseSmartro();
-  agent_ = std::make_unique<vantest::SimProcess>(agentName_, dir_->path());
-  ASSERT_NE(agent_->Port(), 0);
+  ASSERT_NO_FATAL_FAILURE(SwitchAgentToSmartro());
   Walk();
 }
 

@@ -214,16 +214,7 @@ class ReturnHoldTest : public saletest::TwoTillsTest, public ::testing::WithPara
     Ring();
     dialogs::Script s;
     s.ExpectAllUsed(false);
-    s.OnForm("frmMoneyChk", [](QWidget &w) {
-      QApplication::setActiveWindow(&w);
-      Press(&w, Qt::Key_F1);
-      if (w.isVisible()) static_cast<QDialog &>(w).reject();
-    });
-    s.OnForm("frmCash", [](QWidget &w) {
-      QApplication::processEvents();
-      Press(&w, Qt::Key_M);
-      if (w.isVisible()) static_cast<QDialog &>(w).reject();
-    });
+    ReceiptByM(s);
     s.OnForm("frmPrintOnOff", [](QWidget &w) { static_cast<frmPrintOnOff &>(w).ChoosePrintOff(); });
     giCashSaved = 0;
     Press(main_, Qt::Key_Return);
@@ -247,18 +238,8 @@ class ReturnHoldTest : public saletest::TwoTillsTest, public ::testing::WithPara
   QString ReturnReceiptByM(dialogs::Script &s, std::optional<bool> answer = std::nullopt) {
     if (till_ != 1) s.Yes();
     if (answer) s.Button(*answer ? dialogs::Answer::Yes : dialogs::Answer::No);
-    s.OnForm("frmMoneyChk", [this](QWidget &w) {
-      formOpened_ = true;
-      QApplication::setActiveWindow(&w);
-      Press(&w, Qt::Key_F1);
-      if (w.isVisible()) static_cast<QDialog &>(w).reject();
-    });
+    ReceiptByM(s, [this] { formOpened_ = true; });
     s.OnForm("frmMsgBox", [](QWidget &w) { static_cast<QDialog &>(w).reject(); });
-    s.OnForm("frmCash", [](QWidget &w) {
-      QApplication::processEvents();
-      Press(&w, Qt::Key_M);
-      if (w.isVisible()) static_cast<QDialog &>(w).reject();
-    });
     s.OnForm("frmPrintOnOff", [](QWidget &w) { static_cast<frmPrintOnOff &>(w).ChoosePrintOff(); });
     formOpened_ = false;
     [&] { ASSERT_NO_FATAL_FAILURE(DelAndCancel(saleNo_)); }();
@@ -504,17 +485,9 @@ TEST_P(ReturnHoldTest, AReceiptCancellationWaitsForTheSaleToBeFree) {
   // What happens on the other till while POS 1's receipt form is open.
   std::function<void()> meanwhile;
   auto byM = [this, &meanwhile](dialogs::Script &s, int *holdsAtOpen) {
-    s.OnForm("frmMoneyChk", [this, holdsAtOpen, &meanwhile](QWidget &w) {
+    ReceiptByM(s, [this, holdsAtOpen, &meanwhile] {
       if (holdsAtOpen) *holdsAtOpen = Holds(1);
       if (meanwhile) meanwhile();
-      QApplication::setActiveWindow(&w);
-      Press(&w, Qt::Key_F1);
-      if (w.isVisible()) static_cast<QDialog &>(w).reject();
-    });
-    s.OnForm("frmCash", [](QWidget &w) {
-      QApplication::processEvents();
-      Press(&w, Qt::Key_M);
-      if (w.isVisible()) static_cast<QDialog &>(w).reject();
     });
     s.OnForm("frmPrintOnOff", [](QWidget &w) { static_cast<frmPrintOnOff &>(w).ChoosePrintOff(); });
   };

@@ -100,16 +100,7 @@ class TypedReceiptTest : public saletest::TwoTillsOf<saletest::CardSaleTest>,
     const QSet<QString> before = Receipts(true);
     dialogs::Script s;
     s.ExpectAllUsed(false);
-    s.OnForm("frmMoneyChk", [](QWidget &w) {
-      QApplication::setActiveWindow(&w);
-      Press(&w, Qt::Key_F1);
-      if (w.isVisible()) static_cast<QDialog &>(w).reject();
-    });
-    s.OnForm("frmCash", [](QWidget &w) {
-      QApplication::processEvents();
-      Press(&w, Qt::Key_M);
-      if (w.isVisible()) static_cast<QDialog &>(w).reject();
-    });
+    ReceiptByM(s);
     CloseBoxes(s);
     giCashSaved = 0;
     Press(main_, Qt::Key_Return);
