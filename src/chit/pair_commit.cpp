@@ -680,7 +680,18 @@ int BringTillDayFromMain() {
     ClearPanGodsRecords();
     ClearPanCardRecords();
     lists.Bind(0, chit.PctChtNo);
-    if (const Recordset rs = lists.Query(); rs.RecordCount() > 0) ReadPanListRecord(rs);
+    if (const Recordset rs = lists.Query(); rs.RecordCount() > 0) {
+      ReadPanListRecord(rs);
+    } else {
+      // A chit written on the main by hand, with no list row: the copy's is keyed like the chit, so
+      // it never lies dateless in the way of a later copy of that number.
+      gtPanList.PclYear = chit.PctYear;
+      gtPanList.PclMon = chit.PctMon;
+      gtPanList.PclDay = chit.PctDay;
+      gtPanList.PclDate = chit.PctDate;
+      gtPanList.PclPosNo = chit.PctPosNo;
+      gtPanList.PclPsnKey = chit.PctPsnKey;
+    }
     gods.Bind(0, chit.PctChtNo);
     Recordset lines = gods.Query();
     for (int i = 1; !lines.Eof() && i <= kMaxChitLines; lines.MoveNext(), ++i) ReadPanGodsRecord(lines, i);

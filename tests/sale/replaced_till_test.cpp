@@ -62,7 +62,7 @@ class ReplacedTillTest : public saletest::TwoTillsTest, public ::testing::WithPa
       if (w.isVisible()) static_cast<QDialog &>(w).reject();
     });
     s.OnForm("frmPrintOnOff", [](QWidget &w) { static_cast<frmPrintOnOff &>(w).ChoosePrintOff(); });
-    const QString sql = "SELECT PctChtNo FROM PanChit" + Yymm() + " WHERE PctPosNo=" + QString::number(till_) +
+    const QString sql = "SELECT PctChtNo, PctDate FROM PanChit" + Yymm() + " WHERE PctPosNo=" + QString::number(till_) +
                         " AND PctDate='" + Today() + "'";
     const QSet<int> before = saletest::ChitNumbers(goDbMain, sql);
     giCashSaved = 0;
