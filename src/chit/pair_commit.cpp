@@ -1,5 +1,6 @@
 #include "chit/pair_commit.h"
 
+#include <QHash>
 #include <QSet>
 
 #include "chit/card_money.h"
@@ -597,5 +598,128 @@ PairOutcome PairCommitOnce(const std::function<QString()> &work, const QString &
 }
 
 }  // namespace
+
+// ---- The till's day on the main --------------------------------------------------------------
+
+namespace {
+
+// One chit of this till's day as both databases know it, whatever number each gave it: the send
+// and the copies may number a chit apart, none restamps when it was written or its total.
+QString WrittenKey(const QString &wrtDate, const QString &wrtTime, const Currency &hab) {
+  return wrtDate.trimmed() + "|" + wrtTime.trimmed() + "|" + hab.ToPlainText();
+}
+
+// A closing of this till on the main from the day on, by cashier: the latest one's write date
+// and time. A closing closes every open chit of its cashier written before it.
+QHash<QString, QString> LatestClosings(const QString &date) {
+  db::Statement st = goDbMain.Prepare(
+      "Select TemPsnKey, TemWrtDate, TemWrtTime From TemData Where TemPosNo=? And TemWrtDate>=?");
+  st.Bind(0, int(giSetPosNo));
+  st.Bind(1, date);
+  QHash<QString, QString> out;
+  for (Recordset rs = st.Query(); !rs.Eof(); rs.MoveNext()) {
+    const QString cashier = NzCur(rs.Field(0)).ToPlainText();
+    const QString at = NzStr(rs.Field(1)).trimmed() + NzStr(rs.Field(2)).trimmed();
+    if (at > out.value(cashier)) out.insert(cashier, at);
+  }
+  return out;
+}
+
+}  // namespace
+
+int BringTillDayFromMain() {
+  if (Offline() || !goDbMain.IsOpen() || !goDbPos.IsOpen()) return 0;
+  RecordSnapshot keep;
+  const QString date = QString::asprintf("%04d%02d%02d", int(giWrkYear), int(giWrkMonth), int(giWrkDay));
+  const QString yymm = FmtYyMm(giWrkYear, giWrkMonth);
+  if (!orv::schema::ExistsTable(goDbMain, "PanChit" + yymm) || !orv::schema::ExistsTable(goDbPos, "PanChitT" + yymm))
+    return 0;
+
+  QSet<QString> here;
+  for (Recordset rs = goDbPos.OpenRecordset("Select PctWrtdate, PctWrttime, PctHab From PanChitT" + yymm +
+                                            " Where " + DateWhere("Pct", date));
+       !rs.Eof(); rs.MoveNext())
+    here.insert(WrittenKey(NzStr(rs.Field(0)), NzStr(rs.Field(1)), NzCur(rs.Field(2))));
+
+  // Asked at every online start: what tells the chits apart first, the whole rows of the missing.
+  db::Statement heads = goDbMain.Prepare("Select PctChtNo, PctWrtdate, PctWrttime, PctHab, PctPsnKey From PanChit" +
+                                         yymm + " Where " + DateWhere("Pct", date) + " And PctPosNo=? Order By PctChtNo");
+  heads.Bind(0, int(giSetPosNo));
+  const QHash<QString, QString> closings = LatestClosings(date);
+  std::vector<int32_t> missingNos;
+  for (Recordset rs = heads.Query(); !rs.Eof(); rs.MoveNext()) {
+    const QString wrtDate = NzStr(rs.Field(1)).trimmed(), wrtTime = NzStr(rs.Field(2)).trimmed();
+    if (here.contains(WrittenKey(wrtDate, wrtTime, NzCur(rs.Field(3))))) continue;
+    const QString closedAt = closings.value(NzCur(rs.Field(4)).ToPlainText());
+    if (!closedAt.isEmpty() && wrtDate + wrtTime <= closedAt) continue;
+    missingNos.push_back(NarrowWhole<int32_t>(NzCur(rs.Field(0)), "PctChtNo"));
+  }
+  if (missingNos.empty()) return 0;
+
+  db::Statement whole = goDbMain.Prepare("Select * From PanChit" + yymm + " Where " + DateWhere("Pct", date) +
+                                         " And PctChtNo=?");
+  std::vector<PanChitRec> missing;
+  for (const int32_t no : missingNos) {
+    whole.Bind(0, no);
+    const Recordset rs = whole.Query();
+    if (rs.Eof()) continue;
+    ClearPanChitRecord();
+    ReadPanChitRecord(rs);
+    missing.push_back(gtPanChit);
+  }
+
+  const QString where = " Where " + DateWhere("Pcl", date) + " And PclChtNo=? Order By PclPosNo, PclSel";
+  db::Statement lists = goDbMain.Prepare("Select * From PanList" + yymm + where);
+  db::Statement gods = goDbMain.Prepare("Select * From PanGods" + yymm + " Where " + DateWhere("Pcg", date) +
+                                        " And PcgChtNo=? Order By PcgSeqNo");
+  db::Statement cards = goDbMain.Prepare("Select * From PanCard" + yymm + " Where " + DateWhere("Pcd", date) +
+                                         " And PcdChtNo=? Order By PcdSeqNo");
+  Transaction tx(goDbPos);
+  for (const PanChitRec &chit : missing) {
+    ClearPanListRecord();
+    ClearPanGodsRecords();
+    ClearPanCardRecords();
+    lists.Bind(0, chit.PctChtNo);
+    if (const Recordset rs = lists.Query(); rs.RecordCount() > 0) {
+      ReadPanListRecord(rs);
+    } else {
+      // A chit written on the main by hand, with no list row: the copy's is keyed like the chit, so
+      // it never lies dateless in the way of a later copy of that number.
+      gtPanList.PclYear = chit.PctYear;
+      gtPanList.PclMon = chit.PctMon;
+      gtPanList.PclDay = chit.PctDay;
+      gtPanList.PclDate = chit.PctDate;
+      gtPanList.PclPosNo = chit.PctPosNo;
+      gtPanList.PclPsnKey = chit.PctPsnKey;
+    }
+    gods.Bind(0, chit.PctChtNo);
+    Recordset lines = gods.Query();
+    for (int i = 1; !lines.Eof() && i <= kMaxChitLines; lines.MoveNext(), ++i) ReadPanGodsRecord(lines, i);
+    cards.Bind(0, chit.PctChtNo);
+    for (Recordset rs = cards.Query(); !rs.Eof(); rs.MoveNext()) {
+      const int64_t slot = NzCur(rs.Field("PcdSeqNo")).RoundToInt();
+      if (slot >= 0 && slot <= kMaxCardSlots) ReadPanCardRecord(rs, int(slot));
+    }
+    // The copy is of a chit the main holds: never sent again.
+    gtPanChitT = chit;
+    gtPanChitT.PctJunsong = 1;
+    gtPanGodsT = gtPanGods;
+    for (int line = 1; line <= kMaxChitLines; ++line)
+      if (!gtPanGodsT[line].PcgGdsKey.IsZero()) gtPanGodsT[line].PcgJunsong = 1;
+    gtPanListT = gtPanList;
+    gtPanCardT = gtPanCard;
+    const int32_t number = FirstFreeChitNo(goDbPos, "PanChitT" + yymm, "Pct", date, chit.PctChtNo);
+    try {
+      WritePosCopy(number, {});
+    } catch (const StepFailure &f) {
+      throw f.error;
+    }
+    // Offline this till's returns ask the POS database's links.
+    if (chit.PctHab.raw() < 0) WriteReturnOfAgain(date, chit.PctChtNo, number);
+    if (chit.PctHab.raw() < 0 || chit.PctSss5 == 1) WriteReceiptCancelOfAgain(date, chit.PctChtNo, number);
+  }
+  tx.Commit();
+  return int(missing.size());
+}
 
 }  // namespace orv::chit

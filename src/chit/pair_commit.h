@@ -67,6 +67,14 @@ PairOutcome PairCommitEtc(const std::function<QString()> &work, const QString &l
 // offline. Returns how many copies were written; errors reach the caller (DbError).
 int SettlePairJournal();
 
+// Online, after the journal is settled: this till's chits of the work date that the main holds
+// and its POS copies lack (a till set up anew under this number, its copies gone with the old
+// PC), written as POS copies marked sent, with their links, in one POS transaction, so that the
+// closing counts them. A chit is known by when it was written and its total, whatever number
+// either database gave it; a chit that a closing of its cashier on the main came after is left
+// closed. Returns how many were written; errors reach the caller (DbError).
+int BringTillDayFromMain();
+
 // Makes the journal tables where missing (journal on goDbMain, marks on goDbPos).
 void EnsurePairTables();
 

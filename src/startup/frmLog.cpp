@@ -540,8 +540,10 @@ void frmLog::cmdOk_Click() {
 
     // A sale whose POS copy was lost between its two commits gets it now, before the
     // first sale and before the unsent data goes out.
+    bool journalSettled = false;
     try {
       orv::chit::SettlePairJournal();
+      journalSettled = true;
     } catch (const db::DbError &e) {
       ReportError(e, {}, e.Description);
     }
@@ -553,6 +555,9 @@ void frmLog::cmdOk_Click() {
     }
 
     if (giOnLine == 1) SendUnsentData(SendMsgLbl, Prs);
+    // A till set up anew under its number finds its day's chits on the main, so its closing
+    // counts them. Only once the journal wrote its copies: a copy it owes is never written twice.
+    if (giOnLine == 1 && journalSettled) BringTillDay();
 
     const QDate today = clock::Now().date();
     const QString todayText = FmtYmd(int16_t(today.year()), int16_t(today.month()),
@@ -577,6 +582,17 @@ void frmLog::cmdOk_Click() {
   } catch (const std::exception &e) {
     ReportError(e, {}, QString::fromStdString(e.what()));
     Prs->setValue(0);
+  }
+}
+
+void frmLog::BringTillDay() {
+  try {
+    if (const int brought = orv::chit::BringTillDayFromMain(); brought > 0)
+      TryWriteLog(9, QStringLiteral("메인에서 이 포스의 오늘 전표 %1장을 가져왔습니다").arg(brought));
+  } catch (const db::DbError &e) {
+    ReportError(e, QStringLiteral("전표확인"),
+                DbFailureText(e.Kind(), QStringLiteral("이 포스의 오늘 전표를 메인에서 가져오지")) +
+                    QStringLiteral("\r\n영업마감에 빠진 전표가 있을 수 있습니다. 다음 온라인 로그인 때 다시 가져옵니다."));
   }
 }
 

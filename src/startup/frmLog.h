@@ -63,6 +63,9 @@ class frmLog : public QDialog {
 
  private:
   void ShowCcBcpSet();
+  // This till's chits of the day the main holds and its POS database lacks; a failure is told
+  // and the login goes on.
+  void BringTillDay();
   void WriteLoginLog(int32_t plgNo, int16_t plgSel, const QString &text1, const QString &text2,
                      const QString &text3);
   void CleanBox(QLineEdit *box);

@@ -1506,6 +1506,8 @@ TEST_P(TwoTillTest, OnlyItsOwnTillsChitWithItsMoneyHoldsAStampedApproval) {
     goDbMain.Execute(QStringLiteral("DELETE FROM %1 WHERE PctDate='%2' AND PctChtNo=%3")
                          .arg(table, date)
                          .arg(no));
+    // An online start copies the main's chits of its till it lacks: the case's row went there too.
+    saletest::DropPosCopies(date, "PctCmitNo='" + approval + "'");
   }
   Crash();
   ASSERT_NO_FATAL_FAILURE(PutKeptBack(atCommit));

@@ -50,6 +50,21 @@ inline void TakeCentralDiner(dialogs::Script &s) {
   });
 }
 
+// Removes the POS copies of date's chits that where picks (on PanChitT) with every row of them, as a
+// POS commit that failed leaves none: an online start brings a copy the main holds again.
+inline void DropPosCopies(const QString &date, const QString &where) {
+  const QString yymm = date.mid(2, 4);
+  QStringList numbers;
+  for (orv::db::Recordset rs = goDbPos.OpenRecordset("Select PctChtNo From PanChitT" + yymm + " Where PctDate='" +
+                                                     date + "' And " + where);
+       !rs.Eof(); rs.MoveNext())
+    numbers << QString::number(rs.Field("PctChtNo").toInt());
+  if (numbers.isEmpty()) return;
+  for (auto [table, p] : {std::pair{"PanChitT", "Pct"}, {"PanListT", "Pcl"}, {"PanGodsT", "Pcg"}, {"PanCardT", "Pcd"}})
+    goDbPos.Execute(QString("Delete From %1%2 Where %3Date='%4' And %3ChtNo In (%5)")
+                        .arg(table, yymm, p, date, numbers.join(',')));
+}
+
 // Where a card test's databases are: two SQLite files online, the POS one alone offline, or the
 // main one on the PostgreSQL server.
 enum class Setup { Online, Offline, OnServer };

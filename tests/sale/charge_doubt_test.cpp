@@ -514,7 +514,7 @@ TEST_P(TypedApprovalSavedElsewhereTest, OfflineAChitThePosDatabaseLacksCannotBeT
   const QDate today = orv::clock::Now().date();
   const QString approval = ChargeLateAndRecordByHand(today);
   const QString held = QStringLiteral("PctCmitNo='%1' And PctCard=900 And PctCDComNo='0026'").arg(approval);
-  goDbPos.Execute("Delete From PanChitT" + today.toString("yyMM") + " Where PctCmitNo='" + approval + "'");
+  saletest::DropPosCopies(today.toString("yyyyMMdd"), "PctCmitNo='" + approval + "'");
   ASSERT_EQ(Chits(held), 1);
   ASSERT_EQ(PosChits(held), 0);
   const int charges = Charges();

@@ -1,0 +1,272 @@
+// A till lost with its PC and set up again under its number (a new POS database, POS 1) closes
+// the day the main holds of that till: its first online start brings its chits of the day from the
+// main, marked sent, so the closing screen counts them; an ordinary start brings nothing twice and
+// no till takes another's chits. KICC and SMARTRO, a SQLite and a PostgreSQL main.
+#include <QApplication>
+#include <QTest>
+
+#include "checkout/frmCash.h"
+#include "checkout/frmPrintOnOff.h"
+#include "closing/frmTerminate.h"
+#include "core/bound_sql.h"
+#include "platform/clock.h"
+#include "platform/db.h"
+#include "two_tills_fixture.h"
+
+namespace dialogs = orv::dialogs;
+
+namespace {
+
+struct Setup {
+  bool server;
+  bool smartro;
+};
+
+// What the closing screen shows of the chits (the opening cash stays with the lost PC).
+struct ChitBoxes {
+  QString hab, money, card, oiSang, banSu, banGum, gum, buga, ntx, goods;
+  bool operator==(const ChitBoxes &) const = default;
+};
+std::ostream &operator<<(std::ostream &os, const ChitBoxes &b) {
+  return os << (QStringList{b.hab, b.money, b.card, b.oiSang, b.banSu, b.banGum, b.gum, b.buga, b.ntx, b.goods}
+                    .join(" | ")
+                    .toStdString());
+}
+
+class ReplacedTillTest : public saletest::TwoTillsTest, public ::testing::WithParamInterface<Setup> {
+ protected:
+  void SetUp() override {
+    if (GetParam().smartro) UseSmartro();
+    TwoTillsTest::SetUp();
+    if (HasFatalFailure()) return;
+    if (GetParam().server) {
+      ORV_REQUIRE_PG();
+      ASSERT_NO_FATAL_FAILURE(PutMainOnServer());
+    }
+    ASSERT_NO_FATAL_FAILURE(MakeSecondTill());
+    ASSERT_NO_FATAL_FAILURE(AtTill(1, false));
+  }
+  static QString Today() { return orv::clock::Now().toString("yyyyMMdd"); }
+  static QString Yymm() { return orv::clock::Now().toString("yyMM"); }
+
+  // One 900 paid in cash (F2, Enter); its number.
+  QString SellInCash() {
+    Ring();
+    dialogs::Script s;
+    s.ExpectAllUsed(false);
+    s.OnForm("frmCash", [](QWidget &w) {
+      QApplication::processEvents();
+      Press(&w, Qt::Key_F2);
+      Press(&w, Qt::Key_Return);
+      Press(&w, Qt::Key_Return);
+      if (w.isVisible()) static_cast<QDialog &>(w).reject();
+    });
+    s.OnForm("frmPrintOnOff", [](QWidget &w) { static_cast<frmPrintOnOff &>(w).ChoosePrintOff(); });
+    const QString sql = "SELECT PctChtNo, PctDate FROM PanChit" + Yymm() + " WHERE PctPosNo=" + QString::number(till_) +
+                        " AND PctDate='" + Today() + "'";
+    const QSet<int> before = saletest::ChitNumbers(goDbMain, sql);
+    giCashSaved = 0;
+    Press(main_, Qt::Key_Return);
+    EXPECT_EQ(giCashSaved, 1) << s.Texts().join(" | ").toStdString();
+    const orv::db::Recordset rs = saletest::NewChitRow(goDbMain, sql, before);
+    return rs.Eof() ? QString() : QString::number(rs.Field("PctChtNo").toInt());
+  }
+  // F12, 8888 and the sale's number: the sale taken back whole in cash.
+  void ReturnInCash(const QString &saleNo) {
+    dialogs::Script s;
+    s.ExpectAllUsed(false);
+    Press(main_, Qt::Key_F12);
+    Type(QStringLiteral("8888"));
+    Press(main_, Qt::Key_Return);
+    ASSERT_EQ(QApplication::focusWidget(), main_->txtChtNo);
+    Type(saleNo);
+    Press(main_, Qt::Key_Return);
+    Press(main_, Qt::Key_F12);
+    ASSERT_EQ(main_->lblHabGum->text(), QStringLiteral("-900"));
+    s.OnForm("frmCash", [](QWidget &w) {
+      QApplication::processEvents();
+      Press(&w, Qt::Key_F2);
+      Press(&w, Qt::Key_Return);
+      Press(&w, Qt::Key_Return);
+      if (w.isVisible()) static_cast<QDialog &>(w).reject();
+    });
+    s.OnForm("frmPrintOnOff", [](QWidget &w) { static_cast<frmPrintOnOff &>(w).ChoosePrintOff(); });
+    giCashSaved = 0;
+    Press(main_, Qt::Key_Return);
+    ASSERT_EQ(giCashSaved, 1) << s.Texts().join(" | ").toStdString();
+  }
+
+  // The closing button from the sale screen's keys; atScreen runs on the closing screen, which
+  // is then closed.
+  void AtClosing(const std::function<void(orv::closing::frmTerminate &, dialogs::Script &)> &atScreen) {
+    ShowAtTheCodeCell();
+    // The activation's own work puts the keyboard back on the grid: it runs before the Esc.
+    QApplication::processEvents();
+    dialogs::Script s;
+    s.ExpectAllUsed(false);
+    bool opened = false;
+    s.OnForm("frmTerminate", [&](QWidget &w) {
+      opened = true;
+      atScreen(static_cast<orv::closing::frmTerminate &>(w), s);
+      if (w.isVisible()) static_cast<QDialog &>(w).reject();
+    });
+    Press(main_, Qt::Key_Escape);  // the empty code cell: to the closing button
+    ASSERT_EQ(QApplication::focusWidget(), main_->cmdTerMinate);
+    Press(main_, Qt::Key_Space);
+    ASSERT_TRUE(opened) << s.Texts().join(" | ").toStdString();
+    ShowAtTheCodeCell();  // the keyboard back on the sale screen
+    QApplication::processEvents();
+  }
+  ChitBoxes Closing() {
+    ChitBoxes b;
+    AtClosing([&b](orv::closing::frmTerminate &f, dialogs::Script &) {
+      QApplication::processEvents();  // the screen fills its boxes at its first activation
+      b = {f.txtPctHab->text(), f.txtPctMoney->text(), f.txtPctCard->text(), f.txtPctOiSang->text(),
+           f.txtBanSu->text(),  f.txtBanGum->text(),   f.txtPctGum->text(),  f.txtPctBuga->text(),
+           f.txtPctNtx->text(), QString()};
+      for (const orv::closing::ClosingGoodsRow &r : f.Figures().goods)
+        b.goods += r.PcgGdsKey.ToPlainText() + "x" + r.PcgSu.ToPlainText() + "=" + r.PcgGum.ToPlainText() + ";";
+    });
+    return b;
+  }
+  // The main's sales total of the day of the till given, as the closing counts it for the
+  // cashier logged in.
+  QString MainTotal(int till) {
+    const orv::db::Recordset rs = orv::QueryBound(
+        goDbMain,
+        "SELECT SUM(PctHab) FROM PanChit" + Yymm() + " WHERE PctPosNo=? AND PctDate=? AND PctPsnKey=? AND PctSss2<>9",
+        {till, Today(), BindCur(gcLogPsnKey)});
+    return QString::number(NzCur(rs.Field(0)).RoundToInt());
+  }
+  // Chits of the day: the main's of the till given, the POS copies of the till running.
+  int MainDay(int till) {
+    return Chits(QString("PctPosNo=%1 AND PctDate='%2'").arg(till).arg(Today()));
+  }
+  int CopiesOfDay(const QString &more = "1=1") { return PosChits("PctDate='" + Today() + "' AND " + more); }
+
+  // POS 1 lost: a new data folder and POS database set up under number 1 on the same main, holding
+  // none of the old one's chits or card money; the old folder stays aside (the agent and, on
+  // SQLite, the main database are in it).
+  void ReplaceTillOne() {
+    ASSERT_EQ(till_, 1);
+    LoadPosSettings();
+    QString main = gsSetMainDB;
+    if (main == orv::db::BuildConnectionText("", "SQLite", "", "", "main.db"))
+      main = orv::db::BuildConnectionText("", "SQLite", "", "", dir_->filePath("main.db"));
+    Crash();
+    auto fresh = orvtest::MakeTempDir();
+    orv::datafolder::SetRoot(fresh->path());
+    orv::settings_store::SetFilePath(fresh->filePath("OrvZerdo.ini"));
+    saletest::ResetAll();
+    QString error;
+    ASSERT_TRUE(orv::demo::InitDemo(saletest::ShopFile(), &error)) << error.toStdString();
+    orv::settings_store::SaveSetting("gsSetScan", "");
+    LoadPosSettings();
+    gsSetMainDB = main;
+    giSetPosNo = 1;
+    ASSERT_TRUE(SavePosSettings());
+    orv::db::Connection pos;
+    pos.Open(gsSetPosDB);
+    for (const char *prefix : {"PanChitT", "PanGodsT", "PanListT", "PanCardT"})
+      for (const QString &table : pos.TablesWithPrefix(prefix)) pos.Execute("DELETE FROM " + table);
+    pos.Close();
+    saletest::ResetAll();
+    lost_ = std::move(dir_);
+    dir_ = std::move(fresh);
+  }
+
+  std::unique_ptr<QTemporaryDir> lost_;  // the lost PC's folder
+};
+
+// POS 1 sells by card and in cash and takes the cash sale back (three chits online); POS 11 sells
+// too. POS 1 started again is an ordinary till: nothing brought twice. Lost and set up anew, POS 1
+// started offline has none of them; its first online start brings the main's chits of its day
+// (the demo's and the three, the return's link with them), marked sent, none of POS 11's, and its
+// closing shows what the lost till's showed, the main's total; the network is sent nothing, and
+// neither a second start of it nor POS 11's brings a chit twice or sends one back.
+TEST_P(ReplacedTillTest, ATillSetUpAgainClosesTheDayTheMainHoldsOfItsNumber) {
+  CardChitSold card;
+  ASSERT_NO_FATAL_FAILURE(SellTwoByCard(QStringLiteral("500"), &card));
+  const QString cash = SellInCash();
+  ASSERT_FALSE(cash.isEmpty());
+  ASSERT_NO_FATAL_FAILURE(ReturnInCash(cash));
+  ASSERT_NO_FATAL_FAILURE(AtTill(11, false));
+  ASSERT_FALSE(SellInCash().isEmpty());
+  const int pos11Copies = CopiesOfDay();
+  ASSERT_EQ(pos11Copies, 1);
+  const int mainOf1 = MainDay(1), mainOf11 = MainDay(11);
+
+  ASSERT_NO_FATAL_FAILURE(AtTill(1, false));
+  const int copies = CopiesOfDay();
+  EXPECT_EQ(copies, mainOf1) << "an ordinary start brings nothing twice";
+  const ChitBoxes lostTill = Closing();
+  EXPECT_EQ(QString(lostTill.hab).remove(','), MainTotal(1));
+  const int requests = int(agent_->Requests().size());
+
+  ASSERT_NO_FATAL_FAILURE(ReplaceTillOne());
+  ASSERT_NO_FATAL_FAILURE(AtTill(1, true));
+  EXPECT_EQ(CopiesOfDay(), 0) << "offline there is no main to bring them from";
+  ASSERT_NO_FATAL_FAILURE(AtTill(1, false));
+  EXPECT_EQ(CopiesOfDay(), mainOf1);
+  EXPECT_EQ(CopiesOfDay("PctPosNo<>1"), 0) << "none of POS 11's";
+  EXPECT_EQ(CopiesOfDay("PctJunsong<>1"), 0) << "marked sent";
+  EXPECT_EQ(goDbPos
+                .OpenRecordset("SELECT PcgChtNo FROM PanGodsT" + Yymm() + " WHERE PcgDate='" + Today() +
+                               "' AND PcgJunsong<>1")
+                .RecordCount(),
+            0);
+  EXPECT_EQ(orv::QueryBound(goDbPos, "SELECT RofChtNo FROM OrvReturnOf WHERE RofSaleDate=? AND RofSaleNo=? AND RofSalePos=1",
+                            {Today(), cash.toInt()})
+                .RecordCount(),
+            1)
+      << "the return's link came with it";
+  EXPECT_EQ(Closing(), lostTill);
+  EXPECT_EQ(int(agent_->Requests().size()), requests);
+
+  ASSERT_NO_FATAL_FAILURE(AtTill(1, false));
+  EXPECT_EQ(CopiesOfDay(), mainOf1);
+  EXPECT_EQ(MainDay(1), mainOf1) << "nothing sent back";
+  ASSERT_NO_FATAL_FAILURE(AtTill(11, false));
+  EXPECT_EQ(CopiesOfDay(), pos11Copies);
+  EXPECT_EQ(MainDay(11), mainOf11);
+}
+
+// POS 1 closes its day (F6 on the closing screen, sent to the main) and sells once more, then is
+// lost: of its cashier the replacement brings the chit sold after the closing alone, the closed
+// ones staying closed.
+TEST_P(ReplacedTillTest, ChitsAClosingOnTheMainClosedStayClosedOnTheReplacement) {
+  if (GetParam().smartro) GTEST_SKIP() << "the network plays no part";
+  // Late in the day: the demo's chits of the day were written before this closing.
+  orv::clock::SetFixed(QDateTime(orv::clock::Now().date(), QTime(23, 58)));
+  ASSERT_FALSE(SellInCash().isEmpty());
+  AtClosing([](orv::closing::frmTerminate &f, dialogs::Script &s) {
+    s.Yes();
+    s.Input(gsLogPwd);
+    QApplication::setActiveWindow(&f);
+    Press(&f, Qt::Key_F6);
+    EXPECT_EQ(f.txtPctHab->text(), QStringLiteral("0")) << "the day closed";
+  });
+  // A sale after the closing, a few seconds on.
+  orv::clock::SetFixed(orv::clock::Now().addSecs(3));
+  ASSERT_FALSE(SellInCash().isEmpty());
+  const ChitBoxes lostTill = Closing();
+  ASSERT_EQ(lostTill.hab, QStringLiteral("900"));
+
+  ASSERT_NO_FATAL_FAILURE(ReplaceTillOne());
+  ASSERT_NO_FATAL_FAILURE(AtTill(1, false));
+  // A closing closes its cashier's chits: the demo's other cashier's stay open and come too.
+  EXPECT_EQ(CopiesOfDay("PctPsnKey=" + gcLogPsnKey.ToPlainText()), 1);
+  EXPECT_EQ(CopiesOfDay("PctPsnKey<>" + gcLogPsnKey.ToPlainText()),
+            Chits(QString("PctPosNo=1 AND PctDate='%1' AND PctPsnKey<>%2").arg(Today(), gcLogPsnKey.ToPlainText())));
+  EXPECT_EQ(Closing(), lostTill);
+}
+
+INSTANTIATE_TEST_SUITE_P(Main, ReplacedTillTest,
+                         ::testing::Values(Setup{false, false}, Setup{true, false}, Setup{false, true},
+                                           Setup{true, true}),
+                         [](const auto &info) {
+                           return std::string(info.param.server ? "OnServer" : "SQLite") +
+                                  (info.param.smartro ? "Smartro" : "Kicc");
+                         });
+
+}  // namespace
