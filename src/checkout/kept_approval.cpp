@@ -10,6 +10,7 @@
 #include "checkout/frmKeptCard.h"
 #include "checkout/kept_common.h"
 #include "checkout/kept_receipt.h"
+#include "checkout/kept_refund.h"
 #include "chit/approval_holder.h"
 #include "chit/records.h"
 #include "chit/saved_money.h"
@@ -492,6 +493,7 @@ void TellKeptApprovalsAtStart() {
   FoldReceiptCancels();
   SettleSaves();
   EndReceiptCancelsOtherTillsBooked();
+  EndRefundsOtherTillsBooked();
   BookReceiptsAlone();
   if (CardMoney().isEmpty() && damaged.isEmpty() && chit::CardMoneyTableUnread().isEmpty()) return;
   LogAll(QStringLiteral("시작 때 보관된 카드기록: "), damaged);

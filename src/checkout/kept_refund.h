@@ -64,6 +64,12 @@ QString SettleRefundSentAgain(chit::CardPlace place, const QString &owner, const
 // is sent or booked. A database that cannot answer: the box says so, the records stay, and true.
 bool SaleReturnedBefore(const chit::ReturnsSale &returns);
 
+// At an online start: this till's kept refunds and refund requests of a return (not stamped by a
+// save) whose sale another till's return chit holds with the card refunded. That return gave the
+// card's money back (one approval is cancelled once), so no return here can book them: each is
+// logged and forgotten, and one box names that chit.
+void EndRefundsOtherTillsBooked();
+
 // A refund or refund request of owner's return of sale stamped by a save whose outcome is
 // unknown: the return made again waits for the start that settles it. Null without one.
 const chit::CardMoneyRec *RefundSaving(const QString &owner, const CardRetRec &sale);

@@ -29,11 +29,7 @@ QVariant OrNull(const QString &text) { return text.isEmpty() ? QVariant() : QVar
 // the chit that owns the cancellation ("date-no", a chit of the return's own till).
 ChitAt ReturnedChitOf(const SavingChit &chit, const QString &owner) {
   if (chit.returns.chit.no != 0) return chit.returns.chit;
-  const QString date = owner.section(QLatin1Char('-'), 0, 0);
-  bool ok = false;
-  const int32_t no = owner.section(QLatin1Char('-'), 1).toInt(&ok);
-  if (!ok || no == 0 || date.size() != 8) return {};
-  return {date, no, chit.posNo};
+  return OwnerChit(owner, chit.posNo);
 }
 
 QVariantList LinkRow(const SavingChit &chit, const CardMoneyRec &r) {

@@ -418,6 +418,14 @@ SavedAnswer FindReturnOfSale(const ReturnsSale &returns) {
   return found;
 }
 
+ChitAt OwnerChit(const QString &owner, int16_t posNo) {
+  const QString date = owner.trimmed().section(QLatin1Char('-'), 0, 0);
+  bool ok = false;
+  const int32_t no = owner.trimmed().section(QLatin1Char('-'), 1).toInt(&ok);
+  if (!ok || no == 0 || date.size() != 8) return {};
+  return {date, no, posNo};
+}
+
 QString ChitAsSlip(const ChitAt &chit, bool onMain) {
   const SlipNumbers n = SlipNumbersOf(chit.date, chit.no, chit.posNo, onMain);
   return ChitAsTyped(chit.date, n.slip, WorkDateText()) +

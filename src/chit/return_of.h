@@ -90,6 +90,9 @@ GoodsCount GoodsOfText(const QString &text);
 // (메인 43811)". Another till's chit by its number alone: its slip's is known on that till only.
 QString ChitAsSlip(const ChitAt &chit, bool onMain);
 
+// The chit a card record's owner names ("date-no", a chit of till posNo); no 0 where it names none.
+ChitAt OwnerChit(const QString &owner, int16_t posNo);
+
 // --- The questions of this table (this till's return of this chit) ---
 
 // The card sale a return chit returns: its approval as the recall read it, and the chit that

@@ -816,6 +816,7 @@ TEST_P(ReturnHoldTest, AHoldLetGoByATillSetUpAnewLeavesWhatMayHaveGoneForEveryTi
 // killed; a till set up anew under POS 1 starts online. POS 11's Del asks before F2 sends (아니요:
 // nothing sent); 예 sends it, the network answers "already cancelled", and that answer is the
 // refund: one return chit and link, no second cancellation at the network, no hold or doubt left.
+// POS 1 back with its request kept names POS 11's return once and sends nothing.
 TEST_P(ReturnHoldTest, ACardCancellationLetGoByATillSetUpAnewIsAskedForAndBookedAsMadeThen) {
   ASSERT_NO_FATAL_FAILURE(Sell());
   const int returns = MainReturns(), links = MainLinks();
@@ -830,6 +831,8 @@ TEST_P(ReturnHoldTest, ACardCancellationLetGoByATillSetUpAnewIsAskedForAndBooked
   ASSERT_EQ(CancelRequests(), 1);
   ASSERT_EQ(Holds(1), 1);
   Crash();
+  const QMap<QString, QByteArray> kept = KeptNow();
+  ASSERT_FALSE(kept.isEmpty());
   ASSERT_TRUE(QDir(KeptFolder()).removeRecursively());
   ASSERT_NO_FATAL_FAILURE(AtTill(1, false));
   ASSERT_EQ(Doubts(), 1);
@@ -858,6 +861,32 @@ TEST_P(ReturnHoldTest, ACardCancellationLetGoByATillSetUpAnewIsAskedForAndBooked
   EXPECT_EQ(MainLinks(), links + 1);
   EXPECT_EQ(Holds(), 0);
   EXPECT_EQ(Doubts(), 0);
+
+  // The old till comes back with its request kept.
+  ASSERT_NO_FATAL_FAILURE(AtTill(1, false));
+  Crash();
+  ASSERT_NO_FATAL_FAILURE(PutKeptBack(kept));
+  QStringList atStart;
+  {
+    dialogs::Script s;
+    s.ExpectAllUsed(false);
+    AnswerKeptForm(s, nullptr);
+    ASSERT_NO_FATAL_FAILURE(AtTill(1, false, true));
+    atStart = s.Texts();
+  }
+  const QStringList named = atStart.filter(QStringLiteral("포스 11"));
+  ASSERT_EQ(named.size(), 1) << atStart.join(" | ").toStdString();
+  EXPECT_TRUE(named[0].contains(approval_)) << named[0].toStdString();
+  EXPECT_EQ(KeptFiles(), 0) << "the return that gave the money back booked it";
+  {
+    dialogs::Script s;
+    s.ExpectAllUsed(false);
+    AnswerKeptForm(s, nullptr);
+    ASSERT_NO_FATAL_FAILURE(AtTill(1, false, true));
+    EXPECT_TRUE(s.Texts().filter(approval_).isEmpty()) << "named once: " << s.Texts().join(" | ").toStdString();
+  }
+  EXPECT_EQ(CancelRequests(), 2);
+  EXPECT_EQ(MainReturns(), returns + 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Main, ReturnHoldTest,
