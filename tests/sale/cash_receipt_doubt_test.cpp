@@ -1982,7 +1982,7 @@ INSTANTIATE_TEST_SUITE_P(Engines, ReturnBy8888ReceiptTest,
 class ReturnBy6000ReceiptTest : public ReturnReceiptRoadTest {
  protected:
   // The card box clicked and 1,300 typed, M: the receipt form offers the cash part, F1 issues it
-  // and the save charges the card.
+  // and the save charges the card. F3 would charge and save before M could issue the receipt.
   void SellSplitReceipted(Sold *sold, QString *approval) {
     ASSERT_NO_FATAL_FAILURE(RingOne());
     Ring();
