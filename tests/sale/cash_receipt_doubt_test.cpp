@@ -1971,4 +1971,200 @@ TEST_P(ReturnBy8888ReceiptTest, ASaveThatLeavesTheReceiptIssuedAsksFirst) {
 INSTANTIATE_TEST_SUITE_P(Engines, ReturnBy8888ReceiptTest,
                          ::testing::Values(Setup::Online, Setup::Offline, Setup::OnServer), SetupName);
 
+
+// The card panel's road: 6000, the sale's approval typed in the panel's box, Enter recalls its
+// lines and Enter opens the return's payment screen. POS 1 and POS 11 each sell two 900s, 1,300 by
+// card and the rest in cash with its receipt issued by M. On POS 11 the screen names its sale's
+// receipt and M opens the form fixed to it: whatever is pasted there, F1 sends that receipt's
+// cancellation alone, at what was issued, and nothing for the card; the return links its sale and
+// OrvReceiptCancel names it. On POS 1, Enter (기 록) without M asks first, naming its receipt, as
+// Del's road does: 아니요 saves the return with the receipt left issued and nothing sent.
+class ReturnBy6000ReceiptTest : public ReturnReceiptRoadTest {
+ protected:
+  // The card box clicked and 1,300 typed, M: the receipt form offers the cash part, F1 issues it
+  // and the save charges the card. F3 would charge and save before M could issue the receipt.
+  void SellSplitReceipted(Sold *sold, QString *approval) {
+    ASSERT_NO_FATAL_FAILURE(RingOne());
+    Ring();
+    due_ = ValCur(main_->lblHabGum->text());
+    const QString chits = QString("SELECT PctDate, PctChtNo, PctCmitNo, PctCard, PctMoney FROM PanChit%1 WHERE "
+                                  "PctPosNo=%2 AND PctSss5=1 AND PctCard>0")
+                              .arg(Yymm())
+                              .arg(giSetPosNo);
+    const QSet<int> before = saletest::ChitNumbers(goDbMain, chits);
+    QString offered;
+    dialogs::Script s;
+    s.ExpectAllUsed(false);
+    s.OnForm("frmMoneyChk", [&offered](QWidget &w) {
+      auto &f = static_cast<frmMoneyChk &>(w);
+      QApplication::setActiveWindow(&f);
+      offered = f.txtiGum->text();
+      Press(&f, Qt::Key_F1);
+      if (f.isVisible()) static_cast<QDialog &>(f).reject();
+    });
+    ReadCardBox(s, &boxes_);
+    s.OnForm("frmCardChk", [](QWidget &w) {
+      auto &card = static_cast<frmCardChk &>(w);
+      card.txtiHalbu->setText("00");
+      card.StartFromMonths();
+    });
+    s.OnForm("frmCash", [](QWidget &w) {
+      auto &f = static_cast<frmCash &>(w);
+      QApplication::processEvents();
+      const QPoint at = f.txtCard->mapTo(&f, f.txtCard->rect().center());
+      QTest::mousePress(f.windowHandle(), Qt::LeftButton, {}, at);
+      QApplication::processEvents();
+      QTest::mouseRelease(f.windowHandle(), Qt::LeftButton, {}, at);
+      QApplication::processEvents();
+      ASSERT_EQ(QApplication::focusWidget(), f.txtCard);
+      QTest::keyClicks(f.txtCard, QStringLiteral("1300"));
+      Press(&f, Qt::Key_M);
+      if (f.isVisible()) static_cast<QDialog &>(f).reject();
+    });
+    s.OnForm("frmPrintOnOff", [](QWidget &w) { static_cast<frmPrintOnOff &>(w).ChoosePrintOff(); });
+    giCashSaved = 0;
+    Press(main_, Qt::Key_Return);
+    ASSERT_EQ(giCashSaved, 1) << s.Texts().join(" | ").toStdString();
+    EXPECT_EQ(ValCur(offered), orv::Currency::Won(500)) << "the receipt offered the cash part";
+    orv::db::Recordset rs = saletest::NewChitRow(goDbMain, chits, before);
+    ASSERT_FALSE(rs.Eof()) << "no split sale with its receipt";
+    EXPECT_EQ(NzCur(rs.Field("PctCard")), orv::Currency::Won(1300));
+    EXPECT_EQ(NzCur(rs.Field("PctMoney")), orv::Currency::Won(500));
+    chitNo_ = QString::number(rs.Field("PctChtNo").toInt());
+    *approval = NzStr(rs.Field("PctCmitNo")).trimmed();
+    ASSERT_FALSE(approval->isEmpty());
+    orv::db::Recordset money = goDbMain.OpenRecordset("SELECT PmoCmitNo, PmoCmitDate, PmoHab FROM PanMoney" + Yymm() +
+                                                      " WHERE PmoHab>0 AND " +
+                                                      orvtest::ChitWhere("Pmo", chitNo_, giSetPosNo));
+    ASSERT_FALSE(money.Eof());
+    EXPECT_EQ(NzCur(money.Field("PmoHab")), orv::Currency::Won(500));
+    *sold = Sold{giSetPosNo, chitNo_, NzStr(money.Field(0)).trimmed(), NzStr(money.Field(1)).trimmed(),
+                 orv::Currency::Won(500)};
+  }
+  // 6000, the approval in the card panel's box, Enter: the sale's lines back as a return; Enter
+  // opens the payment screen, where atScreen runs.
+  void ReturnBy6000(dialogs::Script &s, const QString &approval, const std::function<void(frmCash &)> &atScreen) {
+    s.OnForm("frmCash", [atScreen](QWidget &w) {
+      QApplication::processEvents();
+      atScreen(static_cast<frmCash &>(w));
+      if (w.isVisible()) static_cast<QDialog &>(w).reject();
+    });
+    s.OnForm("frmPrintOnOff", [](QWidget &w) { static_cast<frmPrintOnOff &>(w).ChoosePrintOff(); });
+    ASSERT_NO_FATAL_FAILURE(ShowAtTheCodeCell());
+    Type(QStringLiteral("6000"));
+    Press(main_, Qt::Key_Return);
+    ASSERT_EQ(QApplication::focusWidget(), main_->txtCommitNo);
+    Type(approval);
+    Press(main_, Qt::Key_Return);
+    ASSERT_EQ(main_->lblHabGum->text(), QStringLiteral("-1,800")) << "the sale's lines taken back";
+    giCashSaved = 0;
+    Press(main_, Qt::Key_Return);
+  }
+  // The card cancellations the network got for an approval: KICC's D4, SMARTRO's 2101 01.
+  int CardCancelsOf(const QString &approval) const {
+    int n = 0;
+    for (const QString &line : agent_->Requests()) {
+      const QStringList f = line.split(QStringLiteral(" | "));
+      if (van_ != 5)
+        n += f.value(0) == QLatin1String("POST D4") && f.value(5).trimmed() == approval;
+      else
+        n += f.contains(QStringLiteral("1=2101")) && f.contains(QStringLiteral("2=01")) &&
+             f.contains(QStringLiteral("12=") + approval);
+    }
+    return n;
+  }
+  void Walk() {
+    ASSERT_NO_FATAL_FAILURE(MakeSecondTill());
+    Sold one, eleven;
+    QString oneCard, elevenCard;
+    ASSERT_NO_FATAL_FAILURE(AtTill(1, false));
+    ASSERT_NO_FATAL_FAILURE(SellSplitReceipted(&one, &oneCard));
+    ASSERT_NO_FATAL_FAILURE(AtTill(11, false));
+    ASSERT_NO_FATAL_FAILURE(SellSplitReceipted(&eleven, &elevenCard));
+    ASSERT_NE(one.receipt, eleven.receipt);
+    const qsizetype sent = agent_->Requests().size();
+
+    // POS 11: 6000 and M.
+    {
+      SCOPED_TRACE("POS 11, M");
+      const QSet<int> before = Chits(kReturns);
+      QString label;
+      QStringList open, shown;
+      dialogs::Script s;
+      s.ExpectAllUsed(false);
+      SendFixedForm(s, one, &open, &shown);
+      ASSERT_NO_FATAL_FAILURE(ReturnBy6000(s, elevenCard, [&](frmCash &w) {
+        label = w.ReceiptLbl->isVisible() ? w.ReceiptLbl->text() : QString();
+        Press(&w, Qt::Key_M);
+      }));
+      EXPECT_EQ(giCashSaved, 1) << s.Texts().join(" | ").toStdString();
+      EXPECT_TRUE(label.contains(QStringLiteral("현금영수증 발행분")) && label.contains(eleven.receipt) &&
+                  label.contains(FmtAmt(eleven.due, 0)) && label.contains(QStringLiteral("M: 취소")))
+          << label.toStdString();
+      EXPECT_TRUE(open.isEmpty()) << open.join(", ").toStdString();
+      ASSERT_EQ(shown.size(), 3);
+      EXPECT_EQ(ValCur(shown[0]), orv::Currency::FromRaw(-eleven.due.raw()));
+      EXPECT_EQ(shown[1], eleven.receipt);
+      EXPECT_EQ(shown[2], eleven.date);
+      orv::Currency cancelled;
+      EXPECT_EQ(CancelsOf(eleven.receipt, &cancelled), 1);
+      EXPECT_EQ(cancelled, eleven.due) << "the receipt's amount, not the return's";
+      EXPECT_EQ(CancelsOf(one.receipt), 0) << "the pasted receipt is not this return's";
+      EXPECT_EQ(CardCancelsOf(elevenCard) + CardCancelsOf(oneCard), 0) << "F1 sends the receipt's alone";
+      EXPECT_EQ(agent_->Requests().size(), sent + 1) << agent_->Requests().join("\n").toStdString();
+      EXPECT_EQ(CancelLinks(eleven), 1);
+      EXPECT_EQ(ReturnLinks(eleven), 1);
+      const QString returnNo = NewChit(before, kReturns);
+      ASSERT_NE(returnNo, "0") << "the return carries the receipt mark";
+      EXPECT_EQ(MainChits(11, returnNo.toInt()), 1);
+    }
+
+    // POS 1: 6000 and Enter without M.
+    ASSERT_NO_FATAL_FAILURE(AtTill(1, false));
+    {
+      SCOPED_TRACE("POS 1, Enter");
+      const QString kept = QStringLiteral("PctHab<0 And PctSss5=0");
+      const QSet<int> before = Chits(kept);
+      QString label;
+      dialogs::Script s;
+      s.ExpectAllUsed(false);
+      s.No();
+      s.OnForm("frmMoneyChk", [](QWidget &w) {
+        ADD_FAILURE() << "the receipt form opened";
+        static_cast<QDialog &>(w).reject();
+      });
+      ASSERT_NO_FATAL_FAILURE(ReturnBy6000(s, oneCard, [&](frmCash &w) {
+        label = w.ReceiptLbl->isVisible() ? w.ReceiptLbl->text() : QString();
+        Press(&w, Qt::Key_F2);
+        Press(&w, Qt::Key_Return);
+        Press(&w, Qt::Key_Return);
+      }));
+      EXPECT_EQ(giCashSaved, 1) << s.Texts().join(" | ").toStdString();
+      EXPECT_TRUE(label.contains(one.receipt) && label.contains(QStringLiteral("M: 취소"))) << label.toStdString();
+      const dialogs::Shown asked = BoxWith(s, QStringLiteral("반품하는 전표의 현금영수증을 이 반품에서 취소하지 않았습니다"));
+      EXPECT_TRUE(asked.text.contains(one.receipt) && asked.text.contains(QStringLiteral("발행된 채로 남습니다")) &&
+                  !asked.defaultSecond)
+          << s.Texts().join(" | ").toStdString();
+      EXPECT_EQ(agent_->Requests().size(), sent + 1) << "nothing sent";
+      EXPECT_EQ(CancelLinks(one), 0);
+      EXPECT_EQ(ReturnLinks(one), 1);
+      EXPECT_NE(NewChit(before, kept), "0") << "the return without the receipt mark";
+    }
+    EXPECT_EQ(goDbMain.OpenRecordset("SELECT RccChtNo FROM OrvReceiptCancel").RecordCount(), 1);
+    EXPECT_EQ(Holds(), 0);
+    EXPECT_EQ(KeptFiles(), 0);
+    EXPECT_TRUE(LogText().contains(QStringLiteral("현금영수증을 취소하지 않고 반품 저장")));
+  }
+};
+
+TEST_P(ReturnBy6000ReceiptTest, OnKiccTheCardPanelsReturnCancelsOrAsksOfTheRecalledSalesReceipt) { Walk(); }
+
+TEST_P(ReturnBy6000ReceiptTest, OnSmartroTheCardPanelsReturnCancelsOrAsksOfTheRecalledSalesReceipt) {
+  ASSERT_NO_FATAL_FAILURE(SwitchAgentToSmartro());
+  Walk();
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, ReturnBy6000ReceiptTest, ::testing::Values(Setup::Online, Setup::OnServer),
+                         SetupName);
+
 }  // namespace
