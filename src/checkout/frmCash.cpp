@@ -1071,24 +1071,7 @@ void frmCash::cmdSave_Click() {
         GoTsOffline();
       }))
     return;
-  if (closed_ || !CheckMisuLimit()) return;
-  // A return that leaves its chit's receipt issued is saved only with the cashier's word, by
-  // whichever key the chit was recalled.
-  switch (orv::checkout::AskBeforeReturnKeepsReceipt()) {
-    case orv::checkout::ReturnedReceiptChoice::Wait:
-      CloseScreen();
-      return;
-    case orv::checkout::ReturnedReceiptChoice::CancelFirst:
-      if (giMoneyFormBusy == 0) {
-        const BusyFlag busy(giMoneyFormBusy);
-        cmdMoney_Click();
-      }
-      return;
-    case orv::checkout::ReturnedReceiptChoice::Back:
-      return;
-    case orv::checkout::ReturnedReceiptChoice::Save:
-      break;
-  }
+  if (closed_ || !CheckMisuLimit() || !ReturnReceiptLetsSave()) return;
   if (CardWaitsForApproval()) {
     // The card is charged, or the approval at hand booked, before anything is stored; the
     // card road commits the sale.
@@ -1097,6 +1080,27 @@ void frmCash::cmdSave_Click() {
   }
   if (const CardRetRec *approval = ApprovalAtHand()) gtCardRet = CardRetRec(*approval);
   SaveCashChit(Currency());
+}
+
+bool frmCash::ReturnReceiptLetsSave() {
+  // A return that leaves its chit's receipt issued is saved only with the cashier's word, by
+  // whichever key the chit was recalled and whichever key saves it.
+  switch (orv::checkout::AskBeforeReturnKeepsReceipt()) {
+    case orv::checkout::ReturnedReceiptChoice::Wait:
+      CloseScreen();
+      return false;
+    case orv::checkout::ReturnedReceiptChoice::CancelFirst:
+      if (giMoneyFormBusy == 0) {
+        const BusyFlag busy(giMoneyFormBusy);
+        cmdMoney_Click();
+      }
+      return false;
+    case orv::checkout::ReturnedReceiptChoice::Back:
+      return false;
+    case orv::checkout::ReturnedReceiptChoice::Save:
+      break;
+  }
+  return true;
 }
 
 bool frmCash::CardWaitsForApproval() const {

@@ -87,6 +87,9 @@ class frmCash : public QDialog {
   // that no chit holds yet pays it again; otherwise a card form charges the card, and a
   // form that approves commits the sale.
   void CardRoad(int16_t kind, CardCall from);
+  // Asks before a return is saved with its chit's receipt left issued; false: not now (the
+  // receipt's cancellation ran instead, the cashier went back, or the screen closed to wait).
+  bool ReturnReceiptLetsSave();
   void StoreChitMoney();
   void StoreChitSangpum();
   void SaveCashChit(orv::Currency cardGum);

@@ -121,8 +121,9 @@ void frmCash::CardRoad(int16_t kind, CardCall from) {
   // Without a card network the box left keeps the focus where the cashier moved it: taking
   // it back into the card box would keep Enter from ever reaching the save button.
   if (!MarkKind(kind, from != CardCall::BoxLeft || network)) return;
-  // The limit holds for a sale that the card road would commit at once, too.
-  if (!CheckMisuLimit()) {
+  // The limit holds for a sale that the card road would commit at once, too; a return's
+  // card cancellation commits it at once, so its receipt's question comes first.
+  if (!CheckMisuLimit() || !ReturnReceiptLetsSave()) {
     CardMsgLbl->hide();
     return;
   }

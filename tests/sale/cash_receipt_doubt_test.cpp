@@ -1977,8 +1977,9 @@ INSTANTIATE_TEST_SUITE_P(Engines, ReturnBy8888ReceiptTest,
 // card and the rest in cash with its receipt issued by M. On POS 11 the screen names its sale's
 // receipt and M opens the form fixed to it: whatever is pasted there, F1 sends that receipt's
 // cancellation alone, at what was issued, and nothing for the card; the return links its sale and
-// OrvReceiptCancel names it. On POS 1, Enter (기 록) without M asks first, naming its receipt, as
-// Del's road does: 아니요 saves the return with the receipt left issued and nothing sent.
+// OrvReceiptCancel names it. On POS 1, F3 (whose card cancellation saves at once) and Enter (기 록)
+// without M ask first, naming its receipt, as Del's road does: Esc goes back with nothing sent,
+// 아니요 saves the return with the receipt left issued and nothing sent.
 class ReturnBy6000ReceiptTest : public ReturnReceiptRoadTest {
  protected:
   // The card box clicked and 1,300 typed, M: the receipt form offers the cash part, F1 issues it
@@ -2128,18 +2129,26 @@ class ReturnBy6000ReceiptTest : public ReturnReceiptRoadTest {
       QString label;
       dialogs::Script s;
       s.ExpectAllUsed(false);
+      s.Cancel();  // F3's question: back to the screen
       s.No();
       s.OnForm("frmMoneyChk", [](QWidget &w) {
         ADD_FAILURE() << "the receipt form opened";
         static_cast<QDialog &>(w).reject();
       });
+      int askedAtF3 = 0;
       ASSERT_NO_FATAL_FAILURE(ReturnBy6000(s, oneCard, [&](frmCash &w) {
         label = w.ReceiptLbl->isVisible() ? w.ReceiptLbl->text() : QString();
+        // The card key's cancellation would save the return at once: the question comes first.
+        Press(&w, Qt::Key_F3);
+        askedAtF3 = int(s.Texts().filter(QStringLiteral("이 반품에서 취소하지 않았습니다")).size());
+        EXPECT_EQ(agent_->Requests().size(), sent + 1) << "Esc on F3's question sends nothing";
+        EXPECT_TRUE(w.isVisible());
         Press(&w, Qt::Key_F2);
         Press(&w, Qt::Key_Return);
         Press(&w, Qt::Key_Return);
       }));
       EXPECT_EQ(giCashSaved, 1) << s.Texts().join(" | ").toStdString();
+      EXPECT_EQ(askedAtF3, 1) << s.Texts().join(" | ").toStdString();
       EXPECT_TRUE(label.contains(one.receipt) && label.contains(QStringLiteral("M: 취소"))) << label.toStdString();
       const dialogs::Shown asked = BoxWith(s, QStringLiteral("반품하는 전표의 현금영수증을 이 반품에서 취소하지 않았습니다"));
       EXPECT_TRUE(asked.text.contains(one.receipt) && asked.text.contains(QStringLiteral("발행된 채로 남습니다")) &&
