@@ -203,6 +203,24 @@ class ReturnHoldTest : public saletest::TwoTillsTest, public ::testing::WithPara
     return n;
   }
   // What holds let go without their till's word left on the main database.
+  // POS 1 started again online with its kept records (kept): one box names POS 11's return that
+  // booked number's cancellation and the records end; a second start names it no more.
+  void OldTillBackNamesTheReturnOnce(const QMap<QString, QByteArray> &kept, const QString &number) {
+    ASSERT_NO_FATAL_FAILURE(AtTill(1, false));
+    Crash();
+    ASSERT_NO_FATAL_FAILURE(PutKeptBack(kept));
+    for (int start = 1; start <= 2; ++start) {
+      dialogs::Script s;
+      s.ExpectAllUsed(false);
+      AnswerKeptForm(s, nullptr);
+      ASSERT_NO_FATAL_FAILURE(AtTill(1, false, true));
+      // Named once, with the return chit of POS 11; never again.
+      const QStringList named = s.Texts().filter(number);
+      ASSERT_EQ(named.size(), start == 1 ? 1 : 0) << start << ": " << s.Texts().join(" | ").toStdString();
+      if (start == 1) EXPECT_TRUE(named[0].contains(QStringLiteral("포스 11"))) << named[0].toStdString();
+      EXPECT_EQ(KeptFiles(), 0) << "the return that gave the money back booked it";
+    }
+  }
   int Doubts() { return goDbMain.OpenRecordset("SELECT RdbPosNo FROM OrvReturnDoubt").RecordCount(); }
   // The cancellations of the receipt no that return chits booked, on the database c.
   static int ReceiptCancelLinks(orv::db::Connection &c, const QString &no) {
@@ -784,28 +802,7 @@ TEST_P(ReturnHoldTest, AHoldLetGoByATillSetUpAnewLeavesWhatMayHaveGoneForEveryTi
   EXPECT_EQ(Doubts(), 0) << "the return accounts for the sale";
 
   // The old till comes back with its request kept.
-  ASSERT_NO_FATAL_FAILURE(AtTill(1, false));
-  Crash();
-  ASSERT_NO_FATAL_FAILURE(PutKeptBack(kept));
-  QStringList atStart;
-  {
-    dialogs::Script s;
-    s.ExpectAllUsed(false);
-    AnswerKeptForm(s, nullptr);
-    ASSERT_NO_FATAL_FAILURE(AtTill(1, false, true));
-    atStart = s.Texts();
-  }
-  const QStringList named = atStart.filter(QStringLiteral("포스 11"));
-  ASSERT_EQ(named.size(), 1) << atStart.join(" | ").toStdString();
-  EXPECT_TRUE(named[0].contains(receipt)) << named[0].toStdString();
-  EXPECT_EQ(KeptFiles(), 0) << "the return that gave the money back booked it";
-  {
-    dialogs::Script s;
-    s.ExpectAllUsed(false);
-    AnswerKeptForm(s, nullptr);
-    ASSERT_NO_FATAL_FAILURE(AtTill(1, false, true));
-    EXPECT_TRUE(s.Texts().filter(receipt).isEmpty()) << "named once: " << s.Texts().join(" | ").toStdString();
-  }
+  ASSERT_NO_FATAL_FAILURE(OldTillBackNamesTheReturnOnce(kept, receipt));
   EXPECT_EQ(ReceiptCancels(), 2);
   EXPECT_EQ(MainReturns(), returns + 1);
   EXPECT_EQ(ReceiptCancelLinks(goDbMain, receipt), 1);
@@ -863,28 +860,7 @@ TEST_P(ReturnHoldTest, ACardCancellationLetGoByATillSetUpAnewIsAskedForAndBooked
   EXPECT_EQ(Doubts(), 0);
 
   // The old till comes back with its request kept.
-  ASSERT_NO_FATAL_FAILURE(AtTill(1, false));
-  Crash();
-  ASSERT_NO_FATAL_FAILURE(PutKeptBack(kept));
-  QStringList atStart;
-  {
-    dialogs::Script s;
-    s.ExpectAllUsed(false);
-    AnswerKeptForm(s, nullptr);
-    ASSERT_NO_FATAL_FAILURE(AtTill(1, false, true));
-    atStart = s.Texts();
-  }
-  const QStringList named = atStart.filter(QStringLiteral("포스 11"));
-  ASSERT_EQ(named.size(), 1) << atStart.join(" | ").toStdString();
-  EXPECT_TRUE(named[0].contains(approval_)) << named[0].toStdString();
-  EXPECT_EQ(KeptFiles(), 0) << "the return that gave the money back booked it";
-  {
-    dialogs::Script s;
-    s.ExpectAllUsed(false);
-    AnswerKeptForm(s, nullptr);
-    ASSERT_NO_FATAL_FAILURE(AtTill(1, false, true));
-    EXPECT_TRUE(s.Texts().filter(approval_).isEmpty()) << "named once: " << s.Texts().join(" | ").toStdString();
-  }
+  ASSERT_NO_FATAL_FAILURE(OldTillBackNamesTheReturnOnce(kept, approval_));
   EXPECT_EQ(CancelRequests(), 2);
   EXPECT_EQ(MainReturns(), returns + 1);
 }
