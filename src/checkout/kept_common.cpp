@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "chit/card_money.h"
+#include "chit/return_of.h"
 #include "core/application.h"
 #include "core/daily_log.h"
 #include "core/pos_settings.h"
@@ -90,6 +91,25 @@ std::optional<CardMoneyRec> OfferCarried(const KeptScope &scope, CardMoneyKind k
     return *taken;
   }
   return std::nullopt;
+}
+
+void EndBookedElsewhere(const QList<BookedElsewhere> &booked, const QString &what, const QString &head,
+                        const QString &title) {
+  QStringList lines;
+  for (const auto &[r, by] : booked) {
+    const QString line = Named(r) + QStringLiteral(" → 포스 ") + QString::number(by.posNo) +
+                         QStringLiteral("의 반품 전표 ") + chit::ChitAsSlip({by.date, by.no, by.posNo}, by.onMain);
+    TryWriteLog(kCardLogKind, QStringLiteral("다른 포스의 반품이 기록한 ") + what + QStringLiteral(": ") + line);
+    if (const QString error = chit::RemoveCardMoney(r.id); !error.isEmpty()) {
+      db::LogFailure(what + QStringLiteral(" 기록: ") + error);
+      continue;
+    }
+    lines << line;
+  }
+  if (lines.isEmpty()) return;
+  dialogs::MsgBox(head + QStringLiteral("\r\n") + lines.join(QStringLiteral("\r\n")) +
+                      QStringLiteral("\r\n이 포스의 보관 기록은 정리했습니다. 다시 취소하거나 반품하지 마세요."),
+                  dialogs::kInformation, title);
 }
 
 bool LogLeftUnsaved(const CardMoneyRec &kept, const QString &line) {

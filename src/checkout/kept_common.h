@@ -5,9 +5,11 @@
 // place, owner and words. Not for anything outside those files.
 #include <optional>
 
+#include <QList>
 #include <QString>
 
 #include "checkout/kept_approval.h"
+#include "chit/saved_money.h"
 
 namespace orv::checkout {
 
@@ -56,6 +58,17 @@ void KeepForTheScreen(const KeptScope &scope, CardMoneyKind kind, const CardRetR
 std::optional<CardMoneyRec> OfferCarried(const KeptScope &scope, CardMoneyKind kind,
                                          const QString &head, const QString &question,
                                          std::optional<Currency> upTo = std::nullopt);
+
+// A kept record of a return's cancellation that another till's return chit (by) booked: that
+// return gave the money back, so no return here can book it.
+struct BookedElsewhere {
+  CardMoneyRec record;
+  chit::SavedRow by;
+};
+// Each logged ("다른 포스의 반품이 기록한 " + what) and forgotten; one box (head, title) names every
+// one with its return chit. A file that cannot be removed is logged and left for the next start.
+void EndBookedElsewhere(const QList<BookedElsewhere> &booked, const QString &what, const QString &head,
+                        const QString &title);
 
 // The screen leaves its money unsaved: a line in the day's log. True when it may be
 // cancelled now (neither a save nor a cancellation of it is in doubt: those are told at the

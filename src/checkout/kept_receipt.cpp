@@ -371,7 +371,7 @@ void FoldReceiptCancels() {
 
 void EndReceiptCancelsOtherTillsBooked() {
   if (giOnLine != 1) return;
-  QStringList lines;
+  QList<BookedElsewhere> booked;
   for (const CardMoneyRec &r : QList<CardMoneyRec>(CardMoney())) {
     const bool request = r.kind == CardMoneyKind::ReceiptRequest && r.cancelRequest;
     if (!(request || (IsReceipt(r) && IsCancellation(r))) || !OfReturn(r) || r.state == CardMoneyState::Saving ||
@@ -386,22 +386,12 @@ void EndReceiptCancelsOtherTillsBooked() {
     // This till's own return books its records itself; another till's that booked the receipt's
     // cancellation gave that money back, and no return here can book it any more.
     if (!found.answer.yes() || found.answer.row.posNo == giSetPosNo) continue;
-    const chit::SavedRow &by = found.answer.row;
-    const QString line = Named(r) + QStringLiteral(" → 포스 ") + QString::number(by.posNo) +
-                         QStringLiteral("의 반품 전표 ") + chit::ChitAsSlip({by.date, by.no, by.posNo}, by.onMain);
-    TryWriteLog(kCardLogKind, QStringLiteral("다른 포스의 반품이 기록한 현금영수증 취소: ") + line);
-    if (const QString error = chit::RemoveCardMoney(r.id); !error.isEmpty()) {
-      db::LogFailure(QStringLiteral("현금영수증 취소 기록: ") + error);
-      continue;
-    }
-    lines << line;
+    booked << BookedElsewhere{r, found.answer.row};
   }
-  if (lines.isEmpty()) return;
-  dialogs::MsgBox(QStringLiteral("이 포스에 보관된 현금영수증 취소를 다른 포스의 반품이 기록했습니다: 그 반품이 "
-                                 "돈을 내준 반품입니다.\r\n") +
-                      lines.join(QStringLiteral("\r\n")) +
-                      QStringLiteral("\r\n이 포스의 보관 기록은 정리했습니다. 다시 취소하거나 반품하지 마세요."),
-                  dialogs::kInformation, kTitle);
+  EndBookedElsewhere(booked, QStringLiteral("현금영수증 취소"),
+                     QStringLiteral("이 포스에 보관된 현금영수증 취소를 다른 포스의 반품이 기록했습니다: 그 반품이 "
+                                    "돈을 내준 반품입니다."),
+                     kTitle);
 }
 
 bool CancelKeptReceipt(const CardMoneyRec &kept) {

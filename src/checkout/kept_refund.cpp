@@ -210,7 +210,7 @@ bool SaleReturnedBefore(const chit::ReturnsSale &returns) {
 
 void EndRefundsOtherTillsBooked() {
   if (giOnLine != 1) return;
-  QStringList lines;
+  QList<BookedElsewhere> booked;
   for (const CardMoneyRec &r : QList<CardMoneyRec>(chit::CardMoney())) {
     const bool request = r.kind == CardMoneyKind::Request && r.cancelRequest && r.refundRequest;
     if (!(request || r.kind == CardMoneyKind::Refund) || r.place != CardPlace::Return ||
@@ -229,22 +229,12 @@ void EndRefundsOtherTillsBooked() {
     const chit::SavedAnswer found = chit::FindReturnOfSale(returns);
     // This till's own return books its records itself.
     if (!found.yes() || found.row.posNo == giSetPosNo) continue;
-    const chit::SavedRow &by = found.row;
-    const QString line = chit::CardMoneyText(r) + QStringLiteral(" → 포스 ") + QString::number(by.posNo) +
-                         QStringLiteral("의 반품 전표 ") + chit::ChitAsSlip({by.date, by.no, by.posNo}, by.onMain);
-    TryWriteLog(kCardLogKind, QStringLiteral("다른 포스의 반품이 기록한 카드취소: ") + line);
-    if (const QString error = chit::RemoveCardMoney(r.id); !error.isEmpty()) {
-      db::LogFailure(QStringLiteral("카드취소 기록: ") + error);
-      continue;
-    }
-    lines << line;
+    booked << BookedElsewhere{r, found.row};
   }
-  if (lines.isEmpty()) return;
-  dialogs::MsgBox(QStringLiteral("이 포스에 보관된 카드취소를 다른 포스의 반품이 기록했습니다: 그 반품이 카드를 "
-                                 "환불한 반품입니다.\r\n") +
-                      lines.join(QStringLiteral("\r\n")) +
-                      QStringLiteral("\r\n이 포스의 보관 기록은 정리했습니다. 다시 취소하거나 반품하지 마세요."),
-                  dialogs::kInformation, kCardTitle);
+  EndBookedElsewhere(booked, QStringLiteral("카드취소"),
+                     QStringLiteral("이 포스에 보관된 카드취소를 다른 포스의 반품이 기록했습니다: 그 반품이 카드를 "
+                                    "환불한 반품입니다."),
+                     kCardTitle);
 }
 
 const CardMoneyRec *RefundSaving(const QString &owner, const CardRetRec &sale) {
