@@ -57,4 +57,5 @@ fi
 
 export QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen}
 cd "$BUILD"
-ctest --output-on-failure -j"$(nproc)" "$@"
+# Most of a test waits on a child program, a socket or the server: two a core keep them busy.
+ctest --output-on-failure -j"$(( $(nproc) * 2 ))" "$@"
