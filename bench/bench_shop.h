@@ -45,13 +45,13 @@ inline int RunOnEngines(int argc, char **argv, Databases &dbs, const char *sqlit
     registerOn("MainOnPostgreSQL", true);
   else
     std::fprintf(stderr, "ORVPOS_TEST_PG is not set: the PostgreSQL set-up is skipped\n");
-  benchmark::RunSpecifiedBenchmarks();
+  const int rc = RunChecked();
   benchmark::Shutdown();
   goDbPos.Close();
   goDbMain.Close();
   orv::state::ResetProgramState();
   dbs.DropPg();
-  return 0;
+  return rc;
 }
 
 }  // namespace orvbench

@@ -11,7 +11,9 @@
 #include <QTemporaryDir>
 #include <QUuid>
 #include <algorithm>
+#include <cstdarg>
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -116,6 +118,43 @@ void TimedRuns(benchmark::State &state, F body) {
   std::sort(ms.begin(), ms.end());
   state.counters["median_ms"] = ms[ms.size() / 2];
   state.counters["p90_ms"] = ms[ms.size() * 9 / 10];
+}
+
+// A step that failed its check: said on stderr, and the program's exit code says it too, so
+// that a script running the benchmarks never takes a broken run for a figure.
+inline bool &FailedFlag() {
+  static bool failed = false;
+  return failed;
+}
+[[gnu::format(printf, 1, 2)]] inline void Fail(const char *format, ...) {
+  va_list args;
+  va_start(args, format);
+  std::vfprintf(stderr, format, args);
+  va_end(args);
+  FailedFlag() = true;
+}
+
+// Passes every run to the reporter the flags chose, noting one that failed (SkipWithError).
+class FailWatch : public benchmark::BenchmarkReporter {
+ public:
+  explicit FailWatch(benchmark::BenchmarkReporter *shown) : shown_(shown) {}
+  bool ReportContext(const Context &context) override { return shown_->ReportContext(context); }
+  void ReportRuns(const std::vector<Run> &runs) override {
+    for (const Run &run : runs)
+      if (run.error_occurred) Fail("%s: %s\n", run.benchmark_name().c_str(), run.error_message.c_str());
+    shown_->ReportRuns(runs);
+  }
+  void Finalize() override { shown_->Finalize(); }
+
+ private:
+  std::unique_ptr<benchmark::BenchmarkReporter> shown_;
+};
+
+// Runs the registered benchmarks; the program's exit code: 1 when any failed its check.
+inline int RunChecked() {
+  FailWatch watch(benchmark::CreateDefaultDisplayReporter());
+  benchmark::RunSpecifiedBenchmarks(&watch);
+  return FailedFlag() ? 1 : 0;
 }
 
 // fn for a fixed number of hand-timed runs, in milliseconds.
@@ -285,7 +324,7 @@ class SaleScreen {
     const QString shop = QStringLiteral(ORVPOS_SOURCE_DATA) + "/demo/shop.txt";
     QString error;
     if (!orv::demo::InitDemo(shop, &error)) {
-      std::fprintf(stderr, "demo shop: %s\n", qPrintable(error));
+      Fail("demo shop: %s\n", qPrintable(error));
       return;
     }
     // No scanner port: the benchmark enters codes itself.
@@ -294,7 +333,7 @@ class SaleScreen {
     if (pgMain) {
       const QString text = dbs.New(true);
       if (!orv::demo::LoadDemoInto(text, shop, &error)) {
-        std::fprintf(stderr, "demo shop on PostgreSQL: %s\n", qPrintable(error));
+        Fail("demo shop on PostgreSQL: %s\n", qPrintable(error));
         return;
       }
       gsSetMainDB = text;
@@ -318,7 +357,7 @@ class SaleScreen {
     f.cmdOk_Click();
     main_ = qobject_cast<frmMain *>(f.TakeMainWindow());
     if (!main_) {
-      std::fprintf(stderr, "%s: the login did not reach the sale screen\n", title);
+      Fail("%s: the login did not reach the sale screen\n", title);
       return;
     }
     QApplication::processEvents();
@@ -359,7 +398,7 @@ inline int RunSaleScreenBench(int argc, char **argv, const char *name,
     std::fprintf(stderr, "ORVPOS_TEST_PG is not set: the PostgreSQL set-up is skipped\n");
   ResetAll();
   dbs.DropPg();
-  return 0;
+  return FailedFlag() ? 1 : 0;
 }
 
 }  // namespace orvbench

@@ -17,6 +17,7 @@
 #include "platform/db.h"
 #include "platform/dialogs.h"
 #include "schema/tables.h"
+#include "van/frmMsgBox.h"
 #include "van/card_state.h"
 #include "van/frmDisCard.h"
 #include "van/issuer_codes.h"
@@ -102,11 +103,13 @@ void WholeCancel(benchmark::State &state, const char *simName, int16_t van) {
   giSetVan = van;
   gsSetServerIp = "127.0.0.1";
   gsSetServerPort = agent.Port();
+  // The networks refuse a second cancellation of one approval: each run cancels its own.
+  qint64 approval = 10000001;  // eight digits: KICC carries no more
   for (auto _ : state) {
     gtPanChit.PctHab = gtPanChit.PctGum = Currency::Won(-15000);
     gtCardRet = {};
     gtCardRet.Gum = Currency::Won(-15000);
-    gtCardRet.CmitNo = "1234567890";
+    gtCardRet.CmitNo = QString::number(approval++);
     gtCardRet.CmitDate = "20240131";
     frmDisCard f;
     f.show();
@@ -126,9 +129,12 @@ BENCHMARK(BM_KiccWholeCancel)->Iterations(30)->Unit(benchmark::kMillisecond);
 int main(int argc, char **argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
-  orv::dialogs::EnterTestMode([](const QString &m) { fprintf(stderr, "unexpected box: %s\n", qPrintable(m)); });
+  // The card forms' own message window names only itself: its text says what went wrong.
+  orv::dialogs::EnterTestMode([](const QString &m) {
+    orvbench::Fail("unexpected box: %s [%s] %s\n", qPrintable(m), qPrintable(gsMsgBoxTitle), qPrintable(gsMsgBoxText));
+  });
   benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
+  const int rc = orvbench::RunChecked();
   benchmark::Shutdown();
-  return 0;
+  return rc;
 }

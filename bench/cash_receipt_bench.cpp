@@ -226,11 +226,11 @@ int main(int argc, char **argv) {
   orvbench::RegisterTimed("Cheque/FourRequests", 2000, BM_Cheques);
   orvbench::RegisterTimed("CardLogViewer/3000RowDay", 50, BM_ViewerDay);
   orvbench::RegisterTimedOnEngines("CashReceipt/WholeThroughKicc", 50, BM_WholeReceipt);
-  benchmark::RunSpecifiedBenchmarks();
+  const int rc = orvbench::RunChecked();
   benchmark::Shutdown();
   goDbPos.Close();
   goDbMain.Close();
   g_dbs->DropPg();
   orv::state::ResetProgramState();
-  return 0;
+  return rc;
 }

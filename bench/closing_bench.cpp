@@ -143,10 +143,11 @@ int main(int argc, char **argv) {
     reg("Activate30000Open", [pg](benchmark::State &s) { BM_Activate(s, pg, 30000); }, 3);
     reg("Reset30000Open", [pg](benchmark::State &s) { BM_Reset(s, pg, 30000); }, 1);
   }
-  benchmark::RunSpecifiedBenchmarks();
+  const int rc = orvbench::RunChecked();
   benchmark::Shutdown();
   goDbPos.Close();
   goDbMain.Close();
   orv::state::ResetProgramState();
   dbs.DropPg();
+  return rc;
 }

@@ -84,11 +84,11 @@ int main(int argc, char **argv) {
     benchmark::RegisterBenchmark(("PrintTemTerminate/" + engine).c_str(), BM_Report, pg, true)
         ->Unit(benchmark::kMillisecond)->Iterations(15)->UseManualTime();
   }
-  benchmark::RunSpecifiedBenchmarks();
+  const int rc = orvbench::RunChecked();
   benchmark::Shutdown();
   goDbPos.Close();
   goDbMain.Close();
   orv::state::ResetProgramState();
   dbs.DropPg();
-  return 0;
+  return rc;
 }

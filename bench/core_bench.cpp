@@ -4,6 +4,7 @@
 #include <QString>
 #include <QVariant>
 
+#include "bench_support.h"
 #include "core/byte_text.h"
 #include "core/text_format.h"
 #include "core/values.h"
@@ -54,4 +55,9 @@ BENCHMARK(BM_LeftByte_Korean);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char **argv) {
+  benchmark::Initialize(&argc, argv);
+  const int rc = orvbench::RunChecked();
+  benchmark::Shutdown();
+  return rc;
+}

@@ -141,9 +141,9 @@ int main(int argc, char **argv) {
     std::fprintf(stderr, "ORVPOS_TEST_PG is not set: the PostgreSQL set-ups are skipped\n");
   }
   reg("OneMoaRequest/Loopback", BM_OneMoaRequest);
-  benchmark::RunSpecifiedBenchmarks();
+  const int rc = orvbench::RunChecked();
   benchmark::Shutdown();
   orv::state::ResetProgramState();
   dbs.DropPg();
-  return 0;
+  return rc;
 }

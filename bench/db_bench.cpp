@@ -258,8 +258,8 @@ int main(int argc, char **argv) {
     Register("PostgreSQL", true);
   else
     std::fprintf(stderr, "ORVPOS_TEST_PG is not set: PostgreSQL benchmarks skipped\n");
-  benchmark::RunSpecifiedBenchmarks();
+  const int rc = orvbench::RunChecked();
   benchmark::Shutdown();
   dbs.DropPg();
-  return 0;
+  return rc;
 }

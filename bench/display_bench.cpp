@@ -126,8 +126,8 @@ int main(int argc, char **argv) {
   g_dbs = &dbs;
   g_table = QStringLiteral(ORVPOS_SOURCE_DATA) + "/HanGeul.txt";
   benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
+  const int rc = orvbench::RunChecked();
   benchmark::Shutdown();
   dbs.DropPg();
-  return 0;
+  return rc;
 }

@@ -311,9 +311,9 @@ int main(int argc, char **argv) {
       ->Repetitions(15)
       ->ReportAggregatesOnly(true);
   benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
+  const int rc = orvbench::RunChecked();
   benchmark::Shutdown();
   orv::state::ResetProgramState();
   dbs.DropPg();
-  return 0;
+  return rc;
 }

@@ -3,6 +3,7 @@
 
 #include <QString>
 
+#include "bench_support.h"
 #include "core/json.h"
 
 namespace {
@@ -36,4 +37,9 @@ BENCHMARK(BM_JsonParse100K)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char **argv) {
+  benchmark::Initialize(&argc, argv);
+  const int rc = orvbench::RunChecked();
+  benchmark::Shutdown();
+  return rc;
+}

@@ -427,11 +427,11 @@ int main(int argc, char **argv) {
     std::fprintf(stderr, "PostgreSQL shop filled in %.1f s\n", t.elapsed() / 1000.0);
   }
   benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
+  const int rc = orvbench::RunChecked();
   benchmark::Shutdown();
   goDbMain.Close();
   goDbPos.Close();
   held.Close();
   dbs.DropPg();
-  return 0;
+  return rc;
 }

@@ -222,12 +222,12 @@ int main(int argc, char **argv) {
     Register("Print_Zerdo30Lines/ReadChit1/MainOnPostgreSQL", true, 1);
   else
     std::fprintf(stderr, "ORVPOS_TEST_PG is not set: the PostgreSQL set-up is skipped\n");
-  benchmark::RunSpecifiedBenchmarks();
+  const int rc = orvbench::RunChecked();
   benchmark::Shutdown();
   orv::printer_port::SetCaptureSink({});
   goDbMain.Close();
   goDbPos.Close();
   orv::state::ResetProgramState();
   dbs.DropPg();
-  return 0;
+  return rc;
 }

@@ -118,14 +118,14 @@ void RunSetUp(const char *title, bool pgMain, orvbench::Databases &dbs) {
     m->EnterScannedCode(GoodsBarcode(orvbench::kFirstGoods + (1000 + i * 131) % goods));
   }
   if (GoodsLines(g) != kSaleLines) {
-    std::fprintf(stderr, "%s: the 150-line sale did not build (%d lines)\n", title, GoodsLines(g));
+    orvbench::Fail("%s: the 150-line sale did not build (%d lines)\n", title, GoodsLines(g));
     return;
   }
   constexpr int32_t kChitNo = 777;
   SaveSaleChit(g, kChitNo);
   // The held chit as the held-chit list hands it over.
   if (!m->MakeWatChitHead() || !m->MakeWatGodsLines() || !m->MakeWatGodsSpeedLines()) {
-    std::fprintf(stderr, "%s: the held chit was not built\n", title);
+    orvbench::Fail("%s: the held chit was not built\n", title);
     return;
   }
   const EtcChitRec held = gtWatChit;

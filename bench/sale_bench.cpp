@@ -32,14 +32,14 @@ void RunSetUp(const char *title, bool pgMain, orvbench::Databases &dbs) {
   // A 30-line sale.
   for (int i = 0; i < 30; ++i) main->TakeScanCode(GoodsBarcode(orvbench::kFirstGoods + 100 + i * 97));
   if (main->FirstFreeRow() != 31) {
-    std::fprintf(stderr, "%s: the 30-line sale did not build (first free line %d)\n", title,
+    orvbench::Fail("%s: the 30-line sale did not build (first free line %d)\n", title,
                  main->FirstFreeRow());
     return;
   }
   auto clearLine31 = [&] { orvbench::ClearSaleLine(grid, 31); };
   auto check = [&](const QString &code) {
     if (main->FirstFreeRow() != 32)
-      std::fprintf(stderr, "%s: %s did not become line 31\n", title, qPrintable(code));
+      orvbench::Fail("%s: %s did not become line 31\n", title, qPrintable(code));
   };
   qlonglong next = orvbench::kFirstGoods + goods / 4;
   auto scan = [&](const QString &code) {

@@ -65,7 +65,7 @@ void RunSetUp(const char *title, bool pgMain, orvbench::Databases &dbs) {
                                             : orvbench::kFirstGoods + 100 + i * 97));
   }
   if (m->FirstFreeRow() != 31) {
-    std::fprintf(stderr, "%s: the 30-line sale did not build (first free line %d)\n", title,
+    orvbench::Fail("%s: the 30-line sale did not build (first free line %d)\n", title,
                  m->FirstFreeRow());
     return;
   }

@@ -74,9 +74,9 @@ int main(int argc, char **argv) {
   Register("SQLite", false);
   if (orvbench::HavePg()) Register("PostgreSQL", true);
   benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
+  const int rc = orvbench::RunChecked();
   benchmark::Shutdown();
   orv::state::ResetProgramState();
   dbs.DropPg();
-  return 0;
+  return rc;
 }

@@ -107,9 +107,9 @@ int main(int argc, char **argv) {
                  int(report.failed.size()));
   }
   benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
+  const int rc = orvbench::RunChecked();
   benchmark::Shutdown();
   dbs.DropPg();
   settings_store::SetFilePath({});
-  return 0;
+  return rc;
 }

@@ -267,9 +267,9 @@ int main(int argc, char **argv) {
           ->Iterations(3)
           ->UseManualTime();
   }
-  benchmark::RunSpecifiedBenchmarks();
+  const int rc = orvbench::RunChecked();
   benchmark::Shutdown();
   orv::state::ResetProgramState();
   dbs.DropPg();
-  return 0;
+  return rc;
 }

@@ -176,10 +176,10 @@ int main(int argc, char **argv) {
   orvbench::RegisterTimed("SignPad/FramesAndBmp", 2000, BM_Pad);
   orvbench::RegisterTimedOnEngines("WriteCardLog/100kRows", 200, BM_WriteCardLog);
   orvbench::RegisterTimed("Kicc/ApprovalThroughTheDialog", 100, BM_KiccApproval);
-  benchmark::RunSpecifiedBenchmarks();
+  const int rc = orvbench::RunChecked();
   benchmark::Shutdown();
   goDbPos.Close();
   g_dbs->DropPg();
   orv::state::ResetProgramState();
-  return 0;
+  return rc;
 }

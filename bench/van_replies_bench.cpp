@@ -4,6 +4,7 @@
 #include <QHash>
 #include <QStringList>
 
+#include "bench_support.h"
 #include "platform/codepage.h"
 #include "van/SmtSndRcvVCAT.h"
 #include "van/van_nice.h"
@@ -48,4 +49,9 @@ BENCHMARK(BM_SmartroRequestReplyAndDump);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char **argv) {
+  benchmark::Initialize(&argc, argv);
+  const int rc = orvbench::RunChecked();
+  benchmark::Shutdown();
+  return rc;
+}
