@@ -1104,8 +1104,10 @@ bool frmCash::ReturnReceiptLetsSave() {
 }
 
 bool frmCash::CardWaitsForApproval() const {
-  // A return keeps the recalled chit's own card amount.
-  if (giChtEditMode == 2) return false;
+  // A return keeps the recalled chit's own card amount, which goes back to the card: saved
+  // another way (the save after M's receipt, or after the card form was closed), the chit
+  // would book a cancellation the network never made.
+  if (giChtEditMode == 2) return giSetVan != 3 && !gcOldChtCard.IsZero();
   const Currency card = NumberIn(txtCard->text());
   // The card was charged for this sale: saved another way, the chit would book as cash what
   // was paid by card.

@@ -111,6 +111,10 @@ const CardRetRec *frmCash::ApprovalAtHand() const {
 void frmCash::CardRoad(int16_t kind, CardCall from) {
   cardHandOff_->stop();  // whoever comes first takes the road; the box's turn is over
   if (closed_ || giCardFormBusy != 0) return;
+  // A return's card cancellation saves it at once, so its receipt's question comes first (the
+  // save key asked it already); asked before the road is taken, so that the save 예's receipt
+  // form ends with takes it to the card.
+  if (from != CardCall::Save && !ReturnReceiptLetsSave()) return;
   const BusyFlag busy(giCardFormBusy);
   const bool network = giSetVan != 3;
   const bool charge = network && !ApprovalAtHand();
@@ -121,9 +125,8 @@ void frmCash::CardRoad(int16_t kind, CardCall from) {
   // Without a card network the box left keeps the focus where the cashier moved it: taking
   // it back into the card box would keep Enter from ever reaching the save button.
   if (!MarkKind(kind, from != CardCall::BoxLeft || network)) return;
-  // The limit holds for a sale that the card road would commit at once, too; a return's
-  // card cancellation commits it at once, so its receipt's question comes first.
-  if (!CheckMisuLimit() || !ReturnReceiptLetsSave()) {
+  // The limit holds for a sale that the card road would commit at once, too.
+  if (!CheckMisuLimit()) {
     CardMsgLbl->hide();
     return;
   }

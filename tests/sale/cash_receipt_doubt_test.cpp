@@ -2164,6 +2164,58 @@ class ReturnBy6000ReceiptTest : public ReturnReceiptRoadTest {
     EXPECT_EQ(KeptFiles(), 0);
     EXPECT_TRUE(LogText().contains(QStringLiteral("현금영수증을 취소하지 않고 반품 저장")));
   }
+  // Del of a split sale: the payment screen starts the card's cancellation by itself, which
+  // would save the return at once, so the receipt's question comes first. On POS 1 Esc goes
+  // back and sends nothing, and M then cancels the receipt; on POS 11 예 does. Either way the
+  // save that follows gives the card part back to the card before the return is booked.
+  void WalkDel() {
+    ASSERT_NO_FATAL_FAILURE(MakeSecondTill());
+    for (const int till : {1, 11}) {
+      SCOPED_TRACE("POS " + std::to_string(till));
+      ASSERT_NO_FATAL_FAILURE(AtTill(till, false));
+      Sold sold;
+      QString card;
+      ASSERT_NO_FATAL_FAILURE(SellSplitReceipted(&sold, &card));
+      const qsizetype sent = agent_->Requests().size();
+      const QSet<int> before = Chits(kReturns);
+      dialogs::Script s;
+      s.ExpectAllUsed(false);
+      if (till == 1)
+        s.Cancel();  // the question of the screen's own card road: back to the screen
+      else
+        s.Yes();
+      CancelByF2(s);
+      QStringList open, shown;
+      SendFixedForm(s, sold, &open, &shown);
+      int askedAtOpen = 0;
+      qsizetype sentAtOpen = -1;
+      ASSERT_NO_FATAL_FAILURE(ReturnTheChit(s, [&](frmCash &w) {
+        askedAtOpen = int(s.Texts().filter(QStringLiteral("이 반품에서 취소하지 않았습니다")).size());
+        sentAtOpen = agent_->Requests().size() - sent;
+        if (w.isVisible()) Press(&w, Qt::Key_M);
+      }));
+      EXPECT_EQ(askedAtOpen, 1) << s.Texts().join(" | ").toStdString();
+      if (till == 1) {
+        EXPECT_EQ(sentAtOpen, 0) << "Esc on the question sends nothing";
+      }
+      EXPECT_EQ(giCashSaved, 1) << s.Texts().join(" | ").toStdString();
+      EXPECT_TRUE(open.isEmpty()) << open.join(", ").toStdString();
+      EXPECT_EQ(CancelsOf(sold.receipt), 1);
+      EXPECT_EQ(CardCancelsOf(card), 1) << agent_->Requests().join("\n").toStdString();
+      EXPECT_EQ(agent_->Requests().size(), sent + 2) << agent_->Requests().join("\n").toStdString();
+      EXPECT_EQ(CancelLinks(sold), 1);
+      EXPECT_EQ(ReturnLinks(sold), 1);
+      const QString returnNo = NewChit(before, kReturns);
+      ASSERT_NE(returnNo, "0");
+      orv::db::Recordset rs = goDbMain.OpenRecordset("SELECT PctCard, PctMoney FROM PanChit" + Yymm() + " WHERE " +
+                                                     orvtest::ChitWhere("Pct", returnNo, till));
+      ASSERT_FALSE(rs.Eof());
+      EXPECT_EQ(NzCur(rs.Field("PctCard")), orv::Currency::Won(-1300)) << "the card part back to the card";
+      EXPECT_EQ(NzCur(rs.Field("PctMoney")), orv::Currency::Won(-500));
+    }
+    EXPECT_EQ(Holds(), 0);
+    EXPECT_EQ(KeptFiles(), 0);
+  }
 };
 
 TEST_P(ReturnBy6000ReceiptTest, OnKiccTheCardPanelsReturnCancelsOrAsksOfTheRecalledSalesReceipt) { Walk(); }
@@ -2171,6 +2223,13 @@ TEST_P(ReturnBy6000ReceiptTest, OnKiccTheCardPanelsReturnCancelsOrAsksOfTheRecal
 TEST_P(ReturnBy6000ReceiptTest, OnSmartroTheCardPanelsReturnCancelsOrAsksOfTheRecalledSalesReceipt) {
   ASSERT_NO_FATAL_FAILURE(SwitchAgentToSmartro());
   Walk();
+}
+
+TEST_P(ReturnBy6000ReceiptTest, OnKiccDelOfTheSplitSaleAsksOfItsReceiptBeforeTheCardGoesBack) { WalkDel(); }
+
+TEST_P(ReturnBy6000ReceiptTest, OnSmartroDelOfTheSplitSaleAsksOfItsReceiptBeforeTheCardGoesBack) {
+  ASSERT_NO_FATAL_FAILURE(SwitchAgentToSmartro());
+  WalkDel();
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, ReturnBy6000ReceiptTest, ::testing::Values(Setup::Online, Setup::OnServer),
