@@ -57,5 +57,25 @@ fi
 
 export QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen}
 cd "$BUILD"
-# Most of a test waits on a child program, a socket or the server: two a core keep them busy.
-ctest --output-on-failure -j"$(( $(nproc) * 2 ))" "$@"
+# One a core: two ran no faster on CI and left its server-side tests short of time there.
+status=0
+ctest --output-on-failure -j"$(nproc)" "$@" || status=$?
+if [ "$status" -ne 0 ] && [ -f Testing/Temporary/LastTest.log ]; then
+  # A long run's failures scroll far up: their output's last lines again, at the end.
+  echo "test.sh: the end of each failed test's output"
+  awk '
+    /^[0-9]+\/[0-9]+ Test: / { name = $0; sub(/^[0-9]+\/[0-9]+ Test: /, "", name); n = 0; inout = 0; next }
+    /^Output:$/ { inout = 1; next }
+    inout && /^<end of output>$/ { inout = 0; next }
+    inout { buf[n++] = $0; next }
+    /^Test Failed\.$/ || /^Test Passed\.$/ { if ($0 ~ /Failed/) {
+        print "== " name; for (i = (n > 40 ? n - 40 : 0); i < n; i++) print buf[i] } }
+  ' Testing/Temporary/LastTest.log | cut -c1-300
+  if [ -n "$PGDIR" ] && [ -f "$PGDIR/server.log" ]; then
+    # A server that stopped or restarted under the tests fails whatever was on it then.
+    echo "test.sh: what the PostgreSQL server said of itself"
+    grep -E 'PANIC|terminated by signal|server process|shutting down|database system|No space left|out of memory' \
+      "$PGDIR/server.log" | tail -n 30 | cut -c1-300 || true
+  fi
+fi
+exit "$status"
