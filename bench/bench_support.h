@@ -157,6 +157,14 @@ inline int RunChecked() {
   return FailedFlag() ? 1 : 0;
 }
 
+// The main of a program whose benchmarks are all registered statically.
+inline int RunMain(int argc, char **argv) {
+  benchmark::Initialize(&argc, argv);
+  const int rc = RunChecked();
+  benchmark::Shutdown();
+  return rc;
+}
+
 // fn for a fixed number of hand-timed runs, in milliseconds.
 template <typename Fn, typename... Args>
 benchmark::internal::Benchmark *RegisterTimed(const char *name, int iterations, Fn fn, Args &&...args) {

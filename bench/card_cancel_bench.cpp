@@ -133,8 +133,5 @@ int main(int argc, char **argv) {
   orv::dialogs::EnterTestMode([](const QString &m) {
     orvbench::Fail("unexpected box: %s [%s] %s\n", qPrintable(m), qPrintable(gsMsgBoxTitle), qPrintable(gsMsgBoxText));
   });
-  benchmark::Initialize(&argc, argv);
-  const int rc = orvbench::RunChecked();
-  benchmark::Shutdown();
-  return rc;
+  return orvbench::RunMain(argc, argv);
 }

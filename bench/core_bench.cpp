@@ -55,9 +55,4 @@ BENCHMARK(BM_LeftByte_Korean);
 
 }  // namespace
 
-int main(int argc, char **argv) {
-  benchmark::Initialize(&argc, argv);
-  const int rc = orvbench::RunChecked();
-  benchmark::Shutdown();
-  return rc;
-}
+int main(int argc, char **argv) { return orvbench::RunMain(argc, argv); }
