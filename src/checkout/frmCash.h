@@ -12,6 +12,7 @@
 #include "checkout/checkout_globals.h"
 #include "checkout/sale_commit.h"
 #include "chit/read_back.h"
+#include "chit/return_hold.h"
 #include "core/card_ret.h"
 #include "core/currency.h"
 
@@ -204,6 +205,13 @@ class frmCash : public QDialog {
   bool HoldReturnedSale(const std::optional<orv::chit::ReturnsSale> &returns, const QString &cancelsNo);
   // The hold goes where no kept record says its request may have moved money.
   void LetHoldGoUnlessSent();
+  // The sale whose doubts (chit/return_hold.h) this return asked of, and those its cashier
+  // answered 예 to: asked once on the screen, by the card or receipt cancellation, else by the save.
+  std::optional<orv::chit::ChitAt> doubtAskedOf_;
+  QList<orv::chit::DoubtKey> doubtsAnswered_;
+  // Asks of sale's doubts before what comes (its cancellation, or its save) unless this screen
+  // asked already: false on 아니요 (or Esc), with nothing done.
+  bool DoubtLetsGoOn(const orv::chit::ChitAt &sale, orv::chit::DoubtBefore before);
   // The return of sale, with the chit the recall read it from where that chit carries it.
   orv::chit::ReturnsSale ReturnOf(const CardRetRec &sale) const;
   int miPayGbn = 0;

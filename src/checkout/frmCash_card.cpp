@@ -94,6 +94,10 @@ bool ReturnStops(const orv::chit::ReturnsSale &returns) {
   return true;
 }
 
+bool SameChit(const orv::chit::ChitAt &a, const orv::chit::ChitAt &b) {
+  return a.no == b.no && a.posNo == b.posNo && a.date.trimmed() == b.date.trimmed();
+}
+
 }  // namespace
 
 bool frmCash::CardApproved() {
@@ -473,6 +477,13 @@ std::optional<QLineEdit *> frmCash::TrySave(Currency cardGum) {
       return BoxOfKind(miPayGbn);
     }
 
+    // A return's save asks of what a hold let go without its till's word may have paid back,
+    // whatever the tender, where its cancellation did not ask on this screen.
+    if (const std::optional<orv::chit::ReturnsSale> returns =
+            returnedSale_ && returnedSale_->chit.no != 0 ? returnedSale_ : ReturnOfRecalled();
+        returns && !DoubtLetsGoOn(returns->chit, orv::chit::DoubtBefore::Save))
+      return BoxOfKind(miPayGbn);
+
     CalcCashRemain();
     StoreChitMoney();
     SplitCardShare(int32_t(NzCur(txtNo->text()).RoundToInt()));
@@ -567,6 +578,8 @@ std::optional<QLineEdit *> frmCash::TrySave(Currency cardGum) {
       req.returns = *returnedSale_;
     else if (const std::optional<orv::chit::ReturnsSale> returns = ReturnOfRecalled())
       req.returns = *returns;  // every return names the chit it returns, whatever its tender
+    // The doubts its cashier answered 예 to are this save's to drop, no other.
+    if (doubtAskedOf_ && SameChit(*doubtAskedOf_, req.returns.chit)) req.returns.doubtsAnswered = doubtsAnswered_;
     const CommitResult res = CommitSaleChit(req);
     if (!res.saved) {
       FailSave(res.error, res.fault);
@@ -586,9 +599,7 @@ std::optional<QLineEdit *> frmCash::TrySave(Currency cardGum) {
 
 bool frmCash::HoldReturnedSale(const std::optional<orv::chit::ReturnsSale> &returns, const QString &cancelsNo) {
   if (!returns || returns->chit.no == 0) return true;
-  // A hold of the sale let go without its till's word: that till's cancellation may have gone.
-  const QString doubt = orv::chit::ReturnDoubtQuestion(returns->chit);
-  if (!doubt.isEmpty() && !dlg::AskYesNoDefaultNo(doubt, kReturnTitle, dlg::kQuestion)) return false;
+  if (!DoubtLetsGoOn(returns->chit, orv::chit::DoubtBefore::Cancellation)) return false;
   const orv::chit::HoldAnswer held = orv::chit::TakeReturnHold(
       *returns, orv::chit::GivenBy(gtPanChit, gtPanGods), ReturnOwner(), cancelsNo);
   if (held.refused()) {
@@ -599,6 +610,18 @@ bool frmCash::HoldReturnedSale(const std::optional<orv::chit::ReturnsSale> &retu
   if (!held.taken()) return true;
   heldSale_ = returns->chit;
   heldCancels_ = cancelsNo.trimmed();
+  return true;
+}
+
+bool frmCash::DoubtLetsGoOn(const orv::chit::ChitAt &sale, orv::chit::DoubtBefore before) {
+  if (sale.no == 0 || (doubtAskedOf_ && SameChit(*doubtAskedOf_, sale))) return true;
+  // A hold of the sale let go without its till's word: that till's cancellation may have gone.
+  QList<orv::chit::ReturnDoubt> doubts;
+  const QString question = orv::chit::ReturnDoubtQuestion(sale, before, &doubts);
+  if (!question.isEmpty() && !dlg::AskYesNoDefaultNo(question, kReturnTitle, dlg::kQuestion)) return false;
+  doubtAskedOf_ = sale;
+  doubtsAnswered_.clear();
+  for (const orv::chit::ReturnDoubt &d : doubts) doubtsAnswered_ << d.key();
   return true;
 }
 

@@ -159,11 +159,12 @@ bool KeptRecordBacksHold(const QString &owner, const QString &cancelsNo) {
   return false;
 }
 
-void ReleaseUnbackedReturnHolds() {
+QString ReleaseUnbackedReturnHolds() {
   db::Connection *main = HoldsMain();
-  if (!main) return;
+  if (!main) return {};
+  QStringList kept;  // the holds that stay for want of their doubt, in words
   try {
-    if (!schema::ExistsTable(*main, kTable)) return;
+    if (!schema::ExistsTable(*main, kTable)) return {};
     // Whether the main has a link of the held sale comes with the hold: one there tells the
     // other tills by itself.
     const QString linked = SaleLinkedSql(*main, QStringLiteral("RhdSaleDate"), QStringLiteral("RhdSaleNo"),
@@ -196,23 +197,40 @@ void ReleaseUnbackedReturnHolds() {
     rs.Close();
     const bool doubtsTable = schema::ExistsTable(*main, kDoubts) != 0;
     const QDateTime now = clock::Now();
+    // A hold whose doubt cannot be left stays: let go without it, the next till would send the
+    // cancellation again with nothing to ask.
+    auto stays = [&kept](const Loose &l, const QString &why) {
+      const QString words = HeldSaleWords(l.sale) + QStringLiteral(" (승인번호 ") + l.doubt.cancelsNo +
+                            QStringLiteral("): ") + why;
+      db::LogFailure(QStringLiteral("반품 잡기를 풀지 못했습니다:") + words);
+      kept << words;
+    };
     for (const Loose &l : loose) {
-      db::Transaction tx(*main);
       // Without a link of the sale, what the hold's request did is not known here: a till set
       // up anew under this number has no record of it, so it stays where every till asks.
-      const bool doubt = !l.linked && doubtsTable;
-      if (doubt) {
-        const QVariantList key = OwnKeyOf(l.sale) << l.doubt.cancelsNo;
-        ExecBound(*main, "Delete From " + kDoubts + kDoubtKey, key);
-        ExecBound(*main,
-                  "Insert Into " + kDoubts +
-                      "(RdbSaleDate, RdbSaleNo, RdbSalePos, RdbPosNo, RdbCancelsNo, RdbOwner, RdbGivenGum, RdbDate, "
-                      "RdbTime, RdbEndDate, RdbEndTime) Values(?,?,?,?,?,?,?,?,?,?,?)",
-                  QVariantList(key) << l.doubt.owner << BindCur(l.doubt.givenMoney) << l.doubt.date << l.doubt.time
-                      << now.toString("yyyyMMdd") << now.toString("HHmmss"));
+      const bool doubt = !l.linked;
+      if (doubt && !doubtsTable) {
+        stays(l, QStringLiteral("메인 데이터베이스에 ") + kDoubts + QStringLiteral(" 테이블이 없습니다"));
+        continue;
       }
-      DropOwnHold(*main, l.sale);
-      tx.Commit();
+      try {
+        db::Transaction tx(*main);
+        if (doubt) {
+          const QVariantList key = OwnKeyOf(l.sale) << l.doubt.cancelsNo;
+          ExecBound(*main, "Delete From " + kDoubts + kDoubtKey, key);
+          ExecBound(*main,
+                    "Insert Into " + kDoubts +
+                        "(RdbSaleDate, RdbSaleNo, RdbSalePos, RdbPosNo, RdbCancelsNo, RdbOwner, RdbGivenGum, RdbDate, "
+                        "RdbTime, RdbEndDate, RdbEndTime) Values(?,?,?,?,?,?,?,?,?,?,?)",
+                    QVariantList(key) << l.doubt.owner << BindCur(l.doubt.givenMoney) << l.doubt.date
+                                      << l.doubt.time << now.toString("yyyyMMdd") << now.toString("HHmmss"));
+        }
+        DropOwnHold(*main, l.sale);
+        tx.Commit();
+      } catch (const db::DbError &e) {
+        stays(l, e.Description);
+        continue;
+      }
       // The hold names no return chit: none was saved while it held the sale.
       db::LogFailure(QStringLiteral("보관된 카드기록이 없는 반품 잡기를 풀었습니다:") + HeldSaleWords(l.sale) +
                      (doubt ? QStringLiteral(" (승인번호 ") + l.doubt.cancelsNo +
@@ -222,6 +240,13 @@ void ReleaseUnbackedReturnHolds() {
   } catch (const db::DbError &e) {
     db::LogFailure(QStringLiteral("반품 잡기 정리: ") + e.Description);
   }
+  if (kept.isEmpty()) return {};
+  return QStringLiteral("이 포스(포스 ") + QString::number(giSetPosNo) +
+         QStringLiteral(")의 반품 잡기를 풀지 못했습니다. 그 반품의 카드나 현금영수증 취소가 나갔을 수 있다는 "
+                        "기록을 메인 데이터베이스에 남길 수 없어, 풀면 다른 포스가 취소를 다시 보낼 수 있습니다.\r\n") +
+         kept.join(QStringLiteral("\r\n")) +
+         QStringLiteral("\r\n다른 포스에서는 이 판매를 반품할 수 없습니다. 메인 데이터베이스를 확인한 뒤 이 포스를 "
+                        "온라인으로 다시 켜세요.");
 }
 
 QList<ReturnDoubt> DoubtsOfSale(db::Connection &c, const ChitAt &sale) {
@@ -247,9 +272,14 @@ QList<ReturnDoubt> DoubtsOfSale(db::Connection &c, const ChitAt &sale) {
   return out;
 }
 
-QString ReturnDoubtQuestion(const ChitAt &sale) {
+QString ReturnDoubtQuestion(const ChitAt &sale, DoubtBefore before, QList<ReturnDoubt> *asked) {
+  if (asked) asked->clear();
   db::Connection *main = HoldsMain();
   if (sale.no == 0 || !main) return {};
+  const bool save = before == DoubtBefore::Save;
+  const QString check = save ? QStringLiteral("저장하기 전에") : QStringLiteral("보내기 전에");
+  const QString anyway =
+      save ? QStringLiteral("그래도 반품을 저장하시겠습니까?") : QStringLiteral("그래도 취소 요청을 보내시겠습니까?");
   QList<ReturnDoubt> doubts;
   try {
     doubts = DoubtsOfSale(*main, sale);
@@ -257,10 +287,11 @@ QString ReturnDoubtQuestion(const ChitAt &sale) {
     db::LogFailure(QStringLiteral("반품 취소 확인:") + HeldSaleWords(sale) + QStringLiteral(": ") + e.Description);
     return QStringLiteral("이 판매의 취소가 다른 포스에서 이미 나갔는지 메인 데이터베이스에서 확인할 수 "
                           "없습니다.") +
-           HeldSaleWords(sale) + QStringLiteral("\r\n보내기 전에 단말기나 밴사에서 취소 내역을 확인하세요.") +
-           QStringLiteral("\r\n\r\n그래도 취소 요청을 보내시겠습니까?");
+           HeldSaleWords(sale) + QStringLiteral("\r\n") + check +
+           QStringLiteral(" 단말기나 밴사에서 취소 내역을 확인하세요.") + QStringLiteral("\r\n\r\n") + anyway;
   }
   if (doubts.isEmpty()) return {};
+  if (asked) *asked = doubts;
   QStringList lines;
   lines << QStringLiteral("이 판매의 반품 취소가 이미 나갔을 수 있습니다:") + HeldSaleWords(sale);
   QStringList numbers;
@@ -273,10 +304,13 @@ QString ReturnDoubtQuestion(const ChitAt &sale) {
                  QStringLiteral("에 그 포스의 기록 없이 풀렸습니다 (같은 포스 번호로 설치한 포스).");
     if (!d.cancelsNo.isEmpty() && !numbers.contains(d.cancelsNo)) numbers << d.cancelsNo;
   }
-  lines << QStringLiteral("보내기 전에 단말기나 밴사(카드사)에서 승인번호 ") + numbers.join(QStringLiteral(", ")) +
+  lines << check + QStringLiteral(" 단말기나 밴사(카드사)에서 승인번호 ") + numbers.join(QStringLiteral(", ")) +
                QStringLiteral("의 취소 내역을 확인하세요. 그 포스를 다시 켜면 보관된 취소가 있는지 알립니다.");
-  lines << QStringLiteral("이미 취소되었으면 밴사가 이미 취소된 거래라고 답하고, 그때의 취소로 기록합니다.");
-  lines << QString() << QStringLiteral("그래도 취소 요청을 보내시겠습니까?");
+  // Saved with no cancellation of its own, the return pays back what that one may have paid back.
+  lines << (save ? QStringLiteral("이미 취소되었으면 그 금액은 고객에게 이미 돌아갔습니다: 이 반품으로 다시 돌려주면 "
+                                  "두 번 돌려줍니다.")
+                 : QStringLiteral("이미 취소되었으면 밴사가 이미 취소된 거래라고 답하고, 그때의 취소로 기록합니다."));
+  lines << QString() << anyway;
   return lines.join(QStringLiteral("\r\n"));
 }
 
@@ -293,10 +327,11 @@ bool ReturnDoubtNames(const QString &cancelsNo) {
   }
 }
 
-void DropReturnDoubtsInSave(const ChitAt &sale) {
+void DropReturnDoubtsInSave(const ChitAt &sale, const QList<DoubtKey> &answered) {
   db::Connection *main = HoldsMain();
-  if (sale.no == 0 || !main || !schema::ExistsTable(*main, kDoubts)) return;
-  ExecBound(*main, "Delete From " + kDoubts + kDoubtSaleKey, KeyOf(sale));
+  if (sale.no == 0 || answered.isEmpty() || !main || !schema::ExistsTable(*main, kDoubts)) return;
+  for (const DoubtKey &d : answered)
+    ExecBound(*main, "Delete From " + kDoubts + kDoubtKey, KeyOf(sale) << int(d.posNo) << d.cancelsNo.trimmed());
 }
 
 }  // namespace orv::chit

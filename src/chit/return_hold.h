@@ -80,36 +80,46 @@ bool KeptRecordBacksHold(const QString &owner, const QString &cancelsNo);
 // At a start online: this till's holds that no kept card or receipt record (card_money.h) backs
 // any longer, by the returned chit's owner or the approval it cancels, are released (logged);
 // one whose sale the main has no link of yet leaves its doubt in the same unit: this till may
-// be one set up anew, which never knew what the hold's request did. Throws nothing.
-void ReleaseUnbackedReturnHolds();
+// be one set up anew, which never knew what the hold's request did. A hold whose doubt the main
+// cannot take (no table of them, a write refused) stays, the other tills refused as before, and
+// the words returned say why for the start's box (logged too); empty where none stayed so.
+// Throws nothing.
+QString ReleaseUnbackedReturnHolds();
 
 // A hold let go without its till's word (a start that finds no kept record of it, as a till set
 // up anew under the hold's number does) leaves on the main what may have gone: a doubt of the
 // sale (OrvReturnDoubt), its till, the approval or receipt its cancellation named, the returned
 // chit's owner, what it gave back, since when it held the sale and when it was let go. Every
-// till's return of the sale asks before its own cancellation goes (ReturnDoubtQuestion); the
-// save that books a return of the sale drops them with its link.
+// till's return of the sale asks before its own cancellation goes, or before its save where none
+// goes (ReturnDoubtQuestion); only the save of a return whose cashier answered 예 drops the
+// doubts asked, with its link (ReturnsSale::doubtsAnswered).
 struct ReturnDoubt {
   int16_t posNo = 0;
   QString cancelsNo, owner;
   Currency givenMoney;
   QString date, time;        // the hold taken: yyyymmdd, hhmmss
   QString endDate, endTime;  // let go
+  DoubtKey key() const { return {posNo, cancelsNo}; }
 };
 // The doubts of sale on c, every till's; empty where c has no table of them. Throws the
 // database's error.
 QList<ReturnDoubt> DoubtsOfSale(db::Connection &c, const ChitAt &sale);
-// Online, the question a return of sale asks before its cancellation goes while doubts of it
-// stand (아니요 the answer to expect): what may have gone, where to look, and whether to send
-// anyway; empty with none. A main that cannot answer says so in the question. Throws nothing.
-QString ReturnDoubtQuestion(const ChitAt &sale);
+// What the question comes before: a cancellation of this return's, or its save (cash, or a card
+// refund kept or recorded by hand), which sends nothing.
+enum class DoubtBefore { Cancellation, Save };
+// Online, the question a return of sale asks before its cancellation or its save while doubts of
+// it stand (아니요 the answer to expect): what may have gone, where to look, and whether to send
+// or save anyway; empty with none. The doubts it names go to asked, where given. A main that
+// cannot answer says so in the question (and names none). Throws nothing.
+QString ReturnDoubtQuestion(const ChitAt &sale, DoubtBefore before = DoubtBefore::Cancellation,
+                            QList<ReturnDoubt> *asked = nullptr);
 // Online, whether a doubt names the approval or receipt cancelsNo: the network's "already
 // cancelled" of this return's request is then that doubt's request. False where the main cannot
 // tell (logged). Throws nothing.
 bool ReturnDoubtNames(const QString &cancelsNo);
-// Inside the save's unit on the main database (online): the doubts of the sale its return chit
-// books go. Throws the database's error.
-void DropReturnDoubtsInSave(const ChitAt &sale);
+// Inside the save's unit on the main database (online): the doubts answered (of the sale its
+// return chit books) go, no other. Throws the database's error.
+void DropReturnDoubtsInSave(const ChitAt &sale, const QList<DoubtKey> &answered);
 
 // The words that name a till's hold: the till, whether its return is under way or saved there and
 // waiting to be sent, and the day and time since it holds the sale.

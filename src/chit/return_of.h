@@ -95,6 +95,13 @@ ChitAt OwnerChit(const QString &owner, int16_t posNo);
 
 // --- The questions of this table (this till's return of this chit) ---
 
+// A doubt of a sale (return_hold.h) by its key: the till whose hold was let go, and the approval
+// or receipt its cancellation named.
+struct DoubtKey {
+  int16_t posNo = 0;
+  QString cancelsNo;
+};
+
 // The card sale a return chit returns: its approval as the recall read it, and the chit that
 // sold it (read by Del, or by its approval with 6000), which the return chit names.
 struct ReturnsSale {
@@ -107,6 +114,9 @@ struct ReturnsSale {
   // The approval was typed without its card company (the collection's F4): a link of any
   // company names it.
   bool anyCompany = false;
+  // The doubts of the sale (return_hold.h) the cashier was asked of on this return and answered
+  // 예 to: its save drops these, and no other (one left after the question was never asked).
+  QList<DoubtKey> doubtsAnswered;
   bool any() const { return !sale.CmitNo.trimmed().isEmpty(); }
 };
 

@@ -557,8 +557,12 @@ void frmMain::Form_Activate() {
     Step([this] { TotPointLbl_Click(); });
     // Card approvals that an earlier run took and no chit holds.
     Step([] { checkout::TellKeptApprovalsAtStart(); });
-    // A return that held its sale on the main and left no record of a request goes with it.
-    Step([] { chit::ReleaseUnbackedReturnHolds(); });
+    // A return that held its sale on the main and left no record of a request goes with it;
+    // one whose doubt the main cannot take stays, and the cashier is told why.
+    Step([] {
+      if (const QString kept = chit::ReleaseUnbackedReturnHolds(); !kept.isEmpty())
+        dialogs::MsgBox(kept, dialogs::kExclamation, QStringLiteral("반품 잡기 확인"));
+    });
   }
   FocusGrid();
   activating_ = false;
