@@ -19,10 +19,13 @@
 #include "chit/return_hold.h"
 #include "chit/sale_savers.h"
 #include "core/bound_sql.h"
+#include "core/daily_log.h"
+#include "core/pos_settings.h"
 #include "platform/clock.h"
 #include "platform/db.h"
 #include "startup/frmLog.h"
 #include "sync/send_units.h"
+#include "refuse_inserts.h"
 #include "two_tills_fixture.h"
 #include "van/frmDisCard.h"
 #include "van/frmMoneyChk.h"
@@ -133,22 +136,30 @@ class ReturnHoldTest : public saletest::TwoTillsTest, public ::testing::WithPara
     giCashSaved = 0;
     Press(main_, Qt::Key_Return);  // on the code cell after the lines
   }
-  // The sale's lines taken back by F12, 8888 and its number (another till's sale taken with 예), F12
-  // off; with part, F10 drops the last (-900 left); paid back in cash (F2, Enter, Enter). The
-  // boxes shown.
-  QString ReturnBy8888InCash(bool part) {
-    dialogs::Script s;
-    s.ExpectAllUsed(false);
-    Press(main_, Qt::Key_F12);
-    Type(QStringLiteral("8888"));
-    Press(main_, Qt::Key_Return);
-    EXPECT_EQ(QApplication::focusWidget(), main_->txtChtNo);
-    if (till_ != 1) s.Yes();
-    Type(saleNo_);
-    Press(main_, Qt::Key_Return);
-    Press(main_, Qt::Key_F12);
+  // The sale's lines taken back as a return and paid back in cash on the payment screen (F2, Enter,
+  // Enter): by F12, 8888 and its number (another till's sale taken with 예), F12 off, or by 6000 and
+  // its approval; with part, F10 drops the last (-900 left). answer: to the question before the save,
+  // where one is asked.
+  void ReturnInCash(dialogs::Script &s, bool by8888, bool part = false, std::optional<bool> answer = std::nullopt) {
+    if (by8888) {
+      Press(main_, Qt::Key_F12);
+      Type(QStringLiteral("8888"));
+      Press(main_, Qt::Key_Return);
+      ASSERT_EQ(QApplication::focusWidget(), main_->txtChtNo);
+      if (till_ != 1) s.Yes();
+      Type(saleNo_);
+      Press(main_, Qt::Key_Return);
+      Press(main_, Qt::Key_F12);
+    } else {
+      Type(QStringLiteral("6000"));
+      Press(main_, Qt::Key_Return);
+      ASSERT_EQ(QApplication::focusWidget(), main_->txtCommitNo);
+      Type(approval_);
+      Press(main_, Qt::Key_Return);
+    }
     if (part) Press(main_, Qt::Key_F10);
-    EXPECT_EQ(main_->lblHabGum->text(), part ? QStringLiteral("-900") : QStringLiteral("-1,800"));
+    ASSERT_EQ(main_->lblHabGum->text(), part ? QStringLiteral("-900") : QStringLiteral("-1,800"));
+    if (answer) s.Button(*answer ? dialogs::Answer::Yes : dialogs::Answer::No);
     s.OnForm("frmCash", [](QWidget &w) {
       QApplication::processEvents();
       Press(&w, Qt::Key_F2);
@@ -159,7 +170,20 @@ class ReturnHoldTest : public saletest::TwoTillsTest, public ::testing::WithPara
     s.OnForm("frmPrintOnOff", [](QWidget &w) { static_cast<frmPrintOnOff &>(w).ChoosePrintOff(); });
     giCashSaved = 0;
     Press(main_, Qt::Key_Return);
+  }
+  // ReturnInCash by 8888: the boxes shown.
+  QString ReturnBy8888InCash(bool part) {
+    dialogs::Script s;
+    s.ExpectAllUsed(false);
+    [&] { ASSERT_NO_FATAL_FAILURE(ReturnInCash(s, true, part)); }();
     return s.Texts().join(" | ");
+  }
+  // The questions of what may have gone a script was shown.
+  static QList<dialogs::Shown> DoubtsAsked(const dialogs::Script &s) {
+    QList<dialogs::Shown> asked;
+    for (const dialogs::Shown &b : s.Log())
+      if (b.text.contains(QStringLiteral("이미 나갔을 수 있습니다"))) asked << b;
+    return asked;
   }
   // POS 1's login online sends what waits, and the program stops before the sale screen's first
   // activation runs the start's steps: the boxes of the login go to a script of their own.
@@ -217,11 +241,37 @@ class ReturnHoldTest : public saletest::TwoTillsTest, public ::testing::WithPara
       // Named once, with the return chit of POS 11; never again.
       const QStringList named = s.Texts().filter(number);
       ASSERT_EQ(named.size(), start == 1 ? 1 : 0) << start << ": " << s.Texts().join(" | ").toStdString();
-      if (start == 1) EXPECT_TRUE(named[0].contains(QStringLiteral("포스 11"))) << named[0].toStdString();
+      if (start == 1) {
+        EXPECT_TRUE(named[0].contains(QStringLiteral("포스 11"))) << named[0].toStdString();
+      }
       EXPECT_EQ(KeptFiles(), 0) << "the return that gave the money back booked it";
     }
   }
   int Doubts() { return goDbMain.OpenRecordset("SELECT RdbPosNo FROM OrvReturnDoubt").RecordCount(); }
+  // POS 1's Del of the sale sends the card's cancellation, the network is silent and POS 1 is killed
+  // (its kept records to kept, where given); a till set up anew under POS 1 (none of them) starts
+  // online: the hold goes, its doubt stays on the main.
+  void LeaveCardDoubt(QMap<QString, QByteArray> *kept = nullptr) {
+    ASSERT_EQ(till_, 1);
+    orv::van::Timeouts().replyMs = 1500;  // the frozen network's silence, shortly
+    agent_->Once(QStringLiteral("silent"));
+    {
+      dialogs::Script s;
+      s.ExpectAllUsed(false);
+      ASSERT_NO_FATAL_FAILURE(ReturnByDel(s));
+      EXPECT_EQ(giCashSaved, 0);
+    }
+    ASSERT_EQ(Holds(1), 1);
+    Crash();
+    if (kept) {
+      *kept = KeptNow();
+      ASSERT_FALSE(kept->isEmpty());
+    }
+    ASSERT_TRUE(QDir(KeptFolder()).removeRecursively());
+    ASSERT_NO_FATAL_FAILURE(AtTill(1, false));
+    ASSERT_EQ(Holds(), 0);
+    ASSERT_EQ(Doubts(), 1);
+  }
   // The cancellations of the receipt no that return chits booked, on the database c.
   static int ReceiptCancelLinks(orv::db::Connection &c, const QString &no) {
     return c.OpenRecordset("SELECT RccChtNo FROM OrvReceiptCancel WHERE RccCancelsNo='" + no + "'").RecordCount();
@@ -775,9 +825,7 @@ TEST_P(ReturnHoldTest, AHoldLetGoByATillSetUpAnewLeavesWhatMayHaveGoneForEveryTi
     s.ExpectAllUsed(false);
     ReturnReceiptByM(s, false);
     EXPECT_EQ(giCashSaved, 0);
-    QList<dialogs::Shown> asked;
-    for (const dialogs::Shown &b : s.Log())
-      if (b.text.contains(QStringLiteral("이미 나갔을 수 있습니다"))) asked << b;
+    const QList<dialogs::Shown> asked = DoubtsAsked(s);
     ASSERT_EQ(asked.size(), 1) << s.Texts().join(" | ").toStdString();
     EXPECT_TRUE(asked[0].defaultSecond) << "아니요 under Enter";
     for (const QString &part : {QStringLiteral("포스 1가 ") + orv::clock::Now().toString("yyyy-MM-dd "), receipt,
@@ -793,6 +841,7 @@ TEST_P(ReturnHoldTest, AHoldLetGoByATillSetUpAnewLeavesWhatMayHaveGoneForEveryTi
     const QString said = ReturnReceiptByM(s, true);
     ASSERT_EQ(giCashSaved, 1) << said.toStdString();
     EXPECT_TRUE(said.contains(QStringLiteral("이미 취소된 거래"))) << said.toStdString();
+    EXPECT_EQ(DoubtsAsked(s).size(), 1) << "asked by the receipt form, not again by the save";
   }
   EXPECT_EQ(ReceiptCancels(), 2) << "the second refused as cancelled before";
   EXPECT_EQ(MainReturns(), returns + 1);
@@ -817,22 +866,9 @@ TEST_P(ReturnHoldTest, AHoldLetGoByATillSetUpAnewLeavesWhatMayHaveGoneForEveryTi
 TEST_P(ReturnHoldTest, ACardCancellationLetGoByATillSetUpAnewIsAskedForAndBookedAsMadeThen) {
   ASSERT_NO_FATAL_FAILURE(Sell());
   const int returns = MainReturns(), links = MainLinks();
-  orv::van::Timeouts().replyMs = 1500;  // the frozen network's silence, shortly
-  agent_->Once(QStringLiteral("silent"));
-  {
-    dialogs::Script s;
-    s.ExpectAllUsed(false);
-    ASSERT_NO_FATAL_FAILURE(ReturnByDel(s));
-    EXPECT_EQ(giCashSaved, 0);
-  }
+  QMap<QString, QByteArray> kept;
+  ASSERT_NO_FATAL_FAILURE(LeaveCardDoubt(&kept));
   ASSERT_EQ(CancelRequests(), 1);
-  ASSERT_EQ(Holds(1), 1);
-  Crash();
-  const QMap<QString, QByteArray> kept = KeptNow();
-  ASSERT_FALSE(kept.isEmpty());
-  ASSERT_TRUE(QDir(KeptFolder()).removeRecursively());
-  ASSERT_NO_FATAL_FAILURE(AtTill(1, false));
-  ASSERT_EQ(Doubts(), 1);
 
   ASSERT_NO_FATAL_FAILURE(AtTill(11, false));
   {
@@ -852,6 +888,7 @@ TEST_P(ReturnHoldTest, ACardCancellationLetGoByATillSetUpAnewIsAskedForAndBooked
     ASSERT_NO_FATAL_FAILURE(ReturnByDel(s, {}, {}, true));
     ASSERT_EQ(giCashSaved, 1) << s.Texts().join(" | ").toStdString();
     EXPECT_FALSE(Said(s, QStringLiteral("이미 취소된 거래")).isEmpty()) << s.Texts().join(" | ").toStdString();
+    EXPECT_EQ(DoubtsAsked(s).size(), 1) << "asked before F2 sends, not again by the save";
   }
   EXPECT_EQ(CancelRequests(), 2) << "the second refused as cancelled before";
   EXPECT_EQ(MainReturns(), returns + 1);
@@ -863,6 +900,109 @@ TEST_P(ReturnHoldTest, ACardCancellationLetGoByATillSetUpAnewIsAskedForAndBooked
   ASSERT_NO_FATAL_FAILURE(OldTillBackNamesTheReturnOnce(kept, approval_));
   EXPECT_EQ(CancelRequests(), 2);
   EXPECT_EQ(MainReturns(), returns + 1);
+}
+
+// The lost till's card cancellation may have paid the card back, and POS 11 pays the sale back in
+// cash, by 6000 and its approval or by F12, 8888 and its number: no cancellation of its own goes to
+// tell. The save asks first, once, 아니요 under Enter, naming POS 1, the approval and that the money
+// would go back twice: 아니요 leaves the payment screen with nothing saved and the doubt standing;
+// 예 saves the return, and that save ends the doubt. Nothing goes to the network.
+TEST_P(ReturnHoldTest, ACashReturnOfASaleInDoubtAsksBeforeItSaves) {
+  if (GetParam().smartro) GTEST_SKIP() << "the network plays no part in the cash return";
+  for (const bool by8888 : {false, true}) {
+    SCOPED_TRACE(by8888 ? "F12, 8888" : "6000");
+    ASSERT_NO_FATAL_FAILURE(AtTill(1, false));
+    ASSERT_NO_FATAL_FAILURE(Sell());
+    ASSERT_NO_FATAL_FAILURE(LeaveCardDoubt());
+    const int returns = MainReturns(), links = MainLinks(), cancels = CancelRequests();
+    ASSERT_NO_FATAL_FAILURE(AtTill(11, false));
+    for (const bool yes : {false, true}) {
+      SCOPED_TRACE(yes ? "예" : "아니요");
+      dialogs::Script s;
+      s.ExpectAllUsed(false);
+      ASSERT_NO_FATAL_FAILURE(ReturnInCash(s, by8888, false, yes));
+      EXPECT_EQ(giCashSaved, yes ? 1 : 0) << s.Texts().join(" | ").toStdString();
+      const QList<dialogs::Shown> asked = DoubtsAsked(s);
+      ASSERT_EQ(asked.size(), 1) << s.Texts().join(" | ").toStdString();
+      EXPECT_TRUE(asked[0].defaultSecond) << "아니요 under Enter";
+      for (const QString &part : {QStringLiteral("포스 1가 "), approval_, QStringLiteral("두 번 돌려줍니다"),
+                                  QStringLiteral("그래도 반품을 저장하시겠습니까?")})
+        EXPECT_TRUE(asked[0].text.contains(part)) << part.toStdString() << "\n" << asked[0].text.toStdString();
+      EXPECT_EQ(MainReturns(), returns + (yes ? 1 : 0));
+      EXPECT_EQ(MainLinks(), links + (yes ? 1 : 0));
+      EXPECT_EQ(Doubts(), yes ? 0 : 1);
+    }
+    EXPECT_EQ(CancelRequests(), cancels) << "a cash return sends nothing";
+  }
+}
+
+// Where the main cannot take what may have gone (a view in its table's name, which the login cannot
+// make a table; its inserts refused), a till set up anew keeps the hold it finds unbacked, so the
+// other tills are still refused: its start's box and the day's log name the sale and why. With the
+// table whole again, the next start lets the hold go and leaves the doubt.
+TEST_P(ReturnHoldTest, AHoldWhoseDoubtTheMainCannotTakeStaysAndTheStartSaysWhy) {
+  if (GetParam().smartro) GTEST_SKIP() << "the network plays no part";
+  ASSERT_NO_FATAL_FAILURE(Sell());
+  // The start's lines in the day's log, as the program writes them.
+  giSetLog = 1;
+  ASSERT_TRUE(SavePosSettingsOf({&giSetLog}));
+  struct DayLogOfFailures {
+    orv::db::FailureLog before = orv::db::SetFailureLog({});
+    DayLogOfFailures() { orv::dailylog::LogDatabaseFailures(); }
+    ~DayLogOfFailures() { orv::db::SetFailureLog(before); }
+  } dayLog;
+  const struct Case {
+    const char *what;
+    QString why;
+    std::function<void()> spoil, mend;
+  } cases[] = {
+      {"a view in the table's name", QStringLiteral("OrvReturnDoubt 테이블이 없습니다"),
+       [] {
+         goDbMain.Execute("DROP TABLE OrvReturnDoubt");
+         goDbMain.Execute("CREATE VIEW OrvReturnDoubt AS SELECT 1 AS a");
+       },
+       [] { goDbMain.Execute("DROP VIEW OrvReturnDoubt"); }},
+      {"its inserts refused", QStringLiteral("disk full"),
+       [] { orvtest::RefuseInserts(goDbMain, QStringLiteral("OrvReturnDoubt")); },
+       [] { orvtest::AcceptInserts(goDbMain, QStringLiteral("OrvReturnDoubt")); }},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    // POS 1's return held the sale and was killed with no kept record of its request.
+    orv::chit::ReturnsSale returns;
+    returns.chit = {date_, int32_t(saleNo_.toInt()), 1};
+    orv::chit::Given given;
+    given.money = orv::Currency::Won(1800);
+    ASSERT_TRUE(orv::chit::TakeReturnHold(returns, given, QString(), approval_).taken());
+    c.spoil();
+    Crash();
+    const qsizetype logged = LogText().count(QStringLiteral("반품 잡기를 풀지 못했습니다"));
+    {
+      dialogs::Script s;
+      s.ExpectAllUsed(false);
+      ASSERT_NO_FATAL_FAILURE(AtTill(1, false, true));
+      const QStringList said = s.Texts().filter(QStringLiteral("반품 잡기를 풀지 못했습니다"));
+      ASSERT_EQ(said.size(), 1) << s.Texts().join(" | ").toStdString();
+      for (const QString &part : {QStringLiteral("포스 1"), saleNo_, approval_, c.why,
+                                  QStringLiteral("다른 포스에서는 이 판매를 반품할 수 없습니다")})
+        EXPECT_TRUE(said[0].contains(part)) << part.toStdString() << "\n" << said[0].toStdString();
+    }
+    EXPECT_EQ(Holds(1), 1) << "the hold stays where its doubt cannot";
+    const QString log = LogText();
+    EXPECT_EQ(log.count(QStringLiteral("반품 잡기를 풀지 못했습니다")), logged + 1) << log.toStdString();
+    EXPECT_TRUE(log.contains(c.why)) << log.toStdString();
+    c.mend();
+    {
+      dialogs::Script s;
+      s.ExpectAllUsed(false);
+      ASSERT_NO_FATAL_FAILURE(AtTill(1, false, true));
+      EXPECT_TRUE(s.Texts().filter(QStringLiteral("반품 잡기를 풀지 못했습니다")).isEmpty())
+          << s.Texts().join(" | ").toStdString();
+    }
+    EXPECT_EQ(Holds(), 0);
+    ASSERT_EQ(Doubts(), 1) << "let go with its doubt";
+    goDbMain.Execute("DELETE FROM OrvReturnDoubt");
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Main, ReturnHoldTest,
