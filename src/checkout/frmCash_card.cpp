@@ -79,8 +79,10 @@ const QString kReturnTitle = QStringLiteral("반품확인");
 // Whether the return must stop before the sale's card is refunded, by the network or by hand:
 // a return chit of that chit saved already (the box names it), or a save of unknown outcome that
 // may hold its refund (said).
-bool ReturnStops(const orv::chit::ReturnsSale &returns) {
-  if (SaleReturnedBefore(returns)) return true;
+bool ReturnStops(const orv::chit::ReturnsSale &returns, bool cardPartLeft) {
+  // A part of the card given back before leaves the rest to this return: the question of what
+  // is left below stands for it.
+  if (!cardPartLeft && SaleReturnedBefore(returns)) return true;
   // Returned before in another tender (cash, say): no card money goes back for it either.
   if (const orv::chit::GivenBackAnswer given =
           orv::chit::AskGivenBack(returns, orv::chit::GivenBy(gtPanChit, gtPanGods));
@@ -186,7 +188,10 @@ void frmCash::CardRoad(int16_t kind, CardCall from) {
       }
     }
   }
-  if (giChtEditMode != 2) gtCardRet.Gum = NumberIn(lblHabGum->text()) - NumberIn(lblRGum->text());
+  if (!returnCard_.IsZero())
+    gtCardRet.Gum = returnCard_;  // the chit's card part, never what the other boxes leave
+  else if (giChtEditMode != 2)
+    gtCardRet.Gum = NumberIn(lblHabGum->text()) - NumberIn(lblRGum->text());
   bool byHand = false;
   const CardRetRec beforeHand = gtCardRet;  // a recall's approval, for the hand record again
   if (kind == 3) {
@@ -217,7 +222,7 @@ void frmCash::CardRoad(int16_t kind, CardCall from) {
       const CardRetRec sale = gtCardRet;
       returnedSale_ = ReturnOf(sale);
       const QString owner = returnedSale_->owner;
-      if (ReturnStops(*returnedSale_)) {
+      if (ReturnStops(*returnedSale_, !returnCard_.IsZero() && !returnCardBefore_.IsZero())) {
         CloseScreen();
         return;
       }
@@ -249,7 +254,7 @@ void frmCash::CardRoad(int16_t kind, CardCall from) {
     if (h.PctHab < Currency() && !gtCardRet.CmitNo.trimmed().isEmpty()) {
       // A hand record returns the sale as the network's cancellation would: stopped alike.
       const orv::chit::ReturnsSale returns = ReturnOf(gtCardRet);
-      if (ReturnStops(returns)) {
+      if (ReturnStops(returns, !returnCard_.IsZero() && !returnCardBefore_.IsZero())) {
         CloseScreen();
         return;
       }

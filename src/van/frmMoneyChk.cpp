@@ -22,6 +22,7 @@
 #include "chit/saver_state.h"
 #include "core/application.h"
 #include "core/card_ret.h"
+#include "core/daily_log.h"
 #include "core/globals.h"
 #include "core/helpers.h"
 #include "core/options.h"
@@ -642,6 +643,8 @@ void frmMoneyChk::ApproveCashReceipt() {
   std::optional<Failure> failure;
   CashReceiptResult result;
   bool cancelledBefore = false;  // booked from the network's "already cancelled"
+  bool explained = false;        // a record of this till or a doubt accounts for that answer
+  bool unexplained = false;      // that answer with nothing behind it: not this return's
   ReceiptRequest request;
   // Whatever the boxes were made to hold, a fixed receipt's request is built from it alone.
   ShowFixed();
@@ -665,6 +668,8 @@ void frmMoneyChk::ApproveCashReceipt() {
     in.owner = this;
     in.smt = smt;
     in.booksAlreadyCancelled = fixed_ && CashKindOf(in.gum) == CashKind::Cancel;
+    // Asked before this request is written down: its own record would explain anything.
+    explained = in.booksAlreadyCancelled && (!explainsAlreadyCancelled || explainsAlreadyCancelled());
     for (QWidget *w : {Kis, KisPosAgent1, AxSmtSndRcvVCAT1}) w->hide();
     // A cancellation names the receipt it cancels: without its number and date the network
     // would cancel whichever receipt it takes the request for.
@@ -724,13 +729,15 @@ void frmMoneyChk::ApproveCashReceipt() {
     mcMoneyGum = in.gum;
     mcMoneyVat = in.vat;
     if (result.unanswered) request.Unanswered();
-    if (result.alreadyCancelled && in.booksAlreadyCancelled) {
+    if (result.alreadyCancelled && in.booksAlreadyCancelled && explained) {
       // A request whose answer never came (this till's or another's) cancelled the receipt:
       // that is its cancellation, booked under the receipt it cancelled, and none goes again.
       result.code = 0;
       result.cmitNo = fixed_->no.trimmed();
       result.cmitDate = fixed_->date.trimmed();
       cancelledBefore = true;
+    } else if (result.alreadyCancelled && in.booksAlreadyCancelled) {
+      unexplained = true;
     }
   } catch (const orv::db::DbError &e) {
     failure = Failure{e.Number, e.Description, std::current_exception()};
@@ -744,6 +751,19 @@ void frmMoneyChk::ApproveCashReceipt() {
     orv::ReportError(failure->error, QStringLiteral("승인실패"),
                      QStringLiteral("오류번호:") + QString::number(failure->number) + "\n" +
                          QStringLiteral("오류내용:") + failure->description);
+    return;
+  }
+  if (unexplained) {
+    busy.reset();
+    TryWriteLog(9, QStringLiteral("이미 취소된 현금영수증, 이 반품의 취소 아님: 승인번호 ") +
+                                  fixed_->no.trimmed() + QStringLiteral(" ") + fixed_->date.trimmed());
+    dlg::MsgBox(QStringLiteral("밴사가 이 현금영수증은 이미 취소된 거래라고 답했습니다.\r\n승인번호 : ") + fixed_->no.trimmed() +
+                    QStringLiteral("  승인일자 : ") + fixed_->date.trimmed() +
+                    QStringLiteral("\r\n이 포스에도 메인 데이타베이스에도 그 취소의 기록이 없습니다: 이 판매를 다른 포스에서 "
+                                   "반품하고 아직 메인 데이타베이스로 보내지 않았을 수 있습니다 (오프라인 반품).\r\n"
+                                   "이 취소로 기록하지 않았고 반품도 저장하지 않습니다. 돈을 내주지 말고, 다른 포스의 "
+                                   "반품을 확인하세요."),
+                dlg::kExclamation, kCheckTitle);
     return;
   }
   msMoneyTermNo = result.code == 0 ? result.termNo : QString();

@@ -134,11 +134,12 @@ class ReturnHoldTest : public saletest::TwoTillsTest, public ::testing::WithPara
     Press(main_, Qt::Key_Return);  // on the code cell after the lines
   }
   // The sale's lines taken back by F12, 8888 and its number (another till's sale taken with 예), F12
-  // off; with part, F10 drops the last (-900 left); paid back in cash (F2, Enter, Enter). The
-  // boxes shown.
-  QString ReturnBy8888InCash(bool part) {
+  // off; with part, F10 drops the last (-900 left); the cash keys (F2, Enter, Enter), which give the
+  // card part back to the card all the same ("신용카드 취소" sent with F2). The boxes shown.
+  QString ReturnBy8888ByCashKeys(bool part) {
     dialogs::Script s;
     s.ExpectAllUsed(false);
+    CancelByF2(s);
     Press(main_, Qt::Key_F12);
     Type(QStringLiteral("8888"));
     Press(main_, Qt::Key_Return);
@@ -597,8 +598,8 @@ TEST_P(ReturnHoldTest, AHoldOfAReturnNotYetSentStaysUntilTheMainHasItsLink) {
 // cancellation goes, then the main goes before the save, which writes the return offline. POS 1's
 // login sends it: the unit that writes its link drops its hold with it. POS 1 stopped right after
 // the send, before its start's steps, POS 11 counts that return once: the whole sale by Del is
-// refused naming "남은 반품 가능 금액 : 900", and the rest taken back by the keys is saved, its card
-// cancelled. Two cancellations, two return chits and links, no hold.
+// refused naming "남은 반품 가능 금액 : 900", and the rest taken back by the cash keys is saved, its
+// card part cancelled all the same. Two cancellations, two return chits and links, no hold.
 TEST_P(ReturnHoldTest, APartReturnedOfflineAfterItsHoldLeavesTheRestOnceItsLinkIsSent) {
   if (GetParam().smartro) GTEST_SKIP() << "the network plays no part";
   ASSERT_NO_FATAL_FAILURE(Sell(QString()));
@@ -629,12 +630,12 @@ TEST_P(ReturnHoldTest, APartReturnedOfflineAfterItsHoldLeavesTheRestOnceItsLinkI
 
   ASSERT_NO_FATAL_FAILURE(AtTill(11, false));
   EXPECT_EQ(Holds(), 0);
-  const QString refused = ReturnBy8888InCash(false);
+  const QString refused = ReturnBy8888ByCashKeys(false);
   EXPECT_EQ(giCashSaved, 0);
   EXPECT_TRUE(refused.contains(QStringLiteral("남은 반품 가능 금액 : 900"))) << refused.toStdString();
-  const QString rest = ReturnBy8888InCash(true);
+  const QString rest = ReturnBy8888ByCashKeys(true);
   ASSERT_EQ(giCashSaved, 1) << rest.toStdString();
-  EXPECT_EQ(CancelRequests(), 1);
+  EXPECT_EQ(CancelRequests(), 2) << "the rest's card part back to the card";
   EXPECT_EQ(MainReturns(), 2);
   EXPECT_EQ(MainLinks(), 2);
   EXPECT_EQ(Holds(), 0);
@@ -725,12 +726,12 @@ TEST_P(ReturnHoldTest, AHoldOfATillKilledAfterItsCancellationEndsWhenThatTillOrI
     EXPECT_EQ(CancelRequests(), cancels + 1);
     EXPECT_EQ(Holds(), 0);
     ASSERT_NO_FATAL_FAILURE(AtTill(11, false));
-    const QString left = ReturnBy8888InCash(false);
+    const QString left = ReturnBy8888ByCashKeys(false);
     EXPECT_EQ(giCashSaved, 0);
     EXPECT_TRUE(left.contains(QStringLiteral("남은 반품 가능 금액 : 900"))) << left.toStdString();
-    const QString rest = ReturnBy8888InCash(true);
+    const QString rest = ReturnBy8888ByCashKeys(true);
     ASSERT_EQ(giCashSaved, 1) << rest.toStdString();
-    EXPECT_EQ(CancelRequests(), cancels + 1);
+    EXPECT_EQ(CancelRequests(), cancels + 2) << "the rest's card part back to the card";
     EXPECT_EQ(MainReturns(), returns + 2);
     EXPECT_EQ(MainLinks(), links + 2);
     EXPECT_EQ(Holds(), 0);
