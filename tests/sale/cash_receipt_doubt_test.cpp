@@ -1765,6 +1765,25 @@ class ReturnReceiptRoadTest : public ReturnReceiptFixedTest {
     ASSERT_FALSE(rs.Eof());
     *sold = Sold{giSetPosNo, chitNo_, NzStr(rs.Field(0)).trimmed(), NzStr(rs.Field(1)).trimmed(), due_};
   }
+  // The receipt form: the amount it offers read into offered, F1 sends it, the network's box read.
+  void SendReadingAmount(dialogs::Script &s, QString *offered) {
+    s.OnForm("frmMoneyChk", [offered](QWidget &w) {
+      auto &f = static_cast<frmMoneyChk &>(w);
+      QApplication::setActiveWindow(&f);
+      *offered = f.txtiGum->text();
+      Press(&f, Qt::Key_F1);
+      if (f.isVisible()) static_cast<QDialog &>(f).reject();
+    });
+    ReadCardBox(s, &boxes_);
+  }
+  // The card form charges at once, months 00.
+  static void ChargeInOnePayment(dialogs::Script &s) {
+    s.OnForm("frmCardChk", [](QWidget &w) {
+      auto &card = static_cast<frmCardChk &>(w);
+      card.txtiHalbu->setText("00");
+      card.StartFromMonths();
+    });
+  }
   // F12, 8888, the chit (this till's sale where its number names two tills'), Enter, F12: its lines
   // back on the grid as a return; Enter opens the payment screen, where atScreen runs.
   void ReturnBy8888(dialogs::Script &s, const Sold &sale, const std::function<void(frmCash &)> &atScreen) {
@@ -1999,19 +2018,8 @@ class ReturnBy6000ReceiptTest : public ReturnReceiptRoadTest {
     QString offered;
     dialogs::Script s;
     s.ExpectAllUsed(false);
-    s.OnForm("frmMoneyChk", [&offered](QWidget &w) {
-      auto &f = static_cast<frmMoneyChk &>(w);
-      QApplication::setActiveWindow(&f);
-      offered = f.txtiGum->text();
-      Press(&f, Qt::Key_F1);
-      if (f.isVisible()) static_cast<QDialog &>(f).reject();
-    });
-    ReadCardBox(s, &boxes_);
-    s.OnForm("frmCardChk", [](QWidget &w) {
-      auto &card = static_cast<frmCardChk &>(w);
-      card.txtiHalbu->setText("00");
-      card.StartFromMonths();
-    });
+    SendReadingAmount(s, &offered);
+    ChargeInOnePayment(s);
     s.OnForm("frmCash", [](QWidget &w) {
       auto &f = static_cast<frmCash &>(w);
       QApplication::processEvents();
@@ -2471,14 +2479,7 @@ class ReceiptPartTest : public ReturnReceiptRoadTest {
   }
   // M and F1 in the form it opens; the form's amount read first.
   void CancelByM(dialogs::Script &s, const Sold &sale, int off, QString *offered) {
-    s.OnForm("frmMoneyChk", [offered](QWidget &w) {
-      auto &f = static_cast<frmMoneyChk &>(w);
-      QApplication::setActiveWindow(&f);
-      *offered = f.txtiGum->text();
-      Press(&f, Qt::Key_F1);
-      if (f.isVisible()) static_cast<QDialog &>(f).reject();
-    });
-    ReadCardBox(s, &boxes_);
+    SendReadingAmount(s, offered);
     ASSERT_NO_FATAL_FAILURE(Return(s, sale, off, [](frmCash &w) { Press(&w, Qt::Key_M); }));
   }
 };
@@ -2525,19 +2526,8 @@ TEST_P(ReceiptPartTest, ASalesReceiptIsForTheCashPaidNotTheCardPartToCome) {
   QString offered;
   dialogs::Script s;
   s.ExpectAllUsed(false);
-  s.OnForm("frmMoneyChk", [&offered](QWidget &w) {
-    auto &f = static_cast<frmMoneyChk &>(w);
-    QApplication::setActiveWindow(&f);
-    offered = f.txtiGum->text();
-    Press(&f, Qt::Key_F1);
-    if (f.isVisible()) static_cast<QDialog &>(f).reject();
-  });
-  ReadCardBox(s, &boxes_);
-  s.OnForm("frmCardChk", [](QWidget &w) {
-    auto &card = static_cast<frmCardChk &>(w);
-    card.txtiHalbu->setText("00");
-    card.StartFromMonths();
-  });
+  SendReadingAmount(s, &offered);
+  ChargeInOnePayment(s);
   s.OnForm("frmCash", [](QWidget &w) {
     QApplication::processEvents();
     Press(&w, Qt::Key_F2);
