@@ -275,6 +275,13 @@ class ReturnHoldTest : public saletest::TwoTillsTest, public ::testing::WithPara
     const QStringList said = s.Texts().filter(part);
     return said.isEmpty() ? QString() : said[0];
   }
+  // The box that books the network's "already cancelled" as the refund (not the question before
+  // the request, nor the card form's own words).
+  static QString AlreadyCancelledBox(const dialogs::Script &s) {
+    for (const QString &text : s.Texts())
+      if (text.contains(QStringLiteral("이미 취소된 거래")) && text.contains(QStringLiteral("취소금액 : "))) return text;
+    return {};
+  }
 
   // POS 11 writes the row of sql (its values bound) as its till does: on the server in a unit
   // that holds the numbering turn, committed once POS 1 waits for the turn (atTurn) or at once;
@@ -862,8 +869,7 @@ TEST_P(ReturnHoldTest, ACardCancellationLetGoByATillSetUpAnewIsAskedForAndBooked
     ASSERT_NO_FATAL_FAILURE(ReturnByDel(s, {}, {}, true));
     ASSERT_EQ(giCashSaved, 1) << s.Texts().join(" | ").toStdString();
     // The box names whose cancellation it was: the old POS 1's.
-    EXPECT_TRUE(Said(s, QStringLiteral("이미 취소된 거래라고 답했습니다"))
-                    .contains(QStringLiteral("포스 1가 ") + orv::clock::Now().toString("yyyy-MM-dd ")))
+    EXPECT_TRUE(AlreadyCancelledBox(s).contains(QStringLiteral("포스 1가 ") + orv::clock::Now().toString("yyyy-MM-dd ")))
         << s.Texts().join(" | ").toStdString();
   }
   EXPECT_EQ(CancelRequests(), 2) << "the second refused as cancelled before";
@@ -916,8 +922,7 @@ TEST_P(ReturnHoldTest, ARefundKeptOnAnotherTillEndsWithTheSalesTillsReturnAndNam
     s.ExpectAllUsed(false);
     ASSERT_NO_FATAL_FAILURE(ReturnByDel(s, {}, {}, true));
     ASSERT_EQ(giCashSaved, 1) << s.Texts().join(" | ").toStdString();
-    // The box of the answer, not the question before the request.
-    const QString said = Said(s, QStringLiteral("이미 취소된 거래라고 답했습니다"));
+    const QString said = AlreadyCancelledBox(s);
     EXPECT_TRUE(QRegularExpression(QStringLiteral("포스 11가 ") + orv::clock::Now().toString("yyyy-MM-dd") +
                                    QStringLiteral(" \\d\\d:\\d\\d:\\d\\d에 보낸 취소"))
                     .match(said)
