@@ -184,6 +184,8 @@ class frmCash : public QDialog {
   // The returned chit a refund of this screen belongs to: Del's chit, or the chit of this till
   // 6000's recall read with the approval (returnedSale_); else empty.
   QString ReturnOwner() const;
+  // The till of that chit (Del may return another till's sale); 0 with no owner.
+  int16_t ReturnOwnerPos() const;
   // The return on the screen of the chit its recall read (Del, 6000, 8888), whatever its
   // tender; nullopt when the screen returns no recalled chit.
   std::optional<orv::chit::ReturnsSale> ReturnOfRecalled() const;

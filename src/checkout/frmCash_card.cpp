@@ -244,7 +244,7 @@ void frmCash::CardRoad(int16_t kind, CardCall from) {
           gtCardRet.MeipCode = sale.MeipCode;
           gtCardRet.MeipName = sale.MeipName;
           // Written when the form had it; a form that did not say so is written now.
-          refundId_ = orv::checkout::KeepRefund(owner, sale, gtCardRet, msWrkDate);
+          refundId_ = orv::checkout::KeepRefund(owner, sale, gtCardRet, msWrkDate, ReturnOwnerPos());
         }
       }
     }
@@ -338,10 +338,11 @@ void frmCash::ShowCardForm(const char *name) {
     // Its request names the return and the approval, so that one never answered is this
     // return's refund in doubt.
     f->StageRequest(orv::chit::CardPlace::Return, ReturnOwner(), gtCardRet.MeipCode, true);
+    f->requestFor.ownerPos = ReturnOwnerPos();
     f->requestFor.recalled = recalled_;
     // The refund is written down before the form's own boxes can hold the till.
     f->onCancelled = [this, sale = gtCardRet](const CardRetRec &cancel) {
-      refundId_ = orv::checkout::KeepRefund(ReturnOwner(), sale, cancel, msWrkDate);
+      refundId_ = orv::checkout::KeepRefund(ReturnOwner(), sale, cancel, msWrkDate, ReturnOwnerPos());
     };
     // The return holds its sale on every till before the request goes out: a till whose return
     // of it holds or booked it already refuses this one, with nothing sent.
@@ -646,6 +647,13 @@ bool frmCash::ReturnGivenBefore() {
 QString frmCash::ReturnOwner() const {
   if (giChtEditMode == 2) return orv::checkout::RefundOwner(recalled_.date, recalled_.no);
   return returnedSale_ ? returnedSale_->owner : QString();
+}
+
+int16_t frmCash::ReturnOwnerPos() const {
+  if (ReturnOwner().isEmpty()) return 0;
+  if (giChtEditMode == 2) return recalled_.posNo;
+  // 6000 names an owner only for this till's chit.
+  return giSetPosNo;
 }
 
 void frmCash::FailSave(QString error, SaveFault fault) {

@@ -103,10 +103,14 @@ QList<ReturnDoubt> DoubtsOfSale(db::Connection &c, const ChitAt &sale);
 // stand (아니요 the answer to expect): what may have gone, where to look, and whether to send
 // anyway; empty with none. A main that cannot answer says so in the question. Throws nothing.
 QString ReturnDoubtQuestion(const ChitAt &sale);
-// Online, whether a doubt names the approval or receipt cancelsNo: the network's "already
-// cancelled" of this return's request is then that doubt's request. False where the main cannot
-// tell (logged). Throws nothing.
+// Online, the doubts that name the approval or receipt cancelsNo, every till's, oldest first: the
+// network's "already cancelled" of this return's request is then that doubt's request. None where
+// the main cannot tell (logged). Throws nothing.
+QList<ReturnDoubt> ReturnDoubtsNaming(const QString &cancelsNo);
+// Whether one does.
 bool ReturnDoubtNames(const QString &cancelsNo);
+// Whose cancellation the doubt is and when it went: "포스 N가 <day time>에 보낸 취소".
+QString DoubtSentWords(const ReturnDoubt &doubt);
 // Inside the save's unit on the main database (online): the doubts of the sale its return chit
 // books go. Throws the database's error.
 void DropReturnDoubtsInSave(const ChitAt &sale);

@@ -204,21 +204,25 @@ class ReturnHoldTest : public saletest::TwoTillsTest, public ::testing::WithPara
     return n;
   }
   // What holds let go without their till's word left on the main database.
-  // POS 1 started again online with its kept records (kept): one box names POS 11's return that
-  // booked number's cancellation and the records end; a second start names it no more.
-  void OldTillBackNamesTheReturnOnce(const QMap<QString, QByteArray> &kept, const QString &number) {
-    ASSERT_NO_FATAL_FAILURE(AtTill(1, false));
+  // The old till (POS 1, or POS 11) started again online with its kept records (kept): one box
+  // names the other till's return that booked number's cancellation and the records end; a second
+  // start names it no more.
+  void OldTillBackNamesTheReturnOnce(const QMap<QString, QByteArray> &kept, const QString &number, int oldTill = 1) {
+    const int bookedBy = oldTill == 1 ? 11 : 1;
+    ASSERT_NO_FATAL_FAILURE(AtTill(oldTill, false));
     Crash();
     ASSERT_NO_FATAL_FAILURE(PutKeptBack(kept));
     for (int start = 1; start <= 2; ++start) {
       dialogs::Script s;
       s.ExpectAllUsed(false);
       AnswerKeptForm(s, nullptr);
-      ASSERT_NO_FATAL_FAILURE(AtTill(1, false, true));
-      // Named once, with the return chit of POS 11; never again.
+      ASSERT_NO_FATAL_FAILURE(AtTill(oldTill, false, true));
+      // Named once, with the other till's return chit; never again.
       const QStringList named = s.Texts().filter(number);
       ASSERT_EQ(named.size(), start == 1 ? 1 : 0) << start << ": " << s.Texts().join(" | ").toStdString();
-      if (start == 1) EXPECT_TRUE(named[0].contains(QStringLiteral("포스 11"))) << named[0].toStdString();
+      if (start == 1) {
+        EXPECT_TRUE(named[0].contains(QStringLiteral("포스 %1의 반품 전표").arg(bookedBy))) << named[0].toStdString();
+      }
       EXPECT_EQ(KeptFiles(), 0) << "the return that gave the money back booked it";
     }
   }
@@ -272,6 +276,13 @@ class ReturnHoldTest : public saletest::TwoTillsTest, public ::testing::WithPara
     const QStringList said = s.Texts().filter(part);
     return said.isEmpty() ? QString() : said[0];
   }
+  // The box that books the network's "already cancelled" as the refund (not the question before
+  // the request, nor the card form's own words).
+  static QString AlreadyCancelledBox(const dialogs::Script &s) {
+    for (const QString &text : s.Texts())
+      if (text.contains(QStringLiteral("이미 취소된 거래")) && text.contains(QStringLiteral("취소금액 : "))) return text;
+    return {};
+  }
 
   // POS 11 writes the row of sql (its values bound) as its till does: on the server in a unit
   // that holds the numbering turn, committed once POS 1 waits for the turn (atTurn) or at once;
@@ -309,12 +320,18 @@ class ReturnHoldTest : public saletest::TwoTillsTest, public ::testing::WithPara
       PQclear(PQexec(pg_, "COMMIT"));
       return;
     }
-    // Committed once another session waits for the turn (POS 1's F2); given up after a minute.
-    other_ = std::thread([pg = pg_, login, connect] {
+    // Committed once another session of this test's database waits for the turn (POS 1's F2); given
+    // up after a minute. A bigint key shows its high half as classid and its low half as objid.
+    const QByteArray waitingForTurn =
+        "SELECT count(*) FROM pg_locks WHERE locktype='advisory' AND NOT granted AND "
+        "database=(SELECT oid FROM pg_database WHERE datname=current_database()) AND classid=" +
+        QByteArray::number(kNumberingTurn >> 32) + " AND objid=" + QByteArray::number(kNumberingTurn & 0xffffffffLL) +
+        " AND objsubid=1";
+    other_ = std::thread([pg = pg_, login, connect, waitingForTurn] {
       PGconn *watch = connect(login);
       const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
       while (std::chrono::steady_clock::now() < until) {
-        PGresult *r = PQexec(watch, "SELECT count(*) FROM pg_locks WHERE locktype='advisory' AND NOT granted");
+        PGresult *r = PQexec(watch, waitingForTurn.constData());
         const bool waiting = PQresultStatus(r) == PGRES_TUPLES_OK && QByteArray(PQgetvalue(r, 0, 0)) != "0";
         PQclear(r);
         if (waiting) break;
@@ -852,7 +869,9 @@ TEST_P(ReturnHoldTest, ACardCancellationLetGoByATillSetUpAnewIsAskedForAndBooked
     s.ExpectAllUsed(false);
     ASSERT_NO_FATAL_FAILURE(ReturnByDel(s, {}, {}, true));
     ASSERT_EQ(giCashSaved, 1) << s.Texts().join(" | ").toStdString();
-    EXPECT_FALSE(Said(s, QStringLiteral("이미 취소된 거래")).isEmpty()) << s.Texts().join(" | ").toStdString();
+    // The box names whose cancellation it was: the old POS 1's.
+    EXPECT_TRUE(AlreadyCancelledBox(s).contains(QStringLiteral("포스 1가 ") + orv::clock::Now().toString("yyyy-MM-dd ")))
+        << s.Texts().join(" | ").toStdString();
   }
   EXPECT_EQ(CancelRequests(), 2) << "the second refused as cancelled before";
   EXPECT_EQ(MainReturns(), returns + 1);
@@ -862,6 +881,61 @@ TEST_P(ReturnHoldTest, ACardCancellationLetGoByATillSetUpAnewIsAskedForAndBooked
 
   // The old till comes back with its request kept.
   ASSERT_NO_FATAL_FAILURE(OldTillBackNamesTheReturnOnce(kept, approval_));
+  EXPECT_EQ(CancelRequests(), 2);
+  EXPECT_EQ(MainReturns(), returns + 1);
+}
+
+// POS 11 returns POS 1's card sale by Del and its save fails: the refund stays kept on POS 11, of
+// POS 1's chit, and POS 11 holds the sale. POS 11 set up anew starts online and lets the hold go,
+// leaving its doubt. POS 1's own return of the sale asks first; 예 sends, the network answers
+// "already cancelled", and the box says whose cancellation that was: POS 11's, and when it went.
+// The old POS 11 back with its kept refund finds that return of POS 1's chit, names it once and
+// ends the refund; nothing is sent again.
+TEST_P(ReturnHoldTest, ARefundKeptOnAnotherTillEndsWithTheSalesTillsReturnAndNamesThatTill) {
+  ASSERT_NO_FATAL_FAILURE(Sell());
+  const int returns = MainReturns();
+  ASSERT_NO_FATAL_FAILURE(AtTill(11, false));
+  {
+    dialogs::Script s;
+    s.ExpectAllUsed(false);
+    orv::chit::SetPairStepHook([](const char *step) {
+      if (QLatin1String(step) == QLatin1String("main-commit"))
+        throw orv::db::DbError(orv::db::kErrGeneric, "disk full");
+    });
+    ASSERT_NO_FATAL_FAILURE(ReturnByDel(s));
+    orv::chit::SetPairStepHook({});
+    EXPECT_TRUE(formOpened_);
+    EXPECT_EQ(giCashSaved, 0);
+  }
+  ASSERT_EQ(CancelRequests(), 1);
+  ASSERT_EQ(Holds(11), 1);
+  Crash();
+  const QMap<QString, QByteArray> kept = KeptNow();
+  ASSERT_FALSE(kept.isEmpty());
+  ASSERT_TRUE(QDir(KeptFolder()).removeRecursively());
+  ASSERT_NO_FATAL_FAILURE(AtTill(11, false));
+  EXPECT_EQ(Holds(), 0);
+  ASSERT_EQ(Doubts(), 1);
+
+  ASSERT_NO_FATAL_FAILURE(AtTill(1, false));
+  {
+    dialogs::Script s;
+    s.ExpectAllUsed(false);
+    ASSERT_NO_FATAL_FAILURE(ReturnByDel(s, {}, {}, true));
+    ASSERT_EQ(giCashSaved, 1) << s.Texts().join(" | ").toStdString();
+    const QString said = AlreadyCancelledBox(s);
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("포스 11가 ") + orv::clock::Now().toString("yyyy-MM-dd") +
+                                   QStringLiteral(" \\d\\d:\\d\\d:\\d\\d에 보낸 취소"))
+                    .match(said)
+                    .hasMatch())
+        << s.Texts().join(" | ").toStdString();
+  }
+  EXPECT_EQ(CancelRequests(), 2) << "the second refused as cancelled before";
+  EXPECT_EQ(MainReturns(), returns + 1);
+  EXPECT_EQ(Holds(), 0);
+  EXPECT_EQ(Doubts(), 0);
+
+  ASSERT_NO_FATAL_FAILURE(OldTillBackNamesTheReturnOnce(kept, approval_, 11));
   EXPECT_EQ(CancelRequests(), 2);
   EXPECT_EQ(MainReturns(), returns + 1);
 }

@@ -255,7 +255,9 @@ TEST_P(TypedReceiptTest, ASaleHeldNumberIsRefusedAndOneNoSaleHoldsGoesAsTyped) {
     for (const QString &part : {other, QStringLiteral("반품 전표"), QStringLiteral("포스 1 "), QStringLiteral("900")})
       EXPECT_TRUE(asked[0].contains(part)) << part.toStdString() << "\n" << asked[0].toStdString();
     for (const dialogs::Shown &b : s.Log())
-      if (b.text == asked[0]) EXPECT_TRUE(b.defaultSecond) << "아니요 under Enter";
+      if (b.text == asked[0]) {
+        EXPECT_TRUE(b.defaultSecond) << "아니요 under Enter";
+      }
     EXPECT_EQ(giCashSaved, 0);
   }
   EXPECT_EQ(Cancels().size(), 1) << "nothing sent on 아니요";
