@@ -770,10 +770,7 @@ void frmCash::BoxKeyDown(QLineEdit *box, int &keyCode, int) {
       break;
     case vk::vbKeyReturn: {
       keyCode = 0;
-      if (txtNo->text().trimmed().isEmpty()) {
-        gtPanChit.PctChtNo = giOisangPick != 0 && glOisangChtNo != 0 ? glOisangChtNo : 1;
-        txtNo->setText(QString::number(gtPanChit.PctChtNo));
-      }
+      // The chit's number is chosen as it is saved: the number box keeps what it holds.
       if (NumberIn(box->text()).IsZero())
         box->setText(FmtAmt(ValCur(lblHabGum->text()) - ValCur(lblRGum->text()), 0));
       if (!closed_) BoxAdvance(box);
