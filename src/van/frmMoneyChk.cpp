@@ -13,13 +13,12 @@
 #include <QRadioButton>
 #include <optional>
 
-#include "chit/approval_holder.h"
 #include "chit/card_money.h"
 #include "chit/name_readers.h"
 #include "chit/pan_money.h"
-#include "chit/receipt_cancel.h"
 #include "chit/records.h"
 #include "chit/saver_state.h"
+#include "chit/typed_receipt.h"
 #include "core/application.h"
 #include "core/card_ret.h"
 #include "core/daily_log.h"
@@ -83,56 +82,23 @@ const orv::chit::CardMoneyRec *RequestInDoubt(Currency gum, const QString &cance
   return nullptr;
 }
 
-// A number typed for a cancellation that names no returned chit: a sale's receipt is cancelled by
-// that sale's return, which books it on the sale; typed here it would go on no sale, and might be
-// another customer's. Nor is more cancelled of a receipt than it was issued for. True: it may go.
-bool TypedReceiptMayGo(const CashReceiptInput &in) {
-  const QString no = in.cancelNo.trimmed();
-  const QString road = QStringLiteral("판매의 현금영수증은 그 판매를 반품하면서 취소합니다: Del, 또는 F12, 8888로 "
-                                      "전표를 불러 반품하고 현금영수증(M)을 누르세요.");
-  const orv::chit::Holder sale =
-      orv::chit::TypedReceiptHolder(no, in.cancelDate, QStringLiteral("현금영수증 취소 승인번호 확인"));
-  if (sale.yes()) {
-    dlg::MsgBox(QStringLiteral("입력한 현금영수증 승인번호 ") + no + QStringLiteral("는 판매의 현금영수증입니다.\r\n") +
-                    sale.words + QStringLiteral("\r\n\r\n") + road + QStringLiteral("\r\n이 번호로는 보내지 않았습니다."),
-                dlg::kExclamation, kCheckTitle);
-    return false;
+// A number typed for a cancellation that names no returned chit: the rule's verdict
+// (chit::TypedReceiptRule) in its words. True: it may go, in.cancelNo the number to send.
+bool TypedReceiptMayGo(CashReceiptInput &in) {
+  using Verdict = orv::chit::TypedReceiptVerdict;
+  const Verdict v = orv::chit::TypedReceiptRule(in.cancelNo, in.cancelDate, Currency::FromRaw(-in.gum.raw()));
+  switch (v.kind) {
+    case Verdict::Kind::Refused:
+      dlg::MsgBox(v.words, dlg::kExclamation, kCheckTitle);
+      return false;
+    case Verdict::Kind::Ask:
+      if (!dlg::AskYesNoDefaultNo(v.words, kCheckTitle, dlg::kExclamation)) return false;
+      break;
+    case Verdict::Kind::Go:
+      break;
   }
-  if (sale.cannotTell() &&
-      !dlg::AskYesNoDefaultNo(QStringLiteral("입력한 현금영수증 승인번호 ") + no +
-                                  QStringLiteral("가 판매의 현금영수증인지 데이타베이스에서 확인하지 못했습니다.\r\n") +
-                                  road + QStringLiteral("\r\n\r\n그래도 이 번호로 취소하시겠습니까?"),
-                              kCheckTitle, dlg::kExclamation))
-    return false;
-  const orv::chit::ReceiptCancelled cancelled = orv::chit::CancelledOfReceipt(no, in.cancelDate);
-  if (cancelled.by.isEmpty()) return true;
-  QStringList by;
-  for (const orv::chit::ReceiptCancelBy &b : cancelled.by)
-    by << orv::chit::SlipChitText(b.chit) + QStringLiteral("  취소 ") + FmtAmt(b.amount, 0);
-  const QString cancelledWords = QStringLiteral("이미 취소된 금액 : ") + FmtAmt(cancelled.amount, 0) +
-                                 QStringLiteral("\r\n") + by.join(QStringLiteral("\r\n"));
-  const Currency asked = Currency::FromRaw(-in.gum.raw());
-  const orv::chit::ReceiptAlone alone = orv::chit::FindReceiptAlone(
-      no, in.cancelDate, {in.cancelDate, orv::chit::WorkDateText()}, {false, QStringLiteral("현금영수증 발행 금액 확인")});
-  if (alone.answer.yes()) {
-    const Currency left = cancelled.LeftOf(alone.amount);
-    if (asked <= left) return true;
-    dlg::MsgBox(QStringLiteral("현금영수증 승인번호 ") + no + QStringLiteral(" (발행 금액 ") + FmtAmt(alone.amount, 0) +
-                    QStringLiteral(")는 ") +
-                    (left.IsZero() ? QStringLiteral("전액 취소되었습니다.\r\n")
-                                   : QStringLiteral("남은 ") + FmtAmt(left, 0) +
-                                         QStringLiteral("원까지만 취소할 수 있습니다.\r\n")) +
-                    cancelledWords + QStringLiteral("\r\n이 금액으로는 보내지 않았습니다."),
-                dlg::kExclamation, kCheckTitle);
-    return false;
-  }
-  // Its issue not found: the cashier, with the terminal's slip, says whether any is left.
-  return dlg::AskYesNoDefaultNo(QStringLiteral("현금영수증 승인번호 ") + no + QStringLiteral("는 이미 취소된 적이 있습니다.\r\n") +
-                                    cancelledWords +
-                                    QStringLiteral("\r\n발행 금액을 찾지 못했습니다. 영수증의 발행 금액을 확인하세요.\r\n\r\n"
-                                                   "그래도 ") +
-                                    FmtAmt(asked, 0) + QStringLiteral("원을 취소하시겠습니까?"),
-                                kCheckTitle, dlg::kExclamation);
+  in.cancelNo = v.no;
+  return true;
 }
 
 // The request on the record while it is out; an answer never heard leaves it there, in doubt,
@@ -171,8 +137,8 @@ frmMoneyChk::frmMoneyChk(QWidget *parent) : QDialog(parent) {
   txtiCard = Named<QLineEdit>(this, "txtiCard");
   txtiGum = Named<QLineEdit>(this, "txtiGum");
   txtiGum->setAlignment(Qt::AlignRight);
+  // No length cut: a longer number is refused in words (chit::ReadTypedReceiptNo), never cut short.
   txtiNo = Named<QLineEdit>(this, "txtiNo");
-  txtiNo->setMaxLength(9);
   txtiDate = Named<QLineEdit>(this, "txtiDate");
   txtiDate->setMaxLength(8);
   txtiNoLen = Named<QLabel>(this, "txtiNoLen");
