@@ -139,10 +139,12 @@ TEST_P(TypedReceiptRuleTest, ASaleIsRefusedByValueAndWhatIsLeftCapsTheRest) {
     EXPECT_EQ(v.kind, kind) << KindName(v.kind) << "\n" << v.words.toStdString();
     EXPECT_EQ(v.no, c.no);
     for (const QString &part : c.words) EXPECT_TRUE(v.words.contains(part)) << part.toStdString() << "\n" << v.words.toStdString();
-    if (c.words == full)
+    if (c.words == full) {
       for (const char *road : {"반품하고", "8888"}) EXPECT_FALSE(v.words.contains(road)) << road;
-    if (v.kind == Kind::Ask && !online())
+    }
+    if (v.kind == Kind::Ask && !online()) {
       EXPECT_TRUE(v.words.contains(QStringLiteral("확인하지 못했습니다"))) << v.words.toStdString();
+    }
   }
 }
 
