@@ -71,8 +71,8 @@ class ReplacedTillTest : public saletest::TwoTillsTest, public ::testing::WithPa
     const orv::db::Recordset rs = saletest::NewChitRow(goDbMain, sql, before);
     return rs.Eof() ? QString() : QString::number(rs.Field("PctChtNo").toInt());
   }
-  // F12, 8888 and the sale's number: the sale taken back whole in cash; with sold, that many 900s
-  // rung after it (an exchange), the rest paid in cash.
+  // F12, 8888 and the sale's number: the sale taken back whole in cash; with sold, that many other
+  // goods (1,800 each) rung after it (an exchange), the rest paid in cash.
   void ReturnInCash(const QString &saleNo, int sold = 0) {
     dialogs::Script s;
     s.ExpectAllUsed(false);
@@ -84,7 +84,11 @@ class ReplacedTillTest : public saletest::TwoTillsTest, public ::testing::WithPa
     Press(main_, Qt::Key_Return);
     Press(main_, Qt::Key_F12);
     ASSERT_EQ(main_->lblHabGum->text(), QStringLiteral("-900"));
-    for (int i = 0; i < sold; ++i) Ring();
+    // Other goods than those taken back: the same goods rung again would net the return away.
+    for (int i = 0; i < sold; ++i) {
+      Type(QStringLiteral("8801094013007"));
+      Press(main_, Qt::Key_Return);  // 1800
+    }
     s.OnForm("frmCash", [](QWidget &w) {
       QApplication::processEvents();
       Press(&w, Qt::Key_F2);
