@@ -20,6 +20,7 @@
 #include "customer/cst_chit.h"
 #include "checkout/money_ops.h"
 #include "checkout/pay_calc.h"
+#include "chit/given_back.h"
 #include "checkout/pay_out.h"
 #include "checkout/sale_commit.h"
 #include "chit/sale_savers.h"
@@ -154,6 +155,8 @@ void frmCash::BuildControls() {
   CardMsgLbl = label("CardMsgLbl", QStringLiteral("* 신용판매 창 호출 중 *"));
   ReceiptLbl = label("ReceiptLbl", "");
   ReceiptLbl->hide();
+  ReturnTenderLbl = label("ReturnTenderLbl", "");
+  ReturnTenderLbl->hide();
   lblTotSu = label("lblTotSu", "");
   lblTime = label("lblTime", "00:00:00");
   TrsMisuFme = new QFrame(this);
@@ -234,6 +237,8 @@ void frmCash::BuildControls() {
   grid->addWidget(CardMsgLbl, r, 2, 1, 2);
   ++r;
   grid->addWidget(ReceiptLbl, r, 0, 1, 4);
+  ++r;
+  grid->addWidget(ReturnTenderLbl, r, 0, 1, 4);
   ++r;
   grid->addWidget(cmdMoney, r, 0);
   grid->addWidget(cmdSupyo, r, 1);
@@ -467,7 +472,57 @@ void frmCash::Form_Load() {
     // The quantity of the chit being returned, as read back; the sale screen's own figure
     // belongs to the sale before it.
     gcTotSu = gcReadTotSu;
+  } else {
+    FixReturnCardPart();
   }
+}
+
+void frmCash::FixReturnCardPart() {
+  returnCard_ = returnCardBefore_ = {};
+  const Currency total = gtPanChit.PctHab;
+  if (recalled_.no == 0 || total >= Currency() || recalled_.card <= Currency() || recalled_.cmitNo.isEmpty())
+    return;
+  orv::chit::ReturnsSale returns = orv::chit::ReturnsChitOf(recalled_);
+  returns.sale.CmitNo = recalled_.cmitNo;
+  returns.sale.CmitDate = recalled_.cmitDate;
+  const orv::chit::CardGivenBack before = orv::chit::CardGivenBackOf(returns);
+  const ReturnSplit split = SplitReturn(Abs(total), recalled_.card, before.whole ? recalled_.card : before.card);
+  returnCardBefore_ = before.whole ? Currency() : before.card;
+  const QString given =
+      before.card.IsZero() ? QString()
+                           : QStringLiteral("  (카드 결제 ") + FmtAmt(recalled_.card, 0) + QStringLiteral(" 중 ") +
+                                 FmtAmt(before.card, 0) + QStringLiteral(" 이미 취소)");
+  // The recall left the sale's approval here: with none of its card to give back, the return
+  // carries no approval, nor a slip's card block.
+  ClearCardRet();
+  if (split.card.IsZero()) {
+    ReturnTenderLbl->setText(QStringLiteral("카드 결제분은 이미 모두 취소되었습니다") + given +
+                             QStringLiteral(": 반품 금액은 현금 등으로 돌려줍니다"));
+    ReturnTenderLbl->show();
+    return;
+  }
+  CardRetRec &c = gtCardRet;
+  c.MeipCode = recalled_.cardCompany;
+  c.MeipName = recalled_.cardCompanyName;
+  c.CardNo = recalled_.cardNo;
+  c.CardDate = recalled_.cardDate;
+  c.Halbu = recalled_.months;
+  c.CmitNo = recalled_.cmitNo;
+  c.CmitDate = recalled_.cmitDate;
+  returnCard_ = Currency() - split.card;
+  c.Gum = returnCard_;
+  txtCard->setText(FmtAmt(returnCard_, 0));
+  txtCard->setEnabled(false);
+  if (!split.rest.IsZero() && NumberIn(txtPayGum->text()).IsZero())
+    txtPayGum->setText(FmtAmt(Currency() - split.rest, 0));
+  CalcCashRemain();
+  ReturnTenderLbl->setText(QStringLiteral("반품: 카드취소 ") + FmtAmt(returnCard_, 0) + QStringLiteral(" (승인번호 ") +
+                           recalled_.cmitNo + QLatin1Char(')') +
+                           (split.rest.IsZero() ? QString()
+                                                : QStringLiteral(", 나머지 ") + FmtAmt(Currency() - split.rest, 0) +
+                                                      QStringLiteral(" 현금")) +
+                           given);
+  ReturnTenderLbl->show();
 }
 
 void frmCash::showEvent(QShowEvent *event) {
@@ -594,6 +649,11 @@ void frmCash::ShowChitTender() {
 
 void frmCash::BoxChange(QLineEdit *box) {
   const QString text = box->text();
+  // A return's card part is the chit's: whatever writes the box, it goes back to the card.
+  if (box == txtCard && !returnCard_.IsZero() && NumberIn(text) != returnCard_) {
+    box->setText(FmtAmt(returnCard_, 0));
+    return;
+  }
   // The card box of an approval at hand holds what the card paid: typed over, the change
   // would count money that was never taken.
   if (box == txtCard)
@@ -710,10 +770,7 @@ void frmCash::BoxKeyDown(QLineEdit *box, int &keyCode, int) {
       break;
     case vk::vbKeyReturn: {
       keyCode = 0;
-      if (txtNo->text().trimmed().isEmpty()) {
-        gtPanChit.PctChtNo = giOisangPick != 0 && glOisangChtNo != 0 ? glOisangChtNo : 1;
-        txtNo->setText(QString::number(gtPanChit.PctChtNo));
-      }
+      // The chit's number is chosen as it is saved: the number box keeps what it holds.
       if (NumberIn(box->text()).IsZero())
         box->setText(FmtAmt(ValCur(lblHabGum->text()) - ValCur(lblRGum->text()), 0));
       if (!closed_) BoxAdvance(box);
@@ -1085,7 +1142,7 @@ void frmCash::cmdSave_Click() {
 bool frmCash::ReturnReceiptLetsSave() {
   // A return that leaves its chit's receipt issued is saved only with the cashier's word, by
   // whichever key the chit was recalled and whichever key saves it.
-  switch (orv::checkout::AskBeforeReturnKeepsReceipt()) {
+  switch (orv::checkout::AskBeforeReturnKeepsReceipt(ReturnCashBack())) {
     case orv::checkout::ReturnedReceiptChoice::Wait:
       CloseScreen();
       return false;
@@ -1103,11 +1160,18 @@ bool frmCash::ReturnReceiptLetsSave() {
   return true;
 }
 
+Currency frmCash::ReturnCashBack() const {
+  return gtPanChit.PctHab - NumberIn(txtCard->text()) - NumberIn(txtOisang->text()) - NumberIn(txtCSobi->text()) -
+         NumberIn(txtCustJum->text());
+}
+
 bool frmCash::CardWaitsForApproval() const {
   // A return keeps the recalled chit's own card amount, which goes back to the card: saved
   // another way (the save after M's receipt, or after the card form was closed), the chit
   // would book a cancellation the network never made.
   if (giChtEditMode == 2) return giSetVan != 3 && !gcOldChtCard.IsZero();
+  // So does the card part of a return 6000 or 8888 recalled, whatever key saves it.
+  if (!returnCard_.IsZero()) return giSetVan != 3 && !(CardApproved() && mcCardGum == returnCard_);
   const Currency card = NumberIn(txtCard->text());
   // The card was charged for this sale: saved another way, the chit would book as cash what
   // was paid by card.
@@ -1131,10 +1195,20 @@ void frmCash::cmdMoney_Click() {
   StoreChitMoney();
   StoreChitSangpum();
   const PanChitRec &h = gtPanChit;
-  gcMoneyChkGum = h.PctHab - h.PctCard - h.PctOisang - h.PctCSobi - gtPanList.PclGum05;
-  // A return cancels the receipt its chit carried, at what is left of that receipt.
+  const PanListRec &l = gtPanList;
+  // The receipt is for the cash paid, never for a part the card or credit is still to pay.
+  gcMoneyChkGum = CashReceiptAmount(h.PctHab, h.PctMoney + l.PclJaSangPum + l.PclTaSangPum,
+                                    h.PctHab - h.PctCard - h.PctOisang - h.PctCSobi - l.PclGum05);
+  // A return cancels of the receipt its chit carried the cash it gives back, at most what is left.
   const orv::checkout::ReturnedReceiptRec *returned = orv::checkout::ReturnedReceipt();
-  if (returned && !returned->amount.IsZero()) gcMoneyChkGum = Currency::FromRaw(-returned->left.raw());
+  if (returned && !returned->amount.IsZero()) {
+    if (gcMoneyChkGum.IsZero()) {
+      dlg::MsgBox(QStringLiteral("이 반품은 현금으로 돌려주는 금액이 없어 현금영수증을 취소하지 않습니다."),
+                  dlg::kInformation, QStringLiteral("현금영수증"));
+      return;
+    }
+    gcMoneyChkGum = Currency() - std::min(returned->left, Abs(gcMoneyChkGum));
+  }
   // Its cancellation may be on a return whose save is not known yet: never sent a second time.
   if (returned && orv::checkout::ReturnedReceiptCancelWaits()) {
     CloseScreen();
@@ -1159,6 +1233,9 @@ void frmCash::cmdMoney_Click() {
       // The cancellation of a returned chit's receipt holds its sale on every till before it
       // is sent, as the card's does: a form merely open holds nothing.
       form.beforeCancel = [this, no = returned->no] { return HoldReturnedSale(ReturnOfRecalled(), no); };
+      // "Already cancelled" with nothing of this till or a doubt behind it is another till's
+      // return not sent yet, never this one's cancellation.
+      form.explainsAlreadyCancelled = [no = returned->no] { return orv::checkout::ReceiptCancelExplained(no); };
     }
     // Issued, the receipt is written down before the printout or any box.
     form.onIssued = [] { orv::checkout::KeepSaleReceipt(); };

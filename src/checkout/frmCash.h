@@ -56,6 +56,8 @@ class frmCash : public QDialog {
       *Label5, *Label4, *Label1, *CwtDispLbl, *CardMsgLbl, *lblTotSu, *lblTime;
   // A return: the cash receipt the returned chit carried, which M there cancels.
   QLabel *ReceiptLbl = nullptr;
+  // A return of a recalled chit: what goes back by which tender (its card part to the card).
+  QLabel *ReturnTenderLbl = nullptr;
   QCheckBox *chkIpGum;
   QFrame *TrsMisuFme;
   QLabel *Label9, *Label10, *Label15, *Label16, *TrsNoLbl, *TrsNameLbl, *TrsNowLbl, *TrsCheckLbl;
@@ -165,6 +167,12 @@ class frmCash : public QDialog {
   // On a card network: the card box holds an amount no approval covers, or the save would
   // put the whole sale on the card kind.
   bool CardWaitsForApproval() const;
+  // A return of a chit 6000 or 8888 recalled: its card part, as the chit and every till's returns
+  // of it say, is fixed in the card box and goes back only through the card's cancellation.
+  void FixReturnCardPart();
+  // What a save of the return gives back other than to the card or on credit: what its receipt's
+  // cancellation is for.
+  orv::Currency ReturnCashBack() const;
   void ShowCardForm(const char *name);
   void RefuseSave(QLineEdit *focus);
   // The commit under the screen's controls off: after a refusal, the box to put the focus
@@ -177,6 +185,8 @@ class frmCash : public QDialog {
   // The returned chit a refund of this screen belongs to: Del's chit, or the chit of this till
   // 6000's recall read with the approval (returnedSale_); else empty.
   QString ReturnOwner() const;
+  // The till of that chit (Del may return another till's sale); 0 with no owner.
+  int16_t ReturnOwnerPos() const;
   // The return on the screen of the chit its recall read (Del, 6000, 8888), whatever its
   // tender; nullopt when the screen returns no recalled chit.
   std::optional<orv::chit::ReturnsSale> ReturnOfRecalled() const;
@@ -215,6 +225,11 @@ class frmCash : public QDialog {
   // The return of sale, with the chit the recall read it from where that chit carries it.
   orv::chit::ReturnsSale ReturnOf(const CardRetRec &sale) const;
   int miPayGbn = 0;
+  // The card part of a return FixReturnCardPart fixed (negative); nothing else.
+  orv::Currency returnCard_;
+  // What earlier returns of that chit gave back to its card: a part of it left, this return
+  // gives back of what they left, not the sale a second time.
+  orv::Currency returnCardBefore_;
   bool closed_ = false;
   bool returnRefused_ = false;
   bool loaded_ = false;

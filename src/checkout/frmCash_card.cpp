@@ -79,8 +79,10 @@ const QString kReturnTitle = QStringLiteral("반품확인");
 // Whether the return must stop before the sale's card is refunded, by the network or by hand:
 // a return chit of that chit saved already (the box names it), or a save of unknown outcome that
 // may hold its refund (said).
-bool ReturnStops(const orv::chit::ReturnsSale &returns) {
-  if (SaleReturnedBefore(returns)) return true;
+bool ReturnStops(const orv::chit::ReturnsSale &returns, bool cardPartLeft) {
+  // A part of the card given back before leaves the rest to this return: the question of what
+  // is left below stands for it.
+  if (!cardPartLeft && SaleReturnedBefore(returns)) return true;
   // Returned before in another tender (cash, say): no card money goes back for it either.
   if (const orv::chit::GivenBackAnswer given =
           orv::chit::AskGivenBack(returns, orv::chit::GivenBy(gtPanChit, gtPanGods));
@@ -190,7 +192,10 @@ void frmCash::CardRoad(int16_t kind, CardCall from) {
       }
     }
   }
-  if (giChtEditMode != 2) gtCardRet.Gum = NumberIn(lblHabGum->text()) - NumberIn(lblRGum->text());
+  if (!returnCard_.IsZero())
+    gtCardRet.Gum = returnCard_;  // the chit's card part, never what the other boxes leave
+  else if (giChtEditMode != 2)
+    gtCardRet.Gum = NumberIn(lblHabGum->text()) - NumberIn(lblRGum->text());
   bool byHand = false;
   const CardRetRec beforeHand = gtCardRet;  // a recall's approval, for the hand record again
   if (kind == 3) {
@@ -221,7 +226,7 @@ void frmCash::CardRoad(int16_t kind, CardCall from) {
       const CardRetRec sale = gtCardRet;
       returnedSale_ = ReturnOf(sale);
       const QString owner = returnedSale_->owner;
-      if (ReturnStops(*returnedSale_)) {
+      if (ReturnStops(*returnedSale_, !returnCard_.IsZero() && !returnCardBefore_.IsZero())) {
         CloseScreen();
         return;
       }
@@ -243,7 +248,7 @@ void frmCash::CardRoad(int16_t kind, CardCall from) {
           gtCardRet.MeipCode = sale.MeipCode;
           gtCardRet.MeipName = sale.MeipName;
           // Written when the form had it; a form that did not say so is written now.
-          refundId_ = orv::checkout::KeepRefund(owner, sale, gtCardRet, msWrkDate);
+          refundId_ = orv::checkout::KeepRefund(owner, sale, gtCardRet, msWrkDate, ReturnOwnerPos());
         }
       }
     }
@@ -253,7 +258,7 @@ void frmCash::CardRoad(int16_t kind, CardCall from) {
     if (h.PctHab < Currency() && !gtCardRet.CmitNo.trimmed().isEmpty()) {
       // A hand record returns the sale as the network's cancellation would: stopped alike.
       const orv::chit::ReturnsSale returns = ReturnOf(gtCardRet);
-      if (ReturnStops(returns)) {
+      if (ReturnStops(returns, !returnCard_.IsZero() && !returnCardBefore_.IsZero())) {
         CloseScreen();
         return;
       }
@@ -337,10 +342,11 @@ void frmCash::ShowCardForm(const char *name) {
     // Its request names the return and the approval, so that one never answered is this
     // return's refund in doubt.
     f->StageRequest(orv::chit::CardPlace::Return, ReturnOwner(), gtCardRet.MeipCode, true);
+    f->requestFor.ownerPos = ReturnOwnerPos();
     f->requestFor.recalled = recalled_;
     // The refund is written down before the form's own boxes can hold the till.
     f->onCancelled = [this, sale = gtCardRet](const CardRetRec &cancel) {
-      refundId_ = orv::checkout::KeepRefund(ReturnOwner(), sale, cancel, msWrkDate);
+      refundId_ = orv::checkout::KeepRefund(ReturnOwner(), sale, cancel, msWrkDate, ReturnOwnerPos());
     };
     // The return holds its sale on every till before the request goes out: a till whose return
     // of it holds or booked it already refuses this one, with nothing sent.
@@ -664,6 +670,13 @@ bool frmCash::ReturnGivenBefore() {
 QString frmCash::ReturnOwner() const {
   if (giChtEditMode == 2) return orv::checkout::RefundOwner(recalled_.date, recalled_.no);
   return returnedSale_ ? returnedSale_->owner : QString();
+}
+
+int16_t frmCash::ReturnOwnerPos() const {
+  if (ReturnOwner().isEmpty()) return 0;
+  if (giChtEditMode == 2) return recalled_.posNo;
+  // 6000 names an owner only for this till's chit.
+  return giSetPosNo;
 }
 
 void frmCash::FailSave(QString error, SaveFault fault) {

@@ -13,6 +13,7 @@
 #include "chit/read_back.h"
 #include "chit/records.h"
 #include "chit/receipt_cancel.h"
+#include "chit/return_hold.h"
 #include "chit/saved_money.h"
 #include "chit/saver_state.h"
 #include "core/application.h"
@@ -698,8 +699,16 @@ bool ReturnedReceiptUnknown() {
   return true;
 }
 
-ReturnedReceiptChoice AskBeforeReturnKeepsReceipt() {
-  if (!g_returned || SaleReceipt()) return ReturnedReceiptChoice::Save;
+bool ReceiptCancelExplained(const QString &no) {
+  const QString n = no.trimmed();
+  if (n.isEmpty()) return false;
+  for (const chit::CardMoneyRec &r : chit::CardMoney())
+    if (r.cancelsNo.trimmed() == n) return true;
+  return chit::ReturnDoubtNames(n);
+}
+
+ReturnedReceiptChoice AskBeforeReturnKeepsReceipt(Currency cashBack) {
+  if (!g_returned || SaleReceipt() || cashBack.IsZero()) return ReturnedReceiptChoice::Save;
   if (ReturnedReceiptCancelWaits()) return ReturnedReceiptChoice::Wait;
   const ReturnedReceiptRec &rec = *g_returned;
   // Cancelled by an earlier return: this one is saved without a word of it.

@@ -105,7 +105,14 @@ bool SettleReceiptInDoubt(const QString &id);
 // first: CancelFirst (M's cancellation), Save (the receipt left issued, logged) or Back (Esc:
 // nothing saved, the payment screen as it was).
 enum class ReturnedReceiptChoice { Save, CancelFirst, Wait, Back };
-ReturnedReceiptChoice AskBeforeReturnKeepsReceipt();
+// A return that gives no cash back (cashBack, its sign the return's: all to the card, say) leaves
+// the receipt as it is without a word.
+ReturnedReceiptChoice AskBeforeReturnKeepsReceipt(Currency cashBack);
+// The cashier's word before an "already cancelled" answer to the cancellation of receipt no is
+// booked as that cancellation: this till's kept record of a cancellation of it (kept, or its
+// request never answered), or a doubt another till's hold left of it. Without one the answer books
+// nothing: the sale may have been returned on a till that has not sent that return yet.
+bool ReceiptCancelExplained(const QString &no);
 // M on a return: true (said) when its receipt's cancellation waits as above.
 bool ReturnedReceiptCancelWaits();
 // M on a return: true (said, nothing sent) when an earlier return cancelled its receipt

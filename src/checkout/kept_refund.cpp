@@ -1,5 +1,7 @@
 #include "checkout/kept_refund.h"
 
+#include <optional>
+
 #include "checkout/kept_common.h"
 #include "chit/saved_money.h"
 #include "chit/return_hold.h"
@@ -68,7 +70,7 @@ const CardMoneyRec *KeptRefund(const QString &owner, const CardRetRec &sale) {
 }
 
 QString KeepRefund(const QString &owner, const CardRetRec &sale, CardRetRec cancel,
-                   const QString &wrkDate) {
+                   const QString &wrkDate, int16_t ownerPos) {
   if (cancel.CmitNo.trimmed().isEmpty()) return {};
   // Each company's total nets in the closing only under the company of the sale it cancels.
   cancel.MeipCode = sale.MeipCode;
@@ -80,6 +82,7 @@ QString KeepRefund(const QString &owner, const CardRetRec &sale, CardRetRec canc
   rec.card = cancel;
   rec.wrkDate = wrkDate;
   rec.owner = owner;
+  rec.ownerPos = owner.isEmpty() ? 0 : ownerPos;
   rec.cancelsNo = sale.CmitNo.trimmed();
   rec.cancelsDate = sale.CmitDate.trimmed();
   return KeepAnswer(rec);
@@ -101,13 +104,19 @@ QString SettleRefundInDoubt(CardPlace place, const QString &owner, const CardRet
   QList<CardMoneyRec> earlier = RefundsInDoubt(place, owner, sale);
   if (answer == van::CardAnswer::NoAnswer)
     earlier.removeIf([](const CardMoneyRec &r) { return r.id == chit::LastCardRequest().id; });
+  // The doubt another till left on the main (its hold let go without its word), when that is what
+  // the answer settles: the box names whose cancellation it was.
+  std::optional<chit::ReturnDoubt> leftBy;
   if (earlier.isEmpty()) {
-    // Another till's request of this return may have gone (its hold let go without its word):
-    // "already cancelled" is that request's refund, booked as this till's would be.
+    // Another till's request of this return may have gone: "already cancelled" is that request's
+    // refund, booked as this till's would be.
     const CardMoneyRec &sent = chit::LastCardRequest();
     if (answer != van::CardAnswer::AlreadyCancelled || place != CardPlace::Return || !sent.refundRequest ||
-        sent.cancelsNo.trimmed() != sale.CmitNo.trimmed() || !chit::ReturnDoubtNames(sale.CmitNo))
+        sent.cancelsNo.trimmed() != sale.CmitNo.trimmed())
       return {};
+    const QList<chit::ReturnDoubt> doubts = chit::ReturnDoubtsNaming(sale.CmitNo);
+    if (doubts.isEmpty()) return {};
+    leftBy = doubts.first();
     earlier << sent;
   }
   if (answer == van::CardAnswer::Approved || answer == van::CardAnswer::NoAnswer) {
@@ -135,14 +144,20 @@ QString SettleRefundInDoubt(CardPlace place, const QString &owner, const CardRet
     ReportError(QStringLiteral("카드취소를 파일에 보관하지 못했습니다.\r\n") + chit::CardMoneyText(rec) +
                     "\r\n" + error,
                 kCardTitle);
+  const QString whose = leftBy ? chit::DoubtSentWords(*leftBy) : QString();
   TryWriteLog(kCardLogKind, QStringLiteral("응답 없던 카드취소, 이미 취소된 거래로 확인: 승인번호 ") +
                                 rec.cancelsNo + " " + rec.cancelsDate + QStringLiteral(" 금액 ") +
-                                FmtAmt(rec.card.Gum, 0) + QStringLiteral(" ") + rec.owner);
-  dialogs::MsgBox(QStringLiteral("응답이 없던 카드취소를 카드사가 이미 취소된 거래라고 답했습니다: "
-                                 "카드는 그때 취소(환불)되었습니다.\r\n승인번호 : ") +
-                      rec.cancelsNo + QStringLiteral("  승인일자 : ") + rec.cancelsDate +
-                      QStringLiteral("  취소금액 : ") + FmtAmt(rec.card.Gum, 0) +
-                      QStringLiteral("\r\n이 취소로 기록합니다."),
+                                FmtAmt(rec.card.Gum, 0) + QStringLiteral(" ") + rec.owner +
+                                (leftBy ? QStringLiteral(" (") + whose + QStringLiteral(")") : QString()));
+  const QString head =
+      leftBy ? QStringLiteral("카드사가 이 취소 요청을 이미 취소된 거래라고 답했습니다: ") + whose +
+                   QStringLiteral("(응답 없음)로 카드는 그때 취소(환불)되었습니다.")
+             : QStringLiteral("응답이 없던 카드취소를 카드사가 이미 취소된 거래라고 답했습니다: "
+                              "카드는 그때 취소(환불)되었습니다.");
+  dialogs::MsgBox(head + QStringLiteral("\r\n승인번호 : ") + rec.cancelsNo + QStringLiteral("  승인일자 : ") +
+                      rec.cancelsDate + QStringLiteral("  취소금액 : ") + FmtAmt(rec.card.Gum, 0) +
+                      (leftBy ? QStringLiteral("\r\n이 반품을 그 취소로 기록합니다.")
+                              : QStringLiteral("\r\n이 취소로 기록합니다.")),
                   dialogs::kInformation, kCardTitle);
   return rec.id;
 }
@@ -222,8 +237,9 @@ void EndRefundsOtherTillsBooked() {
     sale.Gum = Currency::FromRaw(-money::Abs(r.card.Gum).raw());
     sale.MeipCode = r.cancelsMeip.trimmed();
     chit::ReturnsSale returns = chit::ReturnsSaleOf(sale, r.owner, {});
-    // The start has no recall: the returned chit is this till's that owns the record.
-    returns.chit = chit::OwnerChit(r.owner, giSetPosNo);
+    // The start has no recall: the returned chit is the one the record's owner names, of the
+    // till it keeps (one kept before it kept a till: this till's).
+    returns.chit = chit::OwnerChit(r.owner, r.ownerPos > 0 ? r.ownerPos : giSetPosNo);
     returns.anyCompany = sale.MeipCode.isEmpty();
     // A return chit with the card refunded: one that gave the money back otherwise is not it.
     const chit::SavedAnswer found = chit::FindReturnOfSale(returns);

@@ -29,11 +29,12 @@ QString RefundOwner(const QString &chitDate, int32_t chitNo);
 const chit::CardMoneyRec *KeptRefund(const QString &owner, const CardRetRec &sale);
 
 // The network cancelled sale for owner's return: the refund is written at once (over the
-// request it answers), booked under the sale's card company. Its record's id; a refund kept
-// already is not written twice. A file that cannot be written is said with the
-// cancellation's number (the refund is kept in memory all the same).
+// request it answers), booked under the sale's card company. ownerPos: the till of the chit
+// owner names (0: this till's). Its record's id; a refund kept already is not written twice. A
+// file that cannot be written is said with the cancellation's number (the refund is kept in
+// memory all the same).
 QString KeepRefund(const QString &owner, const CardRetRec &sale, CardRetRec cancel,
-                   const QString &wrkDate);
+                   const QString &wrkDate, int16_t ownerPos = 0);
 
 // The refunds in doubt of owner's return (place Return) or collection (place Collection)
 // cancelling sale: a cancellation request of that approval (number, date, amount, company)

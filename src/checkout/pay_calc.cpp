@@ -188,6 +188,20 @@ SaveTenders FillSaveTenders(Currency total, int kind, Currency cardGum,
   return t;
 }
 
+ReturnSplit SplitReturn(Currency given, Currency chitCard, Currency cardGivenBefore) {
+  const Currency g = std::max(given, Currency());
+  const Currency cardLeft = std::max(chitCard - cardGivenBefore, Currency());
+  const Currency card = std::min(g, cardLeft);
+  return {card, g - card};
+}
+
+Currency CashReceiptAmount(Currency total, Currency cash, Currency rest) {
+  const bool back = total < Currency();
+  auto own = [back](Currency v) { return back ? -v : v; };
+  const Currency amount = std::max(std::min(own(cash), own(rest)), Currency());
+  return back ? -amount : amount;
+}
+
 bool PaidShort(Currency total, const SaveTenders &t, Currency discount, Currency custMoney) {
   Currency paid = discount + custMoney;
   for (int i = 0; i < kTndCustJum; ++i) paid += t.box[size_t(i)];

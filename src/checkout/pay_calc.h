@@ -75,6 +75,19 @@ QString ApprovalOverRestText(const QString &cmitNo, Currency approved, Currency 
 // it, as the save stores.
 Currency ChangeOf(Currency due, Currency received);
 
+// A return of a chit paid partly by card: what goes back to the card and what by the other
+// tenders, all amounts positive. The card first, up to what the earlier returns left of the
+// chit's card; the rest by the other tenders.
+struct ReturnSplit {
+  Currency card, rest;
+};
+ReturnSplit SplitReturn(Currency given, Currency chitCard, Currency cardGivenBefore);
+
+// The cash receipt of a sale or return (the sign of total): for the cash paid or given back
+// (cash, with the gift certificates the receipt always counted), at most what the other tenders
+// leave of the total (rest, the total less the card, credit, staff and customer money).
+Currency CashReceiptAmount(Currency total, Currency cash, Currency rest);
+
 // The tenders a save counts before its checks, from the boxes as typed.
 struct SaveTenders {
   std::array<Currency, kTenderBoxes> box;  // kTndCustJum as typed

@@ -56,34 +56,43 @@ QString SlipChitText(const SavedRow &row) {
          QStringLiteral("  포스 ") + QString::number(row.posNo);
 }
 
-SavedAnswer FindSaleOfReceipt(const QString &cmitNo, const QStringList &days, const SavedReach &reach) {
+ChitReceipt FindSaleOfReceipt(const QString &cmitNo, const QStringList &days, const SavedReach &reach) {
+  ChitReceipt out;
   SavedMoneyAsk ask;
   ask.table = SavedTable::MoneyRows;
-  ask.where = QStringLiteral("PmoCmitNo=? And PmoHab>0 And PmoChtNo<>0");
-  ask.args = {cmitNo.trimmed()};
+  ask.where = ReceiptNoIn(QStringLiteral("PmoCmitNo"), cmitNo, ask.args) + QStringLiteral(" And PmoHab>0 And PmoChtNo<>0");
+  ask.accept = [&out](const db::Recordset &rs) {
+    out.cmitNo = NzStr(rs.Field("PmoCmitNo")).trimmed();
+    out.cmitDate = NzStr(rs.Field("PmoCmitDate")).trimmed();
+    out.amount = NzCur(rs.Field("PmoHab"));
+    return true;
+  };
   ask.months = SavedMonths(days);
   ask.posOnly = reach.posOnly;
   ask.what = reach.what;
-  SavedAnswer a = FindSavedMoney(ask);
-  if (a.yes()) a.row.kind = SavedChitKind::Sale;
-  return a;
+  out.answer = FindSavedMoney(ask);
+  if (out.answer.yes()) out.answer.row.kind = SavedChitKind::Sale;
+  else out = ChitReceipt{out.answer, {}, {}, {}};
+  return out;
 }
 
 ReceiptAlone FindReceiptAlone(const QString &cmitNo, const QString &cmitDate, const QStringList &days,
                               const SavedReach &reach) {
   ReceiptAlone out;
   SavedMoneyAsk ask = ReceiptNumberAsk(cmitNo, cmitDate, days);
-  ask.where += QStringLiteral(" And PmoHab>0 And PmoChtNo=0");
+  ask.args.clear();
+  ask.where = ReceiptNoIn(QStringLiteral("PmoCmitNo"), cmitNo, ask.args) + QStringLiteral(" And PmoHab>0 And PmoChtNo=0");
   const auto sameDay = ask.accept;
   ask.accept = [&out, sameDay](const db::Recordset &rs) {
     if (sameDay && !sameDay(rs)) return false;
+    out.cmitNo = NzStr(rs.Field("PmoCmitNo")).trimmed();
     out.amount = NzCur(rs.Field("PmoHab"));
     return true;
   };
   ask.posOnly = reach.posOnly;
   ask.what = reach.what;
   out.answer = FindSavedMoney(ask);
-  if (!out.answer.yes()) out.amount = {};
+  if (!out.answer.yes()) out = ReceiptAlone{out.answer, {}, {}};
   return out;
 }
 
@@ -118,24 +127,24 @@ Holder TypedApprovalHolder(const TypedApproval &typed) {
   return NumberHolder({cancelled, kept, link, chitOf});
 }
 
-Holder TypedReceiptHolder(const QString &cmitNo, const QString &cmitDate, const QString &what) {
+ChitReceipt TypedReceiptHolder(const QString &cmitNo, const QString &cmitDate, const QString &what) {
   const QString no = cmitNo.trimmed();
-  const HolderStep copy = RowHolder(
-      [no, what]() -> SavedAnswer {
-        try {
-          const std::optional<ChitAt> chit = PosCopyOfReceipt(no);
-          if (!chit) return {};
-          return {Saved::Yes, SavedRow{chit->date, chit->no, chit->posNo, false, SavedChitKind::Sale}};
-        } catch (const db::DbError &e) {
-          db::LogFailure(what + QStringLiteral(": ") + e.Description);
-          return {Saved::CannotTell, {}};
-        }
-      },
-      true, SlipChitText);
-  const HolderStep row = RowHolder(
-      [no, cmitDate, what] { return FindSaleOfReceipt(no, {cmitDate, WorkDateText()}, {false, what}); }, true,
-      SlipChitText);
-  return NumberHolder({copy, row});
+  bool unknown = false;
+  try {
+    if (const std::optional<PosCopyReceipt> copy = PosCopyOfReceipt(no)) {
+      const ChitAt &c = copy->chit;
+      return {{Saved::Yes, SavedRow{c.date, c.no, c.posNo, false, SavedChitKind::Sale}},
+              copy->receipt.cmitNo,
+              copy->receipt.cmitDate,
+              copy->receipt.amount};
+    }
+  } catch (const db::DbError &e) {
+    db::LogFailure(what + QStringLiteral(": ") + e.Description);
+    unknown = true;
+  }
+  ChitReceipt sale = FindSaleOfReceipt(no, {cmitDate, WorkDateText()}, {false, what});
+  if (!sale.answer.yes() && unknown) sale.answer.saved = Saved::CannotTell;
+  return sale;
 }
 
 }  // namespace orv::chit

@@ -33,24 +33,27 @@ inline const QString kCancelledBy = QStringLiteral("이 승인을 취소(환불)
 Holder TypedApprovalHolder(const TypedApproval &typed);
 
 // The receipt's own row of a sale (a positive amount on a chit, of any till) holding this number
-// on any day, in the months of days: a typed day must not hide the sale. Yes with the sale's
-// chit (kind Sale).
-SavedAnswer FindSaleOfReceipt(const QString &cmitNo, const QStringList &days, const SavedReach &reach);
-// A receipt of this number issued without a sale (code 7777: a positive amount on no chit), on its
-// day where both days are known: Yes with the amount it was issued for.
+// by its value (ReceiptNoSpellings) on any day, in the months of days: a typed day must not hide
+// the sale. Yes with the sale's chit (kind Sale) and the receipt as its row keeps it.
+ChitReceipt FindSaleOfReceipt(const QString &cmitNo, const QStringList &days, const SavedReach &reach);
+// A receipt of this number (by its value) issued without a sale (code 7777: a positive amount on
+// no chit), on its day where both days are known: Yes with the number as its row keeps it and the
+// amount it was issued for.
 struct ReceiptAlone {
   SavedAnswer answer;
+  QString cmitNo;
   Currency amount;
 };
 ReceiptAlone FindReceiptAlone(const QString &cmitNo, const QString &cmitDate, const QStringList &days,
                               const SavedReach &reach);
 
 // Who holds a cash receipt's number the cashier typed for a cancellation with no chit given back
-// (a plain return, code 7777): a sale of any till whose receipt it is, its own money row (offline
-// this till's sale saved online by its POS copy's receipt, OrvChitReceipt), named as the card's
-// holders are. By the number alone: a day typed wrong must not hide the sale. CannotTell where a
-// database that could hold it did not answer (offline, the main one).
-Holder TypedReceiptHolder(const QString &cmitNo, const QString &cmitDate, const QString &what);
+// (a plain return, code 7777): a sale of any till whose receipt it is by the number's value, its
+// own money row (offline this till's sale saved online by its POS copy's receipt,
+// OrvChitReceipt). By the number alone: a day typed wrong must not hide the sale. Yes with the
+// sale's chit (SlipChitText names it) and its receipt as kept; CannotTell where a database that
+// could hold it did not answer (offline, the main one).
+ChitReceipt TypedReceiptHolder(const QString &cmitNo, const QString &cmitDate, const QString &what);
 
 // A chit in the cashier's words: what it is, its day, its number as its slip shows it (the
 // main's beside it where the send gave this till's chit another) and its till.

@@ -119,6 +119,7 @@ QJsonObject ToObject(const CardMoneyRec &r, int64_t written) {
                      {"WrkDate", r.wrkDate},
                      {"GivenAt", r.givenAt.toString(Qt::ISODateWithMs)},
                      {"Owner", r.owner},
+                     {"OwnerPos", int(r.ownerPos)},
                      {"CancelsNo", r.cancelsNo},
                      {"CancelsDate", r.cancelsDate},
                      {"CancelsMeip", r.cancelsMeip},
@@ -187,7 +188,8 @@ std::optional<Stored> FromObject(const QJsonObject &o) {
   const std::optional<int64_t> halbu = WholeIn(o, "Halbu", 0, INT16_MAX, 0);
   const std::optional<int64_t> savingNo = WholeIn(o, "SavingNo", 0, INT32_MAX, 0);
   const std::optional<int64_t> savingPos = WholeIn(o, "SavingPos", -1, INT16_MAX, -1);
-  if (!halbu || !savingNo || !savingPos) return std::nullopt;
+  const std::optional<int64_t> ownerPos = WholeIn(o, "OwnerPos", 0, INT16_MAX, 0);
+  if (!halbu || !savingNo || !savingPos || !ownerPos) return std::nullopt;
   c.Halbu = int16_t(*halbu);
   c.GamyNo = o.value("GamyNo").toString();
   c.Spare = o.value("Spare").toString();
@@ -217,6 +219,7 @@ std::optional<Stored> FromObject(const QJsonObject &o) {
   else if (place != "sale" && !(r.legacy && place.isEmpty())) return std::nullopt;
   r.givenAt = QDateTime::fromString(o.value("GivenAt").toString(), Qt::ISODateWithMs);
   r.owner = o.value("Owner").toString();
+  r.ownerPos = int16_t(*ownerPos);
   r.cancelsNo = o.value("CancelsNo").toString();
   r.cancelsDate = o.value("CancelsDate").toString();
   r.cancelsMeip = o.value("CancelsMeip").toString();
@@ -281,9 +284,12 @@ qint64 MakeNumberRoom(QByteArray &text) {
 // ---- The POS database's table: where a record goes that the folder refuses.
 
 const QString kTable = QStringLiteral("OrvCardMoney");
-// Added after the table's first version: one made before gets it, its rows the network's. Any
-// other column missing is damage, read as such.
-const QString kByHandColumn = QStringLiteral("CmyByHand");
+// Added after the table's first version: one made before gets them, its rows the network's and
+// of this till's chits. Any other column missing is damage, read as such.
+const QStringList kAddedColumns = {QStringLiteral("CmyByHand"), QStringLiteral("CmyOwnerPos")};
+void EnsureAddedColumns() {
+  for (const QString &column : kAddedColumns) schema::EnsureColumn(goDbPos, kTable, column);
+}
 // The record's fields as the file names them; the table's column is "Cmy" and the name.
 enum class Col { Text, Money, Whole, Flag };
 struct Field {
@@ -300,7 +306,7 @@ constexpr Field kFields[] = {
     {"CancelsDate", Col::Text},   {"CancelsMeip", Col::Text},   {"CancelRequest", Col::Flag},
     {"RefundRequest", Col::Flag}, {"SavingDate", Col::Text},    {"SavingNo", Col::Whole},
     {"SavingPos", Col::Whole},    {"SavingTo", Col::Text},      {"Barcode", Col::Text},
-    {"Written", Col::Whole},      {"ByHand", Col::Flag},
+    {"Written", Col::Whole},      {"ByHand", Col::Flag},        {"OwnerPos", Col::Whole},
 };
 
 QSet<QString> g_inTable;  // ids the table holds a row of (written or read in this run)
@@ -361,7 +367,7 @@ QString WriteRow(const CardMoneyRec &r, int64_t written) {
   }
   try {
     if (!schema::ExistsTable(goDbPos, kTable)) schema::CreateTable(goDbPos, kTable);
-    else schema::EnsureColumn(goDbPos, kTable, kByHandColumn);
+    else EnsureAddedColumns();
     db::Transaction t(goDbPos);
     goDbPos.ExecuteKept("Delete From " + kTable + " Where CmyId=?", {r.id});
     goDbPos.ExecuteKept("Insert Into " + kTable + "(" + Columns() + ") Values(" + marks + ")", values);
@@ -850,7 +856,7 @@ QStringList LoadCardMoney() {
     try {
       g_tableMade = !schema::ExistsTable(goDbPos, kTable);
       if (g_tableMade) schema::CreateTable(goDbPos, kTable);
-      else schema::EnsureColumn(goDbPos, kTable, kByHandColumn);
+      else EnsureAddedColumns();
       g_tableSeen = true;
     } catch (const db::DbError &e) {
       db::LogFailure(QStringLiteral("카드승인 보관 테이블을 만들지 못했습니다: ") + e.Description);
@@ -899,6 +905,7 @@ QString BeginCardRequest(bool cancel, orv::Currency amount, const QString &maske
   r.cancelRequest = cancel;
   r.place = context.place;
   r.owner = context.owner;
+  r.ownerPos = r.owner.isEmpty() ? 0 : context.ownerPos;
   r.cancelsMeip = context.cancelsMeip.trimmed();
   r.refundRequest = cancel && context.refund;
   r.recalled = context.recalled;
@@ -914,6 +921,7 @@ QString BeginCardRequest(bool cancel, orv::Currency amount, const QString &maske
       g_doubtTaken = had;
       r.id = had.id;
       if (r.owner.isEmpty()) r.owner = had.owner;
+      if (r.owner == had.owner && r.ownerPos == 0) r.ownerPos = had.ownerPos;
       break;
     }
   const QString error = WriteCardMoney(r);

@@ -49,6 +49,9 @@ struct CardMoneyRec {
   QString wrkDate;    // the work day it was taken on, yyyymmdd
   QDateTime givenAt;  // when the network gave it (a request: when it was sent)
   QString owner;      // a collection: the partner's key; a refund: "date-no" of the chit
+  // A return's refund or refund request: the till of the chit owner names (another till's sale
+  // returned here); 0 where not named (one kept before it was), read as this till's.
+  int16_t ownerPos = 0;
   QString cancelsNo, cancelsDate;  // a refund or a cancellation request: what it cancels
   QString cancelsMeip;             // a cancellation request: the card company of what it cancels
   bool cancelRequest = false;      // a request: a cancellation
@@ -152,6 +155,7 @@ QString DamagedRecordPlace(const QString &name);
 struct CardRequestFor {
   CardPlace place = CardPlace::Sale;
   QString owner;
+  int16_t ownerPos = 0;  // a return's: the till of the chit owner names (CardMoneyRec::ownerPos)
   QString cancelsMeip;
   bool refund = false;
   bool cashReceipt = false;  // a cash receipt's request (kind ReceiptRequest)

@@ -33,6 +33,8 @@ struct Earlier {
   bool onMain = false;  // the number is the main's, else the POS copy's
   bool whole = false;   // a link of an earlier version: the whole sale
   Currency money;
+  Currency card;        // what it gave back to the sale's card
+  QString cmitNo;       // the approval its card cancellation named
   GoodsCount goods;
   std::optional<ReturnHold> hold;  // another till's return under way, or saved there and not yet sent
 };
@@ -169,6 +171,8 @@ EarlierReturns ReadEarlier(const ReturnsSale &returns) {
         e.onMain = onMain;
         e.whole = link.givenMoney.isNull();
         e.money = NzCur(link.givenMoney);
+        e.card = link.card;
+        e.cmitNo = link.cmitNo;
         e.goods = GoodsOfText(link.givenGods);
         out.list << e;
       }
@@ -181,6 +185,9 @@ EarlierReturns ReadEarlier(const ReturnsSale &returns) {
           e.onMain = true;
           e.whole = h.givenMoney.isNull();
           e.money = h.given.money;
+          // Its cancellation of the sale's approval is under way: as much as it gives back.
+          e.cmitNo = h.cancelsNo.trimmed();
+          e.card = h.given.money;
           e.goods = h.given.goods;
           e.hold = h;
           out.list << e;
@@ -270,6 +277,19 @@ QString Words(const ChitAt &sale, const EarlierReturns &earlier, const Verdict &
 }
 
 }  // namespace
+
+CardGivenBack CardGivenBackOf(const ReturnsSale &returns) {
+  CardGivenBack out;
+  const QString approval = returns.sale.CmitNo.trimmed();
+  if (returns.chit.no == 0 || approval.isEmpty()) return out;
+  const EarlierReturns earlier = ReadEarlier(returns);
+  out.silent = earlier.silent;
+  for (const Earlier &e : earlier.list) {
+    out.whole = out.whole || e.whole;
+    if (e.cmitNo == approval) out.card += e.card;
+  }
+  return out;
+}
 
 GivenBackAnswer AskGivenBack(const ReturnsSale &returns, const Given &given) {
   if (returns.chit.no == 0) return {};

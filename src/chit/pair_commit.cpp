@@ -375,9 +375,6 @@ void WriteLinksOf(const SavingChit &chit) {
   WriteReceiptCancelOf(chit);
 }
 
-// Card money the chit holds is marked with it before the main commit: a start that finds the
-// mark asks that chit's database whether the save landed. A mark that cannot be written
-// stops the save, with nothing committed.
 // The stamp written before the transactions, for a chit not numbered yet: under the turn its
 // number alone is written.
 void PrestampSaving(const ReturnsSale &returns) {
@@ -386,6 +383,9 @@ void PrestampSaving(const ReturnsSale &returns) {
   PrestampCardMoneySaving(chit);
 }
 
+// Card money the chit holds is marked with it before the main commit: a start that finds the
+// mark asks that chit's database whether the save landed. A mark that cannot be written
+// stops the save, with nothing committed.
 std::optional<PairOutcome> StampSaving(const SavingChit &chit) {
   const QString error = StampCardMoneySaving(chit);
   if (error.isEmpty()) return std::nullopt;
@@ -626,6 +626,20 @@ QHash<QString, QString> LatestClosings(const QString &date) {
   return out;
 }
 
+// This till's chits of the day that the main's link table (its columns named from prefix) holds
+// a row of: a return chit's link, whatever its total (an exchange's is nothing or more).
+QSet<int32_t> LinkedOnMain(const QString &table, const QString &prefix, const QString &date) {
+  QSet<int32_t> out;
+  if (!orv::schema::ExistsTable(goDbMain, table)) return out;
+  db::Statement st = goDbMain.Prepare("Select " + prefix + "ChtNo From " + table + " Where " + prefix + "PosNo=? And " +
+                                      prefix + "Date=?");
+  st.Bind(0, int(giSetPosNo));
+  st.Bind(1, date);
+  for (Recordset rs = st.Query(); !rs.Eof(); rs.MoveNext())
+    out.insert(NarrowWhole<int32_t>(NzCur(rs.Field(0)), "ChtNo"));
+  return out;
+}
+
 }  // namespace
 
 int BringTillDayFromMain() {
@@ -675,6 +689,8 @@ int BringTillDayFromMain() {
                                         " And PcgChtNo=? Order By PcgSeqNo");
   db::Statement cards = goDbMain.Prepare("Select * From PanCard" + yymm + " Where " + DateWhere("Pcd", date) +
                                          " And PcdChtNo=? Order By PcdSeqNo");
+  const QSet<int32_t> returnLinks = LinkedOnMain(QStringLiteral("OrvReturnOf"), QStringLiteral("Rof"), date);
+  const QSet<int32_t> receiptLinks = LinkedOnMain(QStringLiteral("OrvReceiptCancel"), QStringLiteral("Rcc"), date);
   Transaction tx(goDbPos);
   for (const PanChitRec &chit : missing) {
     ClearPanListRecord();
@@ -715,9 +731,12 @@ int BringTillDayFromMain() {
     } catch (const StepFailure &f) {
       throw f.error;
     }
-    // Offline this till's returns ask the POS database's links.
-    if (chit.PctHab.raw() < 0) WriteReturnOfAgain(date, chit.PctChtNo, number);
-    if (chit.PctHab.raw() < 0 || chit.PctSss5 == 1) WriteReceiptCancelOfAgain(date, chit.PctChtNo, number);
+    // Offline this till's returns ask the POS database's links: an exchange (goods taken back and
+    // others sold) has one whatever its total.
+    const bool aReturn = chit.PctHab.raw() < 0;
+    if (aReturn || returnLinks.contains(chit.PctChtNo)) WriteReturnOfAgain(date, chit.PctChtNo, number);
+    if (aReturn || chit.PctSss5 == 1 || receiptLinks.contains(chit.PctChtNo))
+      WriteReceiptCancelOfAgain(date, chit.PctChtNo, number);
   }
   tx.Commit();
   return int(missing.size());

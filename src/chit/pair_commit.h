@@ -69,7 +69,8 @@ int SettlePairJournal();
 
 // Online, after the journal is settled: this till's chits of the work date that the main holds
 // and its POS copies lack (a till set up anew under this number, its copies gone with the old
-// PC), written as POS copies marked sent, with their links, in one POS transaction, so that the
+// PC), written as POS copies marked sent, with their links (a return's, and an exchange's whatever
+// its total, wherever the main holds one), in one POS transaction, so that the
 // closing counts them. A chit is known by when it was written and its total, whatever number
 // either database gave it; a chit that a closing of its cashier on the main came after is left
 // closed. Returns how many were written; errors reach the caller (DbError).

@@ -235,8 +235,20 @@ void ReadPanChitCard() {
 
 RecalledCardChit RecalledPanChit() {
   const PanChitRec &h = gtPanChit;
-  return {h.PctDate.trimmed(),    h.PctChtNo, h.PctPosNo, h.PctCard, h.PctCmitNo.trimmed(),
-          h.PctCmitDate.trimmed(), h.PctSss5 == 1};
+  RecalledCardChit r;
+  r.date = h.PctDate.trimmed();
+  r.no = h.PctChtNo;
+  r.posNo = h.PctPosNo;
+  r.card = h.PctCard;
+  r.cmitNo = h.PctCmitNo.trimmed();
+  r.cmitDate = h.PctCmitDate.trimmed();
+  r.receipt = h.PctSss5 == 1;
+  r.cardCompany = h.PctCDComNo.trimmed();
+  r.cardCompanyName = h.PctCDComName.trimmed();
+  r.cardNo = h.PctCardNo.trimmed();
+  r.cardDate = h.PctCardDate.trimmed();
+  r.months = int16_t(std::clamp<int64_t>(NzCur(h.PctCDGubun).RoundToInt(), 0, 99));
+  return r;
 }
 
 void ReadPanChitGods() { ReadGods(SavedChitTablesOf(gsOldChtDate, glOldChtNo)); }

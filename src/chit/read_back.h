@@ -35,6 +35,9 @@ struct RecalledCardChit {
   orv::Currency card;        // its card amount
   QString cmitNo, cmitDate;  // the approval read with it
   bool receipt = false;      // it carries a cash receipt (its mark)
+  // The card as the chit booked it: its return cancels that card, whichever key recalled it.
+  QString cardCompany, cardCompanyName, cardNo, cardDate;
+  int16_t months = 0;
 };
 // The chit in gtPanChit, as read (before any negation).
 RecalledCardChit RecalledPanChit();

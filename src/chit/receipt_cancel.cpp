@@ -173,15 +173,18 @@ std::optional<KeptChitReceipt> ChitReceiptOfPosCopy(const ChitAt &chit) {
   return KeptChitReceipt{NzStr(rs.Field(0)).trimmed(), NzStr(rs.Field(1)).trimmed(), NzCur(rs.Field(2))};
 }
 
-std::optional<ChitAt> PosCopyOfReceipt(const QString &cmitNo) {
+std::optional<PosCopyReceipt> PosCopyOfReceipt(const QString &cmitNo) {
   if (!goDbPos.IsOpen() || !schema::ExistsTable(goDbPos, kCopyTable)) return std::nullopt;
+  QVariantList args;
+  const QString where = ReceiptNoIn(QStringLiteral("ChrCmitNo"), cmitNo, args);
   db::Recordset rs = QueryBound(goDbPos,
-                                "Select ChrPosNo, ChrDate, ChrChtNo From " + kCopyTable +
-                                    " Where ChrCmitNo=? Order By ChrDate, ChrChtNo",
-                                {cmitNo.trimmed()});
+                                "Select ChrPosNo, ChrDate, ChrChtNo, ChrCmitNo, ChrCmitDate, ChrGum From " +
+                                    kCopyTable + " Where " + where + " Order By ChrDate, ChrChtNo",
+                                args);
   if (rs.Eof()) return std::nullopt;
-  return ChitAt{NzStr(rs.Field(1)).trimmed(), int32_t(NzCur(rs.Field(2)).RoundToInt()),
-                int16_t(NzCur(rs.Field(0)).RoundToInt())};
+  return PosCopyReceipt{ChitAt{NzStr(rs.Field(1)).trimmed(), int32_t(NzCur(rs.Field(2)).RoundToInt()),
+                               int16_t(NzCur(rs.Field(0)).RoundToInt())},
+                        KeptChitReceipt{NzStr(rs.Field(3)).trimmed(), NzStr(rs.Field(4)).trimmed(), NzCur(rs.Field(5))}};
 }
 
 // --- The questions of this table ---
@@ -293,10 +296,13 @@ ReceiptCancelled CancelledOfReceipt(const QString &cmitNo, const QString &cmitDa
     }
     try {
       if (!schema::ExistsTable(c, kTable)) return;
+      QVariantList args;
+      const QString byValue = ReceiptNoIn(QStringLiteral("RccCancelsNo"), no, args);
       db::Recordset rs = QueryBound(c,
                                     "Select RccPosNo, RccDate, RccChtNo, RccCmitNo, RccCmitDate, RccCancelsDate, "
-                                    "RccGum, RccSalePos From " + kTable + " Where RccCancelsNo=? Order By RccDate, RccChtNo",
-                                    {no});
+                                    "RccGum, RccSalePos From " + kTable + " Where " + byValue +
+                                        " Order By RccDate, RccChtNo",
+                                    args);
       for (; !rs.Eof(); rs.MoveNext()) {
         const QString d = ApprovalDay(NzStr(rs.Field("RccCancelsDate")).trimmed());
         if (!day.isEmpty() && !d.isEmpty() && d != day) continue;

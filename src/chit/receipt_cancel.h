@@ -44,9 +44,14 @@ struct KeptChitReceipt {
 };
 std::optional<KeptChitReceipt> ChitReceiptOfPosCopy(const ChitAt &chit);
 
-// The other way: this till's chit whose POS copy keeps the receipt of this number (offline, a
-// sale saved online). Throws the database's error.
-std::optional<ChitAt> PosCopyOfReceipt(const QString &cmitNo);
+// The other way: this till's chit whose POS copy keeps the receipt of this number, by its value
+// (ReceiptNoSpellings; offline, a sale saved online), and the receipt as kept. Throws the
+// database's error.
+struct PosCopyReceipt {
+  ChitAt chit;
+  KeptChitReceipt receipt;
+};
+std::optional<PosCopyReceipt> PosCopyOfReceipt(const QString &cmitNo);
 
 // A row the table could not take (a column missing, a view in its name) is logged and waits
 // (OrvChitReceiptWait) without failing the save or the copy, whose money is on the main database.
@@ -83,7 +88,7 @@ ReceiptCancelAnswer FindReceiptCancel(const ReceiptOf &receipt);
 
 // What every till has cancelled of a cash receipt, whichever chit returned it (a return that
 // recalled its sale, or a plain return whose cashier typed the number): the links naming the
-// receipt's number on this till's POS database and, online, on the main one, on the receipt's day
+// receipt's number (by its value, ReceiptNoSpellings) on this till's POS database and, online, on the main one, on the receipt's day
 // where both days are known, each cancellation once (by its own number and date, as the network
 // gave it). Offline the POS database's links alone: this till's cancellations. Where the sale
 // that holds the receipt is known (saleTill, its till), a link naming a sale of another till is

@@ -249,14 +249,14 @@ QString ReleaseUnbackedReturnHolds() {
                         "온라인으로 다시 켜세요.");
 }
 
-QList<ReturnDoubt> DoubtsOfSale(db::Connection &c, const ChitAt &sale) {
+namespace {
+
+const QString kDoubtColumns =
+    QStringLiteral("RdbPosNo, RdbCancelsNo, RdbOwner, RdbGivenGum, RdbDate, RdbTime, RdbEndDate, RdbEndTime");
+
+// The doubts rs holds (kDoubtColumns, in that order).
+QList<ReturnDoubt> DoubtsIn(db::Recordset &rs) {
   QList<ReturnDoubt> out;
-  if (!schema::ExistsTable(c, kDoubts)) return out;
-  db::Recordset rs = QueryBound(c,
-                                "Select RdbPosNo, RdbCancelsNo, RdbOwner, RdbGivenGum, RdbDate, RdbTime, RdbEndDate, "
-                                "RdbEndTime From " +
-                                    kDoubts + kDoubtSaleKey + " Order By RdbPosNo, RdbCancelsNo",
-                                KeyOf(sale));
   for (; !rs.Eof(); rs.MoveNext()) {
     ReturnDoubt d;
     d.posNo = int16_t(NzCur(rs.Field(0)).RoundToInt());
@@ -270,6 +270,16 @@ QList<ReturnDoubt> DoubtsOfSale(db::Connection &c, const ChitAt &sale) {
     out << d;
   }
   return out;
+}
+
+}  // namespace
+
+QList<ReturnDoubt> DoubtsOfSale(db::Connection &c, const ChitAt &sale) {
+  if (!schema::ExistsTable(c, kDoubts)) return {};
+  db::Recordset rs =
+      QueryBound(c, "Select " + kDoubtColumns + " From " + kDoubts + kDoubtSaleKey + " Order By RdbPosNo, RdbCancelsNo",
+                 KeyOf(sale));
+  return DoubtsIn(rs);
 }
 
 QString ReturnDoubtQuestion(const ChitAt &sale, DoubtBefore before, QList<ReturnDoubt> *asked) {
@@ -298,8 +308,7 @@ QString ReturnDoubtQuestion(const ChitAt &sale, DoubtBefore before, QList<Return
   for (const ReturnDoubt &d : doubts) {
     const QString amount =
         d.givenMoney.IsZero() ? QString() : QStringLiteral(", 반품금액 ") + FmtAmt(Currency::FromRaw(-d.givenMoney.raw()), 0);
-    lines << QStringLiteral("포스 ") + QString::number(d.posNo) + QStringLiteral("가 ") + AsTime(d.date, d.time) +
-                 QStringLiteral("에 보낸 취소 (승인번호 ") + d.cancelsNo + amount +
+    lines << DoubtSentWords(d) + QStringLiteral(" (승인번호 ") + d.cancelsNo + amount +
                  QStringLiteral(")의 결과를 알 수 없습니다: 그 포스의 반품 잡기가 ") + AsTime(d.endDate, d.endTime) +
                  QStringLiteral("에 그 포스의 기록 없이 풀렸습니다 (같은 포스 번호로 설치한 포스).");
     if (!d.cancelsNo.isEmpty() && !numbers.contains(d.cancelsNo)) numbers << d.cancelsNo;
@@ -314,17 +323,27 @@ QString ReturnDoubtQuestion(const ChitAt &sale, DoubtBefore before, QList<Return
   return lines.join(QStringLiteral("\r\n"));
 }
 
-bool ReturnDoubtNames(const QString &cancelsNo) {
+QList<ReturnDoubt> ReturnDoubtsNaming(const QString &cancelsNo) {
   db::Connection *main = HoldsMain();
-  if (!main || cancelsNo.trimmed().isEmpty()) return false;
+  if (!main || cancelsNo.trimmed().isEmpty()) return {};
   try {
-    if (!schema::ExistsTable(*main, kDoubts)) return false;
-    return !QueryBound(*main, "Select RdbPosNo From " + kDoubts + " Where RdbCancelsNo=?", {cancelsNo.trimmed()})
-                .Eof();
+    if (!schema::ExistsTable(*main, kDoubts)) return {};
+    db::Recordset rs = QueryBound(*main,
+                                  "Select " + kDoubtColumns + " From " + kDoubts +
+                                      " Where RdbCancelsNo=? Order By RdbDate, RdbTime, RdbPosNo",
+                                  {cancelsNo.trimmed()});
+    return DoubtsIn(rs);
   } catch (const db::DbError &e) {
     db::LogFailure(QStringLiteral("반품 취소 확인: 승인번호 ") + cancelsNo + QStringLiteral(": ") + e.Description);
-    return false;
+    return {};
   }
+}
+
+bool ReturnDoubtNames(const QString &cancelsNo) { return !ReturnDoubtsNaming(cancelsNo).isEmpty(); }
+
+QString DoubtSentWords(const ReturnDoubt &doubt) {
+  return QStringLiteral("포스 ") + QString::number(doubt.posNo) + QStringLiteral("가 ") +
+         AsTime(doubt.date, doubt.time) + QStringLiteral("에 보낸 취소");
 }
 
 void DropReturnDoubtsInSave(const ChitAt &sale, const QList<DoubtKey> &answered) {

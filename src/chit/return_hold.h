@@ -113,10 +113,14 @@ enum class DoubtBefore { Cancellation, Save };
 // cannot answer says so in the question (and names none). Throws nothing.
 QString ReturnDoubtQuestion(const ChitAt &sale, DoubtBefore before = DoubtBefore::Cancellation,
                             QList<ReturnDoubt> *asked = nullptr);
-// Online, whether a doubt names the approval or receipt cancelsNo: the network's "already
-// cancelled" of this return's request is then that doubt's request. False where the main cannot
-// tell (logged). Throws nothing.
+// Online, the doubts that name the approval or receipt cancelsNo, every till's, oldest first: the
+// network's "already cancelled" of this return's request is then that doubt's request. None where
+// the main cannot tell (logged). Throws nothing.
+QList<ReturnDoubt> ReturnDoubtsNaming(const QString &cancelsNo);
+// Whether one does.
 bool ReturnDoubtNames(const QString &cancelsNo);
+// Whose cancellation the doubt is and when it went: "포스 N가 <day time>에 보낸 취소".
+QString DoubtSentWords(const ReturnDoubt &doubt);
 // Inside the save's unit on the main database (online): the doubts answered (of the sale its
 // return chit books) go, no other. Throws the database's error.
 void DropReturnDoubtsInSave(const ChitAt &sale, const QList<DoubtKey> &answered);

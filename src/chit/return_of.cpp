@@ -180,7 +180,7 @@ void WriteReturnOfAgain(const QString &date, int32_t no, int32_t copyNo) {
 
 QString ReturnOfSaleSql() {
   return QStringLiteral(
-      "Select RofPosNo, RofDate, RofChtNo, RofCmitNo, RofGivenGum, RofGivenGods From OrvReturnOf Where "
+      "Select RofPosNo, RofDate, RofChtNo, RofCmitNo, RofGum, RofGivenGum, RofGivenGods From OrvReturnOf Where "
       "RofSaleDate=? And RofSaleNo=? And RofSalePos=? Order By RofDate, RofChtNo");
 }
 
@@ -208,6 +208,7 @@ QList<SaleLink> LinksNamingSale(db::Connection &c, const ChitAt &sale, bool onMa
       link.returnChit = {NzStr(rs.Field("RofDate")).trimmed(), int32_t(NzCur(rs.Field("RofChtNo")).RoundToInt()),
                          int16_t(NzCur(rs.Field("RofPosNo")).RoundToInt())};
       link.cmitNo = NzStr(rs.Field("RofCmitNo")).trimmed();
+      if (!link.cmitNo.isEmpty()) link.card = money::Abs(NzCur(rs.Field("RofGum")));
       link.givenMoney = rs.Field("RofGivenGum");
       link.givenGods = NzStr(rs.Field("RofGivenGods"));
       if (twoSales) {

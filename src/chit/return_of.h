@@ -148,6 +148,7 @@ QString ReturnedBeforeLines(const ReturnsSale &returns, const SavedRow &returnCh
 struct SaleLink {
   ChitAt returnChit;
   QString cmitNo;      // the card sale's approval the link names; empty for a return without card
+  Currency card;       // what that return gave back to the card (its cancellation's amount)
   QVariant givenMoney;  // null: a link of an earlier version, which gave the whole sale back
   QString givenGods;
 };

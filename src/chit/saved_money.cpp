@@ -1,6 +1,7 @@
 #include "chit/saved_money.h"
 
 #include <QDate>
+#include <algorithm>
 #include <functional>
 
 #include "chit/saver_state.h"
@@ -233,6 +234,30 @@ SavedAnswer FindChitOfAnotherCharge(const QString &cmitNo, const QString &cmitDa
 }
 
 // --- Questions of cash receipts ---
+
+QStringList ReceiptNoSpellings(const QString &cmitNo) {
+  const QString no = cmitNo.trimmed();
+  for (const QChar c : no)
+    if (c < QLatin1Char('0') || c > QLatin1Char('9')) return {no};
+  qsizetype lead = 0;
+  while (lead < no.size() && no[lead] == QLatin1Char('0')) ++lead;
+  const QString value = no.mid(lead);
+  if (value.isEmpty()) return {no};
+  QStringList out;
+  for (qsizetype n = value.size(); n <= std::max<qsizetype>(kReceiptNoPlaces, no.size()); ++n)
+    out << QString(n - value.size(), QLatin1Char('0')) + value;
+  return out;
+}
+
+QString ReceiptNoIn(const QString &column, const QString &cmitNo, QVariantList &args) {
+  const QStringList spellings = ReceiptNoSpellings(cmitNo);
+  QStringList marks;
+  for (const QString &s : spellings) {
+    marks << QStringLiteral("?");
+    args << s;
+  }
+  return column + QStringLiteral(" In (") + marks.join(QStringLiteral(", ")) + QLatin1Char(')');
+}
 
 SavedMoneyAsk ReceiptNumberAsk(const QString &cmitNo, const QString &cmitDate, const QStringList &days) {
   SavedMoneyAsk ask;

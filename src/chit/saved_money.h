@@ -154,6 +154,14 @@ SavedAnswer FindChitOfAnotherCharge(const QString &cmitNo, const QString &cmitDa
 
 // --- Questions of cash receipts (a money row of this receipt, a chit's money rows) ---
 
+// A cash receipt's number is a number: "040000001" is receipt 40000001. The spellings of a
+// number of digits that a row may keep for its value, up to the nine places of the networks'
+// field (or the number's own length, were it longer); any other text is only itself.
+constexpr int kReceiptNoPlaces = 9;
+QStringList ReceiptNoSpellings(const QString &cmitNo);
+// "column In (?, …)" of those spellings (of the trimmed number), their values appended to args.
+QString ReceiptNoIn(const QString &column, const QString &cmitNo, QVariantList &args);
+
 // A money row holding this receipt's number on its day (an approval date, YYMMDD or
 // YYYYMMDD; a date that is no day does not tell two receipts apart), at any amount and of any
 // till, in the months of days.

@@ -90,7 +90,8 @@ int WriteAll(int fd, const QByteArray &bytes) {
 QString WriteWhole(const QString &path, const QByteArray &bytes) {
   const QString folder = QFileInfo(path).absolutePath();
   if (!QDir().mkpath(folder)) return QStringLiteral("폴더를 만들 수 없습니다: ") + folder;
-  // The data is synced once, here: QSaveFile's commit syncs it a second time.
+  // The data is synced once, before the rename puts it under its name: the name never shows a
+  // file cut short.
   static std::atomic<unsigned> made{0};
   const QString temp = path + QStringLiteral(".%1-%2.partial").arg(::getpid()).arg(made++);
   const QByteArray tempName = QFile::encodeName(temp);

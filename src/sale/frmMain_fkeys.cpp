@@ -81,9 +81,23 @@ bool frmMain::FunctionKey(int key, KeyCall &k) {
       ApplyAllDc(key == vbKeyHome);
       return true;
     case vbKeyLeft:
-    case vbKeyRight:
+    case vbKeyRight: {
       k.poleLine = false;
+      // On a rung line the arrows walk its cells from the code to the amount, and a quantity,
+      // price or amount reached so is typed fresh, as after Enter or F6. A cell typed in keeps
+      // the cursor until Enter ends its edit: the line would be left half changed.
+      const int col = k.col + (key == vbKeyRight ? 1 : -1);
+      const bool editing = k.col == ColQty || k.col == ColPrice || k.col == ColAmt;
+      const bool asReached = CellMoney(g, k.row, ColQty) == gcOldSu &&
+                             CellMoney(g, k.row, ColPrice) == gcOldDanga &&
+                             CellMoney(g, k.row, ColAmt) == gcOldGum;
+      if (RowHasGoods(k.row) && col >= ColCode && col <= ColAmt &&
+          !(editing && (miEditStarted != 0 || !asReached))) {
+        StartLineEdit(k);
+        SetGridText(k.row, col, Grid::kActionActiveCell);
+      }
       return true;
+    }
     case vbKeyUp:
     case vbKeyDown:
       GoOffline();

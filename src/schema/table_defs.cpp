@@ -1840,6 +1840,7 @@ constexpr ColumnDef kOrvCardMoney[] = {
     {"CmySavingNo", "int", N},          {"CmySavingPos", "int", N},
     {"CmySavingTo", "char(4)", N},      {"CmyBarcode", "char(100)", N},
     {"CmyWritten", "bigint", N},        {"CmyByHand", "bit", N},
+    {"CmyOwnerPos", "int", N},
 };
 
 // A return chit of a till (POS) and the sale it returns: a card sale's approval as the recall

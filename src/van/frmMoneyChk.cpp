@@ -13,15 +13,15 @@
 #include <QRadioButton>
 #include <optional>
 
-#include "chit/approval_holder.h"
 #include "chit/card_money.h"
 #include "chit/name_readers.h"
 #include "chit/pan_money.h"
-#include "chit/receipt_cancel.h"
 #include "chit/records.h"
 #include "chit/saver_state.h"
+#include "chit/typed_receipt.h"
 #include "core/application.h"
 #include "core/card_ret.h"
+#include "core/daily_log.h"
 #include "core/globals.h"
 #include "core/helpers.h"
 #include "core/options.h"
@@ -82,56 +82,23 @@ const orv::chit::CardMoneyRec *RequestInDoubt(Currency gum, const QString &cance
   return nullptr;
 }
 
-// A number typed for a cancellation that names no returned chit: a sale's receipt is cancelled by
-// that sale's return, which books it on the sale; typed here it would go on no sale, and might be
-// another customer's. Nor is more cancelled of a receipt than it was issued for. True: it may go.
-bool TypedReceiptMayGo(const CashReceiptInput &in) {
-  const QString no = in.cancelNo.trimmed();
-  const QString road = QStringLiteral("판매의 현금영수증은 그 판매를 반품하면서 취소합니다: Del, 또는 F12, 8888로 "
-                                      "전표를 불러 반품하고 현금영수증(M)을 누르세요.");
-  const orv::chit::Holder sale =
-      orv::chit::TypedReceiptHolder(no, in.cancelDate, QStringLiteral("현금영수증 취소 승인번호 확인"));
-  if (sale.yes()) {
-    dlg::MsgBox(QStringLiteral("입력한 현금영수증 승인번호 ") + no + QStringLiteral("는 판매의 현금영수증입니다.\r\n") +
-                    sale.words + QStringLiteral("\r\n\r\n") + road + QStringLiteral("\r\n이 번호로는 보내지 않았습니다."),
-                dlg::kExclamation, kCheckTitle);
-    return false;
+// A number typed for a cancellation that names no returned chit: the rule's verdict
+// (chit::TypedReceiptRule) in its words. True: it may go, in.cancelNo the number to send.
+bool TypedReceiptMayGo(CashReceiptInput &in) {
+  using Verdict = orv::chit::TypedReceiptVerdict;
+  const Verdict v = orv::chit::TypedReceiptRule(in.cancelNo, in.cancelDate, Currency::FromRaw(-in.gum.raw()));
+  switch (v.kind) {
+    case Verdict::Kind::Refused:
+      dlg::MsgBox(v.words, dlg::kExclamation, kCheckTitle);
+      return false;
+    case Verdict::Kind::Ask:
+      if (!dlg::AskYesNoDefaultNo(v.words, kCheckTitle, dlg::kExclamation)) return false;
+      break;
+    case Verdict::Kind::Go:
+      break;
   }
-  if (sale.cannotTell() &&
-      !dlg::AskYesNoDefaultNo(QStringLiteral("입력한 현금영수증 승인번호 ") + no +
-                                  QStringLiteral("가 판매의 현금영수증인지 데이타베이스에서 확인하지 못했습니다.\r\n") +
-                                  road + QStringLiteral("\r\n\r\n그래도 이 번호로 취소하시겠습니까?"),
-                              kCheckTitle, dlg::kExclamation))
-    return false;
-  const orv::chit::ReceiptCancelled cancelled = orv::chit::CancelledOfReceipt(no, in.cancelDate);
-  if (cancelled.by.isEmpty()) return true;
-  QStringList by;
-  for (const orv::chit::ReceiptCancelBy &b : cancelled.by)
-    by << orv::chit::SlipChitText(b.chit) + QStringLiteral("  취소 ") + FmtAmt(b.amount, 0);
-  const QString cancelledWords = QStringLiteral("이미 취소된 금액 : ") + FmtAmt(cancelled.amount, 0) +
-                                 QStringLiteral("\r\n") + by.join(QStringLiteral("\r\n"));
-  const Currency asked = Currency::FromRaw(-in.gum.raw());
-  const orv::chit::ReceiptAlone alone = orv::chit::FindReceiptAlone(
-      no, in.cancelDate, {in.cancelDate, orv::chit::WorkDateText()}, {false, QStringLiteral("현금영수증 발행 금액 확인")});
-  if (alone.answer.yes()) {
-    const Currency left = cancelled.LeftOf(alone.amount);
-    if (asked <= left) return true;
-    dlg::MsgBox(QStringLiteral("현금영수증 승인번호 ") + no + QStringLiteral(" (발행 금액 ") + FmtAmt(alone.amount, 0) +
-                    QStringLiteral(")는 ") +
-                    (left.IsZero() ? QStringLiteral("전액 취소되었습니다.\r\n")
-                                   : QStringLiteral("남은 ") + FmtAmt(left, 0) +
-                                         QStringLiteral("원까지만 취소할 수 있습니다.\r\n")) +
-                    cancelledWords + QStringLiteral("\r\n이 금액으로는 보내지 않았습니다."),
-                dlg::kExclamation, kCheckTitle);
-    return false;
-  }
-  // Its issue not found: the cashier, with the terminal's slip, says whether any is left.
-  return dlg::AskYesNoDefaultNo(QStringLiteral("현금영수증 승인번호 ") + no + QStringLiteral("는 이미 취소된 적이 있습니다.\r\n") +
-                                    cancelledWords +
-                                    QStringLiteral("\r\n발행 금액을 찾지 못했습니다. 영수증의 발행 금액을 확인하세요.\r\n\r\n"
-                                                   "그래도 ") +
-                                    FmtAmt(asked, 0) + QStringLiteral("원을 취소하시겠습니까?"),
-                                kCheckTitle, dlg::kExclamation);
+  in.cancelNo = v.no;
+  return true;
 }
 
 // The request on the record while it is out; an answer never heard leaves it there, in doubt,
@@ -170,8 +137,8 @@ frmMoneyChk::frmMoneyChk(QWidget *parent) : QDialog(parent) {
   txtiCard = Named<QLineEdit>(this, "txtiCard");
   txtiGum = Named<QLineEdit>(this, "txtiGum");
   txtiGum->setAlignment(Qt::AlignRight);
+  // No length cut: a longer number is refused in words (chit::ReadTypedReceiptNo), never cut short.
   txtiNo = Named<QLineEdit>(this, "txtiNo");
-  txtiNo->setMaxLength(9);
   txtiDate = Named<QLineEdit>(this, "txtiDate");
   txtiDate->setMaxLength(8);
   txtiNoLen = Named<QLabel>(this, "txtiNoLen");
@@ -642,6 +609,8 @@ void frmMoneyChk::ApproveCashReceipt() {
   std::optional<Failure> failure;
   CashReceiptResult result;
   bool cancelledBefore = false;  // booked from the network's "already cancelled"
+  bool explained = false;        // a record of this till or a doubt accounts for that answer
+  bool unexplained = false;      // that answer with nothing behind it: not this return's
   ReceiptRequest request;
   // Whatever the boxes were made to hold, a fixed receipt's request is built from it alone.
   ShowFixed();
@@ -665,6 +634,8 @@ void frmMoneyChk::ApproveCashReceipt() {
     in.owner = this;
     in.smt = smt;
     in.booksAlreadyCancelled = fixed_ && CashKindOf(in.gum) == CashKind::Cancel;
+    // Asked before this request is written down: its own record would explain anything.
+    explained = in.booksAlreadyCancelled && (!explainsAlreadyCancelled || explainsAlreadyCancelled());
     for (QWidget *w : {Kis, KisPosAgent1, AxSmtSndRcvVCAT1}) w->hide();
     // A cancellation names the receipt it cancels: without its number and date the network
     // would cancel whichever receipt it takes the request for.
@@ -724,13 +695,15 @@ void frmMoneyChk::ApproveCashReceipt() {
     mcMoneyGum = in.gum;
     mcMoneyVat = in.vat;
     if (result.unanswered) request.Unanswered();
-    if (result.alreadyCancelled && in.booksAlreadyCancelled) {
+    if (result.alreadyCancelled && in.booksAlreadyCancelled && explained) {
       // A request whose answer never came (this till's or another's) cancelled the receipt:
       // that is its cancellation, booked under the receipt it cancelled, and none goes again.
       result.code = 0;
       result.cmitNo = fixed_->no.trimmed();
       result.cmitDate = fixed_->date.trimmed();
       cancelledBefore = true;
+    } else if (result.alreadyCancelled && in.booksAlreadyCancelled) {
+      unexplained = true;
     }
   } catch (const orv::db::DbError &e) {
     failure = Failure{e.Number, e.Description, std::current_exception()};
@@ -744,6 +717,19 @@ void frmMoneyChk::ApproveCashReceipt() {
     orv::ReportError(failure->error, QStringLiteral("승인실패"),
                      QStringLiteral("오류번호:") + QString::number(failure->number) + "\n" +
                          QStringLiteral("오류내용:") + failure->description);
+    return;
+  }
+  if (unexplained) {
+    busy.reset();
+    TryWriteLog(9, QStringLiteral("이미 취소된 현금영수증, 이 반품의 취소 아님: 승인번호 ") +
+                                  fixed_->no.trimmed() + QStringLiteral(" ") + fixed_->date.trimmed());
+    dlg::MsgBox(QStringLiteral("밴사가 이 현금영수증은 이미 취소된 거래라고 답했습니다.\r\n승인번호 : ") + fixed_->no.trimmed() +
+                    QStringLiteral("  승인일자 : ") + fixed_->date.trimmed() +
+                    QStringLiteral("\r\n이 포스에도 메인 데이타베이스에도 그 취소의 기록이 없습니다: 이 판매를 다른 포스에서 "
+                                   "반품하고 아직 메인 데이타베이스로 보내지 않았을 수 있습니다 (오프라인 반품).\r\n"
+                                   "이 취소로 기록하지 않았고 반품도 저장하지 않습니다. 돈을 내주지 말고, 다른 포스의 "
+                                   "반품을 확인하세요."),
+                dlg::kExclamation, kCheckTitle);
     return;
   }
   msMoneyTermNo = result.code == 0 ? result.termNo : QString();

@@ -45,7 +45,7 @@ TEST_P(CashFormTest, EnterFillsWhatIsStillDueAndSmallAmountsBounce) {
   Type(f.txtPayGum, "0");
   Key(Qt::Key_Return, f.txtPayGum);
   EXPECT_EQ(f.txtPayGum->text(), "1,500");
-  EXPECT_EQ(f.txtNo->text(), "1");
+  EXPECT_EQ(f.txtNo->text(), "");  // the chit number is the save's
   EXPECT_EQ(QApplication::focusWidget(), f.cmdSave);
   // Leaving a box with 1 to 9 won empties it and keeps the focus there.
   Type(f.txtCSobi, "5");

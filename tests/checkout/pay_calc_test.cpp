@@ -93,6 +93,42 @@ TEST(FillSaveTenders, TheWholeSaleOnOneKindAndTheCardRoadsAmount) {
   EXPECT_FALSE(PaidShort(W(4500), shortOne, W(1), {}));  // the discount counts as paid
 }
 
+TEST(SplitReturn, TheCardFirstUpToWhatEarlierReturnsLeftOfIt) {
+  struct Case {
+    int64_t given, chitCard, before, card, rest;
+  } cases[] = {
+      {3800, 2800, 0, 2800, 1000},     // the whole split sale: its card part, the rest in cash
+      {1750, 2800, 0, 1750, 0},        // a part within the card part: all to the card
+      {2050, 2800, 1750, 1050, 1000},  // the rest after that part: what is left of the card
+      {1000, 2800, 2800, 0, 1000},     // the card all given back before
+      {1000, 2800, 3000, 0, 1000},     // more given back than it paid: never below nothing
+      {1750, 0, 0, 0, 1750},           // no card
+      {0, 2800, 0, 0, 0},
+  };
+  for (const Case &c : cases) {
+    const ReturnSplit s = SplitReturn(W(c.given), W(c.chitCard), W(c.before));
+    EXPECT_EQ(s.card, W(c.card)) << c.given << " of " << c.chitCard << " after " << c.before;
+    EXPECT_EQ(s.rest, W(c.rest)) << c.given << " of " << c.chitCard << " after " << c.before;
+  }
+}
+
+TEST(CashReceiptAmount, TheCashPaidOrGivenBackAtMostWhatTheOtherTendersLeave) {
+  struct Case {
+    int64_t total, cash, rest, receipt;
+  } cases[] = {
+      {3800, 1000, 3800, 1000},     // cash typed before the card: its own amount, not the sale's
+      {3800, 5000, 3800, 3800},     // cash over the sale (change): the sale
+      {1800, 500, 500, 500},        // the card typed first: the cash part
+      {3800, 0, 3800, 0},           // nothing in cash
+      {-3800, -1000, -1000, -1000}, // a return: the cash it gives back
+      {-3800, -5000, -3800, -3800},
+      {-1750, 0, 0, 0},             // all back to the card
+  };
+  for (const Case &c : cases)
+    EXPECT_EQ(CashReceiptAmount(W(c.total), W(c.cash), W(c.rest)), W(c.receipt))
+        << c.total << " " << c.cash << " " << c.rest;
+}
+
 TEST(SplitCardShare, SharesByTheCardRatioOnGoodsLinesOnly) {
   orv::state::ResetProgramState();
   gtPanChit.PctHab = W(10000);

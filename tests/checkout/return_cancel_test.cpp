@@ -25,7 +25,14 @@ RecalledCardChit RecallForReturn(int32_t chitNo) {
   gcOldChtCard = W(-4500);
   gsOldChtDate = "20240310";
   glOldChtNo = chitNo;
-  return {gsOldChtDate, chitNo, giSetPosNo, W(4500), "OLD1", "240310"};
+  RecalledCardChit read;
+  read.date = gsOldChtDate;
+  read.no = chitNo;
+  read.posNo = giSetPosNo;
+  read.card = W(4500);
+  read.cmitNo = "OLD1";
+  read.cmitDate = "240310";
+  return read;
 }
 
 // The refunds no chit holds.

@@ -76,6 +76,7 @@ TEST_F(CardMoneyStore, ARecordReadsBackAsWrittenWithTheCardMasked) {
   r.card = Approval("C1", -9000);
   r.wrkDate = "20240315";
   r.owner = "20240315-17";
+  r.ownerPos = 21;  // another till's chit returned here
   r.cancelsNo = "A1";
   r.cancelsDate = "240315";
   ASSERT_EQ(cm::WriteCardMoney(r), "");
@@ -93,6 +94,7 @@ TEST_F(CardMoneyStore, ARecordReadsBackAsWrittenWithTheCardMasked) {
   EXPECT_EQ(b.card.CardNo, "941012******1234") << "no whole card number is written";
   EXPECT_EQ(b.card.Halbu, 3);
   EXPECT_EQ(b.owner, "20240315-17");
+  EXPECT_EQ(b.ownerPos, 21);
   EXPECT_EQ(b.cancelsNo, "A1");
   EXPECT_EQ(b.givenAt, r.givenAt);
   EXPECT_FALSE(b.legacy);
@@ -286,6 +288,10 @@ TEST_F(CardMoneyStore, ARecordWithAFieldOutOfItsValuesIsDamaged) {
       {"no till named", [](QJsonObject &o) { o["SavingPos"] = -1; }, false, Currency::Won(5000)},
       {"a till past a short", [](QJsonObject &o) { o["SavingPos"] = 65539; }, true, {}},
       {"a till below -1", [](QJsonObject &o) { o["SavingPos"] = -2; }, true, {}},
+      {"no owner's till: kept before it was", [](QJsonObject &o) { o.remove("OwnerPos"); }, false,
+       Currency::Won(5000)},
+      {"an owner's till past a short", [](QJsonObject &o) { o["OwnerPos"] = 65539; }, true, {}},
+      {"a negative owner's till", [](QJsonObject &o) { o["OwnerPos"] = -1; }, true, {}},
       {"months past a short", [](QJsonObject &o) { o["Halbu"] = 65539; }, true, {}},
       {"negative months", [](QJsonObject &o) { o["Halbu"] = -1; }, true, {}},
       {"a write time out of range", [](QJsonObject &o) { o["Written"] = -1; }, true, {}},
@@ -377,6 +383,7 @@ TEST_F(CardMoneyStore, ARefundInDoubtStaysWithWhatItCancelsAndWhoseReturnItIs) {
   cm::CardRequestFor forReturn;
   forReturn.place = cm::CardPlace::Return;
   forReturn.owner = "20240315-171210";
+  forReturn.ownerPos = 21;
   forReturn.cancelsMeip = "0100 ";
   forReturn.refund = true;
   const QString id = cm::BeginCardRequest(true, Currency::Won(-13900), "9410********1234", " 30000091",
@@ -395,6 +402,7 @@ TEST_F(CardMoneyStore, ARefundInDoubtStaysWithWhatItCancelsAndWhoseReturnItIs) {
   EXPECT_TRUE(r.refundRequest);
   EXPECT_EQ(r.place, cm::CardPlace::Return);
   EXPECT_EQ(r.owner, "20240315-171210");
+  EXPECT_EQ(r.ownerPos, 21);
   EXPECT_EQ(r.cancelsNo, "30000091");
   EXPECT_EQ(r.cancelsMeip, "0100");
   EXPECT_EQ(r.card.Gum, Currency::Won(-13900));
@@ -1195,23 +1203,36 @@ TEST_P(CardMoneyRefused, ARecordEndedWhileTheStartCannotSeeTheTableStaysEndedWhe
 }
 
 // A hand record (no request of this till's) the folder refused stays one in the table: read as
-// the network's, a sale given up would cancel a number typed by hand. A table an earlier version
-// made, without the column, takes it at the start and its rows read as the network's.
-TEST_P(CardMoneyRefused, AHandRecordInTheTableStaysByHand) {
+// the network's, a sale given up would cancel a number typed by hand. A refund keeps the till of
+// the chit it returns there too. A table an earlier version made, without the columns, takes
+// them at the start and its rows read as the network's, of this till's chits.
+TEST_P(CardMoneyRefused, AHandRecordAndARefundsTillStayInTheTable) {
   const cm::CardMoneyRec network = InTheTable("A1");
   goDbPos.Execute("Alter Table OrvCardMoney Drop Column CmyByHand");
+  goDbPos.Execute("Alter Table OrvCardMoney Drop Column CmyOwnerPos");
   Start();
   cm::CardMoneyRec hand;
   hand.card = Approval("H1", 5000);
   hand.byHand = true;
+  cm::CardMoneyRec refund;
+  refund.kind = cm::CardMoneyKind::Refund;
+  refund.place = cm::CardPlace::Return;
+  refund.card = Approval("R1", -5000);
+  refund.owner = "20240315-17";
+  refund.ownerPos = 21;
+  refund.cancelsNo = "A0";
+  refund.cancelsDate = "240315";
   ASSERT_NO_FATAL_FAILURE(BlockFolder());
   ASSERT_EQ(cm::WriteCardMoney(hand), "");
+  ASSERT_EQ(cm::WriteCardMoney(refund), "");
   ASSERT_NO_FATAL_FAILURE(FreeFolder());
-  EXPECT_EQ(Rows(), 2);
+  EXPECT_EQ(Rows(), 3);
   EXPECT_TRUE(Start().isEmpty());
-  ASSERT_EQ(cm::CardMoney().size(), 2);
-  for (const cm::CardMoneyRec &r : cm::CardMoney())
+  ASSERT_EQ(cm::CardMoney().size(), 3);
+  for (const cm::CardMoneyRec &r : cm::CardMoney()) {
     EXPECT_EQ(r.byHand, r.id == hand.id) << r.card.CmitNo.toStdString();
+    EXPECT_EQ(r.ownerPos, r.id == refund.id ? 21 : 0) << r.card.CmitNo.toStdString();
+  }
   EXPECT_TRUE(std::any_of(cm::CardMoney().begin(), cm::CardMoney().end(),
                           [&](const cm::CardMoneyRec &r) { return r.id == network.id; }));
 }

@@ -1562,11 +1562,12 @@ TEST_P(TwoTillsReceiptTest, ASaleReturnedOnTwoTillsThatCouldNotKnowIsToldAtTheSe
 }
 
 // POS 11 sells with a receipt online and returns the sale offline, cancelling the receipt (M,
-// F1: a B2); POS 1, online, returns it again and cancels the receipt again (예 to the question of
-// another till's chit, M, F1: a second B2): neither till could know. POS 11's online start says
-// the sale was returned twice and that both returns cancelled its receipt, in the box and the
-// day's log.
-TEST_P(TwoTillsReceiptTest, ASaleWhoseReceiptBothReturnsCancelledIsToldSo) {
+// F1: a B2); POS 1, online, returns it again before POS 11 sent its return (예 to the question of
+// another till's chit, M, F1): the network refuses its B2 as already cancelled, and with nothing
+// of this till's nor a doubt behind that answer it is not POS 1's cancellation: nothing is booked,
+// no return saved, and the box says the sale may have been returned on a till not yet sent.
+// POS 11's online start then sends its return, and no sale was returned twice.
+TEST_P(TwoTillsReceiptTest, AnAlreadyCancelledReceiptNothingOfTheSaleExplainsIsNotThisReturns) {
   ASSERT_NO_FATAL_FAILURE(MakeSecondTill());
   ASSERT_NO_FATAL_FAILURE(AtTill(11, false));
   ASSERT_NO_FATAL_FAILURE(SellWithReceipt());
@@ -1579,28 +1580,29 @@ TEST_P(TwoTillsReceiptTest, ASaleWhoseReceiptBothReturnsCancelledIsToldSo) {
     ASSERT_EQ(giCashSaved, 1) << s.Texts().join(" | ").toStdString();
   }
   ASSERT_NO_FATAL_FAILURE(AtTill(1, false));
+  const qsizetype returns = Chits("PctHab<0 And PctPosNo=1").size();
   {
     chitNo_ = sale;
     dialogs::Script s;
+    s.ExpectAllUsed(false);
     s.Yes();  // the sale is POS 11's
     CancelOnTheReturn(s);
-    ASSERT_EQ(giCashSaved, 1) << s.Texts().join(" | ").toStdString();
+    EXPECT_EQ(giCashSaved, 0) << s.Texts().join(" | ").toStdString();
+    const dialogs::Shown told = BoxWith(s, QStringLiteral("이미 취소된 거래"));
+    EXPECT_TRUE(told.text.contains(QStringLiteral("다른 포스에서 반품하고 아직")) &&
+                told.text.contains(QStringLiteral("반품도 저장하지 않습니다")))
+        << s.Texts().join(" | ").toStdString();
   }
-  ASSERT_EQ(Requests("B2").size(), 2) << "neither till could know";
+  ASSERT_EQ(Requests("B2").size(), 2) << "sent, and refused as cancelled";
+  EXPECT_EQ(Chits("PctHab<0 And PctPosNo=1").size(), returns) << "no return saved";
+  EXPECT_EQ(goDbMain.OpenRecordset("SELECT RccChtNo FROM OrvReceiptCancel WHERE RccPosNo=1").RecordCount(), 0);
 
   dialogs::Script start;
   start.ExpectAllUsed(false);
   ASSERT_NO_FATAL_FAILURE(AtTill(11, false, true));
-  const QStringList told = start.Texts().filter(QStringLiteral("판매보다 많이 반품"));
-  ASSERT_EQ(told.size(), 1) << start.Texts().join(" | ").toStdString();
-  EXPECT_EQ(told[0].count(QStringLiteral("반품금액 -") + FmtAmt(due_, 0) + QStringLiteral("  현금영수증 취소")), 2)
-      << told[0].toStdString();
-  EXPECT_TRUE(told[0].contains(QStringLiteral("현금영수증도 2번 취소되었습니다"))) << told[0].toStdString();
-  QStringList lines;
-  for (const QString &line : LogText().split(QStringLiteral("\r\n")))
-    if (line.contains(QStringLiteral("이미 반품된 판매의 반품 전송"))) lines << line;
-  ASSERT_EQ(lines.size(), 1) << LogText().toStdString();
-  EXPECT_TRUE(lines[0].contains(QStringLiteral("현금영수증도 2번 취소되었습니다"))) << lines[0].toStdString();
+  EXPECT_TRUE(start.Texts().filter(QStringLiteral("판매보다 많이 반품")).isEmpty()) << start.Texts().join(" | ").toStdString();
+  EXPECT_EQ(goDbMain.OpenRecordset("SELECT RccChtNo FROM OrvReceiptCancel WHERE RccPosNo=11").RecordCount(), 1)
+      << "POS 11's return sent with its cancellation";
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, TwoTillsReceiptTest, ::testing::Values(Setup::Online, Setup::OnServer),
@@ -1762,6 +1764,25 @@ class ReturnReceiptRoadTest : public ReturnReceiptFixedTest {
             .arg(chitNo_));
     ASSERT_FALSE(rs.Eof());
     *sold = Sold{giSetPosNo, chitNo_, NzStr(rs.Field(0)).trimmed(), NzStr(rs.Field(1)).trimmed(), due_};
+  }
+  // The receipt form: the amount it offers read into offered, F1 sends it, the network's box read.
+  void SendReadingAmount(dialogs::Script &s, QString *offered) {
+    s.OnForm("frmMoneyChk", [offered](QWidget &w) {
+      auto &f = static_cast<frmMoneyChk &>(w);
+      QApplication::setActiveWindow(&f);
+      *offered = f.txtiGum->text();
+      Press(&f, Qt::Key_F1);
+      if (f.isVisible()) static_cast<QDialog &>(f).reject();
+    });
+    ReadCardBox(s, &boxes_);
+  }
+  // The card form charges at once, months 00.
+  static void ChargeInOnePayment(dialogs::Script &s) {
+    s.OnForm("frmCardChk", [](QWidget &w) {
+      auto &card = static_cast<frmCardChk &>(w);
+      card.txtiHalbu->setText("00");
+      card.StartFromMonths();
+    });
   }
   // F12, 8888, the chit (this till's sale where its number names two tills'), Enter, F12: its lines
   // back on the grid as a return; Enter opens the payment screen, where atScreen runs.
@@ -1976,10 +1997,11 @@ INSTANTIATE_TEST_SUITE_P(Engines, ReturnBy8888ReceiptTest,
 // lines and Enter opens the return's payment screen. POS 1 and POS 11 each sell two 900s, 1,300 by
 // card and the rest in cash with its receipt issued by M. On POS 11 the screen names its sale's
 // receipt and M opens the form fixed to it: whatever is pasted there, F1 sends that receipt's
-// cancellation alone, at what was issued, and nothing for the card; the return links its sale and
-// OrvReceiptCancel names it. On POS 1, F3 (whose card cancellation saves at once) and Enter (기 록)
-// without M ask first, naming its receipt, as Del's road does: Esc goes back with nothing sent,
-// 아니요 saves the return with the receipt left issued and nothing sent.
+// cancellation alone, at what was issued, and the save then gives the card part back by the card's
+// cancellation; the return links its sale and OrvReceiptCancel names it. On POS 1, F3 (whose card
+// cancellation saves at once) and Enter (기 록) without M ask first, naming its receipt, as Del's
+// road does: Esc goes back with nothing sent, 아니요 leaves the receipt issued and the card part
+// goes back to the card.
 class ReturnBy6000ReceiptTest : public ReturnReceiptRoadTest {
  protected:
   // The card box clicked and 1,300 typed, M: the receipt form offers the cash part, F1 issues it
@@ -1996,19 +2018,8 @@ class ReturnBy6000ReceiptTest : public ReturnReceiptRoadTest {
     QString offered;
     dialogs::Script s;
     s.ExpectAllUsed(false);
-    s.OnForm("frmMoneyChk", [&offered](QWidget &w) {
-      auto &f = static_cast<frmMoneyChk &>(w);
-      QApplication::setActiveWindow(&f);
-      offered = f.txtiGum->text();
-      Press(&f, Qt::Key_F1);
-      if (f.isVisible()) static_cast<QDialog &>(f).reject();
-    });
-    ReadCardBox(s, &boxes_);
-    s.OnForm("frmCardChk", [](QWidget &w) {
-      auto &card = static_cast<frmCardChk &>(w);
-      card.txtiHalbu->setText("00");
-      card.StartFromMonths();
-    });
+    SendReadingAmount(s, &offered);
+    ChargeInOnePayment(s);
     s.OnForm("frmCash", [](QWidget &w) {
       auto &f = static_cast<frmCash &>(w);
       QApplication::processEvents();
@@ -2093,6 +2104,7 @@ class ReturnBy6000ReceiptTest : public ReturnReceiptRoadTest {
       QStringList open, shown;
       dialogs::Script s;
       s.ExpectAllUsed(false);
+      CancelByF2(s);
       SendFixedForm(s, one, &open, &shown);
       ASSERT_NO_FATAL_FAILURE(ReturnBy6000(s, elevenCard, [&](frmCash &w) {
         label = w.ReceiptLbl->isVisible() ? w.ReceiptLbl->text() : QString();
@@ -2111,13 +2123,19 @@ class ReturnBy6000ReceiptTest : public ReturnReceiptRoadTest {
       EXPECT_EQ(CancelsOf(eleven.receipt, &cancelled), 1);
       EXPECT_EQ(cancelled, eleven.due) << "the receipt's amount, not the return's";
       EXPECT_EQ(CancelsOf(one.receipt), 0) << "the pasted receipt is not this return's";
-      EXPECT_EQ(CardCancelsOf(elevenCard) + CardCancelsOf(oneCard), 0) << "F1 sends the receipt's alone";
-      EXPECT_EQ(agent_->Requests().size(), sent + 1) << agent_->Requests().join("\n").toStdString();
+      EXPECT_EQ(CardCancelsOf(elevenCard), 1) << "the card part back to the card";
+      EXPECT_EQ(CardCancelsOf(oneCard), 0);
+      EXPECT_EQ(agent_->Requests().size(), sent + 2) << agent_->Requests().join("\n").toStdString();
       EXPECT_EQ(CancelLinks(eleven), 1);
       EXPECT_EQ(ReturnLinks(eleven), 1);
       const QString returnNo = NewChit(before, kReturns);
       ASSERT_NE(returnNo, "0") << "the return carries the receipt mark";
       EXPECT_EQ(MainChits(11, returnNo.toInt()), 1);
+      orv::db::Recordset rs = goDbMain.OpenRecordset("SELECT PctCard, PctMoney FROM PanChit" + Yymm() + " WHERE " +
+                                                     orvtest::ChitWhere("Pct", returnNo, 11));
+      ASSERT_FALSE(rs.Eof());
+      EXPECT_EQ(NzCur(rs.Field("PctCard")), orv::Currency::Won(-1300));
+      EXPECT_EQ(NzCur(rs.Field("PctMoney")), orv::Currency::Won(-500));
     }
 
     // POS 1: 6000 and Enter without M.
@@ -2131,6 +2149,7 @@ class ReturnBy6000ReceiptTest : public ReturnReceiptRoadTest {
       s.ExpectAllUsed(false);
       s.Cancel();  // F3's question: back to the screen
       s.No();
+      CancelByF2(s);
       s.OnForm("frmMoneyChk", [](QWidget &w) {
         ADD_FAILURE() << "the receipt form opened";
         static_cast<QDialog &>(w).reject();
@@ -2141,7 +2160,7 @@ class ReturnBy6000ReceiptTest : public ReturnReceiptRoadTest {
         // The card key's cancellation would save the return at once: the question comes first.
         Press(&w, Qt::Key_F3);
         askedAtF3 = int(s.Texts().filter(QStringLiteral("이 반품에서 취소하지 않았습니다")).size());
-        EXPECT_EQ(agent_->Requests().size(), sent + 1) << "Esc on F3's question sends nothing";
+        EXPECT_EQ(agent_->Requests().size(), sent + 2) << "Esc on F3's question sends nothing";
         EXPECT_TRUE(w.isVisible());
         Press(&w, Qt::Key_F2);
         Press(&w, Qt::Key_Return);
@@ -2154,7 +2173,9 @@ class ReturnBy6000ReceiptTest : public ReturnReceiptRoadTest {
       EXPECT_TRUE(asked.text.contains(one.receipt) && asked.text.contains(QStringLiteral("발행된 채로 남습니다")) &&
                   !asked.defaultSecond)
           << s.Texts().join(" | ").toStdString();
-      EXPECT_EQ(agent_->Requests().size(), sent + 1) << "nothing sent";
+      EXPECT_EQ(agent_->Requests().size(), sent + 3) << "the card's cancellation alone";
+      EXPECT_EQ(CardCancelsOf(oneCard), 1);
+      EXPECT_EQ(CancelsOf(one.receipt), 0);
       EXPECT_EQ(CancelLinks(one), 0);
       EXPECT_EQ(ReturnLinks(one), 1);
       EXPECT_NE(NewChit(before, kept), "0") << "the return without the receipt mark";
@@ -2234,5 +2255,308 @@ TEST_P(ReturnBy6000ReceiptTest, OnSmartroDelOfTheSplitSaleAsksOfItsReceiptBefore
 
 INSTANTIATE_TEST_SUITE_P(Engines, ReturnBy6000ReceiptTest, ::testing::Values(Setup::Online, Setup::OnServer),
                          SetupName);
+
+// What a return gives back is its chit's, whichever key recalled it: the card part to the card
+// (one cancellation of that part, never more than the approval less what every till cancelled of
+// it), the rest in cash, and of the sale's receipt the cash given back. POS 1 sells two 900s, 500
+// in cash and 1,300 by card; the returns are made on POS 11 and POS 1 by 6000 (the approval) and
+// by F12 + 8888 (the chit), with the keys a cashier uses for cash (F2, Enter, Enter).
+class ReturnTendersTest : public ReturnBy6000ReceiptTest {
+ protected:
+  static inline const QString kBack = QStringLiteral("PctHab<0");
+  // The card cancellations the network got for an approval, with their amounts in won.
+  QList<int> CardCancelAmounts(const QString &approval) const {
+    QList<int> out;
+    for (const QString &line : agent_->Requests()) {
+      const QStringList f = line.split(QStringLiteral(" | "));
+      if (van_ != 5) {
+        if (f.value(0) == QLatin1String("POST D4") && f.value(5).trimmed() == approval)
+          out << f.value(2).trimmed().toInt();
+        continue;
+      }
+      QMap<QString, QString> field;
+      for (const QString &x : f) field.insert(x.section('=', 0, 0), x.section('=', 1));
+      if (field.value("1") == QLatin1String("2101") && field.value("2") == QLatin1String("01") &&
+          field.value("12") == approval)
+        out << field.value("3").trimmed().toInt();
+    }
+    return out;
+  }
+  // The recall's keys: 6000 and the approval, or F12, 8888 and the chit (another till's taken by
+  // the cashier's yes); then F10 takes off the last lines, off of them.
+  void Recall(dialogs::Script &s, bool by6000, const CardChitSold &sold, int off) {
+    s.OnForm("frmPanCardSeek", [this](QWidget &w) {
+      // Two tills' sales under one number: the one of the till that sold it.
+      auto &f = static_cast<frmPanCardSeek &>(w);
+      if (giSetPosNo != 1) QTest::keyClick(f.vaSpread1->table(), Qt::Key_Down);
+      QTest::keyClick(f.vaSpread1->table(), Qt::Key_Return);
+    });
+    ASSERT_NO_FATAL_FAILURE(ShowAtTheCodeCell());
+    if (by6000) {
+      Type(QStringLiteral("6000"));
+      Press(main_, Qt::Key_Return);
+      ASSERT_EQ(QApplication::focusWidget(), main_->txtCommitNo);
+      Type(sold.approval);
+    } else {
+      Press(main_, Qt::Key_F12);
+      Type(QStringLiteral("8888"));
+      Press(main_, Qt::Key_Return);
+      ASSERT_EQ(QApplication::focusWidget(), main_->txtChtNo);
+      Type(sold.no);
+    }
+    Press(main_, Qt::Key_Return);
+    if (!by6000) Press(main_, Qt::Key_F12);
+    ASSERT_EQ(ValCur(main_->lblHabGum->text()), orv::Currency::Won(-1800)) << "the sale's lines taken back";
+    for (int i = 0; i < off; ++i) Press(main_, Qt::Key_F10);
+  }
+  // The payment screen opened by Enter, where atScreen runs; its card form answered with F2.
+  void Pay(dialogs::Script &s, const std::function<void(frmCash &)> &atScreen) {
+    CancelByF2(s);
+    s.OnForm("frmCash", [atScreen](QWidget &w) {
+      QApplication::processEvents();
+      atScreen(static_cast<frmCash &>(w));
+      if (w.isVisible()) static_cast<QDialog &>(w).reject();
+    });
+    s.OnForm("frmPrintOnOff", [](QWidget &w) { static_cast<frmPrintOnOff &>(w).ChoosePrintOff(); });
+    giCashSaved = 0;
+    Press(main_, Qt::Key_Return);
+  }
+  // The return chit saved since before on the main database: its card and cash.
+  struct Back {
+    int card = 0, cash = 0;
+  };
+  Back SavedReturn(const QSet<int> &before) {
+    const QString returnNo = NewChit(before, kBack);
+    EXPECT_NE(returnNo, "0") << "one return saved";
+    orv::db::Recordset rs = goDbMain.OpenRecordset("SELECT PctCard, PctMoney, PctCmitNo FROM PanChit" + Yymm() +
+                                                   " WHERE " + orvtest::ChitWhere("Pct", returnNo, giSetPosNo));
+    if (rs.Eof()) return {};
+    return {int(NzCur(rs.Field("PctCard")).RoundToInt()), int(NzCur(rs.Field("PctMoney")).RoundToInt())};
+  }
+  // A return by the cash keys: F2, Enter, Enter; the screen's card box and tender line read first.
+  void ReturnByCashKeys(bool by6000, const CardChitSold &sold, int off, QString *cardBox, QString *line,
+                        QStringList *texts = nullptr) {
+    dialogs::Script s;
+    s.ExpectAllUsed(false);
+    s.Yes();  // another till's chit taken by its number
+    ASSERT_NO_FATAL_FAILURE(Recall(s, by6000, sold, off));
+    Pay(s, [&](frmCash &w) {
+      *cardBox = w.txtCard->isEnabled() ? QStringLiteral("open ") + w.txtCard->text() : w.txtCard->text();
+      *line = w.ReturnTenderLbl->isVisible() ? w.ReturnTenderLbl->text() : QString();
+      Press(&w, Qt::Key_F2);
+      Press(&w, Qt::Key_Return);
+      if (w.isVisible()) Press(&w, Qt::Key_Return);
+    });
+    EXPECT_EQ(giCashSaved, 1) << s.Texts().join(" | ").toStdString();
+    if (texts) *texts = s.Texts();
+  }
+
+  void WalkWhole() {
+    ASSERT_NO_FATAL_FAILURE(MakeSecondTill());
+    ASSERT_NO_FATAL_FAILURE(AtTill(1, false));
+    CardChitSold first, second;
+    ASSERT_NO_FATAL_FAILURE(SellTwoByCard("500", &first));
+    ASSERT_NO_FATAL_FAILURE(SellTwoByCard("500", &second));
+    ASSERT_EQ(first.card, 1300);
+
+    // POS 11: 6000 and the cash keys: the card part goes back to the card all the same.
+    ASSERT_NO_FATAL_FAILURE(AtTill(11, false));
+    {
+      SCOPED_TRACE("POS 11, 6000");
+      const QSet<int> before = Chits(kBack);
+      QString cardBox, line;
+      ASSERT_NO_FATAL_FAILURE(ReturnByCashKeys(true, first, 0, &cardBox, &line));
+      EXPECT_EQ(cardBox, QStringLiteral("-1,300")) << "the chit's card part, shut";
+      EXPECT_TRUE(line.contains(QStringLiteral("카드취소 -1,300")) && line.contains(first.approval) &&
+                  line.contains(QStringLiteral("-500")))
+          << line.toStdString();
+      EXPECT_EQ(CardCancelAmounts(first.approval), QList<int>{1300});
+      const Back back = SavedReturn(before);
+      EXPECT_EQ(back.card, -1300);
+      EXPECT_EQ(back.cash, -500);
+    }
+    // POS 1: F12 + 8888 of its own second sale, the same keys.
+    ASSERT_NO_FATAL_FAILURE(AtTill(1, false));
+    {
+      SCOPED_TRACE("POS 1, 8888");
+      const QSet<int> before = Chits(kBack);
+      QString cardBox, line;
+      ASSERT_NO_FATAL_FAILURE(ReturnByCashKeys(false, second, 0, &cardBox, &line));
+      EXPECT_EQ(cardBox, QStringLiteral("-1,300"));
+      EXPECT_EQ(CardCancelAmounts(second.approval), QList<int>{1300});
+      const Back back = SavedReturn(before);
+      EXPECT_EQ(back.card, -1300);
+      EXPECT_EQ(back.cash, -500);
+    }
+    EXPECT_EQ(Holds(), 0);
+    EXPECT_EQ(KeptFiles(), 0);
+  }
+
+  // A part return gives back to the card first, up to what every till left of it: the first 900
+  // all to the card, then on the other till the last 900 as the card's last 400 and 500 in cash.
+  void WalkParts() {
+    ASSERT_NO_FATAL_FAILURE(MakeSecondTill());
+    ASSERT_NO_FATAL_FAILURE(AtTill(1, false));
+    CardChitSold sold;
+    ASSERT_NO_FATAL_FAILURE(SellTwoByCard("500", &sold));
+    {
+      SCOPED_TRACE("POS 1, one line by 8888");
+      const QSet<int> before = Chits(kBack);
+      QString cardBox, line;
+      ASSERT_NO_FATAL_FAILURE(ReturnByCashKeys(false, sold, 1, &cardBox, &line));
+      EXPECT_EQ(cardBox, QStringLiteral("-900"));
+      const Back back = SavedReturn(before);
+      EXPECT_EQ(back.card, -900);
+      EXPECT_EQ(back.cash, 0);
+    }
+    ASSERT_NO_FATAL_FAILURE(AtTill(11, false));
+    {
+      SCOPED_TRACE("POS 11, the other line by 6000");
+      const QSet<int> before = Chits(kBack);
+      QString cardBox, line;
+      QStringList texts;
+      ASSERT_NO_FATAL_FAILURE(ReturnByCashKeys(true, sold, 1, &cardBox, &line, &texts));
+      EXPECT_EQ(cardBox, QStringLiteral("-400")) << texts.join(" | ").toStdString();
+      EXPECT_TRUE(line.contains(QStringLiteral("900 이미 취소"))) << line.toStdString();
+      const Back back = SavedReturn(before);
+      EXPECT_EQ(back.card, -400);
+      EXPECT_EQ(back.cash, -500);
+    }
+    EXPECT_EQ(CardCancelAmounts(sold.approval), (QList<int>{900, 400}));
+    EXPECT_EQ(Holds(), 0);
+    EXPECT_EQ(KeptFiles(), 0);
+  }
+};
+
+TEST_P(ReturnTendersTest, OnKiccEveryRecallGivesTheCardPartBackToTheCard) { WalkWhole(); }
+
+TEST_P(ReturnTendersTest, OnSmartroEveryRecallGivesTheCardPartBackToTheCard) {
+  ASSERT_NO_FATAL_FAILURE(SwitchAgentToSmartro());
+  WalkWhole();
+}
+
+TEST_P(ReturnTendersTest, OnKiccPartReturnsGiveBackTheCardFirstUpToWhatIsLeft) { WalkParts(); }
+
+TEST_P(ReturnTendersTest, OnSmartroPartReturnsGiveBackTheCardFirstUpToWhatIsLeft) {
+  ASSERT_NO_FATAL_FAILURE(SwitchAgentToSmartro());
+  WalkParts();
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, ReturnTendersTest, ::testing::Values(Setup::Online, Setup::OnServer), SetupName);
+
+// Of a receipted sale, a return cancels the cash it gives back: F12, 8888 and the chit, lines taken
+// off with F10, M: the form is fixed to the receipt with the amount returned, and the rest's return
+// on the other till cancels what is left. A sale's own receipt is for the cash paid, never for the
+// card part still to come.
+class ReceiptPartTest : public ReturnReceiptRoadTest {
+ protected:
+  // F12, 8888, the chit (its till's among two of one number), Enter, F12, off lines taken off by
+  // F10; Enter opens the payment screen, where atScreen runs.
+  void Return(dialogs::Script &s, const Sold &sale, int off, const std::function<void(frmCash &)> &atScreen) {
+    s.OnForm("frmPanCardSeek", [sale](QWidget &w) {
+      auto &f = static_cast<frmPanCardSeek &>(w);
+      if (sale.till != giSetPosNo) QTest::keyClick(f.vaSpread1->table(), Qt::Key_Down);
+      QTest::keyClick(f.vaSpread1->table(), Qt::Key_Return);
+    });
+    s.OnForm("frmCash", [atScreen](QWidget &w) {
+      QApplication::processEvents();
+      atScreen(static_cast<frmCash &>(w));
+      if (w.isVisible()) static_cast<QDialog &>(w).reject();
+    });
+    s.OnForm("frmPrintOnOff", [](QWidget &w) { static_cast<frmPrintOnOff &>(w).ChoosePrintOff(); });
+    ASSERT_NO_FATAL_FAILURE(ShowAtTheCodeCell());
+    Press(main_, Qt::Key_F12);
+    Type(QStringLiteral("8888"));
+    Press(main_, Qt::Key_Return);
+    ASSERT_EQ(QApplication::focusWidget(), main_->txtChtNo);
+    Type(sale.chit);
+    Press(main_, Qt::Key_Return);
+    Press(main_, Qt::Key_F12);
+    ASSERT_EQ(ValCur(main_->lblHabGum->text()), orv::Currency::FromRaw(-sale.due.raw())) << "the sale's lines taken back";
+    for (int i = 0; i < off; ++i) Press(main_, Qt::Key_F10);
+    giCashSaved = 0;
+    Press(main_, Qt::Key_Return);
+  }
+  // M and F1 in the form it opens; the form's amount read first.
+  void CancelByM(dialogs::Script &s, const Sold &sale, int off, QString *offered) {
+    SendReadingAmount(s, offered);
+    ASSERT_NO_FATAL_FAILURE(Return(s, sale, off, [](frmCash &w) { Press(&w, Qt::Key_M); }));
+  }
+};
+
+TEST_P(ReceiptPartTest, APartReturnedCancelsOfTheReceiptTheCashItGivesBack) {
+  ASSERT_NO_FATAL_FAILURE(MakeSecondTill());
+  ASSERT_NO_FATAL_FAILURE(AtTill(1, false));
+  Sold sale;
+  ASSERT_NO_FATAL_FAILURE(SellReceipted(4, &sale));
+  ASSERT_EQ(sale.due, orv::Currency::Won(3600));
+  {
+    SCOPED_TRACE("POS 1, three lines");
+    QString offered;
+    dialogs::Script s;
+    s.ExpectAllUsed(false);
+    ASSERT_NO_FATAL_FAILURE(CancelByM(s, sale, 1, &offered));
+    EXPECT_EQ(giCashSaved, 1) << s.Texts().join(" | ").toStdString();
+    EXPECT_EQ(ValCur(offered), orv::Currency::Won(-2700)) << "the cash this return gives back";
+  }
+  orv::Currency cancelled;
+  EXPECT_EQ(CancelsOf(sale.receipt, &cancelled), 1);
+  EXPECT_EQ(cancelled, orv::Currency::Won(2700));
+  ASSERT_NO_FATAL_FAILURE(AtTill(11, false));
+  {
+    SCOPED_TRACE("POS 11, the last line");
+    QString offered;
+    dialogs::Script s;
+    s.ExpectAllUsed(false);
+    s.Yes();  // POS 1's chit taken by its number
+    ASSERT_NO_FATAL_FAILURE(CancelByM(s, sale, 3, &offered));
+    EXPECT_EQ(giCashSaved, 1) << s.Texts().join(" | ").toStdString();
+    EXPECT_EQ(ValCur(offered), orv::Currency::Won(-900)) << "what is left of the receipt";
+  }
+  EXPECT_EQ(CancelsOf(sale.receipt, &cancelled), 2);
+  EXPECT_EQ(cancelled, orv::Currency::Won(3600)) << "the receipt cancelled in full once its cash all went back";
+  EXPECT_EQ(CancelLinks(sale), 2);
+  EXPECT_EQ(Holds(), 0);
+}
+
+TEST_P(ReceiptPartTest, ASalesReceiptIsForTheCashPaidNotTheCardPartToCome) {
+  ASSERT_NO_FATAL_FAILURE(Begin());
+  ASSERT_NO_FATAL_FAILURE(RingOne());
+  Ring();
+  QString offered;
+  dialogs::Script s;
+  s.ExpectAllUsed(false);
+  SendReadingAmount(s, &offered);
+  ChargeInOnePayment(s);
+  s.OnForm("frmCash", [](QWidget &w) {
+    QApplication::processEvents();
+    Press(&w, Qt::Key_F2);
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("500"));
+    Press(&w, Qt::Key_M);
+    // The save after the receipt is refused as short: the cashier goes on to the card.
+    QApplication::setActiveWindow(&w);
+    if (w.isVisible()) Press(&w, Qt::Key_F3);
+    if (w.isVisible()) static_cast<QDialog &>(w).reject();
+  });
+  s.OnForm("frmPrintOnOff", [](QWidget &w) { static_cast<frmPrintOnOff &>(w).ChoosePrintOff(); });
+  const QSet<int> before = Chits("PctSss5=1 And PctCard>0");
+  giCashSaved = 0;
+  Press(main_, Qt::Key_Return);
+  ASSERT_EQ(giCashSaved, 1) << s.Texts().join(" | ").toStdString();
+  EXPECT_EQ(ValCur(offered), orv::Currency::Won(500)) << "the cash typed, not the sale";
+  const QStringList b1 = Requests("B1");
+  ASSERT_EQ(b1.size(), 1);
+  EXPECT_EQ(b1.first().split(" | ").value(2).trimmed(), "500") << b1.first().toStdString();
+  const QString chit = NewChit(before, "PctSss5=1 And PctCard>0");
+  ASSERT_NE(chit, "0");
+  orv::db::Recordset rs = goDbMain.OpenRecordset("SELECT PctCard, PctMoney FROM PanChit" + Yymm() + " WHERE " +
+                                                 orvtest::ChitWhere("Pct", chit, giSetPosNo));
+  ASSERT_FALSE(rs.Eof());
+  EXPECT_EQ(NzCur(rs.Field("PctCard")), orv::Currency::Won(1300));
+  EXPECT_EQ(NzCur(rs.Field("PctMoney")), orv::Currency::Won(500));
+  EXPECT_EQ(MoneyRows("PmoHab=500 And " + orvtest::ChitWhere("Pmo", chit, giSetPosNo)), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, ReceiptPartTest, ::testing::Values(Setup::Online, Setup::OnServer), SetupName);
 
 }  // namespace

@@ -71,8 +71,9 @@ class ReplacedTillTest : public saletest::TwoTillsTest, public ::testing::WithPa
     const orv::db::Recordset rs = saletest::NewChitRow(goDbMain, sql, before);
     return rs.Eof() ? QString() : QString::number(rs.Field("PctChtNo").toInt());
   }
-  // F12, 8888 and the sale's number: the sale taken back whole in cash.
-  void ReturnInCash(const QString &saleNo) {
+  // F12, 8888 and the sale's number: the sale taken back whole in cash; with sold, that many other
+  // goods (1,800 each) rung after it (an exchange), the rest paid in cash.
+  void ReturnInCash(const QString &saleNo, int sold = 0) {
     dialogs::Script s;
     s.ExpectAllUsed(false);
     Press(main_, Qt::Key_F12);
@@ -83,6 +84,11 @@ class ReplacedTillTest : public saletest::TwoTillsTest, public ::testing::WithPa
     Press(main_, Qt::Key_Return);
     Press(main_, Qt::Key_F12);
     ASSERT_EQ(main_->lblHabGum->text(), QStringLiteral("-900"));
+    // Other goods than those taken back: the same goods rung again would net the return away.
+    for (int i = 0; i < sold; ++i) {
+      Type(QStringLiteral("8801094013007"));
+      Press(main_, Qt::Key_Return);  // 1800
+    }
     s.OnForm("frmCash", [](QWidget &w) {
       QApplication::processEvents();
       Press(&w, Qt::Key_F2);
@@ -259,6 +265,30 @@ TEST_P(ReplacedTillTest, ChitsAClosingOnTheMainClosedStayClosedOnTheReplacement)
   EXPECT_EQ(CopiesOfDay("PctPsnKey<>" + gcLogPsnKey.ToPlainText()),
             Chits(QString("PctPosNo=1 AND PctDate='%1' AND PctPsnKey<>%2").arg(Today(), gcLogPsnKey.ToPlainText())));
   EXPECT_EQ(Closing(), lostTill);
+}
+
+// An exchange is a return chit whose total is no minus: the cash sale's 900 taken back by 8888 and
+// another 900 sold (nothing to pay), or two (900 paid). Each is linked to the sale on the main, and
+// the replacement brings that link with the chit, so that offline too the sale is known as returned.
+TEST_P(ReplacedTillTest, AnExchangeComesWithItsLink) {
+  if (GetParam().smartro) GTEST_SKIP() << "the network plays no part";
+  const QString linkOf = "SELECT RofChtNo FROM OrvReturnOf WHERE RofSaleDate=? AND RofSaleNo=? AND RofSalePos=1";
+  QStringList sales;
+  for (const int sold : {1, 2}) {
+    SCOPED_TRACE(sold);
+    const QString sale = SellInCash();
+    ASSERT_FALSE(sale.isEmpty());
+    ASSERT_NO_FATAL_FAILURE(ReturnInCash(sale, sold));
+    ASSERT_EQ(orv::QueryBound(goDbMain, linkOf, {Today(), sale.toInt()}).RecordCount(), 1)
+        << "the exchange is linked to the sale";
+    sales << sale;
+  }
+
+  ASSERT_NO_FATAL_FAILURE(ReplaceTillOne());
+  ASSERT_NO_FATAL_FAILURE(AtTill(1, false));
+  for (const QString &sale : sales)
+    EXPECT_EQ(orv::QueryBound(goDbPos, linkOf, {Today(), sale.toInt()}).RecordCount(), 1)
+        << "the link came with the exchange of " << sale.toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Main, ReplacedTillTest,

@@ -136,11 +136,13 @@ class ReturnHoldTest : public saletest::TwoTillsTest, public ::testing::WithPara
     giCashSaved = 0;
     Press(main_, Qt::Key_Return);  // on the code cell after the lines
   }
-  // The sale's lines taken back as a return and paid back in cash on the payment screen (F2, Enter,
-  // Enter): by F12, 8888 and its number (another till's sale taken with 예), F12 off, or by 6000 and
-  // its approval; with part, F10 drops the last (-900 left). answer: to the question before the save,
+  // The sale's lines taken back as a return and the cash keys pressed on the payment screen (F2,
+  // Enter, Enter), which give the card part back to the card all the same ("신용카드 취소" sent with
+  // F2): by F12, 8888 and its number (another till's sale taken with 예), F12 off, or by 6000 and its
+  // approval; with part, F10 drops the last (-900 left). answer: to the question before the save,
   // where one is asked.
-  void ReturnInCash(dialogs::Script &s, bool by8888, bool part = false, std::optional<bool> answer = std::nullopt) {
+  void ReturnByCashKeys(dialogs::Script &s, bool by8888, bool part = false, std::optional<bool> answer = std::nullopt) {
+    CancelByF2(s);
     if (by8888) {
       Press(main_, Qt::Key_F12);
       Type(QStringLiteral("8888"));
@@ -171,11 +173,11 @@ class ReturnHoldTest : public saletest::TwoTillsTest, public ::testing::WithPara
     giCashSaved = 0;
     Press(main_, Qt::Key_Return);
   }
-  // ReturnInCash by 8888: the boxes shown.
-  QString ReturnBy8888InCash(bool part) {
+  // ReturnByCashKeys by 8888: the boxes shown.
+  QString ReturnBy8888ByCashKeys(bool part) {
     dialogs::Script s;
     s.ExpectAllUsed(false);
-    [&] { ASSERT_NO_FATAL_FAILURE(ReturnInCash(s, true, part)); }();
+    [&] { ASSERT_NO_FATAL_FAILURE(ReturnByCashKeys(s, true, part)); }();
     return s.Texts().join(" | ");
   }
   // The questions of what may have gone a script was shown.
@@ -227,22 +229,24 @@ class ReturnHoldTest : public saletest::TwoTillsTest, public ::testing::WithPara
     return n;
   }
   // What holds let go without their till's word left on the main database.
-  // POS 1 started again online with its kept records (kept): one box names POS 11's return that
-  // booked number's cancellation and the records end; a second start names it no more.
-  void OldTillBackNamesTheReturnOnce(const QMap<QString, QByteArray> &kept, const QString &number) {
-    ASSERT_NO_FATAL_FAILURE(AtTill(1, false));
+  // The old till (POS 1, or POS 11) started again online with its kept records (kept): one box
+  // names the other till's return that booked number's cancellation and the records end; a second
+  // start names it no more.
+  void OldTillBackNamesTheReturnOnce(const QMap<QString, QByteArray> &kept, const QString &number, int oldTill = 1) {
+    const int bookedBy = oldTill == 1 ? 11 : 1;
+    ASSERT_NO_FATAL_FAILURE(AtTill(oldTill, false));
     Crash();
     ASSERT_NO_FATAL_FAILURE(PutKeptBack(kept));
     for (int start = 1; start <= 2; ++start) {
       dialogs::Script s;
       s.ExpectAllUsed(false);
       AnswerKeptForm(s, nullptr);
-      ASSERT_NO_FATAL_FAILURE(AtTill(1, false, true));
-      // Named once, with the return chit of POS 11; never again.
+      ASSERT_NO_FATAL_FAILURE(AtTill(oldTill, false, true));
+      // Named once, with the other till's return chit; never again.
       const QStringList named = s.Texts().filter(number);
       ASSERT_EQ(named.size(), start == 1 ? 1 : 0) << start << ": " << s.Texts().join(" | ").toStdString();
       if (start == 1) {
-        EXPECT_TRUE(named[0].contains(QStringLiteral("포스 11"))) << named[0].toStdString();
+        EXPECT_TRUE(named[0].contains(QStringLiteral("포스 %1의 반품 전표").arg(bookedBy))) << named[0].toStdString();
       }
       EXPECT_EQ(KeptFiles(), 0) << "the return that gave the money back booked it";
     }
@@ -321,6 +325,13 @@ class ReturnHoldTest : public saletest::TwoTillsTest, public ::testing::WithPara
     const QStringList said = s.Texts().filter(part);
     return said.isEmpty() ? QString() : said[0];
   }
+  // The box that books the network's "already cancelled" as the refund (not the question before
+  // the request, nor the card form's own words).
+  static QString AlreadyCancelledBox(const dialogs::Script &s) {
+    for (const QString &text : s.Texts())
+      if (text.contains(QStringLiteral("이미 취소된 거래")) && text.contains(QStringLiteral("취소금액 : "))) return text;
+    return {};
+  }
 
   // POS 11 writes the row of sql (its values bound) as its till does: on the server in a unit
   // that holds the numbering turn, committed once POS 1 waits for the turn (atTurn) or at once;
@@ -358,12 +369,18 @@ class ReturnHoldTest : public saletest::TwoTillsTest, public ::testing::WithPara
       PQclear(PQexec(pg_, "COMMIT"));
       return;
     }
-    // Committed once another session waits for the turn (POS 1's F2); given up after a minute.
-    other_ = std::thread([pg = pg_, login, connect] {
+    // Committed once another session of this test's database waits for the turn (POS 1's F2); given
+    // up after a minute. A bigint key shows its high half as classid and its low half as objid.
+    const QByteArray waitingForTurn =
+        "SELECT count(*) FROM pg_locks WHERE locktype='advisory' AND NOT granted AND "
+        "database=(SELECT oid FROM pg_database WHERE datname=current_database()) AND classid=" +
+        QByteArray::number(kNumberingTurn >> 32) + " AND objid=" + QByteArray::number(kNumberingTurn & 0xffffffffLL) +
+        " AND objsubid=1";
+    other_ = std::thread([pg = pg_, login, connect, waitingForTurn] {
       PGconn *watch = connect(login);
       const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
       while (std::chrono::steady_clock::now() < until) {
-        PGresult *r = PQexec(watch, "SELECT count(*) FROM pg_locks WHERE locktype='advisory' AND NOT granted");
+        PGresult *r = PQexec(watch, waitingForTurn.constData());
         const bool waiting = PQresultStatus(r) == PGRES_TUPLES_OK && QByteArray(PQgetvalue(r, 0, 0)) != "0";
         PQclear(r);
         if (waiting) break;
@@ -647,8 +664,8 @@ TEST_P(ReturnHoldTest, AHoldOfAReturnNotYetSentStaysUntilTheMainHasItsLink) {
 // cancellation goes, then the main goes before the save, which writes the return offline. POS 1's
 // login sends it: the unit that writes its link drops its hold with it. POS 1 stopped right after
 // the send, before its start's steps, POS 11 counts that return once: the whole sale by Del is
-// refused naming "남은 반품 가능 금액 : 900", and the rest taken back by the keys is saved, its card
-// cancelled. Two cancellations, two return chits and links, no hold.
+// refused naming "남은 반품 가능 금액 : 900", and the rest taken back by the cash keys is saved, its
+// card part cancelled all the same. Two cancellations, two return chits and links, no hold.
 TEST_P(ReturnHoldTest, APartReturnedOfflineAfterItsHoldLeavesTheRestOnceItsLinkIsSent) {
   if (GetParam().smartro) GTEST_SKIP() << "the network plays no part";
   ASSERT_NO_FATAL_FAILURE(Sell(QString()));
@@ -679,12 +696,12 @@ TEST_P(ReturnHoldTest, APartReturnedOfflineAfterItsHoldLeavesTheRestOnceItsLinkI
 
   ASSERT_NO_FATAL_FAILURE(AtTill(11, false));
   EXPECT_EQ(Holds(), 0);
-  const QString refused = ReturnBy8888InCash(false);
+  const QString refused = ReturnBy8888ByCashKeys(false);
   EXPECT_EQ(giCashSaved, 0);
   EXPECT_TRUE(refused.contains(QStringLiteral("남은 반품 가능 금액 : 900"))) << refused.toStdString();
-  const QString rest = ReturnBy8888InCash(true);
+  const QString rest = ReturnBy8888ByCashKeys(true);
   ASSERT_EQ(giCashSaved, 1) << rest.toStdString();
-  EXPECT_EQ(CancelRequests(), 1);
+  EXPECT_EQ(CancelRequests(), 2) << "the rest's card part back to the card";
   EXPECT_EQ(MainReturns(), 2);
   EXPECT_EQ(MainLinks(), 2);
   EXPECT_EQ(Holds(), 0);
@@ -775,12 +792,12 @@ TEST_P(ReturnHoldTest, AHoldOfATillKilledAfterItsCancellationEndsWhenThatTillOrI
     EXPECT_EQ(CancelRequests(), cancels + 1);
     EXPECT_EQ(Holds(), 0);
     ASSERT_NO_FATAL_FAILURE(AtTill(11, false));
-    const QString left = ReturnBy8888InCash(false);
+    const QString left = ReturnBy8888ByCashKeys(false);
     EXPECT_EQ(giCashSaved, 0);
     EXPECT_TRUE(left.contains(QStringLiteral("남은 반품 가능 금액 : 900"))) << left.toStdString();
-    const QString rest = ReturnBy8888InCash(true);
+    const QString rest = ReturnBy8888ByCashKeys(true);
     ASSERT_EQ(giCashSaved, 1) << rest.toStdString();
-    EXPECT_EQ(CancelRequests(), cancels + 1);
+    EXPECT_EQ(CancelRequests(), cancels + 2) << "the rest's card part back to the card";
     EXPECT_EQ(MainReturns(), returns + 2);
     EXPECT_EQ(MainLinks(), links + 2);
     EXPECT_EQ(Holds(), 0);
@@ -887,6 +904,9 @@ TEST_P(ReturnHoldTest, ACardCancellationLetGoByATillSetUpAnewIsAskedForAndBooked
     s.ExpectAllUsed(false);
     ASSERT_NO_FATAL_FAILURE(ReturnByDel(s, {}, {}, true));
     ASSERT_EQ(giCashSaved, 1) << s.Texts().join(" | ").toStdString();
+    // The box names whose cancellation it was: the old POS 1's.
+    EXPECT_TRUE(AlreadyCancelledBox(s).contains(QStringLiteral("포스 1가 ") + orv::clock::Now().toString("yyyy-MM-dd ")))
+        << s.Texts().join(" | ").toStdString();
     EXPECT_FALSE(Said(s, QStringLiteral("이미 취소된 거래")).isEmpty()) << s.Texts().join(" | ").toStdString();
     EXPECT_EQ(DoubtsAsked(s).size(), 1) << "asked before F2 sends, not again by the save";
   }
@@ -901,6 +921,60 @@ TEST_P(ReturnHoldTest, ACardCancellationLetGoByATillSetUpAnewIsAskedForAndBooked
   EXPECT_EQ(CancelRequests(), 2);
   EXPECT_EQ(MainReturns(), returns + 1);
 }
+
+// POS 11 returns POS 1's card sale by Del and its save fails: the refund stays kept on POS 11, of
+// POS 1's chit, and POS 11 holds the sale. POS 11 set up anew starts online and lets the hold go,
+// leaving its doubt. POS 1's own return of the sale asks first; 예 sends, the network answers
+// "already cancelled", and the box says whose cancellation that was: POS 11's, and when it went.
+// The old POS 11 back with its kept refund finds that return of POS 1's chit, names it once and
+// ends the refund; nothing is sent again.
+TEST_P(ReturnHoldTest, ARefundKeptOnAnotherTillEndsWithTheSalesTillsReturnAndNamesThatTill) {
+  ASSERT_NO_FATAL_FAILURE(Sell());
+  const int returns = MainReturns();
+  ASSERT_NO_FATAL_FAILURE(AtTill(11, false));
+  {
+    dialogs::Script s;
+    s.ExpectAllUsed(false);
+    orv::chit::SetPairStepHook([](const char *step) {
+      if (QLatin1String(step) == QLatin1String("main-commit"))
+        throw orv::db::DbError(orv::db::kErrGeneric, "disk full");
+    });
+    ASSERT_NO_FATAL_FAILURE(ReturnByDel(s));
+    orv::chit::SetPairStepHook({});
+    EXPECT_TRUE(formOpened_);
+    EXPECT_EQ(giCashSaved, 0);
+  }
+  ASSERT_EQ(CancelRequests(), 1);
+  ASSERT_EQ(Holds(11), 1);
+  Crash();
+  const QMap<QString, QByteArray> kept = KeptNow();
+  ASSERT_FALSE(kept.isEmpty());
+  ASSERT_TRUE(QDir(KeptFolder()).removeRecursively());
+  ASSERT_NO_FATAL_FAILURE(AtTill(11, false));
+  EXPECT_EQ(Holds(), 0);
+  ASSERT_EQ(Doubts(), 1);
+
+  ASSERT_NO_FATAL_FAILURE(AtTill(1, false));
+  {
+    dialogs::Script s;
+    s.ExpectAllUsed(false);
+    ASSERT_NO_FATAL_FAILURE(ReturnByDel(s, {}, {}, true));
+    ASSERT_EQ(giCashSaved, 1) << s.Texts().join(" | ").toStdString();
+    const QString said = AlreadyCancelledBox(s);
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("포스 11가 ") + orv::clock::Now().toString("yyyy-MM-dd") +
+                                   QStringLiteral(" \\d\\d:\\d\\d:\\d\\d에 보낸 취소"))
+                    .match(said)
+                    .hasMatch())
+        << s.Texts().join(" | ").toStdString();
+  }
+  EXPECT_EQ(CancelRequests(), 2) << "the second refused as cancelled before";
+  EXPECT_EQ(MainReturns(), returns + 1);
+  EXPECT_EQ(Holds(), 0);
+  EXPECT_EQ(Doubts(), 0);
+
+  ASSERT_NO_FATAL_FAILURE(OldTillBackNamesTheReturnOnce(kept, approval_, 11));
+  EXPECT_EQ(CancelRequests(), 2);
+  EXPECT_EQ(MainReturns(), returns + 1);
 
 // The lost till's card cancellation may have paid the card back, and POS 11 pays the sale back in
 // cash, by 6000 and its approval or by F12, 8888 and its number: no cancellation of its own goes to
@@ -920,7 +994,7 @@ TEST_P(ReturnHoldTest, ACashReturnOfASaleInDoubtAsksBeforeItSaves) {
       SCOPED_TRACE(yes ? "예" : "아니요");
       dialogs::Script s;
       s.ExpectAllUsed(false);
-      ASSERT_NO_FATAL_FAILURE(ReturnInCash(s, by8888, false, yes));
+      ASSERT_NO_FATAL_FAILURE(ReturnByCashKeys(s, by8888, false, yes));
       EXPECT_EQ(giCashSaved, yes ? 1 : 0) << s.Texts().join(" | ").toStdString();
       const QList<dialogs::Shown> asked = DoubtsAsked(s);
       ASSERT_EQ(asked.size(), 1) << s.Texts().join(" | ").toStdString();

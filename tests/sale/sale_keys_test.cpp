@@ -7,10 +7,15 @@
 #include <QTest>
 
 #include "checkout/checkout_globals.h"
+#include "checkout/frmCash.h"
+#include "checkout/frmPrintOnOff.h"
 #include "chit/records.h"
+#include "chit/saver_state.h"
+#include "core/dates.h"
 #include "core/helpers.h"
 #include "core/values.h"
 #include "core/pos_settings.h"
+#include "core/text_format.h"
 #include "lookup/help_globals.h"
 #include "platform/grid.h"
 #include "platform/keys.h"
@@ -292,8 +297,10 @@ TEST_F(SaleKeysTest, NavigationKeys) {
       {3, ColCode, Qt::Key_Up, 2, ColCode},   {1, ColCode, Qt::Key_Up, 1, ColCode},
       {2, ColAmt, Qt::Key_Up, 1, ColCode},    {2, ColQty, Qt::Key_Up, 2, ColQty},
       {2, ColPrice, Qt::Key_Down, 2, ColPrice}, {150, ColCode, Qt::Key_Down, 150, ColCode},
-      {1, ColCode, Qt::Key_Down, 2, ColCode}, {2, ColCode, Qt::Key_Right, 2, ColCode},
-      {2, ColQty, Qt::Key_Left, 2, ColQty},   {2, ColCode, Qt::Key_Tab, 2, ColCode},
+      {1, ColCode, Qt::Key_Down, 2, ColCode}, {2, ColCode, Qt::Key_Tab, 2, ColCode},
+      // Left and Right walk a rung line's cells between its code and its amount only.
+      {2, ColCode, Qt::Key_Right, 2, ColName}, {2, ColName, Qt::Key_Left, 2, ColCode},
+      {2, ColCode, Qt::Key_Left, 2, ColCode},  {3, ColCode, Qt::Key_Right, 3, ColCode},
   };
   for (const Case &c : cases) {
     m->vaSpread1->SetActiveCell(c.startCol, c.startRow);
@@ -308,6 +315,61 @@ TEST_F(SaleKeysTest, NavigationKeys) {
   QTest::mouseClick(t->viewport(), Qt::LeftButton, {}, r.center());
   EXPECT_EQ(Row(), 3);
   EXPECT_EQ(Col(), ColCode);
+}
+
+// Every road to a rung line's quantity, price or amount ends in a cell typed fresh: the first
+// key typed replaces what it held and Enter recomputes the line from it. Up, Right, Right is
+// the cashier's road to the quantity.
+TEST_F(SaleKeysTest, TheCellOfALineIsTypedFreshByWhicheverKeysItWasReached) {
+  Open();
+  dialogs::Script s;
+  Enter("8801094013007");  // 1800
+  Enter("8801043014809");  // 900, line 2
+  using K = Qt::Key;
+  struct Road {
+    std::vector<Qt::Key> keys;  // from line 3's code cell
+    int col;                    // the cell they reach on line 2
+    QString typed, qty, price, amount;
+  } roads[] = {
+      {{K::Key_Up, K::Key_Right, K::Key_Right}, ColQty, "3", "3", "900", "2700"},
+      {{K::Key_Up, K::Key_Return}, ColQty, "2", "2", "900", "1800"},
+      {{K::Key_F6}, ColPrice, "1000", "2", "1000", "2000"},
+      {{K::Key_Up, K::Key_Right, K::Key_Right, K::Key_Right}, ColPrice, "1500", "2", "1500", "3000"},
+      {{K::Key_Up, K::Key_Right, K::Key_Right, K::Key_Right, K::Key_Right}, ColAmt, "2500", "2",
+       "1250", "2500"},
+      {{K::Key_Up, K::Key_Right, K::Key_Right, K::Key_Right, K::Key_Right, K::Key_Right, K::Key_Left,
+        K::Key_Left},
+       ColQty, "4", "4", "1250", "5000"},
+  };
+  for (const Road &r : roads) {
+    SCOPED_TRACE(r.typed.toStdString());
+    for (Qt::Key key : r.keys) Press(key);
+    ASSERT_EQ(Row(), 2);
+    ASSERT_EQ(Col(), r.col);
+    Type(r.typed.left(1));
+    EXPECT_EQ(Cell(2, r.col), r.typed.left(1));
+    Type(r.typed.mid(1));
+    Press(Qt::Key_Return);
+    EXPECT_EQ(Cell(2, ColQty), r.qty);
+    EXPECT_EQ(Cell(2, ColPrice), r.price);
+    EXPECT_EQ(Cell(2, ColAmt), r.amount);
+    EXPECT_EQ(m->lblHabGum->text(), FmtAmt(orv::Currency::Won(1800 + r.amount.toInt()), 0));
+    EXPECT_EQ(Row(), 3);
+    EXPECT_EQ(Col(), ColCode);
+  }
+  // The edit's event holds the line before it: the road by the arrows took it as reached.
+  QString text;
+  EXPECT_EQ(EventRows(2, &text), int(std::size(roads)));
+  EXPECT_EQ(text, "1,4,1250,5000;2,1250,2500");
+
+  // A cell typed in keeps the cursor: the arrows would leave the line half changed.
+  for (Qt::Key key : {K::Key_Up, K::Key_Right, K::Key_Right}) Press(key);
+  Type("5");
+  Press(Qt::Key_Right);
+  Press(Qt::Key_Left);
+  EXPECT_EQ(Col(), ColQty);
+  Press(Qt::Key_Return);
+  EXPECT_EQ(Cell(2, ColAmt), "6250");
 }
 
 TEST_F(SaleKeysTest, FunctionKeysDeleteDiscountAndToggleReturnMode) {
@@ -517,6 +579,52 @@ TEST_F(SaleKeysTest, PaymentKeyFillsTheChitRecordsOrRefuses) {
   // The payment screen opened; closed unpaid, the sale stays.
   EXPECT_EQ(payScreens, 1);
   EXPECT_EQ(Cell(1, ColGdsKey), "1");
+}
+
+// F2 then Enter on the payment screen: the cash box takes what is due and the sale is saved
+// as cash, by that Enter or by the next one on 기 록, as the option says. The chit number box
+// (발생번호) holds only what the cashier typed: the number is the save's.
+TEST_F(SaleKeysTest, F2AndEnterPayInCashAndLeaveTheChitNumberBoxAlone) {
+  Open();
+  for (int speed : {0, 1}) {
+    SCOPED_TRACE(speed);
+    goDbMain.Execute("DELETE FROM OrvRegistry WHERE RegKey = 'PosWriteSpeed'");
+    goDbMain.Execute("INSERT INTO OrvRegistry(RegKey, RegInt) VALUES('PosWriteSpeed', " +
+                     QString::number(speed) + ")");
+    dialogs::Script s;
+    s.ExpectAllUsed(false);
+    s.OnForm("frmPrintOnOff", [](QWidget &w) { static_cast<frmPrintOnOff &>(w).ChoosePrintOff(); });
+    QString numberBox, cashBox;
+    bool onSave = false;  // Enter left the screen open on 기 록
+    s.OnForm("frmCash", [&](QWidget &w) {
+      auto &f = static_cast<frmCash &>(w);
+      QApplication::setActiveWindow(&w);  // as a window manager does
+      QApplication::processEvents();      // its first activation
+      Press(Qt::Key_F2);
+      EXPECT_EQ(Focus(), f.txtPayGum);
+      Press(Qt::Key_Return);
+      numberBox = f.txtNo->text();
+      cashBox = f.txtPayGum->text();
+      onSave = w.isVisible() && Focus() == f.cmdSave;
+      if (onSave) Press(Qt::Key_Return);
+      if (w.isVisible()) static_cast<QDialog &>(w).reject();
+    });
+    m->vaSpread1->SetActiveCell(ColCode, 1);
+    Enter("8801043014809");  // 900
+    Press(Qt::Key_Return);   // on the empty line: the payment screen
+    EXPECT_EQ(numberBox, "");
+    EXPECT_EQ(cashBox, "900");
+    EXPECT_EQ(onSave, speed == 0);
+    ASSERT_EQ(giCashSaved, 1) << s.Texts().join(" | ").toStdString();
+    const QString no = orv::settings_store::GetSetting("goSetBFChtNo");
+    orv::db::Recordset rs = goDbMain.OpenRecordset(
+        "SELECT PctMoney, PctHab FROM PanChit" + FmtYyMm(giWrkYear, giWrkMonth) + " WHERE " +
+        orvtest::ChitWhere("Pct", no, giSetPosNo, orv::chit::WorkDateText()));
+    ASSERT_EQ(rs.RecordCount(), 1);
+    EXPECT_EQ(NzCur(rs.Field("PctMoney")), orv::Currency::Won(900));
+    EXPECT_EQ(NzCur(rs.Field("PctHab")), orv::Currency::Won(900));
+    EXPECT_EQ(Cell(1, ColGdsKey), "");  // the screen is ready for the next sale
+  }
 }
 
 // The customer change screen is reached from the keyboard: Esc on an empty sale puts the

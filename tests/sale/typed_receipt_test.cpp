@@ -5,6 +5,7 @@
 // no road cancels more than was issued, the Del road offers what is left, and a receipt cancelled
 // in full is named with the return that cancelled it. The agent's journal counts the
 // cancellations the network got, KICC's and SMARTRO's.
+#include <QInputMethodEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QSet>
@@ -130,6 +131,18 @@ class TypedReceiptTest : public saletest::TwoTillsOf<saletest::CardSaleTest>,
     ASSERT_FALSE(issued->no.isEmpty()) << s.Texts().join(" | ").toStdString();
   }
 
+  // Keys as typed; what no key gives (Hangul, full-width digits) as an input method commits it.
+  static void TypeAny(const QString &text) {
+    for (QChar ch : text) {
+      if (ch.unicode() < 0x80) {
+        QTest::keyClick(QApplication::focusWidget(), ch.toLatin1());
+        continue;
+      }
+      QInputMethodEvent e;
+      e.setCommitString(QString(ch));
+      QApplication::sendEvent(QApplication::focusWidget(), &e);
+    }
+  }
   // The receipt form as the cashier fills a cancellation in from the identity box: Enter, Enter
   // (the amount handed in, below zero, goes on to the number), the number, Enter, the date, Enter.
   // Typed again after a refusal, the number box has the focus.
@@ -140,7 +153,8 @@ class TypedReceiptTest : public saletest::TwoTillsOf<saletest::CardSaleTest>,
     }
     ASSERT_EQ(QApplication::focusWidget(), f.txtiNo);
     f.txtiNo->selectAll();
-    Type(no);
+    TypeAny(no);
+    ASSERT_EQ(f.txtiNo->text(), no) << "the box takes it whole";
     Press(&f, Qt::Key_Return);
     ASSERT_EQ(QApplication::focusWidget(), f.txtiDate);
     f.txtiDate->selectAll();
@@ -255,11 +269,107 @@ TEST_P(TypedReceiptTest, ASaleHeldNumberIsRefusedAndOneNoSaleHoldsGoesAsTyped) {
     for (const QString &part : {other, QStringLiteral("반품 전표"), QStringLiteral("포스 1 "), QStringLiteral("900")})
       EXPECT_TRUE(asked[0].contains(part)) << part.toStdString() << "\n" << asked[0].toStdString();
     for (const dialogs::Shown &b : s.Log())
-      if (b.text == asked[0]) EXPECT_TRUE(b.defaultSecond) << "아니요 under Enter";
+      if (b.text == asked[0]) {
+        EXPECT_TRUE(b.defaultSecond) << "아니요 under Enter";
+      }
     EXPECT_EQ(giCashSaved, 0);
   }
   EXPECT_EQ(Cancels().size(), 1) << "nothing sent on 아니요";
   EXPECT_EQ(ReceiptedReturns(11), 0);
+}
+
+// A receipt's number is a number. On POS 1 a plain return's form takes, one after another, text
+// that is no number (each refused in words, the form staying) and the value of POS 11's sale's
+// receipt with leading zeros, longer than the box's nine places too (refused as that sale's);
+// nothing is sent, and Esc leaves the return unsaved.
+TEST_P(TypedReceiptTest, OnlyDigitsGoAndLeadingZerosMakeNoOtherReceipt) {
+  ASSERT_NO_FATAL_FAILURE(AtTill(11, false));
+  Issued sale;
+  ASSERT_NO_FATAL_FAILURE(SellWithReceipt(&sale));
+  const struct {
+    QString typed;
+    QString said;  // a part of the refusal's words
+  } cases[] = {
+      {QStringLiteral("4000 0001"), QStringLiteral("숫자가 아닌")},
+      {QStringLiteral("'"), QStringLiteral("숫자가 아닌")},
+      {QStringLiteral("1' OR 1=1"), QStringLiteral("숫자가 아닌")},
+      {QStringLiteral("."), QStringLiteral("숫자가 아닌")},
+      {QStringLiteral("+"), QStringLiteral("숫자가 아닌")},
+      {QStringLiteral("현금영수증"), QStringLiteral("숫자가 아닌")},
+      {QStringLiteral("４００００００１"), QStringLiteral("숫자가 아닌")},
+      {QStringLiteral("000"), QStringLiteral("0입니다")},
+      {QStringLiteral("1234567890"), QStringLiteral("10자리")},
+      {"0" + sale.no, QStringLiteral("판매의 현금영수증입니다")},
+      {"00" + sale.no, QStringLiteral("판매의 현금영수증입니다")},
+  };
+  ASSERT_NO_FATAL_FAILURE(AtTill(1, false));
+  dialogs::Script s;
+  s.ExpectAllUsed(false);
+  QStringList stays;
+  PlainReturn(s, [&](frmMoneyChk &f) {
+    for (const auto &c : cases) {
+      TypeReceipt(f, c.typed, sale.date);
+      if (!f.isVisible() || QApplication::focusWidget() != f.txtiNo) stays << c.typed;
+    }
+  });
+  EXPECT_TRUE(stays.isEmpty()) << "the form left after " << stays.join(" | ").toStdString();
+  QStringList refused;
+  for (const dialogs::Shown &b : s.Log())
+    if (b.kind != dialogs::Kind::Form && b.title == QStringLiteral("현금영수증 확인")) refused << b.text;
+  ASSERT_EQ(refused.size(), std::size(cases)) << s.Texts().join(" | ").toStdString();
+  for (size_t i = 0; i < std::size(cases); ++i)
+    EXPECT_TRUE(refused[i].contains(cases[i].said)) << cases[i].typed.toStdString() << "\n" << refused[i].toStdString();
+  EXPECT_TRUE(refused.last().contains(QStringLiteral("포스 11"))) << refused.last().toStdString();
+  EXPECT_TRUE(Cancels().isEmpty()) << Cancels().join(" | ").toStdString();
+  EXPECT_EQ(giCashSaved, 0);
+  EXPECT_EQ(ReceiptedReturns(1), 0);
+}
+
+// POS 11's sale is returned with Del and its receipt cancelled in full with M. On POS 1 a plain
+// return's form takes that receipt's number: the box says it is cancelled in full already and
+// names POS 11's return chit, without sending the cashier to return the sale; nothing is sent.
+TEST_P(TypedReceiptTest, ASaleCancelledInFullIsNamedWithItsReturn) {
+  ASSERT_NO_FATAL_FAILURE(AtTill(11, false));
+  Issued sale;
+  ASSERT_NO_FATAL_FAILURE(SellWithReceipt(&sale));
+  {
+    dialogs::Script s;
+    s.ExpectAllUsed(false);
+    saletest::TakeThisTillsSale(s);
+    s.OnForm("frmMoneyChk", [](QWidget &w) {
+      QApplication::setActiveWindow(&w);
+      Press(&w, Qt::Key_F1);
+      if (w.isVisible()) static_cast<QDialog &>(w).reject();
+    });
+    s.OnForm("frmCash", [](QWidget &w) {
+      QApplication::processEvents();
+      Press(&w, Qt::Key_M);
+      if (w.isVisible()) Press(&w, Qt::Key_Return);
+      if (w.isVisible()) static_cast<QDialog &>(w).reject();
+    });
+    CloseBoxes(s);
+    ASSERT_NO_FATAL_FAILURE(DelAndCancel(sale.chit));
+    ASSERT_EQ(giCashSaved, 1) << s.Texts().join(" | ").toStdString();
+  }
+  ASSERT_EQ(Cancels(), QStringList{sale.no + " 900"});
+  ASSERT_EQ(LinksOf(sale.no).size(), 1);
+  const QString by = LinksOf(sale.no)[0].section(' ', 0, 0).section(':', 1);
+
+  ASSERT_NO_FATAL_FAILURE(AtTill(1, false));
+  dialogs::Script s;
+  s.ExpectAllUsed(false);
+  PlainReturn(s, [&](frmMoneyChk &f) { TypeReceipt(f, "0" + sale.no, sale.date); });
+  const QStringList refused = BoxesWith(s, QStringLiteral("이미 전액 취소되었습니다"));
+  ASSERT_EQ(refused.size(), 1) << s.Texts().join(" | ").toStdString();
+  for (const QString &part : {QStringLiteral("판매전표"), QStringLiteral("전표번호 ") + sale.chit, QStringLiteral("반품 전표"),
+                              QStringLiteral("전표번호 ") + by, QStringLiteral("포스 11"), QStringLiteral("취소 900"),
+                              QStringLiteral("보내지 않았습니다")})
+    EXPECT_TRUE(refused[0].contains(part)) << part.toStdString() << "\n" << refused[0].toStdString();
+  for (const QString &road : {QStringLiteral("반품하고"), QStringLiteral("8888")})
+    EXPECT_FALSE(refused[0].contains(road)) << road.toStdString();
+  EXPECT_TRUE(BoxesWith(s, QStringLiteral("판매의 현금영수증입니다")).isEmpty());
+  EXPECT_EQ(Cancels().size(), 1) << "nothing more sent";
+  EXPECT_EQ(giCashSaved, 0);
 }
 
 // Offline a till cannot ask the main whether another till's sale holds the number: the cashier is

@@ -69,7 +69,7 @@ const Expected kExpected[] = {
     {"OrvPairUnknown", 5, "PK_OrvPairUnknown", ""},
     {"OrvSendJournal", 7, "PK_OrvSendJournal", ""},
     {"OrvKorea", 9, "PK_OrvKorea", ""},
-    {"OrvCardMoney", 30, "PK_OrvCardMoney", ""},
+    {"OrvCardMoney", 31, "PK_OrvCardMoney", ""},
     {"OrvReturnOf", 13, "PK_OrvReturnOf", ""},
     {"OrvReceiptCancel", 12, "PK_OrvReceiptCancel", ""},
     {"OrvChitSentAs", 3, "PK_OrvChitSentAs", ""},

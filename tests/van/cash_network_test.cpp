@@ -402,15 +402,16 @@ TEST_F(CashNetwork, KiccRefusalsSilenceAndUnsafeCancelFields) {
   // A number or date that would shift or cut the request is refused before anything is sent.
   Agent(1, "orvvansim-kicc");
   goDbPos.Execute("Delete From CardLog");
-  frmMoneyChk f;
-  Show(f);
   for (const char *no : {"12^3", "1&REQ=", "1%20"}) {
+    frmMoneyChk f;
+    Show(f);
     f.txtiNo->setText(no);
     f.txtiDate->setText("240115");
     dlg::Script s;
     Commit(f, "-5000");
-    ASSERT_EQ(s.Texts(), QStringList{QStringLiteral("* 승인번호와 승인일자는 숫자만 입력하세요 !")}) << no;
-    EXPECT_EQ(s.Log()[0].title, QStringLiteral("입력오류"));
+    // The typed number's own rule refuses it before the network's request is built.
+    ASSERT_EQ(s.Texts().size(), 1) << no;
+    EXPECT_TRUE(s.Texts()[0].contains(QStringLiteral("숫자만 입력하세요"))) << s.Texts()[0].toStdString();
   }
   EXPECT_TRUE(Requests().isEmpty());
   EXPECT_TRUE(Log().isEmpty());

@@ -48,6 +48,7 @@ class SimProcess {
     QFile::remove(journal_);
     if (!env.contains("ORVVANSIM_STATE")) QFile::remove(StateFile(folder, name));
     QFile::remove(journal_ + ".cancels");
+    QFile::remove(journal_ + ".cancels.issued");
     QFile::remove(journal_ + ".once");
     env.insert("ORVVANSIM_JOURNAL", journal_);
     env.remove("ORVVANSIM_SCENARIO");
@@ -106,6 +107,7 @@ class ChildSimFiles {
     QFile::remove(journal_);
     for (const char *name : {"orvvansim-nice", "orvvansim-fdk"}) QFile::remove(StateFile(folder, name));
     QFile::remove(journal_ + ".cancels");
+    QFile::remove(journal_ + ".cancels.issued");
     qputenv("ORVVANSIM_JOURNAL", journal_.toUtf8());
     qunsetenv("ORVVANSIM_SCENARIO");
     qunsetenv("ORVVANSIM_STATE");

@@ -13,4 +13,14 @@ bool CancelledBefore(const QString &kind, const QString &number, const QString &
 // That approval is cancelled from now on.
 void RememberCancel(const QString &kind, const QString &number, const QString &date);
 
+// The networks that cancel part of an approval or receipt: the amount it was issued for
+// (remembered by its number, in the cancellations' file + ".issued"), less what was cancelled of
+// it, is what a cancellation may take.
+void RememberIssue(const QString &number, const QString &amount);
+enum class CancelTake { Takes, CancelledBefore, OverLeft };
+// A cancellation of amount: CancelledBefore once nothing is left (or, for a number this agent
+// did not issue, after any cancellation), OverLeft where it asks for more than is left.
+CancelTake JudgeCancel(const QString &kind, const QString &number, const QString &date, const QString &amount);
+void RememberCancel(const QString &kind, const QString &number, const QString &date, const QString &amount);
+
 }  // namespace vansim

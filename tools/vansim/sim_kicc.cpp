@@ -8,9 +8,10 @@
 // (an approval whose RS09 is left out or blank). A blank in a field comes as %20 and is decoded
 // before the fields are split; cash receipts (B1, B2) and cheque inquiries (C1) are answered
 // the same way, a cash receipt with the identity the customer keyed on the agent's pad, masked.
-// A card cancellation (D4) of an approval, or a receipt's cancellation (B2) of a receipt,
-// cancelled before is refused with RS04 7001; one that would be made is remembered, answered or
-// not (sim_cancels.h).
+// A card cancellation (D4) of an approval, or a receipt's cancellation (B2) of a receipt, takes
+// part of it: one of an approval or receipt cancelled in full before is refused with RS04 7001,
+// one of more than is left with RS04 7002; one that would be made is remembered, answered or not
+// (sim_cancels.h).
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QPointer>
@@ -34,7 +35,7 @@ bool Approves(const QStringList &req, const QMap<QString, QString> &now) {
 }
 
 QByteArray Body(vansim::Approvals &approvals, const QString &callback, const QStringList &req,
-               QMap<QString, QString> now, bool cancelledBefore) {
+               QMap<QString, QString> now, vansim::CancelTake take) {
   if (now.contains(QStringLiteral("reply"))) return vansim::ToCp949(now.value(QStringLiteral("reply")));
   const QString months = req.value(3), amount = req.value(2);
   QString rs04 = now.value(QStringLiteral("rs04"), QStringLiteral("0000"));
@@ -42,9 +43,12 @@ QByteArray Body(vansim::Approvals &approvals, const QString &callback, const QSt
   if (months == QLatin1String("99")) {
     rs04 = QStringLiteral("8099");
     rs16 = QStringLiteral("할부개월 오류");
-  } else if (cancelledBefore) {
+  } else if (take == vansim::CancelTake::CancelledBefore) {
     rs04 = QStringLiteral("7001");
     rs16 = QStringLiteral("이미 취소된 거래");
+  } else if (take == vansim::CancelTake::OverLeft) {
+    rs04 = QStringLiteral("7002");
+    rs16 = QStringLiteral("취소금액 초과");
   }
   const QString suc = now.value(QStringLiteral("suc"), QStringLiteral("00"));
   const bool ok = suc == QLatin1String("00") && rs04 == QLatin1String("0000");
@@ -52,6 +56,8 @@ QByteArray Body(vansim::Approvals &approvals, const QString &callback, const QSt
   const bool cash = req.value(0) == QLatin1String("B1") || req.value(0) == QLatin1String("B2");
   const std::optional<QString> number =
       ok ? vansim::ApprovalNumber(now, QString::number(approvals.Next())) : QString();
+  const bool cancel = req.value(0) == QLatin1String("D4") || req.value(0) == QLatin1String("B2");
+  if (ok && !cancel && number) vansim::RememberIssue(*number, amount);
   QList<QPair<QString, QString>> pairs = {
       {"SUC", suc},
       {"MSG", now.value(QStringLiteral("msg"), ok ? QStringLiteral("정상처리") : QStringLiteral("승인거절"))},
@@ -110,16 +116,17 @@ int main(int argc, char **argv) {
     const QMap<QString, QString> now = scenario.Next();
     // Answered as a request of those months would be (a form whose months are fixed).
     if (now.contains(QStringLiteral("months")) && fields.size() > 3) fields[3] = now.value(QStringLiteral("months"));
-    bool cancelledBefore = false;
+    vansim::CancelTake take = vansim::CancelTake::Takes;
     const QString kind = fields.value(0);
     if (kind == QLatin1String("D4") || kind == QLatin1String("B2")) {
       // An answer the scenario names is given as it stands.
-      cancelledBefore = vansim::CancelledBefore(kind, fields.value(5), fields.value(4)) &&
-                        !now.contains(QStringLiteral("suc")) && !now.contains(QStringLiteral("rs04"));
-      if (!cancelledBefore && Approves(fields, now)) vansim::RememberCancel(kind, fields.value(5), fields.value(4));
+      if (!now.contains(QStringLiteral("suc")) && !now.contains(QStringLiteral("rs04")))
+        take = vansim::JudgeCancel(kind, fields.value(5), fields.value(4), fields.value(2));
+      if (take == vansim::CancelTake::Takes && Approves(fields, now))
+        vansim::RememberCancel(kind, fields.value(5), fields.value(4), fields.value(2));
     }
     if (now.contains(QStringLiteral("silent")) || fields.value(3) == QLatin1String("98")) return;
-    const QByteArray body = Body(approvals, callback, fields, now, cancelledBefore);
+    const QByteArray body = Body(approvals, callback, fields, now, take);
     const int delay = now.value(QStringLiteral("delay")).toInt();
     QPointer<QTcpSocket> guard(sock);
     QTimer::singleShot(delay, sock, [guard, body] {

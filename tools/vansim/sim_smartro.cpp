@@ -11,9 +11,10 @@
 // (answered as a request of those months). A cash
 // receipt answers the typed identity masked (field 3).
 // A card, ZeroPay ("2101" with "01" or "55") or KakaoPay ("4201") cancellation of an
-// approval (field 12 of date 13) cancelled before is refused with code 71, and so is a cash
-// receipt's cancellation ("2111" or "2101" with "02") of a receipt cancelled before; one that
-// would be made is remembered, answered or not (sim_cancels.h).
+// approval (field 12 of date 13), or a cash receipt's cancellation ("2111" or "2101" with "02")
+// of a receipt, takes part of it (field 3): one of an approval or receipt cancelled in full before
+// is refused with code 71, one of more than is left with code 72; one that would be made is
+// remembered, answered or not (sim_cancels.h).
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QPointer>
@@ -47,7 +48,7 @@ bool Approves(const QMap<QString, QString> &req, const QMap<QString, QString> &n
 }
 
 QMap<int, QString> Reply(vansim::Approvals &approvals, const QMap<QString, QString> &req,
-                         const QMap<QString, QString> &now, bool cancelledBefore) {
+                         const QMap<QString, QString> &now, vansim::CancelTake take) {
   const QString kind = req.value("1"), months = req.value("6"), data = req.value("10");
   const QDateTime t = QDateTime::currentDateTime();
   QMap<int, QString> r;
@@ -56,9 +57,12 @@ QMap<int, QString> Reply(vansim::Approvals &approvals, const QMap<QString, QStri
   if (months == QLatin1String("99")) {
     code = QStringLiteral("51");
     msg = QStringLiteral("할부개월 오류");
-  } else if (cancelledBefore) {
+  } else if (take == vansim::CancelTake::CancelledBefore) {
     code = QStringLiteral("71");
     msg = QStringLiteral("이미 취소된 거래");
+  } else if (take == vansim::CancelTake::OverLeft) {
+    code = QStringLiteral("72");
+    msg = QStringLiteral("취소금액 초과");
   }
   if (kind == QLatin1String("5201")) {
     const QString key = now.contains("nokey") ? QString(18, QLatin1Char(' ')) : QStringLiteral("0123456789ABCDEF01");
@@ -79,7 +83,10 @@ QMap<int, QString> Reply(vansim::Approvals &approvals, const QMap<QString, QStri
     r[5] = req.value("4");
     r[6] = QStringLiteral("0");
     if (!ok) r[8] = QString();
-    else if (const auto number = vansim::ApprovalNumber(now, QString::number(approvals.Next()))) r[8] = *number;
+    else if (const auto number = vansim::ApprovalNumber(now, QString::number(approvals.Next()))) {
+      r[8] = *number;
+      if (!IsCardCancel(req) && !IsReceiptCancel(req)) vansim::RememberIssue(*number, req.value("3"));
+    }
     r[9] = t.toString("yyyyMMdd");
     r[10] = t.toString("HHmmss");
     r[11] = QString::number(90000000 + approvals.Last() - 40000000);
@@ -125,13 +132,14 @@ int main(int argc, char **argv) {
     const QMap<QString, QString> now = scenario.Next();
     // Answered as a request of those months would be (a form whose months are fixed).
     if (now.contains("months")) req.insert("6", now.value("months"));
-    bool cancelledBefore = false;
+    vansim::CancelTake take = vansim::CancelTake::Takes;
     if (IsCardCancel(req) || IsReceiptCancel(req)) {
       const QString kind = IsReceiptCancel(req) ? QStringLiteral("receipt") : req.value("1") + req.value("2");
       // An answer the scenario names is given as it stands.
-      cancelledBefore = vansim::CancelledBefore(kind, req.value("12"), req.value("13")) && !now.contains("code") &&
-                        !now.contains("error");
-      if (!cancelledBefore && Approves(req, now)) vansim::RememberCancel(kind, req.value("12"), req.value("13"));
+      if (!now.contains("code") && !now.contains("error"))
+        take = vansim::JudgeCancel(kind, req.value("12"), req.value("13"), req.value("3"));
+      if (take == vansim::CancelTake::Takes && Approves(req, now))
+        vansim::RememberCancel(kind, req.value("12"), req.value("13"), req.value("3"));
     }
     for (const QString &st : now.value("status").split(QLatin1Char(','), Qt::SkipEmptyParts))
       sock->write(vansim::Frame({QStringLiteral("STATUS"), st}));
@@ -147,7 +155,7 @@ int main(int argc, char **argv) {
       answer = vansim::Frame({QStringLiteral("ERROR"), now.value("error")});
     } else {
       QStringList out{QStringLiteral("REPLY")};
-      const QMap<int, QString> r = Reply(approvals, req, now, cancelledBefore);
+      const QMap<int, QString> r = Reply(approvals, req, now, take);
       for (auto it = r.cbegin(); it != r.cend(); ++it) out << QString::number(it.key()) + QLatin1Char('=') + it.value();
       answer = vansim::Frame(out);
     }
