@@ -136,13 +136,9 @@ class ReturnHoldTest : public saletest::TwoTillsTest, public ::testing::WithPara
     giCashSaved = 0;
     Press(main_, Qt::Key_Return);  // on the code cell after the lines
   }
-  // The sale's lines taken back as a return and the cash keys pressed on the payment screen (F2,
-  // Enter, Enter), which give the card part back to the card all the same ("신용카드 취소" sent with
-  // F2): by F12, 8888 and its number (another till's sale taken with 예), F12 off, or by 6000 and its
-  // approval; with part, F10 drops the last (-900 left). answer: to the question before the save,
-  // where one is asked.
-  void ReturnByCashKeys(dialogs::Script &s, bool by8888, bool part = false, std::optional<bool> answer = std::nullopt) {
-    CancelByF2(s);
+  // The sale's lines taken back as a return: by F12, 8888 and its number (another till's sale taken
+  // with 예), F12 off, or by 6000 and its approval; with part, F10 drops the last (-900 left).
+  void Recall(dialogs::Script &s, bool by8888, bool part) {
     if (by8888) {
       Press(main_, Qt::Key_F12);
       Type(QStringLiteral("8888"));
@@ -161,12 +157,45 @@ class ReturnHoldTest : public saletest::TwoTillsTest, public ::testing::WithPara
     }
     if (part) Press(main_, Qt::Key_F10);
     ASSERT_EQ(main_->lblHabGum->text(), part ? QStringLiteral("-900") : QStringLiteral("-1,800"));
+  }
+  // The recalled return (Recall) and the cash keys pressed on the payment screen (F2, Enter, Enter),
+  // which give the card part back to the card all the same ("신용카드 취소" sent with F2). answer: to
+  // the question before the cancellation, where one is asked.
+  void ReturnByCashKeys(dialogs::Script &s, bool by8888, bool part = false, std::optional<bool> answer = std::nullopt) {
+    CancelByF2(s);
+    ASSERT_NO_FATAL_FAILURE(Recall(s, by8888, part));
     if (answer) s.Button(*answer ? dialogs::Answer::Yes : dialogs::Answer::No);
     s.OnForm("frmCash", [](QWidget &w) {
       QApplication::processEvents();
       Press(&w, Qt::Key_F2);
       Press(&w, Qt::Key_Return);
       Press(&w, Qt::Key_Return);
+      if (w.isVisible()) static_cast<QDialog &>(w).reject();
+    });
+    s.OnForm("frmPrintOnOff", [](QWidget &w) { static_cast<frmPrintOnOff &>(w).ChoosePrintOff(); });
+    giCashSaved = 0;
+    Press(main_, Qt::Key_Return);
+  }
+  // The recalled return (Recall) whose card part the cashier cancelled on the terminal and records
+  // by hand: PgUp, the card company (KICC 0026, SMARTRO 0400), the card typed, the rest as the
+  // recall filled it. Nothing goes to the network. answer: to the question before the save.
+  void ReturnByHand(dialogs::Script &s, bool by8888, std::optional<bool> answer = std::nullopt) {
+    ASSERT_NO_FATAL_FAILURE(Recall(s, by8888, false));
+    s.Input(GetParam().smartro ? QStringLiteral("0400") : QStringLiteral("0026"));
+    s.OnForm("frmCardOK", [](QWidget &w) {
+      QApplication::setActiveWindow(&w);
+      for (int box = 0; box < 5 && w.isVisible(); ++box) {
+        QWidget *at = QApplication::focusWidget();
+        ASSERT_TRUE(at && at->window() == &w);
+        if (box == 0) QTest::keyClicks(at, QStringLiteral("9410123456781234"));
+        QTest::keyClick(at, Qt::Key_Return);
+      }
+      if (w.isVisible()) static_cast<QDialog &>(w).reject();
+    });
+    if (answer) s.Button(*answer ? dialogs::Answer::Yes : dialogs::Answer::No);
+    s.OnForm("frmCash", [](QWidget &w) {
+      QApplication::processEvents();
+      Press(&w, Qt::Key_PageUp);
       if (w.isVisible()) static_cast<QDialog &>(w).reject();
     });
     s.OnForm("frmPrintOnOff", [](QWidget &w) { static_cast<frmPrintOnOff &>(w).ChoosePrintOff(); });
@@ -975,39 +1004,47 @@ TEST_P(ReturnHoldTest, ARefundKeptOnAnotherTillEndsWithTheSalesTillsReturnAndNam
   ASSERT_NO_FATAL_FAILURE(OldTillBackNamesTheReturnOnce(kept, approval_, 11));
   EXPECT_EQ(CancelRequests(), 2);
   EXPECT_EQ(MainReturns(), returns + 1);
+}
 
-// The lost till's card cancellation may have paid the card back, and POS 11 pays the sale back in
-// cash, by 6000 and its approval or by F12, 8888 and its number: no cancellation of its own goes to
-// tell. The save asks first, once, 아니요 under Enter, naming POS 1, the approval and that the money
-// would go back twice: 아니요 leaves the payment screen with nothing saved and the doubt standing;
-// 예 saves the return, and that save ends the doubt. Nothing goes to the network.
-TEST_P(ReturnHoldTest, ACashReturnOfASaleInDoubtAsksBeforeItSaves) {
-  if (GetParam().smartro) GTEST_SKIP() << "the network plays no part in the cash return";
-  for (const bool by8888 : {false, true}) {
-    SCOPED_TRACE(by8888 ? "F12, 8888" : "6000");
-    ASSERT_NO_FATAL_FAILURE(AtTill(1, false));
-    ASSERT_NO_FATAL_FAILURE(Sell());
-    ASSERT_NO_FATAL_FAILURE(LeaveCardDoubt());
-    const int returns = MainReturns(), links = MainLinks(), cancels = CancelRequests();
-    ASSERT_NO_FATAL_FAILURE(AtTill(11, false));
-    for (const bool yes : {false, true}) {
-      SCOPED_TRACE(yes ? "예" : "아니요");
-      dialogs::Script s;
-      s.ExpectAllUsed(false);
-      ASSERT_NO_FATAL_FAILURE(ReturnByCashKeys(s, by8888, false, yes));
-      EXPECT_EQ(giCashSaved, yes ? 1 : 0) << s.Texts().join(" | ").toStdString();
-      const QList<dialogs::Shown> asked = DoubtsAsked(s);
-      ASSERT_EQ(asked.size(), 1) << s.Texts().join(" | ").toStdString();
-      EXPECT_TRUE(asked[0].defaultSecond) << "아니요 under Enter";
-      for (const QString &part : {QStringLiteral("포스 1가 "), approval_, QStringLiteral("두 번 돌려줍니다"),
-                                  QStringLiteral("그래도 반품을 저장하시겠습니까?")})
-        EXPECT_TRUE(asked[0].text.contains(part)) << part.toStdString() << "\n" << asked[0].text.toStdString();
-      EXPECT_EQ(MainReturns(), returns + (yes ? 1 : 0));
-      EXPECT_EQ(MainLinks(), links + (yes ? 1 : 0));
-      EXPECT_EQ(Doubts(), yes ? 0 : 1);
+// The lost till's card cancellation may have paid the card back. POS 11 returns the sale, recalled by
+// 6000 and its approval or by F12, 8888 and its number, and asks once, 아니요 under Enter, naming POS 1
+// and the approval: by the cash keys before the card part's cancellation goes (예: the network refuses
+// it as made before, booked as that one); recorded by hand, where nothing goes to tell, before the
+// save, saying the money would go back twice. 아니요 saves nothing and leaves the doubt; the return
+// saved after 예 ends it.
+TEST_P(ReturnHoldTest, EveryReturnOfASaleInDoubtAsksOnceBeforeItSendsOrSaves) {
+  for (const bool byHand : {false, true})
+    for (const bool by8888 : {false, true}) {
+      SCOPED_TRACE(std::string(byHand ? "by hand, " : "by the cash keys, ") + (by8888 ? "F12, 8888" : "6000"));
+      ASSERT_NO_FATAL_FAILURE(AtTill(1, false));
+      ASSERT_NO_FATAL_FAILURE(Sell());
+      ASSERT_NO_FATAL_FAILURE(LeaveCardDoubt());
+      const int returns = MainReturns(), links = MainLinks(), cancels = CancelRequests();
+      ASSERT_NO_FATAL_FAILURE(AtTill(11, false));
+      for (const bool yes : {false, true}) {
+        SCOPED_TRACE(yes ? "예" : "아니요");
+        dialogs::Script s;
+        s.ExpectAllUsed(false);
+        if (byHand)
+          ASSERT_NO_FATAL_FAILURE(ReturnByHand(s, by8888, yes));
+        else
+          ASSERT_NO_FATAL_FAILURE(ReturnByCashKeys(s, by8888, false, yes));
+        EXPECT_EQ(giCashSaved, yes ? 1 : 0) << s.Texts().join(" | ").toStdString();
+        const QList<dialogs::Shown> asked = DoubtsAsked(s);
+        ASSERT_EQ(asked.size(), 1) << s.Texts().join(" | ").toStdString();
+        EXPECT_TRUE(asked[0].defaultSecond) << "아니요 under Enter";
+        QStringList parts{QStringLiteral("포스 1가 "), approval_};
+        parts << (byHand ? QStringList{QStringLiteral("두 번 돌려줍니다"), QStringLiteral("그래도 반품을 저장하시겠습니까?")}
+                         : QStringList{QStringLiteral("그래도 취소 요청을 보내시겠습니까?")});
+        for (const QString &part : parts)
+          EXPECT_TRUE(asked[0].text.contains(part)) << part.toStdString() << "\n" << asked[0].text.toStdString();
+        EXPECT_EQ(MainReturns(), returns + (yes ? 1 : 0));
+        EXPECT_EQ(MainLinks(), links + (yes ? 1 : 0));
+        EXPECT_EQ(Doubts(), yes ? 0 : 1);
+        EXPECT_EQ(Holds(), 0);
+      }
+      EXPECT_EQ(CancelRequests(), cancels + (byHand ? 0 : 1)) << "sent after 예 alone, refused as made before";
     }
-    EXPECT_EQ(CancelRequests(), cancels) << "a cash return sends nothing";
-  }
 }
 
 // Where the main cannot take what may have gone (a view in its table's name, which the login cannot
