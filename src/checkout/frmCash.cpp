@@ -1142,7 +1142,7 @@ void frmCash::cmdSave_Click() {
 bool frmCash::ReturnReceiptLetsSave() {
   // A return that leaves its chit's receipt issued is saved only with the cashier's word, by
   // whichever key the chit was recalled and whichever key saves it.
-  switch (orv::checkout::AskBeforeReturnKeepsReceipt(ReturnCashBack())) {
+  switch (orv::checkout::AskBeforeReturnKeepsReceipt(CashPart())) {
     case orv::checkout::ReturnedReceiptChoice::Wait:
       CloseScreen();
       return false;
@@ -1160,7 +1160,7 @@ bool frmCash::ReturnReceiptLetsSave() {
   return true;
 }
 
-Currency frmCash::ReturnCashBack() const {
+Currency frmCash::CashPart() const {
   return gtPanChit.PctHab - NumberIn(txtCard->text()) - NumberIn(txtOisang->text()) - NumberIn(txtCSobi->text()) -
          NumberIn(txtCustJum->text());
 }
@@ -1197,8 +1197,7 @@ void frmCash::cmdMoney_Click() {
   const PanChitRec &h = gtPanChit;
   const PanListRec &l = gtPanList;
   // The receipt is for the cash paid, never for a part the card or credit is still to pay.
-  gcMoneyChkGum = CashReceiptAmount(h.PctHab, h.PctMoney + l.PclJaSangPum + l.PclTaSangPum,
-                                    h.PctHab - h.PctCard - h.PctOisang - h.PctCSobi - l.PclGum05);
+  gcMoneyChkGum = CashReceiptAmount(h.PctHab, h.PctMoney + l.PclJaSangPum + l.PclTaSangPum, CashPart());
   // A return cancels of the receipt its chit carried the cash it gives back, at most what is left.
   const orv::checkout::ReturnedReceiptRec *returned = orv::checkout::ReturnedReceipt();
   if (returned && !returned->amount.IsZero()) {

@@ -170,9 +170,9 @@ class frmCash : public QDialog {
   // A return of a chit 6000 or 8888 recalled: its card part, as the chit and every till's returns
   // of it say, is fixed in the card box and goes back only through the card's cancellation.
   void FixReturnCardPart();
-  // What a save of the return gives back other than to the card or on credit: what its receipt's
-  // cancellation is for.
-  orv::Currency ReturnCashBack() const;
+  // The chit's total less its other tenders (card, credit, gift and points as the boxes hold
+  // them): what a sale's receipt is for at most, and the cash a return's receipt cancellation is for.
+  orv::Currency CashPart() const;
   void ShowCardForm(const char *name);
   void RefuseSave(QLineEdit *focus);
   // The commit under the screen's controls off: after a refusal, the box to put the focus
