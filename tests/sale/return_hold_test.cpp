@@ -182,16 +182,7 @@ class ReturnHoldTest : public saletest::TwoTillsTest, public ::testing::WithPara
   void ReturnByHand(dialogs::Script &s, bool by8888, std::optional<bool> answer = std::nullopt) {
     ASSERT_NO_FATAL_FAILURE(Recall(s, by8888, false));
     s.Input(GetParam().smartro ? QStringLiteral("0400") : QStringLiteral("0026"));
-    s.OnForm("frmCardOK", [](QWidget &w) {
-      QApplication::setActiveWindow(&w);
-      for (int box = 0; box < 5 && w.isVisible(); ++box) {
-        QWidget *at = QApplication::focusWidget();
-        ASSERT_TRUE(at && at->window() == &w);
-        if (box == 0) QTest::keyClicks(at, QStringLiteral("9410123456781234"));
-        QTest::keyClick(at, Qt::Key_Return);
-      }
-      if (w.isVisible()) static_cast<QDialog &>(w).reject();
-    });
+    s.OnForm("frmCardOK", saletest::RecordCardFormByHand);
     if (answer) s.Button(*answer ? dialogs::Answer::Yes : dialogs::Answer::No);
     s.OnForm("frmCash", [](QWidget &w) {
       QApplication::processEvents();

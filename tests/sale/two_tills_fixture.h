@@ -20,6 +20,19 @@ inline void TakeThisTillsSale(orv::dialogs::Script &s) {
   });
 }
 
+// The card form of a return recorded by hand (PgUp): the card typed, the other boxes as the
+// recall filled them, Enter through them; closed if it did not record.
+inline void RecordCardFormByHand(QWidget &w) {
+  QApplication::setActiveWindow(&w);
+  for (int box = 0; box < 5 && w.isVisible(); ++box) {
+    QWidget *at = QApplication::focusWidget();
+    ASSERT_TRUE(at && at->window() == &w);
+    if (box == 0) QTest::keyClicks(at, QStringLiteral("9410123456781234"));
+    QTest::keyClick(at, Qt::Key_Return);
+  }
+  if (w.isVisible()) static_cast<QDialog &>(w).reject();
+}
+
 template <class Base>
 class TwoTillsOf : public Base {
  protected:

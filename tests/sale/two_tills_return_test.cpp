@@ -42,16 +42,7 @@ class TwoTillsReturnTest : public saletest::TwoTillsTest, public ::testing::With
     Press(main_, Qt::Key_Return);
     if (byHand) {
       s.Input(QStringLiteral("0026"));
-      s.OnForm("frmCardOK", [](QWidget &w) {
-        QApplication::setActiveWindow(&w);
-        for (int box = 0; box < 5 && w.isVisible(); ++box) {
-          QWidget *at = QApplication::focusWidget();
-          ASSERT_TRUE(at && at->window() == &w);
-          if (box == 0) QTest::keyClicks(at, QStringLiteral("9410123456781234"));
-          QTest::keyClick(at, Qt::Key_Return);
-        }
-        if (w.isVisible()) static_cast<QDialog &>(w).reject();
-      });
+      s.OnForm("frmCardOK", saletest::RecordCardFormByHand);
     } else {
       CancelByF2(s);
     }
