@@ -2339,14 +2339,7 @@ TEST_P(CardRefundTest, AReturnRecordedByHandWithASlipIsAskedAndStillReturnsTheSa
         f.reject();
       }
     });
-    s.OnForm("frmCash", [](QWidget &w) {
-      QApplication::processEvents();
-      Press(&w, Qt::Key_PageUp);
-      if (w.isVisible()) static_cast<QDialog &>(w).reject();
-    });
-    s.OnForm("frmPrintOnOff", [](QWidget &w) { static_cast<frmPrintOnOff &>(w).ChoosePrintOff(); });
-    giCashSaved = 0;
-    Press(main_, Qt::Key_Return);
+    PayByKey(s, Qt::Key_PageUp);
     EXPECT_TRUE(stayedOnNo) << "No leaves the form open";
     QList<orv::dialogs::Shown> asked;
     for (const orv::dialogs::Shown &b : s.Log())

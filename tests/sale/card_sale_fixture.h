@@ -198,6 +198,18 @@ class CardSaleTest : public SaleScreenTest {
     sold->date = NzStr(rs.Field("PctCmitDate")).trimmed();
     sold->card = int(NzCur(rs.Field("PctCard")).RoundToInt());
   }
+  // Enter on the code cell and key on the payment screen (closed if it stays open), the print
+  // choice off; giCashSaved then says whether the chit was saved.
+  void PayByKey(dialogs::Script &s, Qt::Key key) {
+    s.OnForm("frmCash", [key](QWidget &w) {
+      QApplication::processEvents();  // its first activation
+      Press(&w, key);
+      if (w.isVisible()) static_cast<QDialog &>(w).reject();
+    });
+    s.OnForm("frmPrintOnOff", [](QWidget &w) { static_cast<frmPrintOnOff &>(w).ChoosePrintOff(); });
+    giCashSaved = 0;
+    Press(main_, Qt::Key_Return);
+  }
   // Enter on the empty code cell and F3 on the payment screen, through the card form and the
   // agent when the card is charged.
   // Once the card is charged, fail runs (a save made to fail by other means).

@@ -944,14 +944,7 @@ TEST_P(OneApprovalTest, AHandRecordOfANumberAChitHoldsIsAskedFirst) {
       *leftOpen = w.isVisible();
       if (w.isVisible()) Press(&w, Qt::Key_Escape);
     });
-    s.OnForm("frmCash", [](QWidget &w) {
-      QApplication::processEvents();
-      Press(&w, Qt::Key_PageUp);
-      if (w.isVisible()) static_cast<QDialog &>(w).reject();
-    });
-    s.OnForm("frmPrintOnOff", [](QWidget &w) { static_cast<frmPrintOnOff &>(w).ChoosePrintOff(); });
-    giCashSaved = 0;
-    Press(main_, Qt::Key_Return);
+    PayByKey(s, Qt::Key_PageUp);
     KeysBack();
     QList<dialogs::Shown> asked;
     for (const dialogs::Shown &e : s.Log())

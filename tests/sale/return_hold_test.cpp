@@ -184,14 +184,7 @@ class ReturnHoldTest : public saletest::TwoTillsTest, public ::testing::WithPara
     s.Input(GetParam().smartro ? QStringLiteral("0400") : QStringLiteral("0026"));
     s.OnForm("frmCardOK", saletest::RecordCardFormByHand);
     if (answer) s.Button(*answer ? dialogs::Answer::Yes : dialogs::Answer::No);
-    s.OnForm("frmCash", [](QWidget &w) {
-      QApplication::processEvents();
-      Press(&w, Qt::Key_PageUp);
-      if (w.isVisible()) static_cast<QDialog &>(w).reject();
-    });
-    s.OnForm("frmPrintOnOff", [](QWidget &w) { static_cast<frmPrintOnOff &>(w).ChoosePrintOff(); });
-    giCashSaved = 0;
-    Press(main_, Qt::Key_Return);
+    PayByKey(s, Qt::Key_PageUp);
   }
   // ReturnByCashKeys by 8888: the boxes shown.
   QString ReturnBy8888ByCashKeys(bool part) {

@@ -158,14 +158,7 @@ class SlipNumberOnEngines : public SlipNumberTest, public ::testing::WithParamIn
         ADD_FAILURE() << "the hand record opened for a sale returned already";
       static_cast<QDialog &>(w).reject();
     });
-    s.OnForm("frmCash", [](QWidget &w) {
-      QApplication::processEvents();
-      Press(&w, Qt::Key_PageUp);
-      if (w.isVisible()) static_cast<QDialog &>(w).reject();
-    });
-    s.OnForm("frmPrintOnOff", [](QWidget &w) { static_cast<frmPrintOnOff &>(w).ChoosePrintOff(); });
-    giCashSaved = 0;
-    Press(main_, Qt::Key_Return);
+    PayByKey(s, Qt::Key_PageUp);
   }
 
   // POS 11 offline sells by card and returns it by Del; POS 1 then sells online under the same
