@@ -201,7 +201,8 @@ QString ReleaseUnbackedReturnHolds() {
     // cancellation again with nothing to ask.
     auto stays = [&kept](const Loose &l, const QString &why) {
       const QString words = HeldSaleWords(l.sale) + QStringLiteral(" (승인번호 ") + l.doubt.cancelsNo +
-                            QStringLiteral("): ") + why;
+                            QStringLiteral(", ") + AsTime(l.doubt.date, l.doubt.time) +
+                            QStringLiteral("부터 잡음): ") + why;
       db::LogFailure(QStringLiteral("반품 잡기를 풀지 못했습니다:") + words);
       kept << words;
     };

@@ -1078,7 +1078,9 @@ TEST_P(ReturnHoldTest, AHoldWhoseDoubtTheMainCannotTakeStaysAndTheStartSaysWhy) 
       ASSERT_NO_FATAL_FAILURE(AtTill(1, false, true));
       const QStringList said = s.Texts().filter(QStringLiteral("반품 잡기를 풀지 못했습니다"));
       ASSERT_EQ(said.size(), 1) << s.Texts().join(" | ").toStdString();
+      // Since when the sale is held, and how the hold ends.
       for (const QString &part : {QStringLiteral("포스 1"), saleNo_, approval_, c.why,
+                                  orv::clock::Now().toString("yyyy-MM-dd "), QStringLiteral("부터 잡음"),
                                   QStringLiteral("다른 포스에서는 이 판매를 반품할 수 없습니다")})
         EXPECT_TRUE(said[0].contains(part)) << part.toStdString() << "\n" << said[0].toStdString();
     }
