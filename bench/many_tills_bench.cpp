@@ -10,7 +10,9 @@
 // come back and send their day (SendUnsentData), and sell online to the end. The main's month
 // holds 150,000 chits of days 1-14 (ORV_BENCH_CHITS). ORV_BENCH_ONLY=pg or sqlite runs one main,
 // ORV_BENCH_N=n that many tills online alone, ORV_BENCH_HALF=n that many half offline alone,
-// ORV_BENCH_RETURNS=0 no returns.
+// ORV_BENCH_RETURNS=0 no returns, ORV_BENCH_RELOGIN=t beside each online run a till set up anew
+// under till t's number logging in again and again (its empty POS database brings t's day from the
+// main; the tills' figures as without, its logins and their bring's time apart).
 // The chit numbers follow PosChitNoSeq (ORV_BENCH_SEQ, default 1: the day's highest + 1 on
 // the main, the rule every till meets on; 0: the hour, minute and the till's last digit).
 // Figures: sales/s, the save's median, 99th percentile and longest (a half-offline run: the
@@ -203,6 +205,9 @@ int MonthChits() {
 // ORV_BENCH_RETURNS=0: no returns, the sales alone (as the runs before the returns were measured).
 bool Returns() { return !qEnvironmentVariableIsSet("ORV_BENCH_RETURNS") || qEnvironmentVariableIntValue("ORV_BENCH_RETURNS") != 0; }
 int Seq() { return qEnvironmentVariableIsSet("ORV_BENCH_SEQ") ? qEnvironmentVariableIntValue("ORV_BENCH_SEQ") : 1; }
+// ORV_BENCH_RELOGIN=t: beside the online tills, a till set up anew under t's number logs in again
+// and again (ReloginAsNew); 0 or unset: none.
+int ReloginTill() { return qEnvironmentVariableIntValue("ORV_BENCH_RELOGIN"); }
 
 // ------------------------------------------------------------------ one till (a child)
 
@@ -411,6 +416,63 @@ int RunTill(int till, const QString &folder, const QString &main, bool offline) 
   Say("END");
   goDbMain.Close();
   goDbPos.Close();
+  return 0;
+}
+
+// argv: --relogin <till> <folder> <main>. From the line "go" for the run's seconds, logs in again
+// and again as a till set up anew under that till's number: each time on an empty POS database (a
+// copy of one made at the start), it brings the till's day from the main, as the online login
+// does once its journal is settled. The settle and the send are left out: with nothing of its own
+// they would only take the live till's journal rows, and a replaced till never runs beside the one
+// it replaces. "B chits ms" per login, "BFAIL error" for a bring that failed.
+int ReloginAsNew(int till, const QString &folder, const QString &main) {
+  orv::dialogs::EnterTestMode([](const QString &text) { std::fprintf(stderr, "box: %s\n", qPrintable(text)); });
+  orv::datafolder::SetRoot(folder);
+  orv::settings_store::SetFilePath(QDir(folder).filePath("OrvZerdo.ini"));
+  const QString empty = QDir(folder).filePath("empty.db"), file = QDir(folder).filePath("pos.db");
+  const QString pos = orv::db::BuildConnectionText("", "SQLite", "", "", file);
+  try {
+    const QString made = orv::db::BuildConnectionText("", "SQLite", "", "", empty);
+    orv::db::Connection::CreateDatabase(made);
+    orvbench::OpenTill(made, main);
+    giSetPosNo = int16_t(till);
+    gsSetPosDB = made;
+    gsSetMainDB = main;
+    CheckDBTables();
+    CreateMonthTables(2403);
+    orv::chit::EnsurePairTables();
+    goDbPos.Close();
+  } catch (const orv::db::DbError &e) {
+    std::fprintf(stderr, "relogin %d: %s\n", till, e.what());
+    return 1;
+  }
+  gsSetPosDB = pos;
+  g_out = std::fopen(qPrintable(QDir(folder).filePath("logins.txt")), "w");
+  Say("ready");
+  QTextStream in(stdin);
+  in.readLine();
+  QElapsedTimer clock;
+  clock.start();
+  while (clock.elapsed() < qint64(Seconds()) * 1000) {
+    for (const char *end : {"", "-wal", "-shm"}) QFile::remove(file + end);
+    if (!QFile::copy(empty, file)) {
+      Note("BFAIL copy");
+      break;
+    }
+    QElapsedTimer t;
+    t.start();
+    try {
+      goDbPos.Open(pos);
+      const int brought = orv::chit::BringTillDayFromMain();
+      Note(QString("B %1 %2").arg(brought).arg(double(t.nsecsElapsed()) / 1e6, 0, 'f', 2));
+    } catch (const orv::db::DbError &e) {
+      Note(QString("BFAIL %1").arg(QString(e.what()).simplified()));
+    }
+    goDbPos.Close();
+  }
+  std::fclose(g_out);
+  Say("END");
+  goDbMain.Close();
   return 0;
 }
 
@@ -691,6 +753,16 @@ bool RunTillsOnce(orvbench::Databases &dbs, bool pg, int n, bool halfOffline) {
              {"--till", QString::number(t), folder, main, offline ? "1" : "0"});
     tills.push_back(std::move(p));
   }
+  // The relogin goes with the tills, last: the check counts the tills alone.
+  const int relogin = !halfOffline && ReloginTill() >= 1 && ReloginTill() <= n ? ReloginTill() : 0;
+  if (relogin) {
+    const QString folder = dir.filePath("relogin");
+    QDir().mkpath(folder);
+    auto p = std::make_unique<QProcess>();
+    p->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    p->start(QCoreApplication::applicationFilePath(), {"--relogin", QString::number(relogin), folder, main});
+    tills.push_back(std::move(p));
+  }
   for (auto &p : tills) {
     while (p->state() != QProcess::NotRunning && !p->canReadLine()) p->waitForReadyRead(1000);
     if (p->readLine().trimmed() != "ready") {
@@ -723,7 +795,7 @@ bool RunTillsOnce(orvbench::Databases &dbs, bool pg, int n, bool halfOffline) {
   std::vector<QString> left;
   int failed = 0, cards = 0;
   std::vector<double> sendMs;
-  for (size_t t = 0; t < tills.size(); ++t) {
+  for (size_t t = 0; t < size_t(n); ++t) {
     QFile file(dir.filePath(QString("till%1/sales.txt").arg(t + 1)));
     if (!file.open(QIODevice::ReadOnly)) ++faults.broken;
     for (const QByteArray &raw : file.readAll().split('\n')) {
@@ -758,6 +830,21 @@ bool RunTillsOnce(orvbench::Databases &dbs, bool pg, int n, bool halfOffline) {
   }
   for (const QString &tag : left)
     if (sales.count(tag)) ++faults.cardLeft;
+  std::vector<double> loginMs, brought;
+  if (relogin) {
+    QFile file(dir.filePath("relogin/logins.txt"));
+    if (!file.open(QIODevice::ReadOnly)) ++faults.broken;
+    for (const QByteArray &raw : file.readAll().split('\n')) {
+      const QStringList f = QString::fromUtf8(raw).split(' ', Qt::SkipEmptyParts);
+      if (f.size() == 3 && f[0] == "B") {
+        brought.push_back(f[1].toDouble());
+        loginMs.push_back(f[2].toDouble());
+      } else if (!f.isEmpty()) {
+        ++faults.broken;
+        std::fprintf(stderr, "relogin: %s\n", raw.constData());
+      }
+    }
+  }
   faults.refused = failed;
 
   CheckMain(main, sales, faults);
@@ -790,6 +877,12 @@ bool RunTillsOnce(orvbench::Databases &dbs, bool pg, int n, bool halfOffline) {
   if (!retSave.empty())
     std::printf("; returns %zu hold %.1f (%.1f) turn %.1f (%.1f) save %.1f (%.1f)", retSave.size(), mid(retHold),
                 p99(retHold), mid(retTurn), p99(retTurn), mid(retSave), p99(retSave));
+  if (relogin) {
+    std::sort(brought.begin(), brought.end());
+    std::printf("; relogins as till %d: %zu, chits brought %.0f..%.0f, bring median %.1f ms, max %.1f ms", relogin,
+                loginMs.size(), brought.empty() ? 0.0 : brought.front(), brought.empty() ? 0.0 : brought.back(),
+                mid(loginMs), loginMs.empty() ? 0.0 : *std::max_element(loginMs.begin(), loginMs.end()));
+  }
   if (halfOffline)
     std::printf("; send of the day %.0f..%.0f ms", sendMs.empty() ? 0.0 : sendMs.front(),
                 sendMs.empty() ? 0.0 : sendMs.back());
@@ -808,6 +901,8 @@ int main(int argc, char **argv) {
   if (argc == 6 && QString(argv[1]) == "--till")
     return RunTill(QString(argv[2]).toInt(), QString::fromLocal8Bit(argv[3]),
                    QString::fromLocal8Bit(argv[4]), QString(argv[5]) == "1");
+  if (argc == 5 && QString(argv[1]) == "--relogin")
+    return ReloginAsNew(QString(argv[2]).toInt(), QString::fromLocal8Bit(argv[3]), QString::fromLocal8Bit(argv[4]));
   orv::dialogs::EnterTestMode([](const QString &text) { std::fprintf(stderr, "box: %s\n", qPrintable(text)); });
   orvbench::Databases dbs("tills");
   bool ok = true;
