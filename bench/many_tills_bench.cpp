@@ -148,6 +148,54 @@
 // Again at 63fb346, ten tills on cores 4-7, ORV_BENCH_SECONDS=15, load 17-30 (eight developers
 // building): card/cash turn 1.36 with returns (11.7/15.9 ms, 26.1 sales/s, pgbench 146/s) and
 // 1.39 without (21.8/30.3 ms, 24.6 sales/s, pgbench 55/s). Every check passed.
+// Measured 2026-12-16 with the returns giving the card part back to the card and the rest in cash,
+// alternating runs of fdf0d43's program (the code before) and this one, built Release, the same
+// server (fsync off), ten tills on cores 4-7, ORV_BENCH_SECONDS=15, pgbench beside. The machine was
+// shared: another developer built and tested meanwhile (load 3.5-11.5 on 8 cores, given per pair):
+//   PostgreSQL, ten tills:
+//   load            sales/s median p99  max  turn cash/card return         pgbench/s tills/
+//                           ms     ms   ms   ms (ratio)     hold/turn/save           pgbench
+//   11      fdf0d43 49.8    114    521  822  8.0/9.6 (1.20) 137/30/217     151       0.33
+//           now     50.4    109    368  476  8.1/9.4 (1.16) 138/29/219     150       0.34
+//   11-9    fdf0d43 66.6    87     351  508  5.9/7.4 (1.25) 102/22/170     493       0.13
+//           now     204.8   27     81   140  2.2/3.0 (1.32) 33/8.7/64      529       0.39
+//   5-3.5   fdf0d43 190.3   29     86   136  2.4/3.1 (1.29) 36/9.0/69      466       0.41
+//           now     173.1   31     100  171  2.6/3.3 (1.26) 40/11/79       286       0.61
+//   9.5-8   fdf0d43 112.7   49     159  245  3.5/4.5 (1.27) 64/14/102      345       0.33
+//           now     140.7   40     139  232  2.9/3.9 (1.37) 47/12/81       456       0.31
+//   4.7-3.8 fdf0d43 140.0   38     126  212  3.1/3.9 (1.28) 49/13/94       435       0.32
+//           now     154.9   36     108  206  2.7/3.6 (1.32) 44/11/79       459       0.34
+//   SQLite, five tills, fdf0d43 / now: load 11: 130.1 / 135.3 sales/s, median 21.6 / 21.4 ms,
+//   p99 93 / 92 ms, turn 5.0/7.3 (1.45) / 4.8/7.2 (1.49); load 5.9-5.4: 354.1 / 353.2, 7.8 / 8.2 ms,
+//   45 / 45 ms, 2.5/3.0 (1.21) / 2.5/3.1 (1.24); load 5-8.5: 129.1 / 120.1, 21.9 / 23.5 ms,
+//   86 / 103 ms, 4.8/7.6 (1.57) / 4.8/8.8 (1.86); returns' hold/turn/save 5-13 / 4-12 / 11-35 ms
+//   on both sides.
+// Every check passed (exit 0), no sale refused, no key retry. The two sides are alike within the
+// runs' spread, which the load makes wide (one pair's load fell in its middle); a card sale holds
+// the turn 1.16-1.37 times a cash sale's on PostgreSQL (fdf0d43 1.20-1.29), 1.24-1.86 on
+// SQLite (fdf0d43 1.21-1.57; its turn from the number's choice): under the twice allowed. This
+// program's own return takes the hold and saves (TakeReturnHold, CommitSaleChit) without the
+// payment screen, so the screen's new questions (the card part given back before, the doubts of
+// the sale) are not in it.
+// With ORV_BENCH_RELOGIN=1 (till 1's number; this code alone), ten tills, no pgbench, alternating
+// without / with, the relogin on the tills' cores 4-7; it logged in 91-172 times a run, each time
+// bringing till 1's whole day so far (up to 235 chits with their lines and links; median 52-96 ms):
+//   load        sales/s without / with   median ms      p99 ms        turn cash/card ms
+//   11-14       50.3 / 45.2              110 / 122      436 / 518     7.7/10.7 / 8.7/11.7
+//   17-19       43.1 / 49.9              125 / 101      661 / 490     8.4/11.6 / 7.0/10.2
+//   19          46.1 / 38.1              114 / 133      590 / 815     7.9/11.5 / 9.7/12.1
+//   6-4.8       149.0 / 126.8            34 / 41        154 / 136     2.8/3.5 / 3.2/4.0
+//   3.5-3.9     151.2 / 134.6            37 / 40        111 / 126     2.8/3.7 / 3.1/4.1
+//   7-9.5       68.5 / 45.5              80 / 115       348 / 543     5.5/6.9 / 8.6/10.3
+//   12.5-13     91.3 / 92.7              59 / 54        212 / 240     4.5/5.6 / 4.2/5.1
+//   13-12       100.5 / 98.2             52 / 50        201 / 244     3.9/4.8 / 3.7/4.8
+// The bring only reads the main (no turn, no lock a save waits for), so what it costs the tills is
+// its share of their four cores and of the server: logins without a break the whole run long (an
+// eleventh busy process on four cores) took 11-15% of the sales on the two quieter pairs (load
+// 3.5-6), the turn 0.3-0.4 ms longer; on the loaded pairs the change went either way (-34% to
+// +16%) with the load. A till logs in once a day: 50-100 ms of reads, which no save waits on.
+// The relogin moved to core 3 (busy with the other developer's work, 45-52 logins of 140-209 ms)
+// gave 78.8, 88.7 and 83.9 sales/s beside 68.5, 91.3 and 100.5 without: alike within the spread.
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
