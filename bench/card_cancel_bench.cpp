@@ -1,6 +1,15 @@
 // Card cancellations: each network's request built and its reply read, the issuer-code
 // prompt of each network, and a whole SMARTRO cancellation (F2 to the closed form) against
 // the simulator on loopback (run from the build folder: the simulator is looked for there).
+// Measured 2026-12-16, alternating fdf0d43's program (the code before the returns gave the card
+// part back to the card; this program the same, the simulators since taking part cancellations)
+// and this one, built Release, pinned to cores 4-7, on the shared machine (another developer's
+// builds and tests: load 9-13 on 8 cores); six runs each side, fdf0d43 / now:
+//   FdkCancelRequest 1.02-1.65 / 1.42-1.70 us, NiceCancelRequestAndReply 9.2-16.1 / 14.5-16.3 us,
+//   SmtCancelRequestAndReply 6.7-11.1 / 9.1-10.9 us, IssuerPrompt/5 15.8-26.7 / 20.3-24.9 us,
+//   KiccKisRequests 1.51-2.24 / 1.84-2.24 us (the same code on both sides: two fdf0d43 runs met
+//   a quieter moment); SmartroWholeCancel 27.7-67.4 (median 36.7) / 29.8-58.1 (34.9) ms,
+//   KiccWholeCancel 16.1-49.5 (25.9) / 23.5-50.3 (26.1) ms. Alike within the runs' spread.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>

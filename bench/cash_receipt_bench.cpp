@@ -7,6 +7,18 @@
 //   A whole cash receipt through the KICC simulator, F1 to the closed form (request, three
 //   card-log rows, the printout to a file, the event row), the main database on SQLite and,
 //   when ORVPOS_TEST_PG names a server, on PostgreSQL. Reported.
+// Measured 2026-12-16, alternating fdf0d43's program (the code before the returns cancelled the
+// sale's receipt by the cash given back and a typed number was judged by one rule; this program
+// the same, the KICC simulator since taking part cancellations) and this one, built Release,
+// pinned to cores 4-7, the same PostgreSQL (fsync off), on the shared machine (another developer's
+// builds and tests: load 10-11 on 8 cores); medians, fdf0d43 / now, six whole runs each side:
+//   Kicc 0.027-0.049 / 0.028-0.062 ms, SmartroWith40LineLog 0.081-0.133 / 0.081-0.132 ms, Nice,
+//   KisMembers and the cheques 0.005-0.016 ms on both; CardLogViewer/3000RowDay 45.0-86.0 (48.6)
+//   / 44.2-89.0 (77.7) ms, alone (--benchmark_filter) 43.1-44.9 / 42.8-44.4 ms: the same code on
+//   both sides, its whole-run figures two-valued (about 45 or 75-89 ms) by the moment;
+//   WholeThroughKicc SQLite 12.9-79.8 / 13.5-80.0 ms, PostgreSQL 16.0-75.9 / 20.5-84.0 ms, and
+//   alone, ten runs each side in A B B A order: SQLite 10.8-14.8 (13.1) / 11.0-15.6 (12.8) ms,
+//   PostgreSQL 13.1-19.3 (15.2) / 13.3-21.6 (15.4) ms. Alike within the runs' spread.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>

@@ -4,6 +4,15 @@
 // answered no, receipt file, coins, event row, settings, the records cleared). Both
 // databases on SQLite files, and the main database on PostgreSQL when ORVPOS_TEST_PG
 // names a server.
+// Measured 2026-12-16, alternating fdf0d43's program (the code before the returns gave the card
+// part back to the card; this program the same) and this one, built Release, pinned to cores
+// 4-7, the same PostgreSQL (fsync off), on the shared machine (another developer's builds and
+// tests: load 10-11.5 on 8 cores); six runs each side, medians in ms, fdf0d43 / now:
+//   Commit30Lines    SQLite     12.0 5.1 1.6 4.3 2.9 2.8     /  11.8 2.9 2.4 4.0 7.5 2.8
+//                    PostgreSQL 11.8 10.1 8.2 10.7 7.7 7.6   /  11.9 7.8 5.3 9.1 8.2 7.7
+//   SaveClick30Lines SQLite     40.4 11.9 8.1 17.1 13.5 13.8 /  30.9 11.8 8.3 17.4 19.8 17.4
+//                    PostgreSQL 45.8 27.7 23.1 36.5 33.0 28.9 / 32.7 26.3 21.3 25.6 32.2 25.7
+// Alike within the runs' spread: a sale's save and its payment screen did not change in cost.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>

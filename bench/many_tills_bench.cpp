@@ -10,7 +10,9 @@
 // come back and send their day (SendUnsentData), and sell online to the end. The main's month
 // holds 150,000 chits of days 1-14 (ORV_BENCH_CHITS). ORV_BENCH_ONLY=pg or sqlite runs one main,
 // ORV_BENCH_N=n that many tills online alone, ORV_BENCH_HALF=n that many half offline alone,
-// ORV_BENCH_RETURNS=0 no returns.
+// ORV_BENCH_RETURNS=0 no returns, ORV_BENCH_RELOGIN=t beside each online run a till set up anew
+// under till t's number logging in again and again (its empty POS database brings t's day from the
+// main; the tills' figures as without, its logins and their bring's time apart).
 // The chit numbers follow PosChitNoSeq (ORV_BENCH_SEQ, default 1: the day's highest + 1 on
 // the main, the rule every till meets on; 0: the hour, minute and the till's last digit).
 // Figures: sales/s, the save's median, 99th percentile and longest (a half-offline run: the
@@ -146,6 +148,54 @@
 // Again at 63fb346, ten tills on cores 4-7, ORV_BENCH_SECONDS=15, load 17-30 (eight developers
 // building): card/cash turn 1.36 with returns (11.7/15.9 ms, 26.1 sales/s, pgbench 146/s) and
 // 1.39 without (21.8/30.3 ms, 24.6 sales/s, pgbench 55/s). Every check passed.
+// Measured 2026-12-16 with the returns giving the card part back to the card and the rest in cash,
+// alternating runs of fdf0d43's program (the code before) and this one, built Release, the same
+// server (fsync off), ten tills on cores 4-7, ORV_BENCH_SECONDS=15, pgbench beside. The machine was
+// shared: another developer built and tested meanwhile (load 3.5-11.5 on 8 cores, given per pair):
+//   PostgreSQL, ten tills:
+//   load            sales/s median p99  max  turn cash/card return         pgbench/s tills/
+//                           ms     ms   ms   ms (ratio)     hold/turn/save           pgbench
+//   11      fdf0d43 49.8    114    521  822  8.0/9.6 (1.20) 137/30/217     151       0.33
+//           now     50.4    109    368  476  8.1/9.4 (1.16) 138/29/219     150       0.34
+//   11-9    fdf0d43 66.6    87     351  508  5.9/7.4 (1.25) 102/22/170     493       0.13
+//           now     204.8   27     81   140  2.2/3.0 (1.32) 33/8.7/64      529       0.39
+//   5-3.5   fdf0d43 190.3   29     86   136  2.4/3.1 (1.29) 36/9.0/69      466       0.41
+//           now     173.1   31     100  171  2.6/3.3 (1.26) 40/11/79       286       0.61
+//   9.5-8   fdf0d43 112.7   49     159  245  3.5/4.5 (1.27) 64/14/102      345       0.33
+//           now     140.7   40     139  232  2.9/3.9 (1.37) 47/12/81       456       0.31
+//   4.7-3.8 fdf0d43 140.0   38     126  212  3.1/3.9 (1.28) 49/13/94       435       0.32
+//           now     154.9   36     108  206  2.7/3.6 (1.32) 44/11/79       459       0.34
+//   SQLite, five tills, fdf0d43 / now: load 11: 130.1 / 135.3 sales/s, median 21.6 / 21.4 ms,
+//   p99 93 / 92 ms, turn 5.0/7.3 (1.45) / 4.8/7.2 (1.49); load 5.9-5.4: 354.1 / 353.2, 7.8 / 8.2 ms,
+//   45 / 45 ms, 2.5/3.0 (1.21) / 2.5/3.1 (1.24); load 5-8.5: 129.1 / 120.1, 21.9 / 23.5 ms,
+//   86 / 103 ms, 4.8/7.6 (1.57) / 4.8/8.8 (1.86); returns' hold/turn/save 5-13 / 4-12 / 11-35 ms
+//   on both sides.
+// Every check passed (exit 0), no sale refused, no key retry. The two sides are alike within the
+// runs' spread, which the load makes wide (one pair's load fell in its middle); a card sale holds
+// the turn 1.16-1.37 times a cash sale's on PostgreSQL (fdf0d43 1.20-1.29), 1.24-1.86 on
+// SQLite (fdf0d43 1.21-1.57; its turn from the number's choice): under the twice allowed. This
+// program's own return takes the hold and saves (TakeReturnHold, CommitSaleChit) without the
+// payment screen, so the screen's new questions (the card part given back before, the doubts of
+// the sale) are not in it.
+// With ORV_BENCH_RELOGIN=1 (till 1's number; this code alone), ten tills, no pgbench, alternating
+// without / with, the relogin on the tills' cores 4-7; it logged in 91-172 times a run, each time
+// bringing till 1's whole day so far (up to 235 chits with their lines and links; median 52-96 ms):
+//   load        sales/s without / with   median ms      p99 ms        turn cash/card ms
+//   11-14       50.3 / 45.2              110 / 122      436 / 518     7.7/10.7 / 8.7/11.7
+//   17-19       43.1 / 49.9              125 / 101      661 / 490     8.4/11.6 / 7.0/10.2
+//   19          46.1 / 38.1              114 / 133      590 / 815     7.9/11.5 / 9.7/12.1
+//   6-4.8       149.0 / 126.8            34 / 41        154 / 136     2.8/3.5 / 3.2/4.0
+//   3.5-3.9     151.2 / 134.6            37 / 40        111 / 126     2.8/3.7 / 3.1/4.1
+//   7-9.5       68.5 / 45.5              80 / 115       348 / 543     5.5/6.9 / 8.6/10.3
+//   12.5-13     91.3 / 92.7              59 / 54        212 / 240     4.5/5.6 / 4.2/5.1
+//   13-12       100.5 / 98.2             52 / 50        201 / 244     3.9/4.8 / 3.7/4.8
+// The bring only reads the main (no turn, no lock a save waits for), so what it costs the tills is
+// its share of their four cores and of the server: logins without a break the whole run long (an
+// eleventh busy process on four cores) took 11-15% of the sales on the two quieter pairs (load
+// 3.5-6), the turn 0.3-0.4 ms longer; on the loaded pairs the change went either way (-34% to
+// +16%) with the load. A till logs in once a day: 50-100 ms of reads, which no save waits on.
+// The relogin moved to core 3 (busy with the other developer's work, 45-52 logins of 140-209 ms)
+// gave 78.8, 88.7 and 83.9 sales/s beside 68.5, 91.3 and 100.5 without: alike within the spread.
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -203,6 +253,9 @@ int MonthChits() {
 // ORV_BENCH_RETURNS=0: no returns, the sales alone (as the runs before the returns were measured).
 bool Returns() { return !qEnvironmentVariableIsSet("ORV_BENCH_RETURNS") || qEnvironmentVariableIntValue("ORV_BENCH_RETURNS") != 0; }
 int Seq() { return qEnvironmentVariableIsSet("ORV_BENCH_SEQ") ? qEnvironmentVariableIntValue("ORV_BENCH_SEQ") : 1; }
+// ORV_BENCH_RELOGIN=t: beside the online tills, a till set up anew under t's number logs in again
+// and again (ReloginAsNew); 0 or unset: none.
+int ReloginTill() { return qEnvironmentVariableIntValue("ORV_BENCH_RELOGIN"); }
 
 // ------------------------------------------------------------------ one till (a child)
 
@@ -411,6 +464,63 @@ int RunTill(int till, const QString &folder, const QString &main, bool offline) 
   Say("END");
   goDbMain.Close();
   goDbPos.Close();
+  return 0;
+}
+
+// argv: --relogin <till> <folder> <main>. From the line "go" for the run's seconds, logs in again
+// and again as a till set up anew under that till's number: each time on an empty POS database (a
+// copy of one made at the start), it brings the till's day from the main, as the online login
+// does once its journal is settled. The settle and the send are left out: with nothing of its own
+// they would only take the live till's journal rows, and a replaced till never runs beside the one
+// it replaces. "B chits ms" per login, "BFAIL error" for a bring that failed.
+int ReloginAsNew(int till, const QString &folder, const QString &main) {
+  orv::dialogs::EnterTestMode([](const QString &text) { std::fprintf(stderr, "box: %s\n", qPrintable(text)); });
+  orv::datafolder::SetRoot(folder);
+  orv::settings_store::SetFilePath(QDir(folder).filePath("OrvZerdo.ini"));
+  const QString empty = QDir(folder).filePath("empty.db"), file = QDir(folder).filePath("pos.db");
+  const QString pos = orv::db::BuildConnectionText("", "SQLite", "", "", file);
+  try {
+    const QString made = orv::db::BuildConnectionText("", "SQLite", "", "", empty);
+    orv::db::Connection::CreateDatabase(made);
+    orvbench::OpenTill(made, main);
+    giSetPosNo = int16_t(till);
+    gsSetPosDB = made;
+    gsSetMainDB = main;
+    CheckDBTables();
+    CreateMonthTables(2403);
+    orv::chit::EnsurePairTables();
+    goDbPos.Close();
+  } catch (const orv::db::DbError &e) {
+    std::fprintf(stderr, "relogin %d: %s\n", till, e.what());
+    return 1;
+  }
+  gsSetPosDB = pos;
+  g_out = std::fopen(qPrintable(QDir(folder).filePath("logins.txt")), "w");
+  Say("ready");
+  QTextStream in(stdin);
+  in.readLine();
+  QElapsedTimer clock;
+  clock.start();
+  while (clock.elapsed() < qint64(Seconds()) * 1000) {
+    for (const char *end : {"", "-wal", "-shm"}) QFile::remove(file + end);
+    if (!QFile::copy(empty, file)) {
+      Note("BFAIL copy");
+      break;
+    }
+    QElapsedTimer t;
+    t.start();
+    try {
+      goDbPos.Open(pos);
+      const int brought = orv::chit::BringTillDayFromMain();
+      Note(QString("B %1 %2").arg(brought).arg(double(t.nsecsElapsed()) / 1e6, 0, 'f', 2));
+    } catch (const orv::db::DbError &e) {
+      Note(QString("BFAIL %1").arg(QString(e.what()).simplified()));
+    }
+    goDbPos.Close();
+  }
+  std::fclose(g_out);
+  Say("END");
+  goDbMain.Close();
   return 0;
 }
 
@@ -691,6 +801,16 @@ bool RunTillsOnce(orvbench::Databases &dbs, bool pg, int n, bool halfOffline) {
              {"--till", QString::number(t), folder, main, offline ? "1" : "0"});
     tills.push_back(std::move(p));
   }
+  // The relogin goes with the tills, last: the check counts the tills alone.
+  const int relogin = !halfOffline && ReloginTill() >= 1 && ReloginTill() <= n ? ReloginTill() : 0;
+  if (relogin) {
+    const QString folder = dir.filePath("relogin");
+    QDir().mkpath(folder);
+    auto p = std::make_unique<QProcess>();
+    p->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    p->start(QCoreApplication::applicationFilePath(), {"--relogin", QString::number(relogin), folder, main});
+    tills.push_back(std::move(p));
+  }
   for (auto &p : tills) {
     while (p->state() != QProcess::NotRunning && !p->canReadLine()) p->waitForReadyRead(1000);
     if (p->readLine().trimmed() != "ready") {
@@ -723,7 +843,7 @@ bool RunTillsOnce(orvbench::Databases &dbs, bool pg, int n, bool halfOffline) {
   std::vector<QString> left;
   int failed = 0, cards = 0;
   std::vector<double> sendMs;
-  for (size_t t = 0; t < tills.size(); ++t) {
+  for (size_t t = 0; t < size_t(n); ++t) {
     QFile file(dir.filePath(QString("till%1/sales.txt").arg(t + 1)));
     if (!file.open(QIODevice::ReadOnly)) ++faults.broken;
     for (const QByteArray &raw : file.readAll().split('\n')) {
@@ -758,6 +878,21 @@ bool RunTillsOnce(orvbench::Databases &dbs, bool pg, int n, bool halfOffline) {
   }
   for (const QString &tag : left)
     if (sales.count(tag)) ++faults.cardLeft;
+  std::vector<double> loginMs, brought;
+  if (relogin) {
+    QFile file(dir.filePath("relogin/logins.txt"));
+    if (!file.open(QIODevice::ReadOnly)) ++faults.broken;
+    for (const QByteArray &raw : file.readAll().split('\n')) {
+      const QStringList f = QString::fromUtf8(raw).split(' ', Qt::SkipEmptyParts);
+      if (f.size() == 3 && f[0] == "B") {
+        brought.push_back(f[1].toDouble());
+        loginMs.push_back(f[2].toDouble());
+      } else if (!f.isEmpty()) {
+        ++faults.broken;
+        std::fprintf(stderr, "relogin: %s\n", raw.constData());
+      }
+    }
+  }
   faults.refused = failed;
 
   CheckMain(main, sales, faults);
@@ -790,6 +925,12 @@ bool RunTillsOnce(orvbench::Databases &dbs, bool pg, int n, bool halfOffline) {
   if (!retSave.empty())
     std::printf("; returns %zu hold %.1f (%.1f) turn %.1f (%.1f) save %.1f (%.1f)", retSave.size(), mid(retHold),
                 p99(retHold), mid(retTurn), p99(retTurn), mid(retSave), p99(retSave));
+  if (relogin) {
+    std::sort(brought.begin(), brought.end());
+    std::printf("; relogins as till %d: %zu, chits brought %.0f..%.0f, bring median %.1f ms, max %.1f ms", relogin,
+                loginMs.size(), brought.empty() ? 0.0 : brought.front(), brought.empty() ? 0.0 : brought.back(),
+                mid(loginMs), loginMs.empty() ? 0.0 : *std::max_element(loginMs.begin(), loginMs.end()));
+  }
   if (halfOffline)
     std::printf("; send of the day %.0f..%.0f ms", sendMs.empty() ? 0.0 : sendMs.front(),
                 sendMs.empty() ? 0.0 : sendMs.back());
@@ -808,6 +949,8 @@ int main(int argc, char **argv) {
   if (argc == 6 && QString(argv[1]) == "--till")
     return RunTill(QString(argv[2]).toInt(), QString::fromLocal8Bit(argv[3]),
                    QString::fromLocal8Bit(argv[4]), QString(argv[5]) == "1");
+  if (argc == 5 && QString(argv[1]) == "--relogin")
+    return ReloginAsNew(QString(argv[2]).toInt(), QString::fromLocal8Bit(argv[3]), QString::fromLocal8Bit(argv[4]));
   orv::dialogs::EnterTestMode([](const QString &text) { std::fprintf(stderr, "box: %s\n", qPrintable(text)); });
   orvbench::Databases dbs("tills");
   bool ok = true;

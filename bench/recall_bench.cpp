@@ -4,6 +4,18 @@
 // its snapshot (RecallWatChitSpeed). Medians of 5 runs, wall-clock and CPU time.
 // Embedded SQLite files, and the main database on the PostgreSQL of ORVPOS_TEST_PG.
 // ORV_BENCH_GOODS sets the number of goods (default 200000), ORV_BENCH_RUNS the runs (5).
+// Measured 2026-12-16, alternating fdf0d43's program (the code before the returns gave the card
+// part back to the card; this program the same) and this one, built Release, pinned to cores 4-7,
+// the same PostgreSQL (fsync off), on the shared machine (another developer's builds and tests:
+// load 19-20 on 8 cores). Medians of 5, wall / CPU ms, three runs each side:
+//   SQLite      ReadPanChitNo   fdf0d43 202/151 351/230 287/195   now 215/137 365/218 327/237
+//               RecallWatChit   fdf0d43 184/144 209/128 326/200   now 243/181 296/166 200/151
+//               snapshot        fdf0d43 28/18   23/12   27/18     now 30/18   31/14   19/14
+//   PostgreSQL  ReadPanChitNo   fdf0d43 447/237 583/230 613/284   now 756/286 518/292 376/195
+//               RecallWatChit   fdf0d43 702/326 715/303 962/411   now 1221/405 561/294 396/222
+//               snapshot        fdf0d43 63/22   69/22   69/28     now 48/22   23/17   15/11
+// Alike within the runs' spread (the recall's road gained only the recalled chit's card fields);
+// at that load the replays miss their goals on both sides.
 #include <QApplication>
 #include <QDialog>
 #include <algorithm>
