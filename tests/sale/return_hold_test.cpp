@@ -104,6 +104,16 @@ class ReturnHoldTest : public saletest::TwoTillsTest, public ::testing::WithPara
     ASSERT_NO_FATAL_FAILURE(DelAndCancel(saleNo_));
   }
 
+  // ReturnByDel whose save the main refuses at its commit ("disk full"): the card's cancellation
+  // went, the return is not saved.
+  void ReturnByDelMainRefuses(dialogs::Script &s) {
+    orv::chit::SetPairStepHook([](const char *step) {
+      if (QLatin1String(step) == QLatin1String("main-commit"))
+        throw orv::db::DbError(orv::db::kErrGeneric, "disk full");
+    });
+    ReturnByDel(s);
+    orv::chit::SetPairStepHook({});
+  }
   // Part of the sale taken back by the keys: 6000 and its approval recall its lines as a return,
   // F10 drops the last one (-900 left), Enter; the payment screen's card road (F3) opens
   // "신용카드 취소", whose F2 sends the cancellation (afterF2 runs then) and the return is saved.
@@ -437,12 +447,7 @@ TEST_P(ReturnHoldTest, TheSecondTillIsRefusedBeforeItsRequestWhileTheFirstHoldsT
   {
     dialogs::Script s;
     s.ExpectAllUsed(false);
-    orv::chit::SetPairStepHook([](const char *step) {
-      if (QLatin1String(step) == QLatin1String("main-commit"))
-        throw orv::db::DbError(orv::db::kErrGeneric, "disk full");
-    });
-    ASSERT_NO_FATAL_FAILURE(ReturnByDel(s));
-    orv::chit::SetPairStepHook({});
+    ASSERT_NO_FATAL_FAILURE(ReturnByDelMainRefuses(s));
     EXPECT_EQ(giCashSaved, 0);
     const QString failed = Said(s, QStringLiteral("다른 포스에서는 반품할 수 없습니다"));
     EXPECT_TRUE(failed.contains(QStringLiteral("포스 1"))) << s.Texts().join(" | ").toStdString();
@@ -499,12 +504,7 @@ TEST_P(ReturnHoldTest, AFailedSaveOfflineSpeaksOfNoHold) {
   {
     dialogs::Script s;
     s.ExpectAllUsed(false);
-    orv::chit::SetPairStepHook([](const char *step) {
-      if (QLatin1String(step) == QLatin1String("main-commit"))
-        throw orv::db::DbError(orv::db::kErrGeneric, "disk full");
-    });
-    ASSERT_NO_FATAL_FAILURE(ReturnByDel(s));
-    orv::chit::SetPairStepHook({});
+    ASSERT_NO_FATAL_FAILURE(ReturnByDelMainRefuses(s));
     EXPECT_TRUE(formOpened_);
     EXPECT_EQ(giCashSaved, 0);
     EXPECT_TRUE(s.Texts().filter(QStringLiteral("잡혀 있어")).isEmpty()) << s.Texts().join(" | ").toStdString();
@@ -948,12 +948,7 @@ TEST_P(ReturnHoldTest, ARefundKeptOnAnotherTillEndsWithTheSalesTillsReturnAndNam
   {
     dialogs::Script s;
     s.ExpectAllUsed(false);
-    orv::chit::SetPairStepHook([](const char *step) {
-      if (QLatin1String(step) == QLatin1String("main-commit"))
-        throw orv::db::DbError(orv::db::kErrGeneric, "disk full");
-    });
-    ASSERT_NO_FATAL_FAILURE(ReturnByDel(s));
-    orv::chit::SetPairStepHook({});
+    ASSERT_NO_FATAL_FAILURE(ReturnByDelMainRefuses(s));
     EXPECT_TRUE(formOpened_);
     EXPECT_EQ(giCashSaved, 0);
   }
