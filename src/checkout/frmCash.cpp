@@ -20,6 +20,7 @@
 #include "customer/cst_chit.h"
 #include "checkout/money_ops.h"
 #include "checkout/pay_calc.h"
+#include "checkout/return_tenders.h"
 #include "chit/given_back.h"
 #include "checkout/pay_out.h"
 #include "checkout/sale_commit.h"
@@ -473,56 +474,61 @@ void frmCash::Form_Load() {
     // belongs to the sale before it.
     gcTotSu = gcReadTotSu;
   } else {
-    FixReturnCardPart();
+    FixReturnTenders();
   }
 }
 
-void frmCash::FixReturnCardPart() {
+void frmCash::FixReturnTenders() {
   returnCard_ = returnCardBefore_ = {};
+  returnParts_.reset();
   const Currency total = gtPanChit.PctHab;
-  if (recalled_.no == 0 || total >= Currency() || recalled_.card <= Currency() || recalled_.cmitNo.isEmpty())
-    return;
-  orv::chit::ReturnsSale returns = orv::chit::ReturnsChitOf(recalled_);
-  returns.sale.CmitNo = recalled_.cmitNo;
-  returns.sale.CmitDate = recalled_.cmitDate;
-  const orv::chit::CardGivenBack before = orv::chit::CardGivenBackOf(returns);
-  const ReturnSplit split = SplitReturn(Abs(total), recalled_.card, before.whole ? recalled_.card : before.card);
-  returnCardBefore_ = before.whole ? Currency() : before.card;
-  const QString given =
-      before.card.IsZero() ? QString()
-                           : QStringLiteral("  (카드 결제 ") + FmtAmt(recalled_.card, 0) + QStringLiteral(" 중 ") +
-                                 FmtAmt(before.card, 0) + QStringLiteral(" 이미 취소)");
+  if (recalled_.no == 0 || total >= Currency()) return;
+  const ReturnTenders t = ReturnTendersOf(recalled_, Abs(total));
+  returnCardBefore_ = t.whole ? Currency() : t.before[kPartCard];
   // The recall left the sale's approval here: with none of its card to give back, the return
   // carries no approval, nor a slip's card block.
   ClearCardRet();
-  if (split.card.IsZero()) {
-    ReturnTenderLbl->setText(QStringLiteral("카드 결제분은 이미 모두 취소되었습니다") + given +
-                             QStringLiteral(": 반품 금액은 현금 등으로 돌려줍니다"));
-    ReturnTenderLbl->show();
-    return;
+  ReturnParts fixed{};
+  for (int i = 0; i < kReturnParts; ++i) fixed[size_t(i)] = Currency() - t.now[size_t(i)];
+  returnParts_ = fixed;
+  if (t.card()) {
+    CardRetRec &c = gtCardRet;
+    c.MeipCode = recalled_.cardCompany;
+    c.MeipName = recalled_.cardCompanyName;
+    c.CardNo = recalled_.cardNo;
+    c.CardDate = recalled_.cardDate;
+    c.Halbu = recalled_.months;
+    c.CmitNo = recalled_.cmitNo;
+    c.CmitDate = recalled_.cmitDate;
+    returnCard_ = fixed[kPartCard];
+    c.Gum = returnCard_;
   }
-  CardRetRec &c = gtCardRet;
-  c.MeipCode = recalled_.cardCompany;
-  c.MeipName = recalled_.cardCompanyName;
-  c.CardNo = recalled_.cardNo;
-  c.CardDate = recalled_.cardDate;
-  c.Halbu = recalled_.months;
-  c.CmitNo = recalled_.cmitNo;
-  c.CmitDate = recalled_.cmitDate;
-  returnCard_ = Currency() - split.card;
-  c.Gum = returnCard_;
-  txtCard->setText(FmtAmt(returnCard_, 0));
-  txtCard->setEnabled(false);
-  if (!split.rest.IsZero() && NumberIn(txtPayGum->text()).IsZero())
-    txtPayGum->setText(FmtAmt(Currency() - split.rest, 0));
+  ++calcDepth_;
+  for (int i = 0; i < kReturnParts; ++i) {
+    const std::optional<TenderBox> box = BoxOfPart(ReturnPart(i));
+    if (!box) continue;
+    QLineEdit *b = TenderBoxes()[*box];
+    b->setText(fixed[size_t(i)].IsZero() ? QString() : FmtAmt(fixed[size_t(i)], 0));
+    // Every part is the chit's: only the cash box keeps the cashier's keys (F2, Enter).
+    if (*box != kTndCash) b->setEnabled(false);
+  }
+  --calcDepth_;
+  gtPanChit.PctSss4 = fixed[kPartDiscount];
+  SetCaption(lblDcGum, FmtAmt(gtPanChit.PctSss4, 0));
   CalcCashRemain();
-  ReturnTenderLbl->setText(QStringLiteral("반품: 카드취소 ") + FmtAmt(returnCard_, 0) + QStringLiteral(" (승인번호 ") +
-                           recalled_.cmitNo + QLatin1Char(')') +
-                           (split.rest.IsZero() ? QString()
-                                                : QStringLiteral(", 나머지 ") + FmtAmt(Currency() - split.rest, 0) +
-                                                      QStringLiteral(" 현금")) +
-                           given);
-  ReturnTenderLbl->show();
+  if (t.split()) {
+    ReturnTenderLbl->setText(ReturnTendersText(t, recalled_));
+    ReturnTenderLbl->show();
+  }
+}
+
+std::optional<Currency> frmCash::FixedReturnPart(const QLineEdit *box) const {
+  if (!returnParts_) return std::nullopt;
+  const QList<QLineEdit *> boxes = TenderBoxes();
+  for (int i = 0; i < kReturnParts; ++i)
+    if (const std::optional<TenderBox> b = BoxOfPart(ReturnPart(i)); b && boxes[*b] == box)
+      return (*returnParts_)[size_t(i)];
+  return std::nullopt;
 }
 
 void frmCash::showEvent(QShowEvent *event) {
@@ -649,11 +655,12 @@ void frmCash::ShowChitTender() {
 
 void frmCash::BoxChange(QLineEdit *box) {
   const QString text = box->text();
-  // A return's card part is the chit's: whatever writes the box, it goes back to the card.
-  if (box == txtCard && !returnCard_.IsZero() && NumberIn(text) != returnCard_) {
-    box->setText(FmtAmt(returnCard_, 0));
-    return;
-  }
+  // A return's parts are the chit's: whatever writes a box, each goes back the way it was paid.
+  if (returnParts_)
+    if (const std::optional<Currency> fixed = FixedReturnPart(box); fixed && NumberIn(text) != *fixed) {
+      box->setText(fixed->IsZero() ? QString() : FmtAmt(*fixed, 0));
+      return;
+    }
   // The card box of an approval at hand holds what the card paid: typed over, the change
   // would count money that was never taken.
   if (box == txtCard)

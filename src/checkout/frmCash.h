@@ -10,6 +10,7 @@
 
 #include "checkout/accrual.h"
 #include "checkout/checkout_globals.h"
+#include "checkout/pay_calc.h"
 #include "checkout/sale_commit.h"
 #include "chit/read_back.h"
 #include "chit/return_hold.h"
@@ -164,12 +165,18 @@ class frmCash : public QDialog {
   // The approval of this sale (a positive one) that no chit holds yet: the one a card form
   // made on this screen, or the one kept from a failed save; nullptr without one.
   const CardRetRec *ApprovalAtHand() const;
-  // On a card network: the card box holds an amount no approval covers, or the save would
-  // put the whole sale on the card kind.
+  // Whether a save must take the card road first (never without a card network): Del's return
+  // of a card chit, a recalled return's card part not cancelled yet, a card box amount no
+  // approval of this screen covers, or, every box but the customer money empty, a save that
+  // would put the whole sale on the card kind.
   bool CardWaitsForApproval() const;
-  // A return of a chit 6000 or 8888 recalled: its card part, as the chit and every till's returns
-  // of it say, is fixed in the card box and goes back only through the card's cancellation.
-  void FixReturnCardPart();
+  // A return of a chit 6000 or 8888 recalled: each part, as the chit and every till's returns of
+  // it say (checkout/return_tenders.h), is fixed in its box; the card part goes back only through
+  // the card's cancellation.
+  void FixReturnTenders();
+  // The amount a return's part fixed in box (negative; zero for a part with nothing to give
+  // back); nullopt for no fixed return or a box that is no tender's.
+  std::optional<orv::Currency> FixedReturnPart(const QLineEdit *box) const;
   // The chit's total less its other tenders (card, credit, gift and points as the boxes hold
   // them): what a sale's receipt is for at most, and the cash a return's receipt cancellation is for.
   orv::Currency CashPart() const;
@@ -225,7 +232,8 @@ class frmCash : public QDialog {
   // The return of sale, with the chit the recall read it from where that chit carries it.
   orv::chit::ReturnsSale ReturnOf(const CardRetRec &sale) const;
   int miPayGbn = 0;
-  // The card part of a return FixReturnCardPart fixed (negative); nothing else.
+  // The parts of a return FixReturnTenders fixed (negative), and its card part alone.
+  std::optional<orv::checkout::ReturnParts> returnParts_;
   orv::Currency returnCard_;
   // What earlier returns of that chit gave back to its card: a part of it left, this return
   // gives back of what they left, not the sale a second time.

@@ -117,9 +117,8 @@ const CardRetRec *frmCash::ApprovalAtHand() const {
 void frmCash::CardRoad(int16_t kind, CardCall from) {
   cardHandOff_->stop();  // whoever comes first takes the road; the box's turn is over
   if (closed_ || giCardFormBusy != 0) return;
-  // A return's card cancellation saves it at once, so its receipt's question comes first (the
-  // save key asked it already); asked before the road is taken, so that the save 예's receipt
-  // form ends with takes it to the card.
+  // The card road commits a return at once: the returned chit's receipt is asked of before it,
+  // here unless a save key asked already (예 opens the receipt form, whose save comes back here).
   if (from != CardCall::Save && !ReturnReceiptLetsSave()) return;
   const BusyFlag busy(giCardFormBusy);
   const bool network = giSetVan != 3;

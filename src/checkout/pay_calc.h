@@ -75,13 +75,23 @@ QString ApprovalOverRestText(const QString &cmitNo, Currency approved, Currency 
 // it, as the save stores.
 Currency ChangeOf(Currency due, Currency received);
 
-// A return of a chit paid partly by card: what goes back to the card and what by the other
-// tenders, all amounts positive. The card first, up to what the earlier returns left of the
-// chit's card; the rest by the other tenders.
-struct ReturnSplit {
-  Currency card, rest;
-};
-ReturnSplit SplitReturn(Currency given, Currency chitCard, Currency cardGivenBefore);
+// A return of a recalled chit gives back each part the way the chit was paid: the card first,
+// then the credit, staff use, the customer money, the gift certificates and the chit's discount,
+// cash last. A part is what its tender paid less what the earlier returns gave back of it.
+enum ReturnPart { kPartCard, kPartOisang, kPartCSobi, kPartCustJum, kPartJaSangPum, kPartTaSangPum,
+                  kPartDiscount, kPartCash, kReturnParts };
+using ReturnParts = std::array<Currency, kReturnParts>;
+// The box a part goes in (none for the discount).
+std::optional<TenderBox> BoxOfPart(ReturnPart p);
+
+// What goes back by each part of given (positive), filled in the order above up to what each
+// has left (paid less before, never below nothing); what no part has left goes in cash.
+ReturnParts SplitReturn(Currency given, const ReturnParts &paid, const ReturnParts &before);
+
+// What the earlier returns gave back of each part: the card as their cancellations of the
+// chit's approval say (at most what it paid), the rest of the money they gave back in the order
+// every return follows.
+ReturnParts GivenBeforeOf(const ReturnParts &paid, Currency moneyBefore, Currency cardBefore);
 
 // The cash receipt of a sale or return (the sign of total): for the cash paid or given back
 // (cash, with the gift certificates the receipt always counted), at most what the other tenders

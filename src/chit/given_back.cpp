@@ -278,15 +278,14 @@ QString Words(const ChitAt &sale, const EarlierReturns &earlier, const Verdict &
 
 }  // namespace
 
-CardGivenBack CardGivenBackOf(const ReturnsSale &returns) {
-  CardGivenBack out;
+GivenBackSoFar GivenBackOf(const ReturnsSale &returns) {
+  GivenBackSoFar out;
+  if (returns.chit.no == 0) return out;
   const QString approval = returns.sale.CmitNo.trimmed();
-  if (returns.chit.no == 0 || approval.isEmpty()) return out;
-  const EarlierReturns earlier = ReadEarlier(returns);
-  out.silent = earlier.silent;
-  for (const Earlier &e : earlier.list) {
+  for (const Earlier &e : ReadEarlier(returns).list) {
     out.whole = out.whole || e.whole;
-    if (e.cmitNo == approval) out.card += e.card;
+    out.money += e.money;
+    if (!approval.isEmpty() && e.cmitNo == approval) out.card += e.card;
   }
   return out;
 }

@@ -29,16 +29,17 @@ struct SoldChit {
 };
 SoldChit SoldIn(db::Connection &c, const QString &chitTable, const QString &godsTable, const ChitAt &sale);
 
-// What the earlier returns of returns.chit gave back to its card (returns.sale.CmitNo): their card
-// cancellations as every till's links say (online the main's, with this till's POS ones), and
-// what other tills' returns under way hold of that approval. whole: a link of an earlier version
-// gave the whole sale back; silent: a database that holds them could not answer. Throws nothing.
-struct CardGivenBack {
+// What the earlier returns of returns.chit gave back, as every till's links say (online the
+// main's, with this till's POS ones) and what other tills' returns under way hold of it: money,
+// all of them; card, their cancellations of its approval (returns.sale.CmitNo). whole: a link of
+// an earlier version gave the whole sale back. Throws nothing; a database that holds them and
+// does not answer leaves them out, and the save's own question refuses then.
+struct GivenBackSoFar {
+  Currency money;
   Currency card;
   bool whole = false;
-  bool silent = false;
 };
-CardGivenBack CardGivenBackOf(const ReturnsSale &returns);
+GivenBackSoFar GivenBackOf(const ReturnsSale &returns);
 
 // --- The verdict, without a database ---
 

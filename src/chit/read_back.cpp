@@ -248,7 +248,24 @@ RecalledCardChit RecalledPanChit() {
   r.cardNo = h.PctCardNo.trimmed();
   r.cardDate = h.PctCardDate.trimmed();
   r.months = int16_t(std::clamp<int64_t>(NzCur(h.PctCDGubun).RoundToInt(), 0, 99));
+  r.total = h.PctHab;
+  r.csobi = h.PctCSobi;
+  r.oisang = h.PctOisang;
+  r.discount = h.PctSss4;
   return r;
+}
+
+void ReadRecalledList(RecalledCardChit &chit, orv::db::Connection &c, const QString &listTable) {
+  if (chit.no == 0 || listTable.isEmpty() || orv::schema::ExistsTable(c, listTable) == 0) return;
+  Recordset rs = orv::QueryBound(c,
+                                 "Select PclJaSangPum, PclTaSangPum, PclGum05 From " + listTable + " Where " +
+                                     orv::chit::DateWhere("Pcl", chit.date) +
+                                     " And PclChtNo=? And PclPosNo=? Order By PclSel",
+                                 {chit.no, int(chit.posNo)});
+  if (rs.Eof()) return;
+  chit.jaSangPum = NzCur(rs.Field(0));
+  chit.taSangPum = NzCur(rs.Field(1));
+  chit.custMoney = NzCur(rs.Field(2));
 }
 
 void ReadPanChitGods() { ReadGods(SavedChitTablesOf(gsOldChtDate, glOldChtNo)); }
@@ -303,6 +320,9 @@ RecalledCardChit ReadPanChit() {
   ReadList(t);
   ReadPanChitCard();
   RecalledCardChit read = RecalledPanChit();
+  read.jaSangPum = gtPanList.PclJaSangPum;
+  read.taSangPum = gtPanList.PclTaSangPum;
+  read.custMoney = gtPanList.PclGum05;
   // The chit as it was read: ReadHead gave the record the work date and number 0.
   if (!gtPanChit.PctDate.isEmpty()) {
     read.date = gsOldChtDate;

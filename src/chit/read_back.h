@@ -7,6 +7,10 @@
 
 #include "core/currency.h"
 
+namespace orv::db {
+class Connection;
+}
+
 // The recalled chit: its date and number (set by the sale screen when it recalls a chit)
 // and its card amount.
 extern int16_t giOldChtYear;
@@ -38,9 +42,17 @@ struct RecalledCardChit {
   // The card as the chit booked it: its return cancels that card, whichever key recalled it.
   QString cardCompany, cardCompanyName, cardNo, cardDate;
   int16_t months = 0;
+  // Its total and what else paid it, as sold: its return gives back each part the way it was
+  // paid. The head's (staff use, credit, discount) and the list's (gift certificates, customer
+  // money).
+  orv::Currency total, csobi, oisang, discount;
+  orv::Currency jaSangPum, taSangPum, custMoney;
 };
-// The chit in gtPanChit, as read (before any negation).
+// The chit in gtPanChit, as read (before any negation); the list's parts are not read.
 RecalledCardChit RecalledPanChit();
+// The list's parts of a recalled chit, from listTable of c (its row of the chit's date, number and
+// till). Database errors reach the caller.
+void ReadRecalledList(RecalledCardChit &chit, orv::db::Connection &c, const QString &listTable);
 
 // The sale screen takes the chit's trade partner (key, number, name; 0, 0, "0" for none).
 void SetReadBackTraderSink(std::function<void(orv::Currency, orv::Currency, const QString &)> sink);

@@ -278,7 +278,10 @@ bool frmMain::ReadPanChitNo(const QString &text) {
       run->EnterCustomer(GetCstBarcode(gtPanChit.PctCstKey));
       sale::ReadChitLines(conn, saved.gods, ref.date, no);
       // Taken back in return mode: the return of these goods returns this chit.
-      if (sign < 0 && !screenChit) recalled_ = RecalledPanChit();
+      if (sign < 0 && !screenChit) {
+        recalled_ = RecalledPanChit();
+        ReadRecalledList(recalled_, conn, saved.list);
+      }
       run->RestorePartner(gtPanChit.PctTrsKey, gtPanChit.PctGaSel);
       for (int32_t i = 1; i <= kSaleLines; ++i) {
         const PanGodsLine l = gtPanGods[i];
@@ -352,6 +355,7 @@ bool frmMain::ReadPanChitCmit(const QString &text) {
       gtCardRet.CmitDate = h.PctCmitDate;
       // The return of these goods returns this chit.
       recalled_ = RecalledPanChit();
+      ReadRecalledList(recalled_, goDbMain, "PanList" + yymm);
       run.RestorePartner(h.PctTrsKey, h.PctGaSel);
       for (int32_t i = 1; i <= kSaleLines; ++i) {
         const PanGodsLine l = gtPanGods[i];

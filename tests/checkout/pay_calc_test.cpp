@@ -93,23 +93,54 @@ TEST(FillSaveTenders, TheWholeSaleOnOneKindAndTheCardRoadsAmount) {
   EXPECT_FALSE(PaidShort(W(4500), shortOne, W(1), {}));  // the discount counts as paid
 }
 
-TEST(SplitReturn, TheCardFirstUpToWhatEarlierReturnsLeftOfIt) {
+// Parts in their order: card, credit, staff, customer money, own and other gift certificates,
+// discount, cash.
+ReturnParts Parts(std::initializer_list<int64_t> won) {
+  ReturnParts p{};
+  size_t i = 0;
+  for (int64_t w : won) p[i++] = W(w);
+  return p;
+}
+
+TEST(SplitReturn, EachPartUpToWhatEarlierReturnsLeftOfItCardFirstCashLast) {
+  const ReturnParts cardCash = Parts({1300, 0, 0, 0, 0, 0, 0, 500});
+  const ReturnParts cardCredit = Parts({10000, 17800, 0, 0, 0, 0, 0, 0});
+  const ReturnParts mixed = Parts({1000, 500, 300, 200, 100, 50, 0, 0});
+  const ReturnParts none{};
   struct Case {
-    int64_t given, chitCard, before, card, rest;
+    const char *what;
+    int64_t given;
+    ReturnParts paid, before, now;
   } cases[] = {
-      {3800, 2800, 0, 2800, 1000},     // the whole split sale: its card part, the rest in cash
-      {1750, 2800, 0, 1750, 0},        // a part within the card part: all to the card
-      {2050, 2800, 1750, 1050, 1000},  // the rest after that part: what is left of the card
-      {1000, 2800, 2800, 0, 1000},     // the card all given back before
-      {1000, 2800, 3000, 0, 1000},     // more given back than it paid: never below nothing
-      {1750, 0, 0, 0, 1750},           // no card
-      {0, 2800, 0, 0, 0},
+      {"whole split sale: its card part, cash the rest", 1800, cardCash, none, Parts({1300, 0, 0, 0, 0, 0, 0, 500})},
+      {"a part within the card", 900, cardCash, none, Parts({900})},
+      {"the rest after it: what is left of the card", 900, cardCash, Parts({900}), Parts({400, 0, 0, 0, 0, 0, 0, 500})},
+      {"the card all given back before", 500, cardCash, Parts({1300}), Parts({0, 0, 0, 0, 0, 0, 0, 500})},
+      {"more given back than it paid: never below nothing", 500, cardCash, Parts({3000}),
+       Parts({0, 0, 0, 0, 0, 0, 0, 500})},
+      {"card and credit, whole: no cash", 27800, cardCredit, none, cardCredit},
+      {"card and credit, a part past the card: the credit next", 12000, cardCredit, none, Parts({10000, 2000})},
+      {"every tender in its order", 1900, mixed, none, Parts({1000, 500, 300, 100})},
+      {"after an earlier return of some", 900, mixed, Parts({1000, 300}), Parts({0, 200, 300, 200, 100, 50, 0, 50})},
+      {"nothing given", 0, cardCash, none, none},
   };
-  for (const Case &c : cases) {
-    const ReturnSplit s = SplitReturn(W(c.given), W(c.chitCard), W(c.before));
-    EXPECT_EQ(s.card, W(c.card)) << c.given << " of " << c.chitCard << " after " << c.before;
-    EXPECT_EQ(s.rest, W(c.rest)) << c.given << " of " << c.chitCard << " after " << c.before;
-  }
+  for (const Case &c : cases) EXPECT_EQ(SplitReturn(W(c.given), c.paid, c.before), c.now) << c.what;
+}
+
+TEST(GivenBeforeOf, TheCardAsCancelledTheRestInTheOrderEveryReturnFollows) {
+  const ReturnParts paid = Parts({10000, 17800, 0, 0, 0, 0, 0, 2000});
+  struct Case {
+    const char *what;
+    int64_t money, card;
+    ReturnParts before;
+  } cases[] = {
+      {"nothing returned", 0, 0, ReturnParts{}},
+      {"a part all to the card", 4000, 4000, Parts({4000})},
+      {"past the card: the credit next", 15000, 10000, Parts({10000, 5000})},
+      {"no card given back: the credit, then cash", 20000, 0, Parts({0, 17800, 0, 0, 0, 0, 0, 2200})},
+      {"a hold counts its whole amount as card: at most the chit's card", 12000, 12000, Parts({10000, 2000})},
+  };
+  for (const Case &c : cases) EXPECT_EQ(GivenBeforeOf(paid, W(c.money), W(c.card)), c.before) << c.what;
 }
 
 TEST(CashReceiptAmount, TheCashPaidOrGivenBackAtMostWhatTheOtherTendersLeave) {

@@ -160,13 +160,14 @@ class CardSaleTest : public SaleScreenTest {
     Type(QStringLiteral("8801043014809"));
     Press(main_, Qt::Key_Return);  // 900
   }
-  // Two 900s paid with cash typed after F2 (when given) and the rest by card (F3), months 00:
-  // the new card chit's number, approval, approval date and card amount.
+  // Two 900s paid with cash typed after F2 (when given; credit after F5 where so keyed) and the
+  // rest by card (F3), months 00: the new card chit's number, approval, approval date and card
+  // amount.
   struct CardChitSold {
     QString no, approval, date;
     int card = 0;
   };
-  void SellTwoByCard(const QString &cash, CardChitSold *sold) {
+  void SellTwoByCard(const QString &cash, CardChitSold *sold, Qt::Key key = Qt::Key_F2) {
     Ring();
     Ring();
     dialogs::Script s;
@@ -175,10 +176,10 @@ class CardSaleTest : public SaleScreenTest {
       card.txtiHalbu->setText("00");
       card.StartFromMonths();
     });
-    s.OnForm("frmCash", [cash](QWidget &w) {
+    s.OnForm("frmCash", [cash, key](QWidget &w) {
       QApplication::processEvents();
       if (!cash.isEmpty()) {
-        Press(&w, Qt::Key_F2);
+        Press(&w, key);
         QTest::keyClicks(QApplication::focusWidget(), cash);
       }
       Press(&w, Qt::Key_F3);

@@ -2323,15 +2323,17 @@ class ReturnTendersTest : public ReturnBy6000ReceiptTest {
   }
   // The return chit saved since before on the main database: its card and cash.
   struct Back {
-    int card = 0, cash = 0;
+    int card = 0, cash = 0, credit = 0, partner = 0;
   };
   Back SavedReturn(const QSet<int> &before) {
     const QString returnNo = NewChit(before, kBack);
     EXPECT_NE(returnNo, "0") << "one return saved";
-    orv::db::Recordset rs = goDbMain.OpenRecordset("SELECT PctCard, PctMoney, PctCmitNo FROM PanChit" + Yymm() +
-                                                   " WHERE " + orvtest::ChitWhere("Pct", returnNo, giSetPosNo));
+    orv::db::Recordset rs =
+        goDbMain.OpenRecordset("SELECT PctCard, PctMoney, PctOisang, PctTrsKey FROM PanChit" + Yymm() + " WHERE " +
+                               orvtest::ChitWhere("Pct", returnNo, giSetPosNo));
     if (rs.Eof()) return {};
-    return {int(NzCur(rs.Field("PctCard")).RoundToInt()), int(NzCur(rs.Field("PctMoney")).RoundToInt())};
+    auto won = [&](const char *f) { return int(NzCur(rs.Field(f)).RoundToInt()); };
+    return {won("PctCard"), won("PctMoney"), won("PctOisang"), won("PctTrsKey")};
   }
   // A return by the cash keys: F2, Enter, Enter; the screen's card box and tender line read first.
   void ReturnByCashKeys(bool by6000, const CardChitSold &sold, int off, QString *cardBox, QString *line,
@@ -2426,6 +2428,54 @@ class ReturnTendersTest : public ReturnBy6000ReceiptTest {
     EXPECT_EQ(Holds(), 0);
     EXPECT_EQ(KeptFiles(), 0);
   }
+
+  // A sale of two 900s on partner 1002's credit (500) and the card (1,300): each recall gives back
+  // the card first, then the credit to the partner, never cash the sale was not paid in.
+  void WalkCredit() {
+    ASSERT_NO_FATAL_FAILURE(MakeSecondTill());
+    ASSERT_NO_FATAL_FAILURE(AtTill(1, false));
+    ASSERT_NO_FATAL_FAILURE(ShowAtTheCodeCell());
+    main_->txtTrsNo->setText(QStringLiteral("1002"));
+    main_->txtTrsNo_LostFocus();
+    CardChitSold sold;
+    ASSERT_NO_FATAL_FAILURE(SellTwoByCard("500", &sold, Qt::Key_F5));
+    ASSERT_EQ(sold.card, 1300);
+    const int partner = int(NzCur(goDbMain.OpenRecordset("SELECT PctTrsKey FROM PanChit" + Yymm() + " WHERE " +
+                                                          orvtest::ChitWhere("Pct", sold.no, 1))
+                                      .Field(0))
+                                .RoundToInt());
+    ASSERT_NE(partner, 0) << "the sale is the partner's";
+    ASSERT_NO_FATAL_FAILURE(AtTill(11, false));
+    {
+      SCOPED_TRACE("POS 11, one line by 6000");
+      const QSet<int> before = Chits(kBack);
+      QString cardBox, line;
+      ASSERT_NO_FATAL_FAILURE(ReturnByCashKeys(true, sold, 1, &cardBox, &line));
+      EXPECT_EQ(cardBox, QStringLiteral("-900"));
+      const Back back = SavedReturn(before);
+      EXPECT_EQ(back.card, -900);
+      EXPECT_EQ(back.credit, 0);
+      EXPECT_EQ(back.cash, 0);
+    }
+    ASSERT_NO_FATAL_FAILURE(AtTill(1, false));
+    {
+      SCOPED_TRACE("POS 1, the other line by 8888");
+      const QSet<int> before = Chits(kBack);
+      QString cardBox, line;
+      ASSERT_NO_FATAL_FAILURE(ReturnByCashKeys(false, sold, 1, &cardBox, &line));
+      EXPECT_EQ(cardBox, QStringLiteral("-400"));
+      EXPECT_TRUE(line.contains(QStringLiteral("카드취소 -400")) && line.contains(QStringLiteral("외상 -500")) &&
+                  !line.contains(QStringLiteral("현금")))
+          << line.toStdString();
+      const Back back = SavedReturn(before);
+      EXPECT_EQ(back.card, -400);
+      EXPECT_EQ(back.credit, -500) << "back to the partner's credit";
+      EXPECT_EQ(back.partner, partner);
+      EXPECT_EQ(back.cash, 0);
+    }
+    EXPECT_EQ(CardCancelAmounts(sold.approval), (QList<int>{900, 400}));
+    EXPECT_EQ(Holds(), 0);
+  }
 };
 
 TEST_P(ReturnTendersTest, OnKiccEveryRecallGivesTheCardPartBackToTheCard) { WalkWhole(); }
@@ -2440,6 +2490,13 @@ TEST_P(ReturnTendersTest, OnKiccPartReturnsGiveBackTheCardFirstUpToWhatIsLeft) {
 TEST_P(ReturnTendersTest, OnSmartroPartReturnsGiveBackTheCardFirstUpToWhatIsLeft) {
   ASSERT_NO_FATAL_FAILURE(SwitchAgentToSmartro());
   WalkParts();
+}
+
+TEST_P(ReturnTendersTest, OnKiccEachPartGoesBackTheWayItWasPaid) { WalkCredit(); }
+
+TEST_P(ReturnTendersTest, OnSmartroEachPartGoesBackTheWayItWasPaid) {
+  ASSERT_NO_FATAL_FAILURE(SwitchAgentToSmartro());
+  WalkCredit();
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, ReturnTendersTest, ::testing::Values(Setup::Online, Setup::OnServer), SetupName);

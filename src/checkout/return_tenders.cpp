@@ -1,0 +1,81 @@
+#include "checkout/return_tenders.h"
+
+#include <QStringList>
+
+#include "checkout/money_ops.h"
+#include "chit/given_back.h"
+#include "chit/read_back.h"
+#include "core/text_format.h"
+
+namespace orv::checkout {
+
+namespace {
+
+QString NameOf(ReturnPart p) {
+  switch (p) {
+    case kPartCard: return QStringLiteral("카드취소");
+    case kPartOisang: return QStringLiteral("외상");
+    case kPartCSobi: return QStringLiteral("사내소비");
+    case kPartCustJum: return QStringLiteral("고객점수");
+    case kPartJaSangPum: return QStringLiteral("자상품권");
+    case kPartTaSangPum: return QStringLiteral("타상품권");
+    case kPartDiscount: return QStringLiteral("할인");
+    default: return QStringLiteral("현금");
+  }
+}
+
+}  // namespace
+
+bool ReturnTenders::split() const {
+  for (int i = 0; i < kReturnParts; ++i)
+    if (i != kPartCash && paid[size_t(i)] > Currency()) return true;
+  return false;
+}
+
+ReturnParts PaidPartsOf(const RecalledCardChit &chit) {
+  ReturnParts p{};
+  if (!chit.cmitNo.trimmed().isEmpty()) p[kPartCard] = chit.card;
+  p[kPartOisang] = chit.oisang;
+  p[kPartCSobi] = chit.csobi;
+  p[kPartCustJum] = chit.custMoney;
+  p[kPartJaSangPum] = chit.jaSangPum;
+  p[kPartTaSangPum] = chit.taSangPum;
+  p[kPartDiscount] = chit.discount;
+  Currency others;
+  for (int i = 0; i < kReturnParts; ++i)
+    if (i != kPartCash) others += p[size_t(i)];
+  p[kPartCash] = std::max(chit.total - others, Currency());
+  return p;
+}
+
+ReturnTenders ReturnTendersOf(const RecalledCardChit &chit, Currency given) {
+  ReturnTenders t;
+  chit::ReturnsSale returns = chit::ReturnsChitOf(chit);
+  returns.sale.CmitNo = chit.cmitNo;
+  returns.sale.CmitDate = chit.cmitDate;
+  const chit::GivenBackSoFar so = chit::GivenBackOf(returns);
+  t.paid = PaidPartsOf(chit);
+  t.whole = so.whole;
+  t.before = so.whole ? t.paid : GivenBeforeOf(t.paid, so.money, so.card);
+  t.now = SplitReturn(given, t.paid, t.before);
+  return t;
+}
+
+QString ReturnTendersText(const ReturnTenders &t, const RecalledCardChit &chit) {
+  QStringList parts;
+  for (int i = 0; i < kReturnParts; ++i) {
+    const Currency v = t.now[size_t(i)];
+    if (v.IsZero()) continue;
+    QString part = NameOf(ReturnPart(i)) + QLatin1Char(' ') + FmtAmt(Currency() - v, 0);
+    if (i == kPartCard) part += QStringLiteral(" (승인번호 ") + chit.cmitNo + QLatin1Char(')');
+    parts << part;
+  }
+  QString text = QStringLiteral("반품: ") + parts.join(QStringLiteral(", "));
+  const Currency cardBefore = t.before[kPartCard];
+  if (!cardBefore.IsZero() && !t.whole)
+    text += QStringLiteral("  (카드 결제 ") + FmtAmt(t.paid[kPartCard], 0) + QStringLiteral(" 중 ") +
+            FmtAmt(cardBefore, 0) + QStringLiteral(" 이미 취소)");
+  return text;
+}
+
+}  // namespace orv::checkout
