@@ -7,6 +7,7 @@
 #include <QList>
 #include <QString>
 #include <cstdint>
+#include <optional>
 
 #include "chit/return_of.h"
 #include "chit/saved_money.h"
@@ -26,8 +27,15 @@ struct SoldChit {
   bool read = false;
   Currency hab;
   GoodsCount goods;
+  bool posCopy = false;  // read from this till's POS copy, where its goods' names are too
 };
 SoldChit SoldIn(db::Connection &c, const QString &chitTable, const QString &godsTable, const ChitAt &sale);
+
+// The chit as sold where the sale screen reads it (chit/read_back.h), for the question below.
+// A chit as sold never changes: a caller that takes the numbering turn reads it first, outside
+// the turn. Nothing where the sale names no chit or the read failed (logged): the question then
+// reads it itself. Throws nothing.
+std::optional<SoldChit> SoldBeforeTurn(const ReturnsSale &returns);
 
 // What the earlier returns of returns.chit gave back to its card (returns.sale.CmitNo): their card
 // cancellations as every till's links say (online the main's, with this till's POS ones), and
@@ -66,6 +74,12 @@ struct GivenBackVerdict {
 };
 GivenBackVerdict JudgeGivenBack(const SoldChit &sold, const QList<Returned> &earlier, const Given &now);
 
+// The answer to that verdict, for the first return as for a later one: Yes where it gives back
+// more; CannotTell where it cannot be weighed (silent: a database that holds the earlier returns
+// did not answer, and what was read does not refuse it already; or no earlier return and a sale
+// not read); No otherwise.
+Saved AnswerOf(const SoldChit &sold, const QList<Returned> &earlier, bool silent, const GivenBackVerdict &verdict);
+
 // Whether a sale's returns together give back more than it sold: some return, judged against
 // all the others, does. One return alone never does.
 bool ReturnsGiveBackMore(const SoldChit &sold, const QList<Returned> &returns);
@@ -76,17 +90,29 @@ bool ReturnsGiveBackMore(const SoldChit &sold, const QList<Returned> &returns);
 struct GivenBackAnswer {
   Saved saved = Saved::No;
   QString words;
+  // Yes: the goods given back past what the sale sold less what came back, each by key with its
+  // words ("name : 판매 1, 반품됨 0, 이번 3").
+  struct GoodsOver {
+    qint64 key = 0;
+    QString words;
+  };
+  QList<GoodsOver> goodsOver;
   bool refused() const { return saved != Saved::No; }
 };
 
 // The return of returns.chit giving back given: online the links of every till on the main
 // database (and this till's on the POS one) and the other tills' returns under way that hold the
 // sale there (return_hold.h; never this till's own), offline this till's links, against the chit
-// as sold (where the sale screen reads it, chit/read_back.h). A main without the links' table
-// cannot tell of other tills' returns. An earlier return linked without its figures (an
-// earlier version's), or a chit that cannot be read, gave the whole sale back. A sale not returned
-// before is never refused. Runs outside or inside a transaction; throws nothing.
-GivenBackAnswer AskGivenBack(const ReturnsSale &returns, const Given &given);
+// as sold (sold where the caller read it, SoldBeforeTurn; else read here where the sale screen
+// reads it, chit/read_back.h). The first return of a sale is weighed as every later one: no goods
+// above what the chit sold less what came back, no money above its total less what was given
+// back. A main without the links' table cannot tell of other tills' returns. An earlier return
+// linked without its figures (an earlier version's), or a chit that cannot be read, gave the
+// whole sale back; with no earlier return a chit that cannot be read (a database that no longer
+// holds what the recall read) cannot be weighed: CannotTell, said in words. Runs outside or inside
+// a transaction; throws nothing.
+GivenBackAnswer AskGivenBack(const ReturnsSale &returns, const Given &given,
+                             const std::optional<SoldChit> &sold = std::nullopt);
 
 // Before the request of returns' cancellation (of the approval or receipt cancelsNo, the returned
 // chit's refund owner owner) is sent: online, with the sale's chit known, this till holds the sale
