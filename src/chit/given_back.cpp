@@ -133,9 +133,13 @@ GivenBackVerdict JudgeGivenBack(const SoldChit &sold, const QList<Returned> &ear
 }
 
 Saved AnswerOf(const SoldChit &sold, const QList<Returned> &earlier, bool silent, const GivenBackVerdict &verdict) {
-  // Nothing to weigh against: the first return of a chit that cannot be read would give money
-  // back unweighed.
-  if (earlier.isEmpty() && (silent || !sold.read)) return Saved::CannotTell;
+  if (earlier.isEmpty()) {
+    if (silent) return Saved::CannotTell;
+    // The recall read it and the payment screen weighed it when it opened: a chit this database
+    // does not hold now (a save the lost main took offline, another till's sale) is no return, and
+    // refused at the save it would leave a card already refunded without its chit.
+    if (!sold.read) return Saved::No;
+  }
   if (verdict.more()) return Saved::Yes;
   return silent ? Saved::CannotTell : Saved::No;
 }
@@ -221,9 +225,7 @@ EarlierReturns ReadEarlier(const ReturnsSale &returns) {
 struct Verdict {
   Saved saved = Saved::No;
   bool whole = false;  // an earlier return gave the whole sale back (or the sale cannot be read)
-  // The first return of a chit that cannot be read (silent: the database did not answer): there
-  // is nothing to weigh it against.
-  bool soldUnread = false, soldSilent = false;
+  bool soldSilent = false;  // the first return, its chit not read for a database that did not answer
   Currency left;       // the money left to give back
   Currency now;        // the money this return gives back
   QStringList over;    // the goods given back past what was sold, in words
@@ -240,6 +242,7 @@ Verdict Judge(const ChitAt &sale, const Given &given, const EarlierReturns &earl
     return v;
   }
   SoldChit sold;
+  bool silent = false;
   if (readBefore) {
     sold = *readBefore;
   } else {
@@ -247,11 +250,18 @@ Verdict Judge(const ChitAt &sale, const Given &given, const EarlierReturns &earl
       sold = SoldWhereRead(sale);
     } catch (const db::DbError &e) {
       db::LogFailure(QStringLiteral("반품 여부 확인: ") + e.Description);
-      v.soldSilent = true;
+      silent = true;
     }
   }
-  // The recall read it, so it is gone from where it was read (the main lost meanwhile).
-  v.soldUnread = earlier.list.isEmpty() && !sold.read;
+  if (earlier.list.isEmpty() && !sold.read) {
+    // Nothing to weigh the first return against: a database that did not answer may hold it.
+    v.soldSilent = silent;
+    v.saved = silent ? Saved::CannotTell : Saved::No;
+    if (!silent)
+      db::LogFailure(QStringLiteral("반품 수량 확인: 판매 전표 ") + sale.date + "-" + QString::number(sale.no) +
+                     TillOf(sale.posNo) + QStringLiteral("를 찾지 못해 판매한 것과 비교하지 않았습니다"));
+    return v;
+  }
   QList<Returned> before;
   for (const Earlier &e : earlier.list) before << Returned{e.money, e.goods, e.whole};
   const GivenBackVerdict judged = JudgeGivenBack(sold, before, given);
@@ -280,13 +290,10 @@ void LeftWords(QStringList &lines, const Verdict &v, const QString &goodsHead) {
 // shows it, one under way by its till, day and time) and what is left.
 QString Words(const ChitAt &sale, const EarlierReturns &earlier, const Verdict &v) {
   const QString saleSlip = ChitAsSlip(sale, giOnLine == 1) + TillOf(sale.posNo);
-  if (v.soldUnread)
-    return (v.soldSilent ? QStringLiteral("판매 전표를 데이터베이스에서 읽지 못해")
-                         : QStringLiteral("판매 전표를 찾을 수 없어")) +
-           QStringLiteral(" 반품할 수 있는 수량과 금액을 확인하지 못했습니다.\r\n판매 전표 ") + saleSlip +
-           QStringLiteral("\r\n반품을 저장하지 않았습니다. 돈을 내주지 말고, ") +
-           (v.soldSilent ? QStringLiteral("데이터베이스가 응답하면 다시 반품하세요.")
-                         : QStringLiteral("판매 전표를 다시 불러 반품하세요."));
+  if (v.soldSilent)
+    return QStringLiteral("판매 전표를 데이터베이스에서 읽지 못해 반품할 수 있는 수량과 금액을 확인하지 "
+                          "못했습니다.\r\n판매 전표 ") +
+           saleSlip + QStringLiteral("\r\n반품을 저장하지 않았습니다. 돈을 내주지 말고, 데이터베이스가 응답하면 다시 반품하세요.");
   if (earlier.list.isEmpty() && v.saved == Saved::CannotTell)
     return QStringLiteral("이 판매가 이미 반품되었는지 데이터베이스에서 확인할 수 없습니다.\r\n판매 전표 ") + saleSlip +
            QStringLiteral("\r\n반품을 저장하지 않았습니다. 돈을 내주지 말고, 데이터베이스가 응답하면 다시 반품하세요.");

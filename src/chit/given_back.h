@@ -75,9 +75,9 @@ struct GivenBackVerdict {
 GivenBackVerdict JudgeGivenBack(const SoldChit &sold, const QList<Returned> &earlier, const Given &now);
 
 // The answer to that verdict, for the first return as for a later one: Yes where it gives back
-// more; CannotTell where it cannot be weighed (silent: a database that holds the earlier returns
-// did not answer, and what was read does not refuse it already; or no earlier return and a sale
-// not read); No otherwise.
+// more; CannotTell where a database that holds the earlier returns did not answer (silent) and
+// what was read does not refuse it already; No otherwise, also for a first return whose sale is
+// not where it is read now (the recall read it, and the payment screen weighed it as it opened).
 Saved AnswerOf(const SoldChit &sold, const QList<Returned> &earlier, bool silent, const GivenBackVerdict &verdict);
 
 // Whether a sale's returns together give back more than it sold: some return, judged against
@@ -108,9 +108,9 @@ struct GivenBackAnswer {
 // above what the chit sold less what came back, no money above its total less what was given
 // back. A main without the links' table cannot tell of other tills' returns. An earlier return
 // linked without its figures (an earlier version's), or a chit that cannot be read, gave the
-// whole sale back; with no earlier return a chit that cannot be read (a database that no longer
-// holds what the recall read) cannot be weighed: CannotTell, said in words. Runs outside or inside
-// a transaction; throws nothing.
+// whole sale back. With no earlier return, a chit whose database did not answer cannot be weighed
+// (CannotTell, said in words); one not there goes on unweighed (AnswerOf), logged. Runs outside
+// or inside a transaction; throws nothing.
 GivenBackAnswer AskGivenBack(const ReturnsSale &returns, const Given &given,
                              const std::optional<SoldChit> &sold = std::nullopt);
 

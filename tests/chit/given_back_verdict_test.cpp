@@ -75,8 +75,8 @@ TEST(GivenBackVerdict, AReturnAgainstTheEarlierOnes) {
   EXPECT_EQ(v.goodsOver[0].now, W(2));
 }
 
-// The first return is weighed as a later one; with nothing to weigh it against (no earlier return
-// read from a silent database, or a sale not read) it cannot go.
+// The first return is weighed as a later one. With no earlier return read from a silent database
+// it cannot go; a sale not where it is read now is no return (the recall read it).
 TEST(GivenBackVerdict, TheAnswerToAFirstReturnAsToALaterOne) {
   const SoldChit coke = Sold(1750, {{3, 1}});
   const struct {
@@ -93,7 +93,7 @@ TEST(GivenBackVerdict, TheAnswerToAFirstReturnAsToALaterOne) {
       {"first, two of one sold at its amount", coke, {}, false, {W(1750), Goods({{3, 2}})}, Saved::Yes},
       {"first, goods the chit never sold within its amount", coke, {}, false, {W(1000), Goods({{9, 1}})},
        Saved::No},
-      {"first, a sale not read", SoldChit{}, {}, false, {W(1), {}}, Saved::CannotTell},
+      {"first, a sale not there now", SoldChit{}, {}, false, {W(1), {}}, Saved::No},
       {"first, the links silent", coke, {}, true, {W(1750), Goods({{3, 1}})}, Saved::CannotTell},
       {"later, the rest", Sold(1000, {{7, 2}}), {Back(500, {{7, 1}})}, false, {W(500), Goods({{7, 1}})}, Saved::No},
       {"later, past the rest", Sold(1000, {{7, 2}}), {Back(500, {{7, 1}})}, false, {W(500), Goods({{7, 2}})},
