@@ -52,20 +52,16 @@ QString AsSlip(const ChitAt &c, bool onMain) {
 }
 
 // The chit as sold, where the sale screen reads it.
-struct Sold : SoldChit {
-  bool posCopy = false;  // read from this till's copy (offline): its goods' names are there too
-};
-Sold SoldWhereRead(const ChitAt &sale) {
-  Sold out;
+SoldChit SoldWhereRead(const ChitAt &sale) {
   const SavedChitTables t = SavedChitTablesOf(sale.date, sale.no);
+  SoldChit out = SoldIn(t.posCopy ? goDbPos : goDbMain, t.chit, t.gods, sale);
   out.posCopy = t.posCopy;
-  static_cast<SoldChit &>(out) = SoldIn(t.posCopy ? goDbPos : goDbMain, t.chit, t.gods, sale);
   return out;
 }
 
 // The goods' name as the cashier knows it, for the refusal's words only; empty when it cannot be
 // read.
-QString GoodsName(const Sold &sold, qint64 key) {
+QString GoodsName(const SoldChit &sold, qint64 key) {
   try {
     db::Connection &c = sold.posCopy ? goDbPos : goDbMain;
     db::Recordset rs = QueryBound(c, "Select GcdName From GdsCode Where GcdKey=?",
@@ -88,6 +84,7 @@ SoldChit SoldIn(db::Connection &c, const QString &chitTable, const QString &gods
   if (head.Eof()) return out;
   out.read = true;
   out.hab = NzCur(head.Field(0));
+  // The lines name no till: a day and number name one chit of a table (its key), the head's.
   db::Recordset lines = QueryBound(
       c, "Select PcgGdsKey, PcgSu From " + godsTable + " Where " + DateWhere("Pcg", sale.date) + " And PcgChtNo=?",
       {sale.no});
@@ -96,6 +93,16 @@ SoldChit SoldIn(db::Connection &c, const QString &chitTable, const QString &gods
     if (!key.IsZero()) out.goods[key.raw()] += NzCur(lines.Field(1));
   }
   return out;
+}
+
+std::optional<SoldChit> SoldBeforeTurn(const ReturnsSale &returns) {
+  if (returns.chit.no == 0) return std::nullopt;
+  try {
+    return SoldWhereRead(returns.chit);
+  } catch (const db::DbError &e) {
+    db::LogFailure(QStringLiteral("반품 여부 확인: ") + e.Description);
+    return std::nullopt;
+  }
 }
 
 ReturnsSale ReturnsChitOf(const RecalledCardChit &read) {
@@ -123,6 +130,18 @@ GivenBackVerdict JudgeGivenBack(const SoldChit &sold, const QList<Returned> &ear
     }
   v.moneyOver = sold.hab > Currency() && now.money > v.left;
   return v;
+}
+
+Saved AnswerOf(const SoldChit &sold, const QList<Returned> &earlier, bool silent, const GivenBackVerdict &verdict) {
+  if (earlier.isEmpty()) {
+    if (silent) return Saved::CannotTell;
+    // The recall read it and the payment screen weighed it when it opened: a chit this database
+    // does not hold now (a save the lost main took offline, another till's sale) is no return, and
+    // refused at the save it would leave a card already refunded without its chit.
+    if (!sold.read) return Saved::No;
+  }
+  if (verdict.more()) return Saved::Yes;
+  return silent ? Saved::CannotTell : Saved::No;
 }
 
 bool ReturnsGiveBackMore(const SoldChit &sold, const QList<Returned> &returns) {
@@ -206,22 +225,42 @@ EarlierReturns ReadEarlier(const ReturnsSale &returns) {
 struct Verdict {
   Saved saved = Saved::No;
   bool whole = false;  // an earlier return gave the whole sale back (or the sale cannot be read)
+  bool soldSilent = false;  // the first return, its chit not read for a database that did not answer
   Currency left;       // the money left to give back
+  Currency now;        // the money this return gives back
   QStringList over;    // the goods given back past what was sold, in words
+  QList<qint64> overKeys;  // their keys, in the same order
   bool moneyOver = false;
   bool onlyUnknown() const { return !whole && !moneyOver && over.isEmpty(); }
 };
-Verdict Judge(const ChitAt &sale, const Given &given, const EarlierReturns &earlier) {
+Verdict Judge(const ChitAt &sale, const Given &given, const EarlierReturns &earlier,
+              const std::optional<SoldChit> &readBefore) {
   Verdict v;
-  if (earlier.list.isEmpty()) {
-    v.saved = earlier.silent ? Saved::CannotTell : Saved::No;
+  v.now = given.money;
+  if (earlier.list.isEmpty() && earlier.silent) {
+    v.saved = Saved::CannotTell;
     return v;
   }
-  Sold sold;
-  try {
-    sold = SoldWhereRead(sale);
-  } catch (const db::DbError &e) {
-    db::LogFailure(QStringLiteral("반품 여부 확인: ") + e.Description);
+  SoldChit sold;
+  bool silent = false;
+  if (readBefore) {
+    sold = *readBefore;
+  } else {
+    try {
+      sold = SoldWhereRead(sale);
+    } catch (const db::DbError &e) {
+      db::LogFailure(QStringLiteral("반품 여부 확인: ") + e.Description);
+      silent = true;
+    }
+  }
+  if (earlier.list.isEmpty() && !sold.read) {
+    // Nothing to weigh the first return against: a database that did not answer may hold it.
+    v.soldSilent = silent;
+    v.saved = silent ? Saved::CannotTell : Saved::No;
+    if (!silent)
+      db::LogFailure(QStringLiteral("반품 수량 확인: 판매 전표 ") + sale.date + "-" + QString::number(sale.no) +
+                     TillOf(sale.posNo) + QStringLiteral("를 찾지 못해 판매한 것과 비교하지 않았습니다"));
+    return v;
   }
   QList<Returned> before;
   for (const Earlier &e : earlier.list) before << Returned{e.money, e.goods, e.whole};
@@ -234,21 +273,37 @@ Verdict Judge(const ChitAt &sale, const Given &given, const EarlierReturns &earl
     v.over << (name.isEmpty() ? QStringLiteral("상품키 ") + Currency::FromRaw(o.key).ToPlainText() : name) +
                   QStringLiteral(" : 판매 %1, 반품됨 %2, 이번 %3")
                       .arg(o.sold.ToPlainText(), o.gave.ToPlainText(), o.now.ToPlainText());
+    v.overKeys << o.key;
   }
-  if (v.onlyUnknown())
-    v.saved = earlier.silent ? Saved::CannotTell : Saved::No;
-  else
-    v.saved = Saved::Yes;
+  v.saved = AnswerOf(sold, before, earlier.silent, judged);
   return v;
+}
+
+// What is left to give back and the goods given back past it, in words.
+void LeftWords(QStringList &lines, const Verdict &v, const QString &goodsHead) {
+  if (v.left > Currency()) lines << QStringLiteral("남은 반품 가능 금액 : ") + FmtAmt(v.left, 0);
+  if (v.moneyOver) lines << QStringLiteral("이번 반품 금액 : ") + FmtAmt(Currency() - v.now, 0);
+  if (!v.over.isEmpty()) lines << goodsHead + v.over.join(QStringLiteral(", "));
 }
 
 // The box of a refusal: the sale as its slip shows it, each earlier return (a saved one as its slip
 // shows it, one under way by its till, day and time) and what is left.
 QString Words(const ChitAt &sale, const EarlierReturns &earlier, const Verdict &v) {
-  if (earlier.list.isEmpty())
-    return QStringLiteral("이 판매가 이미 반품되었는지 데이터베이스에서 확인할 수 없습니다.\r\n판매 전표 ") +
-           ChitAsSlip(sale, giOnLine == 1) + TillOf(sale.posNo) +
+  const QString saleSlip = ChitAsSlip(sale, giOnLine == 1) + TillOf(sale.posNo);
+  if (v.soldSilent)
+    return QStringLiteral("판매 전표를 데이터베이스에서 읽지 못해 반품할 수 있는 수량과 금액을 확인하지 "
+                          "못했습니다.\r\n판매 전표 ") +
+           saleSlip + QStringLiteral("\r\n반품을 저장하지 않았습니다. 돈을 내주지 말고, 데이터베이스가 응답하면 다시 반품하세요.");
+  if (earlier.list.isEmpty() && v.saved == Saved::CannotTell)
+    return QStringLiteral("이 판매가 이미 반품되었는지 데이터베이스에서 확인할 수 없습니다.\r\n판매 전표 ") + saleSlip +
            QStringLiteral("\r\n반품을 저장하지 않았습니다. 돈을 내주지 말고, 데이터베이스가 응답하면 다시 반품하세요.");
+  if (earlier.list.isEmpty()) {
+    // The first return, past what the chit sold.
+    QStringList lines{QStringLiteral("반품이 판매한 것보다 많습니다: 판매 전표 ") + saleSlip};
+    LeftWords(lines, v, QStringLiteral("판매한 상품 수량을 넘습니다: "));
+    lines << QStringLiteral("이 반품은 저장하지 않았습니다. 돈을 내주지 마세요.");
+    return lines.join(QStringLiteral("\r\n"));
+  }
   bool saved = false;
   QList<ReturnHold> holds;
   for (const Earlier &e : earlier.list) {
@@ -259,7 +314,7 @@ QString Words(const ChitAt &sale, const EarlierReturns &earlier, const Verdict &
   QStringList lines;
   lines << (saved ? QStringLiteral("이 판매는 이미 반품되었습니다: 판매 전표 ")
                   : QStringLiteral("이 판매는 다른 포스에서 반품하고 있습니다: 판매 전표 ")) +
-               ChitAsSlip(sale, giOnLine == 1) + TillOf(sale.posNo);
+               saleSlip;
   for (const Earlier &e : earlier.list) {
     const QString amount = e.whole ? QString() : QStringLiteral("  반품금액 ") + FmtAmt(Currency() - e.money, 0);
     lines << (e.hold ? HoldWords(*e.hold) + amount
@@ -268,8 +323,7 @@ QString Words(const ChitAt &sale, const EarlierReturns &earlier, const Verdict &
   if (earlier.silent && v.onlyUnknown()) {
     lines << QStringLiteral("다른 반품이 있는지 데이터베이스에서 확인할 수 없습니다.");
   } else if (!v.whole) {
-    if (v.left > Currency()) lines << QStringLiteral("남은 반품 가능 금액 : ") + FmtAmt(v.left, 0);
-    if (!v.over.isEmpty()) lines << QStringLiteral("이미 반품된 상품 수량을 넘습니다: ") + v.over.join(QStringLiteral(", "));
+    LeftWords(lines, v, QStringLiteral("이미 반품된 상품 수량을 넘습니다: "));
   }
   if (!holds.isEmpty()) lines << HoldEndsWords(holds, clock::Now());
   lines << QStringLiteral("이 반품은 저장하지 않았습니다. 돈을 내주지 마세요.");
@@ -290,12 +344,14 @@ GivenBackSoFar GivenBackOf(const ReturnsSale &returns) {
   return out;
 }
 
-GivenBackAnswer AskGivenBack(const ReturnsSale &returns, const Given &given) {
+GivenBackAnswer AskGivenBack(const ReturnsSale &returns, const Given &given, const std::optional<SoldChit> &sold) {
   if (returns.chit.no == 0) return {};
   const EarlierReturns earlier = ReadEarlier(returns);
-  const Verdict v = Judge(returns.chit, given, earlier);
+  const Verdict v = Judge(returns.chit, given, earlier, sold);
   if (v.saved == Saved::No) return {};
-  return {v.saved, Words(returns.chit, earlier, v)};
+  GivenBackAnswer out{v.saved, Words(returns.chit, earlier, v), {}};
+  for (qsizetype i = 0; i < v.over.size(); ++i) out.goodsOver << GivenBackAnswer::GoodsOver{v.overKeys[i], v.over[i]};
+  return out;
 }
 
 HoldAnswer TakeReturnHold(const ReturnsSale &returns, const Given &given, const QString &owner,
@@ -310,10 +366,12 @@ HoldAnswer TakeReturnHold(const ReturnsSale &returns, const Given &given, const 
                      HeldSaleWords(sale));
       return {};
     }
+    // Outside the turn: the chit as sold does not change.
+    const std::optional<SoldChit> sold = SoldBeforeTurn(returns);
     db::Transaction tx(*main);
     // Asked as the save asks: two tills' holds and saves of one sale one after the other.
     TakeNumberingTurn(*main);
-    const GivenBackAnswer answer = AskGivenBack(returns, given);
+    const GivenBackAnswer answer = AskGivenBack(returns, given, sold);
     if (answer.refused()) return {HoldAnswer::Is::Refused, answer};
     WriteOwnHold(*main, sale, given, owner, cancelsNo);
     tx.Commit();
@@ -323,7 +381,8 @@ HoldAnswer TakeReturnHold(const ReturnsSale &returns, const Given &given, const 
     return {HoldAnswer::Is::Refused,
             {Saved::CannotTell, QStringLiteral("이 반품을 메인 데이터베이스에 잡아 두지 못했습니다.") + HeldSaleWords(sale) +
                 QStringLiteral("\r\n다른 포스가 같은 판매를 반품하고 있는지 알 수 없어 취소 요청을 보내지 "
-                               "않았습니다.\r\n데이터베이스가 응답하면 다시 하세요.")}};
+                               "않았습니다.\r\n데이터베이스가 응답하면 다시 하세요."),
+             {}}};
   }
 }
 

@@ -7,6 +7,7 @@
 #include <QList>
 #include <QString>
 #include <cstdint>
+#include <optional>
 
 #include "chit/return_of.h"
 #include "chit/saved_money.h"
@@ -26,8 +27,15 @@ struct SoldChit {
   bool read = false;
   Currency hab;
   GoodsCount goods;
+  bool posCopy = false;  // read from this till's POS copy, where its goods' names are too
 };
 SoldChit SoldIn(db::Connection &c, const QString &chitTable, const QString &godsTable, const ChitAt &sale);
+
+// The chit as sold where the sale screen reads it (chit/read_back.h), for the question below.
+// A chit as sold never changes: a caller that takes the numbering turn reads it first, outside
+// the turn. Nothing where the sale names no chit or the read failed (logged): the question then
+// reads it itself. Throws nothing.
+std::optional<SoldChit> SoldBeforeTurn(const ReturnsSale &returns);
 
 // What the earlier returns of returns.chit gave back, as every till's links say (online the
 // main's, with this till's POS ones) and what other tills' returns under way hold of it: money,
@@ -67,6 +75,12 @@ struct GivenBackVerdict {
 };
 GivenBackVerdict JudgeGivenBack(const SoldChit &sold, const QList<Returned> &earlier, const Given &now);
 
+// The answer to that verdict, for the first return as for a later one: Yes where it gives back
+// more; CannotTell where a database that holds the earlier returns did not answer (silent) and
+// what was read does not refuse it already; No otherwise, also for a first return whose sale is
+// not where it is read now (the recall read it, and the payment screen weighed it as it opened).
+Saved AnswerOf(const SoldChit &sold, const QList<Returned> &earlier, bool silent, const GivenBackVerdict &verdict);
+
 // Whether a sale's returns together give back more than it sold: some return, judged against
 // all the others, does. One return alone never does.
 bool ReturnsGiveBackMore(const SoldChit &sold, const QList<Returned> &returns);
@@ -77,17 +91,29 @@ bool ReturnsGiveBackMore(const SoldChit &sold, const QList<Returned> &returns);
 struct GivenBackAnswer {
   Saved saved = Saved::No;
   QString words;
+  // Yes: the goods given back past what the sale sold less what came back, each by key with its
+  // words ("name : 판매 1, 반품됨 0, 이번 3").
+  struct GoodsOver {
+    qint64 key = 0;
+    QString words;
+  };
+  QList<GoodsOver> goodsOver;
   bool refused() const { return saved != Saved::No; }
 };
 
 // The return of returns.chit giving back given: online the links of every till on the main
 // database (and this till's on the POS one) and the other tills' returns under way that hold the
 // sale there (return_hold.h; never this till's own), offline this till's links, against the chit
-// as sold (where the sale screen reads it, chit/read_back.h). A main without the links' table
-// cannot tell of other tills' returns. An earlier return linked without its figures (an
-// earlier version's), or a chit that cannot be read, gave the whole sale back. A sale not returned
-// before is never refused. Runs outside or inside a transaction; throws nothing.
-GivenBackAnswer AskGivenBack(const ReturnsSale &returns, const Given &given);
+// as sold (sold where the caller read it, SoldBeforeTurn; else read here where the sale screen
+// reads it, chit/read_back.h). The first return of a sale is weighed as every later one: no goods
+// above what the chit sold less what came back, no money above its total less what was given
+// back. A main without the links' table cannot tell of other tills' returns. An earlier return
+// linked without its figures (an earlier version's), or a chit that cannot be read, gave the
+// whole sale back. With no earlier return, a chit whose database did not answer cannot be weighed
+// (CannotTell, said in words); one not there goes on unweighed (AnswerOf), logged. Runs outside
+// or inside a transaction; throws nothing.
+GivenBackAnswer AskGivenBack(const ReturnsSale &returns, const Given &given,
+                             const std::optional<SoldChit> &sold = std::nullopt);
 
 // Before the request of returns' cancellation (of the approval or receipt cancelsNo, the returned
 // chit's refund owner owner) is sent: online, with the sale's chit known, this till holds the sale

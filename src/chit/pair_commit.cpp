@@ -396,16 +396,16 @@ std::optional<PairOutcome> StampSaving(const SavingChit &chit) {
 
 // A return of a sale gives back only what that sale's returns left: asked inside the unit
 // before its first write, after the turn, so that two tills' returns of one sale are asked one
-// after the other and the second sees the first.
-std::optional<PairOutcome> GivenBackRefusal(const ReturnsSale &returns) {
+// after the other and the second sees the first; sold is the chit as sold, read before the turn.
+std::optional<PairOutcome> GivenBackRefusal(const ReturnsSale &returns, const std::optional<SoldChit> &sold) {
   if (returns.chit.no == 0) return std::nullopt;
   // Two tills' returns of one sale are asked one after the other.
   if (!Offline() && !goDbMain.SharesSessionWith(goDbPos)) TakeNumberingTurn(goDbMain);
   GivenBackAnswer answer;
   try {
-    answer = AskGivenBack(returns, GivenBy(gtPanChit, gtPanGods));
+    answer = AskGivenBack(returns, GivenBy(gtPanChit, gtPanGods), sold);
   } catch (const std::exception &e) {
-    answer = {Saved::CannotTell, QStringLiteral("반품 여부를 확인하지 못했습니다: ") + QString::fromUtf8(e.what())};
+    answer = {Saved::CannotTell, QStringLiteral("반품 여부를 확인하지 못했습니다: ") + QString::fromUtf8(e.what()), {}};
   }
   if (!answer.refused()) return std::nullopt;
   PairOutcome out{PairResult::Failed, answer.words};
@@ -420,9 +420,10 @@ PairOutcome OfflinePair(const std::function<QString()> &work, const ReturnsSale 
     if (g_unknown && !orv::schema::ExistsTable(goDbPos, "OrvPairUnknown"))
       orv::schema::CreateTable(goDbPos, "OrvPairUnknown");
     PrestampSaving(returns);
+    const std::optional<SoldChit> sold = SoldBeforeTurn(returns);
     Transaction main(goDbMain);
     Transaction pos(goDbPos);
-    if (std::optional<PairOutcome> refused = GivenBackRefusal(returns)) return *refused;
+    if (std::optional<PairOutcome> refused = GivenBackRefusal(returns, sold)) return *refused;
     const QString err = work();
     if (!err.isEmpty()) return {PairResult::Failed, err};
     if (g_unknown) {
@@ -536,13 +537,15 @@ PairOutcome PairCommitOnce(const std::function<QString()> &work, const QString &
   std::optional<Transaction> main, pos;
   Key key;
   SavingChit chit;
-  // Outside the turn: under it the stamp's number alone is written.
+  // Outside the turn: under it the stamp's number alone is written, and the chit as sold does not
+  // change.
   PrestampSaving(returns);
+  const std::optional<SoldChit> sold = SoldBeforeTurn(returns);
   try {
     main.emplace(goDbMain);
     pos.emplace(goDbPos);
     // Before the first write: a return of what its sale's returns gave back is refused.
-    if (std::optional<PairOutcome> refused = GivenBackRefusal(returns)) return *refused;
+    if (std::optional<PairOutcome> refused = GivenBackRefusal(returns, sold)) return *refused;
     // Rows settled before this pair leave with it, without commits of their own; before the
     // work, which takes the numbering turn on the main.
     for (const Key &k : settled) {

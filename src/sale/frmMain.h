@@ -462,6 +462,9 @@ class frmMain : public QWidget {
   void NewGoodsHandOff(int32_t row);
   bool EnterCustomerBarcode(int32_t row, const QString &code, bool shortCode);
   void StartLineEdit(const KeyCall &k);
+  // The quantity typed into a line of a recalled chit's return (typed, the cell's text) gives
+  // back more of its goods than the chit sold less what every till took back: said in a box.
+  bool ReturnLineRefused(int32_t row, orv::Currency typed);
   void EndLineEdit(const KeyCall &k);
   void AppendZeros(const KeyCall &k, const QString &zeros);
   // Keys other than Enter without modifier; false when the key ends without the tail.

@@ -10,6 +10,7 @@
 
 #include "core/application.h"
 #include "chit/etc_chits.h"
+#include "chit/given_back.h"
 #include "chit/read_back.h"
 #include "chit/records.h"
 #include "core/card_ret.h"
@@ -39,6 +40,7 @@
 
 using namespace orv;
 using orv::money::operator-;
+using orv::money::operator+=;
 
 namespace {
 
@@ -305,6 +307,36 @@ bool frmMain::ReadPanChitNo(const QString &text) {
     if (queried) CalcChitSum(0);
   }
   return true;
+}
+
+bool frmMain::ReturnLineRefused(int32_t row, Currency typed) {
+  // The recall's own Enters put the chit's lines back as sold.
+  if (recalled_.no == 0 || mbRecallRunning) return false;
+  Grid *g = vaSpread1;
+  const Currency key = CellMoney(g, row, ColGdsKey);
+  // Only more of the goods given back than before the edit: a line typed down stays the cashier's.
+  if (key.IsZero() || typed >= gcOldSu) return false;
+  // The goods alone: the chit's money is weighed at the payment screen and the save, with its
+  // discounts.
+  chit::GoodsCount lines;
+  for (int32_t r = 1; r <= kSaleLines; ++r) {
+    const Currency k = CellMoney(g, r, ColGdsKey);
+    if (!k.IsZero()) lines[k.raw()] += r == row ? typed : CellMoney(g, r, ColQty);
+  }
+  chit::Given given;
+  for (auto it = lines.cbegin(); it != lines.cend(); ++it)
+    if (it.value() < Currency()) given.goods[it.key()] = -it.value();
+  const chit::GivenBackAnswer answer = chit::AskGivenBack(chit::ReturnsChitOf(recalled_), given);
+  // A database that cannot tell is said by the payment screen and the save, which refuse it.
+  if (answer.saved != chit::Saved::Yes) return false;
+  for (const chit::GivenBackAnswer::GoodsOver &o : answer.goodsOver) {
+    if (o.key != key.raw()) continue;
+    dialogs::MsgBox(QStringLiteral("반품 수량이 판매 수량에서 이미 반품된 수량을 뺀 것보다 많습니다.\r\n") + o.words +
+                        QStringLiteral("\r\n수량을 원래대로 돌려 놓았습니다. 반품할 수량을 다시 입력하세요."),
+                    dialogs::kExclamation, QStringLiteral("반품확인"));
+    return true;
+  }
+  return false;
 }
 
 bool frmMain::ReadPanChitCmit(const QString &text) {

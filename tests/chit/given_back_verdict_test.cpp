@@ -75,6 +75,39 @@ TEST(GivenBackVerdict, AReturnAgainstTheEarlierOnes) {
   EXPECT_EQ(v.goodsOver[0].now, W(2));
 }
 
+// The first return is weighed as a later one. With no earlier return read from a silent database
+// it cannot go; a sale not where it is read now is no return (the recall read it).
+TEST(GivenBackVerdict, TheAnswerToAFirstReturnAsToALaterOne) {
+  const SoldChit coke = Sold(1750, {{3, 1}});
+  const struct {
+    const char *name;
+    SoldChit sold;
+    QList<Returned> earlier;
+    bool silent;
+    Given now;
+    Saved saved;
+  } cases[] = {
+      {"first, the one sold", coke, {}, false, {W(1750), Goods({{3, 1}})}, Saved::No},
+      {"first, three of the one sold", coke, {}, false, {W(5250), Goods({{3, 3}})}, Saved::Yes},
+      {"first, the goods sold at a higher amount", coke, {}, false, {W(1751), Goods({{3, 1}})}, Saved::Yes},
+      {"first, two of one sold at its amount", coke, {}, false, {W(1750), Goods({{3, 2}})}, Saved::Yes},
+      {"first, goods the chit never sold within its amount", coke, {}, false, {W(1000), Goods({{9, 1}})},
+       Saved::No},
+      {"first, a sale not there now", SoldChit{}, {}, false, {W(1), {}}, Saved::No},
+      {"first, the links silent", coke, {}, true, {W(1750), Goods({{3, 1}})}, Saved::CannotTell},
+      {"later, the rest", Sold(1000, {{7, 2}}), {Back(500, {{7, 1}})}, false, {W(500), Goods({{7, 1}})}, Saved::No},
+      {"later, past the rest", Sold(1000, {{7, 2}}), {Back(500, {{7, 1}})}, false, {W(500), Goods({{7, 2}})},
+       Saved::Yes},
+      {"later, a sale not read", SoldChit{}, {Back(1, {})}, false, {W(1), {}}, Saved::Yes},
+      {"later, within what was read, another database silent", Sold(1000, {{7, 2}}), {Back(500, {{7, 1}})}, true,
+       {W(500), Goods({{7, 1}})}, Saved::CannotTell},
+      {"later, past what was read, another database silent", Sold(1000, {{7, 2}}), {Back(500, {{7, 1}})}, true,
+       {W(600), {}}, Saved::Yes},
+  };
+  for (const auto &c : cases)
+    EXPECT_EQ(AnswerOf(c.sold, c.earlier, c.silent, JudgeGivenBack(c.sold, c.earlier, c.now)), c.saved) << c.name;
+}
+
 TEST(GivenBackVerdict, ASalesReturnsTogether) {
   const SoldChit sale = Sold(1000, {{7, 1}, {8, 1}});
   const struct {

@@ -34,10 +34,14 @@ class GivenBackTest : public saletest::TwoTillsTest, public ::testing::WithParam
   }
   static QString Yymm() { return orv::clock::Now().toString("yyMM"); }
 
-  // Two 900s paid in cash: F2, Enter (the box takes the rest), Enter on 기 록.
-  void SellInCash() {
-    Ring();
-    Ring();
+  // Two 900s (or one 코카콜라, 1,800) paid in cash: F2, Enter (the box takes the rest), Enter on 기 록.
+  void SellInCash(bool oneCoke = false) {
+    if (oneCoke) {
+      RingCoke();
+    } else {
+      Ring();
+      Ring();
+    }
     dialogs::Script s;
     s.OnForm("frmCash", [](QWidget &w) {
       QApplication::processEvents();
@@ -70,9 +74,12 @@ class GivenBackTest : public saletest::TwoTillsTest, public ::testing::WithParam
     s.OnForm("frmPrintOnOff", [](QWidget &w) { static_cast<frmPrintOnOff &>(w).ChoosePrintOff(); });
     ASSERT_NO_FATAL_FAILURE(DelAndCancel(saleNo_));
   }
-  // The sale's lines taken back by F12 and 8888 with the slip's number (another till's chit
-  // taken with 예), then paid back in cash (F2, −amount, Enter, Enter); F12 off again.
-  void ReturnBy8888(dialogs::Script &s, bool *opened) {
+  void RingCoke() {
+    Type(QStringLiteral("8801094013007"));
+    Press(main_, Qt::Key_Return);  // 코카콜라 1,800
+  }
+  // The sale's lines taken back by F12 and 8888 with the slip's number; F12 off again.
+  void RecallBy8888() {
     Press(main_, Qt::Key_F12);
     Type(QStringLiteral("8888"));
     Press(main_, Qt::Key_Return);
@@ -82,6 +89,11 @@ class GivenBackTest : public saletest::TwoTillsTest, public ::testing::WithParam
     Press(main_, Qt::Key_F12);
     ASSERT_EQ(main_->miReturnMode, 0);
     EXPECT_EQ(main_->lblHabGum->text(), QStringLiteral("-1,800")) << "the sale's lines taken back";
+  }
+  // RecallBy8888 (another till's chit taken with 예), then paid back in cash (F2, −amount, Enter,
+  // Enter).
+  void ReturnBy8888(dialogs::Script &s, bool *opened) {
+    ASSERT_NO_FATAL_FAILURE(RecallBy8888());
     s.OnForm("frmCash", [opened](QWidget &w) {
       QApplication::processEvents();
       *opened = true;
@@ -102,6 +114,20 @@ class GivenBackTest : public saletest::TwoTillsTest, public ::testing::WithParam
     return orv::QueryBound(goDbMain, "SELECT RofChtNo FROM OrvReturnOf WHERE RofSaleNo=? AND RofSalePos=1",
                            {saleNo_.toInt()})
         .RecordCount();
+  }
+  // Up, Right, Right to the quantity of the line above the cursor (Right twice more: its
+  // amount), the text typed, Enter.
+  void TypeIntoLineAbove(int rights, const QString &text) {
+    Press(main_, Qt::Key_Up);
+    for (int i = 0; i < rights; ++i) Press(main_, Qt::Key_Right);
+    ASSERT_EQ(main_->vaSpread1->ActiveCol(), ColQty + rights - 2);
+    Type(text);
+    Press(main_, Qt::Key_Return);
+  }
+  // The box that refuses a line typed past the chit: one, naming the goods by name.
+  static void ExpectLineRefused(const dialogs::Script &s, const QString &goods) {
+    ASSERT_EQ(s.Texts().size(), 1) << s.Texts().join(" | ").toStdString();
+    EXPECT_TRUE(s.Texts()[0].contains(goods)) << s.Texts()[0].toStdString();
   }
   // The sale's return on the main, as its link names it: the demo's returns of the same amount
   // are written at the day's own times, which a return made just past midnight does not follow.
@@ -307,6 +333,116 @@ TEST_P(GivenBackTest, TheSaveRefusesAReturnAnotherTillSavedMeanwhile) {
   EXPECT_EQ(Returns(), 0) << "POS 1 saved no return";
   EXPECT_EQ(PosChits("PctHab=-1800"), demoReturns_) << "nor its POS copy";
   EXPECT_EQ(Links(), 1) << "POS 11's alone";
+}
+
+// The first return of a cash sale of one 코카콜라 (1,800), taken back by F12 and 8888, is weighed
+// as a later one: −3 typed into its quantity is refused at the line, which keeps −1; its amount
+// typed up to −5,400 is refused as the payment screen would open, the lines leaving the screen.
+// Nothing is saved by either; the return of the one sold is saved once in cash, its link giving
+// back 1,800.
+TEST_P(GivenBackTest, AFirstReturnPastWhatItsChitSoldIsRefusedAtTheLineAndThePayment) {
+  ASSERT_NO_FATAL_FAILURE(SellInCash(true));
+  ASSERT_NO_FATAL_FAILURE(RecallBy8888());
+  {
+    SCOPED_TRACE("the quantity");
+    dialogs::Script s;
+    ASSERT_NO_FATAL_FAILURE(TypeIntoLineAbove(2, QStringLiteral("-3")));
+    ExpectLineRefused(s, QStringLiteral("코카콜라 : 판매 1, 반품됨 0, 이번 3"));
+    EXPECT_EQ(main_->vaSpread1->CellValue(1, ColQty), QStringLiteral("-1"));
+    EXPECT_EQ(main_->vaSpread1->ActiveCol(), int(ColQty)) << "the quantity to be typed again";
+    Press(main_, Qt::Key_Return);
+    EXPECT_EQ(main_->lblHabGum->text(), QStringLiteral("-1,800"));
+  }
+  {
+    SCOPED_TRACE("the amount");
+    ASSERT_NO_FATAL_FAILURE(TypeIntoLineAbove(4, QStringLiteral("-5400")));
+    EXPECT_EQ(main_->lblHabGum->text(), QStringLiteral("-5,400"));
+    dialogs::Script s;
+    s.ExpectAllUsed(false);
+    bool opened = false;
+    s.OnForm("frmCash", [&opened](QWidget &w) {
+      opened = true;
+      static_cast<QDialog &>(w).reject();
+    });
+    giCashSaved = 0;
+    Press(main_, Qt::Key_Return);
+    EXPECT_EQ(giCashSaved, 0);
+    EXPECT_FALSE(opened);
+    ASSERT_EQ(s.Texts().size(), 1) << s.Texts().join(" | ").toStdString();
+    for (const QString &part : {QStringLiteral("반품이 판매한 것보다 많습니다: 판매 전표 ") + saleNo_,
+                                QStringLiteral("남은 반품 가능 금액 : 1,800"), QStringLiteral("이번 반품 금액 : -5,400")})
+      EXPECT_TRUE(s.Texts()[0].contains(part)) << part.toStdString() << "\n" << s.Texts()[0].toStdString();
+    EXPECT_TRUE(main_->vaSpread1->CellValue(1, ColCode).isEmpty()) << "the recalled lines left the screen";
+  }
+  EXPECT_EQ(Returns(), 0);
+  EXPECT_EQ(Chits("PctHab=-5400") + PosChits("PctHab=-5400"), 0);
+  {
+    SCOPED_TRACE("the one sold");
+    dialogs::Script s;
+    bool opened = false;
+    ASSERT_NO_FATAL_FAILURE(ReturnBy8888(s, &opened));
+    ASSERT_EQ(giCashSaved, 1) << s.Texts().join(" | ").toStdString();
+  }
+  EXPECT_EQ(Returns(), 1);
+  ASSERT_EQ(Links(), 1);
+  EXPECT_EQ(NzCur(orv::QueryBound(goDbMain, "SELECT RofGivenGum FROM OrvReturnOf WHERE RofSaleNo=? AND RofSalePos=1",
+                                  {saleNo_.toInt()})
+                      .Field(0)),
+            orv::Currency::Won(1800));
+}
+
+// The first return of a card sale of one 코카콜라 by 6000: −2 typed into its quantity is refused
+// at the line before any cancellation goes; the one sold is then returned by the network's
+// cancellation, one D4 of its approval, one return chit.
+TEST_P(GivenBackTest, AFirstCardReturnPastItsChitIsRefusedAtTheLineBeforeAnyCancellation) {
+  RingCoke();
+  QString approval;
+  {
+    dialogs::Script s;
+    const QString chits = "SELECT PctDate, PctChtNo, PctCmitNo FROM PanChit" + Yymm() + " WHERE PctCard=1800";
+    const QSet<int> before = saletest::ChitNumbers(goDbMain, chits);
+    giCashSaved = 0;
+    PayByF3(s);
+    ASSERT_EQ(giCashSaved, 1) << s.Texts().join(" | ").toStdString();
+    orv::db::Recordset rs = saletest::NewChitRow(goDbMain, chits, before);
+    ASSERT_FALSE(rs.Eof());
+    saleNo_ = QString::number(rs.Field("PctChtNo").toInt());
+    approval = NzStr(rs.Field("PctCmitNo")).trimmed();
+  }
+  demoReturns_ = Chits("PctHab=-1800");
+  Type(QStringLiteral("6000"));
+  Press(main_, Qt::Key_Return);
+  ASSERT_EQ(QApplication::focusWidget(), main_->txtCommitNo);
+  Type(approval);
+  Press(main_, Qt::Key_Return);
+  ASSERT_EQ(main_->lblHabGum->text(), QStringLiteral("-1,800"));
+  {
+    dialogs::Script s;
+    ASSERT_NO_FATAL_FAILURE(TypeIntoLineAbove(2, QStringLiteral("-2")));
+    ExpectLineRefused(s, QStringLiteral("코카콜라 : 판매 1, 반품됨 0, 이번 2"));
+    EXPECT_EQ(main_->vaSpread1->CellValue(1, ColQty), QStringLiteral("-1"));
+    Press(main_, Qt::Key_Return);
+  }
+  EXPECT_EQ(Requests("D4").size(), 0) << "nothing sent";
+  EXPECT_EQ(Returns(), 0);
+  {
+    dialogs::Script s;
+    s.ExpectAllUsed(false);
+    CancelByF2(s);
+    s.OnForm("frmCash", [](QWidget &w) {
+      QApplication::processEvents();  // its first activation runs the card road
+      if (w.isVisible()) Press(&w, Qt::Key_F3);
+      if (w.isVisible()) static_cast<QDialog &>(w).reject();
+    });
+    s.OnForm("frmPrintOnOff", [](QWidget &w) { static_cast<frmPrintOnOff &>(w).ChoosePrintOff(); });
+    giCashSaved = 0;
+    Press(main_, Qt::Key_Return);
+    ASSERT_EQ(giCashSaved, 1) << s.Texts().join(" | ").toStdString();
+  }
+  ASSERT_EQ(Requests("D4").size(), 1);
+  EXPECT_TRUE(Requests("D4")[0].contains(approval)) << Requests("D4")[0].toStdString();
+  EXPECT_EQ(Returns(), 1);
+  EXPECT_EQ(Links(), 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Main, GivenBackTest, ::testing::Values(false, true),
