@@ -236,6 +236,24 @@ class ReturnHoldTest : public saletest::TwoTillsTest, public ::testing::WithPara
     return int(van_ == 5 ? agent_->Requests().filter(QStringLiteral(" | 1=2101 | 2=01 |")).size()
                          : Requests("D4").size());
   }
+  // The amounts (won) of the card cancellations of the sale's approval the agent got, in turn.
+  QList<int> CancelAmounts() const {
+    QList<int> out;
+    for (const QString &line : agent_->Requests()) {
+      const QStringList f = line.split(QStringLiteral(" | "));
+      if (van_ != 5) {
+        if (f.value(0) == QLatin1String("POST D4") && f.value(5).trimmed() == approval_)
+          out << f.value(2).trimmed().toInt();
+        continue;
+      }
+      QMap<QString, QString> field;
+      for (const QString &x : f) field.insert(x.section('=', 0, 0), x.section('=', 1));
+      if (field.value("1") == QLatin1String("2101") && field.value("2") == QLatin1String("01") &&
+          field.value("12") == approval_)
+        out << field.value("3").trimmed().toInt();
+    }
+    return out;
+  }
   // The holds on the main database (of the till given, else every till's).
   int Holds(int till = 0) {
     return goDbMain
@@ -983,6 +1001,60 @@ TEST_P(ReturnHoldTest, ARefundKeptOnAnotherTillEndsWithTheSalesTillsReturnAndNam
   ASSERT_NO_FATAL_FAILURE(OldTillBackNamesTheReturnOnce(kept, approval_, 11));
   EXPECT_EQ(CancelRequests(), 2);
   EXPECT_EQ(MainReturns(), returns + 1);
+}
+
+// The lost till's card cancellation of the whole sale (1,300) may have paid the card back. POS 11
+// takes the sale back one line at a time by 6000 and its approval, answering 예: the first line's
+// cancellation (900, by F3) is refused as made before and booked as that one, and the doubt stays
+// for what is left of it; the other line (by the cash keys) is asked again, naming what is left,
+// its card part's cancellation (400) refused alike is booked as that one too, its 500 given back
+// in cash, and the doubt goes. KICC on SQLite, SMARTRO on PostgreSQL.
+TEST_P(ReturnHoldTest, ADoubtAnsweredByAPartReturnStaysForWhatIsLeftOfIt) {
+  if (GetParam().server != GetParam().smartro) GTEST_SKIP() << "KICC on SQLite and SMARTRO on PostgreSQL show it";
+  ASSERT_NO_FATAL_FAILURE(Sell());
+  ASSERT_NO_FATAL_FAILURE(LeaveCardDoubt());
+  const int returns = MainReturns(), links = MainLinks(), cancels = CancelRequests();
+  ASSERT_NO_FATAL_FAILURE(AtTill(11, false));
+  const QString whose = QStringLiteral("포스 1가 ") + orv::clock::Now().toString("yyyy-MM-dd ");
+  {
+    dialogs::Script s;
+    s.ExpectAllUsed(false);
+    s.Yes();  // the question before the cancellation goes
+    ASSERT_NO_FATAL_FAILURE(ReturnPartByCard(s));
+    ASSERT_EQ(giCashSaved, 1) << s.Texts().join(" | ").toStdString();
+    EXPECT_EQ(DoubtsAsked(s).size(), 1) << s.Texts().join(" | ").toStdString();
+    EXPECT_TRUE(AlreadyCancelledBox(s).contains(whose)) << s.Texts().join(" | ").toStdString();
+  }
+  EXPECT_EQ(CancelRequests(), cancels + 1);
+  EXPECT_EQ(MainReturns(), returns + 1);
+  EXPECT_EQ(Doubts(), 1) << "what is left of it stays asked";
+  {
+    dialogs::Script s;
+    s.ExpectAllUsed(false);
+    ASSERT_NO_FATAL_FAILURE(ReturnByCashKeys(s, false, true, true));
+    ASSERT_EQ(giCashSaved, 1) << s.Texts().join(" | ").toStdString();
+    const QList<dialogs::Shown> asked = DoubtsAsked(s);
+    ASSERT_EQ(asked.size(), 1) << s.Texts().join(" | ").toStdString();
+    EXPECT_TRUE(asked[0].text.contains(QStringLiteral("반품금액 -1,800 중 반품으로 기록되지 않은 -900")))
+        << asked[0].text.toStdString();
+    EXPECT_TRUE(AlreadyCancelledBox(s).contains(whose)) << s.Texts().join(" | ").toStdString();
+  }
+  EXPECT_EQ(CancelRequests(), cancels + 2) << "each line's card part sent once";
+  EXPECT_EQ(CancelAmounts(), QList<int>({1300, 900, 400}));
+  EXPECT_EQ(MainReturns(), returns + 2);
+  EXPECT_EQ(MainLinks(), links + 2);
+  EXPECT_EQ(Holds(), 0);
+  EXPECT_EQ(Doubts(), 0) << "the returns gave back what it did";
+  // Card to the card, the cash part in cash: card/cash of each return chit.
+  QStringList tenders;
+  for (orv::db::Recordset rs = goDbMain.OpenRecordset("SELECT PctCard, PctMoney FROM PanChit" + Yymm() +
+                                                      " WHERE PctPosNo=11 AND PctHab<0 AND PctDate='" + date_ + "'");
+       !rs.Eof(); rs.MoveNext())
+    tenders << QString("%1/%2")
+                   .arg(NzCur(rs.Field("PctCard")).RoundToInt())
+                   .arg(NzCur(rs.Field("PctMoney")).RoundToInt());
+  tenders.sort();
+  EXPECT_EQ(tenders, QStringList({"-400/-500", "-900/0"}));
 }
 
 // The lost till's card cancellation may have paid the card back. POS 11 returns the sale, recalled by
