@@ -699,12 +699,19 @@ bool ReturnedReceiptUnknown() {
   return true;
 }
 
-bool ReceiptCancelExplained(const QString &no) {
-  const QString n = no.trimmed();
-  if (n.isEmpty()) return false;
-  for (const chit::CardMoneyRec &r : chit::CardMoney())
-    if (r.cancelsNo.trimmed() == n) return true;
-  return chit::ReturnDoubtNames(n);
+std::optional<QString> ReceiptCancelExplained(const ReturnedReceiptRec &receipt) {
+  const QString n = receipt.no.trimmed();
+  if (n.isEmpty()) return std::nullopt;
+  const QStringList spellings = chit::ReceiptNoSpellings(n);
+  const QString day = chit::ApprovalDay(receipt.date);
+  for (const chit::CardMoneyRec &r : chit::CardMoney()) {
+    if (r.kind != CardMoneyKind::CashReceipt && r.kind != CardMoneyKind::ReceiptRequest) continue;
+    const QString d = chit::ApprovalDay(r.cancelsDate);
+    if (spellings.contains(r.cancelsNo.trimmed()) && (day.isEmpty() || d.isEmpty() || d == day)) return QString();
+  }
+  const QList<chit::ReturnDoubt> doubts = chit::ReceiptDoubtsOfSale(receipt.chit, n);
+  if (doubts.isEmpty()) return std::nullopt;
+  return chit::DoubtSentWords(doubts.first());
 }
 
 ReturnedReceiptChoice AskBeforeReturnKeepsReceipt(Currency cashBack) {

@@ -353,6 +353,25 @@ QList<ReturnDoubt> ReturnDoubtsNaming(const QString &cancelsNo) {
 
 bool ReturnDoubtNames(const QString &cancelsNo) { return !ReturnDoubtsNaming(cancelsNo).isEmpty(); }
 
+QList<ReturnDoubt> ReceiptDoubtsOfSale(const ChitAt &sale, const QString &no) {
+  db::Connection *main = HoldsMain();
+  const QStringList spellings = ReceiptNoSpellings(no);
+  if (!main || sale.no == 0 || no.trimmed().isEmpty()) return {};
+  QList<ReturnDoubt> out;
+  try {
+    for (const ReturnDoubt &d : DoubtsOfSale(*main, sale))
+      if (spellings.contains(d.cancelsNo)) out << d;
+  } catch (const db::DbError &e) {
+    db::LogFailure(QStringLiteral("반품 취소 확인: 현금영수증 ") + no + HeldSaleWords(sale) + QStringLiteral(": ") +
+                   e.Description);
+    return {};
+  }
+  std::stable_sort(out.begin(), out.end(), [](const ReturnDoubt &a, const ReturnDoubt &b) {
+    return a.date + a.time < b.date + b.time;
+  });
+  return out;
+}
+
 QString DoubtSentWords(const ReturnDoubt &doubt) {
   return QStringLiteral("포스 ") + QString::number(doubt.posNo) + QStringLiteral("가 ") +
          AsTime(doubt.date, doubt.time) + QStringLiteral("에 보낸 취소");

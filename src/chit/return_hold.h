@@ -119,6 +119,10 @@ QString ReturnDoubtQuestion(const ChitAt &sale, DoubtBefore before = DoubtBefore
 // network's "already cancelled" of this return's request is then that doubt's request. None where
 // the main cannot tell (logged). Throws nothing.
 QList<ReturnDoubt> ReturnDoubtsNaming(const QString &cancelsNo);
+// Online, the doubts of sale that name its cash receipt no (by its value), oldest first: a card
+// approval of the same number is another network's and explains nothing of the receipt. None
+// where the main cannot tell (logged). Throws nothing.
+QList<ReturnDoubt> ReceiptDoubtsOfSale(const ChitAt &sale, const QString &no);
 // Whether one does.
 bool ReturnDoubtNames(const QString &cancelsNo);
 // Whose cancellation the doubt is and when it went: "포스 N가 <day time>에 보낸 취소".

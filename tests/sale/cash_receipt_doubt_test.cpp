@@ -1564,9 +1564,11 @@ TEST_P(TwoTillsReceiptTest, ASaleReturnedOnTwoTillsThatCouldNotKnowIsToldAtTheSe
 // POS 11 sells with a receipt online and returns the sale offline, cancelling the receipt (M,
 // F1: a B2); POS 1, online, returns it again before POS 11 sent its return (예 to the question of
 // another till's chit, M, F1): the network refuses its B2 as already cancelled, and with nothing
-// of this till's nor a doubt behind that answer it is not POS 1's cancellation: nothing is booked,
-// no return saved, and the box says the sale may have been returned on a till not yet sent.
-// POS 11's online start then sends its return, and no sale was returned twice.
+// of this till's nor a doubt of that receipt behind that answer (a card's kept cancellation and
+// another sale's doubt of a card under the receipt's number are neither) it is not POS 1's
+// cancellation: nothing is booked, no return saved, and the box says the sale may have been
+// returned on a till not yet sent. POS 11's online start then sends its return, and no sale was
+// returned twice.
 TEST_P(TwoTillsReceiptTest, AnAlreadyCancelledReceiptNothingOfTheSaleExplainsIsNotThisReturns) {
   ASSERT_NO_FATAL_FAILURE(MakeSecondTill());
   ASSERT_NO_FATAL_FAILURE(AtTill(11, false));
@@ -1581,6 +1583,28 @@ TEST_P(TwoTillsReceiptTest, AnAlreadyCancelledReceiptNothingOfTheSaleExplainsIsN
   }
   ASSERT_NO_FATAL_FAILURE(AtTill(1, false));
   const qsizetype returns = Chits("PctHab<0 And PctPosNo=1").size();
+  // Each network numbers on its own: a card's kept cancellation on POS 1 and another sale's doubt
+  // of a card, of the approval number the receipt also has, say nothing of the receipt.
+  {
+    orv::db::Recordset rs = goDbMain.OpenRecordset("SELECT PmoCmitNo, PmoCmitDate, PmoDate FROM PanMoney" + Yymm() +
+                                                   " WHERE PmoPosNo=11 AND PmoChtNo=" + sale + " AND PmoHab>0");
+    ASSERT_FALSE(rs.Eof());
+    const QString receipt = NzStr(rs.Field("PmoCmitNo")).trimmed(), day = NzStr(rs.Field("PmoDate")).trimmed();
+    CardMoneyRec card;
+    card.kind = CardMoneyKind::Request;
+    card.place = orv::chit::CardPlace::Return;
+    card.cancelRequest = card.refundRequest = true;
+    card.card.Gum = orv::Currency::Won(-900);
+    card.cancelsNo = receipt;
+    card.cancelsDate = NzStr(rs.Field("PmoCmitDate")).trimmed();
+    card.wrkDate = day;
+    card.givenAt = orv::clock::Now();
+    ASSERT_TRUE(orv::chit::WriteCardMoney(card).isEmpty());
+    orv::ExecBound(goDbMain,
+                   "INSERT INTO OrvReturnDoubt(RdbSaleDate, RdbSaleNo, RdbSalePos, RdbPosNo, RdbCancelsNo, RdbGivenGum, "
+                   "RdbDate, RdbTime, RdbEndDate, RdbEndTime) VALUES(?, 990001, 11, 11, ?, 900, ?, '101500', ?, '101600')",
+                   {day, receipt, day, day});
+  }
   {
     chitNo_ = sale;
     dialogs::Script s;

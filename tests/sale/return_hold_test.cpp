@@ -890,6 +890,12 @@ TEST_P(ReturnHoldTest, AHoldLetGoByATillSetUpAnewLeavesWhatMayHaveGoneForEveryTi
     ASSERT_EQ(giCashSaved, 1) << said.toStdString();
     EXPECT_TRUE(said.contains(QStringLiteral("이미 취소된 거래"))) << said.toStdString();
     EXPECT_EQ(DoubtsAsked(s).size(), 1) << "asked by the receipt form, not again by the save";
+    // The box that books it names whose cancellation it was: the old POS 1's, as the card's does.
+    const QStringList booked = s.Texts().filter(QStringLiteral("그때 취소되었습니다"));
+    ASSERT_EQ(booked.size(), 1) << said.toStdString();
+    EXPECT_TRUE(booked[0].contains(QStringLiteral("포스 1가 ") + orv::clock::Now().toString("yyyy-MM-dd ")) &&
+                booked[0].contains(QStringLiteral("이 반품을 그 취소로 기록합니다")))
+        << booked[0].toStdString();
   }
   EXPECT_EQ(ReceiptCancels(), 2) << "the second refused as cancelled before";
   EXPECT_EQ(MainReturns(), returns + 1);
