@@ -385,13 +385,16 @@ TEST_P(ReceiptDoubtTest, TheStartSettlesAReceiptInDoubtAsTheTerminalSays) {
     QStringList inputs;  // the F3 input boxes' answers in turn; none: Esc
     QString logged;      // the card log's words; empty: nothing settled
     QStringList refusals;
+    bool held = false;  // the number typed is a receipt booked already: the request stays
   } cases[] = {
       {"not issued", {"2"}, QStringLiteral("결과 : 발행되지 않음"), {}},
       {"issued", {"1", "4000-2", "40000002", lastYear, today}, QStringLiteral("결과 : 발행됨 승인번호 40000002"),
-       {QStringLiteral("영문과 숫자로"), QStringLiteral("요청한 날이 아닙니다")}},
+       {QStringLiteral("숫자로 9자리까지"), QStringLiteral("요청한 날이 아닙니다")}},
+      // The receipt the last case booked, typed with a zero before it: one number by its value.
+      {"held by its value", {"1", "040000002", today}, {}, {QStringLiteral("다른 기록에 있어")}, true},
       {"kept", {}, {}, {}},
   };
-  ASSERT_NO_FATAL_FAILURE(Begin("nonumber\nnonumber\nnonumber\n"));
+  ASSERT_NO_FATAL_FAILURE(Begin("nonumber\nnonumber\nnonumber\nnonumber\n"));
   const bool canTell = GetParam() != Setup::Offline;
   int rows = 0, receipts = 0, booked = 0;
   for (const auto &c : cases) {
@@ -446,6 +449,20 @@ TEST_P(ReceiptDoubtTest, TheStartSettlesAReceiptInDoubtAsTheTerminalSays) {
     }
     if (c.inputs.first() == QLatin1String("2")) {
       EXPECT_TRUE(after.isEmpty()) << "nothing left to name: " << after.toStdString();
+      EXPECT_EQ(KeptFiles(), 0);
+      continue;
+    }
+    if (c.held) {
+      EXPECT_TRUE(after.contains(QStringLiteral("현금영수증 발행 요청시각"))) << "kept as it was: " << after.toStdString();
+      EXPECT_EQ(Kept(CardMoneyKind::ReceiptRequest).size(), 1);
+      EXPECT_TRUE(Kept(CardMoneyKind::CashReceipt).isEmpty()) << "never a second record of one receipt";
+      // Settled as not issued, for the next case.
+      Crash();
+      dialogs::Script notIssued;
+      notIssued.Input("2");
+      SettleByF3(notIssued, QStringLiteral("현금영수증 발행 요청시각"), &before, &after);
+      ASSERT_NO_FATAL_FAILURE(Restart(GetParam() == Setup::Offline));
+      ASSERT_EQ(SettleRows().size(), ++rows);
       EXPECT_EQ(KeptFiles(), 0);
       continue;
     }
