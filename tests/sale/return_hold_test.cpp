@@ -6,6 +6,8 @@
 #include <QApplication>
 #include <QDate>
 #include <QDir>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QRegularExpression>
 #include <QTest>
 #include <libpq-fe.h>
@@ -1004,7 +1006,20 @@ TEST_P(ReturnHoldTest, ARefundKeptOnAnotherTillEndsWithTheSalesTillsReturnAndNam
   EXPECT_EQ(Holds(), 0);
   EXPECT_EQ(Doubts(), 0);
 
-  ASSERT_NO_FATAL_FAILURE(OldTillBackNamesTheReturnOnce(kept, approval_, 11));
+  // Its refund as kept, and as a version that kept no owner's till wrote it (read as POS 11's
+  // chit): found by its approval among every till's returns all the same.
+  for (const bool earlier : {false, true}) {
+    SCOPED_TRACE(earlier ? "kept without the owner's till" : "kept with the owner's till");
+    QMap<QString, QByteArray> files = kept;
+    if (earlier)
+      for (QByteArray &file : files) {
+        QJsonObject o = QJsonDocument::fromJson(file).object();
+        ASSERT_TRUE(o.contains("OwnerPos"));
+        o.remove("OwnerPos");
+        file = QJsonDocument(o).toJson();
+      }
+    ASSERT_NO_FATAL_FAILURE(OldTillBackNamesTheReturnOnce(files, approval_, 11));
+  }
   EXPECT_EQ(CancelRequests(), 2);
   EXPECT_EQ(MainReturns(), returns + 1);
 }
