@@ -1241,7 +1241,7 @@ void frmCash::cmdMoney_Click() {
       form.beforeCancel = [this, no = returned->no] { return HoldReturnedSale(ReturnOfRecalled(), no); };
       // "Already cancelled" with nothing of this till or a doubt behind it is another till's
       // return not sent yet, never this one's cancellation.
-      form.explainsAlreadyCancelled = [no = returned->no] { return orv::checkout::ReceiptCancelExplained(no); };
+      form.explainsAlreadyCancelled = [r = *returned] { return orv::checkout::ReceiptCancelExplained(r); };
     }
     // Issued, the receipt is written down before the printout or any box.
     form.onIssued = [] { orv::checkout::KeepSaleReceipt(); };

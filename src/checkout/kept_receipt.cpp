@@ -16,6 +16,7 @@
 #include "chit/return_hold.h"
 #include "chit/saved_money.h"
 #include "chit/saver_state.h"
+#include "chit/typed_receipt.h"
 #include "core/application.h"
 #include "core/bound_sql.h"
 #include "core/card_ret.h"
@@ -452,21 +453,21 @@ bool CancelKeptReceipt(const CardMoneyRec &kept) {
 namespace {
 
 
-// A receipt's number as the form sends it in a cancellation: letters and digits, up to 9.
-bool ReceiptNumberOk(const QString &no) {
-  if (no.isEmpty() || no.size() > 9) return false;
-  return std::all_of(no.begin(), no.end(), [](QChar c) { return c.unicode() < 128 && c.isLetterOrNumber(); });
-}
+// A receipt's number as the typed rule reads it: digits, up to the networks' nine places.
+bool ReceiptNumberOk(const QString &no) { return chit::ReadTypedReceiptNo(no).refused.isEmpty(); }
 
 // The number and date the network gave a request in doubt, as the cashier read them off the
 // terminal or heard them from the network; nullopt when the cashier gave up. The date is the
 // request's day, or the next for a request sent near midnight, kept as the network keeps it.
 std::optional<CardRetRec> TypedReceipt(const CardMoneyRec &req) {
   const QString what = req.cancelRequest ? QStringLiteral("취소 승인번호") : QStringLiteral("승인번호");
-  return TypedAnswer(req,
-                     {QStringLiteral("단말기나 밴사에서 확인한 현금영수증 ") + what + QStringLiteral("를 입력하세요."),
-                      what, QStringLiteral("현금영수증 승인번호는 영문과 숫자로 9자까지입니다"), kTitle},
-                     ReceiptNumberOk);
+  std::optional<CardRetRec> typed =
+      TypedAnswer(req,
+                  {QStringLiteral("단말기나 밴사에서 확인한 현금영수증 ") + what + QStringLiteral("를 입력하세요."),
+                   what, QStringLiteral("현금영수증 승인번호는 숫자로 9자리까지입니다"), kTitle},
+                  ReceiptNumberOk);
+  if (typed) typed->CmitNo = chit::ReadTypedReceiptNo(typed->CmitNo).no;
+  return typed;
 }
 
 // What already holds the number the cashier typed, with its day, whatever the amount: another
@@ -475,6 +476,8 @@ std::optional<CardRetRec> TypedReceipt(const CardMoneyRec &req) {
 // not answer (offline, the main one: rows saved online are not on the POS database).
 chit::Holder ReceiptHolder(const CardMoneyRec &settled) {
   const QString no = settled.card.CmitNo.trimmed();
+  // "040000001" is receipt 40000001: numbers are compared by their value.
+  const QStringList spellings = chit::ReceiptNoSpellings(no);
   const QString day = chit::ApprovalDay(settled.card.CmitDate);
   // A date that is no day does not tell two receipts apart: the number alone does.
   auto sameDay = [&day](const QString &other) {
@@ -485,7 +488,7 @@ chit::Holder ReceiptHolder(const CardMoneyRec &settled) {
       settled.id,
       [&](const CardMoneyRec &r) {
         if (!IsReceipt(r)) return false;
-        const bool same = r.card.CmitNo.trimmed() == no && sameDay(r.card.CmitDate);
+        const bool same = spellings.contains(r.card.CmitNo.trimmed()) && sameDay(r.card.CmitDate);
         const bool sameCancel = IsCancellation(settled) && IsCancellation(r) && !settled.cancelsNo.isEmpty() &&
                                 r.cancelsNo == settled.cancelsNo;
         return same || sameCancel;
@@ -699,12 +702,19 @@ bool ReturnedReceiptUnknown() {
   return true;
 }
 
-bool ReceiptCancelExplained(const QString &no) {
-  const QString n = no.trimmed();
-  if (n.isEmpty()) return false;
-  for (const chit::CardMoneyRec &r : chit::CardMoney())
-    if (r.cancelsNo.trimmed() == n) return true;
-  return chit::ReturnDoubtNames(n);
+std::optional<QString> ReceiptCancelExplained(const ReturnedReceiptRec &receipt) {
+  const QString n = receipt.no.trimmed();
+  if (n.isEmpty()) return std::nullopt;
+  const QStringList spellings = chit::ReceiptNoSpellings(n);
+  const QString day = chit::ApprovalDay(receipt.date);
+  for (const chit::CardMoneyRec &r : chit::CardMoney()) {
+    if (r.kind != CardMoneyKind::CashReceipt && r.kind != CardMoneyKind::ReceiptRequest) continue;
+    const QString d = chit::ApprovalDay(r.cancelsDate);
+    if (spellings.contains(r.cancelsNo.trimmed()) && (day.isEmpty() || d.isEmpty() || d == day)) return QString();
+  }
+  const QList<chit::ReturnDoubt> doubts = chit::ReceiptDoubtsOfSale(receipt.chit, n);
+  if (doubts.isEmpty()) return std::nullopt;
+  return chit::DoubtSentWords(doubts.first());
 }
 
 ReturnedReceiptChoice AskBeforeReturnKeepsReceipt(Currency cashBack) {

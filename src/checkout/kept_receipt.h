@@ -108,11 +108,14 @@ enum class ReturnedReceiptChoice { Save, CancelFirst, Wait, Back };
 // A return that gives no cash back (cashBack, its sign the return's: all to the card, say) leaves
 // the receipt as it is without a word.
 ReturnedReceiptChoice AskBeforeReturnKeepsReceipt(Currency cashBack);
-// The cashier's word before an "already cancelled" answer to the cancellation of receipt no is
-// booked as that cancellation: this till's kept record of a cancellation of it (kept, or its
-// request never answered), or a doubt another till's hold left of it. Without one the answer books
-// nothing: the sale may have been returned on a till that has not sent that return yet.
-bool ReceiptCancelExplained(const QString &no);
+// The cashier's word before an "already cancelled" answer to the cancellation of the returned
+// chit's receipt is booked as that cancellation: this till's kept record of a cancellation of that
+// receipt (kept, or its request never answered; a receipt's record, by number and day), or a doubt
+// another till's hold left of it (of that chit's sale, naming the receipt): then whose cancellation
+// it was, in the cashier's words (DoubtSentWords), empty for this till's own. A card's record or
+// doubt of the same number is another network's and explains nothing. Without one (nullopt) the
+// answer books nothing: the sale may have been returned on a till that has not sent that return yet.
+std::optional<QString> ReceiptCancelExplained(const ReturnedReceiptRec &receipt);
 // M on a return: true (said) when its receipt's cancellation waits as above.
 bool ReturnedReceiptCancelWaits();
 // M on a return: true (said, nothing sent) when an earlier return cancelled its receipt

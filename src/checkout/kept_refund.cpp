@@ -242,7 +242,18 @@ void EndRefundsOtherTillsBooked() {
     returns.chit = chit::OwnerChit(r.owner, r.ownerPos > 0 ? r.ownerPos : giSetPosNo);
     returns.anyCompany = sale.MeipCode.isEmpty();
     // A return chit with the card refunded: one that gave the money back otherwise is not it.
-    const chit::SavedAnswer found = chit::FindReturnOfSale(returns);
+    chit::SavedAnswer found = chit::FindReturnOfSale(returns);
+    // Kept before records named the chit's till: the sale is sought by its approval among every
+    // till's returns, of the chit the owner names where it names one.
+    if (!found.yes() && r.ownerPos == 0) {
+      const chit::ChitAt named = chit::OwnerChit(r.owner, 0);
+      for (const chit::ChitAt &sold : chit::SalesReturnedByApproval(sale)) {
+        if (named.no != 0 && (sold.date != named.date || sold.no != named.no)) continue;
+        returns.chit = sold;
+        found = chit::FindReturnOfSale(returns);
+        if (found.yes()) break;
+      }
+    }
     // This till's own return books its records itself.
     if (!found.yes() || found.row.posNo == giSetPosNo) continue;
     booked << BookedElsewhere{r, found.row};

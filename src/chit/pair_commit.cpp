@@ -365,12 +365,13 @@ SavingChit SavingOf(const ReturnsSale &returns) {
 
 // A return's links go in its unit and, online, this till's hold of its sale with them, and what a
 // hold let go without its till's word may have sent where its cashier was asked of it and
-// answered 예: this return accounts for that money. A doubt no one was asked of stays.
+// answered 예: this return accounts for what it gives back of that money, the rest stays asked.
+// A doubt no one was asked of stays.
 void WriteLinksOf(const SavingChit &chit) {
   WriteReturnOf(chit);
   if (!chit.posOnly) {
     DropReturnHoldInSave(chit.returns.chit);
-    DropReturnDoubtsInSave(chit.returns.chit, chit.returns.doubtsAnswered);
+    DropReturnDoubtsInSave(chit.returns.chit, chit.returns.doubtsAnswered, GivenBy(gtPanChit, gtPanGods).money);
   }
   WriteReceiptCancelOf(chit);
 }

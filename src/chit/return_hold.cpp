@@ -2,9 +2,13 @@
 
 #include <QStringList>
 
+#include <algorithm>
+
 #include "chit/card_money.h"
+#include "chit/saved_money.h"
 #include "core/bound_sql.h"
 #include "core/globals.h"
+#include "core/money_ops.h"
 #include "core/pos_settings.h"
 #include "core/text_format.h"
 #include "core/values.h"
@@ -13,6 +17,8 @@
 #include "schema/tables.h"
 
 namespace orv::chit {
+
+using money::operator+;
 
 namespace {
 
@@ -252,8 +258,8 @@ QString ReleaseUnbackedReturnHolds() {
 
 namespace {
 
-const QString kDoubtColumns =
-    QStringLiteral("RdbPosNo, RdbCancelsNo, RdbOwner, RdbGivenGum, RdbDate, RdbTime, RdbEndDate, RdbEndTime");
+const QString kDoubtColumns = QStringLiteral(
+    "RdbPosNo, RdbCancelsNo, RdbOwner, RdbGivenGum, RdbDate, RdbTime, RdbEndDate, RdbEndTime, RdbBookedGum");
 
 // The doubts rs holds (kDoubtColumns, in that order).
 QList<ReturnDoubt> DoubtsIn(db::Recordset &rs) {
@@ -268,6 +274,7 @@ QList<ReturnDoubt> DoubtsIn(db::Recordset &rs) {
     d.time = NzStr(rs.Field(5)).trimmed();
     d.endDate = NzStr(rs.Field(6)).trimmed();
     d.endTime = NzStr(rs.Field(7)).trimmed();
+    d.bookedMoney = NzCur(rs.Field(8));
     out << d;
   }
   return out;
@@ -307,8 +314,12 @@ QString ReturnDoubtQuestion(const ChitAt &sale, DoubtBefore before, QList<Return
   lines << QStringLiteral("이 판매의 반품 취소가 이미 나갔을 수 있습니다:") + HeldSaleWords(sale);
   QStringList numbers;
   for (const ReturnDoubt &d : doubts) {
-    const QString amount =
+    QString amount =
         d.givenMoney.IsZero() ? QString() : QStringLiteral(", 반품금액 ") + FmtAmt(Currency::FromRaw(-d.givenMoney.raw()), 0);
+    // Part of it booked by returns answered 예: what is left is what may still have gone.
+    if (!amount.isEmpty() && d.bookedMoney > Currency())
+      amount += QStringLiteral(" 중 반품으로 기록되지 않은 ") +
+                FmtAmt(Currency::FromRaw(d.bookedMoney.raw() - d.givenMoney.raw()), 0);
     lines << DoubtSentWords(d) + QStringLiteral(" (승인번호 ") + d.cancelsNo + amount +
                  QStringLiteral(")의 결과를 알 수 없습니다: 그 포스의 반품 잡기가 ") + AsTime(d.endDate, d.endTime) +
                  QStringLiteral("에 그 포스의 기록 없이 풀렸습니다 (같은 포스 번호로 설치한 포스).");
@@ -342,16 +353,49 @@ QList<ReturnDoubt> ReturnDoubtsNaming(const QString &cancelsNo) {
 
 bool ReturnDoubtNames(const QString &cancelsNo) { return !ReturnDoubtsNaming(cancelsNo).isEmpty(); }
 
+QList<ReturnDoubt> ReceiptDoubtsOfSale(const ChitAt &sale, const QString &no) {
+  db::Connection *main = HoldsMain();
+  const QStringList spellings = ReceiptNoSpellings(no);
+  if (!main || sale.no == 0 || no.trimmed().isEmpty()) return {};
+  QList<ReturnDoubt> out;
+  try {
+    for (const ReturnDoubt &d : DoubtsOfSale(*main, sale))
+      if (spellings.contains(d.cancelsNo)) out << d;
+  } catch (const db::DbError &e) {
+    db::LogFailure(QStringLiteral("반품 취소 확인: 현금영수증 ") + no + HeldSaleWords(sale) + QStringLiteral(": ") +
+                   e.Description);
+    return {};
+  }
+  std::stable_sort(out.begin(), out.end(), [](const ReturnDoubt &a, const ReturnDoubt &b) {
+    return a.date + a.time < b.date + b.time;
+  });
+  return out;
+}
+
 QString DoubtSentWords(const ReturnDoubt &doubt) {
   return QStringLiteral("포스 ") + QString::number(doubt.posNo) + QStringLiteral("가 ") +
          AsTime(doubt.date, doubt.time) + QStringLiteral("에 보낸 취소");
 }
 
-void DropReturnDoubtsInSave(const ChitAt &sale, const QList<DoubtKey> &answered) {
+void DropReturnDoubtsInSave(const ChitAt &sale, const QList<DoubtKey> &answered, Currency given) {
   db::Connection *main = HoldsMain();
   if (sale.no == 0 || answered.isEmpty() || !main || !schema::ExistsTable(*main, kDoubts)) return;
-  for (const DoubtKey &d : answered)
-    ExecBound(*main, "Delete From " + kDoubts + kDoubtKey, KeyOf(sale) << int(d.posNo) << d.cancelsNo.trimmed());
+  const QString read = "Select RdbGivenGum, RdbBookedGum From " + kDoubts + kDoubtKey;
+  const QString book = "Update " + kDoubts + " Set RdbBookedGum=?" + kDoubtKey;
+  const QString drop = "Delete From " + kDoubts + kDoubtKey;
+  for (const DoubtKey &d : answered) {
+    const QVariantList key = KeyOf(sale) << int(d.posNo) << d.cancelsNo.trimmed();
+    db::Recordset rs = main->QueryKept(read, key);
+    if (rs.Eof()) continue;
+    const Currency gave = money::Abs(NzCur(rs.Field(0)));
+    const Currency booked = money::Abs(NzCur(rs.Field(1))) + money::Abs(given);
+    rs.Close();
+    // A doubt without its figure cannot tell what is left of it: the first return answered 예 ends it.
+    if (gave <= Currency() || booked >= gave)
+      main->ExecuteKept(drop, key);
+    else
+      main->ExecuteKept(book, QVariantList{BindCur(booked)} + key);
+  }
 }
 
 }  // namespace orv::chit

@@ -91,12 +91,14 @@ QString ReleaseUnbackedReturnHolds();
 // sale (OrvReturnDoubt), its till, the approval or receipt its cancellation named, the returned
 // chit's owner, what it gave back, since when it held the sale and when it was let go. Every
 // till's return of the sale asks before its own cancellation goes, or before its save where none
-// goes (ReturnDoubtQuestion); only the save of a return whose cashier answered 예 drops the
-// doubts asked, with its link (ReturnsSale::doubtsAnswered).
+// goes (ReturnDoubtQuestion); only the save of a return whose cashier answered 예 books what it
+// gives back against the doubts asked, with its link (ReturnsSale::doubtsAnswered), and a doubt
+// goes once those returns gave back what its return did: a part return leaves the rest asked.
 struct ReturnDoubt {
   int16_t posNo = 0;
   QString cancelsNo, owner;
   Currency givenMoney;
+  Currency bookedMoney;  // what the returns answered 예 to it gave back so far
   QString date, time;        // the hold taken: yyyymmdd, hhmmss
   QString endDate, endTime;  // let go
   DoubtKey key() const { return {posNo, cancelsNo}; }
@@ -117,13 +119,19 @@ QString ReturnDoubtQuestion(const ChitAt &sale, DoubtBefore before = DoubtBefore
 // network's "already cancelled" of this return's request is then that doubt's request. None where
 // the main cannot tell (logged). Throws nothing.
 QList<ReturnDoubt> ReturnDoubtsNaming(const QString &cancelsNo);
+// Online, the doubts of sale that name its cash receipt no (by its value), oldest first: a card
+// approval of the same number is another network's and explains nothing of the receipt. None
+// where the main cannot tell (logged). Throws nothing.
+QList<ReturnDoubt> ReceiptDoubtsOfSale(const ChitAt &sale, const QString &no);
 // Whether one does.
 bool ReturnDoubtNames(const QString &cancelsNo);
 // Whose cancellation the doubt is and when it went: "포스 N가 <day time>에 보낸 취소".
 QString DoubtSentWords(const ReturnDoubt &doubt);
-// Inside the save's unit on the main database (online): the doubts answered (of the sale its
-// return chit books) go, no other. Throws the database's error.
-void DropReturnDoubtsInSave(const ChitAt &sale, const QList<DoubtKey> &answered);
+// Inside the save's unit on the main database (online): what the return chit gives back (given)
+// is booked against each doubt answered (of the sale it books), no other, and a doubt whose
+// returns gave back what it did goes; one without its figure goes at once. Throws the database's
+// error.
+void DropReturnDoubtsInSave(const ChitAt &sale, const QList<DoubtKey> &answered, Currency given);
 
 // The words that name a till's hold: the till, whether its return is under way or saved there and
 // waiting to be sent, and the day and time since it holds the sale.

@@ -244,6 +244,13 @@ QString SaleOfReturnSql() {
       "Select RofSaleDate, RofSaleNo, RofSalePos From OrvReturnOf Where RofPosNo=? And RofDate=? And RofChtNo=?");
 }
 
+QString SalesReturnedByApprovalSql() {
+  return QStringLiteral(
+      "Select RofSaleDate, RofSaleNo, RofSalePos From OrvReturnOf Where RofCmitNo=? And Trim(RofCmitDate) In (?,?) "
+      "And RofSaleNo Is Not Null And RofSalePos Is Not Null Group By RofSaleDate, RofSaleNo, RofSalePos "
+      "Order By RofSaleDate, RofSaleNo, RofSalePos");
+}
+
 QString ReturnCancellingApprovalSql() {
   return QStringLiteral("Select RofPosNo, RofDate, RofChtNo From OrvReturnOf Where RofCmitNo=?");
 }
@@ -417,6 +424,24 @@ SavedAnswer FindReturnOfSale(const ReturnsSale &returns) {
   SavedAnswer found = FindSavedMoney(ask);
   if (!found.yes() && (silent || linkSilent)) found.saved = Saved::CannotTell;
   return found;
+}
+
+QList<ChitAt> SalesReturnedByApproval(const CardRetRec &sale) {
+  const QString cmitNo = sale.CmitNo.trimmed();
+  if (cmitNo.isEmpty() || giOnLine != 1 || !goDbMain.IsOpen()) return {};
+  QList<ChitAt> out;
+  try {
+    if (!schema::ExistsTable(goDbMain, QStringLiteral("OrvReturnOf"))) return {};
+    db::Recordset rs =
+        QueryBound(goDbMain, SalesReturnedByApprovalSql(), QVariantList{cmitNo} + BothDayForms(sale.CmitDate));
+    for (; !rs.Eof(); rs.MoveNext())
+      out << ChitAt{NzStr(rs.Field(0)).trimmed(), int32_t(NzCur(rs.Field(1)).RoundToInt()),
+                    int16_t(NzCur(rs.Field(2)).RoundToInt())};
+  } catch (const db::DbError &e) {
+    db::LogFailure(QStringLiteral("반품 전표 확인: 승인번호 ") + cmitNo + QStringLiteral(": ") + e.Description);
+    return {};
+  }
+  return out;
 }
 
 ChitAt OwnerChit(const QString &owner, int16_t posNo) {

@@ -133,6 +133,11 @@ ReturnsSale ReturnsSaleOf(const CardRetRec &sale, const QString &owner, const Re
 // chit with a link.
 SavedAnswer FindReturnOfSale(const ReturnsSale &returns);
 
+// Online, the sales (date, number on the main, till) that every till's links cancelling the
+// approval sale (its number, on its day) name, for a record that does not know the returned chit's
+// till; none offline or where the main cannot tell (logged). Throws nothing.
+QList<ChitAt> SalesReturnedByApproval(const CardRetRec &sale);
+
 // The lines that name the return chit found for returns (FindReturnOfSale): the chit as the
 // cashier types it, the sale's approval, date and amount, and that neither the card nor the
 // return is done again.
@@ -189,6 +194,9 @@ QString ReturnOfApprovalSql(bool anyCompany, bool chitKnown);
 // a return chit's own link (its till, date and number; the primary key), and the sale it names;
 QString ReturnOfChitSql();
 QString SaleOfReturnSql();
+// the sales every till's links of an approval name (its number, the day in both forms;
+// IX_OrvReturnOfCmit);
+QString SalesReturnedByApprovalSql();
 // the link that cancelled an approval (its number; IX_OrvReturnOfCmit).
 QString ReturnCancellingApprovalSql();
 

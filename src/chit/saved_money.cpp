@@ -262,8 +262,7 @@ QString ReceiptNoIn(const QString &column, const QString &cmitNo, QVariantList &
 SavedMoneyAsk ReceiptNumberAsk(const QString &cmitNo, const QString &cmitDate, const QStringList &days) {
   SavedMoneyAsk ask;
   ask.table = SavedTable::MoneyRows;
-  ask.where = QStringLiteral("PmoCmitNo=?");
-  ask.args = {cmitNo.trimmed()};
+  ask.where = ReceiptNoIn(QStringLiteral("PmoCmitNo"), cmitNo, ask.args);
   ask.months = SavedMonths(days);
   ask.accept = [day = ApprovalDay(cmitDate)](const db::Recordset &rs) {
     const QString d = ApprovalDay(NzStr(rs.Field("PmoCmitDate")));

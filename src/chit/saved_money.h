@@ -162,7 +162,7 @@ QStringList ReceiptNoSpellings(const QString &cmitNo);
 // "column In (?, …)" of those spellings (of the trimmed number), their values appended to args.
 QString ReceiptNoIn(const QString &column, const QString &cmitNo, QVariantList &args);
 
-// A money row holding this receipt's number on its day (an approval date, YYMMDD or
+// A money row holding this receipt's number (by its value) on its day (an approval date, YYMMDD or
 // YYYYMMDD; a date that is no day does not tell two receipts apart), at any amount and of any
 // till, in the months of days.
 SavedAnswer FindReceiptNumber(const QString &cmitNo, const QString &cmitDate, const QStringList &days,

@@ -610,6 +610,7 @@ void frmMoneyChk::ApproveCashReceipt() {
   CashReceiptResult result;
   bool cancelledBefore = false;  // booked from the network's "already cancelled"
   bool explained = false;        // a record of this till or a doubt accounts for that answer
+  QString whose;                 // whose cancellation that was, where another till's
   bool unexplained = false;      // that answer with nothing behind it: not this return's
   ReceiptRequest request;
   // Whatever the boxes were made to hold, a fixed receipt's request is built from it alone.
@@ -635,7 +636,12 @@ void frmMoneyChk::ApproveCashReceipt() {
     in.smt = smt;
     in.booksAlreadyCancelled = fixed_ && CashKindOf(in.gum) == CashKind::Cancel;
     // Asked before this request is written down: its own record would explain anything.
-    explained = in.booksAlreadyCancelled && (!explainsAlreadyCancelled || explainsAlreadyCancelled());
+    if (in.booksAlreadyCancelled) {
+      const std::optional<QString> by =
+          explainsAlreadyCancelled ? explainsAlreadyCancelled() : std::optional<QString>(QString());
+      explained = by.has_value();
+      whose = by.value_or(QString());
+    }
     for (QWidget *w : {Kis, KisPosAgent1, AxSmtSndRcvVCAT1}) w->hide();
     // A cancellation names the receipt it cancels: without its number and date the network
     // would cancel whichever receipt it takes the request for.
@@ -740,10 +746,14 @@ void frmMoneyChk::ApproveCashReceipt() {
   gtPanMoney.PmoCmitNo = result.cmitNo;
   if (cancelledBefore) {
     busy.reset();
-    dlg::MsgBox(QStringLiteral("밴사가 이 현금영수증은 이미 취소된 거래라고 답했습니다: 영수증은 그때 취소되었습니다.\r\n"
-                               "승인번호 : ") +
-                    result.cmitNo + QStringLiteral("  승인일자 : ") + result.cmitDate + QStringLiteral("  금액 : ") +
-                    FmtAmt(mcMoneyHab, 0) + QStringLiteral("\r\n다시 보내지 않고 이 취소로 기록합니다."),
+    // Another till's cancellation is named, as the card's box names it.
+    dlg::MsgBox(QStringLiteral("밴사가 이 현금영수증은 이미 취소된 거래라고 답했습니다: ") +
+                    (whose.isEmpty() ? QStringLiteral("영수증은 그때 취소되었습니다.")
+                                     : whose + QStringLiteral("(응답 없음)로 영수증은 그때 취소되었습니다.")) +
+                    QStringLiteral("\r\n승인번호 : ") + result.cmitNo + QStringLiteral("  승인일자 : ") + result.cmitDate +
+                    QStringLiteral("  금액 : ") + FmtAmt(mcMoneyHab, 0) +
+                    (whose.isEmpty() ? QStringLiteral("\r\n다시 보내지 않고 이 취소로 기록합니다.")
+                                     : QStringLiteral("\r\n다시 보내지 않고 이 반품을 그 취소로 기록합니다.")),
                 dlg::kInformation, kCheckTitle);
     busy.emplace();
   }

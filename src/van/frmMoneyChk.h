@@ -53,8 +53,10 @@ class frmMoneyChk : public QDialog {
   std::function<bool()> beforeCancel;
   // Whether a record behind this return explains the network's "already cancelled" of its
   // fixed receipt (asked before the request is written down): only then is that answer booked
-  // as this return's cancellation. Unset, it is booked (a kept record's own cancellation).
-  std::function<bool()> explainsAlreadyCancelled;
+  // as this return's cancellation, its box naming whose cancellation it was where another till's
+  // (the words returned; empty for this till's own). nullopt: nothing explains it. Unset, it is
+  // booked (a kept record's own cancellation).
+  std::function<std::optional<QString>()> explainsAlreadyCancelled;
   // A return's or a kept record's cancellation: the receipt it cancels (number, date, the
   // amount with its minus) and the identity and kind the form holds now are shown, not
   // editable, and every request sends these alone, whatever a box was made to hold.

@@ -385,13 +385,16 @@ TEST_P(ReceiptDoubtTest, TheStartSettlesAReceiptInDoubtAsTheTerminalSays) {
     QStringList inputs;  // the F3 input boxes' answers in turn; none: Esc
     QString logged;      // the card log's words; empty: nothing settled
     QStringList refusals;
+    bool held = false;  // the number typed is a receipt booked already: the request stays
   } cases[] = {
       {"not issued", {"2"}, QStringLiteral("결과 : 발행되지 않음"), {}},
       {"issued", {"1", "4000-2", "40000002", lastYear, today}, QStringLiteral("결과 : 발행됨 승인번호 40000002"),
-       {QStringLiteral("영문과 숫자로"), QStringLiteral("요청한 날이 아닙니다")}},
+       {QStringLiteral("숫자로 9자리까지"), QStringLiteral("요청한 날이 아닙니다")}},
+      // The receipt the last case booked, typed with a zero before it: one number by its value.
+      {"held by its value", {"1", "040000002", today}, {}, {QStringLiteral("다른 기록에 있어")}, true},
       {"kept", {}, {}, {}},
   };
-  ASSERT_NO_FATAL_FAILURE(Begin("nonumber\nnonumber\nnonumber\n"));
+  ASSERT_NO_FATAL_FAILURE(Begin("nonumber\nnonumber\nnonumber\nnonumber\n"));
   const bool canTell = GetParam() != Setup::Offline;
   int rows = 0, receipts = 0, booked = 0;
   for (const auto &c : cases) {
@@ -446,6 +449,20 @@ TEST_P(ReceiptDoubtTest, TheStartSettlesAReceiptInDoubtAsTheTerminalSays) {
     }
     if (c.inputs.first() == QLatin1String("2")) {
       EXPECT_TRUE(after.isEmpty()) << "nothing left to name: " << after.toStdString();
+      EXPECT_EQ(KeptFiles(), 0);
+      continue;
+    }
+    if (c.held) {
+      EXPECT_TRUE(after.contains(QStringLiteral("현금영수증 발행 요청시각"))) << "kept as it was: " << after.toStdString();
+      EXPECT_EQ(Kept(CardMoneyKind::ReceiptRequest).size(), 1);
+      EXPECT_TRUE(Kept(CardMoneyKind::CashReceipt).isEmpty()) << "never a second record of one receipt";
+      // Settled as not issued, for the next case.
+      Crash();
+      dialogs::Script notIssued;
+      notIssued.Input("2");
+      SettleByF3(notIssued, QStringLiteral("현금영수증 발행 요청시각"), &before, &after);
+      ASSERT_NO_FATAL_FAILURE(Restart(GetParam() == Setup::Offline));
+      ASSERT_EQ(SettleRows().size(), ++rows);
       EXPECT_EQ(KeptFiles(), 0);
       continue;
     }
@@ -1564,9 +1581,11 @@ TEST_P(TwoTillsReceiptTest, ASaleReturnedOnTwoTillsThatCouldNotKnowIsToldAtTheSe
 // POS 11 sells with a receipt online and returns the sale offline, cancelling the receipt (M,
 // F1: a B2); POS 1, online, returns it again before POS 11 sent its return (예 to the question of
 // another till's chit, M, F1): the network refuses its B2 as already cancelled, and with nothing
-// of this till's nor a doubt behind that answer it is not POS 1's cancellation: nothing is booked,
-// no return saved, and the box says the sale may have been returned on a till not yet sent.
-// POS 11's online start then sends its return, and no sale was returned twice.
+// of this till's nor a doubt of that receipt behind that answer (a card's kept cancellation and
+// another sale's doubt of a card under the receipt's number are neither) it is not POS 1's
+// cancellation: nothing is booked, no return saved, and the box says the sale may have been
+// returned on a till not yet sent. POS 11's online start then sends its return, and no sale was
+// returned twice.
 TEST_P(TwoTillsReceiptTest, AnAlreadyCancelledReceiptNothingOfTheSaleExplainsIsNotThisReturns) {
   ASSERT_NO_FATAL_FAILURE(MakeSecondTill());
   ASSERT_NO_FATAL_FAILURE(AtTill(11, false));
@@ -1581,6 +1600,28 @@ TEST_P(TwoTillsReceiptTest, AnAlreadyCancelledReceiptNothingOfTheSaleExplainsIsN
   }
   ASSERT_NO_FATAL_FAILURE(AtTill(1, false));
   const qsizetype returns = Chits("PctHab<0 And PctPosNo=1").size();
+  // Each network numbers on its own: a card's kept cancellation on POS 1 and another sale's doubt
+  // of a card, of the approval number the receipt also has, say nothing of the receipt.
+  {
+    orv::db::Recordset rs = goDbMain.OpenRecordset("SELECT PmoCmitNo, PmoCmitDate, PmoDate FROM PanMoney" + Yymm() +
+                                                   " WHERE PmoPosNo=11 AND PmoChtNo=" + sale + " AND PmoHab>0");
+    ASSERT_FALSE(rs.Eof());
+    const QString receipt = NzStr(rs.Field("PmoCmitNo")).trimmed(), day = NzStr(rs.Field("PmoDate")).trimmed();
+    CardMoneyRec card;
+    card.kind = CardMoneyKind::Request;
+    card.place = orv::chit::CardPlace::Return;
+    card.cancelRequest = card.refundRequest = true;
+    card.card.Gum = orv::Currency::Won(-900);
+    card.cancelsNo = receipt;
+    card.cancelsDate = NzStr(rs.Field("PmoCmitDate")).trimmed();
+    card.wrkDate = day;
+    card.givenAt = orv::clock::Now();
+    ASSERT_TRUE(orv::chit::WriteCardMoney(card).isEmpty());
+    orv::ExecBound(goDbMain,
+                   "INSERT INTO OrvReturnDoubt(RdbSaleDate, RdbSaleNo, RdbSalePos, RdbPosNo, RdbCancelsNo, RdbGivenGum, "
+                   "RdbDate, RdbTime, RdbEndDate, RdbEndTime) VALUES(?, 990001, 11, 11, ?, 900, ?, '101500', ?, '101600')",
+                   {day, receipt, day, day});
+  }
   {
     chitNo_ = sale;
     dialogs::Script s;

@@ -6,6 +6,8 @@
 #include <QApplication>
 #include <QDate>
 #include <QDir>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QRegularExpression>
 #include <QTest>
 #include <libpq-fe.h>
@@ -235,6 +237,24 @@ class ReturnHoldTest : public saletest::TwoTillsTest, public ::testing::WithPara
   int CancelRequests() const {
     return int(van_ == 5 ? agent_->Requests().filter(QStringLiteral(" | 1=2101 | 2=01 |")).size()
                          : Requests("D4").size());
+  }
+  // The amounts (won) of the card cancellations of the sale's approval the agent got, in turn.
+  QList<int> CancelAmounts() const {
+    QList<int> out;
+    for (const QString &line : agent_->Requests()) {
+      const QStringList f = line.split(QStringLiteral(" | "));
+      if (van_ != 5) {
+        if (f.value(0) == QLatin1String("POST D4") && f.value(5).trimmed() == approval_)
+          out << f.value(2).trimmed().toInt();
+        continue;
+      }
+      QMap<QString, QString> field;
+      for (const QString &x : f) field.insert(x.section('=', 0, 0), x.section('=', 1));
+      if (field.value("1") == QLatin1String("2101") && field.value("2") == QLatin1String("01") &&
+          field.value("12") == approval_)
+        out << field.value("3").trimmed().toInt();
+    }
+    return out;
   }
   // The holds on the main database (of the till given, else every till's).
   int Holds(int till = 0) {
@@ -872,6 +892,12 @@ TEST_P(ReturnHoldTest, AHoldLetGoByATillSetUpAnewLeavesWhatMayHaveGoneForEveryTi
     ASSERT_EQ(giCashSaved, 1) << said.toStdString();
     EXPECT_TRUE(said.contains(QStringLiteral("이미 취소된 거래"))) << said.toStdString();
     EXPECT_EQ(DoubtsAsked(s).size(), 1) << "asked by the receipt form, not again by the save";
+    // The box that books it names whose cancellation it was: the old POS 1's, as the card's does.
+    const QStringList booked = s.Texts().filter(QStringLiteral("그때 취소되었습니다"));
+    ASSERT_EQ(booked.size(), 1) << said.toStdString();
+    EXPECT_TRUE(booked[0].contains(QStringLiteral("포스 1가 ") + orv::clock::Now().toString("yyyy-MM-dd ")) &&
+                booked[0].contains(QStringLiteral("이 반품을 그 취소로 기록합니다")))
+        << booked[0].toStdString();
   }
   EXPECT_EQ(ReceiptCancels(), 2) << "the second refused as cancelled before";
   EXPECT_EQ(MainReturns(), returns + 1);
@@ -980,9 +1006,76 @@ TEST_P(ReturnHoldTest, ARefundKeptOnAnotherTillEndsWithTheSalesTillsReturnAndNam
   EXPECT_EQ(Holds(), 0);
   EXPECT_EQ(Doubts(), 0);
 
-  ASSERT_NO_FATAL_FAILURE(OldTillBackNamesTheReturnOnce(kept, approval_, 11));
+  // Its refund as kept, and as a version that kept no owner's till wrote it (read as POS 11's
+  // chit): found by its approval among every till's returns all the same.
+  for (const bool earlier : {false, true}) {
+    SCOPED_TRACE(earlier ? "kept without the owner's till" : "kept with the owner's till");
+    QMap<QString, QByteArray> files = kept;
+    if (earlier)
+      for (QByteArray &file : files) {
+        QJsonObject o = QJsonDocument::fromJson(file).object();
+        ASSERT_TRUE(o.contains("OwnerPos"));
+        o.remove("OwnerPos");
+        file = QJsonDocument(o).toJson();
+      }
+    ASSERT_NO_FATAL_FAILURE(OldTillBackNamesTheReturnOnce(files, approval_, 11));
+  }
   EXPECT_EQ(CancelRequests(), 2);
   EXPECT_EQ(MainReturns(), returns + 1);
+}
+
+// The lost till's card cancellation of the whole sale (1,300) may have paid the card back. POS 11
+// takes the sale back one line at a time by 6000 and its approval, answering 예: the first line's
+// cancellation (900, by F3) is refused as made before and booked as that one, and the doubt stays
+// for what is left of it; the other line (by the cash keys) is asked again, naming what is left,
+// its card part's cancellation (400) refused alike is booked as that one too, its 500 given back
+// in cash, and the doubt goes. KICC on SQLite, SMARTRO on PostgreSQL.
+TEST_P(ReturnHoldTest, ADoubtAnsweredByAPartReturnStaysForWhatIsLeftOfIt) {
+  if (GetParam().server != GetParam().smartro) GTEST_SKIP() << "KICC on SQLite and SMARTRO on PostgreSQL show it";
+  ASSERT_NO_FATAL_FAILURE(Sell());
+  ASSERT_NO_FATAL_FAILURE(LeaveCardDoubt());
+  const int returns = MainReturns(), links = MainLinks(), cancels = CancelRequests();
+  ASSERT_NO_FATAL_FAILURE(AtTill(11, false));
+  const QString whose = QStringLiteral("포스 1가 ") + orv::clock::Now().toString("yyyy-MM-dd ");
+  {
+    dialogs::Script s;
+    s.ExpectAllUsed(false);
+    s.Yes();  // the question before the cancellation goes
+    ASSERT_NO_FATAL_FAILURE(ReturnPartByCard(s));
+    ASSERT_EQ(giCashSaved, 1) << s.Texts().join(" | ").toStdString();
+    EXPECT_EQ(DoubtsAsked(s).size(), 1) << s.Texts().join(" | ").toStdString();
+    EXPECT_TRUE(AlreadyCancelledBox(s).contains(whose)) << s.Texts().join(" | ").toStdString();
+  }
+  EXPECT_EQ(CancelRequests(), cancels + 1);
+  EXPECT_EQ(MainReturns(), returns + 1);
+  EXPECT_EQ(Doubts(), 1) << "what is left of it stays asked";
+  {
+    dialogs::Script s;
+    s.ExpectAllUsed(false);
+    ASSERT_NO_FATAL_FAILURE(ReturnByCashKeys(s, false, true, true));
+    ASSERT_EQ(giCashSaved, 1) << s.Texts().join(" | ").toStdString();
+    const QList<dialogs::Shown> asked = DoubtsAsked(s);
+    ASSERT_EQ(asked.size(), 1) << s.Texts().join(" | ").toStdString();
+    EXPECT_TRUE(asked[0].text.contains(QStringLiteral("반품금액 -1,800 중 반품으로 기록되지 않은 -900")))
+        << asked[0].text.toStdString();
+    EXPECT_TRUE(AlreadyCancelledBox(s).contains(whose)) << s.Texts().join(" | ").toStdString();
+  }
+  EXPECT_EQ(CancelRequests(), cancels + 2) << "each line's card part sent once";
+  EXPECT_EQ(CancelAmounts(), QList<int>({1300, 900, 400}));
+  EXPECT_EQ(MainReturns(), returns + 2);
+  EXPECT_EQ(MainLinks(), links + 2);
+  EXPECT_EQ(Holds(), 0);
+  EXPECT_EQ(Doubts(), 0) << "the returns gave back what it did";
+  // Card to the card, the cash part in cash: card/cash of each return chit.
+  QStringList tenders;
+  for (orv::db::Recordset rs = goDbMain.OpenRecordset("SELECT PctCard, PctMoney FROM PanChit" + Yymm() +
+                                                      " WHERE PctPosNo=11 AND PctHab<0 AND PctDate='" + date_ + "'");
+       !rs.Eof(); rs.MoveNext())
+    tenders << QString("%1/%2")
+                   .arg(NzCur(rs.Field("PctCard")).RoundToInt())
+                   .arg(NzCur(rs.Field("PctMoney")).RoundToInt());
+  tenders.sort();
+  EXPECT_EQ(tenders, QStringList({"-400/-500", "-900/0"}));
 }
 
 // The lost till's card cancellation may have paid the card back. POS 11 returns the sale, recalled by
