@@ -1242,6 +1242,8 @@ void frmCash::cmdMoney_Click() {
   }
   CardFormClosed();
   giDspMoneyChk = 0;
+  // A cancellation sent waits for the save: the line no longer offers M.
+  if (returned) ReceiptLbl->setText(orv::checkout::ReturnedReceiptText());
   if (gtPanChit.PctSss5 != 1) LetHoldGoUnlessSent();
   if (closed_) return;
   if (gtPanChit.PctSss5 == 1)
