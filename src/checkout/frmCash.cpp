@@ -251,6 +251,14 @@ void frmCash::BuildControls() {
     connect(b, &QLineEdit::textChanged, this, [this, b] { BoxChange(b); });
   }
   connect(txtDisCoinPoint, &QLineEdit::textChanged, this, [this] { BoxChange(txtDisCoinPoint); });
+  // A chit's number: a letter typed would be read as no number at all.
+  txtNo->setMaxLength(9);
+  connect(txtNo, &QLineEdit::textChanged, this, [this](const QString &t) {
+    if (const QString digits = KeepDigits(t, 0); digits != t) {
+      const QSignalBlocker block(txtNo);
+      txtNo->setText(digits);
+    }
+  });
   for (QWidget *w : std::initializer_list<QWidget *>{txtNo, txtDisCoinPoint, chkIpGum, cmdSave,
                                                      cmdCancel, cmdMoney, cmdSupyo})
     w->installEventFilter(this);
