@@ -1324,6 +1324,8 @@ void frmCash::RefuseSave(QLineEdit *focus) {
   if (focus) {
     focus->selectAll();
     if (focus->isEnabled()) focus->setFocus(Qt::OtherFocusReason);
+    // A box the return fixed stays shut: the keys go on from the save button.
+    else if (cmdSave->isEnabled()) cmdSave->setFocus(Qt::OtherFocusReason);
   }
 }
 
