@@ -1565,7 +1565,8 @@ TEST_P(TwoTillsReceiptTest, ASaleReturnedOnTwoTillsThatCouldNotKnowIsToldAtTheSe
 // F1: a B2); POS 1, online, returns it again before POS 11 sent its return (예 to the question of
 // another till's chit, M, F1): the network refuses its B2 as already cancelled, and with nothing
 // of this till's nor a doubt behind that answer it is not POS 1's cancellation: nothing is booked,
-// no return saved, and the box says the sale may have been returned on a till not yet sent.
+// no return saved, and the box says the sale may have been returned on a till not yet sent, and
+// closes the receipt form.
 // POS 11's online start then sends its return, and no sale was returned twice.
 TEST_P(TwoTillsReceiptTest, AnAlreadyCancelledReceiptNothingOfTheSaleExplainsIsNotThisReturns) {
   ASSERT_NO_FATAL_FAILURE(MakeSecondTill());
@@ -1586,12 +1587,22 @@ TEST_P(TwoTillsReceiptTest, AnAlreadyCancelledReceiptNothingOfTheSaleExplainsIsN
     dialogs::Script s;
     s.ExpectAllUsed(false);
     s.Yes();  // the sale is POS 11's
-    CancelOnTheReturn(s);
+    bool formStayed = true;
+    s.OnForm("frmMoneyChk", [&formStayed](QWidget &w) {
+      auto &f = static_cast<frmMoneyChk &>(w);
+      QApplication::setActiveWindow(&f);
+      Press(&f, Qt::Key_F1);
+      formStayed = f.isVisible();
+      if (f.isVisible()) static_cast<QDialog &>(f).reject();
+    });
+    ReadCardBox(s, &boxes_);
+    ReturnTheChit(s, [](frmCash &w) { Press(&w, Qt::Key_M); });
     EXPECT_EQ(giCashSaved, 0) << s.Texts().join(" | ").toStdString();
     const dialogs::Shown told = BoxWith(s, QStringLiteral("이미 취소된 거래"));
     EXPECT_TRUE(told.text.contains(QStringLiteral("다른 포스에서 반품하고 아직")) &&
                 told.text.contains(QStringLiteral("반품도 저장하지 않습니다")))
         << s.Texts().join(" | ").toStdString();
+    EXPECT_FALSE(formStayed) << "nothing is left to send from the form its box closes";
   }
   ASSERT_EQ(Requests("B2").size(), 2) << "sent, and refused as cancelled";
   EXPECT_EQ(Chits("PctHab<0 And PctPosNo=1").size(), returns) << "no return saved";
