@@ -252,7 +252,6 @@ void frmCash::BuildControls() {
   }
   connect(txtDisCoinPoint, &QLineEdit::textChanged, this, [this] { BoxChange(txtDisCoinPoint); });
   // A chit's number: a letter typed would be read as no number at all.
-  txtNo->setMaxLength(9);
   connect(txtNo, &QLineEdit::textChanged, this, [this](const QString &t) {
     if (const QString digits = KeepDigits(t, 0); digits != t) {
       const QSignalBlocker block(txtNo);
