@@ -252,6 +252,13 @@ void frmCash::BuildControls() {
     connect(b, &QLineEdit::textChanged, this, [this, b] { BoxChange(b); });
   }
   connect(txtDisCoinPoint, &QLineEdit::textChanged, this, [this] { BoxChange(txtDisCoinPoint); });
+  // A chit's number: a letter typed would be read as no number at all.
+  connect(txtNo, &QLineEdit::textChanged, this, [this](const QString &t) {
+    if (const QString digits = KeepDigits(t, 0); digits != t) {
+      const QSignalBlocker block(txtNo);
+      txtNo->setText(digits);
+    }
+  });
   for (QWidget *w : std::initializer_list<QWidget *>{txtNo, txtDisCoinPoint, chkIpGum, cmdSave,
                                                      cmdCancel, cmdMoney, cmdSupyo})
     w->installEventFilter(this);
@@ -1249,6 +1256,8 @@ void frmCash::cmdMoney_Click() {
   }
   CardFormClosed();
   giDspMoneyChk = 0;
+  // A cancellation sent waits for the save: the line no longer offers M.
+  if (returned) ReceiptLbl->setText(orv::checkout::ReturnedReceiptText());
   if (gtPanChit.PctSss5 != 1) LetHoldGoUnlessSent();
   if (closed_) return;
   if (gtPanChit.PctSss5 == 1)
@@ -1321,6 +1330,8 @@ void frmCash::RefuseSave(QLineEdit *focus) {
   if (focus) {
     focus->selectAll();
     if (focus->isEnabled()) focus->setFocus(Qt::OtherFocusReason);
+    // A box the return fixed stays shut: the keys go on from the save button.
+    else if (cmdSave->isEnabled()) cmdSave->setFocus(Qt::OtherFocusReason);
   }
 }
 

@@ -12,6 +12,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QTimer>
 
@@ -393,10 +394,17 @@ void frmCash::SaveCashChit(Currency cardGum) {
   if (miSaveBusy != 0) return;
   miSaveBusy = 1;
   std::optional<QLineEdit *> refused;
+  // The guard turns every control back on: one shut before (a return's fixed card part) stays shut.
+  QList<QPointer<QWidget>> shut;
+  for (QWidget *w : findChildren<QWidget *>())
+    if (w->testAttribute(Qt::WA_ForceDisabled) && (qobject_cast<QLineEdit *>(w) || qobject_cast<QPushButton *>(w)))
+      shut << w;
   {
     const ControlsOff off(this);
     refused = TrySave(cardGum);
   }
+  for (const QPointer<QWidget> &w : shut)
+    if (w) w->setEnabled(false);
   // The controls are back on: the box of the refusal can take the focus.
   if (refused) RefuseSave(*refused);
 }

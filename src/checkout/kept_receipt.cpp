@@ -75,6 +75,13 @@ bool OfReturn(const CardMoneyRec &r) { return r.place == CardPlace::Return && !r
 // Booked with a chit of the payment screen (not a 7777 row of its own).
 bool OfSale(const CardMoneyRec &r) { return r.owner == kOfSale || OfReturn(r); }
 
+// The returned receipt in the cashier's words: its number, date and amount.
+QString ReturnedNamed(const ReturnedReceiptRec &rec) {
+  return rec.no.isEmpty() ? QStringLiteral("현금영수증 승인번호를 찾을 수 없습니다")
+                          : QStringLiteral("현금영수증 승인번호 : ") + rec.no + QStringLiteral("  승인일자 : ") +
+                                rec.date + QStringLiteral("  금액 : ") + FmtAmt(rec.amount, 0);
+}
+
 bool CancelRequestOf(const CardMoneyRec &req, const CardMoneyRec &cancel) {
   return req.id != cancel.id && req.kind == CardMoneyKind::ReceiptRequest && req.cancelRequest &&
          !cancel.cancelsNo.isEmpty() && req.cancelsNo == cancel.cancelsNo && req.card.Gum == cancel.card.Gum;
@@ -200,22 +207,43 @@ const CardMoneyRec *SaleReceipt() {
   return g_sale.isEmpty() ? nullptr : chit::FindCardMoney(g_sale);
 }
 
+namespace {
+
+// The cancellation of the returned chit's receipt this return sent and no save holds yet: on this
+// screen, or on an earlier one of the same return (its save failed, its card form left).
+const CardMoneyRec *ReturnedCancelKept() {
+  if (!g_returned) return nullptr;
+  if (const CardMoneyRec *r = SaleReceipt(); r && IsCancellation(*r)) return r;
+  // The return made again: owned by its chit or naming its receipt.
+  const QString chit = ReturnedChit();
+  for (const CardMoneyRec &r : CardMoney()) {
+    if (!IsReceipt(r) || !OfSale(r) || r.state != CardMoneyState::Kept || !IsCancellation(r)) continue;
+    if ((OfReturn(r) && r.owner == chit) ||
+        (!g_returned->no.isEmpty() && r.cancelsNo == g_returned->no &&
+         r.card.Gum == Currency::FromRaw(-g_returned->left.raw())))
+      return &r;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
 bool TakeKeptReceipt(Currency due) {
-  if (SaleReceipt()) return true;
-  // The return made again: the cancellation of its receipt kept from before is this return's,
-  // owned by its chit or naming its receipt.
-  if (g_returned) {
-    const QString chit = ReturnedChit();
-    for (const CardMoneyRec &r : CardMoney()) {
-      if (!IsReceipt(r) || !OfSale(r) || r.state != CardMoneyState::Kept || !IsCancellation(r)) continue;
-      if ((OfReturn(r) && r.owner == chit) ||
-          (!g_returned->no.isEmpty() && r.cancelsNo == g_returned->no &&
-           r.card.Gum == Currency::FromRaw(-g_returned->left.raw()))) {
-        g_sale = r.id;
-        return true;
-      }
+  if (const CardMoneyRec *cancel = ReturnedCancelKept()) {
+    // Sent on an earlier screen of this return, it is not sent again, and M says so.
+    const QString id = cancel->id;
+    TryWriteLog(kCardLogKind, QStringLiteral("현금영수증 취소 보관됨, 다시 취소 안 함, 반품 저장에 기록: ") + Named(*cancel));
+    dialogs::MsgBox(QStringLiteral("이 반품에서 현금영수증을 이미 취소했습니다.\r\n") + ReturnedNamed(*g_returned) +
+                        QStringLiteral("\r\n취소승인번호 : ") + cancel->card.CmitNo.trimmed() +
+                        QStringLiteral("\r\n취소는 이 반품을 저장할 때 함께 기록합니다. 다시 취소하지 않습니다."),
+                    dialogs::kInformation, kTitle);
+    // The box ran an event loop: the record is found again.
+    if (chit::FindCardMoney(id)) {
+      g_sale = id;
+      return true;
     }
   }
+  if (SaleReceipt()) return true;
   // The box runs an event loop that may change the list: each record is found again by id.
   for (const QString &id : chit::CardMoneyIds()) {
     const CardMoneyRec *r = chit::FindCardMoney(id);
@@ -644,13 +672,6 @@ bool ReturnedReceiptCancelWaits() {
 
 namespace {
 
-// The returned receipt in the cashier's words: its number, date and amount.
-QString ReturnedNamed(const ReturnedReceiptRec &rec) {
-  return rec.no.isEmpty() ? QStringLiteral("현금영수증 승인번호를 찾을 수 없습니다")
-                          : QStringLiteral("현금영수증 승인번호 : ") + rec.no + QStringLiteral("  승인일자 : ") +
-                                rec.date + QStringLiteral("  금액 : ") + FmtAmt(rec.amount, 0);
-}
-
 // The return that cancelled it as its slip shows it, the main's number beside it where they
 // differ.
 QString CancelledByNo(const ReturnedReceiptRec &rec) {
@@ -827,6 +848,9 @@ QString ReturnedReceiptText() {
   if (rec.cancelled == chit::Saved::Yes)
     return head + QStringLiteral(" (취소됨: 반품 전표 ") + CancelledByNo(rec) + QStringLiteral(")");
   if (rec.cancelled == chit::Saved::CannotTell) return head + QStringLiteral(" (취소 여부 확인 못함)");
+  if (const CardMoneyRec *cancel = ReturnedCancelKept())
+    return head + QStringLiteral(" (취소됨: 취소승인번호 ") + cancel->card.CmitNo.trimmed() +
+           QStringLiteral(", 이 반품 저장 때 기록)");
   if (rec.left != rec.amount)
     return head + QStringLiteral(" (취소된 ") + FmtAmt(money::operator-(rec.amount, rec.left), 0) +
            QStringLiteral(", M: 남은 ") + FmtAmt(rec.left, 0) + QStringLiteral(" 취소)");

@@ -22,7 +22,8 @@ void KeepSaleReceipt();
 const chit::CardMoneyRec *SaleReceipt();
 // M on the payment screen: true when the sale has its receipt already (kept from a save that
 // failed, or a carried one of the amount due that the cashier takes, No the default; on a
-// return, the cancellation of its receipt kept from before), so that no second one is issued.
+// return, the cancellation of its receipt it sent before, said in a box), so that no second one
+// is issued or sent.
 bool TakeKeptReceipt(Currency due);
 // The save about to run holds the sale's receipt: gtPanMoney, the chit's receipt mark and the
 // printout's numbers from it, and the pair commit marks it with the chit. Without one the
@@ -86,7 +87,8 @@ const ReturnedReceiptRec *ReturnedReceipt();
 // The returned chit's receipt without its number (offline, its sale saved by an earlier
 // version): said and logged, and true; nothing is sent for it.
 bool ReturnedReceiptUnknown();
-// The screen's line naming it; empty without one.
+// The screen's line naming it, and what M does of it (a cancellation this return sent before
+// waits for its save); empty without one.
 QString ReturnedReceiptText();
 
 // F3 on a receipt request whose answer never came: the cashier says what the terminal or the

@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <optional>
+#include <utility>
 
 #include "chit/card_money.h"
 #include "chit/name_readers.h"
@@ -600,8 +601,11 @@ void frmMoneyChk::cmdCommit_Click() {
 
 void frmMoneyChk::CommitCashReceipt() {
   if (miMoneyBusy != 0) return;
-  const BusyFlag busy(miMoneyBusy);
-  ApproveCashReceipt();
+  {
+    const BusyFlag busy(miMoneyBusy);
+    ApproveCashReceipt();
+  }
+  if (std::exchange(leaveAfterBox_, false)) cmdExit_Click();
 }
 
 void frmMoneyChk::ApproveCashReceipt() {
@@ -736,6 +740,8 @@ void frmMoneyChk::ApproveCashReceipt() {
                                    "이 취소로 기록하지 않았고 반품도 저장하지 않습니다. 돈을 내주지 말고, 다른 포스의 "
                                    "반품을 확인하세요."),
                 dlg::kExclamation, kCheckTitle);
+    // Nothing is left to send from this form: it closes with the box, as Esc would.
+    leaveAfterBox_ = true;
     return;
   }
   msMoneyTermNo = result.code == 0 ? result.termNo : QString();

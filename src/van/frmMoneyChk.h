@@ -110,4 +110,5 @@ class frmMoneyChk : public QDialog {
   bool keyPreview_ = true;
   bool unloaded_ = false;
   bool amountShown_ = false;  // the handed-in amount put in its box
+  bool leaveAfterBox_ = false;  // the request's answer leaves nothing to do on the form
 };

@@ -1584,8 +1584,8 @@ TEST_P(TwoTillsReceiptTest, ASaleReturnedOnTwoTillsThatCouldNotKnowIsToldAtTheSe
 // of this till's nor a doubt of that receipt behind that answer (a card's kept cancellation and
 // another sale's doubt of a card under the receipt's number are neither) it is not POS 1's
 // cancellation: nothing is booked, no return saved, and the box says the sale may have been
-// returned on a till not yet sent. POS 11's online start then sends its return, and no sale was
-// returned twice.
+// returned on a till not yet sent, and closes the receipt form. POS 11's online start then sends
+// its return, and no sale was returned twice.
 TEST_P(TwoTillsReceiptTest, AnAlreadyCancelledReceiptNothingOfTheSaleExplainsIsNotThisReturns) {
   ASSERT_NO_FATAL_FAILURE(MakeSecondTill());
   ASSERT_NO_FATAL_FAILURE(AtTill(11, false));
@@ -1627,12 +1627,22 @@ TEST_P(TwoTillsReceiptTest, AnAlreadyCancelledReceiptNothingOfTheSaleExplainsIsN
     dialogs::Script s;
     s.ExpectAllUsed(false);
     s.Yes();  // the sale is POS 11's
-    CancelOnTheReturn(s);
+    bool formStayed = true;
+    s.OnForm("frmMoneyChk", [&formStayed](QWidget &w) {
+      auto &f = static_cast<frmMoneyChk &>(w);
+      QApplication::setActiveWindow(&f);
+      Press(&f, Qt::Key_F1);
+      formStayed = f.isVisible();
+      if (f.isVisible()) static_cast<QDialog &>(f).reject();
+    });
+    ReadCardBox(s, &boxes_);
+    ReturnTheChit(s, [](frmCash &w) { Press(&w, Qt::Key_M); });
     EXPECT_EQ(giCashSaved, 0) << s.Texts().join(" | ").toStdString();
     const dialogs::Shown told = BoxWith(s, QStringLiteral("이미 취소된 거래"));
     EXPECT_TRUE(told.text.contains(QStringLiteral("다른 포스에서 반품하고 아직")) &&
                 told.text.contains(QStringLiteral("반품도 저장하지 않습니다")))
         << s.Texts().join(" | ").toStdString();
+    EXPECT_FALSE(formStayed) << "nothing is left to send from the form its box closes";
   }
   ASSERT_EQ(Requests("B2").size(), 2) << "sent, and refused as cancelled";
   EXPECT_EQ(Chits("PctHab<0 And PctPosNo=1").size(), returns) << "no return saved";
@@ -2038,8 +2048,10 @@ INSTANTIATE_TEST_SUITE_P(Engines, ReturnBy8888ReceiptTest,
 // lines and Enter opens the return's payment screen. POS 1 and POS 11 each sell two 900s, 1,300 by
 // card and the rest in cash with its receipt issued by M. On POS 11 the screen names its sale's
 // receipt and M opens the form fixed to it: whatever is pasted there, F1 sends that receipt's
-// cancellation alone, at what was issued, and the save then gives the card part back by the card's
-// cancellation; the return links its sale and OrvReceiptCancel names it. On POS 1, F3 (whose card
+// cancellation alone, at what was issued; Esc on the card form leaves the return unsaved, and the
+// screen opened again by Enter names the receipt cancelled, waiting for this return, and M says so
+// and sends nothing; the save then gives the card part back by the card's cancellation; the return
+// links its sale and OrvReceiptCancel names it. On POS 1, F3 (whose card
 // cancellation saves at once) and Enter (기 록) without M ask first, naming its receipt, as Del's
 // road does: Esc goes back with nothing sent, 아니요 leaves the receipt issued and the card part
 // goes back to the card.
@@ -2137,24 +2149,44 @@ class ReturnBy6000ReceiptTest : public ReturnReceiptRoadTest {
     ASSERT_NE(one.receipt, eleven.receipt);
     const qsizetype sent = agent_->Requests().size();
 
-    // POS 11: 6000 and M.
+    // POS 11: 6000 and M; Esc on the card form, Enter and M again.
     {
       SCOPED_TRACE("POS 11, M");
       const QSet<int> before = Chits(kReturns);
-      QString label;
+      QStringList labels;
       QStringList open, shown;
       dialogs::Script s;
       s.ExpectAllUsed(false);
-      CancelByF2(s);
+      int cardForms = 0;
+      s.OnForm("frmDisCard", [&cardForms](QWidget &w) {
+        auto &f = static_cast<frmDisCard &>(w);
+        QApplication::setActiveWindow(&f);
+        Press(&f, ++cardForms == 1 ? Qt::Key_Escape : Qt::Key_F2);
+        if (f.isVisible()) static_cast<QDialog &>(f).reject();
+      });
+      s.OnForm("frmMsgBox", [](QWidget &w) { static_cast<QDialog &>(w).reject(); });
       SendFixedForm(s, one, &open, &shown);
       ASSERT_NO_FATAL_FAILURE(ReturnBy6000(s, elevenCard, [&](frmCash &w) {
-        label = w.ReceiptLbl->isVisible() ? w.ReceiptLbl->text() : QString();
+        labels << (w.ReceiptLbl->isVisible() ? w.ReceiptLbl->text() : QString());
         Press(&w, Qt::Key_M);
       }));
+      ASSERT_EQ(cardForms, 1);
+      EXPECT_EQ(giCashSaved, 0) << "the card form left, nothing saved";
+      EXPECT_EQ(CancelsOf(eleven.receipt), 1);
+      Press(main_, Qt::Key_Return);
       EXPECT_EQ(giCashSaved, 1) << s.Texts().join(" | ").toStdString();
-      EXPECT_TRUE(label.contains(QStringLiteral("현금영수증 발행분")) && label.contains(eleven.receipt) &&
-                  label.contains(FmtAmt(eleven.due, 0)) && label.contains(QStringLiteral("M: 취소")))
-          << label.toStdString();
+      EXPECT_EQ(cardForms, 2);
+      ASSERT_EQ(labels.size(), 2);
+      EXPECT_TRUE(labels[0].contains(QStringLiteral("현금영수증 발행분")) && labels[0].contains(eleven.receipt) &&
+                  labels[0].contains(FmtAmt(eleven.due, 0)) && labels[0].contains(QStringLiteral("M: 취소")))
+          << labels[0].toStdString();
+      // The cancellation went on the first screen and waits for this return: said, never sent again.
+      EXPECT_TRUE(labels[1].contains(eleven.receipt) && labels[1].contains(QStringLiteral("취소됨")) &&
+                  labels[1].contains(QStringLiteral("이 반품 저장 때 기록")) && !labels[1].contains(QStringLiteral("M: 취소")))
+          << labels[1].toStdString();
+      const dialogs::Shown told = BoxWith(s, QStringLiteral("이 반품에서 현금영수증을 이미 취소했습니다"));
+      EXPECT_TRUE(told.text.contains(eleven.receipt) && told.text.contains(QStringLiteral("다시 취소하지 않습니다")))
+          << s.Texts().join(" | ").toStdString();
       EXPECT_TRUE(open.isEmpty()) << open.join(", ").toStdString();
       ASSERT_EQ(shown.size(), 3);
       EXPECT_EQ(ValCur(shown[0]), orv::Currency::FromRaw(-eleven.due.raw()));

@@ -188,15 +188,38 @@ class ReturnHoldTest : public saletest::TwoTillsTest, public ::testing::WithPara
     giCashSaved = 0;
     Press(main_, Qt::Key_Return);
   }
+  // The payment screen as PgUp's road left it unsaved: the card box, and whether Esc from where the
+  // keys are closes it.
+  struct LeftUnsaved {
+    bool cardOpen = true;
+    QString card;
+    bool escCloses = false;
+  };
   // The recalled return (Recall) whose card part the cashier cancelled on the terminal and records
   // by hand: PgUp, the card company (KICC 0026, SMARTRO 0400), the card typed, the rest as the
   // recall filled it. Nothing goes to the network. answer: to the question before the save.
-  void ReturnByHand(dialogs::Script &s, bool by8888, std::optional<bool> answer = std::nullopt) {
+  void ReturnByHand(dialogs::Script &s, bool by8888, std::optional<bool> answer = std::nullopt,
+                    LeftUnsaved *left = nullptr) {
     ASSERT_NO_FATAL_FAILURE(Recall(s, by8888, false));
     s.Input(GetParam().smartro ? QStringLiteral("0400") : QStringLiteral("0026"));
     s.OnForm("frmCardOK", saletest::RecordCardFormByHand);
     if (answer) s.Button(*answer ? dialogs::Answer::Yes : dialogs::Answer::No);
-    PayByKey(s, Qt::Key_PageUp);
+    s.OnForm("frmCash", [left](QWidget &w) {
+      auto &f = static_cast<frmCash &>(w);
+      QApplication::processEvents();  // its first activation
+      Press(&f, Qt::Key_PageUp);
+      if (left && f.isVisible()) {
+        left->cardOpen = f.txtCard->isEnabled();
+        left->card = f.txtCard->text();
+        QApplication::setActiveWindow(&f);  // as a window manager does once the box is gone
+        Press(&f, Qt::Key_Escape);
+        left->escCloses = !f.isVisible();
+      }
+      if (f.isVisible()) static_cast<QDialog &>(f).reject();
+    });
+    s.OnForm("frmPrintOnOff", [](QWidget &w) { static_cast<frmPrintOnOff &>(w).ChoosePrintOff(); });
+    giCashSaved = 0;
+    Press(main_, Qt::Key_Return);
   }
   // ReturnByCashKeys by 8888: the boxes shown.
   QString ReturnBy8888ByCashKeys(bool part) {
@@ -1082,8 +1105,9 @@ TEST_P(ReturnHoldTest, ADoubtAnsweredByAPartReturnStaysForWhatIsLeftOfIt) {
 // 6000 and its approval or by F12, 8888 and its number, and asks once, 아니요 under Enter, naming POS 1
 // and the approval: by the cash keys before the card part's cancellation goes (예: the network refuses
 // it as made before, booked as that one); recorded by hand, where nothing goes to tell, before the
-// save, saying the money would go back twice. 아니요 saves nothing and leaves the doubt; the return
-// saved after 예 ends it.
+// save, saying the money would go back twice. 아니요 saves nothing and leaves the doubt (by hand, the
+// screen stays with the card part shut as the recall fixed it, and Esc leaves it); the return saved
+// after 예 ends it.
 TEST_P(ReturnHoldTest, EveryReturnOfASaleInDoubtAsksOnceBeforeItSendsOrSaves) {
   for (const bool byHand : {false, true})
     for (const bool by8888 : {false, true}) {
@@ -1097,8 +1121,9 @@ TEST_P(ReturnHoldTest, EveryReturnOfASaleInDoubtAsksOnceBeforeItSendsOrSaves) {
         SCOPED_TRACE(yes ? "예" : "아니요");
         dialogs::Script s;
         s.ExpectAllUsed(false);
+        LeftUnsaved left;
         if (byHand)
-          ASSERT_NO_FATAL_FAILURE(ReturnByHand(s, by8888, yes));
+          ASSERT_NO_FATAL_FAILURE(ReturnByHand(s, by8888, yes, &left));
         else
           ASSERT_NO_FATAL_FAILURE(ReturnByCashKeys(s, by8888, false, yes));
         EXPECT_EQ(giCashSaved, yes ? 1 : 0) << s.Texts().join(" | ").toStdString();
@@ -1114,6 +1139,11 @@ TEST_P(ReturnHoldTest, EveryReturnOfASaleInDoubtAsksOnceBeforeItSendsOrSaves) {
         EXPECT_EQ(MainLinks(), links + (yes ? 1 : 0));
         EXPECT_EQ(Doubts(), yes ? 0 : 1);
         EXPECT_EQ(Holds(), 0);
+        if (byHand && !yes) {
+          EXPECT_FALSE(left.cardOpen) << "the card part is the chit's";
+          EXPECT_EQ(left.card, QStringLiteral("-1,300"));
+          EXPECT_TRUE(left.escCloses) << "the keys reach the screen";
+        }
       }
       EXPECT_EQ(CancelRequests(), cancels + (byHand ? 0 : 1)) << "sent after 예 alone, refused as made before";
     }

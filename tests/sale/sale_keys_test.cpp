@@ -583,7 +583,7 @@ TEST_F(SaleKeysTest, PaymentKeyFillsTheChitRecordsOrRefuses) {
 
 // F2 then Enter on the payment screen: the cash box takes what is due and the sale is saved
 // as cash, by that Enter or by the next one on 기 록, as the option says. The chit number box
-// (발생번호) holds only what the cashier typed: the number is the save's.
+// (발생번호) holds only what the cashier typed, digits alone: the number is the save's.
 TEST_F(SaleKeysTest, F2AndEnterPayInCashAndLeaveTheChitNumberBoxAlone) {
   Open();
   for (int speed : {0, 1}) {
@@ -594,12 +594,17 @@ TEST_F(SaleKeysTest, F2AndEnterPayInCashAndLeaveTheChitNumberBoxAlone) {
     dialogs::Script s;
     s.ExpectAllUsed(false);
     s.OnForm("frmPrintOnOff", [](QWidget &w) { static_cast<frmPrintOnOff &>(w).ChoosePrintOff(); });
-    QString numberBox, cashBox;
+    QString numberBox, cashBox, typedNumber;
     bool onSave = false;  // Enter left the screen open on 기 록
     s.OnForm("frmCash", [&](QWidget &w) {
       auto &f = static_cast<frmCash &>(w);
       QApplication::setActiveWindow(&w);  // as a window manager does
       QApplication::processEvents();      // its first activation
+      QTest::mouseClick(f.txtNo, Qt::LeftButton);
+      EXPECT_EQ(Focus(), f.txtNo);
+      for (const char ch : {'e', 'r', '3'}) QTest::keyClick(Focus(), ch);
+      typedNumber = f.txtNo->text();
+      Press(Qt::Key_Backspace);
       Press(Qt::Key_F2);
       EXPECT_EQ(Focus(), f.txtPayGum);
       Press(Qt::Key_Return);
@@ -612,6 +617,7 @@ TEST_F(SaleKeysTest, F2AndEnterPayInCashAndLeaveTheChitNumberBoxAlone) {
     m->vaSpread1->SetActiveCell(ColCode, 1);
     Enter("8801043014809");  // 900
     Press(Qt::Key_Return);   // on the empty line: the payment screen
+    EXPECT_EQ(typedNumber, "3");
     EXPECT_EQ(numberBox, "");
     EXPECT_EQ(cashBox, "900");
     EXPECT_EQ(onSave, speed == 0);
