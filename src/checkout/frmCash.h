@@ -170,6 +170,10 @@ class frmCash : public QDialog {
   // A return of a chit 6000 or 8888 recalled: its card part, as the chit and every till's returns
   // of it say, is fixed in the card box and goes back only through the card's cancellation.
   void FixReturnCardPart();
+  // Reads again what every till's returns left of that chit's card right before its card part
+  // goes back (under the return's hold where one is taken): where another till's return took
+  // some since, the part is fixed anew and the cashier told what is left now. False: none is.
+  bool CardPartStillLeft();
   // The chit's total less its other tenders (card, credit, gift and points as the boxes hold
   // them): what a sale's receipt is for at most, and the cash a return's receipt cancellation is for.
   orv::Currency CashPart() const;
@@ -230,6 +234,8 @@ class frmCash : public QDialog {
   // What earlier returns of that chit gave back to its card: a part of it left, this return
   // gives back of what they left, not the sale a second time.
   orv::Currency returnCardBefore_;
+  // Another till's returns took what was left of that card while the screen was open.
+  bool returnCardWent_ = false;
   bool closed_ = false;
   bool returnRefused_ = false;
   bool loaded_ = false;

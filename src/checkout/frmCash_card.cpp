@@ -192,6 +192,12 @@ void frmCash::CardRoad(int16_t kind, CardCall from) {
       }
     }
   }
+  // Another till may have given back part of the card since the screen opened.
+  if (!CardPartStillLeft()) {
+    CardMsgLbl->hide();
+    CardFormClosed();
+    return;
+  }
   if (!returnCard_.IsZero())
     gtCardRet.Gum = returnCard_;  // the chit's card part, never what the other boxes leave
   else if (giChtEditMode != 2)
@@ -301,6 +307,12 @@ void frmCash::CardRoad(int16_t kind, CardCall from) {
   if (closed_) return;
   if (!CardApproved()) {
     LetHoldGoUnlessSent();
+    // Nothing of the card was left to cancel: the screen gives it all back the other ways.
+    if (returnCardWent_) {
+      CardMsgLbl->hide();
+      CardFormClosed();
+      return;
+    }
     CloseScreen();
     return;
   }
@@ -350,8 +362,12 @@ void frmCash::ShowCardForm(const char *name) {
     };
     // The return holds its sale on every till before the request goes out: a till whose return
     // of it holds or booked it already refuses this one, with nothing sent.
-    f->beforeCancel = [this, sale = gtCardRet](const CardRetRec &) {
-      return HoldReturnedSale(returnedSale_, sale.CmitNo);
+    f->beforeCancel = [this, f, sale = gtCardRet](const CardRetRec &) {
+      if (!HoldReturnedSale(returnedSale_, sale.CmitNo)) return false;
+      if (returnCard_.IsZero()) return true;
+      const bool left = CardPartStillLeft();
+      f->RefixAmount(returnCard_);
+      return left;
     };
     form.reset(f);
   } else {
@@ -601,6 +617,40 @@ std::optional<QLineEdit *> frmCash::TrySave(Currency cardGum) {
     FailSave(text, db ? FaultOfSave(*db) : SaveFault::Program);
   }
   return std::nullopt;
+}
+
+bool frmCash::CardPartStillLeft() {
+  if (returnCard_.IsZero()) return true;
+  orv::chit::ReturnsSale returns = orv::chit::ReturnsChitOf(recalled_);
+  returns.sale.CmitNo = recalled_.cmitNo;
+  returns.sale.CmitDate = recalled_.cmitDate;
+  const orv::chit::CardGivenBack now = orv::chit::CardGivenBackOf(returns);
+  // A database that cannot tell, or a whole return of before, is the return's own refusal.
+  if (now.silent || now.whole || now.card == returnCardBefore_) return true;
+  const Currency rest = gtPanChit.PctHab - returnCard_;
+  // The rest the screen put in cash follows the card part; one the cashier typed stays.
+  if (NumberIn(txtPayGum->text()) == rest) txtPayGum->clear();
+  const Currency was = returnCard_;
+  FixReturnCardPart();
+  mcCardGum = returnCard_;
+  if (returnedSale_) returnedSale_->sale.Gum = returnCard_;
+  const QString given = QStringLiteral("다른 반품으로 이 판매의 카드 결제 ") + FmtAmt(recalled_.card, 0) +
+                        QStringLiteral(" 중 ") + FmtAmt(returnCardBefore_, 0) +
+                        QStringLiteral(" 이 이미 취소되었습니다 (화면의 카드취소 ") + FmtAmt(was, 0) + QStringLiteral(").");
+  if (returnCard_.IsZero()) {
+    returnCardWent_ = true;
+    txtCard->clear();
+    if (NumberIn(txtPayGum->text()).IsZero()) txtPayGum->setText(FmtAmt(gtPanChit.PctHab, 0));
+    CalcCashRemain();
+    dlg::MsgBox(given + QStringLiteral("\r\n남은 카드 결제분이 없어 카드는 취소하지 않습니다: 이 반품은 현금 등으로 돌려줍니다."),
+                dlg::kInformation, QStringLiteral("카드취소 금액"));
+    return false;
+  }
+  dlg::MsgBox(given + QStringLiteral("\r\n이 반품의 카드취소는 남은 ") + FmtAmt(returnCard_, 0) +
+                  QStringLiteral(" 으로 하고, 나머지 ") + FmtAmt(gtPanChit.PctHab - returnCard_, 0) +
+                  QStringLiteral(" 은 현금 등으로 돌려줍니다."),
+              dlg::kInformation, QStringLiteral("카드취소 금액"));
+  return true;
 }
 
 bool frmCash::HoldReturnedSale(const std::optional<orv::chit::ReturnsSale> &returns, const QString &cancelsNo) {
