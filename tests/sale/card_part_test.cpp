@@ -192,6 +192,32 @@ TEST_P(CardPartTest, AStaleCardPartIsReadAgainWhenItsCancellationGoes) {
   }
 }
 
+// POS 1 records one line of a sale paid 500 cash + 1,300 card back by hand (6000, F10, PgUp): its
+// screen and form say card -900, and POS 11's return of the other line (-900 to the card) is saved
+// while the hand form is open. The save weighs the part against what is left (400): refused in
+// words naming POS 11's return, nothing saved, nothing sent.
+TEST_P(CardPartTest, AHandRecordOverWhatIsLeftOfTheApprovalIsRefusedAtTheSave) {
+  ASSERT_NO_FATAL_FAILURE(Sell(QStringLiteral("500")));
+  const QSet<int> before = Returns();
+  const qsizetype sent = agent_->Requests().size();
+  dialogs::Script s;
+  s.ExpectAllUsed(false);
+  ASSERT_NO_FATAL_FAILURE(Recall(s, false, true));
+  s.Input(GetParam().smartro ? QStringLiteral("0400") : QStringLiteral("0026"));
+  s.OnForm("frmCardOK", [this](QWidget &w) {
+    OtherTillReturnedALine(990003);
+    saletest::RecordCardFormByHand(w);
+  });
+  PayByKey(s, Qt::Key_PageUp);
+  EXPECT_EQ(giCashSaved, 0);
+  const QString refused = With(s.Texts(), QStringLiteral("이 반품의 카드취소 -900은 카드 결제 1,300"));
+  for (const QString &part : {QStringLiteral("남은 400보다 많습니다"), QStringLiteral("990003 (포스 11)  카드취소 -900"),
+                              QStringLiteral("돈을 내주지 마세요")})
+    EXPECT_TRUE(refused.contains(part)) << part.toStdString() << "\n" << s.Texts().join(" | ").toStdString();
+  EXPECT_EQ(Returns(), before);
+  EXPECT_EQ(agent_->Requests().size(), sent);
+}
+
 // A sale of two 900s paid 850 cash + 950 card: one line by 6000 (card -900), then the other by
 // F12 + 8888 leaves 50 of the card: "카드취소 -50, 나머지 -850 현금". Cash typed over the rest is
 // refused in words naming the fixed card part, nothing sent; the rest typed, the save keys cancel
