@@ -79,7 +79,7 @@ std::optional<ReturnedTwice> ReturnedTwiceOf(db::Connection &main, const chit::C
     const Currency back = NzCur(link.givenMoney);
     returns << chit::Returned{back, chit::GoodsOfText(link.givenGods), link.givenMoney.isNull()};
     const Currency card = !out.cmitNo.isEmpty() && link.cmitNo == out.cmitNo ? link.card : Currency();
-    out.returns << ReturnedTwice::Return{link.returnChit, back, card};
+    out.returns << ReturnedTwice::Return{link.returnChit, back, false, card};
   }
   if (!chit::ReturnsGiveBackMore(sold, returns) && !(out.card > Currency() && out.cardOver())) return std::nullopt;
   for (ReturnedTwice::Return &back : out.returns) back.cancelledReceipt = chit::CancelledAReceipt(main, back.chit);

@@ -20,13 +20,11 @@ namespace orv::sync {
 struct ReturnedTwice {
   chit::ChitAt sale;  // by the main database's number
   Currency sold;      // its total
-  Currency card;      // its card part (its approval's amount), zero without one
-  QString cmitNo;     // that approval
   struct Return {
     chit::ChitAt chit;  // by the main database's number
     Currency given;     // the money it gave back; zero where its link predates the figure
-    Currency card;      // what it gave back to the sale's card
     bool cancelledReceipt = false;  // it cancelled the sale's cash receipt
+    Currency card;      // what it gave back to the sale's card
   };
   // How many of the returns cancelled the sale's cash receipt.
   int receiptCancels() const;
@@ -34,6 +32,8 @@ struct ReturnedTwice {
   Currency cardGiven() const;
   bool cardOver() const { return cardGiven() > card; }
   QList<Return> returns;
+  Currency card;   // its card part (its approval's amount), zero without one
+  QString cmitNo;  // that approval
 };
 
 // The sale's returns on the main database (its links, OrvReturnOf) where together they give
