@@ -56,7 +56,7 @@ std::optional<ReturnedTwice> ReturnedTwiceOf(db::Connection &main, const chit::C
   ReturnedTwice out;
   out.sale = sale;
   QList<chit::Returned> returns;
-  QList<chit::SaleLink> links = chit::LinksNamingSale(main, sale, true);
+  const QList<chit::SaleLink> links = chit::LinksNamingSale(main, sale, true);
   if (links.size() < 2) return std::nullopt;
 
   // The sale as sold on the main database; one that cannot be read was given back whole.
