@@ -490,7 +490,11 @@ void frmCash::FixReturnTenders() {
   returnParts_.reset();
   const Currency total = gtPanChit.PctHab;
   if (recalled_.no == 0 || total >= Currency()) return;
-  const ReturnTenders t = ReturnTendersOf(recalled_, Abs(total));
+  ShowReturnTenders(ReturnTendersOf(recalled_, Abs(total)));
+}
+
+void frmCash::ShowReturnTenders(const ReturnTenders &t) {
+  returnCard_ = {};
   returnCardBefore_ = t.whole ? Currency() : t.before[kPartCard];
   // The recall left the sale's approval here: with none of its card to give back, the return
   // carries no approval, nor a slip's card block.
@@ -523,10 +527,8 @@ void frmCash::FixReturnTenders() {
   gtPanChit.PctSss4 = fixed[kPartDiscount];
   SetCaption(lblDcGum, FmtAmt(gtPanChit.PctSss4, 0));
   CalcCashRemain();
-  if (t.split()) {
-    ReturnTenderLbl->setText(ReturnTendersText(t, recalled_));
-    ReturnTenderLbl->show();
-  }
+  ReturnTenderLbl->setText(t.split() ? ReturnTendersText(t, recalled_) : QString());
+  ReturnTenderLbl->setVisible(t.split());
 }
 
 std::optional<Currency> frmCash::FixedReturnPart(const QLineEdit *box) const {

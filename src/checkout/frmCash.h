@@ -11,6 +11,7 @@
 #include "checkout/accrual.h"
 #include "checkout/checkout_globals.h"
 #include "checkout/pay_calc.h"
+#include "checkout/return_tenders.h"
 #include "checkout/sale_commit.h"
 #include "chit/read_back.h"
 #include "chit/return_hold.h"
@@ -174,9 +175,15 @@ class frmCash : public QDialog {
   // it say (checkout/return_tenders.h), is fixed in its box; the card part goes back only through
   // the card's cancellation.
   void FixReturnTenders();
+  // Those parts, as answered, in the boxes and the line that names them.
+  void ShowReturnTenders(const orv::checkout::ReturnTenders &t);
   // The amount a return's part fixed in box (negative; zero for a part with nothing to give
   // back); nullopt for no fixed return or a box that is no tender's.
   std::optional<orv::Currency> FixedReturnPart(const QLineEdit *box) const;
+  // Reads again what every till's returns left of that chit's card right before its card part
+  // goes back (under the return's hold where one is taken): where another till's return took
+  // some since, the parts are fixed anew and the cashier told what is left now. False: none is.
+  bool CardPartStillLeft();
   // The chit's total less its other tenders (card, credit, gift and points as the boxes hold
   // them): what a sale's receipt is for at most, and the cash a return's receipt cancellation is for.
   orv::Currency CashPart() const;
@@ -238,6 +245,8 @@ class frmCash : public QDialog {
   // What earlier returns of that chit gave back to its card: a part of it left, this return
   // gives back of what they left, not the sale a second time.
   orv::Currency returnCardBefore_;
+  // Another till's returns took what was left of that card while the screen was open.
+  bool returnCardWent_ = false;
   bool closed_ = false;
   bool returnRefused_ = false;
   bool loaded_ = false;

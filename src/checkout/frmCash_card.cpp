@@ -24,6 +24,7 @@
 #include "customer/cst_chit.h"
 #include "checkout/money_ops.h"
 #include "checkout/pay_calc.h"
+#include "checkout/return_tenders.h"
 #include "checkout/pay_out.h"
 #include "checkout/sale_commit.h"
 #include "chit/sale_savers.h"
@@ -168,8 +169,24 @@ void frmCash::CardRoad(int16_t kind, CardCall from) {
     CloseScreen();
   };
   const Currency hundred = Currency::Won(100);
-  if (Abs(h.PctHab) < hundred) return cardMinimum();
-  if (h.PctCard.IsZero()) {
+  if (h.PctHab < Currency() && !gtCardRet.CmitNo.trimmed().isEmpty()) {
+    // A return's cancellation of what is left of a sale's card: the minimum is a charge's. The
+    // card part is the chit's; the other boxes give back only the rest.
+    if (!returnCard_.IsZero()) {
+      const Currency rest = NumberIn(lblHabGum->text()) - returnCard_;
+      if (NumberIn(lblRGum->text()) - NumberIn(txtCard->text()) < rest) {
+        CardMsgLbl->hide();
+        dlg::MsgBox(QStringLiteral("이 반품의 카드취소 금액은 판매 전표의 카드 결제분 ") + FmtAmt(returnCard_, 0) +
+                        QStringLiteral(" 으로 정해져 있어 바꿀 수 없습니다.\r\n현금 등으로 돌려줄 금액은 나머지 ") +
+                        FmtAmt(rest, 0) + QStringLiteral(" 입니다. 받은 금액을 고친 다음 다시 하세요."),
+                    dlg::kInformation, QStringLiteral("카드취소 금액"));
+        if (txtPayGum->isEnabled()) txtPayGum->setFocus(Qt::OtherFocusReason);
+        return;
+      }
+    }
+  } else if (Abs(h.PctHab) < hundred) {
+    return cardMinimum();
+  } else if (h.PctCard.IsZero()) {
     if (Abs(h.PctHab - h.PctMoney - h.PctCSobi - h.PctOisang - l.PclJaSangPum -
             l.PclTaSangPum) < hundred)
       return cardMinimum();
@@ -191,6 +208,12 @@ void frmCash::CardRoad(int16_t kind, CardCall from) {
         return;
       }
     }
+  }
+  // Another till may have given back part of the card since the screen opened.
+  if (!CardPartStillLeft()) {
+    CardMsgLbl->hide();
+    CardFormClosed();
+    return;
   }
   if (!returnCard_.IsZero())
     gtCardRet.Gum = returnCard_;  // the chit's card part, never what the other boxes leave
@@ -301,6 +324,12 @@ void frmCash::CardRoad(int16_t kind, CardCall from) {
   if (closed_) return;
   if (!CardApproved()) {
     LetHoldGoUnlessSent();
+    // Nothing of the card was left to cancel: the screen gives it all back the other ways.
+    if (returnCardWent_) {
+      CardMsgLbl->hide();
+      CardFormClosed();
+      return;
+    }
     CloseScreen();
     return;
   }
@@ -350,8 +379,12 @@ void frmCash::ShowCardForm(const char *name) {
     };
     // The return holds its sale on every till before the request goes out: a till whose return
     // of it holds or booked it already refuses this one, with nothing sent.
-    f->beforeCancel = [this, sale = gtCardRet](const CardRetRec &) {
-      return HoldReturnedSale(returnedSale_, sale.CmitNo);
+    f->beforeCancel = [this, f, sale = gtCardRet](const CardRetRec &) {
+      if (!HoldReturnedSale(returnedSale_, sale.CmitNo)) return false;
+      if (returnCard_.IsZero()) return true;
+      const bool left = CardPartStillLeft();
+      f->RefixAmount(returnCard_);
+      return left;
     };
     form.reset(f);
   } else {
@@ -608,6 +641,31 @@ std::optional<QLineEdit *> frmCash::TrySave(Currency cardGum) {
     FailSave(text, db ? FaultOfSave(*db) : SaveFault::Program);
   }
   return std::nullopt;
+}
+
+bool frmCash::CardPartStillLeft() {
+  if (returnCard_.IsZero()) return true;
+  const ReturnTenders now = ReturnTendersOf(recalled_, Abs(gtPanChit.PctHab));
+  // Only less card than the screen shows is news: a whole return of before, or a database that
+  // no longer answers, is the return's own refusal at its question.
+  if (now.whole || now.now[kPartCard] >= Abs(returnCard_)) return true;
+  const Currency was = returnCard_;
+  ShowReturnTenders(now);
+  mcCardGum = returnCard_;
+  if (returnedSale_) returnedSale_->sale.Gum = returnCard_;
+  const QString given = QStringLiteral("다른 반품으로 이 판매의 카드 결제 ") + FmtAmt(recalled_.card, 0) +
+                        QStringLiteral(" 중 ") + FmtAmt(returnCardBefore_, 0) +
+                        QStringLiteral(" 이 이미 취소되었습니다 (화면의 카드취소 ") + FmtAmt(was, 0) + QStringLiteral(").");
+  if (returnCard_.IsZero()) {
+    returnCardWent_ = true;
+    dlg::MsgBox(given + QStringLiteral("\r\n남은 카드 결제분이 없어 카드는 취소하지 않습니다: 이 반품은 ") +
+                    ReturnTendersText(now, recalled_),
+                dlg::kInformation, QStringLiteral("카드취소 금액"));
+    return false;
+  }
+  dlg::MsgBox(given + QStringLiteral("\r\n이 반품은 남은 카드 결제분으로 돌려줍니다: ") + ReturnTendersText(now, recalled_),
+              dlg::kInformation, QStringLiteral("카드취소 금액"));
+  return true;
 }
 
 bool frmCash::HoldReturnedSale(const std::optional<orv::chit::ReturnsSale> &returns, const QString &cancelsNo) {

@@ -1,6 +1,7 @@
 #include "chit/given_back.h"
 
 #include <QSet>
+#include <algorithm>
 #include <QStringList>
 
 #include "chit/chit_numbers.h"
@@ -342,6 +343,30 @@ GivenBackSoFar GivenBackOf(const ReturnsSale &returns) {
     if (!approval.isEmpty() && e.cmitNo == approval) out.card += e.card;
   }
   return out;
+}
+
+GivenBackAnswer AskCardPartLeft(const ReturnsSale &returns, Currency card) {
+  const QString approval = returns.sale.CmitNo.trimmed();
+  if (returns.chit.no == 0 || approval.isEmpty() || returns.chitCard <= Currency() || card >= Currency()) return {};
+  const EarlierReturns earlier = ReadEarlier(returns);
+  if (earlier.silent) return {};
+  Currency before;
+  QStringList lines;
+  for (const Earlier &e : earlier.list) {
+    // A hold's card part is not known until its return is saved, which weighs it then.
+    if (e.hold || e.whole || e.cmitNo != approval || e.card.IsZero()) continue;
+    before += e.card;
+    lines << QStringLiteral("반품 전표 ") + AsSlip(e.chit, e.onMain) + QStringLiteral("  카드취소 ") +
+                 FmtAmt(Currency() - e.card, 0);
+  }
+  const Currency left = std::max(returns.chitCard - before, Currency());
+  if (Abs(card) <= left) return {};
+  lines.prepend(QStringLiteral("이 반품의 카드취소 ") + FmtAmt(card, 0) + QStringLiteral("은 카드 결제 ") +
+                FmtAmt(returns.chitCard, 0) + QStringLiteral(" (승인번호 ") + approval +
+                QStringLiteral(")에서 남은 ") + FmtAmt(left, 0) + QStringLiteral("보다 많습니다: 판매 전표 ") +
+                ChitAsSlip(returns.chit, giOnLine == 1) + TillOf(returns.chit.posNo));
+  lines << QStringLiteral("이 반품은 저장하지 않았습니다. 돈을 내주지 마세요.");
+  return {Saved::Yes, lines.join(QStringLiteral("\r\n")), {}};
 }
 
 GivenBackAnswer AskGivenBack(const ReturnsSale &returns, const Given &given, const std::optional<SoldChit> &sold) {

@@ -115,6 +115,14 @@ struct GivenBackAnswer {
 GivenBackAnswer AskGivenBack(const ReturnsSale &returns, const Given &given,
                              const std::optional<SoldChit> &sold = std::nullopt);
 
+// Whether the card part card (negative) of a return of returns.chit gives back more of the
+// approval returns.sale.CmitNo than the chit's card part (returns.chitCard) less every till's
+// saved returns of it (their links; a hold's card part is not known until its save weighs it):
+// Yes with the box's words, naming each of them and what is left. No where it fits, where the
+// chit's card part is not known, or where the links cannot be read (AskGivenBack says so). Asked
+// inside the save's unit, as AskGivenBack; throws nothing.
+GivenBackAnswer AskCardPartLeft(const ReturnsSale &returns, Currency card);
+
 // Before the request of returns' cancellation (of the approval or receipt cancelsNo, the returned
 // chit's refund owner owner) is sent: online, with the sale's chit known, this till holds the sale
 // on the main database (return_hold.h), giving back given, unless another till's return (saved,

@@ -10,15 +10,22 @@ using orv::db::SqlText;
 namespace orv::sale {
 
 QString CardChitsSql(const QString &yymm, const QString &date, const QString &cmitNo) {
-  return "Select * From PanChit" + yymm + " Where " + chit::DateWhere("Pct", date) +
-         " And PctCmitNo=" + SqlText(cmitNo) + " And PctHab>0 Order By PctDate, PctChtNo";
+  return CardChitsIn("PanChit" + yymm, date, cmitNo);
 }
 
 QString CardChitPickedSql(const QString &yymm, const QString &date, int32_t chtNo,
                           const QString &cmitNo) {
-  return "Select * From PanChit" + yymm + " Where " + chit::DateWhere("Pct", date) +
-         " And PctChtNo=" + QString::number(chtNo) + " And PctCmitNo=" + SqlText(cmitNo) +
-         " And PctHab>0";
+  return CardChitPickedIn("PanChit" + yymm, date, chtNo, cmitNo);
+}
+
+QString CardChitsIn(const QString &table, const QString &date, const QString &cmitNo) {
+  return "Select * From " + table + " Where " + chit::DateWhere("Pct", date) + " And PctCmitNo=" + SqlText(cmitNo) +
+         " And PctHab>0 Order By PctDate, PctChtNo";
+}
+
+QString CardChitPickedIn(const QString &table, const QString &date, int32_t chtNo, const QString &cmitNo) {
+  return "Select * From " + table + " Where " + chit::DateWhere("Pct", date) + " And PctChtNo=" +
+         QString::number(chtNo) + " And PctCmitNo=" + SqlText(cmitNo) + " And PctHab>0";
 }
 
 QString ChitByNumberSql(const QString &table, const QString &date, int32_t chtNo) {

@@ -16,6 +16,9 @@ QString CardChitsSql(const QString &yymm, const QString &date, const QString &cm
 // The one card chit picked among them.
 QString CardChitPickedSql(const QString &yymm, const QString &date, int32_t chtNo,
                           const QString &cmitNo);
+// The same of a table of chits named whole (PanChit + yymm, or the POS copies' PanChitT + yymm).
+QString CardChitsIn(const QString &table, const QString &date, const QString &cmitNo);
+QString CardChitPickedIn(const QString &table, const QString &date, int32_t chtNo, const QString &cmitNo);
 // A chit's header by date and number from table (PanChit + yymm, or PanChitP).
 QString ChitByNumberSql(const QString &table, const QString &date, int32_t chtNo);
 

@@ -341,7 +341,8 @@ class frmMain : public QWidget {
   bool SaveEtcChit(bool held);
   // False when the number named only another till's chit and the cashier turned it away.
   bool ReadPanChitNo(const QString &text);
-  // False when no card sale of the work date holds the approval number (nothing said yet).
+  // False when no card sale of the work date holds the approval number (nothing said yet): on
+  // the working database, and offline in the POS database's copies of the sales saved online.
   bool ReadPanChitCmit(const QString &text);
   void RecallWatChit();
   void RecallWatChitSpeed();

@@ -37,6 +37,7 @@
 #include "sale/sale_codes.h"
 #include "sale/sale_globals.h"
 #include "schema/month_tables.h"
+#include "schema/tables.h"
 
 using namespace orv;
 using orv::money::operator-;
@@ -342,8 +343,22 @@ bool frmMain::ReturnLineRefused(int32_t row, Currency typed) {
 bool frmMain::ReadPanChitCmit(const QString &text) {
   const QString date = WorkDate();
   const QString yymm = date.mid(2, 4);
+  const QString cmitNo = text.trimmed();
+  // Offline a sale saved online is the POS database's copy (which the working connection opens
+  // too): found there, as Del and 8888 find it.
+  QString chits = "PanChit" + yymm, gods = "PanGods" + yymm;
+  db::Connection *conn = &goDbMain;
   try {
-    if (!ExistsPanChitTable(QString(), int16_t(yymm.toInt()), 0)) return false;
+    const bool onMain = ExistsPanChitTable(QString(), int16_t(yymm.toInt()), 0) != 0;
+    if (giOnLine != 1 && (!onMain || goDbMain.OpenRecordset(sale::CardChitsIn(chits, date, cmitNo)).Eof()) &&
+        schema::ExistsTable(goDbPos, "PanChitT" + yymm) &&
+        !goDbPos.OpenRecordset(sale::CardChitsIn("PanChitT" + yymm, date, cmitNo)).Eof()) {
+      chits = "PanChitT" + yymm;
+      gods = "PanGodsT" + yymm;
+      conn = &goDbPos;
+    } else if (!onMain) {
+      return false;
+    }
   } catch (const db::DbError &e) {
     ReportError(e);
     return true;
@@ -351,19 +366,17 @@ bool frmMain::ReadPanChitCmit(const QString &text) {
   bool found = true;
   RecallRun run(*this);
   try {
-    const QString cmitNo = text.trimmed();
-    db::Recordset rs = goDbMain.OpenRecordset(sale::CardChitsSql(yymm, date, cmitNo));
+    db::Recordset rs = conn->OpenRecordset(sale::CardChitsIn(chits, date, cmitNo));
     int n = rs.RecordCount();
     found = n > 0;
     if (n > 1) {
       // The cashier picks one; leaving the chooser reads chit 0, which finds nothing.
-      gsPanCardSeekSql = sale::CardChitsSql(yymm, date, cmitNo);
+      gsPanCardSeekSql = sale::CardChitsIn(chits, date, cmitNo);
       {
         frmPanCardSeek seek(this);
         dialogs::ShowModal(seek);
       }
-      rs = goDbMain.OpenRecordset(
-          sale::CardChitPickedSql(yymm, date, glPanCardSeekChtNo, cmitNo));
+      rs = conn->OpenRecordset(sale::CardChitPickedIn(chits, date, glPanCardSeekChtNo, cmitNo));
       n = rs.RecordCount();
     }
     if (n >= 1) {
@@ -376,7 +389,7 @@ bool frmMain::ReadPanChitCmit(const QString &text) {
                       "," + h.PctCmitNo,
                   {}, {});
       run.EnterCustomer(GetCstBarcode(h.PctCstKey));
-      sale::ReadChitLines(goDbMain, "PanGods" + yymm, h.PctDate, h.PctChtNo);
+      sale::ReadChitLines(*conn, gods, h.PctDate, h.PctChtNo);
       ClearCardRet();
       gtCardRet.MeipCode = h.PctCDComNo;
       gtCardRet.MeipName = h.PctCDComName;

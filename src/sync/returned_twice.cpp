@@ -3,9 +3,11 @@
 #include <QDate>
 #include <QStringList>
 
+#include "chit/chit_numbers.h"
 #include "chit/given_back.h"
 #include "chit/receipt_cancel.h"
 #include "chit/saver_state.h"
+#include "core/bound_sql.h"
 #include "core/daily_log.h"
 #include "core/globals.h"
 #include "core/money_ops.h"
@@ -54,12 +56,8 @@ std::optional<ReturnedTwice> ReturnedTwiceOf(db::Connection &main, const chit::C
   ReturnedTwice out;
   out.sale = sale;
   QList<chit::Returned> returns;
-  for (const chit::SaleLink &link : chit::LinksNamingSale(main, sale, true)) {
-    const Currency back = NzCur(link.givenMoney);
-    returns << chit::Returned{back, chit::GoodsOfText(link.givenGods), link.givenMoney.isNull()};
-    out.returns << ReturnedTwice::Return{link.returnChit, back};
-  }
-  if (out.returns.size() < 2) return std::nullopt;
+  const QList<chit::SaleLink> links = chit::LinksNamingSale(main, sale, true);
+  if (links.size() < 2) return std::nullopt;
 
   // The sale as sold on the main database; one that cannot be read was given back whole.
   const chit::SoldChit sold =
@@ -67,9 +65,31 @@ std::optional<ReturnedTwice> ReturnedTwiceOf(db::Connection &main, const chit::C
           ? chit::SoldIn(main, "PanChit" + MonthOf(sale.date), "PanGods" + MonthOf(sale.date), sale)
           : chit::SoldChit{};
   out.sold = sold.hab;
-  if (!chit::ReturnsGiveBackMore(sold, returns)) return std::nullopt;
+  if (sold.read) {
+    db::Recordset card = QueryBound(main,
+                                "Select PctCard, PctCmitNo From PanChit" + MonthOf(sale.date) + " Where " +
+                                    chit::DateWhere("Pct", sale.date) + " And PctChtNo=? And PctPosNo=?",
+                                {sale.no, int(sale.posNo)});
+    if (!card.Eof() && NzCur(card.Field(0)) > Currency()) {
+      out.card = NzCur(card.Field(0));
+      out.cmitNo = NzStr(card.Field(1)).trimmed();
+    }
+  }
+  for (const chit::SaleLink &link : links) {
+    const Currency back = NzCur(link.givenMoney);
+    returns << chit::Returned{back, chit::GoodsOfText(link.givenGods), link.givenMoney.isNull()};
+    const Currency card = !out.cmitNo.isEmpty() && link.cmitNo == out.cmitNo ? link.card : Currency();
+    out.returns << ReturnedTwice::Return{link.returnChit, back, false, card};
+  }
+  if (!chit::ReturnsGiveBackMore(sold, returns) && !(out.card > Currency() && out.cardOver())) return std::nullopt;
   for (ReturnedTwice::Return &back : out.returns) back.cancelledReceipt = chit::CancelledAReceipt(main, back.chit);
   return out;
+}
+
+Currency ReturnedTwice::cardGiven() const {
+  Currency sum;
+  for (const Return &back : returns) sum += back.card;
+  return sum;
 }
 
 int ReturnedTwice::receiptCancels() const {
@@ -93,11 +113,18 @@ QList<ReturnedTwice> ReturnedTwiceOnDay(db::Connection &main, const QString &day
 
 QString ReturnedTwiceText(const ReturnedTwice &r) {
   QStringList lines;
-  lines << QStringLiteral("판매 전표 ") + ChitWords(r.sale) + QStringLiteral("  판매금액 ") + FmtAmt(r.sold, 0);
+  lines << QStringLiteral("판매 전표 ") + ChitWords(r.sale) + QStringLiteral("  판매금액 ") + FmtAmt(r.sold, 0) +
+               (r.card > Currency() ? QStringLiteral("  카드 ") + FmtAmt(r.card, 0) + QStringLiteral(" (승인번호 ") +
+                                          r.cmitNo + QLatin1Char(')')
+                                    : QString());
   for (const ReturnedTwice::Return &back : r.returns)
     lines << QStringLiteral("  반품 전표 ") + ChitWords(back.chit) + QStringLiteral("  반품금액 ") +
                  FmtAmt(Currency() - back.given, 0) +
+                 (back.card.IsZero() ? QString() : QStringLiteral("  카드취소 ") + FmtAmt(Currency() - back.card, 0)) +
                  (back.cancelledReceipt ? QStringLiteral("  현금영수증 취소") : QString());
+  if (r.card > Currency() && r.cardOver())
+    lines << QStringLiteral("  카드취소 합계 %1 이(가) 카드 결제 %2 보다 많습니다.")
+                 .arg(FmtAmt(r.cardGiven(), 0), FmtAmt(r.card, 0));
   if (r.receiptCancels() > 1)
     lines << QStringLiteral("  현금영수증도 %1번 취소되었습니다 (반품마다 취소).").arg(r.receiptCancels());
   return lines.join(QStringLiteral("\r\n"));

@@ -24,16 +24,23 @@ struct ReturnedTwice {
     chit::ChitAt chit;  // by the main database's number
     Currency given;     // the money it gave back; zero where its link predates the figure
     bool cancelledReceipt = false;  // it cancelled the sale's cash receipt
+    Currency card;      // what it gave back to the sale's card
   };
   // How many of the returns cancelled the sale's cash receipt.
   int receiptCancels() const;
+  // What the returns gave back to the sale's card together.
+  Currency cardGiven() const;
+  bool cardOver() const { return cardGiven() > card; }
   QList<Return> returns;
+  Currency card;   // its card part (its approval's amount), zero without one
+  QString cmitNo;  // that approval
 };
 
 // The sale's returns on the main database (its links, OrvReturnOf) where together they give
-// back more money or goods than it sold (chit::ReturnsGiveBackMore), or a sale whose figures
-// cannot be read; nothing where they fit in it. Each return says whether it cancelled the sale's
-// cash receipt (OrvReceiptCancel). Database errors reach the caller.
+// back more money or goods than it sold (chit::ReturnsGiveBackMore), or more to its card than
+// its card part (each a part recorded by hand, or made where the other could not be known), or a
+// sale whose figures cannot be read; nothing where they fit in it. Each return says whether it
+// cancelled the sale's cash receipt (OrvReceiptCancel). Database errors reach the caller.
 std::optional<ReturnedTwice> ReturnedTwiceOf(db::Connection &main, const chit::ChitAt &sale);
 
 // The sale a return chit of this till, sent as mainNo, returns, as its link on the main database

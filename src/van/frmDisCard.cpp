@@ -214,6 +214,12 @@ frmDisCard::~frmDisCard() {
   }
 }
 
+void frmDisCard::RefixAmount(Currency gum) {
+  if (!fixed_) return;
+  fixed_->Gum = gum;
+  ShowFixed();
+}
+
 void frmDisCard::ShowFixed() {
   if (!fixed_) return;
   for (QLineEdit *b : {txtiCard, txtiHalbu, txtiGum, txtiNo, txtiDate}) b->setEnabled(false);
@@ -411,7 +417,7 @@ void frmDisCard::CancelCardApproval() {
   std::optional<orv::WaitCursor> busy(std::in_place);
   int16_t outcome = -1;
   notKept.Clear();
-  const CardRetRec saved = gtCardRet;
+  CardRetRec saved = gtCardRet;
   orv::van::SetLastCardAnswer(orv::van::CardAnswer::NotSent);
   try {
     setFocus(Qt::OtherFocusReason);
@@ -444,8 +450,18 @@ void frmDisCard::CancelCardApproval() {
       typed.Gum = mcCardGum;
       busy.reset();
       if (!beforeCancel(typed)) {
+        // Nothing is left of the approval to cancel: the form has nothing more to send.
+        if (fixed_ && fixed_->Gum.IsZero()) {
+          done(QDialog::Rejected);
+          return;
+        }
         EndStep(true, false);
         return;
+      }
+      // What is left of the approval, read again under the return's hold, is what goes.
+      if (fixed_ && fixed_->Gum != typed.Gum) {
+        mcCardGum = NzCur(AmountText());
+        saved.Gum = fixed_->Gum;
       }
       busy.emplace();
     }

@@ -32,6 +32,10 @@ class frmDisCard : public CardRequestForm {
   // Set by an opener whose cashier types the approval: asked with the approval typed (number,
   // date, amount) before anything is sent; false sends nothing, the opener having said why.
   std::function<bool(const CardRetRec &typed)> beforeCancel;
+  // A fixed cancellation's amount (negative) made gum from now on, the boxes showing it: for a
+  // beforeCancel that finds less left of the approval than the form opened with. Zero: nothing
+  // is left, and a beforeCancel that then says false closes the form.
+  void RefixAmount(orv::Currency gum);
 
   void Form_Activate();
   // Runs the cancellation unless one runs already.

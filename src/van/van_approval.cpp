@@ -256,6 +256,16 @@ bool CancelSettlesDoubt() {
 }
 
 namespace {
+// A return's cancellation in flight of a part of its chit's card (the rest of it given back before,
+// or paid otherwise): refused, it is no approval to make again.
+const orv::chit::CardMoneyRec *PartCancelRequest() {
+  const orv::chit::CardMoneyRec *sent = orv::chit::FindCardMoney(orv::chit::CardRequestInFlight());
+  if (!sent || !sent->refundRequest || sent->place != orv::chit::CardPlace::Return) return nullptr;
+  const RecalledCardChit &chit = sent->recalled;
+  if (chit.cmitNo != sent->cancelsNo.trimmed() || orv::money::Abs(sent->card.Gum) >= chit.card) return nullptr;
+  return sent;
+}
+
 // The cancellation in flight that the network says was made before.
 const orv::chit::CardMoneyRec *CancelledBeforeRequest() {
   if (orv::van::LastCardAnswer() != orv::van::CardAnswer::AlreadyCancelled) return nullptr;
@@ -305,6 +315,12 @@ QString CancelFailHead(const QString &detail) {
     case Unanswered::None: break;
   }
   if (const orv::chit::CardMoneyRec *sent = CancelledBeforeRequest()) return CancelledBeforeHead(*sent);
+  if (const orv::chit::CardMoneyRec *part = PartCancelRequest())
+    return QStringLiteral("* 카드사가 부분취소를 받지 않았습니다 ") + detail + QStringLiteral("!\r\n승인번호 ") +
+           part->cancelsNo.trimmed() + QStringLiteral("  카드 결제 ") + FmtAmt(part->recalled.card, 0) +
+           QStringLiteral(" 중 ") + FmtAmt(orv::money::Abs(part->card.Gum), 0) +
+           QStringLiteral(" 취소 요청: 카드는 취소되지 않았습니다.\r\n돈을 내주지 말고, 카드사나 단말기에서 이 승인에 "
+                          "남은 금액을 확인하세요.");
   return QStringLiteral("* 승인을 다시 하세요 ") + detail + QStringLiteral("!");
 }
 
@@ -315,6 +331,7 @@ QString CancelFailTitle() {
     case Unanswered::None: break;
   }
   if (CancelledBeforeRequest()) return QStringLiteral("이미 취소된 거래");
+  if (PartCancelRequest()) return QStringLiteral("부분취소 거절");
   return QStringLiteral("카드재승인요청");
 }
 

@@ -128,7 +128,8 @@ void EndCardRequestStep(const QString &id, bool unanswered) noexcept;
 // answer: then the card may be charged (or refunded) already, and the result is unknown; or
 // the network says the cancellation in flight was made before: then the head names this till's
 // return chit of that approval (chit::FindReturnOfSale), or says none is found (or the database
-// cannot tell) and to check the cancellation at the card company before recording it by hand.
+// cannot tell) and to check the cancellation at the card company before recording it by hand;
+// or a return's cancellation of a part of its chit's card was refused: said so, with the part.
 QString CancelFailHead(const QString &detail = {});
 QString CancelFailTitle();
 // The network says the cancellation in flight was made before, and a doubt of that approval

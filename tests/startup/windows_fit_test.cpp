@@ -282,13 +282,13 @@ void FillClosing(QWidget &w) {
 }
 
 // The box of a day on which many sales were returned on two tills, each return cancelling the
-// sale's cash receipt (the longest words).
+// sale's cash receipt and its card part over the approval (the longest words).
 std::unique_ptr<QWidget> ReturnedTwiceBox(bool atClosing) {
   QList<orv::sync::ReturnedTwice> found;
   for (int i = 0; i < 30; ++i) {
-    orv::sync::ReturnedTwice r{{"20261215", 100000 + i, 1}, W(1234567890), {}};
-    r.returns << orv::sync::ReturnedTwice::Return{{"20261215", 200000 + i, 1}, W(-1234567890), true}
-              << orv::sync::ReturnedTwice::Return{{"20261215", 300000 + i, 11}, W(-1234567890), true};
+    orv::sync::ReturnedTwice r{{"20261215", 100000 + i, 1}, W(1234567890), {}, W(1234567890), "123456789012"};
+    r.returns << orv::sync::ReturnedTwice::Return{{"20261215", 200000 + i, 1}, W(-1234567890), true, W(1234567890)}
+              << orv::sync::ReturnedTwice::Return{{"20261215", 300000 + i, 11}, W(-1234567890), true, W(1234567890)};
     found << r;
   }
   return std::unique_ptr<QWidget>(dialogs::MakeMessageBox(orv::sync::ReturnedTwiceBox(found, atClosing),

@@ -1,0 +1,370 @@
+// A return's card part as a cashier gives it back from the sale screen's keys, POS 1 and POS 11 on
+// one main: read again when its cancellation goes, never held to a charge's minimum, found by 6000
+// offline, and named at the send and the closing where the tills gave back more to the card than
+// its approval. KICC on a SQLite main, SMARTRO on a PostgreSQL one.
+#include <QApplication>
+#include <QRegularExpression>
+#include <QTest>
+
+#include "checkout/frmCash.h"
+#include "checkout/frmPrintOnOff.h"
+#include "core/bound_sql.h"
+#include "core/daily_log.h"
+#include "platform/clock.h"
+#include "platform/db.h"
+#include "platform/settings_store.h"
+#include "two_tills_fixture.h"
+#include "van/frmDisCard.h"
+
+namespace dialogs = orv::dialogs;
+
+namespace {
+
+struct Setup {
+  bool server;
+  bool smartro;
+};
+
+class CardPartTest : public saletest::TwoTillsTest, public ::testing::WithParamInterface<Setup> {
+ protected:
+  void SetUp() override {
+    if (GetParam().smartro) UseSmartro();
+    TwoTillsTest::SetUp();
+    if (HasFatalFailure()) return;
+    if (GetParam().server) {
+      ORV_REQUIRE_PG();
+      ASSERT_NO_FATAL_FAILURE(PutMainOnServer());
+    }
+    ASSERT_NO_FATAL_FAILURE(MakeSecondTill());
+    ASSERT_NO_FATAL_FAILURE(AtTill(1, false));
+  }
+  static QString Yymm() { return orv::clock::Now().toString("yyMM"); }
+
+  // POS 1's sale of two 900s: cash typed, the rest by card.
+  void Sell(const QString &cash) {
+    ASSERT_NO_FATAL_FAILURE(SellTwoByCard(cash, &sold_));
+    date_ = orv::clock::Now().toString("yyyyMMdd");
+  }
+  // The sale's lines back as a return: 6000 and its approval, or F12, 8888 and its number (another
+  // till's taken with 예), F12; with part, F10 takes the last off (-900 left).
+  void Recall(dialogs::Script &s, bool by8888, bool part) {
+    ASSERT_NO_FATAL_FAILURE(ShowAtTheCodeCell());
+    if (by8888) {
+      Press(main_, Qt::Key_F12);
+      Type(QStringLiteral("8888"));
+      Press(main_, Qt::Key_Return);
+      ASSERT_EQ(QApplication::focusWidget(), main_->txtChtNo);
+      if (till_ != 1) s.Yes();
+      Type(sold_.no);
+      Press(main_, Qt::Key_Return);
+      Press(main_, Qt::Key_F12);
+    } else {
+      Type(QStringLiteral("6000"));
+      Press(main_, Qt::Key_Return);
+      ASSERT_EQ(QApplication::focusWidget(), main_->txtCommitNo);
+      Type(sold_.approval);
+      Press(main_, Qt::Key_Return);
+    }
+    if (part) Press(main_, Qt::Key_F10);
+    ASSERT_EQ(main_->lblHabGum->text(), part ? QStringLiteral("-900") : QStringLiteral("-1,800"));
+  }
+  // Enter opens the payment screen, where atScreen runs (the cash keys when none); its card form
+  // sends with F2 after atForm; the network's own box is read into cardBoxes_.
+  void Pay(dialogs::Script &s, const std::function<void(frmCash &)> &atScreen = {},
+           const std::function<void()> &atForm = {}) {
+    s.OnForm("frmDisCard", [atForm](QWidget &w) {
+      auto &f = static_cast<frmDisCard &>(w);
+      QApplication::setActiveWindow(&f);
+      if (atForm) atForm();
+      Press(&f, Qt::Key_F2);
+      if (f.isVisible()) static_cast<QDialog &>(f).reject();
+    });
+    ReadCardBox(s, &cardBoxes_);
+    s.OnForm("frmCash", [atScreen](QWidget &w) {
+      QApplication::processEvents();
+      auto &f = static_cast<frmCash &>(w);
+      if (atScreen) {
+        atScreen(f);
+      } else {
+        Press(&f, Qt::Key_F2);
+        Press(&f, Qt::Key_Return);
+        if (f.isVisible()) Press(&f, Qt::Key_Return);
+      }
+      if (f.isVisible()) static_cast<QDialog &>(f).reject();
+    });
+    s.OnForm("frmPrintOnOff", [](QWidget &w) { static_cast<frmPrintOnOff &>(w).ChoosePrintOff(); });
+    giCashSaved = 0;
+    Press(main_, Qt::Key_Return);
+  }
+  // The card cancellations the network got for the sale's approval, their amounts in won: KICC's
+  // D4, SMARTRO's 2101 01.
+  QList<int> CancelAmounts() const {
+    QList<int> out;
+    for (const QString &line : agent_->Requests()) {
+      const QStringList f = line.split(QStringLiteral(" | "));
+      if (van_ != 5) {
+        if (f.value(0) == QLatin1String("POST D4") && f.value(5).trimmed() == sold_.approval)
+          out << f.value(2).trimmed().toInt();
+        continue;
+      }
+      QMap<QString, QString> field;
+      for (const QString &x : f) field.insert(x.section('=', 0, 0), x.section('=', 1));
+      if (field.value("1") == QLatin1String("2101") && field.value("2") == QLatin1String("01") &&
+          field.value("12") == sold_.approval)
+        out << field.value("3").trimmed().toInt();
+    }
+    return out;
+  }
+  // The return chit saved since before (this month's return numbers): its card and cash.
+  struct Back {
+    int card = 0, cash = 0;
+  };
+  Back SavedReturn(const QSet<int> &before) {
+    const QString sql = "SELECT PctDate, PctChtNo, PctCard, PctMoney FROM PanChit" + Yymm() +
+                        QString(" WHERE PctHab<0 AND PctPosNo=%1").arg(giSetPosNo);
+    orv::db::Recordset rs = saletest::NewChitRow(goDbMain, sql, before);
+    EXPECT_FALSE(rs.Eof()) << "a return saved";
+    if (rs.Eof()) return {};
+    return {int(NzCur(rs.Field("PctCard")).RoundToInt()), int(NzCur(rs.Field("PctMoney")).RoundToInt())};
+  }
+  QSet<int> Returns() {
+    return saletest::ChitNumbers(goDbMain, "SELECT PctDate, PctChtNo FROM PanChit" + Yymm() +
+                                               QString(" WHERE PctHab<0 AND PctPosNo=%1").arg(giSetPosNo));
+  }
+  int Holds() { return goDbMain.OpenRecordset("SELECT RhdPosNo FROM OrvReturnHold").RecordCount(); }
+  // POS 11's return of one line saved on the main (its chit aside): 900 back, all of it to the card.
+  void OtherTillReturnedALine(int no) {
+    orv::db::Connection c;
+    c.Open(goDbMain.Text());
+    orv::ExecBound(c,
+                   "INSERT INTO OrvReturnOf(RofPosNo, RofDate, RofChtNo, RofCmitNo, RofGum, RofOwner, RofGivenGum, "
+                   "RofGivenGods, RofSaleDate, RofSaleNo, RofSalePos) VALUES(11, ?, ?, ?, -900, '', 900, '', ?, ?, 1)",
+                   {date_, no, sold_.approval, date_, sold_.no.toInt()});
+  }
+  static QString With(const QStringList &texts, const QString &part) {
+    const QStringList said = texts.filter(part);
+    return said.isEmpty() ? QString() : said[0];
+  }
+
+  CardChitSold sold_;
+  QString date_;
+  QStringList cardBoxes_;
+};
+
+// POS 1 takes one line of a sale paid 500 cash + 1,300 card back by 6000: its screen fixes the card
+// part at -900. POS 11's return of the other line (-900 to the card) is saved before F3, or while
+// the card form is open: whichever, the cancellation that goes is of the 400 left, the screen says
+// so and goes on, and the return books card -400 with -500 in cash. Never "already returned".
+TEST_P(CardPartTest, AStaleCardPartIsReadAgainWhenItsCancellationGoes) {
+  for (const bool atForm : {false, true}) {
+    SCOPED_TRACE(atForm ? "while the form is open" : "while the screen is open");
+    ASSERT_NO_FATAL_FAILURE(Sell(QStringLiteral("500")));
+    ASSERT_EQ(sold_.card, 1300);
+    const QSet<int> before = Returns();
+    cardBoxes_.clear();
+    dialogs::Script s;
+    s.ExpectAllUsed(false);
+    ASSERT_NO_FATAL_FAILURE(Recall(s, false, true));
+    QString shown;
+    const int other = atForm ? 990002 : 990001;
+    Pay(
+        s,
+        [&](frmCash &w) {
+          shown = w.txtCard->text();
+          if (!atForm) OtherTillReturnedALine(other);
+          Press(&w, Qt::Key_F3);
+        },
+        [&] {
+          if (atForm) OtherTillReturnedALine(other);
+        });
+    EXPECT_EQ(giCashSaved, 1) << (s.Texts() + cardBoxes_).join(" | ").toStdString();
+    EXPECT_EQ(shown, QStringLiteral("-900"));
+    EXPECT_EQ(CancelAmounts(), QList<int>{400}) << agent_->Requests().join("\n").toStdString();
+    const QString told = With(s.Texts(), QStringLiteral("이미 취소되었습니다 (화면의 카드취소 -900)"));
+    EXPECT_TRUE(told.contains(QStringLiteral("카드 결제 1,300 중 900")) && told.contains(QStringLiteral("남은 -400")) &&
+                told.contains(QStringLiteral("나머지 -500")))
+        << s.Texts().join(" | ").toStdString();
+    EXPECT_TRUE(s.Texts().filter(QStringLiteral("이미 반품되었습니다")).isEmpty()) << s.Texts().join(" | ").toStdString();
+    const Back back = SavedReturn(before);
+    EXPECT_EQ(back.card, -400);
+    EXPECT_EQ(back.cash, -500);
+    EXPECT_EQ(Holds(), 0);
+  }
+}
+
+// POS 1 records one line of a sale paid 500 cash + 1,300 card back by hand (6000, F10, PgUp): its
+// screen and form say card -900, and POS 11's return of the other line (-900 to the card) is saved
+// while the hand form is open. The save weighs the part against what is left (400): refused in
+// words naming POS 11's return, nothing saved, nothing sent.
+TEST_P(CardPartTest, AHandRecordOverWhatIsLeftOfTheApprovalIsRefusedAtTheSave) {
+  ASSERT_NO_FATAL_FAILURE(Sell(QStringLiteral("500")));
+  const QSet<int> before = Returns();
+  const qsizetype sent = agent_->Requests().size();
+  dialogs::Script s;
+  s.ExpectAllUsed(false);
+  ASSERT_NO_FATAL_FAILURE(Recall(s, false, true));
+  s.Input(GetParam().smartro ? QStringLiteral("0400") : QStringLiteral("0026"));
+  s.OnForm("frmCardOK", [this](QWidget &w) {
+    OtherTillReturnedALine(990003);
+    saletest::RecordCardFormByHand(w);
+  });
+  PayByKey(s, Qt::Key_PageUp);
+  EXPECT_EQ(giCashSaved, 0);
+  const QString refused = With(s.Texts(), QStringLiteral("이 반품의 카드취소 -900은 카드 결제 1,300"));
+  for (const QString &part : {QStringLiteral("남은 400보다 많습니다"), QStringLiteral("990003 (포스 11)  카드취소 -900"),
+                              QStringLiteral("돈을 내주지 마세요")})
+    EXPECT_TRUE(refused.contains(part)) << part.toStdString() << "\n" << s.Texts().join(" | ").toStdString();
+  EXPECT_EQ(Returns(), before);
+  EXPECT_EQ(agent_->Requests().size(), sent);
+}
+
+// A sale of two 900s paid 850 cash + 950 card: one line by 6000 (card -900), then the other by
+// F12 + 8888 leaves 50 of the card: "카드취소 -50, 나머지 -850 현금". Cash typed over the rest is
+// refused in words naming the fixed card part, nothing sent; the rest typed, the save keys cancel
+// the 50 (a charge's minimum is no return's) and book card -50 and cash -850.
+TEST_P(CardPartTest, TheLastOfACardBelowTheChargesMinimumGoesBack) {
+  ASSERT_NO_FATAL_FAILURE(Sell(QStringLiteral("850")));
+  ASSERT_EQ(sold_.card, 950);
+  {
+    dialogs::Script s;
+    s.ExpectAllUsed(false);
+    ASSERT_NO_FATAL_FAILURE(Recall(s, false, true));
+    Pay(s);
+    ASSERT_EQ(giCashSaved, 1) << s.Texts().join(" | ").toStdString();
+  }
+  const QSet<int> before = Returns();
+  dialogs::Script s;
+  s.ExpectAllUsed(false);
+  ASSERT_NO_FATAL_FAILURE(Recall(s, true, true));
+  QString line;
+  QList<int> sentAtRefusal;
+  bool openAtRefusal = false;
+  Pay(s, [&](frmCash &w) {
+    line = w.ReturnTenderLbl->text();
+    Press(&w, Qt::Key_F2);
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("900"));
+    Press(&w, Qt::Key_Return);
+    Press(&w, Qt::Key_Return);
+    sentAtRefusal = CancelAmounts();
+    openAtRefusal = w.isVisible();
+    if (!openAtRefusal) return;
+    EXPECT_EQ(QApplication::focusWidget(), w.txtPayGum);
+    QTest::keyClicks(w.txtPayGum, QStringLiteral("850"));
+    Press(&w, Qt::Key_Return);
+    Press(&w, Qt::Key_Return);
+  });
+  EXPECT_TRUE(line.contains(QStringLiteral("카드취소 -50")) && line.contains(QStringLiteral("나머지 -850")))
+      << line.toStdString();
+  EXPECT_TRUE(openAtRefusal);
+  EXPECT_EQ(sentAtRefusal, QList<int>{900}) << "nothing sent for the cash typed over";
+  const QString refused = With(s.Texts(), QStringLiteral("카드 결제분 -50 으로 정해져 있어"));
+  EXPECT_TRUE(refused.contains(QStringLiteral("나머지 -850"))) << s.Texts().join(" | ").toStdString();
+  EXPECT_TRUE(s.Texts().filter(QStringLiteral("카드최소금액")).isEmpty()) << s.Texts().join(" | ").toStdString();
+  EXPECT_EQ(giCashSaved, 1) << s.Texts().join(" | ").toStdString();
+  EXPECT_EQ(CancelAmounts(), (QList<int>{900, 50}));
+  const Back back = SavedReturn(before);
+  EXPECT_EQ(back.card, -50);
+  EXPECT_EQ(back.cash, -850);
+  EXPECT_EQ(Holds(), 0);
+}
+
+// Offline, 6000 finds the split sale saved online as the POS database's copy, as F12 + 8888 does,
+// and its return gives the card part back to the card; an approval no database holds is named as
+// not found, once.
+TEST_P(CardPartTest, Offline6000FindsTheSaleThePosDatabaseHolds) {
+  ASSERT_NO_FATAL_FAILURE(Sell(QStringLiteral("500")));
+  ASSERT_NO_FATAL_FAILURE(AtTill(1, true));
+  {
+    dialogs::Script s;
+    ASSERT_NO_FATAL_FAILURE(ShowAtTheCodeCell());
+    Type(QStringLiteral("6000"));
+    Press(main_, Qt::Key_Return);
+    Type(QStringLiteral("99999999"));
+    Press(main_, Qt::Key_Return);
+    EXPECT_EQ(s.Texts(), QStringList{QStringLiteral("승인번호 99999999 에 해당하는 카드 판매전표가 없습니다.")});
+  }
+  const QSet<int> before = Returns();
+  dialogs::Script s;
+  s.ExpectAllUsed(false);
+  ASSERT_NO_FATAL_FAILURE(Recall(s, false, false));
+  EXPECT_TRUE(s.Texts().isEmpty()) << s.Texts().join(" | ").toStdString();
+  Pay(s);
+  EXPECT_EQ(giCashSaved, 1) << s.Texts().join(" | ").toStdString();
+  EXPECT_EQ(CancelAmounts(), QList<int>{1300});
+  const Back back = SavedReturn(before);
+  EXPECT_EQ(back.card, -1300);
+  EXPECT_EQ(back.cash, -500);
+}
+
+// POS 1, offline, takes one line of a sale paid 500 cash + 1,300 card back by F12 + 8888: card
+// -900. POS 11, online, takes the other back by 6000: its F2 sends 900 with 400 left, which the
+// network refuses as a part cancellation (never "승인을 다시 하세요"), and nothing is saved; PgUp on
+// the return left on the screen records the card part by hand as -900 (POS 1's return is not on the main yet). POS 1's send then
+// names the sale as given back more to its card than its approval, and so does the closing.
+TEST_P(CardPartTest, CardPartsGivenBackOverTheApprovalAreNamedAtTheSendAndTheClosing) {
+  ASSERT_NO_FATAL_FAILURE(Sell(QStringLiteral("500")));
+  ASSERT_NO_FATAL_FAILURE(AtTill(1, true));
+  {
+    const QSet<int> before = Returns();
+    dialogs::Script s;
+    s.ExpectAllUsed(false);
+    ASSERT_NO_FATAL_FAILURE(Recall(s, true, true));
+    Pay(s);
+    ASSERT_EQ(giCashSaved, 1) << s.Texts().join(" | ").toStdString();
+    EXPECT_EQ(SavedReturn(before).card, -900);
+  }
+  ASSERT_NO_FATAL_FAILURE(AtTill(11, false));
+  {
+    SCOPED_TRACE("POS 11 by the network");
+    cardBoxes_.clear();
+    dialogs::Script s;
+    s.ExpectAllUsed(false);
+    ASSERT_NO_FATAL_FAILURE(Recall(s, false, true));
+    Pay(s);
+    EXPECT_EQ(giCashSaved, 0);
+    EXPECT_EQ(CancelAmounts(), (QList<int>{900, 900}));
+    const QStringList said = s.Texts() + cardBoxes_;
+    const QString refused = With(said, QStringLiteral("부분취소를 받지 않았습니다"));
+    EXPECT_TRUE(refused.contains(QStringLiteral("카드 결제 1,300 중 900")) &&
+                refused.contains(QStringLiteral("카드는 취소되지 않았습니다")))
+        << said.join(" | ").toStdString();
+    EXPECT_TRUE(said.filter(QStringLiteral("승인을 다시 하세요")).isEmpty()) << said.join(" | ").toStdString();
+    EXPECT_EQ(Holds(), 0);
+  }
+  {
+    SCOPED_TRACE("POS 11 by hand, the return still on the sale screen");
+    ASSERT_EQ(main_->lblHabGum->text(), QStringLiteral("-900"));
+    const QSet<int> before = Returns();
+    dialogs::Script s;
+    s.ExpectAllUsed(false);
+    s.Input(GetParam().smartro ? QStringLiteral("0400") : QStringLiteral("0026"));
+    s.OnForm("frmCardOK", saletest::RecordCardFormByHand);
+    PayByKey(s, Qt::Key_PageUp);
+    ASSERT_EQ(giCashSaved, 1) << s.Texts().join(" | ").toStdString();
+    EXPECT_EQ(SavedReturn(before).card, -900);
+  }
+  dialogs::Script start;
+  start.ExpectAllUsed(false);
+  ASSERT_NO_FATAL_FAILURE(AtTill(1, false, true));
+  const QString told = With(start.Texts(), QStringLiteral("판매보다 많이 반품"));
+  const QString sale = QStringLiteral(" 전표번호 ") + sold_.no + QStringLiteral(" (포스 1)");
+  for (const QString &part : {sale, QStringLiteral("카드 1,300 (승인번호 ") + sold_.approval,
+                              QStringLiteral("카드취소 합계 1,800 이(가) 카드 결제 1,300 보다 많습니다")})
+    EXPECT_TRUE(told.contains(part)) << part.toStdString() << "\n" << start.Texts().join(" | ").toStdString();
+  EXPECT_EQ(told.count(QStringLiteral("카드취소 -900")), 2) << told.toStdString();
+
+  dialogs::Script s;
+  s.ExpectAllUsed(false);
+  s.OnForm("frmTerminate", [](QWidget &w) { static_cast<QDialog &>(w).reject(); });
+  main_->cmdTerMinate->click();
+  const QString listed = With(s.Texts(), QStringLiteral("영업마감 전에 확인하세요"));
+  EXPECT_TRUE(listed.contains(sale) && listed.contains(QStringLiteral("카드취소 합계 1,800")))
+      << s.Texts().join(" | ").toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Main, CardPartTest, ::testing::Values(Setup{false, false}, Setup{true, true}),
+                         [](const auto &info) {
+                           return std::string(info.param.server ? "OnServerSmartro" : "SQLiteKicc");
+                         });
+
+}  // namespace
