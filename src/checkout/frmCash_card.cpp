@@ -169,29 +169,16 @@ void frmCash::CardRoad(int16_t kind, CardCall from) {
     CloseScreen();
   };
   const Currency hundred = Currency::Won(100);
-  if (h.PctHab < Currency() && !gtCardRet.CmitNo.trimmed().isEmpty()) {
-    // A return's cancellation of what is left of a sale's card: the minimum is a charge's. The
-    // card part is the chit's; the other boxes give back only the rest.
-    if (!returnCard_.IsZero()) {
-      const Currency rest = NumberIn(lblHabGum->text()) - returnCard_;
-      if (NumberIn(lblRGum->text()) - NumberIn(txtCard->text()) < rest) {
-        CardMsgLbl->hide();
-        dlg::MsgBox(QStringLiteral("이 반품의 카드취소 금액은 판매 전표의 카드 결제분 ") + FmtAmt(returnCard_, 0) +
-                        QStringLiteral(" 으로 정해져 있어 바꿀 수 없습니다.\r\n현금 등으로 돌려줄 금액은 나머지 ") +
-                        FmtAmt(rest, 0) + QStringLiteral(" 입니다. 받은 금액을 고친 다음 다시 하세요."),
-                    dlg::kInformation, QStringLiteral("카드취소 금액"));
-        if (txtPayGum->isEnabled()) txtPayGum->setFocus(Qt::OtherFocusReason);
-        return;
-      }
-    }
-  } else if (Abs(h.PctHab) < hundred) {
-    return cardMinimum();
-  } else if (h.PctCard.IsZero()) {
-    if (Abs(h.PctHab - h.PctMoney - h.PctCSobi - h.PctOisang - l.PclJaSangPum -
-            l.PclTaSangPum) < hundred)
+  // A return's cancellation of what is left of a sale's card: the minimum is a charge's.
+  const bool cancelsSale = h.PctHab < Currency() && !gtCardRet.CmitNo.trimmed().isEmpty();
+  if (!cancelsSale) {
+    if (Abs(h.PctHab) < hundred) return cardMinimum();
+    if (h.PctCard.IsZero()) {
+      if (Abs(h.PctHab - h.PctMoney - h.PctCSobi - h.PctOisang - l.PclJaSangPum - l.PclTaSangPum) < hundred)
+        return cardMinimum();
+    } else if (Abs(h.PctCard) < hundred || ValCurDec(lblReGum->text()) < Currency()) {
       return cardMinimum();
-  } else if (Abs(h.PctCard) < hundred || ValCurDec(lblReGum->text()) < Currency()) {
-    return cardMinimum();
+    }
   }
   if (giSetVan == 2) {
     orv::db::Recordset rs = goDbMain.OpenRecordset(" Select * From ComCode");

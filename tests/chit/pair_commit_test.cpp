@@ -213,7 +213,10 @@ TEST_P(Pair, AReturnChitIsFoundThroughTheChitItReturns) {
   returns.chit = {"20240310", 7, int16_t(giSetPosNo)};
   returns.chitCard = orv::Currency::Won(2200);
   FillSale(2, "R");
-  gtPanChit.PctHab = gtPanChit.PctCard = orv::Currency::Won(-3000);
+  // The sale's card part back to its card, the rest in cash.
+  gtPanChit.PctHab = orv::Currency::Won(-3000);
+  gtPanChit.PctCard = orv::Currency::Won(-2200);
+  gtPanChit.PctMoney = orv::Currency::Won(-800);
   gtPanChit.PctCmitNo = "30000018";
   const auto out = PairCommit(SaveBoth, {}, 0, returns);
   ASSERT_EQ(out.result, PairResult::Saved) << out.error.toStdString();

@@ -181,8 +181,8 @@ TEST_P(CardPartTest, AStaleCardPartIsReadAgainWhenItsCancellationGoes) {
     EXPECT_EQ(shown, QStringLiteral("-900"));
     EXPECT_EQ(CancelAmounts(), QList<int>{400}) << agent_->Requests().join("\n").toStdString();
     const QString told = With(s.Texts(), QStringLiteral("이미 취소되었습니다 (화면의 카드취소 -900)"));
-    EXPECT_TRUE(told.contains(QStringLiteral("카드 결제 1,300 중 900")) && told.contains(QStringLiteral("남은 -400")) &&
-                told.contains(QStringLiteral("나머지 -500")))
+    EXPECT_TRUE(told.contains(QStringLiteral("카드 결제 1,300 중 900")) && told.contains(QStringLiteral("카드취소 -400")) &&
+                told.contains(QStringLiteral("현금 -500")))
         << s.Texts().join(" | ").toStdString();
     EXPECT_TRUE(s.Texts().filter(QStringLiteral("이미 반품되었습니다")).isEmpty()) << s.Texts().join(" | ").toStdString();
     const Back back = SavedReturn(before);
@@ -219,9 +219,9 @@ TEST_P(CardPartTest, AHandRecordOverWhatIsLeftOfTheApprovalIsRefusedAtTheSave) {
 }
 
 // A sale of two 900s paid 850 cash + 950 card: one line by 6000 (card -900), then the other by
-// F12 + 8888 leaves 50 of the card: "카드취소 -50, 나머지 -850 현금". Cash typed over the rest is
-// refused in words naming the fixed card part, nothing sent; the rest typed, the save keys cancel
-// the 50 (a charge's minimum is no return's) and book card -50 and cash -850.
+// F12 + 8888 leaves 50 of the card: "카드취소 -50, 현금 -850". Cash typed over it leaves the cash
+// box at its part; the save keys cancel the 50 (a charge's minimum is no return's) and book card
+// -50 and cash -850.
 TEST_P(CardPartTest, TheLastOfACardBelowTheChargesMinimumGoesBack) {
   ASSERT_NO_FATAL_FAILURE(Sell(QStringLiteral("850")));
   ASSERT_EQ(sold_.card, 950);
@@ -236,29 +236,18 @@ TEST_P(CardPartTest, TheLastOfACardBelowTheChargesMinimumGoesBack) {
   dialogs::Script s;
   s.ExpectAllUsed(false);
   ASSERT_NO_FATAL_FAILURE(Recall(s, true, true));
-  QString line;
-  QList<int> sentAtRefusal;
-  bool openAtRefusal = false;
+  QString line, cashBox;
   Pay(s, [&](frmCash &w) {
     line = w.ReturnTenderLbl->text();
     Press(&w, Qt::Key_F2);
     QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("900"));
+    cashBox = w.txtPayGum->text();
     Press(&w, Qt::Key_Return);
-    Press(&w, Qt::Key_Return);
-    sentAtRefusal = CancelAmounts();
-    openAtRefusal = w.isVisible();
-    if (!openAtRefusal) return;
-    EXPECT_EQ(QApplication::focusWidget(), w.txtPayGum);
-    QTest::keyClicks(w.txtPayGum, QStringLiteral("850"));
-    Press(&w, Qt::Key_Return);
-    Press(&w, Qt::Key_Return);
+    if (w.isVisible()) Press(&w, Qt::Key_Return);
   });
-  EXPECT_TRUE(line.contains(QStringLiteral("카드취소 -50")) && line.contains(QStringLiteral("나머지 -850")))
+  EXPECT_TRUE(line.contains(QStringLiteral("카드취소 -50")) && line.contains(QStringLiteral("현금 -850")))
       << line.toStdString();
-  EXPECT_TRUE(openAtRefusal);
-  EXPECT_EQ(sentAtRefusal, QList<int>{900}) << "nothing sent for the cash typed over";
-  const QString refused = With(s.Texts(), QStringLiteral("카드 결제분 -50 으로 정해져 있어"));
-  EXPECT_TRUE(refused.contains(QStringLiteral("나머지 -850"))) << s.Texts().join(" | ").toStdString();
+  EXPECT_EQ(cashBox, QStringLiteral("-850")) << "the cash part, whatever is typed";
   EXPECT_TRUE(s.Texts().filter(QStringLiteral("카드최소금액")).isEmpty()) << s.Texts().join(" | ").toStdString();
   EXPECT_EQ(giCashSaved, 1) << s.Texts().join(" | ").toStdString();
   EXPECT_EQ(CancelAmounts(), (QList<int>{900, 50}));
