@@ -27,17 +27,7 @@ struct Setup {
 
 class CardPartTest : public saletest::TwoTillsTest, public ::testing::WithParamInterface<Setup> {
  protected:
-  void SetUp() override {
-    if (GetParam().smartro) UseSmartro();
-    TwoTillsTest::SetUp();
-    if (HasFatalFailure()) return;
-    if (GetParam().server) {
-      ORV_REQUIRE_PG();
-      ASSERT_NO_FATAL_FAILURE(PutMainOnServer());
-    }
-    ASSERT_NO_FATAL_FAILURE(MakeSecondTill());
-    ASSERT_NO_FATAL_FAILURE(AtTill(1, false));
-  }
+  void SetUp() override { SetUpBothTills(GetParam().smartro, GetParam().server); }
   static QString Yymm() { return orv::clock::Now().toString("yyMM"); }
 
   // POS 1's sale of two 900s: cash typed, the rest by card.

@@ -45,17 +45,8 @@ struct Setup {
 class ReturnHoldTest : public saletest::TwoTillsTest, public ::testing::WithParamInterface<Setup> {
  protected:
   void SetUp() override {
-    if (GetParam().smartro) {
-      UseSmartro();
-    }
-    TwoTillsTest::SetUp();
-    if (HasFatalFailure()) return;
-    if (GetParam().server) {
-      ORV_REQUIRE_PG();
-      ASSERT_NO_FATAL_FAILURE(PutMainOnServer());
-    }
-    ASSERT_NO_FATAL_FAILURE(MakeSecondTill());
-    ASSERT_NO_FATAL_FAILURE(AtTill(1, false));
+    SetUpBothTills(GetParam().smartro, GetParam().server);
+    if (HasFatalFailure() || IsSkipped()) return;
     demoReturns_ = Chits("PctHab<0");
     demoLinks_ = goDbMain.OpenRecordset("SELECT RofChtNo FROM OrvReturnOf").RecordCount();
   }

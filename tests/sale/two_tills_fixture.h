@@ -50,6 +50,21 @@ class TwoTillsOf : public Base {
     Base::TearDown();
   }
 
+  // The set-up of a walk on both tills: the network (SMARTRO where smartro), the main on the
+  // server where server (skipped without one), POS 11 made and POS 1 at the screen. Check
+  // HasFatalFailure() and IsSkipped() after it.
+  void SetUpBothTills(bool smartro, bool server) {
+    if (smartro) this->UseSmartro();
+    TwoTillsOf::SetUp();
+    if (this->HasFatalFailure()) return;
+    if (server) {
+      ORV_REQUIRE_PG();
+      ASSERT_NO_FATAL_FAILURE(this->PutMainOnServer());
+    }
+    ASSERT_NO_FATAL_FAILURE(MakeSecondTill());
+    ASSERT_NO_FATAL_FAILURE(AtTill(1, false));
+  }
+
   // POS 11 made beside POS 1, on the main database POS 1's settings name (PutMainOnServer
   // first for the server): the demo's own tables in its POS database, none of POS 1's chits.
   void MakeSecondTill() {
