@@ -35,28 +35,10 @@ class CardPartTest : public saletest::TwoTillsTest, public ::testing::WithParamI
     ASSERT_NO_FATAL_FAILURE(SellTwoByCard(cash, &sold_));
     date_ = orv::clock::Now().toString("yyyyMMdd");
   }
-  // The sale's lines back as a return: 6000 and its approval, or F12, 8888 and its number (another
-  // till's taken with 예), F12; with part, F10 takes the last off (-900 left).
+  // The sale's lines back as a return (RecallTwo900s), from the code cell.
   void Recall(dialogs::Script &s, bool by8888, bool part) {
     ASSERT_NO_FATAL_FAILURE(ShowAtTheCodeCell());
-    if (by8888) {
-      Press(main_, Qt::Key_F12);
-      Type(QStringLiteral("8888"));
-      Press(main_, Qt::Key_Return);
-      ASSERT_EQ(QApplication::focusWidget(), main_->txtChtNo);
-      if (till_ != 1) s.Yes();
-      Type(sold_.no);
-      Press(main_, Qt::Key_Return);
-      Press(main_, Qt::Key_F12);
-    } else {
-      Type(QStringLiteral("6000"));
-      Press(main_, Qt::Key_Return);
-      ASSERT_EQ(QApplication::focusWidget(), main_->txtCommitNo);
-      Type(sold_.approval);
-      Press(main_, Qt::Key_Return);
-    }
-    if (part) Press(main_, Qt::Key_F10);
-    ASSERT_EQ(main_->lblHabGum->text(), part ? QStringLiteral("-900") : QStringLiteral("-1,800"));
+    ASSERT_NO_FATAL_FAILURE(RecallTwo900s(s, sold_.no, sold_.approval, by8888, part));
   }
   // Enter opens the payment screen, where atScreen runs (the cash keys when none); its card form
   // sends with F2 after atForm; the network's own box is read into cardBoxes_.

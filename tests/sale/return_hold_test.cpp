@@ -139,27 +139,8 @@ class ReturnHoldTest : public saletest::TwoTillsTest, public ::testing::WithPara
     giCashSaved = 0;
     Press(main_, Qt::Key_Return);  // on the code cell after the lines
   }
-  // The sale's lines taken back as a return: by F12, 8888 and its number (another till's sale taken
-  // with 예), F12 off, or by 6000 and its approval; with part, F10 drops the last (-900 left).
   void Recall(dialogs::Script &s, bool by8888, bool part) {
-    if (by8888) {
-      Press(main_, Qt::Key_F12);
-      Type(QStringLiteral("8888"));
-      Press(main_, Qt::Key_Return);
-      ASSERT_EQ(QApplication::focusWidget(), main_->txtChtNo);
-      if (till_ != 1) s.Yes();
-      Type(saleNo_);
-      Press(main_, Qt::Key_Return);
-      Press(main_, Qt::Key_F12);
-    } else {
-      Type(QStringLiteral("6000"));
-      Press(main_, Qt::Key_Return);
-      ASSERT_EQ(QApplication::focusWidget(), main_->txtCommitNo);
-      Type(approval_);
-      Press(main_, Qt::Key_Return);
-    }
-    if (part) Press(main_, Qt::Key_F10);
-    ASSERT_EQ(main_->lblHabGum->text(), part ? QStringLiteral("-900") : QStringLiteral("-1,800"));
+    ASSERT_NO_FATAL_FAILURE(RecallTwo900s(s, saleNo_, approval_, by8888, part));
   }
   // The recalled return (Recall) and the cash keys pressed on the payment screen (F2, Enter, Enter),
   // which give the card part back to the card all the same ("신용카드 취소" sent with F2). answer: to

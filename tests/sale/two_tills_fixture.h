@@ -107,6 +107,30 @@ class TwoTillsOf : public Base {
     ASSERT_EQ(giSetPosNo, till);
   }
 
+  // A sale of two 900s taken back as a return: F12, 8888 and its number (another till's sale taken
+  // with 예), F12 off; or 6000 and its approval. With part, F10 drops the last (-900 left).
+  void RecallTwo900s(orv::dialogs::Script &s, const QString &no, const QString &approval, bool by8888, bool part) {
+    auto *main = this->main_;
+    if (by8888) {
+      Base::Press(main, Qt::Key_F12);
+      Base::Type(QStringLiteral("8888"));
+      Base::Press(main, Qt::Key_Return);
+      ASSERT_EQ(QApplication::focusWidget(), main->txtChtNo);
+      if (till_ != 1) s.Yes();
+      Base::Type(no);
+      Base::Press(main, Qt::Key_Return);
+      Base::Press(main, Qt::Key_F12);
+    } else {
+      Base::Type(QStringLiteral("6000"));
+      Base::Press(main, Qt::Key_Return);
+      ASSERT_EQ(QApplication::focusWidget(), main->txtCommitNo);
+      Base::Type(approval);
+      Base::Press(main, Qt::Key_Return);
+    }
+    if (part) Base::Press(main, Qt::Key_F10);
+    ASSERT_EQ(main->lblHabGum->text(), part ? QStringLiteral("-900") : QStringLiteral("-1,800"));
+  }
+
   // Today's chits on the main database with the till and number given.
   int MainChits(int till, int no) { return this->CardSaleTest::Chits(orvtest::ChitWhere("Pct", no, till)); }
 
