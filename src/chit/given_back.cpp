@@ -345,10 +345,13 @@ GivenBackSoFar GivenBackOf(const ReturnsSale &returns) {
   return out;
 }
 
-GivenBackAnswer AskCardPartLeft(const ReturnsSale &returns, Currency card) {
+namespace {
+
+// The card part card (negative) weighed against the approval less every till's saved returns of
+// it, read in earlier.
+GivenBackAnswer CardPartLeft(const ReturnsSale &returns, Currency card, const EarlierReturns &earlier) {
   const QString approval = returns.sale.CmitNo.trimmed();
   if (returns.chit.no == 0 || approval.isEmpty() || returns.chitCard <= Currency() || card >= Currency()) return {};
-  const EarlierReturns earlier = ReadEarlier(returns);
   if (earlier.silent) return {};
   Currency before;
   QStringList lines;
@@ -369,11 +372,14 @@ GivenBackAnswer AskCardPartLeft(const ReturnsSale &returns, Currency card) {
   return {Saved::Yes, lines.join(QStringLiteral("\r\n")), {}};
 }
 
-GivenBackAnswer AskGivenBack(const ReturnsSale &returns, const Given &given, const std::optional<SoldChit> &sold) {
+}  // namespace
+
+GivenBackAnswer AskGivenBack(const ReturnsSale &returns, const Given &given, const std::optional<SoldChit> &sold,
+                             Currency card) {
   if (returns.chit.no == 0) return {};
   const EarlierReturns earlier = ReadEarlier(returns);
   const Verdict v = Judge(returns.chit, given, earlier, sold);
-  if (v.saved == Saved::No) return {};
+  if (v.saved == Saved::No) return CardPartLeft(returns, card, earlier);
   GivenBackAnswer out{v.saved, Words(returns.chit, earlier, v), {}};
   for (qsizetype i = 0; i < v.over.size(); ++i) out.goodsOver << GivenBackAnswer::GoodsOver{v.overKeys[i], v.over[i]};
   return out;

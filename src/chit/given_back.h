@@ -110,18 +110,14 @@ struct GivenBackAnswer {
 // back. A main without the links' table cannot tell of other tills' returns. An earlier return
 // linked without its figures (an earlier version's), or a chit that cannot be read, gave the
 // whole sale back. With no earlier return, a chit whose database did not answer cannot be weighed
-// (CannotTell, said in words); one not there goes on unweighed (AnswerOf), logged. Runs outside
-// or inside a transaction; throws nothing.
+// (CannotTell, said in words); one not there goes on unweighed (AnswerOf), logged.
+// A card part card (negative; the save's, which may be recorded by hand) is weighed too, from the
+// same read: above the approval returns.sale.CmitNo's part of the chit (returns.chitCard) less
+// every till's saved returns of it (a hold's card part is not known until its save weighs it) it
+// is refused (Yes), naming each of them and what is left; not weighed where the chit's card part
+// is not known or the links cannot be read. Runs outside or inside a transaction; throws nothing.
 GivenBackAnswer AskGivenBack(const ReturnsSale &returns, const Given &given,
-                             const std::optional<SoldChit> &sold = std::nullopt);
-
-// Whether the card part card (negative) of a return of returns.chit gives back more of the
-// approval returns.sale.CmitNo than the chit's card part (returns.chitCard) less every till's
-// saved returns of it (their links; a hold's card part is not known until its save weighs it):
-// Yes with the box's words, naming each of them and what is left. No where it fits, where the
-// chit's card part is not known, or where the links cannot be read (AskGivenBack says so). Asked
-// inside the save's unit, as AskGivenBack; throws nothing.
-GivenBackAnswer AskCardPartLeft(const ReturnsSale &returns, Currency card);
+                             const std::optional<SoldChit> &sold = std::nullopt, Currency card = {});
 
 // Before the request of returns' cancellation (of the approval or receipt cancelsNo, the returned
 // chit's refund owner owner) is sent: online, with the sale's chit known, this till holds the sale

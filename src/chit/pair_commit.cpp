@@ -404,9 +404,8 @@ std::optional<PairOutcome> GivenBackRefusal(const ReturnsSale &returns, const st
   if (!Offline() && !goDbMain.SharesSessionWith(goDbPos)) TakeNumberingTurn(goDbMain);
   GivenBackAnswer answer;
   try {
-    answer = AskGivenBack(returns, GivenBy(gtPanChit, gtPanGods), sold);
-    // A card part recorded by hand was weighed by no network.
-    if (!answer.refused()) answer = AskCardPartLeft(returns, gtPanChit.PctCard);
+    // With its card part: one recorded by hand was weighed by no network.
+    answer = AskGivenBack(returns, GivenBy(gtPanChit, gtPanGods), sold, gtPanChit.PctCard);
   } catch (const std::exception &e) {
     answer = {Saved::CannotTell, QStringLiteral("반품 여부를 확인하지 못했습니다: ") + QString::fromUtf8(e.what()), {}};
   }
