@@ -177,6 +177,15 @@
 // program's own return takes the hold and saves (TakeReturnHold, CommitSaleChit) without the
 // payment screen, so the screen's new questions (the card part given back before, the doubts of
 // the sale) are not in it.
+// Measured 2026-12-16 with every return weighed against its chit (the first too) and its card
+// part against the approval, alternating with b4074bf's program, PostgreSQL, ten tills on cores
+// 3-7, ORV_BENCH_SECONDS=15, pgbench beside, a sanitizer test run on cores 0-2 (load 2.4-3.1):
+//            sales/s   median ms  p99 ms  turn cash/card ms (ratio)  return hold/turn/save ms  pgbench/s
+//   b4074bf  167-196   31-36      74-90   2.7-3.2/3.1-3.7 (1.17-1.22)  34-41/7.7-9.7/61-70       479-532
+//   now      168-222   27-35      69-91   2.3-3.0/2.7-3.6 (1.18-1.20)  31-40/6.9-9.2/57-73       464-542
+// Every check passed. Read twice under the turn (the goods and money, then the card part), the
+// earlier returns made the return's save 10-30% longer in a first set of pairs; they are read once
+// now, and the two sides are alike within the runs' spread.
 // With ORV_BENCH_RELOGIN=1 (till 1's number; this code alone), ten tills, no pgbench, alternating
 // without / with, the relogin on the tills' cores 4-7; it logged in 91-172 times a run, each time
 // bringing till 1's whole day so far (up to 235 chits with their lines and links; median 52-96 ms):
