@@ -346,7 +346,7 @@ bool frmMain::ReadPanChitCmit(const QString &text) {
   const QString cmitNo = text.trimmed();
   // Offline a sale saved online is the POS database's copy (which the working connection opens
   // too): found there, as Del and 8888 find it.
-  QString chits = "PanChit" + yymm, gods = "PanGods" + yymm;
+  QString chits = "PanChit" + yymm, gods = "PanGods" + yymm, lists = "PanList" + yymm;
   db::Connection *conn = &goDbMain;
   try {
     const bool onMain = ExistsPanChitTable(QString(), int16_t(yymm.toInt()), 0) != 0;
@@ -355,6 +355,7 @@ bool frmMain::ReadPanChitCmit(const QString &text) {
         !goDbPos.OpenRecordset(sale::CardChitsIn("PanChitT" + yymm, date, cmitNo)).Eof()) {
       chits = "PanChitT" + yymm;
       gods = "PanGodsT" + yymm;
+      lists = "PanListT" + yymm;
       conn = &goDbPos;
     } else if (!onMain) {
       return false;
@@ -400,7 +401,7 @@ bool frmMain::ReadPanChitCmit(const QString &text) {
       gtCardRet.CmitDate = h.PctCmitDate;
       // The return of these goods returns this chit.
       recalled_ = RecalledPanChit();
-      ReadRecalledList(recalled_, goDbMain, "PanList" + yymm);
+      ReadRecalledList(recalled_, *conn, lists);
       run.RestorePartner(h.PctTrsKey, h.PctGaSel);
       for (int32_t i = 1; i <= kSaleLines; ++i) {
         const PanGodsLine l = gtPanGods[i];

@@ -8,6 +8,7 @@
 
 #include "checkout/frmCash.h"
 #include "checkout/frmPrintOnOff.h"
+#include "chit/chit_numbers.h"
 #include "core/bound_sql.h"
 #include "core/daily_log.h"
 #include "platform/clock.h"
@@ -31,8 +32,8 @@ class CardPartTest : public saletest::TwoTillsTest, public ::testing::WithParamI
   static QString Yymm() { return orv::clock::Now().toString("yyMM"); }
 
   // POS 1's sale of two 900s: cash typed, the rest by card.
-  void Sell(const QString &cash) {
-    ASSERT_NO_FATAL_FAILURE(SellTwoByCard(cash, &sold_));
+  void Sell(const QString &cash, Qt::Key key = Qt::Key_F2) {
+    ASSERT_NO_FATAL_FAILURE(SellTwoByCard(cash, &sold_, key));
     date_ = orv::clock::Now().toString("yyyyMMdd");
   }
   // The sale's lines back as a return (RecallTwo900s), from the code cell.
@@ -89,7 +90,7 @@ class CardPartTest : public saletest::TwoTillsTest, public ::testing::WithParamI
   }
   // The return chit saved since before (this month's return numbers): its card and cash.
   struct Back {
-    int card = 0, cash = 0;
+    int card = 0, cash = 0, no = 0;
   };
   Back SavedReturn(const QSet<int> &before) {
     const QString sql = "SELECT PctDate, PctChtNo, PctCard, PctMoney FROM PanChit" + Yymm() +
@@ -97,7 +98,8 @@ class CardPartTest : public saletest::TwoTillsTest, public ::testing::WithParamI
     orv::db::Recordset rs = saletest::NewChitRow(goDbMain, sql, before);
     EXPECT_FALSE(rs.Eof()) << "a return saved";
     if (rs.Eof()) return {};
-    return {int(NzCur(rs.Field("PctCard")).RoundToInt()), int(NzCur(rs.Field("PctMoney")).RoundToInt())};
+    return {int(NzCur(rs.Field("PctCard")).RoundToInt()), int(NzCur(rs.Field("PctMoney")).RoundToInt()),
+            rs.Field("PctChtNo").toInt()};
   }
   QSet<int> Returns() {
     return saletest::ChitNumbers(goDbMain, "SELECT PctDate, PctChtNo FROM PanChit" + Yymm() +
@@ -255,6 +257,38 @@ TEST_P(CardPartTest, Offline6000FindsTheSaleThePosDatabaseHolds) {
   const Back back = SavedReturn(before);
   EXPECT_EQ(back.card, -1300);
   EXPECT_EQ(back.cash, -500);
+}
+
+// Offline, 6000's copy of a sale paid 500 by gift certificate (자상품권) and 1,300 by card gives the
+// certificate part back as paid, read from the copy's own list: nothing in cash.
+TEST_P(CardPartTest, Offline6000GivesTheCopysGiftCertificatePartBackAsPaid) {
+  ASSERT_NO_FATAL_FAILURE(Sell(QStringLiteral("500"), Qt::Key_F6));
+  ASSERT_EQ(sold_.card, 1300);
+  ASSERT_NO_FATAL_FAILURE(AtTill(1, true));
+  const QSet<int> before = Returns();
+  dialogs::Script s;
+  s.ExpectAllUsed(false);
+  ASSERT_NO_FATAL_FAILURE(Recall(s, false, false));
+  QString line;
+  Pay(s, [&line](frmCash &f) {
+    line = f.ReturnTenderLbl->text();
+    Press(&f, Qt::Key_F2);
+    Press(&f, Qt::Key_Return);
+    if (f.isVisible()) Press(&f, Qt::Key_Return);
+  });
+  EXPECT_TRUE(line.contains(QStringLiteral("자상품권 -500")) && !line.contains(QStringLiteral("현금")))
+      << line.toStdString();
+  EXPECT_EQ(giCashSaved, 1) << s.Texts().join(" | ").toStdString();
+  EXPECT_EQ(CancelAmounts(), QList<int>{1300});
+  const Back back = SavedReturn(before);
+  EXPECT_EQ(back.card, -1300);
+  // The cash column counts the certificates in, as the sale's did; the list names them.
+  EXPECT_EQ(back.cash, -500);
+  const QString list = "SELECT PclJaSangPum FROM PanList" + Yymm() + " WHERE " + orv::chit::DateWhere("Pcl", date_) +
+                       QString(" AND PclChtNo=%1 AND PclPosNo=1").arg(back.no);
+  orv::db::Recordset rs = goDbMain.OpenRecordset(list);
+  ASSERT_FALSE(rs.Eof());
+  EXPECT_EQ(NzCur(rs.Field(0)).RoundToInt(), -500);
 }
 
 // POS 1, offline, takes one line of a sale paid 500 cash + 1,300 card back by F12 + 8888: card
