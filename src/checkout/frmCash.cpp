@@ -486,7 +486,7 @@ void frmCash::Form_Load() {
 }
 
 void frmCash::FixReturnTenders() {
-  returnCard_ = returnCardBefore_ = {};
+  returnCardBefore_ = {};
   returnParts_.reset();
   const Currency total = gtPanChit.PctHab;
   if (recalled_.no == 0 || total >= Currency()) return;
@@ -494,7 +494,6 @@ void frmCash::FixReturnTenders() {
 }
 
 void frmCash::ShowReturnTenders(const ReturnTenders &t) {
-  returnCard_ = {};
   returnCardBefore_ = t.whole ? Currency() : t.before[kPartCard];
   // The recall left the sale's approval here: with none of its card to give back, the return
   // carries no approval, nor a slip's card block.
@@ -511,8 +510,7 @@ void frmCash::ShowReturnTenders(const ReturnTenders &t) {
     c.Halbu = recalled_.months;
     c.CmitNo = recalled_.cmitNo;
     c.CmitDate = recalled_.cmitDate;
-    returnCard_ = fixed[kPartCard];
-    c.Gum = returnCard_;
+    c.Gum = fixed[kPartCard];
   }
   ++calcDepth_;
   for (int i = 0; i < kReturnParts; ++i) {
@@ -1187,7 +1185,7 @@ bool frmCash::CardWaitsForApproval() const {
   // would book a cancellation the network never made.
   if (giChtEditMode == 2) return giSetVan != 3 && !gcOldChtCard.IsZero();
   // So does the card part of a return 6000 or 8888 recalled, whatever key saves it.
-  if (!returnCard_.IsZero()) return giSetVan != 3 && !(CardApproved() && mcCardGum == returnCard_);
+  if (!ReturnCard().IsZero()) return giSetVan != 3 && !(CardApproved() && mcCardGum == ReturnCard());
   const Currency card = NumberIn(txtCard->text());
   // The card was charged for this sale: saved another way, the chit would book as cash what
   // was paid by card.

@@ -239,9 +239,12 @@ class frmCash : public QDialog {
   // The return of sale, with the chit the recall read it from where that chit carries it.
   orv::chit::ReturnsSale ReturnOf(const CardRetRec &sale) const;
   int miPayGbn = 0;
-  // The parts of a return FixReturnTenders fixed (negative), and its card part alone.
+  // The parts of a return FixReturnTenders fixed (negative).
   std::optional<orv::checkout::ReturnParts> returnParts_;
-  orv::Currency returnCard_;
+  // Their card part, zero without one.
+  orv::Currency ReturnCard() const {
+    return returnParts_ ? (*returnParts_)[orv::checkout::kPartCard] : orv::Currency();
+  }
   // What earlier returns of that chit gave back to its card: a part of it left, this return
   // gives back of what they left, not the sale a second time.
   orv::Currency returnCardBefore_;

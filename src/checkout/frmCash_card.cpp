@@ -12,7 +12,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPointer>
 #include <QPushButton>
 #include <QTimer>
 
@@ -202,8 +201,8 @@ void frmCash::CardRoad(int16_t kind, CardCall from) {
     CardFormClosed();
     return;
   }
-  if (!returnCard_.IsZero())
-    gtCardRet.Gum = returnCard_;  // the chit's card part, never what the other boxes leave
+  if (!ReturnCard().IsZero())
+    gtCardRet.Gum = ReturnCard();  // the chit's card part, never what the other boxes leave
   else if (giChtEditMode != 2)
     gtCardRet.Gum = NumberIn(lblHabGum->text()) - NumberIn(lblRGum->text());
   bool byHand = false;
@@ -236,7 +235,7 @@ void frmCash::CardRoad(int16_t kind, CardCall from) {
       const CardRetRec sale = gtCardRet;
       returnedSale_ = ReturnOf(sale);
       const QString owner = returnedSale_->owner;
-      if (ReturnStops(*returnedSale_, !returnCard_.IsZero() && !returnCardBefore_.IsZero())) {
+      if (ReturnStops(*returnedSale_, !ReturnCard().IsZero() && !returnCardBefore_.IsZero())) {
         CloseScreen();
         return;
       }
@@ -268,7 +267,7 @@ void frmCash::CardRoad(int16_t kind, CardCall from) {
     if (h.PctHab < Currency() && !gtCardRet.CmitNo.trimmed().isEmpty()) {
       // A hand record returns the sale as the network's cancellation would: stopped alike.
       const orv::chit::ReturnsSale returns = ReturnOf(gtCardRet);
-      if (ReturnStops(returns, !returnCard_.IsZero() && !returnCardBefore_.IsZero())) {
+      if (ReturnStops(returns, !ReturnCard().IsZero() && !returnCardBefore_.IsZero())) {
         CloseScreen();
         return;
       }
@@ -368,9 +367,9 @@ void frmCash::ShowCardForm(const char *name) {
     // of it holds or booked it already refuses this one, with nothing sent.
     f->beforeCancel = [this, f, sale = gtCardRet](const CardRetRec &) {
       if (!HoldReturnedSale(returnedSale_, sale.CmitNo)) return false;
-      if (returnCard_.IsZero()) return true;
+      if (ReturnCard().IsZero()) return true;
       const bool left = CardPartStillLeft();
-      f->RefixAmount(returnCard_);
+      f->RefixAmount(ReturnCard());
       return left;
     };
     form.reset(f);
@@ -414,17 +413,11 @@ void frmCash::SaveCashChit(Currency cardGum) {
   if (miSaveBusy != 0) return;
   miSaveBusy = 1;
   std::optional<QLineEdit *> refused;
-  // The guard turns every control back on: one shut before (a return's fixed card part) stays shut.
-  QList<QPointer<QWidget>> shut;
-  for (QWidget *w : findChildren<QWidget *>())
-    if (w->testAttribute(Qt::WA_ForceDisabled) && (qobject_cast<QLineEdit *>(w) || qobject_cast<QPushButton *>(w)))
-      shut << w;
   {
+    // A box the return fixed stays shut after it.
     const ControlsOff off(this);
     refused = TrySave(cardGum);
   }
-  for (const QPointer<QWidget> &w : shut)
-    if (w) w->setEnabled(false);
   // The controls are back on: the box of the refusal can take the focus.
   if (refused) RefuseSave(*refused);
 }
@@ -631,19 +624,19 @@ std::optional<QLineEdit *> frmCash::TrySave(Currency cardGum) {
 }
 
 bool frmCash::CardPartStillLeft() {
-  if (returnCard_.IsZero()) return true;
+  if (ReturnCard().IsZero()) return true;
   const ReturnTenders now = ReturnTendersOf(recalled_, Abs(gtPanChit.PctHab));
   // Only less card than the screen shows is news: a whole return of before, or a database that
   // no longer answers, is the return's own refusal at its question.
-  if (now.whole || now.now[kPartCard] >= Abs(returnCard_)) return true;
-  const Currency was = returnCard_;
+  if (now.whole || now.now[kPartCard] >= Abs(ReturnCard())) return true;
+  const Currency was = ReturnCard();
   ShowReturnTenders(now);
-  mcCardGum = returnCard_;
-  if (returnedSale_) returnedSale_->sale.Gum = returnCard_;
+  mcCardGum = ReturnCard();
+  if (returnedSale_) returnedSale_->sale.Gum = ReturnCard();
   const QString given = QStringLiteral("다른 반품으로 이 판매의 카드 결제 ") + FmtAmt(recalled_.card, 0) +
                         QStringLiteral(" 중 ") + FmtAmt(returnCardBefore_, 0) +
                         QStringLiteral(" 이 이미 취소되었습니다 (화면의 카드취소 ") + FmtAmt(was, 0) + QStringLiteral(").");
-  if (returnCard_.IsZero()) {
+  if (ReturnCard().IsZero()) {
     returnCardWent_ = true;
     dlg::MsgBox(given + QStringLiteral("\r\n남은 카드 결제분이 없어 카드는 취소하지 않습니다: 이 반품은 ") +
                     ReturnTendersText(now, recalled_),

@@ -79,12 +79,14 @@ SoldChit SoldIn(db::Connection &c, const QString &chitTable, const QString &gods
   SoldChit out;
   if (!schema::ExistsTable(c, chitTable) || !schema::ExistsTable(c, godsTable)) return out;
   db::Recordset head = QueryBound(c,
-                                  "Select PctHab From " + chitTable + " Where " + DateWhere("Pct", sale.date) +
-                                      " And PctChtNo=? And PctPosNo=?",
+                                  "Select PctHab, PctCard, PctCmitNo From " + chitTable + " Where " +
+                                      DateWhere("Pct", sale.date) + " And PctChtNo=? And PctPosNo=?",
                                   {sale.no, int(sale.posNo)});
   if (head.Eof()) return out;
   out.read = true;
   out.hab = NzCur(head.Field(0));
+  out.card = NzCur(head.Field(1));
+  out.cmitNo = NzStr(head.Field(2)).trimmed();
   // The lines name no till: a day and number name one chit of a table (its key), the head's.
   db::Recordset lines = QueryBound(
       c, "Select PcgGdsKey, PcgSu From " + godsTable + " Where " + DateWhere("Pcg", sale.date) + " And PcgChtNo=?",

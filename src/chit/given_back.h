@@ -28,6 +28,8 @@ struct SoldChit {
   Currency hab;
   GoodsCount goods;
   bool posCopy = false;  // read from this till's POS copy, where its goods' names are too
+  Currency card{};       // its card part and the approval it was paid by
+  QString cmitNo{};
 };
 SoldChit SoldIn(db::Connection &c, const QString &chitTable, const QString &godsTable, const ChitAt &sale);
 

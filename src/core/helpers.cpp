@@ -127,6 +127,22 @@ QPointer<QWidget> g_mainForm;
 
 }  // namespace
 
+ControlsOff::ControlsOff(QWidget *window) {
+  if (!window) return;
+  for (QWidget *w : window->findChildren<QWidget *>()) {
+    if (TagIsOne(w) || InsideCompound(w, window) || w->testAttribute(Qt::WA_ForceDisabled)) continue;
+    const Kind k = KindOf(w);
+    if (k != Kind::TextBox && k != Kind::Button && k != Kind::Grid) continue;
+    w->setEnabled(false);
+    off_ << w;
+  }
+}
+
+ControlsOff::~ControlsOff() {
+  for (const QPointer<QWidget> &w : off_)
+    if (w) w->setEnabled(true);
+}
+
 void EnableControls(QWidget *window) { SwitchControls(window, true); }
 void DisableControls(QWidget *window) { SwitchControls(window, false); }
 

@@ -2,6 +2,8 @@
 // Small shared operations of the screens and data routines: recordsets, grid cells,
 // locking a window's inputs, toggle colours, the main window's size, sounds, closing
 // windows by title, resident-number check and the VAT in an amount.
+#include <QList>
+#include <QPointer>
 #include <QSize>
 #include <QString>
 #include <cstdint>
@@ -31,17 +33,18 @@ void ClearGrid(orv::Grid *grid);
 // only switched on), except controls whose dynamic property "Tag" reads 1.
 void EnableControls(QWidget *window);
 void DisableControls(QWidget *window);
-// The window's controls off while a piece of work runs; they come back on every way out.
-// Without a window (null) it does nothing.
+// The window's controls off while a piece of work runs; they come back on every way out, as
+// they were: one shut before the work (a box its form keeps shut) stays shut. Without a window
+// (null) it does nothing.
 class ControlsOff {
  public:
-  explicit ControlsOff(QWidget *window) : window_(window) { DisableControls(window_); }
-  ~ControlsOff() { EnableControls(window_); }
+  explicit ControlsOff(QWidget *window);
+  ~ControlsOff();
   ControlsOff(const ControlsOff &) = delete;
   ControlsOff &operator=(const ControlsOff &) = delete;
 
  private:
-  QWidget *window_;
+  QList<QPointer<QWidget>> off_;  // the controls this turned off
 };
 
 // A window's "at work" flag (a bool, or a number 1 and 0), which turns away a key or a close

@@ -3,11 +3,9 @@
 #include <QDate>
 #include <QStringList>
 
-#include "chit/chit_numbers.h"
 #include "chit/given_back.h"
 #include "chit/receipt_cancel.h"
 #include "chit/saver_state.h"
-#include "core/bound_sql.h"
 #include "core/daily_log.h"
 #include "core/globals.h"
 #include "core/money_ops.h"
@@ -65,15 +63,9 @@ std::optional<ReturnedTwice> ReturnedTwiceOf(db::Connection &main, const chit::C
           ? chit::SoldIn(main, "PanChit" + MonthOf(sale.date), "PanGods" + MonthOf(sale.date), sale)
           : chit::SoldChit{};
   out.sold = sold.hab;
-  if (sold.read) {
-    db::Recordset card = QueryBound(main,
-                                "Select PctCard, PctCmitNo From PanChit" + MonthOf(sale.date) + " Where " +
-                                    chit::DateWhere("Pct", sale.date) + " And PctChtNo=? And PctPosNo=?",
-                                {sale.no, int(sale.posNo)});
-    if (!card.Eof() && NzCur(card.Field(0)) > Currency()) {
-      out.card = NzCur(card.Field(0));
-      out.cmitNo = NzStr(card.Field(1)).trimmed();
-    }
+  if (sold.card > Currency()) {
+    out.card = sold.card;
+    out.cmitNo = sold.cmitNo;
   }
   for (const chit::SaleLink &link : links) {
     const Currency back = NzCur(link.givenMoney);
