@@ -7,8 +7,7 @@ BUILD=${ORVPOS_BUILD_DIR:-$ROOT/build}
 
 ./scripts/install-deps.sh
 
-# Batches of files compiled as one: half the CPU of a clean build (CMakeLists.txt, ORV_UNITY).
-cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORV_UNITY=ON >/dev/null
+cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build "$BUILD" -j"$(nproc)"
 
 PGBIN=$(ls -d /usr/lib/postgresql/*/bin 2>/dev/null | sort -V | tail -n 1)
