@@ -61,19 +61,22 @@ struct Gate {
 Gate Gates(AccrualContext &c, const AccrualOptions &o) {
   const PanChitRec &h = gtPanChit;
   const PanListRec &l = gtPanList;
+  const bool sold = c.sold.has_value();
+  const bool card = !(sold ? c.sold->card : h.PctCard).IsZero();
+  const bool oisang = !(sold ? c.sold->oisang : h.PctOisang).IsZero();
+  const bool receipt = (sold ? c.sold->receipt : h.PctSss5 == 1) || c.soldWithReceipt;
   Gate g;
-  g.noPoint = (!h.PctCard.IsZero() && o.cstCard == 1) ||
-              (!l.PclJaSangPum.IsZero() && o.sangpumJa == 1) ||
-              (!l.PclTaSangPum.IsZero() && o.sangpumTa == 1);
+  g.noPoint = (card && o.cstCard == 1) ||
+              (!(sold ? c.sold->jaSangPum : l.PclJaSangPum).IsZero() && o.sangpumJa == 1) ||
+              (!(sold ? c.sold->taSangPum : l.PclTaSangPum).IsZero() && o.sangpumTa == 1);
   if (!g.noPoint) {
     c.oisangGum01 = c.oisangGum02 = {};
-    if (!h.PctOisang.IsZero() && o.oisangNot == 1)
+    if (oisang && o.oisangNot == 1)
       g.noPoint = true;
-    else if (h.PctOisang.IsZero() && c.oisangPay == 1 && o.oisangNot != 1)
+    else if (!oisang && c.oisangPay == 1 && o.oisangNot != 1)
       ReadPanListGum(c);
   }
-  const bool second = (!h.PctOisang.IsZero() && o.oisangCard == 1) ||
-                      (o.moneyCard == 1 && (h.PctSss5 == 1 || c.soldWithReceipt)) || !h.PctCard.IsZero();
+  const bool second = (oisang && o.oisangCard == 1) || (o.moneyCard == 1 && receipt) || card;
   g.rate = second ? o.rate2 : o.rate1;
   return g;
 }

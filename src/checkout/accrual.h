@@ -9,6 +9,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <optional>
 
 #include "core/currency.h"
 
@@ -68,6 +69,13 @@ struct AccrualContext {
   Currency jumsuGum, gdsJumsu;
   // A return of a chit that carried a cash receipt: the points go back at the rate it earned.
   bool soldWithReceipt = false;
+  // A return of a recalled chit: what the sale was paid with decides the gates and the rate, so
+  // its points go back as it earned them, whatever part of it this return gives back by what.
+  struct SoldTenders {
+    Currency card, oisang, jaSangPum, taSangPum;
+    bool receipt = false;
+  };
+  std::optional<SoldTenders> sold;
   std::array<int16_t, 5> gradeSelt{}, gradeMulti{}, gradeAdd{}, gradeCnt{};
   // Results.
   Currency jumsuRound, oisangGum01, oisangGum02, noCstJumsu;

@@ -483,6 +483,12 @@ void frmCash::Form_Load() {
   } else {
     FixReturnTenders();
   }
+  // Asked before the card form can send anything.
+  if (ReturnPartyRefused()) {
+    giCashSaved = 0;
+    returnRefused_ = true;
+    CloseScreen();
+  }
 }
 
 void frmCash::FixReturnTenders() {

@@ -207,6 +207,13 @@ class frmCash : public QDialog {
   // Whether that chit's returns gave back already what this one would (chit/given_back.h): the
   // box says so, before anything is charged, cancelled or paid out.
   bool ReturnGivenBefore();
+  // The partner and customer the recalled chit was sold to, which its return books whoever
+  // the screen holds; nullopt for a sale.
+  std::optional<orv::checkout::CommitRequest::SoldTo> ReturnSoldTo() const;
+  // Whether the return is refused for whom its chit was sold to: a credit part whose partner is
+  // gone, or customer money whose customer is gone. The box says so before anything is sent; a
+  // customer gone from a return of no customer money is said, and booked without points.
+  bool ReturnPartyRefused();
   QList<QLineEdit *> TenderBoxes() const;
 
   QPointer<orv::serial::Port> poleDisplay_;

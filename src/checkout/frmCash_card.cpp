@@ -29,6 +29,7 @@
 #include "chit/sale_savers.h"
 #include "chit/etc_chits.h"
 #include "chit/given_back.h"
+#include "chit/name_readers.h"
 #include "chit/pan_money.h"
 #include "chit/read_back.h"
 #include "chit/records.h"
@@ -447,10 +448,16 @@ std::optional<QLineEdit *> frmCash::TrySave(Currency cardGum) {
       SetCaption(lblReGum, "0");
     }
 
-    // The customer as stored now.
-    const Currency key = gtCstCode.CcdKey;
+    // The customer as stored now; a return's is its chit's, whoever the screen holds (one gone
+    // since is booked by its key with no points).
+    const std::optional<CommitRequest::SoldTo> soldTo = ReturnSoldTo();
+    const Currency key = soldTo ? soldTo->cstKey : gtCstCode.CcdKey;
     ClearCstRecord();
     ReadCstRecordByKey(key);
+    if (soldTo) {
+      h.PctTrsKey = soldTo->trsKey;
+      h.PctCstKey = soldTo->cstKey;
+    }
 
     SetCaption(lblUseCustGum, "");
     SetCaption(lblUseCustJum, "");
@@ -546,6 +553,9 @@ std::optional<QLineEdit *> frmCash::TrySave(Currency cardGum) {
     ac.cashText = DelChar(txtPayGum->text(), ",");
     ac.jumsuGum = gcJumsuGum;
     ac.soldWithReceipt = orv::checkout::ReturnedReceipt() != nullptr;
+    if (soldTo)
+      ac.sold = AccrualContext::SoldTenders{recalled_.card, recalled_.oisang, recalled_.jaSangPum,
+                                            recalled_.taSangPum, recalled_.receipt};
     ac.gdsJumsu = gcGdsJumsu;
     ac.gradeSelt = giCstPointUpSelt;
     ac.gradeMulti = giCstPointUpMulti;
@@ -593,6 +603,7 @@ std::optional<QLineEdit *> frmCash::TrySave(Currency cardGum) {
     req.wrkDate = msWrkDate;
     req.withCustomer = !gtCstCode.CcdKey.IsZero();
     req.visit = ac.visit;
+    req.soldTo = soldTo;
     orv::checkout::HoldSaleApprovalInSave();
     orv::checkout::HoldSaleReceiptInSave();
     // The return chit holds the refund (its card number is the cancellation's): the save that
@@ -712,6 +723,61 @@ bool frmCash::ReturnGivenBefore() {
   return true;
 }
 
+std::optional<CommitRequest::SoldTo> frmCash::ReturnSoldTo() const {
+  if (recalled_.no == 0 || gtPanChit.PctHab >= Currency()) return std::nullopt;
+  return CommitRequest::SoldTo{recalled_.trsKey, recalled_.cstKey};
+}
+
+bool frmCash::ReturnPartyRefused() {
+  const std::optional<CommitRequest::SoldTo> soldTo = ReturnSoldTo();
+  if (!soldTo) return false;
+  // What this return gives back by credit and by customer money: Del's are its chit's.
+  const auto part = [this](ReturnPart p, Currency del) {
+    if (giChtEditMode == 2) return del;
+    return returnParts_ ? (*returnParts_)[size_t(p)] : Currency();
+  };
+  const Currency credit = part(kPartOisang, gtPanChit.PctOisang);
+  const Currency custMoney = part(kPartCustJum, gtPanList.PclGum05);
+  bool partnerThere = true, customerThere = true;
+  try {
+    if (!credit.IsZero()) partnerThere = TrsCodeHeld(soldTo->trsKey);
+    if (!soldTo->cstKey.IsZero()) customerThere = CstCodeThere(soldTo->cstKey);
+  } catch (const orv::db::DbError &) {
+    orv::ReportError(std::current_exception(), kReturnTitle,
+                     QStringLiteral("판매전표의 거래처와 고객을 읽지 못했습니다: 카드는 취소하지 않았고 아무것도 "
+                                    "저장하지 않았습니다.\r\n데이타베이스에 연결되면 다시 반품하세요."));
+    return true;
+  }
+  const QString nothingSent = QStringLiteral("\r\n카드는 취소하지 않았습니다.");
+  if (!partnerThere) {
+    dlg::MsgBox(CreditPartnerGoneText(soldTo->trsKey, credit) + nothingSent, dlg::kExclamation, kReturnTitle);
+    return true;
+  }
+  if (customerThere) {
+    // A card read on the return's lines after the recall.
+    if (!gtCstCode.CcdKey.IsZero() && gtCstCode.CcdKey != soldTo->cstKey)
+      dlg::MsgBox(QStringLiteral("화면의 고객 %1(%2)은(는) 이 반품에 기록하지 않습니다: 반품은 판매전표의 고객(%3)으로 "
+                                 "기록합니다.")
+                      .arg(gtCstCode.CcdName.trimmed(), gtCstCode.CcdNo.ToPlainText(),
+                           soldTo->cstKey.IsZero() ? QStringLiteral("없음")
+                                                   : QStringLiteral("고객키 ") + soldTo->cstKey.ToPlainText()),
+                  dlg::kInformation, kReturnTitle);
+    return false;
+  }
+  const QString gone = QStringLiteral("이 판매의 고객(고객키 %1)이 삭제되었습니다.").arg(soldTo->cstKey.ToPlainText());
+  if (!custMoney.IsZero()) {
+    dlg::MsgBox(gone + QStringLiteral("\r\n고객점수로 받은 %1 을(를) 돌려줄 고객이 없어 반품하지 않습니다: 아무것도 "
+                                      "저장하지 않았습니다.")
+                           .arg(FmtAmt(Abs(custMoney), 0)) +
+                    nothingSent,
+                dlg::kExclamation, kReturnTitle);
+    return true;
+  }
+  dlg::MsgBox(gone + QStringLiteral("\r\n반품은 그 고객키로 기록하고, 고객의 누적금액과 포인트는 바꾸지 않습니다."),
+              dlg::kInformation, kReturnTitle);
+  return false;
+}
+
 QString frmCash::ReturnOwner() const {
   if (giChtEditMode == 2) return orv::checkout::RefundOwner(recalled_.date, recalled_.no);
   return returnedSale_ ? returnedSale_->owner : QString();
@@ -730,8 +796,8 @@ void frmCash::FailSave(QString error, SaveFault fault) {
       giChtEditMode == 2 ? orv::checkout::ChitAsTyped(recalled_.date, recalled_.no, msWrkDate) : QString();
   // The cashier reads what failed in words; the error and its statement go to the log.
   QString shown = SaveFailureText(fault, returned, returned.isEmpty() || OldChtOnPos());
-  if (fault == SaveFault::GivenBack) {
-    // Not to be made again: the box names the returns that gave the sale back.
+  if (fault == SaveFault::GivenBack || fault == SaveFault::PartnerGone) {
+    // Not to be made again: the box names the returns that gave the sale back, or the partner gone.
     shown = error;
     returnRefused_ = true;
   }

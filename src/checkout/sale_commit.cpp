@@ -2,6 +2,7 @@
 
 #include "checkout/money_ops.h"
 #include "chit/card_money.h"
+#include "chit/name_readers.h"
 #include "chit/pair_commit.h"
 #include "chit/pan_money.h"
 #include "chit/pos_logs.h"
@@ -16,6 +17,7 @@
 #include "core/globals.h"
 #include "core/options.h"
 #include "core/pos_settings.h"
+#include "core/text_format.h"
 #include "core/values.h"
 #include "customer/onemoa.h"
 #include "platform/settings_store.h"
@@ -139,6 +141,9 @@ QString SaveFailureText(SaveFault fault, const SaveFailureWords &words) {
     case SaveFault::GivenBack:
       reason = QStringLiteral("이미 반품된 판매입니다.");
       break;
+    case SaveFault::PartnerGone:
+      reason = QStringLiteral("판매전표의 거래처가 삭제되었습니다.");
+      break;
   }
   QString after = words.again;
   // A busy database is worth a second try a little later.
@@ -171,6 +176,12 @@ QString SaveFailureText(SaveFault fault, const QString &returnedChit, bool retur
   return SaveFailureText(fault, words);
 }
 
+QString CreditPartnerGoneText(Currency trsKey, Currency credit) {
+  return QStringLiteral("이 판매의 외상 %1 은(는) 거래처 %2 의 것인데, 거래처 %2 이(가) 삭제되어 외상을 돌려줄 "
+                        "곳이 없습니다.\r\n다른 거래처로는 돌려주지 않습니다: 반품은 저장하지 않았습니다.")
+      .arg(FmtAmt(Abs(credit), 0), trsKey.ToPlainText());
+}
+
 CommitResult CommitSaleChit(const CommitRequest &req) {
   const PanChitRec chit = gtPanChit;
   const PanGodsRec gods = gtPanGods;
@@ -194,6 +205,24 @@ CommitResult CommitSaleChit(const CommitRequest &req) {
         gtPanChit = chit;
         gtPanGods = gods;
         gtPanList = list;
+      }
+      if (req.soldTo) {
+        // The return's customer is its chit's: points worked out for another would move that
+        // customer's totals.
+        if (!gtCstCode.CcdKey.IsZero() && gtCstCode.CcdKey != req.soldTo->cstKey) {
+          programFault = true;
+          return StoreError(QStringLiteral("반품의 고객 ") + gtCstCode.CcdKey.ToPlainText() +
+                            QStringLiteral(" 이(가) 판매전표의 고객 ") + req.soldTo->cstKey.ToPlainText() +
+                            QStringLiteral(" 이(가) 아닙니다"));
+        }
+        gtPanChit.PctTrsKey = req.soldTo->trsKey;
+        gtPanChit.PctCstKey = req.soldTo->cstKey;
+        // Read in the save's own unit and held to its commit: the partner may have been deleted
+        // while the screen stood open.
+        if (!gtPanChit.PctOisang.IsZero() && !TrsCodeHeld(req.soldTo->trsKey)) {
+          result.fault = SaveFault::PartnerGone;
+          return CreditPartnerGoneText(req.soldTo->trsKey, gtPanChit.PctOisang);
+        }
       }
       QString s;
       {
@@ -271,9 +300,10 @@ CommitResult CommitSaleChit(const CommitRequest &req) {
       result.fault = SaveFault::CardMoneyUnwritten;
     else if (programFault && !out.kind)
       result.fault = SaveFault::Program;
-    else if (result.fault != SaveFault::CreditChitMissing)
+    else if (result.fault != SaveFault::CreditChitMissing && result.fault != SaveFault::PartnerGone)
       result.fault = FaultOfSave(out.kind ? *out.kind : workKind.value_or(orv::db::ErrorKind::Refused));
-    if (!result.error.startsWith('[') && result.fault != SaveFault::CreditChitMissing)
+    if (!result.error.startsWith('[') && result.fault != SaveFault::CreditChitMissing &&
+        result.fault != SaveFault::PartnerGone)
       result.error = StoreError(result.error);
     return result;
   }

@@ -4,6 +4,7 @@
 // working and the POS database; and the rows around it (receivables, ledger, event row).
 #include <QString>
 #include <cstdint>
+#include <optional>
 
 #include "checkout/accrual.h"
 #include "chit/saved_money.h"
@@ -22,6 +23,12 @@ struct CommitRequest {
   VisitWrite visit;        // the visit counter of the accrual
   // A return chit of a recalled sale: the chit that sold it and, for a card sale, its approval.
   chit::ReturnsSale returns;
+  // A return of a recalled chit books the partner and customer that chit was sold to (0: none),
+  // whoever the screen held; its credit part goes back to that partner or nothing is saved.
+  struct SoldTo {
+    Currency trsKey, cstKey;
+  };
+  std::optional<SoldTo> soldTo;
 };
 
 // What kept a sale from being saved, as the cashier is told.
@@ -34,6 +41,7 @@ enum class SaveFault {
   CardMoneyUnwritten, // the card money's record could not be written: nothing was saved
   Program,            // the program's own failure, not the database's: the error is in the log
   GivenBack,          // the return's sale was given back already: the error is the cashier's box
+  PartnerGone,        // the partner a return's credit part goes back to is gone: the error is the box
 };
 
 struct CommitResult {
@@ -71,6 +79,9 @@ QString SaveFailureText(SaveFault fault, const SaveFailureWords &words);
 // statement: those go to the day's log. A returned chit the POS database does not hold
 // (returnedOnPos false) is found by Del online only: the box says so.
 QString SaveFailureText(SaveFault fault, const QString &returnedChit = {}, bool returnedOnPos = true);
+
+// A return's credit part whose partner (trsKey, the key its chit holds) is gone: nothing saved.
+QString CreditPartnerGoneText(Currency trsKey, Currency credit);
 
 // Receivables of a trade partner: its check flag and limit into giTrsMisuCheck and
 // gcTrsMisuLimit, and its balance of the work month.

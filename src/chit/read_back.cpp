@@ -252,6 +252,8 @@ RecalledCardChit RecalledPanChit() {
   r.csobi = h.PctCSobi;
   r.oisang = h.PctOisang;
   r.discount = h.PctSss4;
+  r.trsKey = h.PctTrsKey;
+  r.cstKey = h.PctCstKey;
   return r;
 }
 

@@ -47,6 +47,8 @@ struct RecalledCardChit {
   // money).
   orv::Currency total, csobi, oisang, discount;
   orv::Currency jaSangPum, taSangPum, custMoney;
+  // Whom it was sold to: its return books them, whoever is on the screen (0: none).
+  orv::Currency trsKey, cstKey;
 };
 // The chit in gtPanChit, as read (before any negation); the list's parts are not read.
 RecalledCardChit RecalledPanChit();

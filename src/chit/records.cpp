@@ -436,6 +436,15 @@ bool ReadCstRecordByKey(orv::Currency key) {
   return true;
 }
 
+bool CstCodeThere(orv::Currency key) {
+  QString table;
+  orv::db::Connection *conn = CstConnection(&table);
+  if (key.IsZero() || !conn) return true;
+  orv::db::Statement st = conn->Prepare("Select CcdKey From " + table + " Where CcdKey=?");
+  st.Bind(0, BindCur(key));
+  return st.Query().RecordCount() > 0;
+}
+
 void ClearPanChitRecord() { clearAll(gtPanChit); }
 void ClearPanChitTRecord() { clearAll(gtPanChitT); }
 void ClearPanChitPRecord() { clearAll(gtPanChitP); }

@@ -373,6 +373,9 @@ orv::db::Connection *CstConnection(QString *table = nullptr);
 // Reads the customer of the key from there into gtCstCode; false (record untouched) when
 // the key is 0, the source is not open or no row has the key.
 bool ReadCstRecordByKey(orv::Currency key);
+// Whether the customer's row is there, where CstConnection reads; true where that database is not
+// open (nothing can tell). Database errors reach the caller.
+bool CstCodeThere(orv::Currency key);
 
 // ---- Clears: every number 0, every text "" ------------------------------------------------
 void ClearPanChitRecord();

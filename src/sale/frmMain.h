@@ -339,8 +339,9 @@ class frmMain : public QWidget {
   // The sale on screen saved as a held (true) or delivery chit in one POS transaction;
   // false after a failure, shown, with the sale and its attached chit as they were.
   bool SaveEtcChit(bool held);
-  // False when the number named only another till's chit and the cashier turned it away.
-  bool ReadPanChitNo(const QString &text);
+  // False when the number named only another till's chit and the cashier turned it away. del:
+  // Del's recall, which the chit's own customer goes with, as a return's does.
+  bool ReadPanChitNo(const QString &text, bool del = false);
   // False when no card sale of the work date holds the approval number (nothing said yet): on
   // the working database, and offline in the POS database's copies of the sales saved online.
   bool ReadPanChitCmit(const QString &text);

@@ -286,7 +286,7 @@ void frmMain::txtChtNoX_KeyDown(int &keyCode, int shift) {
     const QString text = NzStr(txtChtNoX->text());
     if (!text.isEmpty()) {
       ResetForRecall();
-      if (!ReadPanChitNo(text)) {
+      if (!ReadPanChitNo(text, true)) {
         // Another till's chit turned away: nothing was recalled, the number is typed again.
         vaSpread1->setEnabled(false);
         cmdSave->setEnabled(false);

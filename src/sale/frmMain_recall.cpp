@@ -99,6 +99,22 @@ class RecallRun {
     Enter();
   }
 
+  // A return books its chit's customer, or none: one read on the screen before the recall
+  // is dropped, and said at the end. A customer without a barcode is put on by its key.
+  void TakeChitsCustomer(Currency chitKey) {
+    chitCustomer_ = chitKey;
+    if (!gtCstCode.CcdKey.IsZero() && gtCstCode.CcdKey != chitKey) {
+      dropped_ = gtCstCode.CcdName.trimmed() + "(" + Plain(gtCstCode.CcdNo) + ")";
+      f_.ClearCstInfo(0);
+    }
+    if (chitKey.IsZero()) return;
+    const QString barcode = GetCstBarcode(chitKey);
+    if (!barcode.trimmed().isEmpty())
+      EnterCustomer(barcode);
+    else if (ReadCstRecordByKey(chitKey))
+      f_.ShowCstInfo();
+  }
+
   // Puts the goods of one stored line on row i by entering their code. False when the
   // goods are gone or the entry put nothing; the line is then skipped and named.
   bool EnterLine(int32_t i, Currency gdsKey) {
@@ -164,6 +180,16 @@ class RecallRun {
     f_.miReturnMode = returnMode_;
     f_.mbRecallRunning = wasRunning_;
     if (error_) ReportError(*error_);
+    if (!dropped_.isEmpty()) {
+      // A chit's customer the screen could not put on (its row gone) by the key the chit holds.
+      const QString chits = chitCustomer_.IsZero()             ? QStringLiteral("없음")
+                            : gtCstCode.CcdKey == chitCustomer_ ? gtCstCode.CcdName.trimmed() + "(" +
+                                                                      Plain(gtCstCode.CcdNo) + ")"
+                                                                : QStringLiteral("고객키 ") + Plain(chitCustomer_);
+      dialogs::MsgBox(QStringLiteral("화면의 고객 %1 을(를) 뺐습니다: 반품은 판매전표의 고객(%2)으로 기록합니다.")
+                          .arg(dropped_, chits),
+                      dialogs::kInformation, QStringLiteral("반품 고객"));
+    }
     if (!gone_.isEmpty())
       dialogs::MsgBox(QStringLiteral("상품이 삭제되어 다음 줄을 불러오지 못했습니다.\r\n") +
                           gone_.join(QStringLiteral(", ")),
@@ -183,6 +209,8 @@ class RecallRun {
   bool wasRunning_;
   sale::GoodsByKey goods_;
   QStringList gone_;
+  QString dropped_;  // the screen's customer the chit's took the place of
+  Currency chitCustomer_;
   std::optional<db::DbError> error_;
   std::optional<ControlsOff> controlsOff_;  // off until Close, which focuses the grid
   bool closed_ = false;
@@ -223,7 +251,7 @@ SlipChit ChooseTillsChit(const QString &date, int32_t no, const std::vector<Slip
 
 }  // namespace
 
-bool frmMain::ReadPanChitNo(const QString &text) {
+bool frmMain::ReadPanChitNo(const QString &text, bool del) {
   std::optional<RecallRun> run;
   bool queried = false;
   try {
@@ -278,7 +306,10 @@ bool frmMain::ReadPanChitNo(const QString &text) {
       }
       LogPosEvent(vaSpread1->ActiveRow(), 104,
                   QString::number(h.PctChtNo) + "," + Plain(h.PctHab), {}, {});
-      run->EnterCustomer(GetCstBarcode(gtPanChit.PctCstKey));
+      if (!screenChit && (sign < 0 || del))
+        run->TakeChitsCustomer(gtPanChit.PctCstKey);
+      else
+        run->EnterCustomer(GetCstBarcode(gtPanChit.PctCstKey));
       sale::ReadChitLines(conn, saved.gods, ref.date, no);
       // Taken back in return mode: the return of these goods returns this chit.
       if (sign < 0 && !screenChit) {
@@ -389,7 +420,7 @@ bool frmMain::ReadPanChitCmit(const QString &text) {
                   QString::number(h.PctChtNo) + "," + Plain(h.PctHab) + "," + h.PctCmitDate +
                       "," + h.PctCmitNo,
                   {}, {});
-      run.EnterCustomer(GetCstBarcode(h.PctCstKey));
+      run.TakeChitsCustomer(h.PctCstKey);
       sale::ReadChitLines(*conn, gods, h.PctDate, h.PctChtNo);
       ClearCardRet();
       gtCardRet.MeipCode = h.PctCDComNo;

@@ -221,4 +221,37 @@ TEST_F(AccrualTest, AReturnOfAReceiptedSaleKeepsTheSalesRate) {
   EXPECT_EQ(Walkin(-15000), receipted) << "the receipt cancelled on the return";
 }
 
+// A return of a recalled chit takes its points back as the sale earned them, by what the sale was
+// paid with, not by what this return happens to give back: the cash rest of a card sale whose card
+// went back earlier, a credit sale's return given back in cash, gift certificates given back before.
+TEST_F(AccrualTest, AReturnTakesPointsBackByWhatTheSaleWasPaidWith) {
+  const Currency byCard = Walkin(-15000);  // the return's own card part
+  gtPanChit.PctCard = W(-5000);
+  const Currency atRate2 = Walkin(-15000);
+  gtPanChit.PctCard = {};
+  ASSERT_NE(byCard, atRate2);
+  c.sold = AccrualContext::SoldTenders{W(5000), {}, {}, {}, false};
+  EXPECT_EQ(Walkin(-15000), atRate2) << "the card sale's rate, its card given back before";
+  struct Case {
+    const char *what;
+    AccrualContext::SoldTenders sold;
+    void (*gate)(AccrualOptions &);
+  } cases[] = {
+      {"credit", {{}, W(1000), {}, {}, false}, [](AccrualOptions &o) { o.oisangNot = 1; }},
+      {"own certificates", {{}, {}, W(1000), {}, false}, [](AccrualOptions &o) { o.sangpumJa = 1; }},
+      {"card", {W(1000), {}, {}, {}, false}, [](AccrualOptions &o) { o.cstCard = 1; }},
+  };
+  for (const Case &k : cases) {
+    AccrualOptions gated = o;
+    k.gate(gated);
+    c.sold = k.sold;
+    gtPanChit.PctHab = W(-15000);
+    CalcNoCstJumsu(c, gated);
+    EXPECT_EQ(c.noCstJumsu, W(0)) << k.what << ": the sale earned none, none is taken back";
+    c.sold.reset();
+    CalcNoCstJumsu(c, gated);
+    EXPECT_NE(c.noCstJumsu, W(0)) << k.what << ": a return of cash alone, as the fault took them";
+  }
+}
+
 }  // namespace
