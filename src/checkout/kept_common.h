@@ -59,14 +59,15 @@ std::optional<CardMoneyRec> OfferCarried(const KeptScope &scope, CardMoneyKind k
                                          const QString &head, const QString &question,
                                          std::optional<Currency> upTo = std::nullopt);
 
-// A kept record of a return's cancellation that another till's return chit (by) booked: that
-// return gave the money back, so no return here can book it.
+// A kept record of a return's cancellation that other tills' return chits (by, one or several
+// together) booked: those returns gave the money back, so no return here can book it.
 struct BookedElsewhere {
   CardMoneyRec record;
-  chit::SavedRow by;
+  QList<chit::SavedRow> by;
 };
 // Each logged ("다른 포스의 반품이 기록한 " + what) and forgotten; one box (head, title) names every
-// one with its return chit. A file that cannot be removed is logged and left for the next start.
+// one with every return chit that booked it. A file that cannot be removed is logged and left for
+// the next start.
 void EndBookedElsewhere(const QList<BookedElsewhere> &booked, const QString &what, const QString &head,
                         const QString &title);
 

@@ -416,7 +416,7 @@ void EndReceiptCancelsOtherTillsBooked() {
     // This till's own return books its records itself; another till's that booked the receipt's
     // cancellation gave that money back, and no return here can book it any more.
     if (!found.answer.yes() || found.answer.row.posNo == giSetPosNo) continue;
-    booked << BookedElsewhere{r, found.answer.row};
+    booked << BookedElsewhere{r, {found.answer.row}};
   }
   EndBookedElsewhere(booked, QStringLiteral("현금영수증 취소"),
                      QStringLiteral("이 포스에 보관된 현금영수증 취소를 다른 포스의 반품이 기록했습니다: 그 반품이 "

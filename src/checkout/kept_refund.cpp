@@ -239,24 +239,25 @@ void EndRefundsOtherTillsBooked() {
     chit::ReturnsSale returns = chit::ReturnsSaleOf(sale, r.owner, {});
     // The start has no recall: the returned chit is the one the record's owner names, of the
     // till it keeps (one kept before it kept a till: this till's).
-    returns.chit = chit::OwnerChit(r.owner, r.ownerPos > 0 ? r.ownerPos : giSetPosNo);
-    returns.anyCompany = sale.MeipCode.isEmpty();
-    // A return chit with the card refunded: one that gave the money back otherwise is not it.
-    chit::SavedAnswer found = chit::FindReturnOfSale(returns);
+    QList<chit::ChitAt> sold;
+    if (const chit::ChitAt named = chit::OwnerChit(r.owner, r.ownerPos > 0 ? r.ownerPos : giSetPosNo); named.no != 0)
+      sold << named;
     // Kept before records named the chit's till: the sale is sought by its approval among every
     // till's returns, of the chit the owner names where it names one.
-    if (!found.yes() && r.ownerPos == 0) {
+    if (r.ownerPos == 0) {
       const chit::ChitAt named = chit::OwnerChit(r.owner, 0);
-      for (const chit::ChitAt &sold : chit::SalesReturnedByApproval(sale)) {
-        if (named.no != 0 && (sold.date != named.date || sold.no != named.no)) continue;
-        returns.chit = sold;
-        found = chit::FindReturnOfSale(returns);
-        if (found.yes()) break;
-      }
+      for (const chit::ChitAt &at : chit::SalesReturnedByApproval(sale))
+        if (named.no == 0 || (at.date == named.date && at.no == named.no)) sold << at;
     }
-    // This till's own return books its records itself.
-    if (!found.yes() || found.row.posNo == giSetPosNo) continue;
-    booked << BookedElsewhere{r, found.row};
+    // Another till's return of another part of the sale gave back its own cancellation, not this
+    // one: only the returns that booked this very cancellation end the record.
+    for (const chit::ChitAt &at : sold) {
+      returns.chit = at;
+      const chit::CancelBooked by = chit::ReturnsBookingCancel(returns, r.card);
+      if (!by.yes()) continue;
+      booked << BookedElsewhere{r, by.by};
+      break;
+    }
   }
   EndBookedElsewhere(booked, QStringLiteral("카드취소"),
                      QStringLiteral("이 포스에 보관된 카드취소를 다른 포스의 반품이 기록했습니다: 그 반품이 카드를 "

@@ -66,9 +66,12 @@ QString SettleRefundSentAgain(chit::CardPlace place, const QString &owner, const
 bool SaleReturnedBefore(const chit::ReturnsSale &returns);
 
 // At an online start: this till's kept refunds and refund requests of a return (not stamped by a
-// save) whose sale another till's return chit holds with the card refunded. That return gave the
-// card's money back (one approval is cancelled once), so no return here can book them: each is
-// logged and forgotten, and one box names that chit.
+// save) that other tills' return chits booked (chit::ReturnsBookingCancel: that very cancellation,
+// by its own number and amount, or the network's "already cancelled" of it, booked under the
+// sale's approval). Those returns gave the card's money back, so no return here can book them:
+// each is logged and forgotten, and one box names every chit that booked it. A return of another
+// part of the sale by its own cancellation leaves the refund kept, for this till's next return
+// of the sale to book with no second request.
 void EndRefundsOtherTillsBooked();
 
 // A refund or refund request of owner's return of sale stamped by a save whose outcome is

@@ -318,8 +318,7 @@ QString ReturnDoubtQuestion(const ChitAt &sale, DoubtBefore before, QList<Return
         d.givenMoney.IsZero() ? QString() : QStringLiteral(", 반품금액 ") + FmtAmt(Currency::FromRaw(-d.givenMoney.raw()), 0);
     // Part of it booked by returns answered 예: what is left is what may still have gone.
     if (!amount.isEmpty() && d.bookedMoney > Currency())
-      amount += QStringLiteral(" 중 반품으로 기록되지 않은 ") +
-                FmtAmt(Currency::FromRaw(d.bookedMoney.raw() - d.givenMoney.raw()), 0);
+      amount += QStringLiteral(" 중 반품으로 기록되지 않은 ") + FmtAmt(Currency::FromRaw(-d.left().raw()), 0);
     lines << DoubtSentWords(d) + QStringLiteral(" (승인번호 ") + d.cancelsNo + amount +
                  QStringLiteral(")의 결과를 알 수 없습니다: 그 포스의 반품 잡기가 ") + AsTime(d.endDate, d.endTime) +
                  QStringLiteral("에 그 포스의 기록 없이 풀렸습니다 (같은 포스 번호로 설치한 포스).");
@@ -387,11 +386,11 @@ void DropReturnDoubtsInSave(const ChitAt &sale, const QList<DoubtKey> &answered,
     const QVariantList key = KeyOf(sale) << int(d.posNo) << d.cancelsNo.trimmed();
     db::Recordset rs = main->QueryKept(read, key);
     if (rs.Eof()) continue;
-    const Currency gave = money::Abs(NzCur(rs.Field(0)));
+    const Currency gave = NzCur(rs.Field(0));
     const Currency booked = money::Abs(NzCur(rs.Field(1))) + money::Abs(given);
     rs.Close();
     // A doubt without its figure cannot tell what is left of it: the first return answered 예 ends it.
-    if (gave <= Currency() || booked >= gave)
+    if (LeftUnbooked(gave, booked).IsZero())
       main->ExecuteKept(drop, key);
     else
       main->ExecuteKept(book, QVariantList{BindCur(booked)} + key);

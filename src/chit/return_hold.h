@@ -102,6 +102,7 @@ struct ReturnDoubt {
   QString date, time;        // the hold taken: yyyymmdd, hhmmss
   QString endDate, endTime;  // let go
   DoubtKey key() const { return {posNo, cancelsNo}; }
+  Currency left() const { return LeftUnbooked(givenMoney, bookedMoney); }  // what may still have gone
 };
 // The doubts of sale on c, every till's; empty where c has no table of them. Throws the
 // database's error.

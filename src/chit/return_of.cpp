@@ -444,6 +444,54 @@ QList<ChitAt> SalesReturnedByApproval(const CardRetRec &sale) {
   return out;
 }
 
+Currency LeftUnbooked(Currency gave, Currency booked) {
+  const Currency left = money::Abs(gave) - money::Abs(booked);
+  return left > Currency() ? left : Currency();
+}
+
+CancelBooked ReturnsBookingCancel(const ReturnsSale &returns, const CardRetRec &cancel) {
+  const QString cmitNo = returns.sale.CmitNo.trimmed();
+  db::Connection *main = MainLinksToo();
+  db::Connection &c = main ? *main : PosLinks();
+  if (cmitNo.isEmpty() || returns.chit.no == 0 || giOnLine != 1 || !c.IsOpen()) return {};
+  const QString what = QStringLiteral("반품 전표 확인");
+  QList<SaleLink> links;
+  try {
+    if (!schema::ExistsTable(c, QStringLiteral("OrvReturnOf"))) return {Saved::CannotTell, {}};
+    links = LinksNamingSale(c, returns.chit, main != nullptr, cmitNo);
+  } catch (const db::DbError &e) {
+    db::LogFailure(what + QStringLiteral(": ") + e.Description);
+    return {Saved::CannotTell, {}};
+  }
+  const QString ownNo = cancel.CmitNo.trimmed();
+  const Currency amount = money::Abs(cancel.Gum);
+  CancelBooked out, before;
+  Currency booked;
+  for (const SaleLink &link : links) {
+    // This till's own save books its records; a return that gave nothing back to this card, none.
+    if (link.returnChit.posNo == giSetPosNo || link.cmitNo != cmitNo || link.card.IsZero()) continue;
+    ChitCarries own;
+    own.minusCard = true;
+    if (!ownNo.isEmpty() && ownNo != cmitNo && link.card == amount) {
+      own.cmitNo = ownNo;
+      own.card = Currency::FromRaw(-amount.raw());
+      const SavedAnswer alone = FindChitAt(link.returnChit, own, {false, what});
+      if (alone.yes()) return {Saved::Yes, {alone.row}};
+      if (alone.cannotTell()) out.saved = Saved::CannotTell;
+    }
+    // Booked under the sale's approval: the cancellation it booked was made before it.
+    own.cmitNo = cmitNo;
+    own.card = Currency::FromRaw(-link.card.raw());
+    const SavedAnswer earlier = FindChitAt(link.returnChit, own, {false, what});
+    if (earlier.cannotTell()) out.saved = Saved::CannotTell;
+    if (!earlier.yes()) continue;
+    before.by << earlier.row;
+    booked += link.card;
+  }
+  if (!before.by.isEmpty() && LeftUnbooked(amount, booked).IsZero()) return {Saved::Yes, before.by};
+  return out;
+}
+
 ChitAt OwnerChit(const QString &owner, int16_t posNo) {
   const QString date = owner.trimmed().section(QLatin1Char('-'), 0, 0);
   bool ok = false;

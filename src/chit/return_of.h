@@ -138,6 +138,26 @@ SavedAnswer FindReturnOfSale(const ReturnsSale &returns);
 // till; none offline or where the main cannot tell (logged). Throws nothing.
 QList<ChitAt> SalesReturnedByApproval(const CardRetRec &sale);
 
+// What is left unbooked of the money a cancellation gave back, or may have (a doubt, return_hold.h),
+// once returns booked booked of it; never below nothing, and nothing for one whose figure is not
+// known (nothing).
+Currency LeftUnbooked(Currency gave, Currency booked);
+
+// Online, the saved return chits of other tills that booked this till's card cancellation cancel
+// (its own approval number where the network gave one, and its amount) of returns.sale, the
+// approval of the returned chit returns.chit: a chit carrying that number at that amount booked it
+// alone; chits carrying the sale's own approval booked a cancellation made before, which the
+// network answered "already cancelled" of without its number, and together book it once they gave
+// back its amount (LeftUnbooked). A return that cancelled another part of the sale by a
+// cancellation of its own booked none of it. CannotTell where a database did not answer; No
+// offline or without the returned chit. Throws nothing.
+struct CancelBooked {
+  Saved saved = Saved::No;
+  QList<SavedRow> by;  // Yes: every chit that booked it, in the order of the links
+  bool yes() const { return saved == Saved::Yes; }
+};
+CancelBooked ReturnsBookingCancel(const ReturnsSale &returns, const CardRetRec &cancel);
+
 // The lines that name the return chit found for returns (FindReturnOfSale): the chit as the
 // cashier types it, the sale's approval, date and amount, and that neither the card nor the
 // return is done again.

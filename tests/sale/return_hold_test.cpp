@@ -268,9 +268,10 @@ class ReturnHoldTest : public saletest::TwoTillsTest, public ::testing::WithPara
   }
   // What holds let go without their till's word left on the main database.
   // The old till (POS 1, or POS 11) started again online with its kept records (kept): one box
-  // names the other till's return that booked number's cancellation and the records end; a second
-  // start names it no more.
-  void OldTillBackNamesTheReturnOnce(const QMap<QString, QByteArray> &kept, const QString &number, int oldTill = 1) {
+  // names the other till's returns (so many) that booked number's cancellation and the records end;
+  // a second start names them no more.
+  void OldTillBackNamesTheReturnOnce(const QMap<QString, QByteArray> &kept, const QString &number, int oldTill = 1,
+                                     int returns = 1) {
     const int bookedBy = oldTill == 1 ? 11 : 1;
     ASSERT_NO_FATAL_FAILURE(AtTill(oldTill, false));
     Crash();
@@ -284,7 +285,7 @@ class ReturnHoldTest : public saletest::TwoTillsTest, public ::testing::WithPara
       const QStringList named = s.Texts().filter(number);
       ASSERT_EQ(named.size(), start == 1 ? 1 : 0) << start << ": " << s.Texts().join(" | ").toStdString();
       if (start == 1) {
-        EXPECT_TRUE(named[0].contains(QStringLiteral("포스 %1의 반품 전표").arg(bookedBy))) << named[0].toStdString();
+        EXPECT_EQ(named[0].count(QStringLiteral("포스 %1의 반품 전표").arg(bookedBy)), returns) << named[0].toStdString();
       }
       EXPECT_EQ(KeptFiles(), 0) << "the return that gave the money back booked it";
     }
@@ -1019,16 +1020,90 @@ TEST_P(ReturnHoldTest, ARefundKeptOnAnotherTillEndsWithTheSalesTillsReturnAndNam
   EXPECT_EQ(MainReturns(), returns + 1);
 }
 
+// A till killed after its card cancellation keeps that refund until its own return books it: one
+// line of the split sale (500 cash + 1,300 card) taken back by 6000 on the killed till (POS 11, or
+// POS 1, the sale's own), its 900 cancelled at the network and the run ended at the main commit.
+// The other till returns the other line (400 to the card, 500 in cash, the hold counted). The
+// killed till started again keeps its refund and its hold, naming no other till's return (that one
+// gave back its own cancellation); its 6000 again books the refund with no second request: the
+// sale's card given back once, 900 + 400, each on the return that took it, nothing kept or held.
+TEST_P(ReturnHoldTest, ARefundKeptOnAKilledTillWaitsForItsOwnReturnWhateverAnotherTillReturnedOfTheSale) {
+  for (const int killed : {11, 1}) {
+    SCOPED_TRACE(killed == 11 ? "POS 11 killed" : "the sale's own till killed");
+    const int other = killed == 11 ? 1 : 11;
+    ASSERT_NO_FATAL_FAILURE(AtTill(1, false));
+    ASSERT_NO_FATAL_FAILURE(Sell());
+    const int cancels = CancelRequests(), returns = MainReturns(), links = MainLinks();
+    ASSERT_NO_FATAL_FAILURE(AtTill(killed, false));
+    const QMap<QString, QByteArray> kept =
+        KeptAtCut("main-commit", [this](dialogs::Script &s) { ReturnPartByCard(s); });
+    Crash();
+    ASSERT_NO_FATAL_FAILURE(PutKeptBack(kept));
+    ASSERT_EQ(CancelAmounts(), QList<int>({900}));
+    ASSERT_EQ(Holds(killed), 1);
+
+    ASSERT_NO_FATAL_FAILURE(AtTill(other, false));
+    {
+      dialogs::Script s;
+      s.ExpectAllUsed(false);
+      ASSERT_NO_FATAL_FAILURE(ReturnByCashKeys(s, false, true));
+      ASSERT_EQ(giCashSaved, 1) << s.Texts().join(" | ").toStdString();
+    }
+    ASSERT_EQ(CancelAmounts(), QList<int>({900, 400}));
+
+    {
+      dialogs::Script s;
+      s.ExpectAllUsed(false);
+      AnswerKeptForm(s, nullptr);
+      ASSERT_NO_FATAL_FAILURE(AtTill(killed, false, true));
+      EXPECT_TRUE(s.Texts().filter(QStringLiteral("다른 포스의 반품이 기록했습니다")).isEmpty())
+          << s.Texts().join(" | ").toStdString();
+    }
+    EXPECT_EQ(KeptFiles(), 1) << "the refund stays kept";
+    EXPECT_EQ(Holds(killed), 1) << "the kept refund backs the hold";
+    {
+      dialogs::Script s;
+      s.ExpectAllUsed(false);
+      ASSERT_NO_FATAL_FAILURE(ReturnPartByCard(s));
+      ASSERT_EQ(giCashSaved, 1) << s.Texts().join(" | ").toStdString();
+      EXPECT_FALSE(formOpened_) << "the kept refund books the return";
+    }
+    EXPECT_EQ(CancelRequests(), cancels + 2) << "no second request of the 900";
+    EXPECT_EQ(KeptFiles(), 0);
+    EXPECT_EQ(Holds(), 0);
+    EXPECT_EQ(MainReturns(), returns + 2);
+    EXPECT_EQ(MainLinks(), links + 2);
+    // Each return's card and cash as the network and the drawer gave them.
+    QStringList tenders;
+    for (orv::db::Recordset rs = goDbMain.OpenRecordset(
+             "SELECT PctPosNo, PctCard, PctMoney FROM PanChit" + Yymm() +
+             " WHERE PctHab<0 AND EXISTS (SELECT 1 FROM OrvReturnOf WHERE RofPosNo=PctPosNo AND RofDate=PctDate AND "
+             "RofChtNo=PctChtNo AND RofSaleDate='" + date_ + "' AND RofSaleNo=" + saleNo_ + " AND RofSalePos=1)");
+         !rs.Eof(); rs.MoveNext())
+      tenders << QString("%1:%2/%3")
+                     .arg(rs.Field("PctPosNo").toInt())
+                     .arg(NzCur(rs.Field("PctCard")).RoundToInt())
+                     .arg(NzCur(rs.Field("PctMoney")).RoundToInt());
+    tenders.sort();
+    QStringList expected{QString("%1:-900/0").arg(killed), QString("%1:-400/-500").arg(other)};
+    expected.sort();
+    EXPECT_EQ(tenders, expected);
+    EXPECT_EQ(CancelAmounts(), QList<int>({900, 400}));
+  }
+}
+
 // The lost till's card cancellation of the whole sale (1,300) may have paid the card back. POS 11
 // takes the sale back one line at a time by 6000 and its approval, answering 예: the first line's
 // cancellation (900, by F3) is refused as made before and booked as that one, and the doubt stays
 // for what is left of it; the other line (by the cash keys) is asked again, naming what is left,
 // its card part's cancellation (400) refused alike is booked as that one too, its 500 given back
-// in cash, and the doubt goes. KICC on SQLite, SMARTRO on PostgreSQL.
+// in cash, and the doubt goes. The old POS 1 back with its request kept names both returns, which
+// together booked it. KICC on SQLite, SMARTRO on PostgreSQL.
 TEST_P(ReturnHoldTest, ADoubtAnsweredByAPartReturnStaysForWhatIsLeftOfIt) {
   if (GetParam().server != GetParam().smartro) GTEST_SKIP() << "KICC on SQLite and SMARTRO on PostgreSQL show it";
   ASSERT_NO_FATAL_FAILURE(Sell());
-  ASSERT_NO_FATAL_FAILURE(LeaveCardDoubt());
+  QMap<QString, QByteArray> kept;
+  ASSERT_NO_FATAL_FAILURE(LeaveCardDoubt(&kept));
   const int returns = MainReturns(), links = MainLinks(), cancels = CancelRequests();
   ASSERT_NO_FATAL_FAILURE(AtTill(11, false));
   const QString whose = QStringLiteral("포스 1가 ") + orv::clock::Now().toString("yyyy-MM-dd ");
@@ -1071,6 +1146,10 @@ TEST_P(ReturnHoldTest, ADoubtAnsweredByAPartReturnStaysForWhatIsLeftOfIt) {
                    .arg(NzCur(rs.Field("PctMoney")).RoundToInt());
   tenders.sort();
   EXPECT_EQ(tenders, QStringList({"-400/-500", "-900/0"}));
+
+  ASSERT_NO_FATAL_FAILURE(OldTillBackNamesTheReturnOnce(kept, approval_, 1, 2));
+  EXPECT_EQ(CancelRequests(), cancels + 2);
+  EXPECT_EQ(MainReturns(), returns + 2);
 }
 
 // The lost till's card cancellation may have paid the card back. POS 11 returns the sale, recalled by
