@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <QStringList>
 
+#include "chit/card_given_back.h"
 #include "chit/chit_numbers.h"
 #include "chit/read_back.h"
 #include "chit/records.h"
@@ -335,15 +336,27 @@ QString Words(const ChitAt &sale, const EarlierReturns &earlier, const Verdict &
 
 }  // namespace
 
+namespace {
+
+// The earlier returns' cancellations of the sale's card, in their order.
+QList<CardBack> CardBacksOf(const QList<Earlier> &earlier) {
+  QList<CardBack> out;
+  for (const Earlier &e : earlier) out << CardBack{e.cmitNo, e.card, e.hold.has_value()};
+  return out;
+}
+
+}  // namespace
+
 GivenBackSoFar GivenBackOf(const ReturnsSale &returns) {
   GivenBackSoFar out;
   if (returns.chit.no == 0) return out;
-  const QString approval = returns.sale.CmitNo.trimmed();
-  for (const Earlier &e : ReadEarlier(returns).list) {
+  const QList<Earlier> earlier = ReadEarlier(returns).list;
+  for (const Earlier &e : earlier) {
     out.whole = out.whole || e.whole;
     out.money += e.money;
-    if (!approval.isEmpty() && e.cmitNo == approval) out.card += e.card;
   }
+  // A return under way may take of the card as much as it gives back: the split leaves it that.
+  out.card = CardGivenBackOf(CardBacksOf(earlier), returns.sale.CmitNo).all();
   return out;
 }
 
@@ -355,16 +368,15 @@ GivenBackAnswer CardPartLeft(const ReturnsSale &returns, Currency card, const Ea
   const QString approval = returns.sale.CmitNo.trimmed();
   if (returns.chit.no == 0 || approval.isEmpty() || returns.chitCard <= Currency() || card >= Currency()) return {};
   if (earlier.silent) return {};
-  Currency before;
+  // A hold's card part is not known until its return is saved, which weighs it then.
+  const CardGivenBack before = CardGivenBackOf(CardBacksOf(earlier.list), approval);
   QStringList lines;
-  for (const Earlier &e : earlier.list) {
-    // A hold's card part is not known until its return is saved, which weighs it then.
-    if (e.hold || e.whole || e.cmitNo != approval || e.card.IsZero()) continue;
-    before += e.card;
+  for (const qsizetype i : before.savedAt) {
+    const Earlier &e = earlier.list[i];
     lines << QStringLiteral("반품 전표 ") + AsSlip(e.chit, e.onMain) + QStringLiteral("  카드취소 ") +
                  FmtAmt(Currency() - e.card, 0);
   }
-  const Currency left = std::max(returns.chitCard - before, Currency());
+  const Currency left = std::max(returns.chitCard - before.saved, Currency());
   if (Abs(card) <= left) return {};
   lines.prepend(QStringLiteral("이 반품의 카드취소 ") + FmtAmt(card, 0) + QStringLiteral("은 카드 결제 ") +
                 FmtAmt(returns.chitCard, 0) + QStringLiteral(" (승인번호 ") + approval +

@@ -41,9 +41,10 @@ std::optional<SoldChit> SoldBeforeTurn(const ReturnsSale &returns);
 
 // What the earlier returns of returns.chit gave back, as every till's links say (online the
 // main's, with this till's POS ones) and what other tills' returns under way hold of it: money,
-// all of them; card, their cancellations of its approval (returns.sale.CmitNo). whole: a link of
-// an earlier version gave the whole sale back. Throws nothing; a database that holds them and
-// does not answer leaves them out, and the save's own question refuses then.
+// all of them; card, their cancellations of its approval (returns.sale.CmitNo), a hold's as much
+// as it gives back (chit/card_given_back.h). whole: a link of an earlier version gave the whole
+// sale back. Throws nothing; a database that holds them and does not answer leaves them out, and
+// the save's own question refuses then.
 struct GivenBackSoFar {
   Currency money;
   Currency card;
