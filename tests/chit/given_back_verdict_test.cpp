@@ -1,8 +1,9 @@
 // The one verdict of whether returns give back more than their sale sold, as the pair commit's
 // question (a return against the earlier ones) and the send's (a sale's returns together) ask
-// it: without a database.
+// it, and what every till gave back of a card: without a database.
 #include <gtest/gtest.h>
 
+#include "chit/card_given_back.h"
 #include "chit/given_back.h"
 #include "core/money_ops.h"
 
@@ -127,4 +128,23 @@ TEST(GivenBackVerdict, ASalesReturnsTogether) {
       {"a sale not read", SoldChit{}, {Back(1, {}), Back(1, {})}, true},
   };
   for (const auto &c : cases) EXPECT_EQ(ReturnsGiveBackMore(c.sold, c.returns), c.more) << c.name;
+}
+
+// What every till gave back of a sale's card, by the one rule: the cancellations naming its
+// approval (blanks around either aside), those of returns under way apart; another approval's, a
+// return without card, or a sale without an approval count nothing.
+TEST(CardGivenBackOf, SumsTheCancellationsOfTheSalesApproval) {
+  const QList<CardBack> backs{{QStringLiteral("12345678"), W(900)},
+                              {QStringLiteral(" 12345678 "), W(400)},
+                              {QStringLiteral("87654321"), W(700)},
+                              {QString(), W(0)},
+                              {QStringLiteral("12345678"), W(0)},
+                              {QStringLiteral("12345678"), W(300), true}};
+  const CardGivenBack given = CardGivenBackOf(backs, QStringLiteral("12345678 "));
+  EXPECT_EQ(given.saved, W(1300));
+  EXPECT_EQ(given.underWay, W(300));
+  EXPECT_EQ(given.all(), W(1600));
+  EXPECT_EQ(given.savedAt, (QList<qsizetype>{0, 1}));
+  const CardGivenBack none = CardGivenBackOf(backs, QStringLiteral("  "));
+  EXPECT_TRUE(none.saved.IsZero() && none.underWay.IsZero() && none.savedAt.isEmpty());
 }
