@@ -118,15 +118,20 @@ QString ReturnedTwiceText(const ReturnedTwice &r) {
                  FmtAmt(Currency() - back.given, 0) +
                  (back.card.IsZero() ? QString() : QStringLiteral("  카드취소 ") + FmtAmt(Currency() - back.card, 0)) +
                  (back.cancelledReceipt ? QStringLiteral("  현금영수증 취소") : QString());
-  if (r.soldOver) {
+  // What went over, in one line: the sale, its card, or both.
+  const bool cardOver = r.card > Currency() && r.cardOver();
+  const QString cardFigures = QStringLiteral("카드취소 합계 %1 이(가) 카드 결제 %2 보다 많습니다.")
+                                  .arg(FmtAmt(r.cardGiven(), 0), FmtAmt(r.card, 0));
+  if (r.soldOver && cardOver) {
+    lines << QStringLiteral("  판매보다 많이 반품되었고 카드도 승인보다 많이 취소되었습니다: ") + cardFigures;
+  } else if (r.soldOver) {
     Currency given;
     for (const ReturnedTwice::Return &back : r.returns) given += back.given;
     lines << QStringLiteral("  판매보다 많이 반품되었습니다: 반품금액 합계 %1, 판매금액 %2.")
                  .arg(FmtAmt(Currency() - given, 0), FmtAmt(r.sold, 0));
+  } else if (cardOver) {
+    lines << QStringLiteral("  카드가 승인보다 많이 취소되었습니다: ") + cardFigures;
   }
-  if (r.card > Currency() && r.cardOver())
-    lines << QStringLiteral("  카드가 승인보다 많이 취소되었습니다: 카드취소 합계 %1 이(가) 카드 결제 %2 보다 많습니다.")
-                 .arg(FmtAmt(r.cardGiven(), 0), FmtAmt(r.card, 0));
   if (r.receiptCancels() > 1)
     lines << QStringLiteral("  현금영수증도 %1번 취소되었습니다 (반품마다 취소).").arg(r.receiptCancels());
   return lines.join(QStringLiteral("\r\n"));

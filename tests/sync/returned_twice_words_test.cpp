@@ -1,5 +1,5 @@
 // The words of a sale returned by two tills, at the send and at the closing: what went over, the
-// sale's goods or money or only its card, each with its figures.
+// sale's goods or money, its card, or both, with the figures, in one line.
 #include <gtest/gtest.h>
 
 #include "sync/returned_twice.h"
@@ -46,6 +46,14 @@ TEST(ReturnedTwiceWords, SayWhatWentOver) {
     EXPECT_FALSE(text.contains(card)) << text.toStdString();
     EXPECT_TRUE(orv::sync::ReturnedTwiceBox({r}, true).contains(QStringLiteral("오늘 판매보다 많이 반품된 판매가 있습니다")));
     EXPECT_TRUE(orv::sync::ReturnedTwiceBox({r}, false).contains(QStringLiteral("(") + sold + QStringLiteral(")")));
+  }
+  {
+    SCOPED_TRACE("both, in one line");
+    const QString text = orv::sync::ReturnedTwiceText(Sale(3, true, 900, 900));
+    EXPECT_TRUE(text.contains(QStringLiteral("판매보다 많이 반품되었고 카드도 승인보다 많이 취소되었습니다: 카드취소 합계 "
+                                             "1,800 이(가) 카드 결제 1,300 보다 많습니다.")))
+        << text.toStdString();
+    EXPECT_EQ(text.count(QStringLiteral("많이")), 2) << text.toStdString();
   }
   {
     SCOPED_TRACE("one sale of each");
