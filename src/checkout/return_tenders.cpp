@@ -35,7 +35,7 @@ ReturnTenders ReturnTendersOf(const RecalledCardChit &chit, Currency given) {
   const chit::GivenBackSoFar so = chit::GivenBackOf(returns);
   t.paid = PaidPartsOf(chit);
   t.whole = so.whole;
-  t.before = so.whole ? t.paid : GivenBeforeOf(t.paid, so.money, so.card);
+  t.before = so.PartsOf(t.paid);  // as the save weighs them
   t.now = SplitReturn(given, t.paid, t.before);
   return t;
 }
