@@ -3,7 +3,11 @@
 #include <QList>
 #include <algorithm>
 
+#include "core/money_ops.h"
+
 namespace orv::chit {
+
+using namespace orv::money;
 
 namespace {
 
