@@ -1149,7 +1149,10 @@ void frmCash::cmdSave_Click() {
         GoTsOffline();
       }))
     return;
-  if (closed_ || !CheckMisuLimit() || !ReturnReceiptLetsSave()) return;
+  if (closed_) return;
+  // Another till may have given back of this return's parts since the screen split it.
+  RefixStaleParts();
+  if (!CheckMisuLimit() || !ReturnReceiptLetsSave()) return;
   if (CardWaitsForApproval()) {
     // The card is charged, or the approval at hand booked, before anything is stored; the
     // card road commits the sale.

@@ -186,6 +186,12 @@ class frmCash : public QDialog {
   // goes back (under the return's hold where one is taken): where another till's return took
   // some since, the parts are fixed anew and the cashier told what is left now. False: none is.
   bool CardPartStillLeft();
+  // Before a save of such a return without a card part: reads again what every till's returns
+  // left of each of that chit's tenders, and where another till's return took some since, fixes
+  // the parts anew and tells the cashier what changed (the save's question weighs them again).
+  void RefixStaleParts();
+  // The parts but the card fixed anew from now where they differ from the screen's, in words.
+  void RefixOtherParts(const orv::checkout::ReturnTenders &now);
   // The chit's total less its card, credit, staff use and customer money as the boxes hold them
   // (gift certificates stay in it): what a sale's receipt is for at most, and what a return's
   // receipt cancellation is for at most.

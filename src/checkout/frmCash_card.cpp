@@ -668,7 +668,11 @@ bool frmCash::CardPartStillLeft() {
   const ReturnTenders now = ReturnTendersOf(recalled_, Abs(gtPanChit.PctHab));
   // Only less card than the screen shows is news: a whole return of before, or a database that
   // no longer answers, is the return's own refusal at its question.
-  if (now.whole || now.now[kPartCard] >= Abs(ReturnCard())) return true;
+  if (now.whole || now.now[kPartCard] >= Abs(ReturnCard())) {
+    // The card part stands; another till may have given back of the others.
+    if (now.now[kPartCard] == Abs(ReturnCard())) RefixOtherParts(now);
+    return true;
+  }
   const Currency was = ReturnCard();
   ShowReturnTenders(now);
   mcCardGum = ReturnCard();
@@ -686,6 +690,30 @@ bool frmCash::CardPartStillLeft() {
   dlg::MsgBox(given + QStringLiteral("\r\n이 반품은 남은 카드 결제분으로 돌려줍니다: ") + ReturnTendersText(now, recalled_),
               dlg::kInformation, QStringLiteral("카드취소 금액"));
   return true;
+}
+
+void frmCash::RefixStaleParts() {
+  if (!returnParts_ || !ReturnCard().IsZero() || recalled_.no == 0 || gtPanChit.PctHab >= Currency()) return;
+  const ReturnTenders now = ReturnTendersOf(recalled_, Abs(gtPanChit.PctHab));
+  // A card part now, where the screen had none, is not this road's to send: the save weighs it.
+  if (!now.whole && now.now[kPartCard].IsZero()) RefixOtherParts(now);
+}
+
+void frmCash::RefixOtherParts(const ReturnTenders &now) {
+  if (!returnParts_) return;
+  QStringList changed;
+  for (int i = 0; i < kReturnParts; ++i) {
+    const Currency was = (*returnParts_)[size_t(i)], is = Currency() - now.now[size_t(i)];
+    if (was != is)
+      changed << orv::chit::PartName(ReturnPart(i)) + QLatin1Char(' ') + FmtAmt(was, 0) + QStringLiteral(" → ") +
+                     FmtAmt(is, 0);
+  }
+  if (changed.isEmpty()) return;
+  ShowReturnTenders(now);
+  dlg::MsgBox(QStringLiteral("화면을 연 뒤 다른 반품이 이 판매의 결제분을 돌려주었습니다: ") +
+                  changed.join(QStringLiteral(", ")) + QStringLiteral("\r\n이 반품은 남은 결제분으로 돌려줍니다: ") +
+                  ReturnTendersText(now, recalled_),
+              dlg::kInformation, QStringLiteral("반품 결제분"));
 }
 
 bool frmCash::HoldReturnedSale(const std::optional<orv::chit::ReturnsSale> &returns, const QString &cancelsNo) {
