@@ -494,6 +494,7 @@ void frmCash::Form_Load() {
 void frmCash::FixReturnTenders() {
   returnCardBefore_ = {};
   returnParts_.reset();
+  shownTenders_.reset();
   const Currency total = gtPanChit.PctHab;
   if (recalled_.no == 0 || total >= Currency()) return;
   ShowReturnTenders(ReturnTendersOf(recalled_, Abs(total)));
@@ -504,9 +505,6 @@ void frmCash::ShowReturnTenders(const ReturnTenders &t) {
   // The recall left the sale's approval here: with none of its card to give back, the return
   // carries no approval, nor a slip's card block.
   ClearCardRet();
-  ReturnParts fixed{};
-  for (int i = 0; i < kReturnParts; ++i) fixed[size_t(i)] = Currency() - t.now[size_t(i)];
-  returnParts_ = fixed;
   if (t.card()) {
     CardRetRec &c = gtCardRet;
     c.MeipCode = recalled_.cardCompany;
@@ -516,8 +514,16 @@ void frmCash::ShowReturnTenders(const ReturnTenders &t) {
     c.Halbu = recalled_.months;
     c.CmitNo = recalled_.cmitNo;
     c.CmitDate = recalled_.cmitDate;
-    c.Gum = fixed[kPartCard];
+    c.Gum = Currency() - t.now[kPartCard];
   }
+  FixTenderBoxes(t);
+}
+
+void frmCash::FixTenderBoxes(const ReturnTenders &t, bool named) {
+  shownTenders_ = t;
+  ReturnParts fixed{};
+  for (int i = 0; i < kReturnParts; ++i) fixed[size_t(i)] = Currency() - t.now[size_t(i)];
+  returnParts_ = fixed;
   ++calcDepth_;
   for (int i = 0; i < kReturnParts; ++i) {
     const std::optional<TenderBox> box = BoxOfPart(ReturnPart(i));
@@ -531,8 +537,9 @@ void frmCash::ShowReturnTenders(const ReturnTenders &t) {
   gtPanChit.PctSss4 = fixed[kPartDiscount];
   SetCaption(lblDcGum, FmtAmt(gtPanChit.PctSss4, 0));
   CalcCashRemain();
-  ReturnTenderLbl->setText(t.split() ? ReturnTendersText(t, recalled_) : QString());
-  ReturnTenderLbl->setVisible(t.split());
+  named = named || t.split();
+  ReturnTenderLbl->setText(named ? ReturnTendersText(t, recalled_) : QString());
+  ReturnTenderLbl->setVisible(named);
 }
 
 std::optional<Currency> frmCash::FixedReturnPart(const QLineEdit *box) const {
@@ -1148,7 +1155,10 @@ void frmCash::cmdSave_Click() {
         GoTsOffline();
       }))
     return;
-  if (closed_ || !CheckMisuLimit() || !ReturnReceiptLetsSave()) return;
+  if (closed_) return;
+  // Another till may have given back of this return's parts since the screen split it.
+  RefixStaleParts();
+  if (!CheckMisuLimit() || !ReturnReceiptLetsSave()) return;
   if (CardWaitsForApproval()) {
     // The card is charged, or the approval at hand booked, before anything is stored; the
     // card road commits the sale.

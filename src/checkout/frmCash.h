@@ -177,6 +177,8 @@ class frmCash : public QDialog {
   void FixReturnTenders();
   // Those parts, as answered, in the boxes and the line that names them.
   void ShowReturnTenders(const orv::checkout::ReturnTenders &t);
+  // The boxes and the line alone (named: shown even for a chit paid in cash and by card only).
+  void FixTenderBoxes(const orv::checkout::ReturnTenders &t, bool named = false);
   // The amount a return's part fixed in box (negative; zero for a part with nothing to give
   // back); nullopt for no fixed return or a box that is no tender's.
   std::optional<orv::Currency> FixedReturnPart(const QLineEdit *box) const;
@@ -184,9 +186,27 @@ class frmCash : public QDialog {
   // goes back (under the return's hold where one is taken): where another till's return took
   // some since, the parts are fixed anew and the cashier told what is left now. False: none is.
   bool CardPartStillLeft();
-  // The chit's total less its other tenders (card, credit, gift and points as the boxes hold
-  // them): what a sale's receipt is for at most, and the cash a return's receipt cancellation is for.
+  // Before a save of such a return without a card part: reads again what every till's returns
+  // left of each of that chit's tenders, and where another till's return took some since, fixes
+  // the parts anew and tells the cashier what changed (the save's question weighs them again).
+  void RefixStaleParts();
+  // The parts but the card fixed anew from now where they differ from the screen's, in words.
+  void RefixOtherParts(const orv::checkout::ReturnTenders &now);
+  // The chit's total less its card, credit, staff use and customer money as the boxes hold them
+  // (gift certificates stay in it): what a sale's receipt is for at most, and what a return's
+  // receipt cancellation is for at most.
   orv::Currency CashPart() const;
+  // The card road's ways once its own checks passed: an approval of this sale at hand pays it; a
+  // card form charges a sale (ChargeCard), cancels a return's card (CancelReturnedCard) or takes
+  // a record by hand (RecordCardByHand). False: stopped, the screen closed or told why.
+  void PayByApprovalAtHand(const CardRetRec &approval, CardCall from);
+  bool CardFormMayOpen();
+  bool ChargeCard();
+  bool CancelReturnedCard();
+  void RecordCardByHand();
+  // A return's card part recorded by hand as card (negative), what the terminal cancelled: less
+  // than the part leaves the rest to the cash part, the line and a box naming it.
+  void TakeCardPartByHand(orv::Currency card);
   void ShowCardForm(const char *name);
   void RefuseSave(QLineEdit *focus);
   // The commit under the screen's controls off: after a refusal, the box to put the focus
@@ -246,8 +266,9 @@ class frmCash : public QDialog {
   // The return of sale, with the chit the recall read it from where that chit carries it.
   orv::chit::ReturnsSale ReturnOf(const CardRetRec &sale) const;
   int miPayGbn = 0;
-  // The parts of a return FixReturnTenders fixed (negative).
+  // The parts of a return FixReturnTenders fixed (negative), and as answered (positive).
   std::optional<orv::checkout::ReturnParts> returnParts_;
+  std::optional<orv::checkout::ReturnTenders> shownTenders_;
   // Their card part, zero without one.
   orv::Currency ReturnCard() const {
     return returnParts_ ? (*returnParts_)[orv::checkout::kPartCard] : orv::Currency();

@@ -124,8 +124,7 @@ void frmCash::CardRoad(int16_t kind, CardCall from) {
   if (from != CardCall::Save && !ReturnReceiptLetsSave()) return;
   const BusyFlag busy(giCardFormBusy);
   const bool network = giSetVan != 3;
-  const bool charge = network && !ApprovalAtHand();
-  if (charge) {
+  if (network && !ApprovalAtHand()) {
     CardMsgLbl->show();
     CardMsgLbl->repaint();  // painted now; no key may enter while the card form opens
   }
@@ -137,178 +136,19 @@ void frmCash::CardRoad(int16_t kind, CardCall from) {
     CardMsgLbl->hide();
     return;
   }
-  if (const CardRetRec *approval = ApprovalAtHand()) {
-    const Currency paid = approval->Gum;
-    if (from == CardCall::BoxLeft) {
-      // The card is paid: the box keeps the approved amount, the cashier goes on.
-      if (NumberIn(txtCard->text()) != paid) txtCard->setText(FmtAmt(paid, 0));
-      return;
-    }
-    // The card was charged for this sale already: its approval pays, never a second charge.
-    orv::checkout::TakeAsCardResult(*approval);
-    mcCardGum = paid;
-    txtCard->setText(FmtAmt(mcCardGum, 0));
-    CommitCardSale();
-    return;
-  }
+  if (const CardRetRec *approval = ApprovalAtHand()) return PayByApprovalAtHand(*approval, from);
   if (!network) {
     CardMsgLbl->hide();
     return;
   }
-  // Refused before a card form charges the card for an amount the save would refuse.
-  if (QLineEdit *wrong = RefusedTender()) {
-    CardMsgLbl->hide();
-    if (wrong->isEnabled()) wrong->setFocus(Qt::OtherFocusReason);
-    return;
-  }
-  const PanChitRec &h = gtPanChit;
-  const PanListRec &l = gtPanList;
-  auto cardMinimum = [this] {
-    dlg::MsgBox(QStringLiteral("카드최소금액 오류입니다."), dlg::kInformation,
-                QStringLiteral("카드금액오류"));
-    CloseScreen();
-  };
-  const Currency hundred = Currency::Won(100);
-  // A return's cancellation of what is left of a sale's card: the minimum is a charge's.
-  const bool cancelsSale = h.PctHab < Currency() && !gtCardRet.CmitNo.trimmed().isEmpty();
-  if (!cancelsSale) {
-    if (Abs(h.PctHab) < hundred) return cardMinimum();
-    if (h.PctCard.IsZero()) {
-      if (Abs(h.PctHab - h.PctMoney - h.PctCSobi - h.PctOisang - l.PclJaSangPum - l.PclTaSangPum) < hundred)
-        return cardMinimum();
-    } else if (Abs(h.PctCard) < hundred || ValCurDec(lblReGum->text()) < Currency()) {
-      return cardMinimum();
-    }
-  }
-  if (giSetVan == 2) {
-    orv::db::Recordset rs = goDbMain.OpenRecordset(" Select * From ComCode");
-    if (rs.RecordCount() > 0) {
-      const QStringList parts = gsGMDown.split(QChar(28));
-      QString title;
-      if (parts.size() < 2)
-        title = QStringLiteral("가맹점다운로드 확인요망");
-      else if (NzStr(parts[1]) != NzStr(rs.Field("ComSaupNo")))
-        title = QStringLiteral("사업자번호불일치");
-      if (!title.isEmpty()) {
-        dlg::MsgBox(QStringLiteral("카드설정파일에 문제가있습니다."), dlg::kCritical, title);
-        CloseScreen();
-        return;
-      }
-    }
-  }
-  // Another till may have given back part of the card since the screen opened.
-  if (!CardPartStillLeft()) {
-    CardMsgLbl->hide();
-    CardFormClosed();
-    return;
-  }
+  if (!CardFormMayOpen()) return;
   if (!ReturnCard().IsZero())
     gtCardRet.Gum = ReturnCard();  // the chit's card part, never what the other boxes leave
   else if (giChtEditMode != 2)
     gtCardRet.Gum = NumberIn(lblHabGum->text()) - NumberIn(lblRGum->text());
-  bool byHand = false;
-  const CardRetRec beforeHand = gtCardRet;  // a recall's approval, for the hand record again
-  if (kind == 3) {
-    if (gtCardRet.CmitNo.isEmpty() && h.PctHab > Currency()) {
-      if (!h.PctCard.IsZero()) gtCardRet.Gum = h.PctCard;
-      if (gtCardRet.Gum <= Currency()) {
-        gtCardRet.Gum = {};
-        dlg::Plain(QStringLiteral("카드승인금액(승인시는＋금액요함) 오류입니다 !"));
-        CloseScreen();
-        return;
-      }
-      mcCardGum = gtCardRet.Gum;
-      gtCardRet.CardNo.clear();
-      ShowCardForm("frmCardChk");
-    } else {
-      if (gtCardRet.CmitNo.isEmpty() || h.PctHab >= Currency()) {
-        dlg::Plain(QStringLiteral("합계금액이 잘못되었거나 승인번호가 잘못되었습니다."));
-        CloseScreen();
-        return;
-      }
-      if (gtCardRet.Gum >= Currency()) {
-        gtCardRet.Gum = {};
-        dlg::Plain(QStringLiteral("카드승인금액(취소시는－금액요함) 오류입니다 !"));
-        CloseScreen();
-        return;
-      }
-      mcCardGum = gtCardRet.Gum;
-      const CardRetRec sale = gtCardRet;
-      returnedSale_ = ReturnOf(sale);
-      const QString owner = returnedSale_->owner;
-      if (ReturnStops(*returnedSale_, !ReturnCard().IsZero() && !returnCardBefore_.IsZero())) {
-        CloseScreen();
-        return;
-      }
-      if (const orv::chit::CardMoneyRec *kept = orv::checkout::KeptRefund(owner, sale)) {
-        // The card was refunded for this return before, and no chit holds it: no second request.
-        orv::checkout::TakeAsCardResult(kept->card);
-        refundId_ = kept->id;
-      } else {
-        gtCardRet.CardNo.clear();
-        ShowCardForm("frmDisCard");
-        // A cancellation of this return that got no answer before is settled by this one's.
-        if (const QString doubted =
-                orv::checkout::SettleRefundSentAgain(orv::chit::CardPlace::Return, owner, &sale);
-            !doubted.isEmpty()) {
-          refundId_ = doubted;
-        } else if (CardApproved()) {
-          // Booked under the card company of the sale it cancels, whichever the reply names:
-          // each company's total nets in the closing.
-          gtCardRet.MeipCode = sale.MeipCode;
-          gtCardRet.MeipName = sale.MeipName;
-          // Written when the form had it; a form that did not say so is written now.
-          refundId_ = orv::checkout::KeepRefund(owner, sale, gtCardRet, msWrkDate, ReturnOwnerPos());
-        }
-      }
-    }
-  } else {
-    // A return's recall left the sale's approval here: the hand record returns that sale.
-    returnedSale_.reset();
-    if (h.PctHab < Currency() && !gtCardRet.CmitNo.trimmed().isEmpty()) {
-      // A hand record returns the sale as the network's cancellation would: stopped alike.
-      const orv::chit::ReturnsSale returns = ReturnOf(gtCardRet);
-      if (ReturnStops(returns, !ReturnCard().IsZero() && !returnCardBefore_.IsZero())) {
-        CloseScreen();
-        return;
-      }
-      returnedSale_ = returns;
-    }
-    // Cash over the total leaves the card a minus: never a charge, nor a refund of a sale.
-    if (const QString wrong = ManualAmountRefusal(gtCardRet.Gum, h.PctHab); !wrong.isEmpty()) {
-      returnedSale_.reset();
-      CardMsgLbl->hide();
-      dlg::MsgBox(wrong, dlg::kExclamation, QStringLiteral("카드단순저장"));
-      CardFormClosed();
-      return;
-    }
-    mcCardGum = gtCardRet.Gum;
-    gtCardRet.CardNo.clear();
-    ShowCardForm("frmCardOK");
-    if (!CardApproved()) {
-      // Left without recording: back on the payment screen, nothing saved.
-      returnedSale_.reset();
-      CardMsgLbl->hide();
-      return;
-    }
-    if (returnedSale_) {
-      // The sale's card is what goes back: booked under its card company and card, whatever was
-      // typed for them, as a network's cancellation of it is.
-      const CardRetRec &sale = returnedSale_->sale;
-      if (!sale.MeipCode.trimmed().isEmpty()) {
-        gtCardRet.MeipCode = sale.MeipCode;
-        gtCardRet.MeipName = sale.MeipName;
-      }
-      if (!sale.CardNo.trimmed().isEmpty()) {
-        gtCardRet.CardNo = MaskCardNo(sale.CardNo.trimmed());
-        gtCardRet.CardDate = sale.CardDate;
-        gtCardRet.CardName = sale.CardName;
-        gtCardRet.Halbu = sale.Halbu;
-      }
-    }
-    byHand = true;
-  }
-  if (closed_) return;
+  if (kind != 3) return RecordCardByHand();
+  const bool charge = gtCardRet.CmitNo.isEmpty() && gtPanChit.PctHab > Currency();
+  if (!(charge ? ChargeCard() : CancelReturnedCard()) || closed_) return;
   if (!CardApproved()) {
     LetHoldGoUnlessSent();
     // Nothing of the card was left to cancel: the screen gives it all back the other ways.
@@ -322,19 +162,214 @@ void frmCash::CardRoad(int16_t kind, CardCall from) {
   }
   // The card is charged: kept on disk before anything is saved, so that no failure or crash
   // of the save loses it.
-  if (const CardRetRec *approval = ApprovalAtHand())
-    orv::checkout::KeepApproval(*approval, msWrkDate, byHand);
+  if (const CardRetRec *approval = ApprovalAtHand()) orv::checkout::KeepApproval(*approval, msWrkDate);
   txtCard->setText(FmtAmt(mcCardGum, 0));
   CommitCardSale();
-  if (byHand && !closed_) {
-    // The save was refused: a typed record keeps nothing, and the tenders are the cashier's again.
-    orv::checkout::ForgetSaleHandRecord();
-    returnedSale_.reset();
-    giCardOk = 0;
-    gtCardRet = beforeHand;
-    gtCardRet.CardNo.clear();
-    txtCard->clear();
+}
+
+void frmCash::PayByApprovalAtHand(const CardRetRec &approval, CardCall from) {
+  const Currency paid = approval.Gum;
+  if (from == CardCall::BoxLeft) {
+    // The card is paid: the box keeps the approved amount, the cashier goes on.
+    if (NumberIn(txtCard->text()) != paid) txtCard->setText(FmtAmt(paid, 0));
+    return;
   }
+  // The card was charged for this sale already: its approval pays, never a second charge.
+  orv::checkout::TakeAsCardResult(approval);
+  mcCardGum = paid;
+  txtCard->setText(FmtAmt(mcCardGum, 0));
+  CommitCardSale();
+}
+
+bool frmCash::CardFormMayOpen() {
+  // Refused before a card form charges the card for an amount the save would refuse.
+  if (QLineEdit *wrong = RefusedTender()) {
+    CardMsgLbl->hide();
+    if (wrong->isEnabled()) wrong->setFocus(Qt::OtherFocusReason);
+    return false;
+  }
+  const PanChitRec &h = gtPanChit;
+  const PanListRec &l = gtPanList;
+  const Currency hundred = Currency::Won(100);
+  // A return's cancellation of what is left of a sale's card: the minimum is a charge's.
+  const bool cancelsSale = h.PctHab < Currency() && !gtCardRet.CmitNo.trimmed().isEmpty();
+  const bool belowMinimum =
+      !cancelsSale &&
+      (Abs(h.PctHab) < hundred ||
+       (h.PctCard.IsZero()
+            ? Abs(h.PctHab - h.PctMoney - h.PctCSobi - h.PctOisang - l.PclJaSangPum - l.PclTaSangPum) < hundred
+            : Abs(h.PctCard) < hundred || ValCurDec(lblReGum->text()) < Currency()));
+  if (belowMinimum) {
+    dlg::MsgBox(QStringLiteral("카드최소금액 오류입니다."), dlg::kInformation, QStringLiteral("카드금액오류"));
+    CloseScreen();
+    return false;
+  }
+  if (giSetVan == 2) {
+    orv::db::Recordset rs = goDbMain.OpenRecordset(" Select * From ComCode");
+    if (rs.RecordCount() > 0) {
+      const QStringList parts = gsGMDown.split(QChar(28));
+      QString title;
+      if (parts.size() < 2)
+        title = QStringLiteral("가맹점다운로드 확인요망");
+      else if (NzStr(parts[1]) != NzStr(rs.Field("ComSaupNo")))
+        title = QStringLiteral("사업자번호불일치");
+      if (!title.isEmpty()) {
+        dlg::MsgBox(QStringLiteral("카드설정파일에 문제가있습니다."), dlg::kCritical, title);
+        CloseScreen();
+        return false;
+      }
+    }
+  }
+  // Another till may have given back part of the card since the screen opened.
+  if (!CardPartStillLeft()) {
+    CardMsgLbl->hide();
+    CardFormClosed();
+    return false;
+  }
+  return true;
+}
+
+bool frmCash::ChargeCard() {
+  if (!gtPanChit.PctCard.IsZero()) gtCardRet.Gum = gtPanChit.PctCard;
+  if (gtCardRet.Gum <= Currency()) {
+    gtCardRet.Gum = {};
+    dlg::Plain(QStringLiteral("카드승인금액(승인시는＋금액요함) 오류입니다 !"));
+    CloseScreen();
+    return false;
+  }
+  mcCardGum = gtCardRet.Gum;
+  gtCardRet.CardNo.clear();
+  ShowCardForm("frmCardChk");
+  return true;
+}
+
+bool frmCash::CancelReturnedCard() {
+  if (gtCardRet.CmitNo.isEmpty() || gtPanChit.PctHab >= Currency()) {
+    dlg::Plain(QStringLiteral("합계금액이 잘못되었거나 승인번호가 잘못되었습니다."));
+    CloseScreen();
+    return false;
+  }
+  if (gtCardRet.Gum >= Currency()) {
+    gtCardRet.Gum = {};
+    dlg::Plain(QStringLiteral("카드승인금액(취소시는－금액요함) 오류입니다 !"));
+    CloseScreen();
+    return false;
+  }
+  mcCardGum = gtCardRet.Gum;
+  const CardRetRec sale = gtCardRet;
+  returnedSale_ = ReturnOf(sale);
+  const QString owner = returnedSale_->owner;
+  if (ReturnStops(*returnedSale_, !ReturnCard().IsZero() && !returnCardBefore_.IsZero())) {
+    CloseScreen();
+    return false;
+  }
+  if (const orv::chit::CardMoneyRec *kept = orv::checkout::KeptRefund(owner, sale)) {
+    // The card was refunded for this return before, and no chit holds it: no second request.
+    orv::checkout::TakeAsCardResult(kept->card);
+    refundId_ = kept->id;
+    return true;
+  }
+  gtCardRet.CardNo.clear();
+  ShowCardForm("frmDisCard");
+  // A cancellation of this return that got no answer before is settled by this one's.
+  if (const QString doubted = orv::checkout::SettleRefundSentAgain(orv::chit::CardPlace::Return, owner, &sale);
+      !doubted.isEmpty()) {
+    refundId_ = doubted;
+  } else if (CardApproved()) {
+    // Booked under the card company of the sale it cancels, whichever the reply names: each
+    // company's total nets in the closing.
+    gtCardRet.MeipCode = sale.MeipCode;
+    gtCardRet.MeipName = sale.MeipName;
+    // Written when the form had it; a form that did not say so is written now.
+    refundId_ = orv::checkout::KeepRefund(owner, sale, gtCardRet, msWrkDate, ReturnOwnerPos());
+  }
+  return true;
+}
+
+void frmCash::RecordCardByHand() {
+  const PanChitRec &h = gtPanChit;
+  const CardRetRec beforeHand = gtCardRet;  // a recall's approval, for the hand record again
+  const std::optional<ReturnTenders> partsBefore = shownTenders_;
+  // A return's recall left the sale's approval here: the hand record returns that sale.
+  returnedSale_.reset();
+  if (h.PctHab < Currency() && !gtCardRet.CmitNo.trimmed().isEmpty()) {
+    // A hand record returns the sale as the network's cancellation would: stopped alike.
+    const orv::chit::ReturnsSale returns = ReturnOf(gtCardRet);
+    if (ReturnStops(returns, !ReturnCard().IsZero() && !returnCardBefore_.IsZero())) {
+      CloseScreen();
+      return;
+    }
+    returnedSale_ = returns;
+  }
+  // Cash over the total leaves the card a minus: never a charge, nor a refund of a sale.
+  if (const QString wrong = ManualAmountRefusal(gtCardRet.Gum, h.PctHab); !wrong.isEmpty()) {
+    returnedSale_.reset();
+    CardMsgLbl->hide();
+    dlg::MsgBox(wrong, dlg::kExclamation, QStringLiteral("카드단순저장"));
+    CardFormClosed();
+    return;
+  }
+  mcCardGum = gtCardRet.Gum;
+  gtCardRet.CardNo.clear();
+  ShowCardForm("frmCardOK");
+  if (!CardApproved()) {
+    // Left without recording: back on the payment screen, nothing saved.
+    returnedSale_.reset();
+    CardMsgLbl->hide();
+    return;
+  }
+  if (returnedSale_) {
+    // The sale's card is what goes back: booked under its card company and card, whatever was
+    // typed for them, as a network's cancellation of it is.
+    const CardRetRec &sale = returnedSale_->sale;
+    if (!sale.MeipCode.trimmed().isEmpty()) {
+      gtCardRet.MeipCode = sale.MeipCode;
+      gtCardRet.MeipName = sale.MeipName;
+    }
+    if (!sale.CardNo.trimmed().isEmpty()) {
+      gtCardRet.CardNo = MaskCardNo(sale.CardNo.trimmed());
+      gtCardRet.CardDate = sale.CardDate;
+      gtCardRet.CardName = sale.CardName;
+      gtCardRet.Halbu = sale.Halbu;
+    }
+    TakeCardPartByHand(gtCardRet.Gum);
+  }
+  if (closed_) return;
+  // A sale's record is kept on disk before anything is saved, as a charge's approval is.
+  if (const CardRetRec *approval = ApprovalAtHand()) orv::checkout::KeepApproval(*approval, msWrkDate, true);
+  txtCard->setText(FmtAmt(mcCardGum, 0));
+  CommitCardSale();
+  if (closed_) return;
+  // The save was refused: a typed record keeps nothing, and the tenders are the cashier's again.
+  orv::checkout::ForgetSaleHandRecord();
+  returnedSale_.reset();
+  giCardOk = 0;
+  gtCardRet = beforeHand;
+  gtCardRet.CardNo.clear();
+  if (partsBefore && shownTenders_ && shownTenders_->now != partsBefore->now) {
+    FixTenderBoxes(*partsBefore);
+    mcCardGum = ReturnCard();
+  }
+  txtCard->clear();
+}
+
+void frmCash::TakeCardPartByHand(Currency card) {
+  const Currency part = ReturnCard();
+  if (!shownTenders_ || part >= Currency() || card <= part || card >= Currency()) {
+    mcCardGum = card;
+    return;
+  }
+  // The terminal cancelled less than the card part: the rest goes back in cash.
+  ReturnTenders t = *shownTenders_;
+  t.now[kPartCard] = Abs(card);
+  t.now[kPartCash] += card - part;
+  FixTenderBoxes(t, true);
+  mcCardGum = card;
+  returnedSale_->sale.Gum = card;
+  dlg::MsgBox(QStringLiteral("단말기에서 취소한 카드 ") + FmtAmt(card, 0) + QStringLiteral("을 이 반품의 카드취소 ") +
+                  FmtAmt(part, 0) + QStringLiteral(" 대신 기록합니다.\r\n나머지 ") + FmtAmt(part - card, 0) +
+                  QStringLiteral("은 현금으로 돌려주세요: ") + ReturnTendersText(t, recalled_),
+              dlg::kInformation, QStringLiteral("카드단순저장"));
 }
 
 void frmCash::ShowCardForm(const char *name) {
@@ -376,7 +411,12 @@ void frmCash::ShowCardForm(const char *name) {
     form.reset(f);
   } else {
     auto *f = new frmCardOK(this);
-    if (returnedSale_) f->returns = returnedSale_->sale;
+    if (returnedSale_) {
+      f->returns = returnedSale_->sale;
+      // The network may have refused the part (another till's return took some, unknown here):
+      // the cashier records what the terminal cancelled, the rest going back in cash.
+      if (ReturnCard() < Currency()) f->partAtMost = ReturnCard();
+    }
     form.reset(f);
   }
   dlg::ShowModal(*form);
@@ -639,7 +679,11 @@ bool frmCash::CardPartStillLeft() {
   const ReturnTenders now = ReturnTendersOf(recalled_, Abs(gtPanChit.PctHab));
   // Only less card than the screen shows is news: a whole return of before, or a database that
   // no longer answers, is the return's own refusal at its question.
-  if (now.whole || now.now[kPartCard] >= Abs(ReturnCard())) return true;
+  if (now.whole || now.now[kPartCard] >= Abs(ReturnCard())) {
+    // The card part stands; another till may have given back of the others.
+    if (now.now[kPartCard] == Abs(ReturnCard())) RefixOtherParts(now);
+    return true;
+  }
   const Currency was = ReturnCard();
   ShowReturnTenders(now);
   mcCardGum = ReturnCard();
@@ -657,6 +701,30 @@ bool frmCash::CardPartStillLeft() {
   dlg::MsgBox(given + QStringLiteral("\r\n이 반품은 남은 카드 결제분으로 돌려줍니다: ") + ReturnTendersText(now, recalled_),
               dlg::kInformation, QStringLiteral("카드취소 금액"));
   return true;
+}
+
+void frmCash::RefixStaleParts() {
+  if (!returnParts_ || !ReturnCard().IsZero() || recalled_.no == 0 || gtPanChit.PctHab >= Currency()) return;
+  const ReturnTenders now = ReturnTendersOf(recalled_, Abs(gtPanChit.PctHab));
+  // A card part now, where the screen had none, is not this road's to send: the save weighs it.
+  if (!now.whole && now.now[kPartCard].IsZero()) RefixOtherParts(now);
+}
+
+void frmCash::RefixOtherParts(const ReturnTenders &now) {
+  if (!returnParts_) return;
+  QStringList changed;
+  for (int i = 0; i < kReturnParts; ++i) {
+    const Currency was = (*returnParts_)[size_t(i)], is = Currency() - now.now[size_t(i)];
+    if (was != is)
+      changed << orv::chit::PartName(ReturnPart(i)) + QLatin1Char(' ') + FmtAmt(was, 0) + QStringLiteral(" → ") +
+                     FmtAmt(is, 0);
+  }
+  if (changed.isEmpty()) return;
+  ShowReturnTenders(now);
+  dlg::MsgBox(QStringLiteral("화면을 연 뒤 다른 반품이 이 판매의 결제분을 돌려주었습니다: ") +
+                  changed.join(QStringLiteral(", ")) + QStringLiteral("\r\n이 반품은 남은 결제분으로 돌려줍니다: ") +
+                  ReturnTendersText(now, recalled_),
+              dlg::kInformation, QStringLiteral("반품 결제분"));
 }
 
 bool frmCash::HoldReturnedSale(const std::optional<orv::chit::ReturnsSale> &returns, const QString &cancelsNo) {

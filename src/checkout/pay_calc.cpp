@@ -201,41 +201,6 @@ std::optional<TenderBox> BoxOfPart(ReturnPart p) {
   }
 }
 
-namespace {
-
-// given spread over the parts in their order, each up to room; the excess in cash.
-ReturnParts Fill(Currency given, const ReturnParts &room) {
-  ReturnParts out{};
-  Currency left = std::max(given, Currency());
-  for (int i = 0; i < kReturnParts; ++i) {
-    const Currency take = std::min(left, std::max(room[size_t(i)], Currency()));
-    out[size_t(i)] = take;
-    left -= take;
-  }
-  out[kPartCash] += left;
-  return out;
-}
-
-}  // namespace
-
-ReturnParts SplitReturn(Currency given, const ReturnParts &paid, const ReturnParts &before) {
-  ReturnParts room{};
-  for (size_t i = 0; i < room.size(); ++i) room[i] = paid[i] - before[i];
-  // Cash takes what the others cannot, whatever was paid in it.
-  room[kPartCash] = Currency();
-  return Fill(given, room);
-}
-
-ReturnParts GivenBeforeOf(const ReturnParts &paid, Currency moneyBefore, Currency cardBefore) {
-  const Currency card = std::clamp(cardBefore, Currency(), std::max(paid[kPartCard], Currency()));
-  ReturnParts room = paid;
-  room[kPartCard] = Currency();
-  room[kPartCash] = Currency();
-  ReturnParts out = Fill(moneyBefore - card, room);
-  out[kPartCard] = card;
-  return out;
-}
-
 Currency CashReceiptAmount(Currency total, Currency cash, Currency rest) {
   const bool back = total < Currency();
   auto own = [back](Currency v) { return back ? -v : v; };

@@ -8,6 +8,7 @@
 #include <optional>
 #include <span>
 
+#include "chit/tender_parts.h"
 #include "core/currency.h"
 
 namespace orv::checkout {
@@ -75,23 +76,16 @@ QString ApprovalOverRestText(const QString &cmitNo, Currency approved, Currency 
 // it, as the save stores.
 Currency ChangeOf(Currency due, Currency received);
 
-// A return of a recalled chit gives back each part the way the chit was paid: the card first,
-// then the credit, staff use, the customer money, the gift certificates and the chit's discount,
-// cash last. A part is what its tender paid less what the earlier returns gave back of it.
-enum ReturnPart { kPartCard, kPartOisang, kPartCSobi, kPartCustJum, kPartJaSangPum, kPartTaSangPum,
-                  kPartDiscount, kPartCash, kReturnParts };
-using ReturnParts = std::array<Currency, kReturnParts>;
+// A return of a recalled chit gives back each part the way the chit was paid (chit/tender_parts.h).
+using ReturnPart = chit::TenderPart;
+using ReturnParts = chit::TenderParts;
+using chit::kPartCard, chit::kPartOisang, chit::kPartCSobi, chit::kPartCustJum, chit::kPartJaSangPum,
+    chit::kPartTaSangPum, chit::kPartDiscount, chit::kPartCash;
+inline constexpr int kReturnParts = chit::kTenderParts;
+using chit::GivenBeforeOf;
+using chit::SplitReturn;
 // The box a part goes in (none for the discount).
 std::optional<TenderBox> BoxOfPart(ReturnPart p);
-
-// What goes back by each part of given (positive), filled in the order above up to what each
-// has left (paid less before, never below nothing); what no part has left goes in cash.
-ReturnParts SplitReturn(Currency given, const ReturnParts &paid, const ReturnParts &before);
-
-// What the earlier returns gave back of each part: the card as their cancellations of the
-// chit's approval say (at most what it paid), the rest of the money they gave back in the order
-// every return follows.
-ReturnParts GivenBeforeOf(const ReturnParts &paid, Currency moneyBefore, Currency cardBefore);
 
 // The cash receipt of a sale or return (the sign of total): for the cash paid or given back
 // (cash, with the gift certificates the receipt always counted), at most what the other tenders

@@ -9,23 +9,6 @@
 
 namespace orv::checkout {
 
-namespace {
-
-QString NameOf(ReturnPart p) {
-  switch (p) {
-    case kPartCard: return QStringLiteral("카드취소");
-    case kPartOisang: return QStringLiteral("외상");
-    case kPartCSobi: return QStringLiteral("사내소비");
-    case kPartCustJum: return QStringLiteral("고객점수");
-    case kPartJaSangPum: return QStringLiteral("자상품권");
-    case kPartTaSangPum: return QStringLiteral("타상품권");
-    case kPartDiscount: return QStringLiteral("할인");
-    default: return QStringLiteral("현금");
-  }
-}
-
-}  // namespace
-
 bool ReturnTenders::split() const {
   for (int i = 0; i < kReturnParts; ++i)
     if (i != kPartCash && paid[size_t(i)] > Currency()) return true;
@@ -41,11 +24,7 @@ ReturnParts PaidPartsOf(const RecalledCardChit &chit) {
   p[kPartJaSangPum] = chit.jaSangPum;
   p[kPartTaSangPum] = chit.taSangPum;
   p[kPartDiscount] = chit.discount;
-  Currency others;
-  for (int i = 0; i < kReturnParts; ++i)
-    if (i != kPartCash) others += p[size_t(i)];
-  p[kPartCash] = std::max(chit.total - others, Currency());
-  return p;
+  return chit::PaidParts(chit.total, p);
 }
 
 ReturnTenders ReturnTendersOf(const RecalledCardChit &chit, Currency given) {
@@ -56,7 +35,7 @@ ReturnTenders ReturnTendersOf(const RecalledCardChit &chit, Currency given) {
   const chit::GivenBackSoFar so = chit::GivenBackOf(returns);
   t.paid = PaidPartsOf(chit);
   t.whole = so.whole;
-  t.before = so.whole ? t.paid : GivenBeforeOf(t.paid, so.money, so.card);
+  t.before = so.PartsOf(t.paid);  // as the save weighs them
   t.now = SplitReturn(given, t.paid, t.before);
   return t;
 }
@@ -66,7 +45,7 @@ QString ReturnTendersText(const ReturnTenders &t, const RecalledCardChit &chit) 
   for (int i = 0; i < kReturnParts; ++i) {
     const Currency v = t.now[size_t(i)];
     if (v.IsZero()) continue;
-    QString part = NameOf(ReturnPart(i)) + QLatin1Char(' ') + FmtAmt(Currency() - v, 0);
+    QString part = chit::PartName(ReturnPart(i)) + QLatin1Char(' ') + FmtAmt(Currency() - v, 0);
     if (i == kPartCard) part += QStringLiteral(" (승인번호 ") + chit.cmitNo + QLatin1Char(')');
     parts << part;
   }

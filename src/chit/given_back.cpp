@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <QStringList>
 
+#include "chit/card_given_back.h"
 #include "chit/chit_numbers.h"
 #include "chit/read_back.h"
 #include "chit/records.h"
@@ -55,7 +56,7 @@ QString AsSlip(const ChitAt &c, bool onMain) {
 // The chit as sold, where the sale screen reads it.
 SoldChit SoldWhereRead(const ChitAt &sale) {
   const SavedChitTables t = SavedChitTablesOf(sale.date, sale.no);
-  SoldChit out = SoldIn(t.posCopy ? goDbPos : goDbMain, t.chit, t.gods, sale);
+  SoldChit out = SoldIn(t.posCopy ? goDbPos : goDbMain, t.chit, t.gods, sale, t.list);
   out.posCopy = t.posCopy;
   return out;
 }
@@ -75,18 +76,40 @@ QString GoodsName(const SoldChit &sold, qint64 key) {
 
 }  // namespace
 
-SoldChit SoldIn(db::Connection &c, const QString &chitTable, const QString &godsTable, const ChitAt &sale) {
+SoldChit SoldIn(db::Connection &c, const QString &chitTable, const QString &godsTable, const ChitAt &sale,
+                const QString &listTable) {
   SoldChit out;
   if (!schema::ExistsTable(c, chitTable) || !schema::ExistsTable(c, godsTable)) return out;
   db::Recordset head = QueryBound(c,
-                                  "Select PctHab, PctCard, PctCmitNo From " + chitTable + " Where " +
-                                      DateWhere("Pct", sale.date) + " And PctChtNo=? And PctPosNo=?",
+                                  "Select PctHab, PctCard, PctCmitNo, PctOisang, PctCSobi, PctSss4 From " +
+                                      chitTable + " Where " + DateWhere("Pct", sale.date) +
+                                      " And PctChtNo=? And PctPosNo=?",
                                   {sale.no, int(sale.posNo)});
   if (head.Eof()) return out;
   out.read = true;
   out.hab = NzCur(head.Field(0));
   out.card = NzCur(head.Field(1));
   out.cmitNo = NzStr(head.Field(2)).trimmed();
+  if (!listTable.isEmpty() && schema::ExistsTable(c, listTable)) {
+    // As the recall reads them (chit/read_back.h), so that the save weighs the parts the
+    // payment screen split.
+    TenderParts others{};
+    if (!out.cmitNo.isEmpty()) others[kPartCard] = out.card;
+    others[kPartOisang] = NzCur(head.Field(3));
+    others[kPartCSobi] = NzCur(head.Field(4));
+    others[kPartDiscount] = NzCur(head.Field(5));
+    db::Recordset list = QueryBound(c,
+                                    "Select PclJaSangPum, PclTaSangPum, PclGum05 From " + listTable + " Where " +
+                                        DateWhere("Pcl", sale.date) + " And PclChtNo=? And PclPosNo=? Order By PclSel",
+                                    {sale.no, int(sale.posNo)});
+    if (!list.Eof()) {
+      others[kPartJaSangPum] = NzCur(list.Field(0));
+      others[kPartTaSangPum] = NzCur(list.Field(1));
+      others[kPartCustJum] = NzCur(list.Field(2));
+    }
+    out.paid = PaidParts(out.hab, others);
+    out.partsRead = true;
+  }
   // The lines name no till: a day and number name one chit of a table (its key), the head's.
   db::Recordset lines = QueryBound(
       c, "Select PcgGdsKey, PcgSu From " + godsTable + " Where " + DateWhere("Pcg", sale.date) + " And PcgChtNo=?",
@@ -106,6 +129,23 @@ std::optional<SoldChit> SoldBeforeTurn(const ReturnsSale &returns) {
     db::LogFailure(QStringLiteral("반품 여부 확인: ") + e.Description);
     return std::nullopt;
   }
+}
+
+TenderParts ReturnPartsOf(const PanChitRec &h, const PanListRec &l) {
+  TenderParts p{};
+  p[kPartCard] = Currency() - h.PctCard;
+  p[kPartOisang] = Currency() - h.PctOisang;
+  p[kPartCSobi] = Currency() - h.PctCSobi;
+  p[kPartCustJum] = Currency() - l.PclGum05;
+  p[kPartJaSangPum] = Currency() - l.PclJaSangPum;
+  p[kPartTaSangPum] = Currency() - l.PclTaSangPum;
+  p[kPartDiscount] = Currency() - h.PctSss4;
+  p[kPartCash] = Currency() - h.PctMoney;
+  return p;
+}
+
+TenderParts GivenBackSoFar::PartsOf(const TenderParts &paid) const {
+  return whole ? paid : GivenBeforeOf(paid, money, card);
 }
 
 ReturnsSale ReturnsChitOf(const RecalledCardChit &read) {
@@ -234,6 +274,7 @@ struct Verdict {
   QStringList over;    // the goods given back past what was sold, in words
   QList<qint64> overKeys;  // their keys, in the same order
   bool moneyOver = false;
+  SoldChit sold;       // the chit as sold, as read for it
   bool onlyUnknown() const { return !whole && !moneyOver && over.isEmpty(); }
 };
 Verdict Judge(const ChitAt &sale, const Given &given, const EarlierReturns &earlier,
@@ -265,6 +306,7 @@ Verdict Judge(const ChitAt &sale, const Given &given, const EarlierReturns &earl
                      TillOf(sale.posNo) + QStringLiteral("를 찾지 못해 판매한 것과 비교하지 않았습니다"));
     return v;
   }
+  v.sold = sold;
   QList<Returned> before;
   for (const Earlier &e : earlier.list) before << Returned{e.money, e.goods, e.whole};
   const GivenBackVerdict judged = JudgeGivenBack(sold, before, given);
@@ -335,16 +377,32 @@ QString Words(const ChitAt &sale, const EarlierReturns &earlier, const Verdict &
 
 }  // namespace
 
-GivenBackSoFar GivenBackOf(const ReturnsSale &returns) {
+namespace {
+
+// The earlier returns' cancellations of the sale's card, in their order.
+QList<CardBack> CardBacksOf(const QList<Earlier> &earlier) {
+  QList<CardBack> out;
+  for (const Earlier &e : earlier) out << CardBack{e.cmitNo, e.card, e.hold.has_value()};
+  return out;
+}
+
+// What the earlier returns gave back, their card as cancellations of approval by the one rule.
+GivenBackSoFar SoFarOf(const QList<Earlier> &earlier, const QString &approval) {
   GivenBackSoFar out;
-  if (returns.chit.no == 0) return out;
-  const QString approval = returns.sale.CmitNo.trimmed();
-  for (const Earlier &e : ReadEarlier(returns).list) {
+  for (const Earlier &e : earlier) {
     out.whole = out.whole || e.whole;
     out.money += e.money;
-    if (!approval.isEmpty() && e.cmitNo == approval) out.card += e.card;
   }
+  // A return under way may take of the card as much as it gives back: the split leaves it that.
+  out.card = CardGivenBackOf(CardBacksOf(earlier), approval).all();
   return out;
+}
+
+}  // namespace
+
+GivenBackSoFar GivenBackOf(const ReturnsSale &returns) {
+  if (returns.chit.no == 0) return {};
+  return SoFarOf(ReadEarlier(returns).list, returns.sale.CmitNo.trimmed());
 }
 
 namespace {
@@ -355,16 +413,15 @@ GivenBackAnswer CardPartLeft(const ReturnsSale &returns, Currency card, const Ea
   const QString approval = returns.sale.CmitNo.trimmed();
   if (returns.chit.no == 0 || approval.isEmpty() || returns.chitCard <= Currency() || card >= Currency()) return {};
   if (earlier.silent) return {};
-  Currency before;
+  // A hold's card part is not known until its return is saved, which weighs it then.
+  const CardGivenBack before = CardGivenBackOf(CardBacksOf(earlier.list), approval);
   QStringList lines;
-  for (const Earlier &e : earlier.list) {
-    // A hold's card part is not known until its return is saved, which weighs it then.
-    if (e.hold || e.whole || e.cmitNo != approval || e.card.IsZero()) continue;
-    before += e.card;
+  for (const qsizetype i : before.savedAt) {
+    const Earlier &e = earlier.list[i];
     lines << QStringLiteral("반품 전표 ") + AsSlip(e.chit, e.onMain) + QStringLiteral("  카드취소 ") +
                  FmtAmt(Currency() - e.card, 0);
   }
-  const Currency left = std::max(returns.chitCard - before, Currency());
+  const Currency left = std::max(returns.chitCard - before.saved, Currency());
   if (Abs(card) <= left) return {};
   lines.prepend(QStringLiteral("이 반품의 카드취소 ") + FmtAmt(card, 0) + QStringLiteral("은 카드 결제 ") +
                 FmtAmt(returns.chitCard, 0) + QStringLiteral(" (승인번호 ") + approval +
@@ -374,14 +431,39 @@ GivenBackAnswer CardPartLeft(const ReturnsSale &returns, Currency card, const Ea
   return {Saved::Yes, lines.join(QStringLiteral("\r\n")), {}};
 }
 
+// Each tender part of parts (but the card and cash) weighed against what the chit paid by it less
+// what every till's saved returns and other tills' holds, read in earlier, gave back of it.
+GivenBackAnswer PartsLeft(const ReturnsSale &returns, const SoldChit &sold, const TenderParts &parts,
+                          const EarlierReturns &earlier) {
+  if (!sold.read || !sold.partsRead || earlier.silent) return {};
+  const GivenBackSoFar so = SoFarOf(earlier.list, sold.cmitNo);
+  if (so.whole) return {};
+  const QList<PartOver> over = PartsOver(sold.paid, so.PartsOf(sold.paid), parts);
+  if (over.isEmpty()) return {};
+  QStringList lines;
+  for (const PartOver &o : over)
+    lines << QStringLiteral("이 반품의 ") + PartName(o.part) + QLatin1Char(' ') + FmtAmt(Currency() - o.now, 0) +
+                 QStringLiteral("은 ") + PartName(o.part) + QStringLiteral(" 결제 ") + FmtAmt(o.paid, 0) +
+                 QStringLiteral("에서 남은 ") + FmtAmt(o.left(), 0) + QStringLiteral("보다 많습니다.");
+  lines << QStringLiteral("판매 전표 ") + ChitAsSlip(returns.chit, giOnLine == 1) + TillOf(returns.chit.posNo);
+  for (const Earlier &e : earlier.list)
+    lines << (e.hold ? HoldWords(*e.hold) : QStringLiteral("반품 전표 ") + AsSlip(e.chit, e.onMain)) +
+                 QStringLiteral("  반품금액 ") + FmtAmt(Currency() - e.money, 0);
+  lines << QStringLiteral("이 반품은 저장하지 않았습니다. 돈을 내주지 말고, 판매 전표를 다시 불러 남은 결제분으로 반품하세요.");
+  return {Saved::Yes, lines.join(QStringLiteral("\r\n")), {}};
+}
+
 }  // namespace
 
 GivenBackAnswer AskGivenBack(const ReturnsSale &returns, const Given &given, const std::optional<SoldChit> &sold,
-                             Currency card) {
+                             Currency card, const std::optional<TenderParts> &parts) {
   if (returns.chit.no == 0) return {};
   const EarlierReturns earlier = ReadEarlier(returns);
   const Verdict v = Judge(returns.chit, given, earlier, sold);
-  if (v.saved == Saved::No) return CardPartLeft(returns, card, earlier);
+  if (v.saved == Saved::No) {
+    if (GivenBackAnswer byCard = CardPartLeft(returns, card, earlier); byCard.refused()) return byCard;
+    return parts ? PartsLeft(returns, v.sold, *parts, earlier) : GivenBackAnswer{};
+  }
   GivenBackAnswer out{v.saved, Words(returns.chit, earlier, v), {}};
   for (qsizetype i = 0; i < v.over.size(); ++i) out.goodsOver << GivenBackAnswer::GoodsOver{v.overKeys[i], v.over[i]};
   return out;

@@ -11,8 +11,11 @@
 
 #include "chit/return_of.h"
 #include "chit/saved_money.h"
+#include "chit/tender_parts.h"
 #include "core/currency.h"
 
+struct PanChitRec;
+struct PanListRec;
 struct RecalledCardChit;
 
 namespace orv::chit {
@@ -22,7 +25,8 @@ namespace orv::chit {
 ReturnsSale ReturnsChitOf(const RecalledCardChit &recalled);
 
 // A chit as sold: its total and goods (by key) in the tables chitTable and godsTable of c; read
-// false where it is not there. Database errors reach the caller.
+// false where it is not there. With listTable, its parts by tender too (the list's gift
+// certificates and customer money). Database errors reach the caller.
 struct SoldChit {
   bool read = false;
   Currency hab;
@@ -30,8 +34,17 @@ struct SoldChit {
   bool posCopy = false;  // read from this till's POS copy, where its goods' names are too
   Currency card{};       // its card part and the approval it was paid by
   QString cmitNo{};
+  // What it was paid by each tender (positive; a card without approval is cash), where
+  // partsRead: the return's parts are weighed against them.
+  TenderParts paid{};
+  bool partsRead = false;
 };
-SoldChit SoldIn(db::Connection &c, const QString &chitTable, const QString &godsTable, const ChitAt &sale);
+SoldChit SoldIn(db::Connection &c, const QString &chitTable, const QString &godsTable, const ChitAt &sale,
+                const QString &listTable = {});
+
+// A return chit's parts by tender, turned positive (chit/tender_parts.h): what its save gives
+// back by each.
+TenderParts ReturnPartsOf(const PanChitRec &chit, const PanListRec &list);
 
 // The chit as sold where the sale screen reads it (chit/read_back.h), for the question below.
 // A chit as sold never changes: a caller that takes the numbering turn reads it first, outside
@@ -41,13 +54,17 @@ std::optional<SoldChit> SoldBeforeTurn(const ReturnsSale &returns);
 
 // What the earlier returns of returns.chit gave back, as every till's links say (online the
 // main's, with this till's POS ones) and what other tills' returns under way hold of it: money,
-// all of them; card, their cancellations of its approval (returns.sale.CmitNo). whole: a link of
-// an earlier version gave the whole sale back. Throws nothing; a database that holds them and
-// does not answer leaves them out, and the save's own question refuses then.
+// all of them; card, their cancellations of its approval (returns.sale.CmitNo), a hold's as much
+// as it gives back (chit/card_given_back.h). whole: a link of an earlier version gave the whole
+// sale back. Throws nothing; a database that holds them and does not answer leaves them out, and
+// the save's own question refuses then.
 struct GivenBackSoFar {
   Currency money;
   Currency card;
   bool whole = false;
+  // By tender, of a chit paid paid: the card as above, the rest of the money in the order every
+  // return gives back (GivenBeforeOf). The save weighs a return's parts by the same.
+  TenderParts PartsOf(const TenderParts &paid) const;
 };
 GivenBackSoFar GivenBackOf(const ReturnsSale &returns);
 
@@ -117,9 +134,14 @@ struct GivenBackAnswer {
 // same read: above the approval returns.sale.CmitNo's part of the chit (returns.chitCard) less
 // every till's saved returns of it (a hold's card part is not known until its save weighs it) it
 // is refused (Yes), naming each of them and what is left; not weighed where the chit's card part
-// is not known or the links cannot be read. Runs outside or inside a transaction; throws nothing.
+// is not known or the links cannot be read. With parts (the return's, ReturnPartsOf), each
+// tender but the card and cash is weighed as well: above what the chit paid by it less what
+// every till's saved returns and other tills' holds gave back of it (GivenBackSoFar::PartsOf) it
+// is refused (Yes), naming the tender and what is left; not weighed where the chit's parts were
+// not read. Runs outside or inside a transaction; throws nothing.
 GivenBackAnswer AskGivenBack(const ReturnsSale &returns, const Given &given,
-                             const std::optional<SoldChit> &sold = std::nullopt, Currency card = {});
+                             const std::optional<SoldChit> &sold = std::nullopt, Currency card = {},
+                             const std::optional<TenderParts> &parts = std::nullopt);
 
 // Before the request of returns' cancellation (of the approval or receipt cancelsNo, the returned
 // chit's refund owner owner) is sent: online, with the sale's chit known, this till holds the sale

@@ -404,8 +404,10 @@ std::optional<PairOutcome> GivenBackRefusal(const ReturnsSale &returns, const st
   if (!Offline() && !goDbMain.SharesSessionWith(goDbPos)) TakeNumberingTurn(goDbMain);
   GivenBackAnswer answer;
   try {
-    // With its card part: one recorded by hand was weighed by no network.
-    answer = AskGivenBack(returns, GivenBy(gtPanChit, gtPanGods), sold, gtPanChit.PctCard);
+    // With its card part (one recorded by hand was weighed by no network) and its other tenders:
+    // the payment screen split them when it opened, and another till may have given back since.
+    answer = AskGivenBack(returns, GivenBy(gtPanChit, gtPanGods), sold, gtPanChit.PctCard,
+                          ReturnPartsOf(gtPanChit, gtPanList));
   } catch (const std::exception &e) {
     answer = {Saved::CannotTell, QStringLiteral("반품 여부를 확인하지 못했습니다: ") + QString::fromUtf8(e.what()), {}};
   }

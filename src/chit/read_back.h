@@ -29,9 +29,10 @@ extern orv::Currency gcReadTotSu;  // their total quantity (positive)
 // Asked only here, when a return's box needs it: a read made offline came from there.
 bool OldChtOnPos();
 
-// The chit a recall read (Del's ReadPanChit, 6000's recall by approval), whose card approval it
-// put in gtCardRet: the sale a return of that approval returns. The sale screen holds it while
-// that return is on screen and hands it to the payment screen that saves it; no 0: none read.
+// The chit a recall read for a return (Del's ReadPanChit, F12 + 8888's by its number, 6000's by
+// its approval): the sale that return returns, whatever its tenders, with the approval it was paid
+// by, if any. The sale screen holds it while that return is on screen and hands it to the payment
+// screen that saves it; no 0: none read.
 struct RecalledCardChit {
   QString date;  // yyyymmdd
   int32_t no = 0;

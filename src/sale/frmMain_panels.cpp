@@ -294,8 +294,8 @@ void frmMain::txtChtNoX_KeyDown(int &keyCode, int shift) {
         txtChtNoX->setFocus();
         return;
       }
-      // The recall hands the grid back when it ends; the panel is still open over it, and
-      // the window's next activation would give the grid the keys meant for the panel.
+      // The panel stays open over the grid after the recall: the grid stays shut, or the
+      // window's next activation would give it the keys meant for the panel.
       vaSpread1->setEnabled(false);
       if (!vaSpread1->CellValue(1, ColCode).isEmpty()) {
         FillChitInfoLabels();

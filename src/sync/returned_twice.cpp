@@ -3,6 +3,7 @@
 #include <QDate>
 #include <QStringList>
 
+#include "chit/card_given_back.h"
 #include "chit/given_back.h"
 #include "chit/receipt_cancel.h"
 #include "chit/saver_state.h"
@@ -67,13 +68,16 @@ std::optional<ReturnedTwice> ReturnedTwiceOf(db::Connection &main, const chit::C
     out.card = sold.card;
     out.cmitNo = sold.cmitNo;
   }
+  QList<chit::CardBack> cards;
   for (const chit::SaleLink &link : links) {
     const Currency back = NzCur(link.givenMoney);
     returns << chit::Returned{back, chit::GoodsOfText(link.givenGods), link.givenMoney.isNull()};
-    const Currency card = !out.cmitNo.isEmpty() && link.cmitNo == out.cmitNo ? link.card : Currency();
-    out.returns << ReturnedTwice::Return{link.returnChit, back, false, card};
+    out.returns << ReturnedTwice::Return{link.returnChit, back, false, {}};
+    cards << chit::CardBack{link.cmitNo, link.card};
   }
-  if (!chit::ReturnsGiveBackMore(sold, returns) && !(out.card > Currency() && out.cardOver())) return std::nullopt;
+  for (const qsizetype i : chit::CardGivenBackOf(cards, out.cmitNo).savedAt) out.returns[i].card = links[i].card;
+  out.soldOver = chit::ReturnsGiveBackMore(sold, returns);
+  if (!out.soldOver && !(out.card > Currency() && out.cardOver())) return std::nullopt;
   for (ReturnedTwice::Return &back : out.returns) back.cancelledReceipt = chit::CancelledAReceipt(main, back.chit);
   return out;
 }
@@ -114,9 +118,20 @@ QString ReturnedTwiceText(const ReturnedTwice &r) {
                  FmtAmt(Currency() - back.given, 0) +
                  (back.card.IsZero() ? QString() : QStringLiteral("  카드취소 ") + FmtAmt(Currency() - back.card, 0)) +
                  (back.cancelledReceipt ? QStringLiteral("  현금영수증 취소") : QString());
-  if (r.card > Currency() && r.cardOver())
-    lines << QStringLiteral("  카드취소 합계 %1 이(가) 카드 결제 %2 보다 많습니다.")
-                 .arg(FmtAmt(r.cardGiven(), 0), FmtAmt(r.card, 0));
+  // What went over, in one line: the sale, its card, or both.
+  const bool cardOver = r.card > Currency() && r.cardOver();
+  const QString cardFigures = QStringLiteral("카드취소 합계 %1 이(가) 카드 결제 %2 보다 많습니다.")
+                                  .arg(FmtAmt(r.cardGiven(), 0), FmtAmt(r.card, 0));
+  if (r.soldOver && cardOver) {
+    lines << QStringLiteral("  판매보다 많이 반품되었고 카드도 승인보다 많이 취소되었습니다: ") + cardFigures;
+  } else if (r.soldOver) {
+    Currency given;
+    for (const ReturnedTwice::Return &back : r.returns) given += back.given;
+    lines << QStringLiteral("  판매보다 많이 반품되었습니다: 반품금액 합계 %1, 판매금액 %2.")
+                 .arg(FmtAmt(Currency() - given, 0), FmtAmt(r.sold, 0));
+  } else if (cardOver) {
+    lines << QStringLiteral("  카드가 승인보다 많이 취소되었습니다: ") + cardFigures;
+  }
   if (r.receiptCancels() > 1)
     lines << QStringLiteral("  현금영수증도 %1번 취소되었습니다 (반품마다 취소).").arg(r.receiptCancels());
   return lines.join(QStringLiteral("\r\n"));
@@ -196,10 +211,21 @@ QString ReturnedTwiceBox(const QList<ReturnedTwice> &found, bool atClosing) {
   // A box taller than the till's screen would hide its button: the rest are in the day's log.
   if (found.size() > kShownInBox)
     parts << QStringLiteral("외 %1건: 오늘 로그에 모두 있습니다.").arg(found.size() - kShownInBox);
-  return (atClosing ? QStringLiteral("영업마감 전에 확인하세요. 오늘 판매보다 많이 반품된 판매가 있습니다 "
-                                     "(두 포스에서 같은 판매를 반품했습니다).\r\n\r\n")
-                    : QStringLiteral("오프라인에서 한 반품을 보냈습니다. 그 판매는 다른 반품으로도 돈이 나갔습니다 "
-                                     "(판매보다 많이 반품되었습니다).\r\n\r\n")) +
+  // What went over, as the sales found say: their goods or money, or only their card.
+  bool soldOver = false, cardOnly = false;
+  for (const ReturnedTwice &r : found) (r.soldOver ? soldOver : cardOnly) = true;
+  const QString what = soldOver && cardOnly ? QStringLiteral("판매보다 많이 반품되었거나 카드가 승인보다 많이 취소되었습니다")
+                       : soldOver           ? QStringLiteral("판매보다 많이 반품되었습니다")
+                                            : QStringLiteral("카드가 승인보다 많이 취소되었습니다");
+  return (atClosing ? (soldOver ? QStringLiteral("영업마감 전에 확인하세요. 오늘 판매보다 많이 반품된 판매가 있습니다 "
+                                                 "(두 포스에서 같은 판매를 반품했습니다).")
+                                : QStringLiteral("영업마감 전에 확인하세요. 오늘 카드가 승인보다 많이 취소된 판매가 "
+                                                 "있습니다 (두 포스에서 같은 카드를 취소했습니다).")) +
+                          (soldOver && cardOnly ? QStringLiteral(" 카드가 승인보다 많이 취소된 판매도 있습니다.")
+                                                : QString()) +
+                          QStringLiteral("\r\n\r\n")
+                    : QStringLiteral("오프라인에서 한 반품을 보냈습니다. 그 판매는 다른 반품으로도 돈이 나갔습니다 (") +
+                          what + QStringLiteral(").\r\n\r\n")) +
          parts.join(QStringLiteral("\r\n\r\n")) +
          (atClosing ? QStringLiteral("\r\n\r\n고객에게 연락해 확인하세요.")
                     : QStringLiteral("\r\n\r\n반품은 기록되었습니다. 고객에게 연락해 확인하세요. 영업마감 때 다시 알립니다."));
@@ -241,7 +267,8 @@ void TellReturnedTwiceAtClosing() {
     return;
   }
   if (found.isEmpty()) return;
-  TryWriteLog(9, QStringLiteral("영업마감 때 판매보다 많이 반품된 판매: ") + QString::number(found.size()) +
+  TryWriteLog(9, QStringLiteral("영업마감 때 판매보다 많이 반품되거나 카드가 승인보다 많이 취소된 판매: ") +
+                     QString::number(found.size()) +
                      QStringLiteral("건"));
   for (const ReturnedTwice &r : found)
     TryWriteLog(9, QStringLiteral("  ") + ReturnedTwiceText(r).replace(QStringLiteral("\r\n"), QStringLiteral(" /")));

@@ -34,13 +34,16 @@ struct ReturnedTwice {
   QList<Return> returns;
   Currency card;   // its card part (its approval's amount), zero without one
   QString cmitNo;  // that approval
+  // The returns together gave back more money or goods than it sold; else only its card went over.
+  bool soldOver = true;
 };
 
 // The sale's returns on the main database (its links, OrvReturnOf) where together they give
 // back more money or goods than it sold (chit::ReturnsGiveBackMore), or more to its card than
-// its card part (each a part recorded by hand, or made where the other could not be known), or a
-// sale whose figures cannot be read; nothing where they fit in it. Each return says whether it
-// cancelled the sale's cash receipt (OrvReceiptCancel). Database errors reach the caller.
+// its card part (each a part recorded by hand, or made where the other could not be known; the
+// cancellations of its approval as chit/card_given_back.h sums them), or a sale whose figures
+// cannot be read; nothing where they fit in it. Each return says whether it cancelled the sale's
+// cash receipt (OrvReceiptCancel). Database errors reach the caller.
 std::optional<ReturnedTwice> ReturnedTwiceOf(db::Connection &main, const chit::ChitAt &sale);
 
 // The sale a return chit of this till, sent as mainNo, returns, as its link on the main database
@@ -51,8 +54,9 @@ std::optional<chit::ChitAt> SaleReturnedBy(db::Connection &main, const QString &
 // Database errors reach the caller.
 QList<ReturnedTwice> ReturnedTwiceOnDay(db::Connection &main, const QString &day);
 
-// The cashier's words for one: the sale and each return, with their tills and amounts, and
-// whether the sale's cash receipt was cancelled more than once.
+// The cashier's words for one: the sale and each return, with their tills and amounts, what went
+// over (the goods or money sold, the card's approval, with the figures), and whether the sale's
+// cash receipt was cancelled more than once.
 QString ReturnedTwiceText(const ReturnedTwice &r);
 
 // The box's words for found, the send's or the closing's: the first few, the rest counted (the

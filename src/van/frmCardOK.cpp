@@ -212,8 +212,7 @@ frmCardOK::frmCardOK(QWidget *parent) : QDialog(parent, Qt::FramelessWindowHint)
       this, {[this](int &key, int shift) { FormKeyDown(key, shift); },
              [this](int &ascii) {
                // The payment screen's amount is fixed; Tab still leaves the box.
-               if (focusWidget() == txtiGum && giCardCallMode != 1 && ascii != 13 && ascii != 9)
-                 ascii = 0;
+               if (focusWidget() == txtiGum && AmountFixed() && ascii != 13 && ascii != 9) ascii = 0;
              },
              {}});
 
@@ -236,8 +235,14 @@ frmCardOK::frmCardOK(QWidget *parent) : QDialog(parent, Qt::FramelessWindowHint)
   txtiDate->setText(giSetVan == 2 ? gtCardRet.CmitDate.right(4) : gtCardRet.CmitDate);
 }
 
+bool frmCardOK::AmountFixed() const { return giCardCallMode != 1 && partAtMost >= Currency(); }
+
 void frmCardOK::showEvent(QShowEvent *event) {
   QDialog::showEvent(event);
+  if (!AmountFixed()) {
+    txtiGum->setReadOnly(false);
+    txtiGum->setFocusPolicy(Qt::StrongFocus);
+  }
   Form_Activate();
   txtiCard->setFocus(Qt::OtherFocusReason);
 }
@@ -272,8 +277,10 @@ void frmCardOK::Filter(QLineEdit *box) {
 void frmCardOK::FormKeyDown(int &key, int shift) {
   QWidget *f = focusWidget();
   const bool enterDown = key == keys::vbKeyReturn || key == keys::vbKeyDown;
-  auto focus = [&key](QLineEdit *to) {
+  auto focus = [this, &key](QLineEdit *to) {
     to->setFocus(Qt::OtherFocusReason);
+    // A return's part is typed over what the terminal cancelled.
+    if (to == txtiGum && partAtMost < Currency()) txtiGum->selectAll();
     key = 0;
   };
   switch (key) {
@@ -294,7 +301,13 @@ void frmCardOK::FormKeyDown(int &key, int shift) {
     if (key == keys::vbKeyUp) return focus(txtiCard);
   }
   if (f == txtiGum) {
-    if (key == keys::vbKeyDown || (key == keys::vbKeyReturn && giCardCallMode != 1)) return focus(txtiNo);
+    if (key == keys::vbKeyDown || (key == keys::vbKeyReturn && giCardCallMode != 1)) {
+      if (!PartTaken()) {
+        key = 0;
+        return;
+      }
+      return focus(txtiNo);
+    }
     if (key == keys::vbKeyReturn) {
       key = 0;
       return;
@@ -303,7 +316,7 @@ void frmCardOK::FormKeyDown(int &key, int shift) {
     if (key == keys::vbKeyF1 + 9 && (shift & 1) == 0 && giSetKey == 1) {
       // The 98-key board has no minus key of its own.
       key = 0;
-      if (giCardCallMode == 1) txtiGum->insert(QStringLiteral("-"));
+      if (!AmountFixed()) txtiGum->insert(QStringLiteral("-"));
       return;
     }
   }
@@ -326,9 +339,32 @@ void frmCardOK::FormKeyDown(int &key, int shift) {
   }
 }
 
+bool frmCardOK::PartTaken() {
+  if (partAtMost >= Currency()) return true;
+  using namespace orv::money;
+  // Typed with or without its minus, the amount is a refund.
+  const Currency typed = Currency() - Abs(NzCur(DelChar(txtiGum->text(), ",")));
+  QString wrong;
+  if (typed.IsZero())
+    wrong = QStringLiteral("단말기에서 취소한 카드 금액을 입력하세요 (이 반품의 카드취소 ") + FmtAmt(partAtMost, 0) +
+            QStringLiteral(" 까지).");
+  else if (typed < partAtMost)
+    wrong = QStringLiteral("카드취소 금액 ") + FmtAmt(typed, 0) + QStringLiteral("은 이 반품의 카드취소 ") +
+            FmtAmt(partAtMost, 0) + QStringLiteral("보다 많습니다.\r\n단말기에서 취소한 금액을 입력하세요.");
+  if (!wrong.isEmpty()) {
+    dlg::MsgBox(wrong, dlg::kExclamation, QStringLiteral("카드단순저장"));
+    txtiGum->setFocus(Qt::OtherFocusReason);
+    txtiGum->selectAll();
+    return false;
+  }
+  if (NzCur(DelChar(txtiGum->text(), ",")) != typed) txtiGum->setText(typed.ToPlainText());
+  return true;
+}
+
 void frmCardOK::cmdiOK_Click() {
   // The payment screen's amount is fixed: one of the wrong sign is refused before anything is
   // asked, and Esc goes back to mend the tenders.
+  if (!PartTaken()) return;
   if (giCardCallMode != 1) {
     if (const QString wrong = ManualAmountRefusal(NzCur(DelChar(txtiGum->text(), ",")), gtPanChit.PctHab);
         !wrong.isEmpty()) {
@@ -352,7 +388,10 @@ void frmCardOK::cmdiOK_Click() {
   // A return recorded by hand books the sale it returns whatever is typed: a typing slip is
   // caught here, with the form still open to mend it.
   if (!returns.CmitNo.trimmed().isEmpty()) {
-    const QStringList differs = ManualRecordDiffers(record, returns, giSetVan);
+    // A part's amount is the terminal's, within it (PartTaken): the rest is the sale's to match.
+    CardRetRec sale = returns;
+    if (partAtMost < Currency()) sale.Gum = record.Gum;
+    const QStringList differs = ManualRecordDiffers(record, sale, giSetVan);
     if (!differs.isEmpty() &&
         !dlg::AskYesNoDefaultNo(QStringLiteral("입력한 카드 기록이 반품하는 판매의 승인과 다릅니다.\r\n") +
                                     differs.join(QStringLiteral("\r\n")) +

@@ -58,6 +58,10 @@ class frmCardOK : public QDialog {
   // Opened from a return's recall: the card sale the record returns (its approval as the recall
   // read it). A number, amount, day or company typed other than the sale's is asked first.
   CardRetRec returns;
+  // Opened for a return's card part (negative) the network did not cancel: the amount the
+  // terminal cancelled is typed (a minus or not, it is a refund), above nothing and at most the
+  // part; zero: the payment screen's amount is fixed. Set before the form shows.
+  orv::Currency partAtMost;
   QLabel *CmitDateLbl, *Image1;
   QPushButton *cmdiOK, *cmdExit;
 
@@ -70,6 +74,11 @@ class frmCardOK : public QDialog {
   void showEvent(QShowEvent *event) override;
 
  private:
+  // The amount takes no typing: the payment screen's, not a return's part.
+  bool AmountFixed() const;
+  // A return's part typed above nothing and at most partAtMost, shown with its minus; false after
+  // the box saying what is wrong, the focus in the amount. True without a part.
+  bool PartTaken();
   void FormKeyDown(int &key, int shift);
   void Filter(QLineEdit *box);
 };

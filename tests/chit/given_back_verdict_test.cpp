@@ -1,8 +1,9 @@
 // The one verdict of whether returns give back more than their sale sold, as the pair commit's
 // question (a return against the earlier ones) and the send's (a sale's returns together) ask
-// it: without a database.
+// it, and what every till gave back of a card: without a database.
 #include <gtest/gtest.h>
 
+#include "chit/card_given_back.h"
 #include "chit/given_back.h"
 #include "core/money_ops.h"
 
@@ -127,4 +128,82 @@ TEST(GivenBackVerdict, ASalesReturnsTogether) {
       {"a sale not read", SoldChit{}, {Back(1, {}), Back(1, {})}, true},
   };
   for (const auto &c : cases) EXPECT_EQ(ReturnsGiveBackMore(c.sold, c.returns), c.more) << c.name;
+}
+
+// What every till gave back of a sale's card, by the one rule: the cancellations naming its
+// approval (blanks around either aside), those of returns under way apart; another approval's, a
+// return without card, or a sale without an approval count nothing.
+TEST(CardGivenBackOf, SumsTheCancellationsOfTheSalesApproval) {
+  const QList<CardBack> backs{{QStringLiteral("12345678"), W(900)},
+                              {QStringLiteral(" 12345678 "), W(400)},
+                              {QStringLiteral("87654321"), W(700)},
+                              {QString(), W(0)},
+                              {QStringLiteral("12345678"), W(0)},
+                              {QStringLiteral("12345678"), W(300), true}};
+  const CardGivenBack given = CardGivenBackOf(backs, QStringLiteral("12345678 "));
+  EXPECT_EQ(given.saved, W(1300));
+  EXPECT_EQ(given.underWay, W(300));
+  EXPECT_EQ(given.all(), W(1600));
+  EXPECT_EQ(given.savedAt, (QList<qsizetype>{0, 1}));
+  const CardGivenBack none = CardGivenBackOf(backs, QStringLiteral("  "));
+  EXPECT_TRUE(none.saved.IsZero() && none.underWay.IsZero() && none.savedAt.isEmpty());
+}
+
+// Every tender but the card and cash is weighed at the save against what the chit paid by it less
+// what the earlier returns (saved, or held on other tills) gave back of it: their money in the
+// order every return gives back, the card as their cancellations say.
+TEST(GivenBackVerdict, EachTenderAgainstWhatTheEarlierReturnsLeftOfIt) {
+  auto paid = [](std::initializer_list<std::pair<TenderPart, int>> parts, int total) {
+    TenderParts others{};
+    for (const auto &[p, v] : parts) others[p] = W(v);
+    return PaidParts(W(total), others);
+  };
+  auto parts = [](std::initializer_list<std::pair<TenderPart, int>> list) {
+    TenderParts out{};
+    for (const auto &[p, v] : list) out[p] = W(v);
+    return out;
+  };
+  struct Over {
+    TenderPart part;
+    int left;
+  };
+  const TenderParts credit = paid({{kPartOisang, 1300}}, 1800);
+  const TenderParts staff = paid({{kPartCSobi, 1000}}, 1800);
+  const TenderParts points = paid({{kPartCustJum, 300}, {kPartJaSangPum, 500}, {kPartTaSangPum, 200}}, 1800);
+  const TenderParts card = paid({{kPartCard, 1300}, {kPartOisang, 500}}, 1800);
+  const TenderParts discounted = paid({{kPartDiscount, 100}}, 1000);
+  const struct {
+    const char *name;
+    TenderParts paid;
+    GivenBackSoFar before;
+    TenderParts now;
+    QList<Over> over;
+  } cases[] = {
+      {"the first line to the credit", credit, {}, parts({{kPartOisang, 900}}), {}},
+      {"a second 외상 −900: 400 left", credit, {W(900), {}, false}, parts({{kPartOisang, 900}}), {{kPartOisang, 400}}},
+      {"the rest as the screen splits it again", credit, {W(900), {}, false},
+       parts({{kPartOisang, 400}, {kPartCash, 500}}), {}},
+      {"credit after it all went back", credit, {W(1300), {}, false}, parts({{kPartOisang, 1}}), {{kPartOisang, 0}}},
+      {"cash past the cash paid is not this question's", credit, {W(900), {}, false}, parts({{kPartCash, 900}}), {}},
+      {"staff use twice", staff, {W(900), {}, false}, parts({{kPartCSobi, 900}}), {{kPartCSobi, 100}}},
+      {"customer money first, then the gift certificates", points, {W(600), {}, false},
+       parts({{kPartJaSangPum, 500}}), {{kPartJaSangPum, 200}}},
+      {"customer money gone", points, {W(300), {}, false}, parts({{kPartCustJum, 300}}), {{kPartCustJum, 0}}},
+      {"the card first: the credit stands whole", card, {W(900), W(900), false},
+       parts({{kPartCard, 400}, {kPartOisang, 500}}), {}},
+      {"the chit's discount once", discounted, {W(500), {}, false}, parts({{kPartDiscount, 100}, {kPartCash, 400}}),
+       {{kPartDiscount, 0}}},
+  };
+  for (const auto &c : cases) {
+    const QList<PartOver> over = PartsOver(c.paid, c.before.PartsOf(c.paid), c.now);
+    ASSERT_EQ(over.size(), c.over.size()) << c.name;
+    for (qsizetype i = 0; i < over.size(); ++i) {
+      EXPECT_EQ(over[i].part, c.over[i].part) << c.name;
+      EXPECT_EQ(over[i].left(), W(c.over[i].left)) << c.name;
+      EXPECT_EQ(over[i].now, c.now[c.over[i].part]) << c.name;
+    }
+  }
+  // The payment screen splits by the same reading: what a stale split gave the credit goes in cash.
+  const TenderParts again = SplitReturn(W(900), credit, GivenBackSoFar{W(900), {}, false}.PartsOf(credit));
+  EXPECT_EQ(again, parts({{kPartOisang, 400}, {kPartCash, 500}}));
 }

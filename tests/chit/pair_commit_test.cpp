@@ -305,5 +305,81 @@ TEST_P(Pair, AReturnCopyWrittenAgainUnderAnotherNumberKeepsItsLink) {
   EXPECT_EQ(found.row.no, copyNo);
 }
 
+// A sale of two 900s paid 1,300 by another tender and 500 in cash. POS 11 returns one line
+// (1,300's tender −900), saved or held on the main; POS 3's return of the other line split when
+// its screen opened, before POS 11's landed (the tender −900 again), is refused at the save
+// naming the tender and the 400 left; split again (400 and 500 cash) it is saved. The sale's
+// tender is given back 1,300 in all and its cash 500, whatever the tender.
+TEST_P(Pair, EachTenderOfAReturnIsWeighedAtTheSaveAgainstEveryTillsReturns) {
+  if (!online()) GTEST_SKIP() << "two tills share the main";
+  using orv::Currency;
+  const struct {
+    const char *name;
+    Currency *field;
+  } tenders[] = {
+      {"외상", &gtPanChit.PctOisang},
+      {"사내소비", &gtPanChit.PctCSobi},
+      {"자상품권", &gtPanList.PclJaSangPum},
+      {"고객점수", &gtPanList.PclGum05},
+  };
+  // Both lines of 900 sold at till pos, or the line of goods key back, the tender given and the cash.
+  auto fill = [](int lines, int pos, Currency *field, int tender, int cash, int key = 0) {
+    FillSale(lines, "S");
+    gtPanChit.PctCmitNo.clear();  // no card
+    const int sign = tender + cash < 0 ? -1 : 1;
+    for (int i = 1; i <= lines; ++i) {
+      gtPanGods[i].PcgSu = Currency::Won(sign);
+      gtPanGods[i].PcgDanga = Currency::Won(900);
+      gtPanGods[i].PcgGum = Currency::Won(900 * sign);
+    }
+    if (key != 0) gtPanGods[1].PcgGdsKey = *Currency::FromWhole(key);
+    giSetPosNo = int16_t(pos);
+    gtPanChit.PctPosNo = gtPanList.PclPosNo = int16_t(pos);
+    gtPanChit.PctHab = Currency::Won(tender + cash);
+    gtPanChit.PctMoney = Currency::Won(cash);
+    *field = Currency::Won(tender);
+  };
+  auto sum = [](const QString &column, int saleNo) {
+    return NzCur(goDbMain.OpenRecordset("Select Sum(" + column + ") From PanChit2403 C Join OrvReturnOf R On "
+                                        "R.RofPosNo=C.PctPosNo And R.RofDate=C.PctDate And R.RofChtNo=C.PctChtNo "
+                                        "Where R.RofSaleNo=" + QString::number(saleNo))
+                     .Field(0));
+  };
+  for (const bool held : {false, true})
+    for (const auto &t : tenders) {
+      SCOPED_TRACE(std::string(t.name) + (held ? ", POS 11's return held" : ", POS 11's return saved"));
+      fill(2, 3, t.field, 1300, 500);
+      ASSERT_EQ(PairCommit(SaveBoth).result, PairResult::Saved);
+      orv::chit::ReturnsSale returns;
+      returns.chit = {"20240315", gtPanChit.PctChtNo, 3};
+      if (held) {
+        orv::QueryBound(goDbMain,
+                        "Insert Into OrvReturnHold(RhdSaleDate, RhdSaleNo, RhdSalePos, RhdPosNo, RhdGivenGum, "
+                        "RhdGivenGods, RhdOwner, RhdCancelsNo, RhdDate, RhdTime, RhdWaiting) "
+                        "Values('20240315', ?, 3, 11, 900, '', '', '', '20240315', '140500', 0)",
+                        {returns.chit.no});
+      } else {
+        fill(1, 11, t.field, -900, 0, 1001);
+        ASSERT_EQ(PairCommit(SaveBoth, {}, 0, returns).result, PairResult::Saved);
+      }
+      fill(1, 3, t.field, -900, 0, 1002);
+      const auto stale = PairCommit(SaveBoth, {}, 0, returns);
+      EXPECT_EQ(stale.result, PairResult::Failed);
+      EXPECT_TRUE(stale.givenBack);
+      EXPECT_TRUE(stale.error.contains(QString(t.name) + " -900") && stale.error.contains(QStringLiteral("남은 400")))
+          << stale.error.toStdString();
+      fill(1, 3, t.field, -400, -500, 1002);
+      const auto again = PairCommit(SaveBoth, {}, 0, returns);
+      EXPECT_EQ(again.result, PairResult::Saved) << again.error.toStdString();
+      if (!held) {
+        const QString column = QString(t.name) == "외상" ? "PctOisang" : QString(t.name) == "사내소비" ? "PctCSobi" : "";
+        if (!column.isEmpty()) EXPECT_EQ(sum(column, returns.chit.no), Currency::Won(-1300));
+        EXPECT_EQ(sum("PctMoney", returns.chit.no), Currency::Won(-500));
+      }
+      goDbMain.Execute("Delete From OrvReturnHold");
+    }
+  giSetPosNo = 3;
+}
+
 INSTANTIATE_TEST_SUITE_P(Setups, Pair, ::testing::ValuesIn(chittest::kAllSetups),
                          chittest::SetupName);

@@ -1,7 +1,8 @@
 // A return's card part as a cashier gives it back from the sale screen's keys, POS 1 and POS 11 on
 // one main: read again when its cancellation goes, never held to a charge's minimum, found by 6000
-// offline, and named at the send and the closing where the tills gave back more to the card than
-// its approval. KICC on a SQLite main, SMARTRO on a PostgreSQL one.
+// offline, recorded by hand as the terminal cancelled it after the network refused it, and named at
+// the send and the closing where the tills gave back more to the card than its approval. KICC on a
+// SQLite main, SMARTRO on a PostgreSQL one.
 #include <QApplication>
 #include <QRegularExpression>
 #include <QTest>
@@ -120,9 +121,59 @@ class CardPartTest : public saletest::TwoTillsTest, public ::testing::WithParamI
     return said.isEmpty() ? QString() : said[0];
   }
 
+  // POS 1, offline, takes one line of a sale paid 500 cash + 1,300 card back by F12 + 8888: card
+  // -900. POS 11, online, takes the other back by 6000: its F2 sends 900 with 400 left, which the
+  // network refuses as a part cancellation (never "승인을 다시 하세요"), and nothing is saved. PgUp
+  // on the return left on the screen opens the hand form, where atForm records what the terminal
+  // cancelled (POS 1's return is not on the main yet: the till cannot know). The return saved is
+  // back_; the words of PgUp's road go to said.
+  void RefusedThenByHand(const std::function<void(QWidget &)> &atForm, QStringList *said) {
+    ASSERT_NO_FATAL_FAILURE(Sell(QStringLiteral("500")));
+    ASSERT_NO_FATAL_FAILURE(AtTill(1, true));
+    {
+      const QSet<int> before = Returns();
+      dialogs::Script s;
+      s.ExpectAllUsed(false);
+      ASSERT_NO_FATAL_FAILURE(Recall(s, true, true));
+      Pay(s);
+      ASSERT_EQ(giCashSaved, 1) << s.Texts().join(" | ").toStdString();
+      EXPECT_EQ(SavedReturn(before).card, -900);
+    }
+    ASSERT_NO_FATAL_FAILURE(AtTill(11, false));
+    {
+      SCOPED_TRACE("POS 11 by the network");
+      cardBoxes_.clear();
+      dialogs::Script s;
+      s.ExpectAllUsed(false);
+      ASSERT_NO_FATAL_FAILURE(Recall(s, false, true));
+      Pay(s);
+      EXPECT_EQ(giCashSaved, 0);
+      EXPECT_EQ(CancelAmounts(), (QList<int>{900, 900}));
+      const QStringList said = s.Texts() + cardBoxes_;
+      const QString refused = With(said, QStringLiteral("부분취소를 받지 않았습니다"));
+      EXPECT_TRUE(refused.contains(QStringLiteral("카드 결제 1,300 중 900")) &&
+                  refused.contains(QStringLiteral("카드는 취소되지 않았습니다")))
+          << said.join(" | ").toStdString();
+      EXPECT_TRUE(said.filter(QStringLiteral("승인을 다시 하세요")).isEmpty()) << said.join(" | ").toStdString();
+      EXPECT_EQ(Holds(), 0);
+    }
+    SCOPED_TRACE("POS 11 by hand, the return still on the sale screen");
+    ASSERT_EQ(main_->lblHabGum->text(), QStringLiteral("-900"));
+    const QSet<int> before = Returns();
+    dialogs::Script s;
+    s.ExpectAllUsed(false);
+    s.Input(GetParam().smartro ? QStringLiteral("0400") : QStringLiteral("0026"));
+    s.OnForm("frmCardOK", atForm);
+    PayByKey(s, Qt::Key_PageUp);
+    *said = s.Texts();
+    ASSERT_EQ(giCashSaved, 1) << s.Texts().join(" | ").toStdString();
+    back_ = SavedReturn(before);
+  }
+
   CardChitSold sold_;
   QString date_;
   QStringList cardBoxes_;
+  Back back_;
 };
 
 // POS 1 takes one line of a sale paid 500 cash + 1,300 card back by 6000: its screen fixes the card
@@ -291,61 +342,26 @@ TEST_P(CardPartTest, Offline6000GivesTheCopysGiftCertificatePartBackAsPaid) {
   EXPECT_EQ(NzCur(rs.Field(0)).RoundToInt(), -500);
 }
 
-// POS 1, offline, takes one line of a sale paid 500 cash + 1,300 card back by F12 + 8888: card
-// -900. POS 11, online, takes the other back by 6000: its F2 sends 900 with 400 left, which the
-// network refuses as a part cancellation (never "승인을 다시 하세요"), and nothing is saved; PgUp on
-// the return left on the screen records the card part by hand as -900 (POS 1's return is not on the main yet). POS 1's send then
-// names the sale as given back more to its card than its approval, and so does the closing.
+// The cashier records the card part by hand as the form shows it (-900), the terminal's reading
+// taken as is: the card went over its approval, not the sale. The send and the closing say so, the
+// card's figures named, and never "판매보다 많이 반품".
 TEST_P(CardPartTest, CardPartsGivenBackOverTheApprovalAreNamedAtTheSendAndTheClosing) {
-  ASSERT_NO_FATAL_FAILURE(Sell(QStringLiteral("500")));
-  ASSERT_NO_FATAL_FAILURE(AtTill(1, true));
-  {
-    const QSet<int> before = Returns();
-    dialogs::Script s;
-    s.ExpectAllUsed(false);
-    ASSERT_NO_FATAL_FAILURE(Recall(s, true, true));
-    Pay(s);
-    ASSERT_EQ(giCashSaved, 1) << s.Texts().join(" | ").toStdString();
-    EXPECT_EQ(SavedReturn(before).card, -900);
-  }
-  ASSERT_NO_FATAL_FAILURE(AtTill(11, false));
-  {
-    SCOPED_TRACE("POS 11 by the network");
-    cardBoxes_.clear();
-    dialogs::Script s;
-    s.ExpectAllUsed(false);
-    ASSERT_NO_FATAL_FAILURE(Recall(s, false, true));
-    Pay(s);
-    EXPECT_EQ(giCashSaved, 0);
-    EXPECT_EQ(CancelAmounts(), (QList<int>{900, 900}));
-    const QStringList said = s.Texts() + cardBoxes_;
-    const QString refused = With(said, QStringLiteral("부분취소를 받지 않았습니다"));
-    EXPECT_TRUE(refused.contains(QStringLiteral("카드 결제 1,300 중 900")) &&
-                refused.contains(QStringLiteral("카드는 취소되지 않았습니다")))
-        << said.join(" | ").toStdString();
-    EXPECT_TRUE(said.filter(QStringLiteral("승인을 다시 하세요")).isEmpty()) << said.join(" | ").toStdString();
-    EXPECT_EQ(Holds(), 0);
-  }
-  {
-    SCOPED_TRACE("POS 11 by hand, the return still on the sale screen");
-    ASSERT_EQ(main_->lblHabGum->text(), QStringLiteral("-900"));
-    const QSet<int> before = Returns();
-    dialogs::Script s;
-    s.ExpectAllUsed(false);
-    s.Input(GetParam().smartro ? QStringLiteral("0400") : QStringLiteral("0026"));
-    s.OnForm("frmCardOK", saletest::RecordCardFormByHand);
-    PayByKey(s, Qt::Key_PageUp);
-    ASSERT_EQ(giCashSaved, 1) << s.Texts().join(" | ").toStdString();
-    EXPECT_EQ(SavedReturn(before).card, -900);
-  }
+  QStringList said;
+  ASSERT_NO_FATAL_FAILURE(RefusedThenByHand(saletest::RecordCardFormByHand, &said));
+  EXPECT_EQ(back_.card, -900);
+  EXPECT_EQ(back_.cash, 0);
   dialogs::Script start;
   start.ExpectAllUsed(false);
   ASSERT_NO_FATAL_FAILURE(AtTill(1, false, true));
-  const QString told = With(start.Texts(), QStringLiteral("판매보다 많이 반품"));
+  const QString told = With(start.Texts(), QStringLiteral("승인보다 많이 취소"));
   const QString sale = QStringLiteral(" 전표번호 ") + sold_.no + QStringLiteral(" (포스 1)");
+  // Only the card went over: the sale's goods and money were given back once.
   for (const QString &part : {sale, QStringLiteral("카드 1,300 (승인번호 ") + sold_.approval,
-                              QStringLiteral("카드취소 합계 1,800 이(가) 카드 결제 1,300 보다 많습니다")})
+                              QStringLiteral("(카드가 승인보다 많이 취소되었습니다)"),
+                              QStringLiteral("카드가 승인보다 많이 취소되었습니다: 카드취소 합계 1,800 이(가) 카드 결제 "
+                                             "1,300 보다 많습니다")})
     EXPECT_TRUE(told.contains(part)) << part.toStdString() << "\n" << start.Texts().join(" | ").toStdString();
+  EXPECT_FALSE(told.contains(QStringLiteral("판매보다 많이"))) << told.toStdString();
   EXPECT_EQ(told.count(QStringLiteral("카드취소 -900")), 2) << told.toStdString();
 
   dialogs::Script s;
@@ -353,7 +369,59 @@ TEST_P(CardPartTest, CardPartsGivenBackOverTheApprovalAreNamedAtTheSendAndTheClo
   s.OnForm("frmTerminate", [](QWidget &w) { static_cast<QDialog &>(w).reject(); });
   main_->cmdTerMinate->click();
   const QString listed = With(s.Texts(), QStringLiteral("영업마감 전에 확인하세요"));
-  EXPECT_TRUE(listed.contains(sale) && listed.contains(QStringLiteral("카드취소 합계 1,800")))
+  EXPECT_TRUE(listed.contains(QStringLiteral("오늘 카드가 승인보다 많이 취소된 판매가 있습니다")) &&
+              listed.contains(sale) && listed.contains(QStringLiteral("카드취소 합계 1,800")) &&
+              !listed.contains(QStringLiteral("판매보다 많이")))
+      << s.Texts().join(" | ").toStdString();
+}
+
+// The same refusal, and the terminal cancelled 400 (what was left): the hand form takes the amount
+// the cashier reads there, at most the part (1,000 is refused in words, the form stays open), the
+// rest of the return goes back in cash and a box names it. Card -400 + cash -500: nothing over at
+// POS 1's send, nor at the closing; no second request.
+TEST_P(CardPartTest, AHandRecordAfterARefusedPartTakesWhatTheTerminalCancelledAndTheRestInCash) {
+  QStringList said;
+  QStringList atForm;
+  ASSERT_NO_FATAL_FAILURE(RefusedThenByHand(
+      [&atForm](QWidget &w) {
+        QApplication::setActiveWindow(&w);
+        auto *amount = w.findChild<QLineEdit *>(QStringLiteral("txtiGum"));
+        ASSERT_TRUE(amount);
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("9410123456781234"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        ASSERT_EQ(QApplication::focusWidget(), amount);
+        atForm << amount->text();
+        for (const char *typed : {"1000", "400"}) {
+          QTest::keyClicks(amount, QString::fromLatin1(typed));
+          QTest::keyClick(amount, Qt::Key_Return);
+          atForm << amount->text();
+        }
+        for (int box = 0; box < 2 && w.isVisible(); ++box)
+          QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        if (w.isVisible()) static_cast<QDialog &>(w).reject();
+      },
+      &said));
+  EXPECT_EQ(atForm, (QStringList{QStringLiteral("-900"), QStringLiteral("1,000"), QStringLiteral("-400")}));
+  const QString over = With(said, QStringLiteral("카드취소 금액 -1,000은"));
+  EXPECT_TRUE(over.contains(QStringLiteral("이 반품의 카드취소 -900보다 많습니다"))) << said.join(" | ").toStdString();
+  const QString rest = With(said, QStringLiteral("단말기에서 취소한 카드 -400"));
+  for (const QString &part : {QStringLiteral("나머지 -500은 현금으로 돌려주세요"), QStringLiteral("카드취소 -400"),
+                              QStringLiteral("현금 -500")})
+    EXPECT_TRUE(rest.contains(part)) << part.toStdString() << "\n" << said.join(" | ").toStdString();
+  EXPECT_EQ(back_.card, -400);
+  EXPECT_EQ(back_.cash, -500);
+  EXPECT_EQ(CancelAmounts(), (QList<int>{900, 900}));
+
+  dialogs::Script start;
+  start.ExpectAllUsed(false);
+  ASSERT_NO_FATAL_FAILURE(AtTill(1, false, true));
+  EXPECT_TRUE(start.Texts().filter(QStringLiteral("많이")).isEmpty()) << start.Texts().join(" | ").toStdString();
+  dialogs::Script s;
+  s.ExpectAllUsed(false);
+  s.OnForm("frmTerminate", [](QWidget &w) { static_cast<QDialog &>(w).reject(); });
+  main_->cmdTerMinate->click();
+  EXPECT_TRUE(s.Texts().filter(QStringLiteral("영업마감 전에 확인하세요. 오늘")).isEmpty())
       << s.Texts().join(" | ").toStdString();
 }
 

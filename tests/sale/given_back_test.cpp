@@ -445,6 +445,78 @@ TEST_P(GivenBackTest, AFirstCardReturnPastItsChitIsRefusedAtTheLineBeforeAnyCanc
   EXPECT_EQ(Links(), 1);
 }
 
+// A sale of two 900s on partner 1002's credit (1,300) and 500 in cash, on POS 1. POS 11 takes one
+// line back by F12 and 8888: its payment screen splits it to 외상 −900. POS 1's return of the
+// other line lands before POS 11's save (its link giving back 900): F2, Enter reads the split
+// again, says what changed and saves 외상 −400 and 현금 −500, the credit back to the partner;
+// the sale's credit is given back 1,300 in all, never 1,800.
+TEST_P(GivenBackTest, AStaleSplitIsReadAgainAtTheSaveAndTheCashLeftGoesBack) {
+  ASSERT_NO_FATAL_FAILURE(ShowAtTheCodeCell());
+  main_->txtTrsNo->setText(QStringLiteral("1002"));
+  main_->txtTrsNo_LostFocus();
+  Ring();
+  Ring();
+  {
+    dialogs::Script s;
+    s.OnForm("frmCash", [](QWidget &w) {
+      QApplication::processEvents();
+      Press(&w, Qt::Key_F5);
+      QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("1300"));
+      Press(&w, Qt::Key_F2);
+      Press(&w, Qt::Key_Return);
+      Press(&w, Qt::Key_Return);
+      if (w.isVisible()) static_cast<QDialog &>(w).reject();
+    });
+    s.OnForm("frmPrintOnOff", [](QWidget &w) { static_cast<frmPrintOnOff &>(w).ChoosePrintOff(); });
+    giCashSaved = 0;
+    Press(main_, Qt::Key_Return);
+    ASSERT_EQ(giCashSaved, 1) << s.Texts().join(" | ").toStdString();
+  }
+  const QString chits = "SELECT PctDate, PctChtNo, PctTrsKey FROM PanChit" + Yymm() +
+                        " WHERE PctHab=1800 AND PctOisang=1300 AND PctMoney=500 AND PctPosNo=1";
+  const QSet<int> sold = saletest::ChitNumbers(goDbMain, chits);
+  ASSERT_EQ(sold.size(), 1);
+  saleNo_ = QString::number(*sold.begin());
+  const QString date = NzStr(goDbMain.OpenRecordset(chits).Field("PctDate")).trimmed();
+  const orv::Currency partner = NzCur(goDbMain.OpenRecordset(chits).Field("PctTrsKey"));
+  ASSERT_FALSE(partner.IsZero()) << "the sale is the partner's";
+
+  ASSERT_NO_FATAL_FAILURE(AtTill(11, false));
+  dialogs::Script s;
+  s.ExpectAllUsed(false);
+  ASSERT_NO_FATAL_FAILURE(RecallTwo900s(s, saleNo_, {}, true, true));
+  QString split;
+  s.OnForm("frmCash", [&](QWidget &w) {
+    QApplication::processEvents();
+    auto &cash = static_cast<frmCash &>(w);
+    split = cash.ReturnTenderLbl->text();
+    // POS 1's return of the other line, saved as this screen stands.
+    orv::QueryBound(goDbMain,
+                    "INSERT INTO OrvReturnOf(RofPosNo, RofDate, RofChtNo, RofCmitNo, RofOwner, RofGivenGum, "
+                    "RofGivenGods, RofSaleDate, RofSaleNo, RofSalePos) VALUES(1, ?, 990001, '', '', 900, '', ?, ?, 1)",
+                    {date, date, saleNo_.toInt()});
+    Press(&w, Qt::Key_F2);
+    Press(&w, Qt::Key_Return);
+    if (w.isVisible()) Press(&w, Qt::Key_Return);
+    if (w.isVisible()) static_cast<QDialog &>(w).reject();
+  });
+  s.OnForm("frmPrintOnOff", [](QWidget &w) { static_cast<frmPrintOnOff &>(w).ChoosePrintOff(); });
+  giCashSaved = 0;
+  Press(main_, Qt::Key_Return);
+  EXPECT_EQ(giCashSaved, 1) << s.Texts().join(" | ").toStdString();
+  EXPECT_TRUE(split.contains(QStringLiteral("외상 -900")) && !split.contains(QStringLiteral("현금")))
+      << split.toStdString();
+  const QStringList said = s.Texts().filter(QStringLiteral("외상 -900 → -400"));
+  ASSERT_EQ(said.size(), 1) << s.Texts().join(" | ").toStdString();
+  EXPECT_TRUE(said[0].contains(QStringLiteral("현금 -500"))) << said[0].toStdString();
+  orv::db::Recordset back = goDbMain.OpenRecordset(
+      "SELECT PctOisang, PctMoney, PctTrsKey FROM PanChit" + Yymm() + " WHERE PctPosNo=11 AND PctHab=-900");
+  ASSERT_EQ(back.RecordCount(), 1);
+  EXPECT_EQ(NzCur(back.Field("PctOisang")), orv::Currency::Won(-400));
+  EXPECT_EQ(NzCur(back.Field("PctMoney")), orv::Currency::Won(-500));
+  EXPECT_EQ(NzCur(back.Field("PctTrsKey")), partner) << "the credit back to the partner";
+}
+
 INSTANTIATE_TEST_SUITE_P(Main, GivenBackTest, ::testing::Values(false, true),
                          [](const auto &info) { return std::string(info.param ? "OnServer" : "SQLite"); });
 

@@ -1,0 +1,80 @@
+#include "chit/tender_parts.h"
+
+#include <QList>
+#include <algorithm>
+
+#include "core/money_ops.h"
+
+namespace orv::chit {
+
+using namespace orv::money;
+
+namespace {
+
+// given spread over the parts in their order, each up to room; the excess in cash.
+TenderParts Fill(Currency given, const TenderParts &room) {
+  TenderParts out{};
+  Currency left = std::max(given, Currency());
+  for (int i = 0; i < kTenderParts; ++i) {
+    const Currency take = std::min(left, std::max(room[size_t(i)], Currency()));
+    out[size_t(i)] = take;
+    left -= take;
+  }
+  out[kPartCash] += left;
+  return out;
+}
+
+}  // namespace
+
+QString PartName(TenderPart p) {
+  switch (p) {
+    case kPartCard: return QStringLiteral("카드취소");
+    case kPartOisang: return QStringLiteral("외상");
+    case kPartCSobi: return QStringLiteral("사내소비");
+    case kPartCustJum: return QStringLiteral("고객점수");
+    case kPartJaSangPum: return QStringLiteral("자상품권");
+    case kPartTaSangPum: return QStringLiteral("타상품권");
+    case kPartDiscount: return QStringLiteral("할인");
+    default: return QStringLiteral("현금");
+  }
+}
+
+TenderParts PaidParts(Currency total, TenderParts others) {
+  Currency sum;
+  for (int i = 0; i < kTenderParts; ++i)
+    if (i != kPartCash) sum += others[size_t(i)];
+  others[kPartCash] = std::max(total - sum, Currency());
+  return others;
+}
+
+TenderParts SplitReturn(Currency given, const TenderParts &paid, const TenderParts &before) {
+  TenderParts room{};
+  for (size_t i = 0; i < room.size(); ++i) room[i] = paid[i] - before[i];
+  // Cash takes what the others cannot, whatever was paid in it.
+  room[kPartCash] = Currency();
+  return Fill(given, room);
+}
+
+TenderParts GivenBeforeOf(const TenderParts &paid, Currency moneyBefore, Currency cardBefore) {
+  const Currency card = std::clamp(cardBefore, Currency(), std::max(paid[kPartCard], Currency()));
+  TenderParts room = paid;
+  room[kPartCard] = Currency();
+  room[kPartCash] = Currency();
+  TenderParts out = Fill(moneyBefore - card, room);
+  out[kPartCard] = card;
+  return out;
+}
+
+Currency PartOver::left() const { return std::max(paid - before, Currency()); }
+
+QList<PartOver> PartsOver(const TenderParts &paid, const TenderParts &before, const TenderParts &now) {
+  QList<PartOver> out;
+  for (int i = 0; i < kTenderParts; ++i) {
+    if (i == kPartCard || i == kPartCash) continue;
+    const PartOver o{TenderPart(i), paid[size_t(i)], before[size_t(i)], now[size_t(i)]};
+    if (o.now > o.left()) out << o;
+  }
+  return out;
+}
+
+}  // namespace orv::chit

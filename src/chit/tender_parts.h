@@ -1,0 +1,44 @@
+#pragma once
+// A return of a recalled chit gives back each part the way the chit was paid: the card first,
+// then the credit, staff use, the customer money, the gift certificates and the chit's discount,
+// cash last. The payment screen splits a return by this order and the save weighs each part by
+// it, so that both read what earlier returns left of each tender one way.
+#include <QList>
+#include <QString>
+#include <array>
+
+#include "core/currency.h"
+
+namespace orv::chit {
+
+enum TenderPart { kPartCard, kPartOisang, kPartCSobi, kPartCustJum, kPartJaSangPum, kPartTaSangPum,
+                  kPartDiscount, kPartCash, kTenderParts };
+using TenderParts = std::array<Currency, kTenderParts>;
+
+// The part's name as the cashier reads it ("외상", "현금").
+QString PartName(TenderPart p);
+
+// A chit's parts as sold (positive), from its total and its other tenders (others; its cash is
+// not read): cash is what the others leave of the total, never below nothing.
+TenderParts PaidParts(Currency total, TenderParts others);
+
+// What goes back by each part of given (positive), filled in the order above up to what each
+// has left (paid less before, never below nothing); what no part has left goes in cash.
+TenderParts SplitReturn(Currency given, const TenderParts &paid, const TenderParts &before);
+
+// What the earlier returns gave back of each part: the card as their cancellations of the
+// chit's approval say (at most what it paid), the rest of the money they gave back in the order
+// every return follows.
+TenderParts GivenBeforeOf(const TenderParts &paid, Currency moneyBefore, Currency cardBefore);
+
+// A part of a return above what its sale paid by that tender less what the earlier returns
+// gave back of it. Cash takes what the others cannot and the card is weighed by its approval:
+// neither is weighed here.
+struct PartOver {
+  TenderPart part = kPartCash;
+  Currency paid, before, now;
+  Currency left() const;
+};
+QList<PartOver> PartsOver(const TenderParts &paid, const TenderParts &before, const TenderParts &now);
+
+}  // namespace orv::chit
