@@ -1040,9 +1040,9 @@ TEST_P(ReturnHoldTest, ARefundKeptOnAKilledTillWaitsForItsOwnReturnWhateverAnoth
     Crash();
     ASSERT_NO_FATAL_FAILURE(PutKeptBack(kept));
     ASSERT_EQ(CancelAmounts(), QList<int>({900}));
-    ASSERT_EQ(Holds(killed), 1);
 
     ASSERT_NO_FATAL_FAILURE(AtTill(other, false));
+    ASSERT_EQ(Holds(killed), 1);
     {
       dialogs::Script s;
       s.ExpectAllUsed(false);
