@@ -6,6 +6,7 @@
 #include "chit/saved_money.h"
 #include "chit/saver_state.h"
 #include "chit_fixture.h"
+#include "core/bound_sql.h"
 #include "core/values.h"
 #include "platform/dialogs.h"
 #include "sale_fill.h"
@@ -373,7 +374,9 @@ TEST_P(Pair, EachTenderOfAReturnIsWeighedAtTheSaveAgainstEveryTillsReturns) {
       EXPECT_EQ(again.result, PairResult::Saved) << again.error.toStdString();
       if (!held) {
         const QString column = QString(t.name) == "외상" ? "PctOisang" : QString(t.name) == "사내소비" ? "PctCSobi" : "";
-        if (!column.isEmpty()) EXPECT_EQ(sum(column, returns.chit.no), Currency::Won(-1300));
+        if (!column.isEmpty()) {
+          EXPECT_EQ(sum(column, returns.chit.no), Currency::Won(-1300));
+        }
         EXPECT_EQ(sum("PctMoney", returns.chit.no), Currency::Won(-500));
       }
       goDbMain.Execute("Delete From OrvReturnHold");
