@@ -377,7 +377,9 @@ TEST_P(Pair, EachTenderOfAReturnIsWeighedAtTheSaveAgainstEveryTillsReturns) {
         if (!column.isEmpty()) {
           EXPECT_EQ(sum(column, returns.chit.no), Currency::Won(-1300));
         }
-        EXPECT_EQ(sum("PctMoney", returns.chit.no), Currency::Won(-500));
+        // The saved chit's money holds its gift certificates beside the cash.
+        const int gift = QString(t.name) == "자상품권" ? 1300 : 0;
+        EXPECT_EQ(sum("PctMoney", returns.chit.no), Currency::Won(-500 - gift));
       }
       goDbMain.Execute("Delete From OrvReturnHold");
     }
