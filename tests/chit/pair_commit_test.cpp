@@ -6,6 +6,7 @@
 #include "chit/saved_money.h"
 #include "chit/saver_state.h"
 #include "chit_fixture.h"
+#include "core/bound_sql.h"
 #include "core/values.h"
 #include "platform/dialogs.h"
 #include "sale_fill.h"
@@ -373,8 +374,12 @@ TEST_P(Pair, EachTenderOfAReturnIsWeighedAtTheSaveAgainstEveryTillsReturns) {
       EXPECT_EQ(again.result, PairResult::Saved) << again.error.toStdString();
       if (!held) {
         const QString column = QString(t.name) == "외상" ? "PctOisang" : QString(t.name) == "사내소비" ? "PctCSobi" : "";
-        if (!column.isEmpty()) EXPECT_EQ(sum(column, returns.chit.no), Currency::Won(-1300));
-        EXPECT_EQ(sum("PctMoney", returns.chit.no), Currency::Won(-500));
+        if (!column.isEmpty()) {
+          EXPECT_EQ(sum(column, returns.chit.no), Currency::Won(-1300));
+        }
+        // The saved chit's money holds its gift certificates beside the cash.
+        const int gift = QString(t.name) == "자상품권" ? 1300 : 0;
+        EXPECT_EQ(sum("PctMoney", returns.chit.no), Currency::Won(-500 - gift));
       }
       goDbMain.Execute("Delete From OrvReturnHold");
     }

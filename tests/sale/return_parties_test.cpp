@@ -143,8 +143,9 @@ TEST_P(ReturnPartiesTest, AReturnOfASaleWithNoCustomerBooksNoneWhoeverIsOnTheScr
     giCashSaved = 0;
     Press(main_, Qt::Key_Return);
     ASSERT_EQ(giCashSaved, 1) << s.Texts().join(" | ").toStdString();
-    if (!beforeRecall)
+    if (!beforeRecall) {
       EXPECT_EQ(s.Texts().filter(QStringLiteral("최사장")).size(), 1) << s.Texts().join(" | ").toStdString();
+    }
     const QString back = NewChit(before, "PctHab=-4000");
     ASSERT_NE(back, "0");
     EXPECT_EQ(ChitCustomer(back), std::make_pair(0, 0)) << "the chit's customer: none";
