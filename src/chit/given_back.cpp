@@ -282,6 +282,18 @@ Verdict Judge(const ChitAt &sale, const Given &given, const EarlierReturns &earl
   return v;
 }
 
+// An earlier return as the cashier knows it and what it gave back: a saved one as its slip shows
+// it, one under way by its till, day and time; its card part beside its money, never the
+// approval's whole amount.
+QString EarlierWords(const Earlier &e) {
+  QString gave;
+  if (!e.whole) {
+    gave = QStringLiteral("  반품금액 ") + FmtAmt(Currency() - e.money, 0);
+    if (!e.hold && !e.card.IsZero()) gave += QStringLiteral("  카드취소 ") + FmtAmt(Currency() - e.card, 0);
+  }
+  return (e.hold ? HoldWords(*e.hold) : QStringLiteral("반품 전표 ") + AsSlip(e.chit, e.onMain)) + gave;
+}
+
 // What is left to give back and the goods given back past it, in words.
 void LeftWords(QStringList &lines, const Verdict &v, const QString &goodsHead) {
   if (v.left > Currency()) lines << QStringLiteral("남은 반품 가능 금액 : ") + FmtAmt(v.left, 0);
@@ -318,11 +330,7 @@ QString Words(const ChitAt &sale, const EarlierReturns &earlier, const Verdict &
   lines << (saved ? QStringLiteral("이 판매는 이미 반품되었습니다: 판매 전표 ")
                   : QStringLiteral("이 판매는 다른 포스에서 반품하고 있습니다: 판매 전표 ")) +
                saleSlip;
-  for (const Earlier &e : earlier.list) {
-    const QString amount = e.whole ? QString() : QStringLiteral("  반품금액 ") + FmtAmt(Currency() - e.money, 0);
-    lines << (e.hold ? HoldWords(*e.hold) + amount
-                     : QStringLiteral("반품 전표 ") + AsSlip(e.chit, e.onMain) + amount);
-  }
+  for (const Earlier &e : earlier.list) lines << EarlierWords(e);
   if (earlier.silent && v.onlyUnknown()) {
     lines << QStringLiteral("다른 반품이 있는지 데이터베이스에서 확인할 수 없습니다.");
   } else if (!v.whole) {
@@ -335,14 +343,18 @@ QString Words(const ChitAt &sale, const EarlierReturns &earlier, const Verdict &
 
 }  // namespace
 
-GivenBackSoFar GivenBackOf(const ReturnsSale &returns) {
+GivenBackSoFar GivenBackOf(const ReturnsSale &returns, bool named) {
   GivenBackSoFar out;
   if (returns.chit.no == 0) return out;
   const QString approval = returns.sale.CmitNo.trimmed();
-  for (const Earlier &e : ReadEarlier(returns).list) {
+  const EarlierReturns earlier = ReadEarlier(returns);
+  out.silent = earlier.silent;
+  for (const Earlier &e : earlier.list) {
     out.whole = out.whole || e.whole;
     out.money += e.money;
     if (!approval.isEmpty() && e.cmitNo == approval) out.card += e.card;
+    for (auto it = e.goods.cbegin(); it != e.goods.cend(); ++it) out.goods[it.key()] += it.value();
+    if (named) out.named << EarlierWords(e);
   }
   return out;
 }

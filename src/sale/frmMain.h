@@ -26,6 +26,7 @@ class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
 class QRadioButton;
+class RecallRun;
 class QTimer;
 
 struct GdsCodeRec;
@@ -341,6 +342,17 @@ class frmMain : public QWidget {
   bool SaveEtcChit(bool held);
   // False when the number named only another till's chit and the cashier turned it away.
   bool ReadPanChitNo(const QString &text);
+  // Del of a chit some of whose goods came back already (the chit read into the recall globals):
+  // what every till's returns left of it recalled as 8888 recalls it in return mode and paid
+  // back on the payment screen as a part is. False, nothing done, where nothing came back (Del
+  // returns the whole chit), nothing is left or the chit cannot be read (Del's payment screen
+  // says so).
+  bool DelWhatIsLeft();
+  // A saved chit of date and number (the panel's own where screenChit) onto the grid, its
+  // quantities with sign; in return mode (sign -1) the chit it returns, each line for what every
+  // till's returns left of it, and leftWords what to say of that once the recall is over.
+  void ReadSavedChit(RecallRun &run, const QString &date, int32_t no, int16_t sign, bool screenChit,
+                     bool &queried, QString &leftWords);
   // False when no card sale of the work date holds the approval number (nothing said yet): on
   // the working database, and offline in the POS database's copies of the sales saved online.
   bool ReadPanChitCmit(const QString &text);

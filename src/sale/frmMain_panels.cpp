@@ -338,6 +338,8 @@ void frmMain::cmdSave_Click() {
   SetChtEditMode(2);
   ClearSaleScreen();
   HideChtNoXPanel();
+  // A sale some of whose goods came back already gives back what is left.
+  if (DelWhatIsLeft()) return;
   PayAndNewChit();
 }
 
