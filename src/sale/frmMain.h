@@ -308,8 +308,9 @@ class frmMain : public QWidget {
   // ------------------------------------------------------------ payment hand-off and recalls
   // The payment screen for the sale on the grid; a saved rewrite returns the old chit.
   void PayChit();
-  // Returns the recalled chit through the payment screen, then resets for the next sale.
-  void PayAndNewChit();
+  // Returns the recalled chit through the payment screen, then resets for the next sale. del:
+  // Del's 거래취소, which gives back what is left of a chit given back in part (DelWhatIsLeft).
+  void PayAndNewChit(bool del = false);
   // After a paid sale: the screen's own controls ready for the next sale.
   void ResetSaleControls();
   // The large figure reads "잔돈" with the change of the chit just paid.
@@ -342,12 +343,11 @@ class frmMain : public QWidget {
   bool SaveEtcChit(bool held);
   // False when the number named only another till's chit and the cashier turned it away.
   bool ReadPanChitNo(const QString &text);
-  // Del of a chit some of whose goods came back already (the chit read into the recall globals):
-  // what every till's returns left of it recalled as 8888 recalls it in return mode and paid
-  // back on the payment screen as a part is. False, nothing done, where nothing came back (Del
-  // returns the whole chit), nothing is left or the chit cannot be read (Del's payment screen
-  // says so).
-  bool DelWhatIsLeft();
+  // Del of read (ReadPanChit's) some of whose goods came back already: what every till's returns
+  // left of it recalled as 8888 recalls it in return mode and paid back on the payment screen as
+  // a part is (opened only where the recall put every line). False, nothing done, where nothing
+  // came back (Del returns the whole chit) or nothing is left (Del's payment screen says so).
+  bool DelWhatIsLeft(const RecalledCardChit &read);
   // A saved chit of date and number (the panel's own where screenChit) onto the grid, its
   // quantities with sign; in return mode (sign -1) the chit it returns, each line for what every
   // till's returns left of it, and leftWords what to say of that once the recall is over.

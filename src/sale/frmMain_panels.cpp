@@ -338,9 +338,7 @@ void frmMain::cmdSave_Click() {
   SetChtEditMode(2);
   ClearSaleScreen();
   HideChtNoXPanel();
-  // A sale some of whose goods came back already gives back what is left.
-  if (DelWhatIsLeft()) return;
-  PayAndNewChit();
+  PayAndNewChit(true);
 }
 
 void frmMain::cmdCancel_Click() {

@@ -150,6 +150,8 @@ class RecallRun {
   }
 
   void Failed(const db::DbError &e) { error_ = e; }
+  // Every line of the chit was put on the grid: no database error, no goods gone.
+  bool Whole() const { return !error_ && gone_.isEmpty(); }
 
   // The closing steps: controls back, grid focused, cursor after the lines, return mode
   // restored; then the error or the skipped lines, once.
@@ -393,13 +395,7 @@ bool frmMain::ReadPanChitNo(const QString &text) {
   return true;
 }
 
-bool frmMain::DelWhatIsLeft() {
-  RecalledCardChit read;
-  try {
-    read = ReadPanChit();
-  } catch (const db::DbError &) {
-    return false;  // Del reads it again and says what failed
-  }
+bool frmMain::DelWhatIsLeft(const RecalledCardChit &read) {
   if (read.no == 0 || read.total <= Currency()) return false;
   // What every till's returns gave back by each tender, as 6000 and 8888 ask it: nothing, and
   // Del gives the whole chit back; all of it, and Del's payment screen names those returns.
@@ -414,7 +410,7 @@ bool frmMain::DelWhatIsLeft() {
   SetChtEditMode(0);
   ResetForRecall();
   ClearCardRet();  // the payment screen fixes the card part from the chit, as after 8888
-  bool queried = false;
+  bool queried = false, whole = false;
   QString leftWords;
   {
     RecallRun run(*this);
@@ -425,10 +421,13 @@ bool frmMain::DelWhatIsLeft() {
       run.Failed(e);
       if (queried) CalcChitSum(0);
     }
+    run.Close();
+    whole = run.Whole();
   }
   if (!leftWords.isEmpty()) dialogs::MsgBox(leftWords, dialogs::kInformation, QStringLiteral("반품확인"));
-  // Enter on the empty code cell after the lines opens the payment screen.
-  if (recalled_.no != 0 && HasGoodsLines()) {
+  // Enter on the empty code cell after the lines opens the payment screen; a recall that lost a
+  // line leaves the rest on the grid for the cashier, as 8888's does.
+  if (whole && recalled_.no != 0 && HasGoodsLines()) {
     const int32_t free = FirstFreeRow();
     SetGridText(free == 0 ? kSaleLines : free, ColCode, Grid::kActionActiveCell);
     RunEnter();

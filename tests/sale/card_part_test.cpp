@@ -368,8 +368,9 @@ TEST_P(CardPartTest, CardPartsGivenBackOverTheApprovalAreNamedAtTheSendAndTheClo
 
 // POS 11 takes one line of POS 1's sale (500 cash + 1,300 card) back by 6000: card -900. Del of the
 // sale on POS 1 recalls what is left, says so line by line naming POS 11's return and what it gave
-// back, and gives it back as it was paid: card -400 (one cancellation of 400) and cash -500. Del
-// again, and 6000 on POS 11, are refused naming both returns and each one's card part, never the
+// back, and gives it back as it was paid: card -400 (one cancellation of 400) and cash -500; Esc
+// on that payment screen leaves what is left on the sale screen, nothing sent. Del again, and 6000
+// on POS 11, are refused naming both returns and each one's card part, never the
 // approval's 1,300 as returned; nothing more is sent or saved.
 TEST_P(CardPartTest, DelOfAPartReturnedSaleGivesBackWhatIsLeft) {
   ASSERT_NO_FATAL_FAILURE(Sell(QStringLiteral("500")));
@@ -386,6 +387,28 @@ TEST_P(CardPartTest, DelOfAPartReturnedSaleGivesBackWhatIsLeft) {
   ASSERT_EQ(first.card, -900);
   ASSERT_NO_FATAL_FAILURE(AtTill(1, false));
   const QSet<int> before = Returns();
+  {
+    SCOPED_TRACE("POS 1, Del and Esc on its payment screen");
+    dialogs::Script s;
+    s.ExpectAllUsed(false);
+    QString total;
+    ASSERT_NO_FATAL_FAILURE(PayByDel(s, [&](frmCash &w) {
+      total = w.lblHabGum->text();
+      Press(&w, Qt::Key_Escape);
+    }));
+    EXPECT_EQ(giCashSaved, 0);
+    EXPECT_EQ(total, QStringLiteral("-900"));
+    // The sale screen holds what is left as a recalled return, the Del panel gone, the grid's.
+    EXPECT_FALSE(main_->fraChtNoX->isVisible());
+    EXPECT_EQ(giChtEditMode, 0);
+    EXPECT_EQ(main_->lblHabGum->text(), QStringLiteral("-900"));
+    EXPECT_EQ(main_->vaSpread1->CellValue(1, ColQty), QStringLiteral("-1"));
+    EXPECT_TRUE(main_->vaSpread1->CellValue(2, ColCode).isEmpty());
+    QWidget *focus = QApplication::focusWidget();
+    EXPECT_TRUE(focus == main_->vaSpread1 || main_->vaSpread1->isAncestorOf(focus));
+  }
+  EXPECT_EQ(Returns(), before);
+  EXPECT_EQ(CancelAmounts(), QList<int>{900});
   {
     SCOPED_TRACE("POS 1, Del");
     dialogs::Script s;
