@@ -399,13 +399,11 @@ bool frmMain::DelWhatIsLeft(const RecalledCardChit &read) {
   if (read.no == 0 || read.total <= Currency()) return false;
   // What every till's returns gave back by each tender, as 6000 and 8888 ask it: nothing, and
   // Del gives the whole chit back; all of it, and Del's payment screen names those returns.
+  // Its cash part always takes the rest: what is left is the total less what came back.
   const checkout::ReturnTenders t = checkout::ReturnTendersOf(read, read.total);
-  bool before = t.whole, left = false;
-  for (int i = 0; i < checkout::kReturnParts; ++i) {
-    before = before || !t.before[size_t(i)].IsZero();
-    left = left || !t.now[size_t(i)].IsZero();
-  }
-  if (!before || t.whole || !left) return false;
+  Currency gave;
+  for (const Currency &part : t.before) gave += part;
+  if (t.whole || gave <= Currency() || gave >= read.total) return false;
   // What is left, recalled as 8888 recalls it in return mode, goes back as a part of a chit does.
   SetChtEditMode(0);
   ResetForRecall();
