@@ -204,6 +204,6 @@ TEST(GivenBackVerdict, EachTenderAgainstWhatTheEarlierReturnsLeftOfIt) {
     }
   }
   // The payment screen splits by the same reading: what a stale split gave the credit goes in cash.
-  const TenderParts again = SplitReturn(W(900), credit, GivenBackSoFar{W(900), {}, false}.PartsOf(credit));
+  const TenderParts again = SplitReturn(W(900), credit, GivenBackSoFar{W(900), {}, {}, false}.PartsOf(credit));
   EXPECT_EQ(again, parts({{kPartOisang, 400}, {kPartCash, 500}}));
 }
