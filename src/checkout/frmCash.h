@@ -153,6 +153,8 @@ class frmCash : public QDialog {
   void FocusLater(QLineEdit *box);
   void SetCaption(QLabel *label, const QString &text);
   void DiscountRate();
+  // Enter in the chit number box (발생번호).
+  void NumberBoxEnter();
   void CoinPointAdd();
   void CoinPointUse();
   bool CheckMisuLimit();
@@ -207,6 +209,9 @@ class frmCash : public QDialog {
   // Whether that chit's returns gave back already what this one would (chit/given_back.h): the
   // box says so, before anything is charged, cancelled or paid out.
   bool ReturnGivenBefore();
+  // A recalled chit's return (6000, 8888) whose lines add up to no return (its total plus, or
+  // nothing given back) would save a sale: the box says so, nothing is saved.
+  bool RecalledSaleRefused();
   QList<QLineEdit *> TenderBoxes() const;
 
   QPointer<orv::serial::Port> poleDisplay_;

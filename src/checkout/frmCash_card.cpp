@@ -425,6 +425,8 @@ void frmCash::SaveCashChit(Currency cardGum) {
 std::optional<QLineEdit *> frmCash::TrySave(Currency cardGum) {
   PanChitRec &h = gtPanChit;
   PanListRec &l = gtPanList;
+  // Whatever key saves: a recalled chit's return is never saved as a sale.
+  if (RecalledSaleRefused()) return BoxOfKind(miPayGbn);
   try {
     StoreChitMoney();
     StoreChitSangpum();
@@ -709,6 +711,18 @@ bool frmCash::ReturnGivenBefore() {
   // what records its refund, as it always did.
   const bool card = !recalled_.cmitNo.isEmpty() && gtCardRet.CmitNo.trimmed() == recalled_.cmitNo;
   if (!card || !SaleReturnedBefore(ReturnOf(gtCardRet))) dlg::MsgBox(given.words, dlg::kExclamation, kReturnTitle);
+  return true;
+}
+
+bool frmCash::RecalledSaleRefused() {
+  if (recalled_.no == 0 || giChtEditMode == 2) return false;
+  const orv::chit::Given given = orv::chit::GivenBy(gtPanChit, gtPanGods);
+  if (gtPanChit.PctHab <= Currency() && (!given.money.IsZero() || !given.goods.isEmpty())) return false;
+  dlg::MsgBox(QStringLiteral("불러온 판매 전표 ") + orv::checkout::ChitAsTyped(recalled_.date, recalled_.no, msWrkDate) +
+                  QStringLiteral("의 반품인데 합계가 ") + FmtAmt(gtPanChit.PctHab, 0) +
+                  QStringLiteral("원으로 돌려주는 것이 없습니다.\r\n반품 화면에서는 판매를 저장하지 않습니다: 저장하지 "
+                                 "않았습니다.\r\n판매 화면에서 반품할 수량을 고치세요 (반품 수량은 － 입니다)."),
+              dlg::kExclamation, kReturnTitle);
   return true;
 }
 

@@ -178,6 +178,7 @@ frmMain::SpecialCodeResult frmMain::EnterSpecialCode(int32_t row, const QString 
           LogPosEvent(g->ActiveRow(), 106, gsPosLogText, {}, {});
           orv::checkout::AbandonKeptApproval();
           ClearGrid(g);
+          recalled_ = {};
           const QString bar = GetCstBarcode(gtPanChit.PctCstKey);
           if (!bar.isEmpty()) {
             SetCellText(g, 1, ColCode, bar);
