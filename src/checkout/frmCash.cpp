@@ -378,6 +378,7 @@ void frmCash::Form_Load() {
   // A recalled chit's screen saves a return or nothing; neither opens the screen.
   if (RecalledSaleRefused()) {
     giCashSaved = 0;
+    refusedAtLoad_ = true;
     CloseScreen();
     return;
   }
@@ -569,7 +570,7 @@ void frmCash::Form_Activate() {
 void frmCash::Form_Unload() {
   cardHandOff_->stop();
   // Closed unsaved after the card was charged: the approval pays the retry of this sale.
-  if (giCashSaved != 1)
+  if (giCashSaved != 1 && !refusedAtLoad_)
     if (const CardRetRec *a = ApprovalAtHand()) KeepApproval(*a, msWrkDate);
   CardMsgLbl->hide();
   giCardFormBusy = 0;

@@ -257,6 +257,9 @@ class frmCash : public QDialog {
   bool returnCardWent_ = false;
   bool closed_ = false;
   bool returnRefused_ = false;
+  // Closed as it opened: nothing was charged here, and the recalled chit's approval the screen
+  // still holds is never kept as this sale's.
+  bool refusedAtLoad_ = false;
   bool loaded_ = false;
   bool shownOnce_ = false;
   // Runs the card road once the card box is left with an amount; a card road that runs
