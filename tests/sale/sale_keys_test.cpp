@@ -728,8 +728,7 @@ TEST_F(SaleKeysTest, EnterInTheNumberBoxAndEscOnTheReceiptFormGoOnOnThePaymentSc
   });
   Enter("8801043014809");  // 900
   Press(Qt::Key_Return);
-  EXPECT_NE(afterNumber, nullptr);
-  if (afterNumber) EXPECT_EQ(afterNumber->objectName(), QStringLiteral("txtPayGum"));
+  EXPECT_EQ(afterNumber ? afterNumber->objectName() : QString(), QStringLiteral("txtPayGum"));
   EXPECT_EQ(receiptForms, 1);
   EXPECT_TRUE(stayed) << "Esc closed the payment screen too";
   ASSERT_EQ(giCashSaved, 1) << s.Texts().join(" | ").toStdString();
