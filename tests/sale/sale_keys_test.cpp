@@ -701,7 +701,9 @@ TEST_F(SaleKeysTest, EnterInTheNumberBoxAndEscOnTheReceiptFormGoOnOnThePaymentSc
   s.OnForm("frmMoneyChk", [&](QWidget &w) {
     ++receiptForms;
     QApplication::setActiveWindow(&w);
-    Press(Qt::Key_Escape);
+    QApplication::processEvents();
+    QTest::keyClick(Focus() && Focus()->window() == &w ? Focus() : &w, Qt::Key_Escape);
+    QApplication::processEvents();
     if (w.isVisible()) {
       ADD_FAILURE() << "Esc left the receipt form open";
       static_cast<QDialog &>(w).reject();
