@@ -453,9 +453,10 @@ TEST_P(GivenBackTest, AFirstCardReturnPastItsChitIsRefusedAtTheLineBeforeAnyCanc
 }
 
 // A count typed without its minus into the quantity of a return taken back by F12 and 8888 is
-// the count given back, weighed as any: 3 on a sale of one 코카콜라 is refused at the line as −3
-// is, the line keeping −1; 1 in its quantity and 1800 in its amount leave it −1; the return is
-// saved once, linked to the sale, and nothing is saved as a sale.
+// the count given back, weighed as any: 3 on a sale of one 코카콜라, typed into the line or on the
+// empty line under it, is refused at the line as −3 is, the line keeping −1; 1 in its quantity,
+// 1800 in its amount or 1 under it leave it −1; the return is saved once, linked to the sale,
+// and nothing is saved as a sale.
 TEST_P(GivenBackTest, APlusCountOnARecalledReturnIsTheCountGivenBack) {
   ASSERT_NO_FATAL_FAILURE(SellInCash(true));
   const int sales = Chits("PctHab>0") + PosChits("PctHab>0");
@@ -476,6 +477,28 @@ TEST_P(GivenBackTest, APlusCountOnARecalledReturnIsTheCountGivenBack) {
     SCOPED_TRACE(c.typed);
     dialogs::Script s;
     ASSERT_NO_FATAL_FAILURE(TypeIntoLineAbove(c.rights, QString::fromLatin1(c.typed)));
+    EXPECT_TRUE(s.Texts().isEmpty()) << s.Texts().join(" | ").toStdString();
+    EXPECT_EQ(main_->vaSpread1->CellValue(1, ColQty), QStringLiteral("-1"));
+    EXPECT_EQ(main_->lblHabGum->text(), QStringLiteral("-1,800"));
+  }
+  // The count typed on the empty line under it, the cashier's shorter road, is the same count.
+  {
+    SCOPED_TRACE("3 under the line");
+    dialogs::Script s;
+    ASSERT_EQ(main_->vaSpread1->ActiveRow(), 2);
+    ASSERT_EQ(main_->vaSpread1->ActiveCol(), ColCode);
+    Type(QStringLiteral("3"));
+    Press(main_, Qt::Key_Return);
+    ExpectLineRefused(s, QStringLiteral("코카콜라 : 판매 1, 반품됨 0, 이번 3"));
+    EXPECT_EQ(main_->vaSpread1->CellValue(1, ColQty), QStringLiteral("-1"));
+    EXPECT_EQ(main_->vaSpread1->CellValue(2, ColCode), QString());
+  }
+  {
+    SCOPED_TRACE("1 under the line");
+    dialogs::Script s;
+    main_->vaSpread1->SetActiveCell(ColCode, 2);
+    Type(QStringLiteral("1"));
+    Press(main_, Qt::Key_Return);
     EXPECT_TRUE(s.Texts().isEmpty()) << s.Texts().join(" | ").toStdString();
     EXPECT_EQ(main_->vaSpread1->CellValue(1, ColQty), QStringLiteral("-1"));
     EXPECT_EQ(main_->lblHabGum->text(), QStringLiteral("-1,800"));
