@@ -375,6 +375,13 @@ void frmCash::Form_Load() {
   miPrintKind = 0;
   miSaveBusy = 0;
   msWrkDate = FmtYmd(giWrkYear, giWrkMonth, giWrkDay, 0, 0);
+  // A recalled chit's screen saves a return or nothing; neither opens the screen.
+  if (RecalledSaleRefused()) {
+    giCashSaved = 0;
+    refusedAtLoad_ = true;
+    CloseScreen();
+    return;
+  }
   // A return of what its chit's returns gave back already is said before anything else.
   if (ReturnGivenBefore()) {
     giCashSaved = 0;
@@ -576,7 +583,7 @@ void frmCash::Form_Activate() {
 void frmCash::Form_Unload() {
   cardHandOff_->stop();
   // Closed unsaved after the card was charged: the approval pays the retry of this sale.
-  if (giCashSaved != 1)
+  if (giCashSaved != 1 && !refusedAtLoad_)
     if (const CardRetRec *a = ApprovalAtHand()) KeepApproval(*a, msWrkDate);
   CardMsgLbl->hide();
   giCardFormBusy = 0;
@@ -772,6 +779,16 @@ void frmCash::BoxLostFocus(QLineEdit *box) {
   }
 }
 
+void frmCash::NumberBoxEnter() {
+  // On to the tender the cashier pays by, as after a kind key; with every box shut, the save.
+  QLineEdit *box = BoxOfKind(miPayGbn);
+  if (!box || !box->isEnabled()) box = txtPayGum;
+  if (box->isEnabled())
+    box->setFocus(Qt::TabFocusReason);
+  else if (cmdSave->isEnabled())
+    cmdSave->setFocus(Qt::TabFocusReason);
+}
+
 void frmCash::BoxAdvance(QLineEdit *box) {
   if (GetRegInt("PosWriteSpeed") != 0) {
     if (box == txtCustJum && giOnLine != 1) {
@@ -840,6 +857,10 @@ bool frmCash::eventFilter(QObject *watched, QEvent *event) {
       if (key == 0) return false;
       Form_KeyDown(key, vk::ToShift(ke->modifiers()));
       if (closed_ || key == 0) return true;
+      if (watched == txtNo && key == vk::vbKeyReturn) {
+        NumberBoxEnter();
+        return true;
+      }
       if (tender) {
         BoxKeyDown(box, key, vk::ToShift(ke->modifiers()));
         if (closed_ || key == 0) return true;
@@ -996,6 +1017,14 @@ void frmCash::Form_KeyDown(int &keyCode, int) {
 }
 
 void frmCash::DiscountRate() {
+  // A return gives back what its sale took, that sale's discount with it: a rate here would
+  // leave its tenders over what is given back, and every save refused.
+  if (gtPanChit.PctHab < Currency()) {
+    dlg::MsgBox(QStringLiteral("반품에는 할인율(F1)을 줄 수 없습니다: 할인하지 않았습니다.\r\n돌려줄 금액이 다르면 "
+                               "판매 화면에서 반품할 수량이나 금액을 고치세요."),
+                dlg::kInformation, QStringLiteral("반품확인"));
+    return;
+  }
   const std::optional<QString> answer =
       dlg::InputBox(QStringLiteral("할인율을 입력하세요"), QStringLiteral("전체할인"), {});
   if (closed_) return;
@@ -1230,14 +1259,14 @@ void frmCash::cmdMoney_Click() {
   gcMoneyChkGum = CashReceiptAmount(h.PctHab, h.PctMoney + l.PclJaSangPum + l.PclTaSangPum, CashPart());
   // A return cancels of the receipt its chit carried the cash it gives back, at most what is left.
   const orv::checkout::ReturnedReceiptRec *returned = orv::checkout::ReturnedReceipt();
-  if (returned && !returned->amount.IsZero()) {
-    if (gcMoneyChkGum.IsZero()) {
-      dlg::MsgBox(QStringLiteral("이 반품은 현금으로 돌려주는 금액이 없어 현금영수증을 취소하지 않습니다."),
-                  dlg::kInformation, QStringLiteral("현금영수증"));
-      return;
-    }
-    gcMoneyChkGum = Currency() - std::min(returned->left, Abs(gcMoneyChkGum));
+  // A return's receipt is for the cash it gives back: without any there is none to make.
+  if (h.PctHab < Currency() && gcMoneyChkGum.IsZero()) {
+    dlg::MsgBox(QStringLiteral("이 반품은 현금으로 돌려주는 금액이 없어 현금영수증을 취소하지 않습니다."),
+                dlg::kInformation, QStringLiteral("현금영수증"));
+    return;
   }
+  if (returned && !returned->amount.IsZero())
+    gcMoneyChkGum = Currency() - std::min(returned->left, Abs(gcMoneyChkGum));
   // Its cancellation may be on a return whose save is not known yet: never sent a second time.
   if (returned && orv::checkout::ReturnedReceiptCancelWaits()) {
     CloseScreen();
@@ -1253,6 +1282,7 @@ void frmCash::cmdMoney_Click() {
     return;
   }
   giDspMoneyChk = 1;
+  bool asked = true;
   {
     frmMoneyChk form(this);
     if (returned) {
@@ -1269,6 +1299,7 @@ void frmCash::cmdMoney_Click() {
     // Issued, the receipt is written down before the printout or any box.
     form.onIssued = [] { orv::checkout::KeepSaleReceipt(); };
     dlg::ShowModal(form);
+    asked = form.Asked();
   }
   CardFormClosed();
   giDspMoneyChk = 0;
@@ -1278,6 +1309,8 @@ void frmCash::cmdMoney_Click() {
   if (closed_) return;
   if (gtPanChit.PctSss5 == 1)
     cmdSave_Click();
+  else if (!asked)
+    return;  // left by Esc: this screen goes on, its box has the focus again
   else
     CloseScreen();
 }

@@ -153,6 +153,8 @@ class frmCash : public QDialog {
   void FocusLater(QLineEdit *box);
   void SetCaption(QLabel *label, const QString &text);
   void DiscountRate();
+  // Enter in the chit number box (발생번호).
+  void NumberBoxEnter();
   void CoinPointAdd();
   void CoinPointUse();
   bool CheckMisuLimit();
@@ -234,6 +236,9 @@ class frmCash : public QDialog {
   // gone, or customer money whose customer is gone. The box says so before anything is sent; a
   // customer gone from a return of no customer money is said, and booked without points.
   bool ReturnPartyRefused();
+  // A recalled chit's return (6000, 8888) whose lines add up to no return (its total plus, or
+  // nothing given back) would save a sale: the box says so, nothing is saved.
+  bool RecalledSaleRefused();
   QList<QLineEdit *> TenderBoxes() const;
 
   QPointer<orv::serial::Port> poleDisplay_;
@@ -280,6 +285,9 @@ class frmCash : public QDialog {
   bool returnCardWent_ = false;
   bool closed_ = false;
   bool returnRefused_ = false;
+  // Closed as it opened: nothing was charged here, and the recalled chit's approval the screen
+  // still holds is never kept as this sale's.
+  bool refusedAtLoad_ = false;
   bool loaded_ = false;
   bool shownOnce_ = false;
   // Runs the card road once the card box is left with an amount; a card road that runs

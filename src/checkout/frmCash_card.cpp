@@ -466,6 +466,8 @@ void frmCash::SaveCashChit(Currency cardGum) {
 std::optional<QLineEdit *> frmCash::TrySave(Currency cardGum) {
   PanChitRec &h = gtPanChit;
   PanListRec &l = gtPanList;
+  // Whatever key saves: a recalled chit's return is never saved as a sale.
+  if (RecalledSaleRefused()) return BoxOfKind(miPayGbn);
   try {
     StoreChitMoney();
     StoreChitSangpum();
@@ -854,6 +856,18 @@ bool frmCash::ReturnPartyRefused() {
   dlg::MsgBox(gone + QStringLiteral("\r\n반품은 그 고객키로 기록하고, 고객의 누적금액과 포인트는 바꾸지 않습니다."),
               dlg::kInformation, kReturnTitle);
   return false;
+}
+
+bool frmCash::RecalledSaleRefused() {
+  if (recalled_.no == 0 || giChtEditMode == 2) return false;
+  const orv::chit::Given given = orv::chit::GivenBy(gtPanChit, gtPanGods);
+  if (gtPanChit.PctHab <= Currency() && (!given.money.IsZero() || !given.goods.isEmpty())) return false;
+  dlg::MsgBox(QStringLiteral("불러온 판매 전표 ") + orv::checkout::ChitAsTyped(recalled_.date, recalled_.no, msWrkDate) +
+                  QStringLiteral("의 반품인데 합계가 ") + FmtAmt(gtPanChit.PctHab, 0) +
+                  QStringLiteral("원으로 돌려주는 것이 없습니다.\r\n반품 화면에서는 판매를 저장하지 않습니다: 저장하지 "
+                                 "않았습니다.\r\n판매 화면에서 반품할 수량을 고치세요 (반품 수량은 － 입니다)."),
+              dlg::kExclamation, kReturnTitle);
+  return true;
 }
 
 QString frmCash::ReturnOwner() const {

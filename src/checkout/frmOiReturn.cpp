@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <memory>
 #include <QLineEdit>
+#include <QScopeGuard>
 
 #include "checkout/collect_save.h"
 #include "checkout/kept_approval.h"
@@ -438,9 +439,16 @@ void frmOiReturn::Save(bool fromCashBox) {
     TakeAsCardResult(at->card, true);
     e.keptId = at->id;
   }
-  CollectResult result;
+  CollectResult result = CollectResult::Failed;
   {
-    // Back on every way out: a failed result, or an error that passes on to the handler.
+    // Not saved (a failed result, or an error that passes on to the handler), the collection
+    // may be made again by cash or by card: both boxes take it, whichever was shut before.
+    const auto bothOpen = qScopeGuard([this, &result] {
+      if (result == CollectResult::Saved) return;
+      txtOiIpgum->setEnabled(true);
+      txtOiIpCard->setEnabled(true);
+    });
+    // Back on every way out, before the boxes above.
     ControlsOff off(this);
     orv::WaitCursor busy;
     result = SaveCollectChit(e);

@@ -480,6 +480,9 @@ class frmMain : public QWidget {
   // The quantity typed into a line of a recalled chit's return (typed, the cell's text) gives
   // back more of its goods than the chit sold less what every till took back: said in a box.
   bool ReturnLineRefused(int32_t row, orv::Currency typed);
+  // A count or amount typed without its minus into a given-back line of a recalled chit's return
+  // (col: the quantity or the amount) is what is given back: the cell takes the return's sign.
+  void TakeWithReturnSign(int32_t row, int col);
   void EndLineEdit(const KeyCall &k);
   void AppendZeros(const KeyCall &k, const QString &zeros);
   // Keys other than Enter without modifier; false when the key ends without the tail.

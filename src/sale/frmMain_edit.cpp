@@ -120,6 +120,7 @@ void frmMain::EndLineEdit(const KeyCall &k) {
     gsPosLogText = LineChangeText(g, row);
     LogPosEvent(row, 2, gsPosLogText, {}, {});
   };
+  if (k.col == ColQty || k.col == ColAmt) TakeWithReturnSign(row, k.col);
   if (k.col == ColQty && ReturnLineRefused(row, CellMoney(g, row, ColQty))) {
     // The line as it was, the quantity to be typed again.
     SetCellText(g, row, ColQty, Plain(gcOldSu));

@@ -347,8 +347,10 @@ void frmMain::DeleteLine(int32_t line, bool f9) {
   SetGridText(line, ColCode, Grid::kActionDeleteRow);
   SetGridText(line, ColCode, Grid::kActionActiveCell);
   if (HasGoodsLines()) return;
-  // The sale is gone: a card approval it held goes with it, as with every clear.
+  // The sale is gone: a card approval it held goes with it, as with every clear, and so
+  // does the chit a recall put on the screen, whose return the screen no longer makes.
   orv::checkout::AbandonKeptApproval();
+  recalled_ = {};
   if (!f9) {
     SetChtEditMode(0);
     ClearChitArrays();

@@ -464,6 +464,16 @@ bool frmMain::DelWhatIsLeft(const RecalledCardChit &read) {
   return true;
 }
 
+void frmMain::TakeWithReturnSign(int32_t row, int col) {
+  if (recalled_.no == 0 || mbRecallRunning) return;
+  Grid *g = vaSpread1;
+  // A line the return gives back, as it was before the edit: one the chit sold with a minus
+  // (a bottle's deposit) comes back as plus and keeps what is typed.
+  const Currency before = col == ColQty ? gcOldSu : gcOldGum;
+  const Currency typed = CellMoney(g, row, col);
+  if (before < Currency() && typed > Currency()) SetCellText(g, row, col, Plain(Currency() - typed));
+}
+
 bool frmMain::ReturnLineRefused(int32_t row, Currency typed) {
   // The recall's own Enters put the chit's lines back as sold.
   if (recalled_.no == 0 || mbRecallRunning) return false;

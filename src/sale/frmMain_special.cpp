@@ -16,6 +16,7 @@
 #include "core/card_ret.h"
 #include "core/globals.h"
 #include "core/helpers.h"
+#include "core/money_ops.h"
 #include "core/options.h"
 #include "core/pos_settings.h"
 #include "core/text_format.h"
@@ -50,6 +51,7 @@
 #include "sync/go_offline.h"
 
 using namespace orv;
+using orv::money::operator-;
 using PauseKind = orv::sale::Scanner::PauseKind;
 
 namespace {
@@ -90,7 +92,15 @@ frmMain::SpecialCodeResult frmMain::EnterSpecialCode(int32_t row, const QString 
       gcOldDanga = NzCur(g->CellValue(row - 1, ColPrice).trimmed());
       gcOldGum = NzCur(g->CellValue(row - 1, ColAmt).trimmed());
       if (!(v > Currency::Won(-1000)) || row == 1) return out;
-      RecalcGdsRow(row - 1, v, 0);
+      // A count typed under the lines of a recalled return is that line's count given back, as
+      // typed into its quantity: with the return's sign, weighed against its chit.
+      const bool givenBack = recalled_.no != 0 && !mbRecallRunning && gcOldSu < Currency();
+      const Currency typed = givenBack && v > Currency() ? -v : v;
+      if (ReturnLineRefused(row - 1, typed)) {
+        clearCode(true);
+        return out;
+      }
+      RecalcGdsRow(row - 1, typed, 0);
       mcBsnNo = NzCur(g->CellValue(row - 1, ColBssNo).trimmed());
       clearCode(false);
       gsPosLogText = LineText(g, row - 1) + ";" + Plain(gcOldSu) + "," + Plain(gcOldDanga) +
@@ -178,6 +188,7 @@ frmMain::SpecialCodeResult frmMain::EnterSpecialCode(int32_t row, const QString 
           LogPosEvent(g->ActiveRow(), 106, gsPosLogText, {}, {});
           orv::checkout::AbandonKeptApproval();
           ClearGrid(g);
+          recalled_ = {};
           const QString bar = GetCstBarcode(gtPanChit.PctCstKey);
           if (!bar.isEmpty()) {
             SetCellText(g, 1, ColCode, bar);

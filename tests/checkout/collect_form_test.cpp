@@ -236,6 +236,7 @@ TEST_P(CollectForm, AnErrorThatIsNotAFailedResultLeavesTheScreenAlive) {
   EXPECT_FALSE(f->Saved());
   EXPECT_TRUE(f->isVisible());
   EXPECT_TRUE(f->txtOiIpgum->isEnabled());
+  EXPECT_TRUE(f->txtOiIpCard->isEnabled()) << "both boxes take the collection again";
   EXPECT_EQ(Count(goDbMain, "PanChit2403"), 0);
   QTest::keyClick(f->txtOiIpgum, Qt::Key_Return);
   EXPECT_TRUE(f->Saved());

@@ -275,6 +275,7 @@ TEST_P(CollectCardTest, AFailedSaveSaysInWordsThatTheCardWasCharged) {
       for (const char *raw : {"[", "PairCommit", "database is locked", "disk full", "오류번호"})
         EXPECT_FALSE(box.contains(QLatin1String(raw))) << box.toStdString();
       EXPECT_TRUE(LogText().contains(QString::fromUtf8(c.logged))) << LogText().toStdString();
+      EXPECT_TRUE(f.txtOiIpgum->isEnabled() && f.txtOiIpCard->isEnabled()) << "both boxes open again";
 
       dialogs::Script retry;
       NoCardForm(retry);
@@ -283,6 +284,31 @@ TEST_P(CollectCardTest, AFailedSaveSaysInWordsThatTheCardWasCharged) {
     EXPECT_EQ(Requests("D1").size(), ++charges);
     ExpectBookedOnce(approval);
   }
+}
+
+// A cash collection whose save fails opens both entry boxes again, the card's shut before it:
+// the collection may be made again by cash or by card. Enter in the cash box then books it once.
+TEST_P(CollectCardTest, AFailedCashCollectionOpensBothBoxes) {
+  dialogs::Script s;
+  Collect(s, [&](frmOiReturn &f) {
+    EXPECT_FALSE(f.txtOiIpCard->isEnabled());
+    f.txtOiIpgum->setFocus();
+    QTest::keyClicks(f.txtOiIpgum, "7000");
+    FailMainCommit();
+    QTest::keyClick(f.txtOiIpgum, Qt::Key_Return);
+    orv::chit::SetPairStepHook({});
+    ASSERT_EQ(s.Texts().size(), 1) << s.Texts().join(" | ").toStdString();
+    EXPECT_TRUE(s.Texts()[0].contains(QStringLiteral("외매회수를 저장하지 못했습니다"))) << s.Texts()[0].toStdString();
+    EXPECT_TRUE(f.txtOiIpgum->isEnabled());
+    EXPECT_TRUE(f.txtOiIpCard->isEnabled());
+    f.txtOiIpgum->setFocus();
+    QTest::keyClick(f.txtOiIpgum, Qt::Key_Return);
+  });
+  EXPECT_EQ(goDbMain
+                .OpenRecordset("SELECT PctChtNo FROM PanChit" + Month() +
+                               " WHERE PctSss2 = 9 AND PctMoney = 7000 AND PctTrsKey = 1002")
+                .RecordCount(),
+            1);
 }
 
 // F4 over the approval a failed save left cancels it with the card network, never saving a

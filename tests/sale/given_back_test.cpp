@@ -10,6 +10,7 @@
 #include <chrono>
 #include <thread>
 
+#include "checkout/frmCash.h"
 #include "checkout/frmPrintOnOff.h"
 #include "chit/sale_savers.h"
 #include "core/bound_sql.h"
@@ -34,8 +35,9 @@ class GivenBackTest : public saletest::TwoTillsTest, public ::testing::WithParam
   }
   static QString Yymm() { return orv::clock::Now().toString("yyMM"); }
 
-  // Two 900s (or one 코카콜라, 1,800) paid in cash: F2, Enter (the box takes the rest), Enter on 기 록.
-  void SellInCash(bool oneCoke = false) {
+  // Two 900s (or one 코카콜라, 1,800) paid in cash: F2, Enter (the box takes the rest), Enter on 기 록;
+  // kind another tender's key in place of F2.
+  void SellInCash(bool oneCoke = false, Qt::Key kind = Qt::Key_F2) {
     if (oneCoke) {
       RingCoke();
     } else {
@@ -43,9 +45,9 @@ class GivenBackTest : public saletest::TwoTillsTest, public ::testing::WithParam
       Ring();
     }
     dialogs::Script s;
-    s.OnForm("frmCash", [](QWidget &w) {
+    s.OnForm("frmCash", [kind](QWidget &w) {
       QApplication::processEvents();
-      Press(&w, Qt::Key_F2);
+      Press(&w, kind);
       Press(&w, Qt::Key_Return);
       Press(&w, Qt::Key_Return);
       if (w.isVisible()) static_cast<QDialog &>(w).reject();
@@ -94,9 +96,14 @@ class GivenBackTest : public saletest::TwoTillsTest, public ::testing::WithParam
   // Enter).
   void ReturnBy8888(dialogs::Script &s, bool *opened) {
     ASSERT_NO_FATAL_FAILURE(RecallBy8888());
-    s.OnForm("frmCash", [opened](QWidget &w) {
+    PayBackInCash(s, opened);
+  }
+  // The return on the screen paid back in cash (F2, −amount, Enter, Enter); atScreen runs first.
+  void PayBackInCash(dialogs::Script &s, bool *opened, const std::function<void(QWidget &)> &atScreen = {}) {
+    s.OnForm("frmCash", [opened, atScreen](QWidget &w) {
       QApplication::processEvents();
       *opened = true;
+      if (atScreen) atScreen(w);
       Press(&w, Qt::Key_F2);
       Press(&w, Qt::Key_Return);
       Press(&w, Qt::Key_Return);
@@ -515,6 +522,157 @@ TEST_P(GivenBackTest, AStaleSplitIsReadAgainAtTheSaveAndTheCashLeftGoesBack) {
   EXPECT_EQ(NzCur(back.Field("PctOisang")), orv::Currency::Won(-400));
   EXPECT_EQ(NzCur(back.Field("PctMoney")), orv::Currency::Won(-500));
   EXPECT_EQ(NzCur(back.Field("PctTrsKey")), partner) << "the credit back to the partner";
+}
+
+// A count typed without its minus into the quantity of a return taken back by F12 and 8888 is
+// the count given back, weighed as any: 3 on a sale of one 코카콜라, typed into the line or on the
+// empty line under it, is refused at the line as −3 is, the line keeping −1; 1 in its quantity,
+// 1800 in its amount or 1 under it leave it −1; the return is saved once, linked to the sale,
+// and nothing is saved as a sale.
+TEST_P(GivenBackTest, APlusCountOnARecalledReturnIsTheCountGivenBack) {
+  ASSERT_NO_FATAL_FAILURE(SellInCash(true));
+  const int sales = Chits("PctHab>0") + PosChits("PctHab>0");
+  ASSERT_NO_FATAL_FAILURE(RecallBy8888());
+  {
+    SCOPED_TRACE("3 typed");
+    dialogs::Script s;
+    ASSERT_NO_FATAL_FAILURE(TypeIntoLineAbove(2, QStringLiteral("3")));
+    ExpectLineRefused(s, QStringLiteral("코카콜라 : 판매 1, 반품됨 0, 이번 3"));
+    EXPECT_EQ(main_->vaSpread1->CellValue(1, ColQty), QStringLiteral("-1"));
+    Press(main_, Qt::Key_Return);
+  }
+  const struct {
+    int rights;
+    const char *typed;
+  } kept[] = {{2, "1"}, {4, "1800"}};
+  for (const auto &c : kept) {
+    SCOPED_TRACE(c.typed);
+    dialogs::Script s;
+    ASSERT_NO_FATAL_FAILURE(TypeIntoLineAbove(c.rights, QString::fromLatin1(c.typed)));
+    EXPECT_TRUE(s.Texts().isEmpty()) << s.Texts().join(" | ").toStdString();
+    EXPECT_EQ(main_->vaSpread1->CellValue(1, ColQty), QStringLiteral("-1"));
+    EXPECT_EQ(main_->lblHabGum->text(), QStringLiteral("-1,800"));
+  }
+  // The count typed on the empty line under it, the cashier's shorter road, is the same count.
+  {
+    SCOPED_TRACE("3 under the line");
+    dialogs::Script s;
+    ASSERT_EQ(main_->vaSpread1->ActiveRow(), 2);
+    ASSERT_EQ(main_->vaSpread1->ActiveCol(), ColCode);
+    Type(QStringLiteral("3"));
+    Press(main_, Qt::Key_Return);
+    ExpectLineRefused(s, QStringLiteral("코카콜라 : 판매 1, 반품됨 0, 이번 3"));
+    EXPECT_EQ(main_->vaSpread1->CellValue(1, ColQty), QStringLiteral("-1"));
+    EXPECT_EQ(main_->vaSpread1->CellValue(2, ColCode), QString());
+  }
+  {
+    SCOPED_TRACE("1 under the line");
+    dialogs::Script s;
+    main_->vaSpread1->SetActiveCell(ColCode, 2);
+    Type(QStringLiteral("1"));
+    Press(main_, Qt::Key_Return);
+    EXPECT_TRUE(s.Texts().isEmpty()) << s.Texts().join(" | ").toStdString();
+    EXPECT_EQ(main_->vaSpread1->CellValue(1, ColQty), QStringLiteral("-1"));
+    EXPECT_EQ(main_->lblHabGum->text(), QStringLiteral("-1,800"));
+  }
+  {
+    dialogs::Script s;
+    bool opened = false;
+    PayBackInCash(s, &opened);
+    ASSERT_EQ(giCashSaved, 1) << s.Texts().join(" | ").toStdString();
+  }
+  EXPECT_EQ(Returns(), 1);
+  EXPECT_EQ(Links(), 1);
+  EXPECT_EQ(Chits("PctHab>0") + PosChits("PctHab>0"), sales) << "no sale";
+}
+
+// Goods rung onto a return taken back by F12 and 8888 past what it gives back would save a sale
+// from the recalled chit's screen: Enter says so in words and opens no payment screen, nothing is
+// saved and the lines stay to be mended. F9 on every line leaves the chit behind: the next sale
+// is saved as any.
+TEST_P(GivenBackTest, GoodsRungOntoARecalledReturnPastItAreNoSale) {
+  ASSERT_NO_FATAL_FAILURE(SellInCash(true));
+  const int sales = Chits("PctHab>0") + PosChits("PctHab>0");
+  ASSERT_NO_FATAL_FAILURE(RecallBy8888());
+  RingCoke();
+  RingCoke();
+  ASSERT_EQ(main_->lblHabGum->text(), QStringLiteral("1,800"));
+  {
+    dialogs::Script s;
+    s.ExpectAllUsed(false);
+    bool opened = false;
+    s.OnForm("frmCash", [&opened](QWidget &w) {
+      opened = true;
+      static_cast<QDialog &>(w).reject();
+    });
+    giCashSaved = 0;
+    Press(main_, Qt::Key_Return);
+    EXPECT_EQ(giCashSaved, 0);
+    EXPECT_FALSE(opened);
+    ASSERT_EQ(s.Texts().size(), 1) << s.Texts().join(" | ").toStdString();
+    for (const QString &part : {QStringLiteral("불러온 판매 전표 ") + saleNo_, QStringLiteral("합계가 1,800원"),
+                                QStringLiteral("판매를 저장하지 않습니다")})
+      EXPECT_TRUE(s.Texts()[0].contains(part)) << part.toStdString() << "\n" << s.Texts()[0].toStdString();
+    EXPECT_EQ(main_->vaSpread1->CellValue(1, ColQty), QStringLiteral("-1")) << "the lines stay";
+  }
+  EXPECT_EQ(Chits("PctHab>0") + PosChits("PctHab>0"), sales);
+  EXPECT_EQ(Returns(), 0);
+  for (int i = 0; i < 3 && !main_->vaSpread1->CellValue(1, ColGdsKey).isEmpty(); ++i) {
+    main_->vaSpread1->SetActiveCell(ColCode, 1);
+    Press(main_, Qt::Key_F9);
+  }
+  ASSERT_TRUE(main_->vaSpread1->CellValue(1, ColGdsKey).isEmpty());
+  ASSERT_NO_FATAL_FAILURE(SellInCash(true));
+  EXPECT_EQ(Chits("PctHab>0") + PosChits("PctHab>0"), sales + 2) << "the sale, on the main and its POS copy";
+}
+
+// F1 (할인율) on a return's payment screen asks no rate: its box says in a return's words that a
+// return takes none, and the return is saved as its chit gives it back, with no discount.
+TEST_P(GivenBackTest, F1OnAReturnsPaymentScreenIsRefusedInAReturnsWords) {
+  ASSERT_NO_FATAL_FAILURE(SellInCash(true));
+  ASSERT_NO_FATAL_FAILURE(RecallBy8888());
+  dialogs::Script s;
+  bool opened = false;
+  QStringList said;
+  QString discount;
+  PayBackInCash(s, &opened, [&](QWidget &w) {
+    Press(&w, Qt::Key_F1);
+    said = s.Texts();
+    discount = static_cast<frmCash &>(w).lblDcGum->text();
+  });
+  ASSERT_EQ(giCashSaved, 1) << s.Texts().join(" | ").toStdString();
+  ASSERT_EQ(said.size(), 1) << said.join(" | ").toStdString();
+  EXPECT_TRUE(said[0].contains(QStringLiteral("반품에는 할인율(F1)을 줄 수 없습니다"))) << said[0].toStdString();
+  EXPECT_EQ(discount, QStringLiteral("0"));
+  EXPECT_EQ(Returns(), 1);
+  EXPECT_EQ(Chits(orvtest::ChitWhere("Pct", ReturnNo(), 1) + " AND PctHab=-1800 AND PctMoney=-1800 AND PctSss4=0"), 1);
+}
+
+// M on the payment screen of a return that gives back no cash (a sale paid by staff use (F4),
+// taken back by F12 and 8888) says so in words and opens no receipt form; the return is then
+// saved by staff use.
+TEST_P(GivenBackTest, MOnAReturnGivingBackNoCashSaysSo) {
+  ASSERT_NO_FATAL_FAILURE(SellInCash(true, Qt::Key_F4));
+  ASSERT_NO_FATAL_FAILURE(RecallBy8888());
+  dialogs::Script s;
+  s.ExpectAllUsed(false);
+  int receiptForms = 0;
+  s.OnForm("frmMoneyChk", [&receiptForms](QWidget &w) {
+    ++receiptForms;
+    static_cast<QDialog &>(w).reject();
+  });
+  bool opened = false;
+  QStringList said;
+  PayBackInCash(s, &opened, [&](QWidget &w) {
+    Press(&w, Qt::Key_M);
+    said = s.Texts();
+    EXPECT_TRUE(w.isVisible());
+  });
+  EXPECT_EQ(receiptForms, 0);
+  ASSERT_EQ(said.size(), 1) << said.join(" | ").toStdString();
+  EXPECT_TRUE(said[0].contains(QStringLiteral("현금으로 돌려주는 금액이 없어"))) << said[0].toStdString();
+  ASSERT_EQ(giCashSaved, 1) << s.Texts().join(" | ").toStdString();
+  EXPECT_EQ(Chits(orvtest::ChitWhere("Pct", ReturnNo(), 1) + " AND PctCSobi=-1800 AND PctMoney=0"), 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Main, GivenBackTest, ::testing::Values(false, true),

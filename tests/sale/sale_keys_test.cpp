@@ -689,3 +689,50 @@ TEST_F(SaleKeysTest, EscClosesTheDelAndHelpPanelsAndTheGridTakesTheKeys) {
   Press(Qt::Key_Return);
   EXPECT_TRUE(s.Log().isEmpty()) << s.Log()[0].text.toStdString();
 }
+
+// On the payment screen Enter in the chit number box (발생번호) goes on to the cash box; M opens the
+// cash receipt form, and Esc there closes that form alone: the payment screen stays with the keys,
+// and F2 and Enter then pay the sale in cash, with no receipt.
+TEST_F(SaleKeysTest, EnterInTheNumberBoxAndEscOnTheReceiptFormGoOnOnThePaymentScreen) {
+  Open();
+  dialogs::Script s;
+  s.OnForm("frmPrintOnOff", [](QWidget &w) { static_cast<frmPrintOnOff &>(w).ChoosePrintOff(); });
+  int receiptForms = 0;
+  s.OnForm("frmMoneyChk", [&](QWidget &w) {
+    ++receiptForms;
+    QApplication::setActiveWindow(&w);
+    QApplication::processEvents();
+    QTest::keyClick(Focus() && Focus()->window() == &w ? Focus() : &w, Qt::Key_Escape);
+    QApplication::processEvents();
+    if (w.isVisible()) {
+      ADD_FAILURE() << "Esc left the receipt form open";
+      static_cast<QDialog &>(w).reject();
+    }
+  });
+  QWidget *afterNumber = nullptr;
+  bool stayed = false;
+  s.OnForm("frmCash", [&](QWidget &w) {
+    auto &f = static_cast<frmCash &>(w);
+    QApplication::setActiveWindow(&w);
+    QApplication::processEvents();
+    QTest::mouseClick(f.txtNo, Qt::LeftButton);
+    ASSERT_EQ(Focus(), f.txtNo);
+    Press(Qt::Key_Return);
+    afterNumber = Focus();
+    Press(Qt::Key_M);
+    stayed = w.isVisible() && !f.Closed();
+    if (stayed) {
+      Press(Qt::Key_F2);
+      Press(Qt::Key_Return);
+      if (w.isVisible() && Focus() == f.cmdSave) Press(Qt::Key_Return);
+    }
+    if (w.isVisible()) static_cast<QDialog &>(w).reject();
+  });
+  Enter("8801043014809");  // 900
+  Press(Qt::Key_Return);
+  EXPECT_EQ(afterNumber ? afterNumber->objectName() : QString(), QStringLiteral("txtPayGum"));
+  EXPECT_EQ(receiptForms, 1);
+  EXPECT_TRUE(stayed) << "Esc closed the payment screen too";
+  ASSERT_EQ(giCashSaved, 1) << s.Texts().join(" | ").toStdString();
+  EXPECT_EQ(Cell(1, ColGdsKey), "");
+}
