@@ -25,6 +25,13 @@ GoodsCount Goods(std::initializer_list<std::pair<int, int>> lines) {
 
 SoldChit Sold(int hab, std::initializer_list<std::pair<int, int>> goods) { return {true, W(hab), Goods(goods)}; }
 Returned Back(int money, std::initializer_list<std::pair<int, int>> goods) { return {W(money), Goods(goods), false}; }
+// What earlier returns gave back: money, of it card.
+GivenBackSoFar SoFar(int money, int card = 0) {
+  GivenBackSoFar out;
+  out.money = W(money);
+  out.card = W(card);
+  return out;
+}
 Returned WholeLink() { return {W(0), {}, true}; }
 
 struct Case {
@@ -180,18 +187,18 @@ TEST(GivenBackVerdict, EachTenderAgainstWhatTheEarlierReturnsLeftOfIt) {
     QList<Over> over;
   } cases[] = {
       {"the first line to the credit", credit, {}, parts({{kPartOisang, 900}}), {}},
-      {"a second 외상 −900: 400 left", credit, {W(900), {}, false}, parts({{kPartOisang, 900}}), {{kPartOisang, 400}}},
-      {"the rest as the screen splits it again", credit, {W(900), {}, false},
+      {"a second 외상 −900: 400 left", credit, SoFar(900), parts({{kPartOisang, 900}}), {{kPartOisang, 400}}},
+      {"the rest as the screen splits it again", credit, SoFar(900),
        parts({{kPartOisang, 400}, {kPartCash, 500}}), {}},
-      {"credit after it all went back", credit, {W(1300), {}, false}, parts({{kPartOisang, 1}}), {{kPartOisang, 0}}},
-      {"cash past the cash paid is not this question's", credit, {W(900), {}, false}, parts({{kPartCash, 900}}), {}},
-      {"staff use twice", staff, {W(900), {}, false}, parts({{kPartCSobi, 900}}), {{kPartCSobi, 100}}},
-      {"customer money first, then the gift certificates", points, {W(600), {}, false},
+      {"credit after it all went back", credit, SoFar(1300), parts({{kPartOisang, 1}}), {{kPartOisang, 0}}},
+      {"cash past the cash paid is not this question's", credit, SoFar(900), parts({{kPartCash, 900}}), {}},
+      {"staff use twice", staff, SoFar(900), parts({{kPartCSobi, 900}}), {{kPartCSobi, 100}}},
+      {"customer money first, then the gift certificates", points, SoFar(600),
        parts({{kPartJaSangPum, 500}}), {{kPartJaSangPum, 200}}},
-      {"customer money gone", points, {W(300), {}, false}, parts({{kPartCustJum, 300}}), {{kPartCustJum, 0}}},
-      {"the card first: the credit stands whole", card, {W(900), W(900), false},
+      {"customer money gone", points, SoFar(300), parts({{kPartCustJum, 300}}), {{kPartCustJum, 0}}},
+      {"the card first: the credit stands whole", card, SoFar(900, 900),
        parts({{kPartCard, 400}, {kPartOisang, 500}}), {}},
-      {"the chit's discount once", discounted, {W(500), {}, false}, parts({{kPartDiscount, 100}, {kPartCash, 400}}),
+      {"the chit's discount once", discounted, SoFar(500), parts({{kPartDiscount, 100}, {kPartCash, 400}}),
        {{kPartDiscount, 0}}},
   };
   for (const auto &c : cases) {
@@ -204,6 +211,6 @@ TEST(GivenBackVerdict, EachTenderAgainstWhatTheEarlierReturnsLeftOfIt) {
     }
   }
   // The payment screen splits by the same reading: what a stale split gave the credit goes in cash.
-  const TenderParts again = SplitReturn(W(900), credit, GivenBackSoFar{W(900), {}, {}, false}.PartsOf(credit));
+  const TenderParts again = SplitReturn(W(900), credit, SoFar(900).PartsOf(credit));
   EXPECT_EQ(again, parts({{kPartOisang, 400}, {kPartCash, 500}}));
 }
