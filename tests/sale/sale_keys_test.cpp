@@ -709,7 +709,8 @@ TEST_F(SaleKeysTest, EnterInTheNumberBoxAndEscOnTheReceiptFormGoOnOnThePaymentSc
       static_cast<QDialog &>(w).reject();
     }
   });
-  QWidget *afterNumber = nullptr;
+  // The focused boxes' names: the screen is gone by the checks.
+  QString afterNumber, afterReceipt;
   bool stayed = false;
   s.OnForm("frmCash", [&](QWidget &w) {
     auto &f = static_cast<frmCash &>(w);
@@ -718,10 +719,14 @@ TEST_F(SaleKeysTest, EnterInTheNumberBoxAndEscOnTheReceiptFormGoOnOnThePaymentSc
     QTest::mouseClick(f.txtNo, Qt::LeftButton);
     ASSERT_EQ(Focus(), f.txtNo);
     Press(Qt::Key_Return);
-    afterNumber = Focus();
+    afterNumber = Focus() ? Focus()->objectName() : QString();
     Press(Qt::Key_M);
     stayed = w.isVisible() && !f.Closed();
-    if (stayed) {
+    // The receipt form gone, the window under it is active again, as a desktop makes it.
+    QApplication::setActiveWindow(&w);
+    QApplication::processEvents();
+    afterReceipt = Focus() ? Focus()->objectName() : QString();
+    if (stayed && Focus()) {
       Press(Qt::Key_F2);
       Press(Qt::Key_Return);
       if (w.isVisible() && Focus() == f.cmdSave) Press(Qt::Key_Return);
@@ -730,9 +735,10 @@ TEST_F(SaleKeysTest, EnterInTheNumberBoxAndEscOnTheReceiptFormGoOnOnThePaymentSc
   });
   Enter("8801043014809");  // 900
   Press(Qt::Key_Return);
-  EXPECT_EQ(afterNumber ? afterNumber->objectName() : QString(), QStringLiteral("txtPayGum"));
+  EXPECT_EQ(afterNumber, QStringLiteral("txtPayGum"));
   EXPECT_EQ(receiptForms, 1);
   EXPECT_TRUE(stayed) << "Esc closed the payment screen too";
+  EXPECT_EQ(afterReceipt, QStringLiteral("txtPayGum"));
   ASSERT_EQ(giCashSaved, 1) << s.Texts().join(" | ").toStdString();
   EXPECT_EQ(Cell(1, ColGdsKey), "");
 }
