@@ -692,9 +692,9 @@ TEST_P(ReturnHoldTest, AHoldOfAReturnNotYetSentStaysUntilTheMainHasItsLink) {
 // POS 1 takes part of a card sale back (one of its two 900s): its F2 holds the sale online and the
 // cancellation goes, then the main goes before the save, which writes the return offline. POS 1's
 // login sends it: the unit that writes its link drops its hold with it. POS 1 stopped right after
-// the send, before its start's steps, POS 11 counts that return once: its recall by 8888 offers
-// the rest alone, naming the line given back, and the rest taken back by the cash keys is saved,
-// its card part cancelled all the same. Two cancellations, two return chits and links, no hold.
+// the send, before its start's steps, POS 11 counts that return once: the whole sale by Del is
+// refused naming "남은 반품 가능 금액 : 900", and the rest taken back by the cash keys is saved, its
+// card part cancelled all the same. Two cancellations, two return chits and links, no hold.
 TEST_P(ReturnHoldTest, APartReturnedOfflineAfterItsHoldLeavesTheRestOnceItsLinkIsSent) {
   if (GetParam().smartro) GTEST_SKIP() << "the network plays no part";
   ASSERT_NO_FATAL_FAILURE(Sell(QString()));
@@ -725,11 +725,11 @@ TEST_P(ReturnHoldTest, APartReturnedOfflineAfterItsHoldLeavesTheRestOnceItsLinkI
 
   ASSERT_NO_FATAL_FAILURE(AtTill(11, false));
   EXPECT_EQ(Holds(), 0);
-  // The recall offers what is left, naming POS 1's return.
-  const QString rest = ReturnBy8888ByCashKeys(false);
+  const QString refused = ReturnBy8888ByCashKeys(false);
+  EXPECT_EQ(giCashSaved, 0);
+  EXPECT_TRUE(refused.contains(QStringLiteral("남은 반품 가능 금액 : 900"))) << refused.toStdString();
+  const QString rest = ReturnBy8888ByCashKeys(true);
   ASSERT_EQ(giCashSaved, 1) << rest.toStdString();
-  EXPECT_TRUE(rest.contains(QStringLiteral("판매 1, 반품됨 1, 남음 0")) && rest.contains(QStringLiteral("(포스 1)")))
-      << rest.toStdString();
   EXPECT_EQ(CancelRequests(), 2) << "the rest's card part back to the card";
   EXPECT_EQ(MainReturns(), 2);
   EXPECT_EQ(MainLinks(), 2);
@@ -821,10 +821,11 @@ TEST_P(ReturnHoldTest, AHoldOfATillKilledAfterItsCancellationEndsWhenThatTillOrI
     EXPECT_EQ(CancelRequests(), cancels + 1);
     EXPECT_EQ(Holds(), 0);
     ASSERT_NO_FATAL_FAILURE(AtTill(11, false));
-    // The recall offers what is left, naming POS 1's return.
-    const QString rest = ReturnBy8888ByCashKeys(false);
+    const QString left = ReturnBy8888ByCashKeys(false);
+    EXPECT_EQ(giCashSaved, 0);
+    EXPECT_TRUE(left.contains(QStringLiteral("남은 반품 가능 금액 : 900"))) << left.toStdString();
+    const QString rest = ReturnBy8888ByCashKeys(true);
     ASSERT_EQ(giCashSaved, 1) << rest.toStdString();
-    EXPECT_TRUE(rest.contains(QStringLiteral("판매 1, 반품됨 1, 남음 0"))) << rest.toStdString();
     EXPECT_EQ(CancelRequests(), cancels + 2) << "the rest's card part back to the card";
     EXPECT_EQ(MainReturns(), returns + 2);
     EXPECT_EQ(MainLinks(), links + 2);
