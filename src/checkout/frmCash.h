@@ -236,8 +236,8 @@ class frmCash : public QDialog {
   // gone, or customer money whose customer is gone. The box says so before anything is sent; a
   // customer gone from a return of no customer money is said, and booked without points.
   bool ReturnPartyRefused();
-  // A recalled chit's return (6000, 8888) whose lines add up to no return (its total plus, or
-  // nothing given back) would save a sale: the box says so, nothing is saved.
+  // A recalled chit's return (6000, 8888) whose lines give nothing back would save a sale: the
+  // box says so, nothing is saved. An exchange (goods given back, the total plus) goes on.
   bool RecalledSaleRefused();
   QList<QLineEdit *> TenderBoxes() const;
 

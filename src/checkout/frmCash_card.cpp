@@ -851,7 +851,8 @@ bool frmCash::ReturnPartyRefused() {
 bool frmCash::RecalledSaleRefused() {
   if (recalled_.no == 0 || giChtEditMode == 2) return false;
   const orv::chit::Given given = orv::chit::GivenBy(gtPanChit, gtPanGods);
-  if (gtPanChit.PctHab <= Currency() && (!given.money.IsZero() || !given.goods.isEmpty())) return false;
+  // An exchange (goods given back, others sold, the total plus) is a return all the same.
+  if (!given.money.IsZero() || !given.goods.isEmpty()) return false;
   dlg::MsgBox(QStringLiteral("불러온 판매 전표 ") + orv::checkout::ChitAsTyped(recalled_.date, recalled_.no, msWrkDate) +
                   QStringLiteral("의 반품인데 합계가 ") + FmtAmt(gtPanChit.PctHab, 0) +
                   QStringLiteral("원으로 돌려주는 것이 없습니다.\r\n반품 화면에서는 판매를 저장하지 않습니다: 저장하지 "
