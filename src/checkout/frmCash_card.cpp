@@ -787,9 +787,19 @@ bool frmCash::ReturnGivenBefore() {
       orv::chit::AskGivenBack(*returns, orv::chit::GivenBy(gtPanChit, gtPanGods));
   if (!given.refused()) return false;
   // A card sale returned by its card: the card's own question names that return and settles
-  // what records its refund, as it always did.
+  // what records its refund. Given back in parts, its words name every earlier return and what
+  // each gave back: one of them beside the approval's whole amount would say it went back at once.
   const bool card = !recalled_.cmitNo.isEmpty() && gtCardRet.CmitNo.trimmed() == recalled_.cmitNo;
-  if (!card || !SaleReturnedBefore(ReturnOf(gtCardRet))) dlg::MsgBox(given.words, dlg::kExclamation, kReturnTitle);
+  QString words;
+  if (card) {
+    orv::chit::ReturnsSale ofCard = *returns;
+    ofCard.sale.CmitNo = recalled_.cmitNo;
+    const orv::chit::GivenBackSoFar so = orv::chit::GivenBackOf(ofCard, true);
+    if (so.named.size() != 1 || so.card != recalled_.card)
+      words = given.words + QStringLiteral("\r\n승인번호 : ") + recalled_.cmitNo + QStringLiteral("  승인일자 : ") +
+              recalled_.cmitDate + QStringLiteral("\r\n카드를 다시 취소하지 않습니다.");
+  }
+  if (!card || !SaleReturnedBefore(ReturnOf(gtCardRet), words)) dlg::MsgBox(given.words, dlg::kExclamation, kReturnTitle);
   return true;
 }
 

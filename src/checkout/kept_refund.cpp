@@ -183,7 +183,7 @@ QString SettleRefundSentAgain(CardPlace place, const QString &owner, const CardR
   return refund->id;
 }
 
-bool SaleReturnedBefore(const chit::ReturnsSale &returns) {
+bool SaleReturnedBefore(const chit::ReturnsSale &returns, const QString &words) {
   const QString &owner = returns.owner;
   const CardRetRec &sale = returns.sale;
   const chit::SavedAnswer chitOf = chit::FindReturnOfSale(returns);
@@ -216,7 +216,9 @@ bool SaleReturnedBefore(const chit::ReturnsSale &returns) {
                                 QStringLiteral(" 반품 전표 ") + returned +
                                 (ended.isEmpty() ? QString()
                                                  : QStringLiteral(" 정리: ") + ended.join(QStringLiteral(", "))));
-  QString text = QStringLiteral("이 카드판매는 이미 반품되었습니다: ") + chit::ReturnedBeforeLines(returns, chitOf.row);
+  QString text = words.isEmpty()
+                     ? QStringLiteral("이 카드판매는 이미 반품되었습니다: ") + chit::ReturnedBeforeLines(returns, chitOf.row)
+                     : words;
   if (!ended.isEmpty())
     text += QStringLiteral("\r\n응답이 없던 카드취소나 보관된 카드취소는 이 반품 전표의 것으로 정리했습니다.");
   dialogs::MsgBox(text, dialogs::kExclamation, kCardTitle);

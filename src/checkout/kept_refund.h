@@ -63,7 +63,9 @@ QString SettleRefundSentAgain(chit::CardPlace place, const QString &owner, const
 // chit of that sale (chit::FindReturnOfSale: by the chit it returns). Found, the box says the sale
 // was returned by that chit, the sale's refunds that no chit holds end with it, and true: nothing
 // is sent or booked. A database that cannot answer: the box says so, the records stay, and true.
-bool SaleReturnedBefore(const chit::ReturnsSale &returns);
+// words: the box's lines where the caller names every earlier return and what it gave back
+// (chit::AskGivenBack's), in place of the one return found.
+bool SaleReturnedBefore(const chit::ReturnsSale &returns, const QString &words = {});
 
 // At an online start: this till's kept refunds and refund requests of a return (not stamped by a
 // save) that other tills' return chits booked (chit::ReturnsBookingCancel: that very cancellation,

@@ -324,6 +324,18 @@ Verdict Judge(const ChitAt &sale, const Given &given, const EarlierReturns &earl
   return v;
 }
 
+// An earlier return as the cashier knows it and what it gave back: a saved one as its slip shows
+// it, one under way by its till, day and time; its card part beside its money, never the
+// approval's whole amount.
+QString EarlierWords(const Earlier &e) {
+  QString gave;
+  if (!e.whole) {
+    gave = QStringLiteral("  반품금액 ") + FmtAmt(Currency() - e.money, 0);
+    if (!e.hold && !e.card.IsZero()) gave += QStringLiteral("  카드취소 ") + FmtAmt(Currency() - e.card, 0);
+  }
+  return (e.hold ? HoldWords(*e.hold) : QStringLiteral("반품 전표 ") + AsSlip(e.chit, e.onMain)) + gave;
+}
+
 // What is left to give back and the goods given back past it, in words.
 void LeftWords(QStringList &lines, const Verdict &v, const QString &goodsHead) {
   if (v.left > Currency()) lines << QStringLiteral("남은 반품 가능 금액 : ") + FmtAmt(v.left, 0);
@@ -360,11 +372,7 @@ QString Words(const ChitAt &sale, const EarlierReturns &earlier, const Verdict &
   lines << (saved ? QStringLiteral("이 판매는 이미 반품되었습니다: 판매 전표 ")
                   : QStringLiteral("이 판매는 다른 포스에서 반품하고 있습니다: 판매 전표 ")) +
                saleSlip;
-  for (const Earlier &e : earlier.list) {
-    const QString amount = e.whole ? QString() : QStringLiteral("  반품금액 ") + FmtAmt(Currency() - e.money, 0);
-    lines << (e.hold ? HoldWords(*e.hold) + amount
-                     : QStringLiteral("반품 전표 ") + AsSlip(e.chit, e.onMain) + amount);
-  }
+  for (const Earlier &e : earlier.list) lines << EarlierWords(e);
   if (earlier.silent && v.onlyUnknown()) {
     lines << QStringLiteral("다른 반품이 있는지 데이터베이스에서 확인할 수 없습니다.");
   } else if (!v.whole) {
@@ -386,12 +394,15 @@ QList<CardBack> CardBacksOf(const QList<Earlier> &earlier) {
   return out;
 }
 
-// What the earlier returns gave back, their card as cancellations of approval by the one rule.
-GivenBackSoFar SoFarOf(const QList<Earlier> &earlier, const QString &approval) {
+// What the earlier returns gave back, their card as cancellations of approval by the one rule;
+// with named, each of them in words.
+GivenBackSoFar SoFarOf(const QList<Earlier> &earlier, const QString &approval, bool named = false) {
   GivenBackSoFar out;
   for (const Earlier &e : earlier) {
     out.whole = out.whole || e.whole;
     out.money += e.money;
+    for (auto it = e.goods.cbegin(); it != e.goods.cend(); ++it) out.goods[it.key()] += it.value();
+    if (named) out.named << EarlierWords(e);
   }
   // A return under way may take of the card as much as it gives back: the split leaves it that.
   out.card = CardGivenBackOf(CardBacksOf(earlier), approval).all();
@@ -400,9 +411,12 @@ GivenBackSoFar SoFarOf(const QList<Earlier> &earlier, const QString &approval) {
 
 }  // namespace
 
-GivenBackSoFar GivenBackOf(const ReturnsSale &returns) {
+GivenBackSoFar GivenBackOf(const ReturnsSale &returns, bool named) {
   if (returns.chit.no == 0) return {};
-  return SoFarOf(ReadEarlier(returns).list, returns.sale.CmitNo.trimmed());
+  const EarlierReturns earlier = ReadEarlier(returns);
+  GivenBackSoFar out = SoFarOf(earlier.list, returns.sale.CmitNo.trimmed(), named);
+  out.silent = earlier.silent;
+  return out;
 }
 
 namespace {

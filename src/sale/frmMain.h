@@ -26,6 +26,7 @@ class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
 class QRadioButton;
+class RecallRun;
 class QTimer;
 
 struct GdsCodeRec;
@@ -307,8 +308,9 @@ class frmMain : public QWidget {
   // ------------------------------------------------------------ payment hand-off and recalls
   // The payment screen for the sale on the grid; a saved rewrite returns the old chit.
   void PayChit();
-  // Returns the recalled chit through the payment screen, then resets for the next sale.
-  void PayAndNewChit();
+  // Returns the recalled chit through the payment screen, then resets for the next sale. del:
+  // Del's 거래취소, which gives back what is left of a chit given back in part (DelWhatIsLeft).
+  void PayAndNewChit(bool del = false);
   // After a paid sale: the screen's own controls ready for the next sale.
   void ResetSaleControls();
   // The large figure reads "잔돈" with the change of the chit just paid.
@@ -342,6 +344,17 @@ class frmMain : public QWidget {
   // False when the number named only another till's chit and the cashier turned it away. del:
   // Del's recall, which the chit's own customer goes with, as a return's does.
   bool ReadPanChitNo(const QString &text, bool del = false);
+  // Del of read (ReadPanChit's) some of whose goods came back already: what every till's returns
+  // left of it recalled as 8888 recalls it in return mode and paid back on the payment screen as
+  // a part is (opened only where the recall put every line). False, nothing done, where nothing
+  // came back (Del returns the whole chit) or nothing is left (Del's payment screen says so).
+  bool DelWhatIsLeft(const RecalledCardChit &read);
+  // A saved chit of date and number (the panel's own where screenChit) onto the grid, its
+  // quantities with sign; in return mode (sign -1) the chit it returns, each line for what every
+  // till's returns left of it, and leftWords what to say of that once the recall is over; del as
+  // ReadPanChitNo's.
+  void ReadSavedChit(RecallRun &run, const QString &date, int32_t no, int16_t sign, bool screenChit,
+                     bool &queried, QString &leftWords, bool del = false);
   // False when no card sale of the work date holds the approval number (nothing said yet): on
   // the working database, and offline in the POS database's copies of the sales saved online.
   bool ReadPanChitCmit(const QString &text);

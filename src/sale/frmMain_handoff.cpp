@@ -193,7 +193,7 @@ void frmMain::ShowChange(Currency change) {
   lblHabGum->setText(FmtAmt(change, 1));
 }
 
-void frmMain::PayAndNewChit() {
+void frmMain::PayAndNewChit(bool del) {
   giCashSaved = 0;
   gcCashHab = {};
   gcCashCard = {};
@@ -206,6 +206,8 @@ void frmMain::PayAndNewChit() {
     read = false;
     ReportError(e);
   }
+  // A sale some of whose goods came back already gives back what is left.
+  if (read && del && DelWhatIsLeft(recalled)) return;
   // Without the old chit there is nothing to return: the screen is only reset.
   bool returned = false;
   if (read) {

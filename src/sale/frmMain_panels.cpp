@@ -338,7 +338,7 @@ void frmMain::cmdSave_Click() {
   SetChtEditMode(2);
   ClearSaleScreen();
   HideChtNoXPanel();
-  PayAndNewChit();
+  PayAndNewChit(true);
 }
 
 void frmMain::cmdCancel_Click() {

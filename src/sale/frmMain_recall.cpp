@@ -7,8 +7,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QStringList>
+#include <functional>
 
 #include "core/application.h"
+#include "checkout/return_tenders.h"
 #include "chit/etc_chits.h"
 #include "chit/given_back.h"
 #include "chit/read_back.h"
@@ -42,6 +44,7 @@
 using namespace orv;
 using orv::money::operator-;
 using orv::money::operator+=;
+using orv::money::operator-=;
 
 namespace {
 
@@ -135,6 +138,9 @@ class RecallRun {
     return true;
   }
 
+  // The goods' name, for the words of a line not put on the grid; empty where they are gone.
+  QString NameOf(Currency gdsKey) { return goods_.Load(gdsKey) ? gtGdsCode.GcdName.trimmed() : QString(); }
+
   void SetCell(int32_t row, int32_t col, Currency value) {
     SetCellText(f_.vaSpread1, row, col, Plain(value));
   }
@@ -160,6 +166,8 @@ class RecallRun {
   }
 
   void Failed(const db::DbError &e) { error_ = e; }
+  // Every line of the chit was put on the grid: no database error, no goods gone.
+  bool Whole() const { return !error_ && gone_.isEmpty(); }
 
   // The closing steps: controls back, grid focused, cursor after the lines, return mode
   // restored; then the error or the skipped lines, once.
@@ -249,18 +257,148 @@ SlipChit ChooseTillsChit(const QString &date, int32_t no, const std::vector<Slip
   return {};
 }
 
+// What every till's earlier returns gave back of a chit recalled as a return: each line is
+// offered for what is left of it, the goods given back taken off the chit's lines in their order,
+// and the cashier is told line by line. Where nothing is left, or the returns cannot be read, the
+// lines stay as sold: the payment screen and the save refuse them, naming every earlier return.
+class LeftOfSale {
+ public:
+  LeftOfSale(const RecalledCardChit &chit, const PanGodsRec &gods, const std::function<QString(Currency)> &nameOf) {
+    for (int i = 1; i <= kMaxChitLines; ++i) left_[size_t(i)] = gods[i].PcgSu;
+    if (chit.no == 0) return;
+    chit::ReturnsSale returns = chit::ReturnsChitOf(chit);
+    returns.sale.CmitNo = chit.cmitNo;
+    sale_ = returns.chit;
+    gave_ = chit::GivenBackOf(returns, true);
+    if (!gave_.any() || gave_.whole) return;
+    std::array<Currency, kMaxChitLines + 1> left = left_;
+    chit::GoodsCount given = gave_.goods;
+    QStringList lines;
+    bool anyLeft = false;
+    for (int i = 1; i <= kMaxChitLines; ++i) {
+      const PanGodsLine &l = gods[i];
+      if (l.PcgGdsKey.IsZero() || l.PcgSu <= Currency()) continue;
+      Currency &g = given[l.PcgGdsKey.raw()];
+      const Currency back = std::min(std::max(g, Currency()), l.PcgSu);
+      g -= back;
+      left[size_t(i)] = l.PcgSu - back;
+      if (left[size_t(i)] > Currency()) anyLeft = true;
+      if (back.IsZero()) continue;
+      const QString name = nameOf(l.PcgGdsKey);
+      lines << QStringLiteral("%1 : 판매 %2, 반품됨 %3, 남음 %4")
+                   .arg(name.isEmpty() ? QStringLiteral("상품키 ") + Plain(l.PcgGdsKey) : name, Plain(l.PcgSu),
+                        Plain(back), Plain(left[size_t(i)]));
+    }
+    if (!anyLeft) return;
+    left_ = left;
+    lines_ = lines;
+  }
+  // What is left to give back of line i (its quantity as sold where nothing was taken off).
+  Currency LeftOf(int i) const { return left_[size_t(i)]; }
+  // The box after the recall: the sale, its earlier returns and each line's part left; empty
+  // where nothing was taken off.
+  QString Words() const {
+    if (lines_.isEmpty()) return {};
+    const QString till =
+        sale_.posNo != giSetPosNo ? QStringLiteral(" (포스 ") + QString::number(sale_.posNo) + QLatin1Char(')') : QString();
+    QStringList out{QStringLiteral("이 판매는 일부 반품되었습니다: 판매 전표 ") + chit::ChitAsSlip(sale_, giOnLine == 1) + till};
+    out += gave_.named;
+    out << QStringLiteral("화면의 수량은 반품할 수 있는 남은 수량입니다:");
+    out += lines_;
+    out << QStringLiteral("다른 줄은 판매한 수량 그대로입니다.");
+    return out.join(QStringLiteral("\r\n"));
+  }
+
+ private:
+  std::array<Currency, kMaxChitLines + 1> left_{};
+  chit::ChitAt sale_;
+  chit::GivenBackSoFar gave_;
+  QStringList lines_;
+};
+
 }  // namespace
+
+void frmMain::ReadSavedChit(RecallRun &run, const QString &date, int32_t no, int16_t sign, bool screenChit,
+                            bool &queried, QString &leftWords, bool del) {
+  // Offline a chit saved online is found as the POS database's copy.
+  const SavedChitTables saved =
+      screenChit ? SavedChitTables{QStringLiteral("PanChitP"), QStringLiteral("PanGodsP"), {}, true}
+                 : SavedChitTablesOf(date, no);
+  db::Connection &conn = saved.posCopy ? goDbPos : goDbMain;
+  if (!saved.posCopy && !ExistsPanChitTable(QString(), int16_t(date.mid(2, 4).toInt()), 0)) return;
+
+  queried = true;
+  db::Recordset rs = conn.OpenRecordset(sale::ChitByNumberSql(saved.chit, date, no));
+  if (rs.RecordCount() > 0) {
+    ClearPanChitRecord();
+    ClearPanGodsRecords();
+    ReadPanChitRecord(rs);
+    const PanChitRec &h = gtPanChit;
+    if (!screenChit) {
+      const QString d = h.PctDate;
+      PanelLabel("CwtChtDateLbl")
+          ->setText(d.size() == 8 ? d.left(4) + "." + d.mid(4, 2) + "." + d.mid(6, 2) : d);
+      PanelLabel("CwtChtNoLbl")->setText(QString::number(h.PctChtNo));
+      PanelLabel("CwtChtHabLbl")->setText(FmtAmt(h.PctHab, 0));
+      const Currency cash =
+          Currency::FromRaw(h.PctHab.raw() - h.PctCard.raw() - h.PctOisang.raw() -
+                            h.PctCSobi.raw());
+      PanelLabel("CwtChtMoneyLbl")->setText(FmtAmt(cash, 0));
+      PanelLabel("CwtChtCardLbl")->setText(FmtAmt(h.PctCard, 0));
+      PanelLabel("CwtChtOisangLbl")->setText(FmtAmt(h.PctOisang, 0));
+      PanelLabel("CwtChtSobiLbl")->setText(FmtAmt(h.PctCSobi, 0));
+    }
+    LogPosEvent(vaSpread1->ActiveRow(), 104,
+                QString::number(h.PctChtNo) + "," + Plain(h.PctHab), {}, {});
+    if (!screenChit && (sign < 0 || del))
+      run.TakeChitsCustomer(gtPanChit.PctCstKey);
+    else
+      run.EnterCustomer(GetCstBarcode(gtPanChit.PctCstKey));
+    sale::ReadChitLines(conn, saved.gods, date, no);
+    // Taken back in return mode: the return of these goods returns this chit, of what is left.
+    std::optional<LeftOfSale> left;
+    if (sign < 0 && !screenChit) {
+      recalled_ = RecalledPanChit();
+      ReadRecalledList(recalled_, conn, saved.list);
+      left.emplace(recalled_, gtPanGods, [&run](Currency key) { return run.NameOf(key); });
+    }
+    run.RestorePartner(gtPanChit.PctTrsKey, gtPanChit.PctGaSel);
+    // The grid's rows follow the lines put on it: a line with nothing left leaves no gap.
+    int32_t row = 0;
+    for (int32_t i = 1; i <= kSaleLines; ++i) {
+      LetEventsRun(i);
+      const PanGodsLine l = gtPanGods[i];
+      if (l.PcgGdsKey.IsZero()) continue;
+      const Currency su = left ? left->LeftOf(i) : l.PcgSu;
+      if (su != l.PcgSu && su <= Currency()) continue;
+      const Currency gum = su == l.PcgSu ? l.PcgGum : money::FloorMulDiv(l.PcgGum, su, l.PcgSu);
+      if (run.EnterLine(++row, l.PcgGdsKey)) {
+        const int32_t r = row;
+        run.SetCell(r, ColQty, sign < 0 ? -su : su);
+        run.SetCell(r, ColPrice, l.PcgDanga);
+        run.SetCell(r, ColAmt, sign < 0 ? -gum : gum);
+        SetGridText(r, ColQty, Grid::kActionActiveCell);
+        run.Enter();
+        for (QLabel *lb : {lblOiip, lblCard, lblWait, lblBdl}) Paint(lb, kWhite);
+        ++run.count;
+      }
+    }
+    if (left) leftWords = left->Words();
+    ClearPanChitRecord();
+    ClearPanGodsRecords();
+  }
+}
 
 bool frmMain::ReadPanChitNo(const QString &text, bool del) {
   std::optional<RecallRun> run;
   bool queried = false;
+  QString leftWords;  // said once the recall is over
   try {
     run.emplace(*this);
     const int16_t sign = run->savedReturnMode() == 1 ? -1 : 1;
     const sale::ChitNumberRef ref = sale::ParseChitNumber(text, WorkDate());
     if (ref.source == sale::ChitNumberRef::Source::None) return true;
     const bool screenChit = ref.source == sale::ChitNumberRef::Source::PanChitP;
-    const QString yymm = ref.date.mid(2, 4);
     int32_t no = int32_t(ref.number.RoundToInt());
     // The number on this till's slip: the main database may hold that sale under another.
     if (!screenChit) {
@@ -276,67 +414,51 @@ bool frmMain::ReadPanChitNo(const QString &text, bool del) {
         no = slip.no;
       }
     }
-    // Offline a chit saved online is found as the POS database's copy.
-    const SavedChitTables saved =
-        screenChit ? SavedChitTables{QStringLiteral("PanChitP"), QStringLiteral("PanGodsP"), {}, true}
-                   : SavedChitTablesOf(ref.date, no);
-    db::Connection &conn = saved.posCopy ? goDbPos : goDbMain;
-    if (!saved.posCopy && !ExistsPanChitTable(QString(), int16_t(yymm.toInt()), 0)) return true;
-
-    queried = true;
-    db::Recordset rs = conn.OpenRecordset(sale::ChitByNumberSql(saved.chit, ref.date, no));
-    if (rs.RecordCount() > 0) {
-      ClearPanChitRecord();
-      ClearPanGodsRecords();
-      ReadPanChitRecord(rs);
-      const PanChitRec &h = gtPanChit;
-      if (!screenChit) {
-        const QString d = h.PctDate;
-        PanelLabel("CwtChtDateLbl")
-            ->setText(d.size() == 8 ? d.left(4) + "." + d.mid(4, 2) + "." + d.mid(6, 2) : d);
-        PanelLabel("CwtChtNoLbl")->setText(QString::number(h.PctChtNo));
-        PanelLabel("CwtChtHabLbl")->setText(FmtAmt(h.PctHab, 0));
-        const Currency cash =
-            Currency::FromRaw(h.PctHab.raw() - h.PctCard.raw() - h.PctOisang.raw() -
-                              h.PctCSobi.raw());
-        PanelLabel("CwtChtMoneyLbl")->setText(FmtAmt(cash, 0));
-        PanelLabel("CwtChtCardLbl")->setText(FmtAmt(h.PctCard, 0));
-        PanelLabel("CwtChtOisangLbl")->setText(FmtAmt(h.PctOisang, 0));
-        PanelLabel("CwtChtSobiLbl")->setText(FmtAmt(h.PctCSobi, 0));
-      }
-      LogPosEvent(vaSpread1->ActiveRow(), 104,
-                  QString::number(h.PctChtNo) + "," + Plain(h.PctHab), {}, {});
-      if (!screenChit && (sign < 0 || del))
-        run->TakeChitsCustomer(gtPanChit.PctCstKey);
-      else
-        run->EnterCustomer(GetCstBarcode(gtPanChit.PctCstKey));
-      sale::ReadChitLines(conn, saved.gods, ref.date, no);
-      // Taken back in return mode: the return of these goods returns this chit.
-      if (sign < 0 && !screenChit) {
-        recalled_ = RecalledPanChit();
-        ReadRecalledList(recalled_, conn, saved.list);
-      }
-      run->RestorePartner(gtPanChit.PctTrsKey, gtPanChit.PctGaSel);
-      for (int32_t i = 1; i <= kSaleLines; ++i) {
-        const PanGodsLine l = gtPanGods[i];
-        if (!l.PcgGdsKey.IsZero() && run->EnterLine(i, l.PcgGdsKey)) {
-          run->SetCell(i, ColQty, sign < 0 ? -l.PcgSu : l.PcgSu);
-          run->SetCell(i, ColPrice, l.PcgDanga);
-          run->SetCell(i, ColAmt, sign < 0 ? -l.PcgGum : l.PcgGum);
-          SetGridText(i, ColQty, Grid::kActionActiveCell);
-          run->Enter();
-          for (QLabel *lb : {lblOiip, lblCard, lblWait, lblBdl}) Paint(lb, kWhite);
-          ++run->count;
-        }
-        LetEventsRun(i);
-      }
-      ClearPanChitRecord();
-      ClearPanGodsRecords();
-    }
+    ReadSavedChit(*run, ref.date, no, sign, screenChit, queried, leftWords, del);
     CalcChitSum(0);
   } catch (const db::DbError &e) {
     if (run) run->Failed(e);
     if (queried) CalcChitSum(0);
+  }
+  run.reset();
+  if (!leftWords.isEmpty()) dialogs::MsgBox(leftWords, dialogs::kInformation, QStringLiteral("반품확인"));
+  return true;
+}
+
+bool frmMain::DelWhatIsLeft(const RecalledCardChit &read) {
+  if (read.no == 0 || read.total <= Currency()) return false;
+  // What every till's returns gave back by each tender, as 6000 and 8888 ask it: nothing, and
+  // Del gives the whole chit back; all of it, and Del's payment screen names those returns.
+  // Its cash part always takes the rest: what is left is the total less what came back.
+  const checkout::ReturnTenders t = checkout::ReturnTendersOf(read, read.total);
+  Currency gave;
+  for (const Currency &part : t.before) gave += part;
+  if (t.whole || gave <= Currency() || gave >= read.total) return false;
+  // What is left, recalled as 8888 recalls it in return mode, goes back as a part of a chit does.
+  SetChtEditMode(0);
+  ResetForRecall();
+  ClearCardRet();  // the payment screen fixes the card part from the chit, as after 8888
+  bool queried = false, whole = false;
+  QString leftWords;
+  {
+    RecallRun run(*this);
+    try {
+      ReadSavedChit(run, read.date, read.no, -1, false, queried, leftWords);
+      CalcChitSum(0);
+    } catch (const db::DbError &e) {
+      run.Failed(e);
+      if (queried) CalcChitSum(0);
+    }
+    run.Close();
+    whole = run.Whole();
+  }
+  if (!leftWords.isEmpty()) dialogs::MsgBox(leftWords, dialogs::kInformation, QStringLiteral("반품확인"));
+  // Enter on the empty code cell after the lines opens the payment screen; a recall that lost a
+  // line leaves the rest on the grid for the cashier, as 8888's does.
+  if (whole && recalled_.no != 0 && HasGoodsLines()) {
+    const int32_t free = FirstFreeRow();
+    SetGridText(free == 0 ? kSaleLines : free, ColCode, Grid::kActionActiveCell);
+    RunEnter();
   }
   return true;
 }
@@ -406,6 +528,7 @@ bool frmMain::ReadPanChitCmit(const QString &text) {
     return true;
   }
   bool found = true;
+  QString leftWords;  // said once the recall is over
   RecallRun run(*this);
   try {
     db::Recordset rs = conn->OpenRecordset(sale::CardChitsIn(chits, date, cmitNo));
@@ -440,28 +563,44 @@ bool frmMain::ReadPanChitCmit(const QString &text) {
           int16_t(std::clamp<int64_t>(NzCur(h.PctCDGubun).RoundToInt(), 0, 99));
       gtCardRet.CmitNo = h.PctCmitNo;
       gtCardRet.CmitDate = h.PctCmitDate;
-      // The return of these goods returns this chit.
+      // The return of these goods returns this chit, of what every till's returns left of it.
       recalled_ = RecalledPanChit();
       ReadRecalledList(recalled_, *conn, lists);
+      const LeftOfSale left(recalled_, gtPanGods, [&run](Currency key) { return run.NameOf(key); });
       run.RestorePartner(h.PctTrsKey, h.PctGaSel);
+      int32_t row = 0;
       for (int32_t i = 1; i <= kSaleLines; ++i) {
+        LetEventsRun(i);
         const PanGodsLine l = gtPanGods[i];
-        if (!l.PcgGdsKey.IsZero() && run.EnterLine(i, l.PcgGdsKey)) {
-          run.SetCell(i, ColQty, -l.PcgSu);
-          run.SetCell(i, ColPrice, l.PcgDanga);
-          run.SetCell(i, ColAmt, -l.PcgGum);
+        if (l.PcgGdsKey.IsZero()) continue;
+        const Currency su = left.LeftOf(i);
+        if (su != l.PcgSu && su <= Currency()) continue;
+        if (run.EnterLine(++row, l.PcgGdsKey)) {
+          const int32_t r = row;
+          run.SetCell(r, ColQty, -su);
+          run.SetCell(r, ColPrice, l.PcgDanga);
+          if (su == l.PcgSu) {
+            run.SetCell(r, ColAmt, -l.PcgGum);
+          } else {
+            // Part of the line: priced again for what is left, as a count typed there is.
+            run.SetCell(r, ColAmt, -money::FloorMulDiv(l.PcgGum, su, l.PcgSu));
+            SetGridText(r, ColQty, Grid::kActionActiveCell);
+            run.Enter();
+          }
           for (QLabel *lb : {lblOiip, lblWait, lblBdl}) Paint(lb, kWhite);
           Paint(lblCard, kMarked);
           ++run.count;
         }
-        LetEventsRun(i);
       }
+      leftWords = left.Words();
     }
   } catch (const db::DbError &e) {
     run.Failed(e);
   }
   CalcBsnDanga();
   CalcChitSum(0);
+  run.Close();
+  if (!leftWords.isEmpty()) dialogs::MsgBox(leftWords, dialogs::kInformation, QStringLiteral("반품확인"));
   return found;
 }
 

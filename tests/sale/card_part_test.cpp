@@ -44,8 +44,9 @@ class CardPartTest : public saletest::TwoTillsTest, public ::testing::WithParamI
   }
   // Enter opens the payment screen, where atScreen runs (the cash keys when none); its card form
   // sends with F2 after atForm; the network's own box is read into cardBoxes_.
+  // open: the keys that open it (Enter on the code cell when none).
   void Pay(dialogs::Script &s, const std::function<void(frmCash &)> &atScreen = {},
-           const std::function<void()> &atForm = {}) {
+           const std::function<void()> &atForm = {}, const std::function<void()> &open = {}) {
     s.OnForm("frmDisCard", [atForm](QWidget &w) {
       auto &f = static_cast<frmDisCard &>(w);
       QApplication::setActiveWindow(&f);
@@ -68,7 +69,15 @@ class CardPartTest : public saletest::TwoTillsTest, public ::testing::WithParamI
     });
     s.OnForm("frmPrintOnOff", [](QWidget &w) { static_cast<frmPrintOnOff &>(w).ChoosePrintOff(); });
     giCashSaved = 0;
-    Press(main_, Qt::Key_Return);
+    if (open)
+      open();
+    else
+      Press(main_, Qt::Key_Return);
+  }
+  // Del, the sale's number and 거래취소, the payment screen's keys as Pay's.
+  void PayByDel(dialogs::Script &s, const std::function<void(frmCash &)> &atScreen = {}) {
+    ASSERT_NO_FATAL_FAILURE(ShowAtTheCodeCell());
+    Pay(s, atScreen, {}, [this] { DelAndCancel(sold_.no); });
   }
   // The card cancellations the network got for the sale's approval, their amounts in won: KICC's
   // D4, SMARTRO's 2101 01.
@@ -423,6 +432,162 @@ TEST_P(CardPartTest, AHandRecordAfterARefusedPartTakesWhatTheTerminalCancelledAn
   main_->cmdTerMinate->click();
   EXPECT_TRUE(s.Texts().filter(QStringLiteral("영업마감 전에 확인하세요. 오늘")).isEmpty())
       << s.Texts().join(" | ").toStdString();
+}
+
+// POS 11 takes one line of POS 1's sale (500 cash + 1,300 card) back by 6000: card -900. Del of the
+// sale on POS 1 recalls what is left, says so line by line naming POS 11's return and what it gave
+// back, and gives it back as it was paid: card -400 (one cancellation of 400) and cash -500; Esc
+// on that payment screen leaves what is left on the sale screen, nothing sent. Del again, and 6000
+// on POS 11, are refused naming both returns and each one's card part, never the
+// approval's 1,300 as returned; nothing more is sent or saved.
+TEST_P(CardPartTest, DelOfAPartReturnedSaleGivesBackWhatIsLeft) {
+  ASSERT_NO_FATAL_FAILURE(Sell(QStringLiteral("500")));
+  ASSERT_NO_FATAL_FAILURE(AtTill(11, false));
+  {
+    SCOPED_TRACE("POS 11, one line by 6000");
+    dialogs::Script s;
+    s.ExpectAllUsed(false);
+    ASSERT_NO_FATAL_FAILURE(Recall(s, false, true));
+    Pay(s);
+    ASSERT_EQ(giCashSaved, 1) << s.Texts().join(" | ").toStdString();
+  }
+  const Back first = SavedReturn({});
+  ASSERT_EQ(first.card, -900);
+  ASSERT_NO_FATAL_FAILURE(AtTill(1, false));
+  const QSet<int> before = Returns();
+  {
+    SCOPED_TRACE("POS 1, Del and Esc on its payment screen");
+    dialogs::Script s;
+    s.ExpectAllUsed(false);
+    QString total;
+    ASSERT_NO_FATAL_FAILURE(PayByDel(s, [&](frmCash &w) {
+      total = w.lblHabGum->text();
+      Press(&w, Qt::Key_Escape);
+    }));
+    EXPECT_EQ(giCashSaved, 0);
+    EXPECT_EQ(total, QStringLiteral("-900"));
+    // The sale screen holds what is left as a recalled return, the Del panel gone, the grid's.
+    EXPECT_FALSE(main_->fraChtNoX->isVisible());
+    EXPECT_EQ(giChtEditMode, 0);
+    EXPECT_EQ(main_->lblHabGum->text(), QStringLiteral("-900"));
+    EXPECT_EQ(main_->vaSpread1->CellValue(1, ColQty), QStringLiteral("-1"));
+    EXPECT_TRUE(main_->vaSpread1->CellValue(2, ColCode).isEmpty());
+    QWidget *focus = QApplication::focusWidget();
+    EXPECT_TRUE(focus == main_->vaSpread1 || main_->vaSpread1->isAncestorOf(focus));
+  }
+  EXPECT_EQ(Returns(), before);
+  EXPECT_EQ(CancelAmounts(), QList<int>{900});
+  {
+    SCOPED_TRACE("POS 1, Del");
+    dialogs::Script s;
+    s.ExpectAllUsed(false);
+    QString line, total;
+    ASSERT_NO_FATAL_FAILURE(PayByDel(s, [&](frmCash &w) {
+      line = w.ReturnTenderLbl->text();
+      total = w.lblHabGum->text();
+      Press(&w, Qt::Key_F2);
+      Press(&w, Qt::Key_Return);
+      if (w.isVisible()) Press(&w, Qt::Key_Return);
+    }));
+    EXPECT_EQ(giCashSaved, 1) << s.Texts().join(" | ").toStdString();
+    const QString told = With(s.Texts(), QStringLiteral("일부 반품되었습니다"));
+    for (const QString &part :
+         {QStringLiteral("판매 전표 ") + sold_.no,
+          QStringLiteral("반품 전표 %1 (포스 11)  반품금액 -900  카드취소 -900").arg(first.no),
+          QStringLiteral("판매 1, 반품됨 1, 남음 0")})
+      EXPECT_TRUE(told.contains(part)) << part.toStdString() << "\n" << s.Texts().join(" | ").toStdString();
+    EXPECT_EQ(total, QStringLiteral("-900"));
+    EXPECT_TRUE(line.contains(QStringLiteral("카드취소 -400")) && line.contains(QStringLiteral("현금 -500")))
+        << line.toStdString();
+    EXPECT_TRUE(s.Texts().filter(QStringLiteral("이미 반품되었습니다")).isEmpty()) << s.Texts().join(" | ").toStdString();
+  }
+  EXPECT_EQ(CancelAmounts(), (QList<int>{900, 400})) << agent_->Requests().join("\n").toStdString();
+  const Back back = SavedReturn(before);
+  EXPECT_EQ(back.card, -400);
+  EXPECT_EQ(back.cash, -500);
+  EXPECT_EQ(Holds(), 0);
+  // Refused, naming each return and what it gave back.
+  const QStringList named{QStringLiteral("반품 전표 %1 (포스 11)  반품금액 -900  카드취소 -900").arg(first.no),
+                          QStringLiteral("반품 전표 %1 (포스 1)  반품금액 -900  카드취소 -400").arg(back.no)};
+  auto expectRefused = [&](const dialogs::Script &s) {
+    const QString refused = With(s.Texts(), QStringLiteral("이미 반품되었습니다"));
+    for (const QString &part : named)
+      EXPECT_TRUE(refused.contains(part)) << part.toStdString() << "\n" << s.Texts().join(" | ").toStdString();
+    EXPECT_FALSE(refused.contains(QStringLiteral("1,300"))) << refused.toStdString();
+  };
+  const QSet<int> all = Returns();
+  {
+    SCOPED_TRACE("POS 1, Del again");
+    dialogs::Script s;
+    s.ExpectAllUsed(false);
+    ASSERT_NO_FATAL_FAILURE(PayByDel(s));
+    EXPECT_EQ(giCashSaved, 0);
+    expectRefused(s);
+  }
+  ASSERT_NO_FATAL_FAILURE(AtTill(11, false));
+  {
+    SCOPED_TRACE("POS 11, 6000 again");
+    dialogs::Script s;
+    s.ExpectAllUsed(false);
+    ASSERT_NO_FATAL_FAILURE(ShowAtTheCodeCell());
+    ASSERT_NO_FATAL_FAILURE(RecallTwo900s(s, sold_.no, sold_.approval, false, false));
+    Pay(s);
+    EXPECT_EQ(giCashSaved, 0);
+    expectRefused(s);
+  }
+  EXPECT_EQ(CancelAmounts(), (QList<int>{900, 400}));
+  ASSERT_NO_FATAL_FAILURE(AtTill(1, false));
+  EXPECT_EQ(Returns(), all);
+}
+
+// POS 1 takes one line of its sale (500 cash + 1,300 card) back by 6000 (card -900); F12 + 8888
+// then offers the other line alone and says what each line has left: card -400 and cash -500.
+// Offline, 6000 of the sale is refused naming both returns and what each gave back.
+TEST_P(CardPartTest, ARecalledPartReturnedChitOffersWhatIsLeftAndOfflineNamesEveryReturn) {
+  ASSERT_NO_FATAL_FAILURE(Sell(QStringLiteral("500")));
+  Back first;
+  {
+    const QSet<int> before = Returns();
+    dialogs::Script s;
+    s.ExpectAllUsed(false);
+    ASSERT_NO_FATAL_FAILURE(Recall(s, false, true));
+    Pay(s);
+    ASSERT_EQ(giCashSaved, 1) << s.Texts().join(" | ").toStdString();
+    first = SavedReturn(before);
+  }
+  const QSet<int> before = Returns();
+  Back second;
+  {
+    dialogs::Script s;
+    s.ExpectAllUsed(false);
+    ASSERT_NO_FATAL_FAILURE(ShowAtTheCodeCell());
+    ASSERT_NO_FATAL_FAILURE(RecallTwo900s(s, sold_.no, sold_.approval, true, true));
+    const QString told = With(s.Texts(), QStringLiteral("일부 반품되었습니다"));
+    EXPECT_TRUE(told.contains(QStringLiteral("반품 전표 %1 (포스 1)  반품금액 -900  카드취소 -900").arg(first.no)) &&
+                told.contains(QStringLiteral("판매 1, 반품됨 1, 남음 0")))
+        << s.Texts().join(" | ").toStdString();
+    EXPECT_EQ(main_->vaSpread1->CellValue(1, ColQty), QStringLiteral("-1"));
+    EXPECT_TRUE(main_->vaSpread1->CellValue(2, ColCode).isEmpty()) << "the line given back is not offered";
+    Pay(s);
+    ASSERT_EQ(giCashSaved, 1) << s.Texts().join(" | ").toStdString();
+    second = SavedReturn(before);
+  }
+  EXPECT_EQ(second.card, -400);
+  EXPECT_EQ(second.cash, -500);
+  ASSERT_NO_FATAL_FAILURE(AtTill(1, true));
+  {
+    dialogs::Script s;
+    s.ExpectAllUsed(false);
+    ASSERT_NO_FATAL_FAILURE(Recall(s, false, false));
+    Pay(s);
+    EXPECT_EQ(giCashSaved, 0);
+    const QString refused = With(s.Texts(), QStringLiteral("이미 반품되었습니다"));
+    for (const QString &part : {QStringLiteral("반품 전표 %1 (포스 1)  반품금액 -900  카드취소 -900").arg(first.no),
+                                QStringLiteral("반품 전표 %1 (포스 1)  반품금액 -900  카드취소 -400").arg(second.no)})
+      EXPECT_TRUE(refused.contains(part)) << part.toStdString() << "\n" << s.Texts().join(" | ").toStdString();
+    EXPECT_FALSE(refused.contains(QStringLiteral("1,300"))) << refused.toStdString();
+  }
+  EXPECT_EQ(CancelAmounts(), (QList<int>{900, 400}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Main, CardPartTest, ::testing::Values(Setup{false, false}, Setup{true, true}),

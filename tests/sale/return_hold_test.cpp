@@ -108,7 +108,8 @@ class ReturnHoldTest : public saletest::TwoTillsTest, public ::testing::WithPara
     orv::chit::SetPairStepHook({});
   }
   // Part of the sale taken back by the keys: 6000 and its approval recall its lines as a return,
-  // F10 drops the last one (-900 left), Enter; the payment screen's card road (F3) opens
+  // F10 drops the last one (-900 left) where the recall offers both (one another till gave back
+  // is not offered: the recall says so), Enter; the payment screen's card road (F3) opens
   // "신용카드 취소", whose F2 sends the cancellation (afterF2 runs then) and the return is saved.
   void ReturnPartByCard(dialogs::Script &s, const std::function<void()> &afterF2 = {}) {
     Type(QStringLiteral("6000"));
@@ -116,8 +117,10 @@ class ReturnHoldTest : public saletest::TwoTillsTest, public ::testing::WithPara
     ASSERT_EQ(QApplication::focusWidget(), main_->txtCommitNo);
     Type(approval_);
     Press(main_, Qt::Key_Return);
-    ASSERT_EQ(main_->lblHabGum->text(), QStringLiteral("-1,800")) << "the sale's lines taken back";
-    Press(main_, Qt::Key_F10);
+    if (s.Texts().filter(QStringLiteral("일부 반품되었습니다")).isEmpty()) {
+      ASSERT_EQ(main_->lblHabGum->text(), QStringLiteral("-1,800")) << "the sale's lines taken back";
+      Press(main_, Qt::Key_F10);
+    }
     ASSERT_EQ(main_->lblHabGum->text(), QStringLiteral("-900")) << "one line taken back";
     s.OnForm("frmDisCard", [afterF2, this](QWidget &w) {
       auto &f = static_cast<frmDisCard &>(w);
@@ -455,8 +458,8 @@ class ReturnHoldTest : public saletest::TwoTillsTest, public ::testing::WithPara
 };
 
 // POS 1's return sends its cancellation and its save fails: the refund is kept and POS 1 holds the
-// sale. POS 11's Del of it is refused before its card form opens, naming POS 1; its one D4 is
-// POS 1's. POS 1's start keeps the hold (its refund backs it), and the return made again there
+// sale. POS 11's Del of it is refused before its card form opens, naming POS 1 and how the hold
+// ends (ten minutes on, also by a till set up anew); its one D4 is POS 1's. POS 1's start keeps the hold (its refund backs it), and the return made again there
 // books the kept refund and drops the hold in its save.
 TEST_P(ReturnHoldTest, TheSecondTillIsRefusedBeforeItsRequestWhileTheFirstHoldsTheSale) {
   ASSERT_NO_FATAL_FAILURE(Sell());
@@ -486,6 +489,22 @@ TEST_P(ReturnHoldTest, TheSecondTillIsRefusedBeforeItsRequestWhileTheFirstHoldsT
     // How it ends; a hold this fresh is a till's at work, not one to replace.
     EXPECT_TRUE(said.contains(QStringLiteral("그 포스를 온라인으로 다시 켜면 풀립니다"))) << said.toStdString();
     EXPECT_FALSE(said.contains(QStringLiteral("같은 포스 번호로 설치한 포스"))) << said.toStdString();
+  }
+  {
+    // Ten minutes on, the till may be gone for good: the words say how a till set up anew ends it.
+    const QDateTime heldAt = orv::clock::Now().addSecs(-600);
+    goDbMain.Execute("UPDATE OrvReturnHold SET RhdDate='" + heldAt.toString("yyyyMMdd") + "', RhdTime='" +
+                     heldAt.toString("HHmmss") + "' WHERE RhdPosNo=1");
+    dialogs::Script s;
+    s.ExpectAllUsed(false);
+    ASSERT_NO_FATAL_FAILURE(ReturnByDel(s));
+    EXPECT_FALSE(formOpened_) << "no card form on POS 11";
+    EXPECT_EQ(giCashSaved, 0);
+    const QString said = Said(s, QStringLiteral("반품하고 있습니다"));
+    for (const QString &part :
+         {QStringLiteral("포스 1에서 반품 진행 중 (") + heldAt.toString("yyyy-MM-dd HH:mm:ss부터)"),
+          QStringLiteral("그 포스를 온라인으로 다시 켜면 풀립니다"), QStringLiteral("같은 포스 번호로 설치한 포스")})
+      EXPECT_TRUE(said.contains(part)) << part.toStdString() << "\n" << s.Texts().join(" | ").toStdString();
   }
   EXPECT_EQ(CancelRequests(), 1) << "nothing sent from POS 11";
   EXPECT_EQ(MainReturns(), 0);
@@ -692,9 +711,9 @@ TEST_P(ReturnHoldTest, AHoldOfAReturnNotYetSentStaysUntilTheMainHasItsLink) {
 // POS 1 takes part of a card sale back (one of its two 900s): its F2 holds the sale online and the
 // cancellation goes, then the main goes before the save, which writes the return offline. POS 1's
 // login sends it: the unit that writes its link drops its hold with it. POS 1 stopped right after
-// the send, before its start's steps, POS 11 counts that return once: the whole sale by Del is
-// refused naming "남은 반품 가능 금액 : 900", and the rest taken back by the cash keys is saved, its
-// card part cancelled all the same. Two cancellations, two return chits and links, no hold.
+// the send, before its start's steps, POS 11 counts that return once: its recall by 8888 offers
+// the rest alone, naming the line given back, and the rest taken back by the cash keys is saved,
+// its card part cancelled all the same. Two cancellations, two return chits and links, no hold.
 TEST_P(ReturnHoldTest, APartReturnedOfflineAfterItsHoldLeavesTheRestOnceItsLinkIsSent) {
   if (GetParam().smartro) GTEST_SKIP() << "the network plays no part";
   ASSERT_NO_FATAL_FAILURE(Sell(QString()));
@@ -725,11 +744,11 @@ TEST_P(ReturnHoldTest, APartReturnedOfflineAfterItsHoldLeavesTheRestOnceItsLinkI
 
   ASSERT_NO_FATAL_FAILURE(AtTill(11, false));
   EXPECT_EQ(Holds(), 0);
-  const QString refused = ReturnBy8888ByCashKeys(false);
-  EXPECT_EQ(giCashSaved, 0);
-  EXPECT_TRUE(refused.contains(QStringLiteral("남은 반품 가능 금액 : 900"))) << refused.toStdString();
-  const QString rest = ReturnBy8888ByCashKeys(true);
+  // The recall offers what is left, naming POS 1's return.
+  const QString rest = ReturnBy8888ByCashKeys(false);
   ASSERT_EQ(giCashSaved, 1) << rest.toStdString();
+  EXPECT_TRUE(rest.contains(QStringLiteral("판매 1, 반품됨 1, 남음 0")) && rest.contains(QStringLiteral("(포스 1)")))
+      << rest.toStdString();
   EXPECT_EQ(CancelRequests(), 2) << "the rest's card part back to the card";
   EXPECT_EQ(MainReturns(), 2);
   EXPECT_EQ(MainLinks(), 2);
@@ -737,9 +756,9 @@ TEST_P(ReturnHoldTest, APartReturnedOfflineAfterItsHoldLeavesTheRestOnceItsLinkI
 }
 
 // POS 1 takes part of a card sale back and is killed once its cancellation went, before its save
-// landed (the run ends at the main commit; the kept refund stays as it was there). POS 11 is
-// refused before anything is sent, the box naming POS 1, the day and time of its hold and how it
-// ends. Started online again, POS 1 keeps the hold (its kept refund backs it) and its return made
+// landed (the run ends at the main commit; the kept refund stays as it was there). POS 11's Del
+// offers only the line POS 1 does not hold, naming POS 1 and the day and time of its hold; nothing
+// is sent. Started online again, POS 1 keeps the hold (its kept refund backs it) and its return made
 // again books that refund without a second cancellation and lets the sale go: POS 11 may return
 // only what is left. A till set up under POS 1's number (no kept record) started online ends such
 // a hold too, and POS 11's return then reaches the card form.
@@ -762,24 +781,24 @@ TEST_P(ReturnHoldTest, AHoldOfATillKilledAfterItsCancellationEndsWhenThatTillOrI
     const QDateTime heldAt = orv::clock::Now().addSecs(-600);
     goDbMain.Execute("UPDATE OrvReturnHold SET RhdDate='" + heldAt.toString("yyyyMMdd") + "', RhdTime='" +
                      heldAt.toString("HHmmss") + "' WHERE RhdPosNo=1");
-    QString said;
     {
+      // Del offers only the line POS 1 does not hold, naming its hold and since when; the
+      // payment screen is left without a key.
       dialogs::Script s;
       s.ExpectAllUsed(false);
-      ASSERT_NO_FATAL_FAILURE(ReturnByDel(s));
-      EXPECT_FALSE(formOpened_) << "no card form on POS 11";
+      s.Yes();  // POS 1's sale
+      s.OnForm("frmCash", [](QWidget &w) {
+        QApplication::processEvents();
+        if (w.isVisible()) static_cast<QDialog &>(w).reject();
+      });
+      ASSERT_NO_FATAL_FAILURE(DelAndCancel(saleNo_));
       EXPECT_EQ(giCashSaved, 0);
-      said = Said(s, QStringLiteral("반품하고 있습니다"));
-      EXPECT_FALSE(said.isEmpty()) << s.Texts().join(" | ").toStdString();
+      const QString said = Said(s, QStringLiteral("일부 반품되었습니다"));
+      for (const QString &part : {QStringLiteral("포스 1에서 반품 진행 중 (") + heldAt.toString("yyyy-MM-dd HH:mm:ss부터)"),
+                                  QStringLiteral("판매 1, 반품됨 1, 남음 0")})
+        EXPECT_TRUE(said.contains(part)) << part.toStdString() << "\n" << s.Texts().join(" | ").toStdString();
+      EXPECT_EQ(main_->lblHabGum->text(), QStringLiteral("-900")) << "what is left stays on the screen";
     }
-    for (const QString &part :
-         {QStringLiteral("포스 1에서 반품 진행 중 (") + heldAt.toString("yyyy-MM-dd HH:mm:ss부터)"),
-          QStringLiteral("그 포스를 온라인으로 다시 켜면 풀립니다"), QStringLiteral("같은 포스 번호로 설치한 포스")})
-      EXPECT_TRUE(said.contains(part)) << part.toStdString() << "\n" << said.toStdString();
-    EXPECT_TRUE(QRegularExpression(QStringLiteral("진행 중 \\(\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d부터\\)"))
-                    .match(said)
-                    .hasMatch())
-        << said.toStdString();
     EXPECT_EQ(CancelRequests(), cancels + 1) << "nothing sent from POS 11";
 
     if (replaced) {
@@ -821,11 +840,10 @@ TEST_P(ReturnHoldTest, AHoldOfATillKilledAfterItsCancellationEndsWhenThatTillOrI
     EXPECT_EQ(CancelRequests(), cancels + 1);
     EXPECT_EQ(Holds(), 0);
     ASSERT_NO_FATAL_FAILURE(AtTill(11, false));
-    const QString left = ReturnBy8888ByCashKeys(false);
-    EXPECT_EQ(giCashSaved, 0);
-    EXPECT_TRUE(left.contains(QStringLiteral("남은 반품 가능 금액 : 900"))) << left.toStdString();
-    const QString rest = ReturnBy8888ByCashKeys(true);
+    // The recall offers what is left, naming POS 1's return.
+    const QString rest = ReturnBy8888ByCashKeys(false);
     ASSERT_EQ(giCashSaved, 1) << rest.toStdString();
+    EXPECT_TRUE(rest.contains(QStringLiteral("판매 1, 반품됨 1, 남음 0"))) << rest.toStdString();
     EXPECT_EQ(CancelRequests(), cancels + 2) << "the rest's card part back to the card";
     EXPECT_EQ(MainReturns(), returns + 2);
     EXPECT_EQ(MainLinks(), links + 2);

@@ -108,7 +108,8 @@ class TwoTillsOf : public Base {
   }
 
   // A sale of two 900s taken back as a return: F12, 8888 and its number (another till's sale taken
-  // with 예), F12 off; or 6000 and its approval. With part, F10 drops the last (-900 left).
+  // with 예), F12 off; or 6000 and its approval. With part, F10 drops the last (-900 left) where
+  // the recall offers both: one an earlier return gave back is not offered (the recall says so).
   void RecallTwo900s(orv::dialogs::Script &s, const QString &no, const QString &approval, bool by8888, bool part) {
     auto *main = this->main_;
     if (by8888) {
@@ -127,8 +128,9 @@ class TwoTillsOf : public Base {
       Base::Type(approval);
       Base::Press(main, Qt::Key_Return);
     }
-    if (part) Base::Press(main, Qt::Key_F10);
-    ASSERT_EQ(main->lblHabGum->text(), part ? QStringLiteral("-900") : QStringLiteral("-1,800"));
+    const bool left = !s.Texts().filter(QStringLiteral("일부 반품되었습니다")).isEmpty();
+    if (part && !left) Base::Press(main, Qt::Key_F10);
+    ASSERT_EQ(main->lblHabGum->text(), part || left ? QStringLiteral("-900") : QStringLiteral("-1,800"));
   }
 
   // Today's chits on the main database with the till and number given.
