@@ -79,25 +79,7 @@ class CardPartTest : public saletest::TwoTillsTest, public ::testing::WithParamI
     ASSERT_NO_FATAL_FAILURE(ShowAtTheCodeCell());
     Pay(s, atScreen, {}, [this] { DelAndCancel(sold_.no); });
   }
-  // The card cancellations the network got for the sale's approval, their amounts in won: KICC's
-  // D4, SMARTRO's 2101 01.
-  QList<int> CancelAmounts() const {
-    QList<int> out;
-    for (const QString &line : agent_->Requests()) {
-      const QStringList f = line.split(QStringLiteral(" | "));
-      if (van_ != 5) {
-        if (f.value(0) == QLatin1String("POST D4") && f.value(5).trimmed() == sold_.approval)
-          out << f.value(2).trimmed().toInt();
-        continue;
-      }
-      QMap<QString, QString> field;
-      for (const QString &x : f) field.insert(x.section('=', 0, 0), x.section('=', 1));
-      if (field.value("1") == QLatin1String("2101") && field.value("2") == QLatin1String("01") &&
-          field.value("12") == sold_.approval)
-        out << field.value("3").trimmed().toInt();
-    }
-    return out;
-  }
+  QList<int> CancelAmounts() const { return CancelAmountsOf(sold_.approval); }
   // The return chit saved since before (this month's return numbers): its card and cash.
   struct Back {
     int card = 0, cash = 0, no = 0;

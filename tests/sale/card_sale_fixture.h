@@ -409,6 +409,37 @@ class CardSaleTest : public SaleScreenTest {
   QStringList Requests(const QString &kind) const {
     return agent_->Requests().filter(QRegularExpression("^POST " + kind + " "));
   }
+  // The payment screen's cash road by its keys: F2, Enter (the box takes the rest), Enter on 기 록;
+  // the receipt not printed.
+  static void PayInCashByKeys(dialogs::Script &s) {
+    s.OnForm("frmCash", [](QWidget &w) {
+      QApplication::processEvents();
+      Press(&w, Qt::Key_F2);
+      Press(&w, Qt::Key_Return);
+      Press(&w, Qt::Key_Return);
+      if (w.isVisible()) static_cast<QDialog &>(w).reject();
+    });
+    s.OnForm("frmPrintOnOff", [](QWidget &w) { static_cast<frmPrintOnOff &>(w).ChoosePrintOff(); });
+  }
+  // The card cancellations the network got, their amounts in won in turn (KICC's D4, SMARTRO's
+  // 2101 01); of approval alone where it is given.
+  QList<int> CancelAmountsOf(const QString &approval = {}) const {
+    QList<int> out;
+    for (const QString &line : agent_->Requests()) {
+      const QStringList f = line.split(QStringLiteral(" | "));
+      if (van_ != 5) {
+        if (f.value(0) == QLatin1String("POST D4") && (approval.isEmpty() || f.value(5).trimmed() == approval))
+          out << f.value(2).trimmed().toInt();
+        continue;
+      }
+      QMap<QString, QString> field;
+      for (const QString &x : f) field.insert(x.section('=', 0, 0), x.section('=', 1));
+      if (field.value("1") == QLatin1String("2101") && field.value("2") == QLatin1String("01") &&
+          (approval.isEmpty() || field.value("12") == approval))
+        out << field.value("3").trimmed().toInt();
+    }
+    return out;
+  }
   QString KeptFolder() const { return dir_->filePath("KeptApprovals"); }
   int KeptFiles() const {
     return int(QDir(KeptFolder()).entryList({"*.json"}, QDir::Files).size());

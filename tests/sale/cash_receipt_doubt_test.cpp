@@ -1485,14 +1485,7 @@ TEST_P(TwoTillsReceiptTest, ASaleReturnedOnTwoTillsThatCouldNotKnowIsToldAtTheSe
   {
     const QSet<int> before = Chits("1=1");
     dialogs::Script s;
-    s.OnForm("frmCash", [](QWidget &w) {  // F2, Enter (the box takes the rest), Enter on 기 록
-      QApplication::processEvents();
-      Press(&w, Qt::Key_F2);
-      Press(&w, Qt::Key_Return);
-      Press(&w, Qt::Key_Return);
-      if (w.isVisible()) static_cast<QDialog &>(w).reject();
-    });
-    s.OnForm("frmPrintOnOff", [](QWidget &w) { static_cast<frmPrintOnOff &>(w).ChoosePrintOff(); });
+    PayInCashByKeys(s);
     giCashSaved = 0;
     Press(main_, Qt::Key_Return);
     ASSERT_EQ(giCashSaved, 1) << s.Texts().join(" | ").toStdString();

@@ -153,6 +153,25 @@ class GivenBackTest : public saletest::TwoTillsTest, public ::testing::WithParam
     EXPECT_TRUE(said[0].contains(QStringLiteral("반품 전표 ") + returnChit)) << said[0].toStdString();
   }
 
+  // Enter on the sale screen is refused in one box holding each of parts: no payment screen
+  // opens and nothing is saved.
+  void ExpectEnterRefused(const QStringList &parts) {
+    dialogs::Script s;
+    s.ExpectAllUsed(false);
+    bool opened = false;
+    s.OnForm("frmCash", [&opened](QWidget &w) {
+      opened = true;
+      static_cast<QDialog &>(w).reject();
+    });
+    giCashSaved = 0;
+    Press(main_, Qt::Key_Return);
+    EXPECT_EQ(giCashSaved, 0);
+    EXPECT_FALSE(opened);
+    ASSERT_EQ(s.Texts().size(), 1) << s.Texts().join(" | ").toStdString();
+    for (const QString &part : parts)
+      EXPECT_TRUE(s.Texts()[0].contains(part)) << part.toStdString() << "\n" << s.Texts()[0].toStdString();
+  }
+
   QString saleNo_;
   int demoReturns_ = 0;
 };
@@ -364,21 +383,9 @@ TEST_P(GivenBackTest, AFirstReturnPastWhatItsChitSoldIsRefusedAtTheLineAndThePay
     SCOPED_TRACE("the amount");
     ASSERT_NO_FATAL_FAILURE(TypeIntoLineAbove(4, QStringLiteral("-5400")));
     EXPECT_EQ(main_->lblHabGum->text(), QStringLiteral("-5,400"));
-    dialogs::Script s;
-    s.ExpectAllUsed(false);
-    bool opened = false;
-    s.OnForm("frmCash", [&opened](QWidget &w) {
-      opened = true;
-      static_cast<QDialog &>(w).reject();
-    });
-    giCashSaved = 0;
-    Press(main_, Qt::Key_Return);
-    EXPECT_EQ(giCashSaved, 0);
-    EXPECT_FALSE(opened);
-    ASSERT_EQ(s.Texts().size(), 1) << s.Texts().join(" | ").toStdString();
-    for (const QString &part : {QStringLiteral("반품이 판매한 것보다 많습니다: 판매 전표 ") + saleNo_,
-                                QStringLiteral("남은 반품 가능 금액 : 1,800"), QStringLiteral("이번 반품 금액 : -5,400")})
-      EXPECT_TRUE(s.Texts()[0].contains(part)) << part.toStdString() << "\n" << s.Texts()[0].toStdString();
+    ASSERT_NO_FATAL_FAILURE(ExpectEnterRefused({QStringLiteral("반품이 판매한 것보다 많습니다: 판매 전표 ") + saleNo_,
+                                                QStringLiteral("남은 반품 가능 금액 : 1,800"),
+                                                QStringLiteral("이번 반품 금액 : -5,400")}));
     EXPECT_TRUE(main_->vaSpread1->CellValue(1, ColCode).isEmpty()) << "the recalled lines left the screen";
   }
   EXPECT_EQ(Returns(), 0);
@@ -598,21 +605,9 @@ TEST_P(GivenBackTest, GoodsRungOntoARecalledReturnPastItAreNoSale) {
   RingCoke();
   ASSERT_EQ(main_->lblHabGum->text(), QStringLiteral("1,800"));
   {
-    dialogs::Script s;
-    s.ExpectAllUsed(false);
-    bool opened = false;
-    s.OnForm("frmCash", [&opened](QWidget &w) {
-      opened = true;
-      static_cast<QDialog &>(w).reject();
-    });
-    giCashSaved = 0;
-    Press(main_, Qt::Key_Return);
-    EXPECT_EQ(giCashSaved, 0);
-    EXPECT_FALSE(opened);
-    ASSERT_EQ(s.Texts().size(), 1) << s.Texts().join(" | ").toStdString();
-    for (const QString &part : {QStringLiteral("불러온 판매 전표 ") + saleNo_, QStringLiteral("합계가 1,800원"),
-                                QStringLiteral("판매를 저장하지 않습니다")})
-      EXPECT_TRUE(s.Texts()[0].contains(part)) << part.toStdString() << "\n" << s.Texts()[0].toStdString();
+    ASSERT_NO_FATAL_FAILURE(ExpectEnterRefused({QStringLiteral("불러온 판매 전표 ") + saleNo_,
+                                                QStringLiteral("합계가 1,800원"),
+                                                QStringLiteral("판매를 저장하지 않습니다")}));
     EXPECT_EQ(main_->vaSpread1->CellValue(1, ColQty), QStringLiteral("-1")) << "the lines stay";
   }
   EXPECT_EQ(Chits("PctHab>0") + PosChits("PctHab>0"), sales);

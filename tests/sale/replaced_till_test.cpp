@@ -44,14 +44,7 @@ class ReplacedTillTest : public saletest::TwoTillsTest, public ::testing::WithPa
     Ring();
     dialogs::Script s;
     s.ExpectAllUsed(false);
-    s.OnForm("frmCash", [](QWidget &w) {
-      QApplication::processEvents();
-      Press(&w, Qt::Key_F2);
-      Press(&w, Qt::Key_Return);
-      Press(&w, Qt::Key_Return);
-      if (w.isVisible()) static_cast<QDialog &>(w).reject();
-    });
-    s.OnForm("frmPrintOnOff", [](QWidget &w) { static_cast<frmPrintOnOff &>(w).ChoosePrintOff(); });
+    PayInCashByKeys(s);
     const QString sql = "SELECT PctChtNo, PctDate FROM PanChit" + Yymm() + " WHERE PctPosNo=" + QString::number(till_) +
                         " AND PctDate='" + Today() + "'";
     const QSet<int> before = saletest::ChitNumbers(goDbMain, sql);
@@ -79,14 +72,7 @@ class ReplacedTillTest : public saletest::TwoTillsTest, public ::testing::WithPa
       Type(QStringLiteral("8801094013007"));
       Press(main_, Qt::Key_Return);  // 1800
     }
-    s.OnForm("frmCash", [](QWidget &w) {
-      QApplication::processEvents();
-      Press(&w, Qt::Key_F2);
-      Press(&w, Qt::Key_Return);
-      Press(&w, Qt::Key_Return);
-      if (w.isVisible()) static_cast<QDialog &>(w).reject();
-    });
-    s.OnForm("frmPrintOnOff", [](QWidget &w) { static_cast<frmPrintOnOff &>(w).ChoosePrintOff(); });
+    PayInCashByKeys(s);
     giCashSaved = 0;
     Press(main_, Qt::Key_Return);
     ASSERT_EQ(giCashSaved, 1) << s.Texts().join(" | ").toStdString();

@@ -152,14 +152,7 @@ class ReturnHoldTest : public saletest::TwoTillsTest, public ::testing::WithPara
     CancelByF2(s);
     ASSERT_NO_FATAL_FAILURE(Recall(s, by8888, part));
     if (answer) s.Button(*answer ? dialogs::Answer::Yes : dialogs::Answer::No);
-    s.OnForm("frmCash", [](QWidget &w) {
-      QApplication::processEvents();
-      Press(&w, Qt::Key_F2);
-      Press(&w, Qt::Key_Return);
-      Press(&w, Qt::Key_Return);
-      if (w.isVisible()) static_cast<QDialog &>(w).reject();
-    });
-    s.OnForm("frmPrintOnOff", [](QWidget &w) { static_cast<frmPrintOnOff &>(w).ChoosePrintOff(); });
+    PayInCashByKeys(s);
     giCashSaved = 0;
     Press(main_, Qt::Key_Return);
   }
@@ -231,29 +224,9 @@ class ReturnHoldTest : public saletest::TwoTillsTest, public ::testing::WithPara
     Crash();  // its activation, queued, never runs
   }
 
-  // The card cancellations sent to the agent: KICC's D4, SMARTRO's kind 2101 01.
-  int CancelRequests() const {
-    return int(van_ == 5 ? agent_->Requests().filter(QStringLiteral(" | 1=2101 | 2=01 |")).size()
-                         : Requests("D4").size());
-  }
-  // The amounts (won) of the card cancellations of the sale's approval the agent got, in turn.
-  QList<int> CancelAmounts() const {
-    QList<int> out;
-    for (const QString &line : agent_->Requests()) {
-      const QStringList f = line.split(QStringLiteral(" | "));
-      if (van_ != 5) {
-        if (f.value(0) == QLatin1String("POST D4") && f.value(5).trimmed() == approval_)
-          out << f.value(2).trimmed().toInt();
-        continue;
-      }
-      QMap<QString, QString> field;
-      for (const QString &x : f) field.insert(x.section('=', 0, 0), x.section('=', 1));
-      if (field.value("1") == QLatin1String("2101") && field.value("2") == QLatin1String("01") &&
-          field.value("12") == approval_)
-        out << field.value("3").trimmed().toInt();
-    }
-    return out;
-  }
+  int CancelRequests() const { return int(CancelAmountsOf().size()); }
+  // Of the sale's approval, in turn.
+  QList<int> CancelAmounts() const { return CancelAmountsOf(approval_); }
   // The holds on the main database (of the till given, else every till's).
   int Holds(int till = 0) {
     return goDbMain

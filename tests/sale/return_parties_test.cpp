@@ -221,21 +221,7 @@ INSTANTIATE_TEST_SUITE_P(Engines, ReturnPartiesTest,
 // partner deleted while the return's payment screen stands open is refused by the save itself.
 class CreditPartnerGoneTest : public ReturnPartiesTest {
  protected:
-  // The network's cancellations of any approval (KICC's D4, SMARTRO's 2101/01).
-  int Cancellations() const {
-    int n = 0;
-    for (const QString &line : agent_->Requests()) {
-      const QStringList f = line.split(QStringLiteral(" | "));
-      if (van_ != 5) {
-        n += f.value(0) == QLatin1String("POST D4");
-        continue;
-      }
-      QMap<QString, QString> field;
-      for (const QString &x : f) field.insert(x.section('=', 0, 0), x.section('=', 1));
-      n += field.value("1") == QLatin1String("2101") && field.value("2") == QLatin1String("01");
-    }
-    return n;
-  }
+  int Cancellations() const { return int(CancelAmountsOf().size()); }
   void OnPartner1002() {
     main_->txtTrsNo->setText(QStringLiteral("1002"));
     main_->txtTrsNo_LostFocus();
