@@ -655,8 +655,10 @@ std::optional<QLineEdit *> frmCash::TrySave(Currency cardGum) {
     // whatever approval it carries.
     if (returnedSale_ && h.PctHab < Currency() && h.PctCard < Currency())
       req.returns = *returnedSale_;
-    else if (const std::optional<orv::chit::ReturnsSale> returns = ReturnOfRecalled())
-      req.returns = *returns;  // every return names the chit it returns, whatever its tender
+    else if (recalled_.no != 0)
+      // Every return names the chit it returns, whatever its tender; the save refuses one that
+      // gives nothing back.
+      req.returns = orv::chit::ReturnsChitOf(recalled_);
     // The doubts its cashier answered 예 to are this save's to drop, no other.
     if (doubtAskedOf_ && SameChit(*doubtAskedOf_, req.returns.chit)) req.returns.doubtsAnswered = doubtsAnswered_;
     const CommitResult res = CommitSaleChit(req);

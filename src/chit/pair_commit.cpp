@@ -19,6 +19,7 @@
 #include "core/dates.h"
 #include "core/globals.h"
 #include "core/pos_settings.h"
+#include "core/text_format.h"
 #include "core/values.h"
 #include "platform/clock.h"
 #include "platform/dialogs.h"
@@ -400,13 +401,24 @@ std::optional<PairOutcome> StampSaving(const SavingChit &chit) {
 // after the other and the second sees the first; sold is the chit as sold, read before the turn.
 std::optional<PairOutcome> GivenBackRefusal(const ReturnsSale &returns, const std::optional<SoldChit> &sold) {
   if (returns.chit.no == 0) return std::nullopt;
+  // What a recalled return's screen saves gives something back: never a sale under its link.
+  const Given given = GivenBy(gtPanChit, gtPanGods);
+  if (given.money.IsZero() && given.goods.isEmpty()) {
+    PairOutcome out{PairResult::Failed,
+                    QStringLiteral("불러온 판매 전표 ") + ChitAsSlip(returns.chit, giOnLine == 1) +
+                        QStringLiteral("의 반품인데 합계가 ") + FmtAmt(gtPanChit.PctHab, 0) +
+                        QStringLiteral("원으로 돌려주는 것이 없습니다.\r\n반품 화면에서는 판매를 저장하지 않습니다: "
+                                       "저장하지 않았습니다.")};
+    out.givenBack = true;
+    return out;
+  }
   // Two tills' returns of one sale are asked one after the other.
   if (!Offline() && !goDbMain.SharesSessionWith(goDbPos)) TakeNumberingTurn(goDbMain);
   GivenBackAnswer answer;
   try {
     // With its card part (one recorded by hand was weighed by no network) and its other tenders:
     // the payment screen split them when it opened, and another till may have given back since.
-    answer = AskGivenBack(returns, GivenBy(gtPanChit, gtPanGods), sold, gtPanChit.PctCard,
+    answer = AskGivenBack(returns, given, sold, gtPanChit.PctCard,
                           ReturnPartsOf(gtPanChit, gtPanList));
   } catch (const std::exception &e) {
     answer = {Saved::CannotTell, QStringLiteral("반품 여부를 확인하지 못했습니다: ") + QString::fromUtf8(e.what()), {}};

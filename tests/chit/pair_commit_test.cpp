@@ -306,6 +306,36 @@ TEST_P(Pair, AReturnCopyWrittenAgainUnderAnotherNumberKeepsItsLink) {
   EXPECT_EQ(found.row.no, copyNo);
 }
 
+// A save under a sale's link that gives nothing back (its total plus, no line below zero) is
+// refused with nothing written in either database, online and offline: what a recalled return's
+// screen saves is never a sale. The same goods given back save.
+TEST_P(Pair, ASaveUnderASalesLinkThatGivesNothingBackIsRefused) {
+  FillSale(2, "S");
+  gtPanChit.PctCmitNo.clear();  // no card
+  ASSERT_EQ(PairCommit(SaveBoth).result, PairResult::Saved);
+  orv::chit::ReturnsSale returns;
+  returns.chit = {gtPanChit.PctDate, gtPanChit.PctChtNo, gtPanChit.PctPosNo};
+  const int chits = MainChits(), copies = PosCopies();
+  FillSale(2, "S");  // the same goods again, sold
+  gtPanChit.PctCmitNo.clear();
+  const auto sold = PairCommit(SaveBoth, {}, 0, returns);
+  EXPECT_EQ(sold.result, PairResult::Failed);
+  EXPECT_TRUE(sold.givenBack);
+  EXPECT_TRUE(sold.error.contains(QStringLiteral("돌려주는 것이 없습니다"))) << sold.error.toStdString();
+  EXPECT_EQ(MainChits(), chits);
+  EXPECT_EQ(PosCopies(), copies);
+  auto minus = [](orv::Currency &c) { c = orv::Currency::FromRaw(-c.raw()); };
+  for (int i = 1; i <= 2; ++i) {
+    minus(gtPanGods[i].PcgSu);
+    minus(gtPanGods[i].PcgGum);
+  }
+  minus(gtPanChit.PctHab);
+  minus(gtPanChit.PctMoney);
+  const auto back = PairCommit(SaveBoth, {}, 0, returns);
+  EXPECT_EQ(back.result, PairResult::Saved) << back.error.toStdString();
+  EXPECT_EQ(MainChits(), chits + 1);
+}
+
 // A sale of two 900s paid 1,300 by another tender and 500 in cash. POS 11 returns one line
 // (1,300's tender −900), saved or held on the main; POS 3's return of the other line split when
 // its screen opened, before POS 11's landed (the tender −900 again), is refused at the save
