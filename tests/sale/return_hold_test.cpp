@@ -97,6 +97,17 @@ class ReturnHoldTest : public saletest::TwoTillsTest, public ::testing::WithPara
     ASSERT_NO_FATAL_FAILURE(DelAndCancel(saleNo_));
   }
 
+  // ReturnByDel on a till refused by another till's hold of the sale: no card form, nothing saved;
+  // said gets the refusal's words.
+  void DelRefusedByHold(QString *said) {
+    dialogs::Script s;
+    s.ExpectAllUsed(false);
+    ASSERT_NO_FATAL_FAILURE(ReturnByDel(s));
+    EXPECT_FALSE(formOpened_) << "no card form on this till";
+    EXPECT_EQ(giCashSaved, 0);
+    *said = Said(s, QStringLiteral("반품하고 있습니다"));
+    EXPECT_FALSE(said->isEmpty()) << s.Texts().join(" | ").toStdString();
+  }
   // ReturnByDel whose save the main refuses at its commit ("disk full"): the card's cancellation
   // went, the return is not saved.
   void ReturnByDelMainRefuses(dialogs::Script &s) {
@@ -450,15 +461,10 @@ TEST_P(ReturnHoldTest, TheSecondTillIsRefusedBeforeItsRequestWhileTheFirstHoldsT
 
   ASSERT_NO_FATAL_FAILURE(AtTill(11, false));
   {
-    dialogs::Script s;
-    s.ExpectAllUsed(false);
-    ASSERT_NO_FATAL_FAILURE(ReturnByDel(s));
-    EXPECT_FALSE(formOpened_) << "no card form on POS 11";
-    EXPECT_EQ(giCashSaved, 0);
-    const QString said = Said(s, QStringLiteral("반품하고 있습니다"));
-    EXPECT_TRUE(said.contains(QStringLiteral("포스 1에서 반품 진행 중 (") +
-                              orv::clock::Now().toString("yyyy-MM-dd ")))
-        << s.Texts().join(" | ").toStdString();
+    QString said;
+    ASSERT_NO_FATAL_FAILURE(DelRefusedByHold(&said));
+    EXPECT_TRUE(said.contains(QStringLiteral("포스 1에서 반품 진행 중 (") + orv::clock::Now().toString("yyyy-MM-dd ")))
+        << said.toStdString();
     // How it ends; a hold this fresh is a till's at work, not one to replace.
     EXPECT_TRUE(said.contains(QStringLiteral("그 포스를 온라인으로 다시 켜면 풀립니다"))) << said.toStdString();
     EXPECT_FALSE(said.contains(QStringLiteral("같은 포스 번호로 설치한 포스"))) << said.toStdString();
@@ -468,16 +474,12 @@ TEST_P(ReturnHoldTest, TheSecondTillIsRefusedBeforeItsRequestWhileTheFirstHoldsT
     const QDateTime heldAt = orv::clock::Now().addSecs(-600);
     goDbMain.Execute("UPDATE OrvReturnHold SET RhdDate='" + heldAt.toString("yyyyMMdd") + "', RhdTime='" +
                      heldAt.toString("HHmmss") + "' WHERE RhdPosNo=1");
-    dialogs::Script s;
-    s.ExpectAllUsed(false);
-    ASSERT_NO_FATAL_FAILURE(ReturnByDel(s));
-    EXPECT_FALSE(formOpened_) << "no card form on POS 11";
-    EXPECT_EQ(giCashSaved, 0);
-    const QString said = Said(s, QStringLiteral("반품하고 있습니다"));
+    QString said;
+    ASSERT_NO_FATAL_FAILURE(DelRefusedByHold(&said));
     for (const QString &part :
          {QStringLiteral("포스 1에서 반품 진행 중 (") + heldAt.toString("yyyy-MM-dd HH:mm:ss부터)"),
           QStringLiteral("그 포스를 온라인으로 다시 켜면 풀립니다"), QStringLiteral("같은 포스 번호로 설치한 포스")})
-      EXPECT_TRUE(said.contains(part)) << part.toStdString() << "\n" << s.Texts().join(" | ").toStdString();
+      EXPECT_TRUE(said.contains(part)) << part.toStdString() << "\n" << said.toStdString();
   }
   EXPECT_EQ(CancelRequests(), 1) << "nothing sent from POS 11";
   EXPECT_EQ(MainReturns(), 0);
