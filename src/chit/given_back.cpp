@@ -413,10 +413,7 @@ GivenBackSoFar SoFarOf(const QList<Earlier> &earlier, const QString &approval, b
 
 GivenBackSoFar GivenBackOf(const ReturnsSale &returns, bool named) {
   if (returns.chit.no == 0) return {};
-  const EarlierReturns earlier = ReadEarlier(returns);
-  GivenBackSoFar out = SoFarOf(earlier.list, returns.sale.CmitNo.trimmed(), named);
-  out.silent = earlier.silent;
-  return out;
+  return SoFarOf(ReadEarlier(returns).list, returns.sale.CmitNo.trimmed(), named);
 }
 
 namespace {

@@ -57,8 +57,8 @@ std::optional<SoldChit> SoldBeforeTurn(const ReturnsSale &returns);
 // main's, with this till's POS ones) and what other tills' returns under way hold of it: money
 // and goods, all of them; card, their cancellations of its approval (returns.sale.CmitNo), a
 // hold's as much as it gives back (chit/card_given_back.h). whole: a link of an earlier version
-// gave the whole sale back. Throws nothing; a database that holds
-// them and does not answer leaves them out (silent), and the save's own question refuses then.
+// gave the whole sale back. Throws nothing; a database that holds them and does not answer
+// leaves them out, and the save's own question refuses then.
 // With named, each of them in words as a refusal names it (its chit and till, or its hold, and
 // what it gave back: "반품 전표 43811 (포스 11)  반품금액 -550  카드취소 -550").
 struct GivenBackSoFar {
@@ -69,7 +69,6 @@ struct GivenBackSoFar {
   // By tender, of a chit paid paid: the card as above, the rest of the money in the order every
   // return gives back (GivenBeforeOf). The save weighs a return's parts by the same.
   TenderParts PartsOf(const TenderParts &paid) const;
-  bool silent = false;
   QStringList named;
   bool any() const { return whole || !money.IsZero() || !goods.isEmpty(); }
 };
