@@ -734,8 +734,14 @@ void frmCash::RefixOtherParts(const ReturnTenders &now) {
 bool frmCash::HoldReturnedSale(const std::optional<orv::chit::ReturnsSale> &returns, const QString &cancelsNo) {
   if (!returns || returns->chit.no == 0) return true;
   if (!DoubtLetsGoOn(returns->chit, orv::chit::DoubtBefore::Cancellation)) return false;
-  const orv::chit::HoldAnswer held = orv::chit::TakeReturnHold(
-      *returns, orv::chit::GivenBy(gtPanChit, gtPanGods), ReturnOwner(), cancelsNo);
+  orv::chit::Given given = orv::chit::GivenBy(gtPanChit, gtPanGods);
+  // What it gives back by each tender, as the screen fixed it: the other tills weigh theirs by it.
+  if (returnParts_) {
+    orv::chit::TenderParts parts{};
+    for (size_t i = 0; i < parts.size(); ++i) parts[i] = Currency() - (*returnParts_)[i];
+    given.parts = parts;
+  }
+  const orv::chit::HoldAnswer held = orv::chit::TakeReturnHold(*returns, given, ReturnOwner(), cancelsNo);
   if (held.refused()) {
     dlg::MsgBox(held.refusal.words, dlg::kExclamation, kReturnTitle);
     return false;

@@ -204,6 +204,9 @@ struct SavingChit {
   // A return chit: the card sale it returns (the screen that saves the return passes it);
   // empty for every other chit.
   ReturnsSale returns = {};
+  // What it gives back of each line of that sale, as its save weighed them; none where the
+  // sale's lines were not read.
+  std::optional<LinesBack> givenLines = {};
 };
 // Whether the chit's card money is the record's: an approval or a refund by number, date,
 // amount and company; a refund request by the approval it cancels, booked as its refund (minus

@@ -38,6 +38,8 @@ struct Earlier {
   Currency card;        // what it gave back to the sale's card
   QString cmitNo;       // the approval its card cancellation named
   GoodsCount goods;
+  std::optional<LinesBack> lines;    // of each sold line, as recorded
+  std::optional<TenderParts> parts;  // by each tender, as recorded
   std::optional<ReturnHold> hold;  // another till's return under way, or saved there and not yet sent
 };
 
@@ -111,12 +113,17 @@ SoldChit SoldIn(db::Connection &c, const QString &chitTable, const QString &gods
     out.partsRead = true;
   }
   // The lines name no till: a day and number name one chit of a table (its key), the head's.
-  db::Recordset lines = QueryBound(
-      c, "Select PcgGdsKey, PcgSu From " + godsTable + " Where " + DateWhere("Pcg", sale.date) + " And PcgChtNo=?",
-      {sale.no});
+  db::Recordset lines = QueryBound(c,
+                                   "Select PcgGdsKey, PcgSu, PcgSeqNo, PcgGum From " + godsTable + " Where " +
+                                       DateWhere("Pcg", sale.date) + " And PcgChtNo=? Order By PcgSeqNo",
+                                   {sale.no});
   for (; !lines.Eof(); lines.MoveNext()) {
     const Currency key = NzCur(lines.Field(0));
-    if (!key.IsZero()) out.goods[key.raw()] += NzCur(lines.Field(1));
+    if (key.IsZero()) continue;
+    const Currency qty = NzCur(lines.Field(1));
+    out.goods[key.raw()] += qty;
+    if (qty > Currency())
+      out.lines << SoldLine{int(NzCur(lines.Field(2)).RoundToInt()), key.raw(), qty, NzCur(lines.Field(3))};
   }
   return out;
 }
@@ -131,21 +138,26 @@ std::optional<SoldChit> SoldBeforeTurn(const ReturnsSale &returns) {
   }
 }
 
-TenderParts ReturnPartsOf(const PanChitRec &h, const PanListRec &l) {
-  TenderParts p{};
-  p[kPartCard] = Currency() - h.PctCard;
-  p[kPartOisang] = Currency() - h.PctOisang;
-  p[kPartCSobi] = Currency() - h.PctCSobi;
-  p[kPartCustJum] = Currency() - l.PclGum05;
-  p[kPartJaSangPum] = Currency() - l.PclJaSangPum;
-  p[kPartTaSangPum] = Currency() - l.PclTaSangPum;
-  p[kPartDiscount] = Currency() - h.PctSss4;
-  p[kPartCash] = Currency() - h.PctMoney;
-  return p;
-}
-
 TenderParts GivenBackSoFar::PartsOf(const TenderParts &paid) const {
-  return whole ? paid : GivenBeforeOf(paid, money, card);
+  if (whole) return paid;
+  // The card as the cancellations of its approval say; the others as each return's rows say.
+  const Currency cardBack = std::clamp(card, Currency(), std::max(paid[kPartCard], Currency()));
+  TenderParts out = parts;
+  out[kPartCard] = cardBack;
+  Currency recorded;
+  for (const Currency &p : parts) recorded += p;
+  const Currency unparted = money - recorded;
+  if (unparted <= Currency()) return out;
+  // A return that recorded none gave back in the order every return follows, of what is left;
+  // its own card part came off its money first.
+  const Currency cardUnparted = std::clamp(card - parts[kPartCard], Currency(), unparted);
+  TenderParts room{};
+  for (size_t i = 0; i < room.size(); ++i) room[i] = std::max(paid[i] - out[i], Currency());
+  room[kPartCard] = cardUnparted;
+  const TenderParts rest = GivenBeforeOf(room, unparted, cardUnparted);
+  for (size_t i = 0; i < out.size(); ++i)
+    if (i != kPartCard) out[i] += rest[i];
+  return out;
 }
 
 ReturnsSale ReturnsChitOf(const RecalledCardChit &read) {
@@ -236,6 +248,8 @@ EarlierReturns ReadEarlier(const ReturnsSale &returns) {
         e.card = link.card;
         e.cmitNo = link.cmitNo;
         e.goods = GoodsOfText(link.givenGods);
+        e.lines = link.givenLines;
+        e.parts = link.givenParts;
         out.list << e;
       }
       // Another till's return under way holds the sale on the main: it gives back what it holds.
@@ -249,8 +263,10 @@ EarlierReturns ReadEarlier(const ReturnsSale &returns) {
           e.money = h.given.money;
           // Its cancellation of the sale's approval is under way: as much as it gives back.
           e.cmitNo = h.cancelsNo.trimmed();
-          e.card = h.given.money;
+          e.card = h.given.parts ? (*h.given.parts)[kPartCard] : h.given.money;
           e.goods = h.given.goods;
+          e.lines = h.lines;
+          e.parts = h.given.parts;
           e.hold = h;
           out.list << e;
         }
@@ -264,6 +280,8 @@ EarlierReturns ReadEarlier(const ReturnsSale &returns) {
   return out;
 }
 
+GivenBackSoFar SoFarOf(const QList<Earlier> &earlier, const QString &approval, bool named = false);
+
 // Whether this return may go on against what the earlier ones gave back of the chit as sold.
 struct Verdict {
   Saved saved = Saved::No;
@@ -275,6 +293,7 @@ struct Verdict {
   QList<qint64> overKeys;  // their keys, in the same order
   bool moneyOver = false;
   SoldChit sold;       // the chit as sold, as read for it
+  std::optional<LinesBack> lines;  // what it gives back of each sold line, where they were read
   bool onlyUnknown() const { return !whole && !moneyOver && over.isEmpty(); }
 };
 Verdict Judge(const ChitAt &sale, const Given &given, const EarlierReturns &earlier,
@@ -309,16 +328,23 @@ Verdict Judge(const ChitAt &sale, const Given &given, const EarlierReturns &earl
   v.sold = sold;
   QList<Returned> before;
   for (const Earlier &e : earlier.list) before << Returned{e.money, e.goods, e.whole};
-  const GivenBackVerdict judged = JudgeGivenBack(sold, before, given);
+  // The goods are weighed by each sold line (a goods at its price), the money by the total.
+  Given money = given;
+  money.goods.clear();
+  GivenBackVerdict judged = JudgeGivenBack(sold, before, money);
   v.whole = judged.whole;
   v.left = judged.left;
   v.moneyOver = judged.moneyOver;
-  for (const GivenBackVerdict::GoodsOver &o : judged.goodsOver) {
-    const QString name = GoodsName(sold, o.key);
-    v.over << (name.isEmpty() ? QStringLiteral("상품키 ") + Currency::FromRaw(o.key).ToPlainText() : name) +
-                  QStringLiteral(" : 판매 %1, 반품됨 %2, 이번 %3")
-                      .arg(o.sold.ToPlainText(), o.gave.ToPlainText(), o.now.ToPlainText());
-    v.overKeys << o.key;
+  if (!v.whole) {
+    const LinesMatch match = MatchReturnLines(SoFarOf(earlier.list, {}).LeftOf(sold.lines), given.lines);
+    v.lines = match.back;
+    for (const LineOver &o : match.over) {
+      judged.goodsOver << GivenBackVerdict::GoodsOver{o.key, o.sold, o.gave, o.now};
+      v.over << LineWords(GoodsName(sold, o.key), o.key, o.price) +
+                    QStringLiteral(" : 판매 %1, 반품됨 %2, 이번 %3")
+                        .arg(o.sold.ToPlainText(), o.gave.ToPlainText(), o.now.ToPlainText());
+      v.overKeys << o.key;
+    }
   }
   v.saved = AnswerOf(sold, before, earlier.silent, judged);
   return v;
@@ -332,6 +358,12 @@ QString EarlierWords(const Earlier &e) {
   if (!e.whole) {
     gave = QStringLiteral("  반품금액 ") + FmtAmt(Currency() - e.money, 0);
     if (!e.hold && !e.card.IsZero()) gave += QStringLiteral("  카드취소 ") + FmtAmt(Currency() - e.card, 0);
+    // Its other tenders but cash, as its rows say.
+    if (!e.hold && e.parts)
+      for (int p = 0; p < kTenderParts; ++p)
+        if (p != kPartCard && p != kPartCash && !(*e.parts)[size_t(p)].IsZero())
+          gave += QStringLiteral("  ") + PartName(TenderPart(p)) + QLatin1Char(' ') +
+                  FmtAmt(Currency() - (*e.parts)[size_t(p)], 0);
   }
   return (e.hold ? HoldWords(*e.hold) : QStringLiteral("반품 전표 ") + AsSlip(e.chit, e.onMain)) + gave;
 }
@@ -396,16 +428,32 @@ QList<CardBack> CardBacksOf(const QList<Earlier> &earlier) {
 
 // What the earlier returns gave back, their card as cancellations of approval by the one rule;
 // with named, each of them in words.
-GivenBackSoFar SoFarOf(const QList<Earlier> &earlier, const QString &approval, bool named = false) {
+GivenBackSoFar SoFarOf(const QList<Earlier> &earlier, const QString &approval, bool named) {
   GivenBackSoFar out;
+  const QList<CardBack> backs = CardBacksOf(earlier);
   for (const Earlier &e : earlier) {
     out.whole = out.whole || e.whole;
     out.money += e.money;
     for (auto it = e.goods.cbegin(); it != e.goods.cend(); ++it) out.goods[it.key()] += it.value();
+    if (e.lines) {
+      out.lines += *e.lines;
+    } else {
+      for (auto it = e.goods.cbegin(); it != e.goods.cend(); ++it) out.goodsUnlined[it.key()] += it.value();
+    }
+    if (e.parts && !e.whole) {
+      // Its cash is what its other parts leave of its money, as a chit's is.
+      Currency others;
+      for (int p = 0; p < kTenderParts; ++p) {
+        if (p == kPartCash) continue;
+        out.parts[size_t(p)] += (*e.parts)[size_t(p)];
+        others += (*e.parts)[size_t(p)];
+      }
+      out.parts[kPartCash] += std::max(e.money - others, Currency());
+    }
     if (named) out.named << EarlierWords(e);
   }
   // A return under way may take of the card as much as it gives back: the split leaves it that.
-  out.card = CardGivenBackOf(CardBacksOf(earlier), approval).all();
+  out.card = CardGivenBackOf(backs, approval).all();
   return out;
 }
 
@@ -414,6 +462,19 @@ GivenBackSoFar SoFarOf(const QList<Earlier> &earlier, const QString &approval, b
 GivenBackSoFar GivenBackOf(const ReturnsSale &returns, bool named) {
   if (returns.chit.no == 0) return {};
   return SoFarOf(ReadEarlier(returns).list, returns.sale.CmitNo.trimmed(), named);
+}
+
+const LineLeft *SaleLeft::Of(int seq) const {
+  for (const LineLeft &l : lines)
+    if (l.sold.seq == seq) return &l;
+  return nullptr;
+}
+
+SaleLeft LeftOfSale(const ReturnsSale &returns, const QList<SoldLine> &sold, bool named) {
+  SaleLeft out;
+  out.gave = GivenBackOf(returns, named);
+  out.lines = out.gave.whole ? LeftOfLines(sold, {}, {}) : out.gave.LeftOf(sold);
+  return out;
 }
 
 namespace {
@@ -473,7 +534,9 @@ GivenBackAnswer AskGivenBack(const ReturnsSale &returns, const Given &given, con
   const Verdict v = Judge(returns.chit, given, earlier, sold);
   if (v.saved == Saved::No) {
     if (GivenBackAnswer byCard = CardPartLeft(returns, card, earlier); byCard.refused()) return byCard;
-    return parts ? PartsLeft(returns, v.sold, *parts, earlier) : GivenBackAnswer{};
+    GivenBackAnswer out = parts ? PartsLeft(returns, v.sold, *parts, earlier) : GivenBackAnswer{};
+    if (!out.refused()) out.lines = v.lines;
+    return out;
   }
   GivenBackAnswer out{v.saved, Words(returns.chit, earlier, v), {}};
   for (qsizetype i = 0; i < v.over.size(); ++i) out.goodsOver << GivenBackAnswer::GoodsOver{v.overKeys[i], v.over[i]};
@@ -499,7 +562,7 @@ HoldAnswer TakeReturnHold(const ReturnsSale &returns, const Given &given, const 
     TakeNumberingTurn(*main);
     const GivenBackAnswer answer = AskGivenBack(returns, given, sold);
     if (answer.refused()) return {HoldAnswer::Is::Refused, answer};
-    WriteOwnHold(*main, sale, given, owner, cancelsNo);
+    WriteOwnHold(*main, sale, given, answer.lines, owner, cancelsNo);
     tx.Commit();
     return {HoldAnswer::Is::Taken, {}};
   } catch (const db::DbError &e) {

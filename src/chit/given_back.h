@@ -12,6 +12,7 @@
 
 #include "chit/return_of.h"
 #include "chit/saved_money.h"
+#include "chit/sold_lines.h"
 #include "chit/tender_parts.h"
 #include "core/currency.h"
 
@@ -39,13 +40,10 @@ struct SoldChit {
   // partsRead: the return's parts are weighed against them.
   TenderParts paid{};
   bool partsRead = false;
+  QList<SoldLine> lines = {};  // its lines of goods sold (a plus quantity), by their sequence numbers
 };
 SoldChit SoldIn(db::Connection &c, const QString &chitTable, const QString &godsTable, const ChitAt &sale,
                 const QString &listTable = {});
-
-// A return chit's parts by tender, turned positive (chit/tender_parts.h): what its save gives
-// back by each.
-TenderParts ReturnPartsOf(const PanChitRec &chit, const PanListRec &list);
 
 // The chit as sold where the sale screen reads it (chit/read_back.h), for the question below.
 // A chit as sold never changes: a caller that takes the numbering turn reads it first, outside
@@ -66,13 +64,33 @@ struct GivenBackSoFar {
   Currency card;
   GoodsCount goods;
   bool whole = false;
-  // By tender, of a chit paid paid: the card as above, the rest of the money in the order every
-  // return gives back (GivenBeforeOf). The save weighs a return's parts by the same.
+  // What they gave back of each sold line as they recorded it, and the goods of those that
+  // recorded none (an earlier version's), taken off the goods' lines in their order.
+  LinesBack lines;
+  GoodsCount goodsUnlined;
+  // What they gave back by each tender as they recorded it (their own rows); the money above
+  // these is of returns that recorded none.
+  TenderParts parts{};
+  // By tender, of a chit paid paid: the card as its cancellations say (above), the rest as each
+  // return recorded it; a return that recorded none, in the order every return gives back in
+  // (GivenBeforeOf) of what the others left. The save weighs a return's parts by the same.
   TenderParts PartsOf(const TenderParts &paid) const;
+  // Each sold line less what they gave back of it.
+  QList<LineLeft> LeftOf(const QList<SoldLine> &sold) const { return LeftOfLines(sold, lines, goodsUnlined); }
   QStringList named;
   bool any() const { return whole || !money.IsZero() || !goods.isEmpty(); }
 };
 GivenBackSoFar GivenBackOf(const ReturnsSale &returns, bool named = false);
+
+// What every till's returns left of each line of the chit returns.chit, its lines as sold (sold):
+// the recall offers each line for what is left, the line check and the payment screen weigh a
+// line by it, as the save does. Throws nothing (GivenBackOf).
+struct SaleLeft {
+  GivenBackSoFar gave;
+  QList<LineLeft> lines;  // in the order of sold
+  const LineLeft *Of(int seq) const;
+};
+SaleLeft LeftOfSale(const ReturnsSale &returns, const QList<SoldLine> &sold, bool named = false);
 
 // --- The verdict, without a database ---
 
@@ -123,6 +141,9 @@ struct GivenBackAnswer {
     QString words;
   };
   QList<GoodsOver> goodsOver;
+  // No: what the return gives back of each sold line (the save records it with its link); none
+  // where the sale's lines were not read.
+  std::optional<LinesBack> lines = {};
   bool refused() const { return saved != Saved::No; }
 };
 

@@ -170,6 +170,9 @@ void LinkSender::HoldWaiting(const QString &date, int32_t posNo) {
     Given given;
     given.money = NzCur(at("RofGivenGum"));
     given.goods = GoodsOfText(NzStr(at("RofGivenGods")));
+    std::optional<LinesBack> lines;
+    if (const QVariant v = at("RofGivenLines"); !v.isNull()) lines = LinesOfText(v.toString());
+    if (const QVariant v = at("RofGivenParts"); !v.isNull()) given.parts = PartsOfText(v.toString());
     if (!HoldsTableOn(goDbMain)) {
       db::LogFailure(QStringLiteral("OrvReturnHold 테이블이 메인 데이타베이스에 없어 보내지 못한 반품의 판매를 잡아 "
                                     "두지 못했습니다:") + which);
@@ -178,7 +181,7 @@ void LinkSender::HoldWaiting(const QString &date, int32_t posNo) {
     db::Transaction tx(goDbMain);
     // As a till online takes its hold: the other tills' questions of the sale one after the other.
     TakeNumberingTurn(goDbMain);
-    HoldWaitingReturn(goDbMain, sale, given, NzStr(at("RofOwner")).trimmed(), NzStr(at("RofCmitNo")).trimmed());
+    HoldWaitingReturn(goDbMain, sale, given, lines, NzStr(at("RofOwner")).trimmed(), NzStr(at("RofCmitNo")).trimmed());
     tx.Commit();
   } catch (const db::DbError &e) {
     db::LogFailure(QStringLiteral("보내지 못한 반품의 판매 잡기:") + which + QStringLiteral(": ") + e.Description);

@@ -399,7 +399,10 @@ std::optional<PairOutcome> StampSaving(const SavingChit &chit) {
 // A return of a sale gives back only what that sale's returns left: asked inside the unit
 // before its first write, after the turn, so that two tills' returns of one sale are asked one
 // after the other and the second sees the first; sold is the chit as sold, read before the turn.
-std::optional<PairOutcome> GivenBackRefusal(const ReturnsSale &returns, const std::optional<SoldChit> &sold) {
+// What it gives back of each sold line goes to lines, for its link.
+std::optional<PairOutcome> GivenBackRefusal(const ReturnsSale &returns, const std::optional<SoldChit> &sold,
+                                            std::optional<LinesBack> &lines) {
+  lines.reset();
   if (returns.chit.no == 0) return std::nullopt;
   // What a recalled return's screen saves gives something back: never a sale under its link.
   const Given given = GivenBy(gtPanChit, gtPanGods);
@@ -423,7 +426,10 @@ std::optional<PairOutcome> GivenBackRefusal(const ReturnsSale &returns, const st
   } catch (const std::exception &e) {
     answer = {Saved::CannotTell, QStringLiteral("반품 여부를 확인하지 못했습니다: ") + QString::fromUtf8(e.what()), {}};
   }
-  if (!answer.refused()) return std::nullopt;
+  if (!answer.refused()) {
+    lines = answer.lines;
+    return std::nullopt;
+  }
   PairOutcome out{PairResult::Failed, answer.words};
   out.givenBack = true;
   return out;
@@ -439,7 +445,8 @@ PairOutcome OfflinePair(const std::function<QString()> &work, const ReturnsSale 
     const std::optional<SoldChit> sold = SoldBeforeTurn(returns);
     Transaction main(goDbMain);
     Transaction pos(goDbPos);
-    if (std::optional<PairOutcome> refused = GivenBackRefusal(returns, sold)) return *refused;
+    std::optional<LinesBack> lines;
+    if (std::optional<PairOutcome> refused = GivenBackRefusal(returns, sold, lines)) return *refused;
     const QString err = work();
     if (!err.isEmpty()) return {PairResult::Failed, err};
     if (g_unknown) {
@@ -450,7 +457,8 @@ PairOutcome OfflinePair(const std::function<QString()> &work, const ReturnsSale 
                       QString::number(gtPanChit.PctChtNo) + "," + PosNo() + "," +
                       SqlText(g_unknown->date) + "," + QString::number(g_unknown->no) + ")");
     }
-    const SavingChit chit = SavingOf(returns);
+    SavingChit chit = SavingOf(returns);
+    chit.givenLines = lines;
     WriteLinksOf(chit);
     if (const std::optional<PairOutcome> refused = StampSaving(chit)) return *refused;
     Step("main-commit");
@@ -561,7 +569,8 @@ PairOutcome PairCommitOnce(const std::function<QString()> &work, const QString &
     main.emplace(goDbMain);
     pos.emplace(goDbPos);
     // Before the first write: a return of what its sale's returns gave back is refused.
-    if (std::optional<PairOutcome> refused = GivenBackRefusal(returns, sold)) return *refused;
+    std::optional<LinesBack> lines;
+    if (std::optional<PairOutcome> refused = GivenBackRefusal(returns, sold, lines)) return *refused;
     // Rows settled before this pair leave with it, without commits of their own; before the
     // work, which takes the numbering turn on the main.
     for (const Key &k : settled) {
@@ -574,6 +583,7 @@ PairOutcome PairCommitOnce(const std::function<QString()> &work, const QString &
     DeferJournalInsert(key, gtPosHalfDeletes, replacedDate, replacedNo);
     goDbPos.Execute(MarkInsert(key));
     chit = SavingOf(returns);
+    chit.givenLines = lines;
     WriteLinksOf(chit);
   } catch (const DbError &e) {
     return FailedBy("PairCommit", e);

@@ -5,6 +5,7 @@
 #include <functional>
 #include <optional>
 
+#include "chit/sold_lines.h"
 #include "core/currency.h"
 
 namespace orv::db {
@@ -50,6 +51,8 @@ struct RecalledCardChit {
   orv::Currency jaSangPum, taSangPum, custMoney;
   // Whom it was sold to: its return books them, whoever is on the screen (0: none).
   orv::Currency trsKey, cstKey;
+  // What every till's returns left of each of its sold lines, as the recall read it.
+  QList<orv::chit::LineLeft> left;
 };
 // The chit in gtPanChit, as read (before any negation); the list's parts are not read.
 RecalledCardChit RecalledPanChit();

@@ -54,11 +54,11 @@ db::Connection *HoldsMain() {
 
 QString DropOwnHoldSql() { return "Delete From " + kTable + kSaleKey + " And RhdPosNo=?"; }
 
-void HoldWaitingReturn(db::Connection &main, const ChitAt &sale, const Given &given, const QString &owner,
-                       const QString &cancelsNo) {
+void HoldWaitingReturn(db::Connection &main, const ChitAt &sale, const Given &given,
+                       const std::optional<LinesBack> &lines, const QString &owner, const QString &cancelsNo) {
   bool held = false;
   for (const ReturnHold &h : HoldsOfSale(main, sale)) held = held || h.posNo == giSetPosNo;
-  if (!held) WriteOwnHold(main, sale, given, owner, cancelsNo);
+  if (!held) WriteOwnHold(main, sale, given, lines, owner, cancelsNo);
   // Its money went and its chit is saved: the other tills are told so, not "under way".
   ExecBound(main, "Update " + kTable + " Set RhdWaiting=1" + kSaleKey + " And RhdPosNo=?", OwnKeyOf(sale));
 }
@@ -72,7 +72,8 @@ QString HeldSaleWords(const ChitAt &sale) {
 
 QString HoldsOfSaleSql() {
   return QStringLiteral(
-             "Select RhdPosNo, RhdGivenGum, RhdGivenGods, RhdOwner, RhdCancelsNo, RhdDate, RhdTime, RhdWaiting From "
+             "Select RhdPosNo, RhdGivenGum, RhdGivenGods, RhdOwner, RhdCancelsNo, RhdDate, RhdTime, RhdWaiting, "
+             "RhdGivenLines, RhdGivenParts From "
              "OrvReturnHold") +
          kSaleKey + QStringLiteral(" Order By RhdPosNo");
 }
@@ -92,6 +93,8 @@ QList<ReturnHold> HoldsOfSale(db::Connection &c, const ChitAt &sale) {
     h.date = NzStr(rs.Field("RhdDate")).trimmed();
     h.time = NzStr(rs.Field("RhdTime")).trimmed();
     h.waiting = NzCur(rs.Field("RhdWaiting")).RoundToInt() == 1;
+    if (const QVariant v = rs.Field("RhdGivenLines"); !v.isNull()) h.lines = LinesOfText(v.toString());
+    if (const QVariant v = rs.Field("RhdGivenParts"); !v.isNull()) h.given.parts = PartsOfText(v.toString());
     out << h;
   }
   return out;
@@ -129,16 +132,18 @@ QString HoldEndsWords(const QList<ReturnHold> &holds, const QDateTime &now) {
   return words;
 }
 
-void WriteOwnHold(db::Connection &main, const ChitAt &sale, const Given &given, const QString &owner,
-                  const QString &cancelsNo) {
+void WriteOwnHold(db::Connection &main, const ChitAt &sale, const Given &given,
+                  const std::optional<LinesBack> &lines, const QString &owner, const QString &cancelsNo) {
   const QDateTime now = clock::Now();
   DropOwnHold(main, sale);
   ExecBound(main,
             "Insert Into " + kTable +
                 "(RhdSaleDate, RhdSaleNo, RhdSalePos, RhdPosNo, RhdGivenGum, RhdGivenGods, RhdOwner, "
-                "RhdCancelsNo, RhdDate, RhdTime) Values(?,?,?,?,?,?,?,?,?,?)",
+                "RhdCancelsNo, RhdDate, RhdTime, RhdGivenLines, RhdGivenParts) Values(?,?,?,?,?,?,?,?,?,?,?,?)",
             OwnKeyOf(sale) << BindCur(given.money) << GoodsText(given.goods) << owner << cancelsNo.trimmed()
-                           << now.toString("yyyyMMdd") << now.toString("HHmmss"));
+                           << now.toString("yyyyMMdd") << now.toString("HHmmss")
+                           << (lines ? QVariant(LinesText(*lines)) : QVariant())
+                           << (given.parts ? QVariant(PartsText(*given.parts)) : QVariant()));
 }
 
 void ReleaseReturnHold(const ChitAt &sale) {

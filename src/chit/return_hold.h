@@ -29,6 +29,8 @@ struct ReturnHold {
   QString owner, cancelsNo;
   QString date, time;  // when it was taken: yyyymmdd, hhmmss
   bool waiting = false;  // its return is saved on its till, its link not yet on the main
+  // What it gives back of each sold line (its tenders: given.parts); none where it did not say.
+  std::optional<LinesBack> lines = {};
 };
 
 // The holds of sale (its date, number on the main and till) on c, every till's; empty where c has
@@ -45,11 +47,12 @@ db::Connection *HoldsMain();
 // database's error.
 bool HoldsTableOn(db::Connection &c);
 
-// Inside a transaction on main: this till's hold of sale, giving back given, for the returned
-// chit's refund owner owner and the approval or receipt cancelsNo it cancels, taken now, in place
-// of any hold of it this till had. Throws the database's error.
-void WriteOwnHold(db::Connection &main, const ChitAt &sale, const Given &given, const QString &owner,
-                  const QString &cancelsNo);
+// Inside a transaction on main: this till's hold of sale, giving back given (with its tender
+// parts where it knows them) and lines of its sold lines, for the returned chit's refund owner
+// owner and the approval or receipt cancelsNo it cancels, taken now, in place of any hold of it
+// this till had. Throws the database's error.
+void WriteOwnHold(db::Connection &main, const ChitAt &sale, const Given &given,
+                  const std::optional<LinesBack> &lines, const QString &owner, const QString &cancelsNo);
 
 // This till's hold of a sale dropped, for a caller that prepares it once: the sale's date, number
 // and till bound, then this till's number.
@@ -59,8 +62,8 @@ QString DropOwnHoldSql();
 // that of the first), for a return written offline whose link the main cannot take now (the send
 // leaves it waiting on this till): until the link goes, the hold is what the other tills find,
 // marked as a saved return's. Throws the database's error.
-void HoldWaitingReturn(db::Connection &main, const ChitAt &sale, const Given &given, const QString &owner,
-                       const QString &cancelsNo);
+void HoldWaitingReturn(db::Connection &main, const ChitAt &sale, const Given &given,
+                       const std::optional<LinesBack> &lines, const QString &owner, const QString &cancelsNo);
 
 // The words naming a held sale in the day's log and a box (" 판매 전표 …").
 QString HeldSaleWords(const ChitAt &sale);

@@ -21,7 +21,7 @@ namespace {
 
 const QString kColumns = QStringLiteral(
     "RofPosNo, RofDate, RofChtNo, RofCmitNo, RofCmitDate, RofGum, RofMeipCode, RofOwner, "
-    "RofGivenGum, RofGivenGods, RofSaleDate, RofSaleNo, RofSalePos");
+    "RofGivenGum, RofGivenGods, RofGivenLines, RofGivenParts, RofSaleDate, RofSaleNo, RofSalePos");
 
 QVariant OrNull(const QString &text) { return text.isEmpty() ? QVariant() : QVariant(text); }
 
@@ -42,6 +42,7 @@ Given GivenBy(const PanChitRec &chit, const PanGodsRec &gods) {
   const GoodsCount lines = GoodsOf(gods);
   for (auto it = lines.cbegin(); it != lines.cend(); ++it)
     if (it.value() < Currency()) out.goods[it.key()] = Currency() - it.value();
+  out.lines = ReturnLinesOf(gods);
   return out;
 }
 
@@ -105,8 +106,10 @@ void WriteReturnOf(const SavingChit &chit) {
   const bool card = r.any() && chit.card < Currency();
   if (!card && r.chit.no == 0) return;
   const bool known = r.chit.no != 0;
-  // The chit saved is in the records: what it gives back goes with its link.
+  // The chit saved is in the records: what it gives back goes with its link, by each sold line
+  // as the save weighed them and by each tender as the chit holds them.
   const Given given = GivenBy(gtPanChit, gtPanGods);
+  const bool lined = known && chit.givenLines.has_value();
   const QVariantList row{int(chit.posNo),
                          chit.date,
                          chit.no,
@@ -117,6 +120,8 @@ void WriteReturnOf(const SavingChit &chit) {
                          r.owner,
                          BindCur(given.money),
                          GoodsText(given.goods),
+                         lined ? QVariant(LinesText(*chit.givenLines)) : QVariant(),
+                         known ? QVariant(PartsText(ReturnPartsOf(gtPanChit, gtPanList))) : QVariant(),
                          known ? OrNull(r.chit.date) : QVariant(),
                          known ? QVariant(r.chit.no) : QVariant(),
                          known ? QVariant(int(r.chit.posNo)) : QVariant()};
@@ -180,7 +185,8 @@ void WriteReturnOfAgain(const QString &date, int32_t no, int32_t copyNo) {
 
 QString ReturnOfSaleSql() {
   return QStringLiteral(
-      "Select RofPosNo, RofDate, RofChtNo, RofCmitNo, RofGum, RofGivenGum, RofGivenGods From OrvReturnOf Where "
+      "Select RofPosNo, RofDate, RofChtNo, RofCmitNo, RofGum, RofGivenGum, RofGivenGods, RofGivenLines, "
+      "RofGivenParts From OrvReturnOf Where "
       "RofSaleDate=? And RofSaleNo=? And RofSalePos=? Order By RofDate, RofChtNo");
 }
 
@@ -211,6 +217,8 @@ QList<SaleLink> LinksNamingSale(db::Connection &c, const ChitAt &sale, bool onMa
       if (!link.cmitNo.isEmpty()) link.card = money::Abs(NzCur(rs.Field("RofGum")));
       link.givenMoney = rs.Field("RofGivenGum");
       link.givenGods = NzStr(rs.Field("RofGivenGods"));
+      if (const QVariant v = rs.Field("RofGivenLines"); !v.isNull()) link.givenLines = LinesOfText(v.toString());
+      if (const QVariant v = rs.Field("RofGivenParts"); !v.isNull()) link.givenParts = PartsOfText(v.toString());
       if (twoSales) {
         if (!approval.isEmpty() && !link.cmitNo.isEmpty()) {
           if (link.cmitNo != approval) continue;

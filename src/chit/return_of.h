@@ -14,6 +14,8 @@
 #include <optional>
 
 #include "chit/saved_money.h"
+#include "chit/sold_lines.h"
+#include "chit/tender_parts.h"
 #include "core/card_ret.h"
 #include "core/currency.h"
 
@@ -74,10 +76,13 @@ using GoodsCount = QMap<qint64, Currency>;
 GoodsCount GoodsOf(const PanGodsRec &gods);
 
 // What a return chit gives back: the money (its total, turned positive; nothing for a chit that
-// pays out nothing) and the goods it takes back, their quantities summed by goods key.
+// pays out nothing), the goods it takes back, their quantities summed by goods key, and its lines
+// as rung; with parts, what it gives back by each tender (a caller that knows them sets them).
 struct Given {
   Currency money;
   GoodsCount goods;
+  QList<ReturnLine> lines = {};
+  std::optional<TenderParts> parts = {};
 };
 Given GivenBy(const PanChitRec &chit, const PanGodsRec &gods);
 
@@ -176,6 +181,10 @@ struct SaleLink {
   Currency card;       // what that return gave back to the card (its cancellation's amount)
   QVariant givenMoney;  // null: a link of an earlier version, which gave the whole sale back
   QString givenGods;
+  // What it gave back of each sold line and by each tender, as its save recorded them; none in a
+  // link of an earlier version.
+  std::optional<LinesBack> givenLines;
+  std::optional<TenderParts> givenParts;
 };
 QList<SaleLink> LinksNamingSale(db::Connection &c, const ChitAt &sale, bool onMain, const QString &cmitNo = {});
 

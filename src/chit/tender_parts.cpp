@@ -1,8 +1,10 @@
 #include "chit/tender_parts.h"
 
 #include <QList>
+#include <QStringList>
 #include <algorithm>
 
+#include "chit/records.h"
 #include "core/money_ops.h"
 
 namespace orv::chit {
@@ -49,10 +51,54 @@ TenderParts PaidParts(Currency total, TenderParts others) {
 
 TenderParts SplitReturn(Currency given, const TenderParts &paid, const TenderParts &before) {
   TenderParts room{};
-  for (size_t i = 0; i < room.size(); ++i) room[i] = paid[i] - before[i];
+  Currency sold, left;
+  for (size_t i = 0; i < room.size(); ++i) {
+    room[i] = paid[i] - before[i];
+    sold += paid[i];
+    left += std::max(room[i], Currency());
+  }
+  // The discount took off every line its share: a line given back takes its share of it back.
+  const Currency discountLeft = std::max(room[kPartDiscount], Currency());
+  Currency discount = discountLeft;
+  if (given < left && sold > Currency())
+    discount = std::min(FloorMulDiv(paid[kPartDiscount], std::max(given, Currency()), sold), discountLeft);
+  room[kPartDiscount] = Currency();
   // Cash takes what the others cannot, whatever was paid in it.
   room[kPartCash] = Currency();
-  return Fill(given, room);
+  TenderParts out = Fill(std::max(given, Currency()) - std::min(discount, std::max(given, Currency())), room);
+  out[kPartDiscount] = std::min(discount, std::max(given, Currency()));
+  return out;
+}
+
+TenderParts ReturnPartsOf(const PanChitRec &h, const PanListRec &l) {
+  TenderParts p{};
+  p[kPartCard] = Currency() - h.PctCard;
+  p[kPartOisang] = Currency() - h.PctOisang;
+  p[kPartCSobi] = Currency() - h.PctCSobi;
+  p[kPartCustJum] = Currency() - l.PclGum05;
+  p[kPartJaSangPum] = Currency() - l.PclJaSangPum;
+  p[kPartTaSangPum] = Currency() - l.PclTaSangPum;
+  p[kPartDiscount] = Currency() - h.PctSss4;
+  p[kPartCash] = Currency() - h.PctMoney;
+  return p;
+}
+
+QString PartsText(const TenderParts &parts) {
+  QStringList out;
+  for (const Currency &p : parts) out << p.ToPlainText();
+  return out.join(QLatin1Char(';'));
+}
+
+std::optional<TenderParts> PartsOfText(const QString &text) {
+  const QStringList f = text.split(QLatin1Char(';'));
+  if (f.size() != kTenderParts) return std::nullopt;
+  TenderParts out{};
+  for (int i = 0; i < kTenderParts; ++i) {
+    const std::optional<Currency> v = Currency::FromStoredText(f[i].trimmed());
+    if (!v) return std::nullopt;
+    out[size_t(i)] = *v;
+  }
+  return out;
 }
 
 TenderParts GivenBeforeOf(const TenderParts &paid, Currency moneyBefore, Currency cardBefore) {

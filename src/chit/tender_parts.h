@@ -6,8 +6,12 @@
 #include <QList>
 #include <QString>
 #include <array>
+#include <optional>
 
 #include "core/currency.h"
+
+struct PanChitRec;
+struct PanListRec;
 
 namespace orv::chit {
 
@@ -22,9 +26,20 @@ QString PartName(TenderPart p);
 // not read): cash is what the others leave of the total, never below nothing.
 TenderParts PaidParts(Currency total, TenderParts others);
 
-// What goes back by each part of given (positive), filled in the order above up to what each
-// has left (paid less before, never below nothing); what no part has left goes in cash.
+// What goes back by each part of given (positive): the discount by its share of what the chit
+// sold (all that is left of it where given takes what is left of the money), so that the lines go
+// back in any order and together give back what was paid; the rest filled in the order above up
+// to what each has left (paid less before, never below nothing); what no part has left goes in
+// cash.
 TenderParts SplitReturn(Currency given, const TenderParts &paid, const TenderParts &before);
+
+// A return chit's parts, turned positive: what its save gives back by each.
+TenderParts ReturnPartsOf(const PanChitRec &chit, const PanListRec &list);
+
+// Parts as recorded beside a return's link or hold ("card;외상;…;cash", in the order above); none
+// for a text that is not all of them.
+QString PartsText(const TenderParts &parts);
+std::optional<TenderParts> PartsOfText(const QString &text);
 
 // What the earlier returns gave back of each part: the card as their cancellations of the
 // chit's approval say (at most what it paid), the rest of the money they gave back in the order

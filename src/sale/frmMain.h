@@ -59,6 +59,8 @@ enum SaleGridColumn : int {
   ColStockEx = 14,
   ColPointEx = 15,
   ColDcEx = 16,
+  // A line of a recalled return: the sequence number of the sold line it gives back.
+  ColSoldLine = 17,
   ColGdsNo = 18,
   ColBottle = 19,
   ColEventPrice = 20,
@@ -342,7 +344,8 @@ class frmMain : public QWidget {
   // false after a failure, shown, with the sale and its attached chit as they were.
   bool SaveEtcChit(bool held);
   // False when the number named only another till's chit and the cashier turned it away. del:
-  // Del's recall, which the chit's own customer goes with, as a return's does.
+  // Del's recall, which the chit's own customer goes with, as a return's does; it says at once
+  // what every till's returns left of the chit.
   bool ReadPanChitNo(const QString &text, bool del = false);
   // Del of read (ReadPanChit's) some of whose goods came back already: what every till's returns
   // left of it recalled as 8888 recalls it in return mode and paid back on the payment screen as
@@ -351,10 +354,15 @@ class frmMain : public QWidget {
   bool DelWhatIsLeft(const RecalledCardChit &read);
   // A saved chit of date and number (the panel's own where screenChit) onto the grid, its
   // quantities with sign; in return mode (sign -1) the chit it returns, each line for what every
-  // till's returns left of it, and leftWords what to say of that once the recall is over; del as
-  // ReadPanChitNo's.
+  // till's returns left of it (by Del too), and said what to say of that once the recall is over;
+  // del as ReadPanChitNo's.
+  struct RecallSaid {
+    QString words;             // what is left of each line, or that nothing is
+    bool nothingLeft = false;  // Del: every till's returns gave back every line (shown as sold)
+  };
   void ReadSavedChit(RecallRun &run, const QString &date, int32_t no, int16_t sign, bool screenChit,
-                     bool &queried, QString &leftWords, bool del = false);
+                     bool &queried, RecallSaid &said, bool del = false);
+  QString delWordsSaid_;  // the words Del's panel said of what is left
   // False when no card sale of the work date holds the approval number (nothing said yet): on
   // the working database, and offline in the POS database's copies of the sales saved online.
   bool ReadPanChitCmit(const QString &text);
@@ -483,6 +491,10 @@ class frmMain : public QWidget {
   // A count or amount typed without its minus into a given-back line of a recalled chit's return
   // (col: the quantity or the amount) is what is given back: the cell takes the return's sign.
   void TakeWithReturnSign(int32_t row, int col);
+  // A count typed on a line of a recalled return is priced at that sold line's price: its share of
+  // what the chit sold it for (a bundle's bag, a weighed pack), all that is left where it takes
+  // what is left.
+  void PriceRecalledLine(int32_t row);
   void EndLineEdit(const KeyCall &k);
   void AppendZeros(const KeyCall &k, const QString &zeros);
   // Keys other than Enter without modifier; false when the key ends without the tail.

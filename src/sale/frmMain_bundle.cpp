@@ -91,6 +91,8 @@ void frmMain::CalcBsnDanga() {
       const Currency qty = ValCur(GetCellText(vaSpread1, row, ColQty));
       if (qty.IsZero()) continue;
       if (!keys.contains(key.raw())) continue;
+      // A recalled return's bag goes back at what its chit sold it for, its share of the bundle.
+      if (!CellMoney(vaSpread1, row, ColSoldLine).IsZero()) continue;
       lines.push_back({row, qty, ValCur(GetCellText(vaSpread1, row, ColPrice))});
     }
     if (lines.empty()) return;

@@ -129,6 +129,7 @@ void frmMain::EndLineEdit(const KeyCall &k) {
   }
   if (k.col == ColQty || k.col == ColAmt) {
     RecalcGdsRow(row, {}, k.col == ColQty ? 1 : 2);
+    if (k.col == ColQty) PriceRecalledLine(row);
     mcBsnNo = CellMoney(g, row, ColBssNo);
     logChange();
     toFirstEmptyLine();

@@ -258,68 +258,75 @@ SlipChit ChooseTillsChit(const QString &date, int32_t no, const std::vector<Slip
 }
 
 // What every till's earlier returns gave back of a chit recalled as a return: each line is
-// offered for what is left of it, the goods given back taken off the chit's lines in their order,
-// and the cashier is told line by line. Where nothing is left, or the returns cannot be read, the
-// lines stay as sold: the payment screen and the save refuse them, naming every earlier return.
-class LeftOfSale {
+// offered for what is left of it (chit::LeftOfSale, the rule the save weighs by), and the cashier
+// is told line by line. Where nothing is left, or the returns cannot be read, the lines stay as
+// sold: the payment screen and the save refuse them, naming every earlier return.
+class RecallLeft {
  public:
-  LeftOfSale(const RecalledCardChit &chit, const PanGodsRec &gods, const std::function<QString(Currency)> &nameOf) {
-    for (int i = 1; i <= kMaxChitLines; ++i) left_[size_t(i)] = gods[i].PcgSu;
+  RecallLeft(const RecalledCardChit &chit, const PanGodsRec &gods, const std::function<QString(Currency)> &nameOf) {
     if (chit.no == 0) return;
     chit::ReturnsSale returns = chit::ReturnsChitOf(chit);
     returns.sale.CmitNo = chit.cmitNo;
     sale_ = returns.chit;
-    gave_ = chit::GivenBackOf(returns, true);
-    if (!gave_.any() || gave_.whole) return;
-    std::array<Currency, kMaxChitLines + 1> left = left_;
-    chit::GoodsCount given = gave_.goods;
+    left_ = chit::LeftOfSale(returns, chit::SoldLinesOf(gods), true);
+    if (!left_.gave.any() || left_.gave.whole) return;
     QStringList lines;
     bool anyLeft = false;
-    for (int i = 1; i <= kMaxChitLines; ++i) {
-      const PanGodsLine &l = gods[i];
-      if (l.PcgGdsKey.IsZero() || l.PcgSu <= Currency()) continue;
-      Currency &g = given[l.PcgGdsKey.raw()];
-      const Currency back = std::min(std::max(g, Currency()), l.PcgSu);
-      g -= back;
-      left[size_t(i)] = l.PcgSu - back;
-      if (left[size_t(i)] > Currency()) anyLeft = true;
-      if (back.IsZero()) continue;
-      const QString name = nameOf(l.PcgGdsKey);
+    for (const chit::LineLeft &l : left_.lines) {
+      if (l.qty() > Currency()) anyLeft = true;
+      if (l.gaveQty.IsZero()) continue;
       lines << QStringLiteral("%1 : 판매 %2, 반품됨 %3, 남음 %4")
-                   .arg(name.isEmpty() ? QStringLiteral("상품키 ") + Plain(l.PcgGdsKey) : name, Plain(l.PcgSu),
-                        Plain(back), Plain(left[size_t(i)]));
+                   .arg(chit::LineWords(nameOf(Currency::FromRaw(l.sold.key)), l.sold.key, chit::PiecePrice(l.sold)),
+                        Plain(l.sold.qty), Plain(l.gaveQty), Plain(l.qty()));
     }
-    if (!anyLeft) return;
-    left_ = left;
+    if (!anyLeft) {
+      nothingLeft_ = true;
+      return;
+    }
+    taken_ = true;
     lines_ = lines;
   }
-  // What is left to give back of line i (its quantity as sold where nothing was taken off).
-  Currency LeftOf(int i) const { return left_[size_t(i)]; }
+  // Every till's returns gave back every line: nothing is offered, and the box names them.
+  bool NothingLeft() const { return nothingLeft_; }
+  QString NothingLeftWords() const {
+    QStringList out{QStringLiteral("이 판매는 이미 모두 반품되었습니다: 판매 전표 ") + SaleWords()};
+    out += left_.gave.named;
+    out << QStringLiteral("반품할 것이 남지 않았습니다: 확인을 누르면 반품을 저장하지 않고 반품된 내역을 알려 줍니다. 돈을 내주지 마세요.");
+    return out.join(QStringLiteral("\r\n"));
+  }
+  // What is left to give back of the sold line seq; none where the line goes back as sold.
+  const chit::LineLeft *Of(int seq) const { return taken_ ? left_.Of(seq) : nullptr; }
   // The box after the recall: the sale, its earlier returns and each line's part left; empty
   // where nothing was taken off.
   QString Words() const {
     if (lines_.isEmpty()) return {};
-    const QString till =
-        sale_.posNo != giSetPosNo ? QStringLiteral(" (포스 ") + QString::number(sale_.posNo) + QLatin1Char(')') : QString();
-    QStringList out{QStringLiteral("이 판매는 일부 반품되었습니다: 판매 전표 ") + chit::ChitAsSlip(sale_, giOnLine == 1) + till};
-    out += gave_.named;
+    QStringList out{QStringLiteral("이 판매는 일부 반품되었습니다: 판매 전표 ") + SaleWords()};
+    out += left_.gave.named;
     out << QStringLiteral("화면의 수량은 반품할 수 있는 남은 수량입니다:");
     out += lines_;
     out << QStringLiteral("다른 줄은 판매한 수량 그대로입니다.");
     return out.join(QStringLiteral("\r\n"));
   }
+  const chit::SaleLeft &Left() const { return left_; }
 
  private:
-  std::array<Currency, kMaxChitLines + 1> left_{};
+  QString SaleWords() const {
+    return chit::ChitAsSlip(sale_, giOnLine == 1) +
+           (sale_.posNo != giSetPosNo ? QStringLiteral(" (포스 ") + QString::number(sale_.posNo) + QLatin1Char(')')
+                                      : QString());
+  }
+
   chit::ChitAt sale_;
-  chit::GivenBackSoFar gave_;
+  chit::SaleLeft left_;
+  bool taken_ = false;
+  bool nothingLeft_ = false;
   QStringList lines_;
 };
 
 }  // namespace
 
 void frmMain::ReadSavedChit(RecallRun &run, const QString &date, int32_t no, int16_t sign, bool screenChit,
-                            bool &queried, QString &leftWords, bool del) {
+                            bool &queried, RecallSaid &said, bool del) {
   // Offline a chit saved online is found as the POS database's copy.
   const SavedChitTables saved =
       screenChit ? SavedChitTables{QStringLiteral("PanChitP"), QStringLiteral("PanGodsP"), {}, true}
@@ -355,12 +362,22 @@ void frmMain::ReadSavedChit(RecallRun &run, const QString &date, int32_t no, int
     else
       run.EnterCustomer(GetCstBarcode(gtPanChit.PctCstKey));
     sale::ReadChitLines(conn, saved.gods, date, no);
-    // Taken back in return mode: the return of these goods returns this chit, of what is left.
-    std::optional<LeftOfSale> left;
-    if (sign < 0 && !screenChit) {
-      recalled_ = RecalledPanChit();
-      ReadRecalledList(recalled_, conn, saved.list);
-      left.emplace(recalled_, gtPanGods, [&run](Currency key) { return run.NameOf(key); });
+    // Taken back in return mode, or by Del: the return of these goods returns this chit, of what
+    // is left.
+    std::optional<RecallLeft> left;
+    if ((sign < 0 || del) && !screenChit) {
+      RecalledCardChit read = RecalledPanChit();
+      ReadRecalledList(read, conn, saved.list);
+      left.emplace(read, gtPanGods, [&run](Currency key) { return run.NameOf(key); });
+      read.left = left->Left().lines;
+      if (sign < 0) recalled_ = read;
+      // Every line went back already: the lines stay as sold for the payment screen's refusal,
+      // which names those returns and settles what their card or receipt records left; Del's
+      // panel says so at once.
+      if (left->NothingLeft() && del) {
+        said.words = left->NothingLeftWords();
+        said.nothingLeft = true;
+      }
     }
     run.RestorePartner(gtPanChit.PctTrsKey, gtPanChit.PctGaSel);
     // The grid's rows follow the lines put on it: a line with nothing left leaves no gap.
@@ -369,21 +386,23 @@ void frmMain::ReadSavedChit(RecallRun &run, const QString &date, int32_t no, int
       LetEventsRun(i);
       const PanGodsLine l = gtPanGods[i];
       if (l.PcgGdsKey.IsZero()) continue;
-      const Currency su = left ? left->LeftOf(i) : l.PcgSu;
-      if (su != l.PcgSu && su <= Currency()) continue;
-      const Currency gum = su == l.PcgSu ? l.PcgGum : money::FloorMulDiv(l.PcgGum, su, l.PcgSu);
+      const chit::LineLeft *ll = left ? left->Of(l.PcgSeqNo) : nullptr;
+      const Currency su = ll ? ll->qty() : l.PcgSu;
+      if (ll && su <= Currency()) continue;
+      const Currency gum = ll ? ll->AmountFor(su) : l.PcgGum;
       if (run.EnterLine(++row, l.PcgGdsKey)) {
         const int32_t r = row;
         run.SetCell(r, ColQty, sign < 0 ? -su : su);
         run.SetCell(r, ColPrice, l.PcgDanga);
         run.SetCell(r, ColAmt, sign < 0 ? -gum : gum);
+        if (left && sign < 0 && l.PcgSu > Currency()) run.SetCell(r, ColSoldLine, Currency::Won(l.PcgSeqNo));
         SetGridText(r, ColQty, Grid::kActionActiveCell);
         run.Enter();
         for (QLabel *lb : {lblOiip, lblCard, lblWait, lblBdl}) Paint(lb, kWhite);
         ++run.count;
       }
     }
-    if (left) leftWords = left->Words();
+    if (left && !said.nothingLeft) said.words = left->Words();
     ClearPanChitRecord();
     ClearPanGodsRecords();
   }
@@ -392,7 +411,7 @@ void frmMain::ReadSavedChit(RecallRun &run, const QString &date, int32_t no, int
 bool frmMain::ReadPanChitNo(const QString &text, bool del) {
   std::optional<RecallRun> run;
   bool queried = false;
-  QString leftWords;  // said once the recall is over
+  RecallSaid said;  // said once the recall is over
   try {
     run.emplace(*this);
     const int16_t sign = run->savedReturnMode() == 1 ? -1 : 1;
@@ -414,14 +433,18 @@ bool frmMain::ReadPanChitNo(const QString &text, bool del) {
         no = slip.no;
       }
     }
-    ReadSavedChit(*run, ref.date, no, sign, screenChit, queried, leftWords, del);
+    ReadSavedChit(*run, ref.date, no, sign, screenChit, queried, said, del);
     CalcChitSum(0);
   } catch (const db::DbError &e) {
     if (run) run->Failed(e);
     if (queried) CalcChitSum(0);
   }
   run.reset();
-  if (!leftWords.isEmpty()) dialogs::MsgBox(leftWords, dialogs::kInformation, QStringLiteral("반품확인"));
+  // Del's 확인 recalls what is left again: said here, not twice.
+  if (del) delWordsSaid_ = said.words;
+  if (!said.words.isEmpty())
+    dialogs::MsgBox(said.words, said.nothingLeft ? dialogs::kExclamation : dialogs::kInformation,
+                    QStringLiteral("반품확인"));
   return true;
 }
 
@@ -439,11 +462,11 @@ bool frmMain::DelWhatIsLeft(const RecalledCardChit &read) {
   ResetForRecall();
   ClearCardRet();  // the payment screen fixes the card part from the chit, as after 8888
   bool queried = false, whole = false;
-  QString leftWords;
+  RecallSaid said;
   {
     RecallRun run(*this);
     try {
-      ReadSavedChit(run, read.date, read.no, -1, false, queried, leftWords);
+      ReadSavedChit(run, read.date, read.no, -1, false, queried, said);
       CalcChitSum(0);
     } catch (const db::DbError &e) {
       run.Failed(e);
@@ -452,7 +475,10 @@ bool frmMain::DelWhatIsLeft(const RecalledCardChit &read) {
     run.Close();
     whole = run.Whole();
   }
-  if (!leftWords.isEmpty()) dialogs::MsgBox(leftWords, dialogs::kInformation, QStringLiteral("반품확인"));
+  // The panel's Enter said it already, unless another till gave back since.
+  if (!said.words.isEmpty() && said.words != delWordsSaid_)
+    dialogs::MsgBox(said.words, dialogs::kInformation, QStringLiteral("반품확인"));
+  delWordsSaid_.clear();
   // Enter on the empty code cell after the lines opens the payment screen; a recall that lost a
   // line leaves the rest on the grid for the cashier, as 8888's does.
   if (whole && recalled_.no != 0 && HasGoodsLines()) {
@@ -473,6 +499,31 @@ void frmMain::TakeWithReturnSign(int32_t row, int col) {
   if (before < Currency() && typed > Currency()) SetCellText(g, row, col, Plain(Currency() - typed));
 }
 
+namespace {
+
+// The sold line a row of a recalled return gives back, as the recall read what is left of it.
+const chit::LineLeft *SoldLineOfRow(const RecalledCardChit &recalled, Grid *g, int32_t row) {
+  const Currency seq = CellMoney(g, row, ColSoldLine);
+  if (seq.IsZero()) return nullptr;
+  for (const chit::LineLeft &l : recalled.left)
+    if (l.sold.seq == seq.RoundToInt()) return &l;
+  return nullptr;
+}
+
+}  // namespace
+
+void frmMain::PriceRecalledLine(int32_t row) {
+  if (recalled_.no == 0) return;
+  Grid *g = vaSpread1;
+  const chit::LineLeft *line = SoldLineOfRow(recalled_, g, row);
+  // A line with nothing left goes as sold, for the save to refuse naming what came back.
+  if (!line || line->qty() <= Currency()) return;
+  const Currency qty = CellMoney(g, row, ColQty);
+  // A count the other way (goods sold onto the return) is a sale at the shop's price.
+  if (qty >= Currency()) return;
+  SetCellText(g, row, ColAmt, Plain(Currency() - line->AmountFor(money::Abs(qty))));
+}
+
 bool frmMain::ReturnLineRefused(int32_t row, Currency typed) {
   // The recall's own Enters put the chit's lines back as sold.
   if (recalled_.no == 0 || mbRecallRunning) return false;
@@ -480,16 +531,22 @@ bool frmMain::ReturnLineRefused(int32_t row, Currency typed) {
   const Currency key = CellMoney(g, row, ColGdsKey);
   // Only more of the goods given back than before the edit: a line typed down stays the cashier's.
   if (key.IsZero() || typed >= gcOldSu) return false;
-  // The goods alone: the chit's money is weighed at the payment screen and the save, with its
-  // discounts.
-  chit::GoodsCount lines;
+  // The lines at their prices, as the save weighs them; the chit's money is weighed at the
+  // payment screen and the save, with its discounts.
+  chit::Given given;
   for (int32_t r = 1; r <= kSaleLines; ++r) {
     const Currency k = CellMoney(g, r, ColGdsKey);
-    if (!k.IsZero()) lines[k.raw()] += r == row ? typed : CellMoney(g, r, ColQty);
+    const Currency qty = r == row ? typed : CellMoney(g, r, ColQty);
+    if (k.IsZero() || qty >= Currency()) continue;
+    Currency amount = money::Abs(CellMoney(g, r, ColAmt));
+    if (r == row) {
+      const chit::LineLeft *line = SoldLineOfRow(recalled_, g, r);
+      amount = line ? line->AmountFor(money::Abs(qty))
+                    : money::FloorMulDiv(money::Abs(CellMoney(g, r, ColPrice)), money::Abs(qty), Currency::Won(1));
+    }
+    given.goods[k.raw()] += money::Abs(qty);
+    given.lines << chit::ReturnLine{k.raw(), money::Abs(qty), amount};
   }
-  chit::Given given;
-  for (auto it = lines.cbegin(); it != lines.cend(); ++it)
-    if (it.value() < Currency()) given.goods[it.key()] = -it.value();
   const chit::GivenBackAnswer answer = chit::AskGivenBack(chit::ReturnsChitOf(recalled_), given);
   // A database that cannot tell is said by the payment screen and the save, which refuse it.
   if (answer.saved != chit::Saved::Yes) return false;
@@ -566,24 +623,27 @@ bool frmMain::ReadPanChitCmit(const QString &text) {
       // The return of these goods returns this chit, of what every till's returns left of it.
       recalled_ = RecalledPanChit();
       ReadRecalledList(recalled_, *conn, lists);
-      const LeftOfSale left(recalled_, gtPanGods, [&run](Currency key) { return run.NameOf(key); });
+      const RecallLeft left(recalled_, gtPanGods, [&run](Currency key) { return run.NameOf(key); });
+      recalled_.left = left.Left().lines;
       run.RestorePartner(h.PctTrsKey, h.PctGaSel);
       int32_t row = 0;
       for (int32_t i = 1; i <= kSaleLines; ++i) {
         LetEventsRun(i);
         const PanGodsLine l = gtPanGods[i];
         if (l.PcgGdsKey.IsZero()) continue;
-        const Currency su = left.LeftOf(i);
-        if (su != l.PcgSu && su <= Currency()) continue;
+        const chit::LineLeft *ll = left.Of(l.PcgSeqNo);
+        const Currency su = ll ? ll->qty() : l.PcgSu;
+        if (ll && su <= Currency()) continue;
         if (run.EnterLine(++row, l.PcgGdsKey)) {
           const int32_t r = row;
           run.SetCell(r, ColQty, -su);
           run.SetCell(r, ColPrice, l.PcgDanga);
-          if (su == l.PcgSu) {
+          if (l.PcgSu > Currency()) run.SetCell(r, ColSoldLine, Currency::Won(l.PcgSeqNo));
+          if (!ll || su == l.PcgSu) {
             run.SetCell(r, ColAmt, -l.PcgGum);
           } else {
-            // Part of the line: priced again for what is left, as a count typed there is.
-            run.SetCell(r, ColAmt, -money::FloorMulDiv(l.PcgGum, su, l.PcgSu));
+            // Part of the line: what is left of its money, as a count typed there is priced.
+            run.SetCell(r, ColAmt, -ll->AmountFor(su));
             SetGridText(r, ColQty, Grid::kActionActiveCell);
             run.Enter();
           }

@@ -1847,7 +1847,9 @@ constexpr ColumnDef kOrvCardMoney[] = {
 // read it (empty for a return without card money), the refund records' owner ("date-no" after
 // Del), the returned chit (date, number, till; empty in a link of an earlier version) and what the
 // return gave back (money and goods, "key:quantity;…"; null in a link of an earlier version, which
-// gave the whole sale back). Written with the chit on the main database and
+// gave the whole sale back), what it gave back of each sold line ("seq:quantity:amount;…", the
+// sold chit's line numbers) and by each tender ("card;…;cash"; both null in a link of an earlier
+// version, or one naming no chit). Written with the chit on the main database and
 // with its POS copy, so the return made again finds it by the chit it returns, whatever approval
 // the chit itself carries (a cancellation's, or one typed by hand).
 constexpr ColumnDef kOrvReturnOf[] = {
@@ -1855,7 +1857,7 @@ constexpr ColumnDef kOrvReturnOf[] = {
     {"RofCmitNo", "char(20)", NN},  {"RofCmitDate", "char(14)", N}, {"RofGum", "money", N},
     {"RofMeipCode", "char(10)", N}, {"RofOwner", "char(60)", N},   {"RofSaleDate", "char(8)", N},
     {"RofSaleNo", "int", N},        {"RofSalePos", "int", N},      {"RofGivenGum", "money", N},
-    {"RofGivenGods", "text", N},
+    {"RofGivenGods", "text", N},    {"RofGivenLines", "text", N},  {"RofGivenParts", "text", N},
 };
 
 // A return chit of this till (POS) that booked the cancellation of a cash receipt: the
@@ -1874,7 +1876,8 @@ constexpr ColumnDef kOrvReceiptCancel[] = {
 // A return under way on a till (RhdPosNo) of a sale (date, number, till): taken on the main
 // database under the numbering turn before the return's card or receipt cancellation is sent, so
 // that every other till's question of what that sale's returns gave back counts it. What it gives
-// back (as OrvReturnOf's RofGivenGum, RofGivenGods), the returned chit's refund owner ("date-no"),
+// back (as OrvReturnOf's RofGivenGum, RofGivenGods, RofGivenLines, RofGivenParts: here the last
+// two at the end), the returned chit's refund owner ("date-no"),
 // the approval or receipt it cancels, and the day and time it was taken. The save that books the
 // return drops it with the link; one given up before anything was sent goes. RhdWaiting 1: the
 // return is saved on its till and waits there for its link to reach the main. (A main made by an
@@ -1883,7 +1886,8 @@ constexpr ColumnDef kOrvReturnHold[] = {
     {"RhdSaleDate", "char(8)", NN}, {"RhdSaleNo", "int", NN},      {"RhdSalePos", "int", NN},
     {"RhdPosNo", "int", NN},        {"RhdGivenGum", "money", N},   {"RhdGivenGods", "text", N},
     {"RhdOwner", "char(60)", N},    {"RhdCancelsNo", "char(20)", N}, {"RhdDate", "char(8)", N},
-    {"RhdTime", "char(6)", N},      {"RhdWaiting", "int", N},
+    {"RhdTime", "char(6)", N},      {"RhdWaiting", "int", N},      {"RhdGivenLines", "text", N},
+    {"RhdGivenParts", "text", N},
 };
 
 // What may have gone for a sale (date, number, till) when a hold of it (OrvReturnHold) was let go

@@ -210,7 +210,7 @@ TEST_P(GivenBackTest, ACashSaleIsReturnedOnceOnEveryTillAndRoad) {
       EXPECT_FALSE(opened) << "refused before the payment screen";
       ExpectRefusedNaming(s, returnNo + " (포스 1)");
       // The goods given back already, by the name the cashier knows.
-      EXPECT_TRUE(s.Texts().join(" ").contains(QStringLiteral("신라면 : 판매 2, 반품됨 2, 이번 2")))
+      EXPECT_TRUE(s.Texts().join(" ").contains(QStringLiteral("신라면 900 : 판매 2, 반품됨 2, 이번 2")))
           << s.Texts().join(" | ").toStdString();
     }
     {

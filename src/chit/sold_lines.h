@@ -1,0 +1,86 @@
+#pragma once
+// What is left of each line of a sale once its returns gave back theirs. Weighed goods and
+// open-price goods carry one goods code at many amounts, and a bundle shares its price over its
+// bags: a line is a goods at its price, and each return records what it gave back of each sold
+// line (OrvReturnOf's RofGivenLines) so that none is offered or saved twice. The recall offers
+// what is left, the line check and the payment screen ask it, and the save weighs a return's
+// lines by the same rule.
+#include <QList>
+#include <QMap>
+#include <QString>
+#include <optional>
+
+#include "core/currency.h"
+
+struct PanGodsRec;
+
+namespace orv::chit {
+
+// A line of the chit as sold: its sequence number on the chit, goods, quantity and amount.
+struct SoldLine {
+  int seq = 0;
+  qint64 key = 0;  // the goods key's raw value
+  Currency qty, amount;
+};
+// The sold lines of gods (the chit as read), those of goods with a plus quantity.
+QList<SoldLine> SoldLinesOf(const PanGodsRec &gods);
+
+// What one return gave back of a sold line (positive).
+struct LineBack {
+  int seq = 0;
+  Currency qty, amount;
+};
+using LinesBack = QList<LineBack>;
+// As recorded beside a return's link ("seq:qty:amount;…"); none for a text that is no list.
+QString LinesText(const LinesBack &lines);
+std::optional<LinesBack> LinesOfText(const QString &text);
+
+// A line a return rings (given back: its quantity and amount turned positive).
+struct ReturnLine {
+  qint64 key = 0;
+  Currency qty, amount;
+};
+// The lines of gods that give goods back (a minus quantity).
+QList<ReturnLine> ReturnLinesOf(const PanGodsRec &gods);
+
+// A sold line and what the earlier returns gave back of it.
+struct LineLeft {
+  SoldLine sold;
+  Currency gaveQty, gaveAmount;
+  Currency qty() const;     // left to give back, never below nothing
+  Currency amount() const;  // its money left
+  // What giving back qty of what is left gives back: all that is left of its money where it takes
+  // what is left, else its share of the line at the line's price.
+  Currency AmountFor(Currency q) const;
+};
+
+// Each sold line less what the earlier returns gave back of it: returns that recorded their lines
+// by line (byLine), those that recorded only goods quantities (an earlier version's, or a return
+// whose lines matched no price; goods) taken off the goods' lines in their order.
+QList<LineLeft> LeftOfLines(const QList<SoldLine> &sold, const LinesBack &byLine,
+                            const QMap<qint64, Currency> &goods);
+
+// A return line that takes more than is left of its goods: at a price some sold line had (price
+// set, and sold, gave counted over the lines at that price), else of the goods' lines together.
+struct LineOver {
+  qint64 key = 0;
+  std::optional<Currency> price;  // the piece price of the lines weighed
+  Currency sold, gave, now;
+};
+// The return's lines matched to what is left: each takes the lines of its goods at its price (a
+// piece's amount as the line sold it, the nearest first, in the chit's order), or, for a price no
+// line of its goods was sold at (typed on the return), the goods' lines in their order. A line of
+// goods the chit did not sell is not weighed (an exchange rung onto the return).
+struct LinesMatch {
+  LinesBack back;
+  QList<LineOver> over;
+};
+LinesMatch MatchReturnLines(const QList<LineLeft> &left, const QList<ReturnLine> &now);
+
+// A line as the cashier's words name it: its goods (its name, else its key) and, where known, the
+// price of a piece ("돼지 삼겹살 8,450").
+QString LineWords(const QString &name, qint64 key, std::optional<Currency> price);
+// A sold line's piece price.
+Currency PiecePrice(const SoldLine &line);
+
+}  // namespace orv::chit

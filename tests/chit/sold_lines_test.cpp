@@ -1,0 +1,139 @@
+// What is left of each line of a sale once its returns gave back theirs, and what a return's
+// lines take of it: a goods at its price is a line of its own, without a database.
+#include <gtest/gtest.h>
+
+#include "chit/given_back.h"
+#include "chit/sold_lines.h"
+#include "chit/tender_parts.h"
+#include "core/money_ops.h"
+
+using orv::Currency;
+using namespace orv::chit;
+using namespace orv::money;
+
+namespace {
+
+Currency Won(int n) { return Currency::Won(n); }
+constexpr int kPork = 501, kVeg = 502, kSnack = 503, kCola = 504;
+qint64 Key(int k) { return Currency::Won(k).raw(); }
+
+SoldLine Line(int seq, int key, int qty, int amount) { return {seq, Key(key), Won(qty), Won(amount)}; }
+ReturnLine Ret(int key, int qty, int amount) { return {Key(key), Won(qty), Won(amount)}; }
+
+// Two packs of pork weighed at the counter; two bags of greens at open prices; a bundle of three
+// snacks sold at 4,000; two colas at one price on one line.
+const QList<SoldLine> kSold{Line(1, kPork, 1, 12800), Line(2, kPork, 1, 8450), Line(3, kVeg, 1, 1250),
+                            Line(4, kVeg, 1, 550),    Line(5, kSnack, 1, 1334), Line(6, kSnack, 1, 1333),
+                            Line(7, kSnack, 1, 1333), Line(8, kCola, 2, 3000)};
+
+QString Backs(const LinesBack &b) { return LinesText(b); }
+
+}  // namespace
+
+TEST(SoldLines, AReturnTakesTheLineOfItsGoodsAtItsPriceAndNoLineTwice) {
+  struct Case {
+    const char *name;
+    LinesBack before;  // earlier returns, by line
+    QMap<qint64, Currency> goodsBefore;  // an earlier version's, by goods
+    QList<ReturnLine> now;
+    QString back;  // what it takes, "seq:qty:amount;…"
+    int over;      // lines refused
+  } cases[] = {
+      {"the 8,450 pack first", {}, {}, {Ret(kPork, 1, 8450)}, "2:1:8450", 0},
+      {"the 12,800 pack after the 8,450 one", {{2, Won(1), Won(8450)}}, {}, {Ret(kPork, 1, 12800)}, "1:1:12800", 0},
+      {"the 8,450 pack a second time", {{2, Won(1), Won(8450)}}, {}, {Ret(kPork, 1, 8450)}, "", 1},
+      {"the 550 greens twice", {{4, Won(1), Won(550)}}, {}, {Ret(kVeg, 1, 550)}, "", 1},
+      {"the 1,250 greens after the 550", {{4, Won(1), Won(550)}}, {}, {Ret(kVeg, 1, 1250)}, "3:1:1250", 0},
+      {"a bag of the bundle at its share", {}, {}, {Ret(kSnack, 1, 1333)}, "6:1:1333", 0},
+      {"the bag of 1,334 after two of 1,333", {{6, Won(1), Won(1333)}, {7, Won(1), Won(1333)}}, {},
+       {Ret(kSnack, 1, 1334)}, "5:1:1334", 0},
+      {"two bags on one return line", {}, {}, {Ret(kSnack, 2, 2666)}, "6:1:1333;7:1:1333", 0},
+      {"a fourth bag", {{5, Won(1), Won(1334)}, {6, Won(1), Won(1333)}, {7, Won(1), Won(1333)}}, {},
+       {Ret(kSnack, 1, 1333)}, "", 1},
+      {"one cola of the line of two", {}, {}, {Ret(kCola, 1, 1500)}, "8:1:1500", 0},
+      {"a price no pack was sold at takes the goods' lines in order", {}, {}, {Ret(kPork, 1, 5000)}, "1:1:5000",
+       0},
+      {"a typed price past the goods' lines", {{1, Won(1), Won(12800)}, {2, Won(1), Won(8450)}}, {},
+       {Ret(kPork, 1, 5000)}, "", 1},
+      {"an earlier version's return by goods takes the first line", {}, {{Key(kPork), Won(1)}},
+       {Ret(kPork, 1, 8450)}, "2:1:8450", 0},
+      {"goods the chit did not sell are not weighed", {}, {}, {Ret(999, 1, 700)}, "", 0},
+  };
+  for (const Case &c : cases) {
+    const LinesMatch m = MatchReturnLines(LeftOfLines(kSold, c.before, c.goodsBefore), c.now);
+    EXPECT_EQ(Backs(m.back), c.back) << c.name;
+    EXPECT_EQ(m.over.size(), c.over) << c.name;
+  }
+  // The refusal names the line by its price and counts that price's lines only.
+  const LinesMatch twice = MatchReturnLines(LeftOfLines(kSold, {{2, Won(1), Won(8450)}}, {}), {Ret(kPork, 1, 8450)});
+  ASSERT_EQ(twice.over.size(), 1);
+  EXPECT_EQ(twice.over[0].price, Won(8450));
+  EXPECT_EQ(twice.over[0].sold, Won(1));
+  EXPECT_EQ(twice.over[0].gave, Won(1));
+  EXPECT_EQ(LineWords(QStringLiteral("돼지 삼겹살"), Key(kPork), twice.over[0].price), QStringLiteral("돼지 삼겹살 8,450"));
+}
+
+TEST(SoldLines, WhatIsLeftOfALineGoesBackToTheWon) {
+  // A line of three at 3,334: two taken one by one at their share, the last takes the rest.
+  const QList<SoldLine> sold{Line(1, kCola, 3, 3334)};
+  QList<LineLeft> left = LeftOfLines(sold, {}, {});
+  EXPECT_EQ(left[0].AmountFor(Won(1)), Won(1111));
+  LinesBack gave;
+  for (int i = 0; i < 3; ++i) {
+    const QList<LineLeft> now = LeftOfLines(sold, gave, {});
+    const LinesMatch m = MatchReturnLines(now, {{Key(kCola), Won(1), now[0].AmountFor(Won(1))}});
+    ASSERT_EQ(m.over.size(), 0) << i;
+    gave += m.back;
+  }
+  left = LeftOfLines(sold, gave, {});
+  EXPECT_EQ(left[0].qty(), Currency());
+  EXPECT_EQ(left[0].gaveAmount, Won(3334));
+  // As recorded and read back.
+  EXPECT_EQ(LinesOfText(LinesText(gave))->size(), 3);
+  EXPECT_FALSE(LinesOfText(QStringLiteral("1:2")).has_value());
+  EXPECT_TRUE(LinesOfText(QString())->isEmpty());
+}
+
+TEST(SplitReturn, TheDiscountGoesBackByEachLinesShareAndTheLastTakesTheRest) {
+  // Three bags of a bundle, 4,000 less a 10% discount: 3,600 in cash.
+  TenderParts others{};
+  others[kPartDiscount] = Won(400);
+  const TenderParts paid = PaidParts(Won(4000), others);
+  TenderParts before{};
+  Currency cash;
+  for (const int bag : {1333, 1334, 1333}) {
+    const TenderParts now = SplitReturn(Won(bag), paid, before);
+    for (size_t i = 0; i < before.size(); ++i) before[i] += now[i];
+    cash += now[kPartCash];
+  }
+  EXPECT_EQ(before[kPartDiscount], Won(400));
+  EXPECT_EQ(cash, Won(3600));
+  const TenderParts first = SplitReturn(Won(1334), paid, TenderParts{});
+  EXPECT_EQ(first[kPartDiscount], Won(133));
+  EXPECT_EQ(first[kPartCash], Won(1201));
+}
+
+TEST(GivenBackSoFar, EachTenderAsTheEarlierReturnsRecordedIt) {
+  // 외상 500 + card 800 + cash 500, two lines of 900.
+  TenderParts others{};
+  others[kPartOisang] = Won(500);
+  others[kPartCard] = Won(800);
+  const TenderParts paid = PaidParts(Won(1800), others);
+  // The first return gave back its card part short (300 by hand) and the rest in cash.
+  GivenBackSoFar so;
+  so.money = Won(900);
+  so.card = Won(300);
+  so.parts[kPartCard] = Won(300);
+  so.parts[kPartOisang] = Won(100);
+  so.parts[kPartCash] = Won(500);
+  const TenderParts before = so.PartsOf(paid);
+  EXPECT_EQ(before[kPartOisang], Won(100));
+  EXPECT_EQ(before[kPartCash], Won(500));
+  const TenderParts now = SplitReturn(Won(900), paid, before);
+  EXPECT_EQ(now[kPartCard], Won(500));
+  EXPECT_EQ(now[kPartOisang], Won(400));
+  EXPECT_EQ(now[kPartCash], Currency());
+  // As recorded and read back.
+  EXPECT_EQ(PartsOfText(PartsText(now)), now);
+  EXPECT_FALSE(PartsOfText(QStringLiteral("1;2")).has_value());
+}
