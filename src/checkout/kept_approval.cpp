@@ -238,14 +238,16 @@ struct Told {
   bool Empty() const { return sections.isEmpty(); }
 };
 
-// The form's sections, by what the cashier can do about each record.
-Told TellLines(const QStringList &damaged, bool requests) {
+// The form's sections, by what the cashier can do about each record; a record another till's
+// return may have booked names that return after it.
+Told TellLines(const QStringList &damaged, bool requests, const MayHaveBooked &mayHave) {
   QList<Line> kept, refunds, doubt, saving, asked, refundsAsked, receipts;
   QList<Line> receiptCancels, receiptDoubt, receiptAsked;
   Told told;
   PartnerNames partners;
   for (const CardMoneyRec &r : CardMoney()) {
     Line line{FormLine(r, partners), r.id, Act::None, r.givenAt};
+    if (const auto by = mayHave.constFind(r.id); by != mayHave.cend()) line.text += MayHaveBookedText(r, *by);
     if (r.state == CardMoneyState::Saving) {
       saving << line;
     } else if (r.kind == CardMoneyKind::ReceiptRequest) {
@@ -332,10 +334,12 @@ void LogAll(const QString &head, const QStringList &damaged) {
 
 // The form of every record; each cancellation is the cashier's choice of one record, and
 // closing it keeps what is left.
-void TellAndOffer(const QString &intro, const QStringList &damaged, bool requests) {
-  if (TellLines(damaged, requests).Empty()) return;
-  frmKeptCard form(intro, [damaged, requests] { return TellLines(damaged, requests).sections; },
-                   QApplication::activeWindow());
+void TellAndOffer(const QString &intro, const QStringList &damaged, bool requests,
+                  const MayHaveBooked &mayHave = {}) {
+  if (TellLines(damaged, requests, mayHave).Empty()) return;
+  frmKeptCard form(
+      intro, [damaged, requests, mayHave] { return TellLines(damaged, requests, mayHave).sections; },
+      QApplication::activeWindow());
   form.onCancel = [](const QString &id) {
     // A copy: the cancellation takes the record out of the list it lives in.
     if (const CardMoneyRec *r = chit::FindCardMoney(id)) CancelKeptApproval(CardMoneyRec(*r));
@@ -493,12 +497,13 @@ void TellKeptApprovalsAtStart() {
   FoldReceiptCancels();
   SettleSaves();
   EndReceiptCancelsOtherTillsBooked();
-  EndRefundsOtherTillsBooked();
+  const MayHaveBooked mayHave = EndRefundsOtherTillsBooked();
   BookReceiptsAlone();
   if (CardMoney().isEmpty() && damaged.isEmpty() && chit::CardMoneyTableUnread().isEmpty()) return;
   LogAll(QStringLiteral("시작 때 보관된 카드기록: "), damaged);
   // A request whose answer never came stays named until the cashier settles it.
-  TellAndOffer(QStringLiteral("지난 실행에서 전표에 기록되지 않은 카드 금액이 있습니다."), damaged, true);
+  TellAndOffer(QStringLiteral("지난 실행에서 전표에 기록되지 않은 카드 금액이 있습니다."), damaged, true,
+               mayHave);
 }
 
 void TellKeptApprovalsAtClosing() {

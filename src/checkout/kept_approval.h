@@ -66,8 +66,9 @@ bool ReleaseSaleApproval(const QString &what);
 // under way is asked of the database that can answer; offline a save that may have reached
 // the main database is named as such and neither paid with nor cancelled); what stays is
 // named in one form (frmKeptCard), where the cashier may cancel each approval chosen; a
-// record that cannot be read and a request whose answer never came are named too. Enter
-// and Esc close it keeping everything.
+// record that cannot be read and a request whose answer never came are named too, and beside a
+// return's card refund the other tills' return chits that may have booked it
+// (EndRefundsOtherTillsBooked). Enter and Esc close it keeping everything.
 void TellKeptApprovalsAtStart();
 
 // Before the day is closed: every record no chit holds is named in the same form. Nothing

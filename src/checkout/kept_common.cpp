@@ -93,19 +93,23 @@ std::optional<CardMoneyRec> OfferCarried(const KeptScope &scope, CardMoneyKind k
   return std::nullopt;
 }
 
+QString ReturnChitsNamed(const QList<chit::SavedRow> &by) {
+  QStringList chits;
+  for (const chit::SavedRow &c : by)
+    chits << QStringLiteral("포스 ") + QString::number(c.posNo) + QStringLiteral("의 반품 전표 ") +
+                 chit::ChitAsSlip({c.date, c.no, c.posNo}, c.onMain);
+  return chits.join(QStringLiteral(", "));
+}
+
 void EndBookedElsewhere(const QList<BookedElsewhere> &booked, const QString &what, const QString &head,
                         const QString &title) {
   QStringList lines;
   for (const auto &[r, by] : booked) {
-    QStringList chits;
-    for (const chit::SavedRow &c : by)
-      chits << QStringLiteral("포스 ") + QString::number(c.posNo) + QStringLiteral("의 반품 전표 ") +
-                   chit::ChitAsSlip({c.date, c.no, c.posNo}, c.onMain);
     // A refund is named by its own approval: the one it cancelled tells the cashier which sale.
     const QString line = Named(r) +
                          (r.cancelsNo.trimmed().isEmpty() ? QString()
                                                           : QStringLiteral("  원승인번호 : ") + r.cancelsNo.trimmed()) +
-                         QStringLiteral(" → ") + chits.join(QStringLiteral(", "));
+                         QStringLiteral(" → ") + ReturnChitsNamed(by);
     TryWriteLog(kCardLogKind, QStringLiteral("다른 포스의 반품이 기록한 ") + what + QStringLiteral(": ") + line);
     if (const QString error = chit::RemoveCardMoney(r.id); !error.isEmpty()) {
       db::LogFailure(what + QStringLiteral(" 기록: ") + error);

@@ -65,6 +65,8 @@ struct BookedElsewhere {
   CardMoneyRec record;
   QList<chit::SavedRow> by;
 };
+// The return chits by, as the boxes name them ("포스 1의 반품 전표 ...").
+QString ReturnChitsNamed(const QList<chit::SavedRow> &by);
 // Each logged ("다른 포스의 반품이 기록한 " + what) and forgotten; one box (head, title) names every
 // one with every return chit that booked it. A file that cannot be removed is logged and left for
 // the next start.

@@ -225,9 +225,20 @@ bool SaleReturnedBefore(const chit::ReturnsSale &returns, const QString &words) 
   return true;
 }
 
-void EndRefundsOtherTillsBooked() {
-  if (giOnLine != 1) return;
+QString MayHaveBookedText(const CardMoneyRec &r, const QList<chit::SavedRow> &by) {
+  // A refund is named by its own approval: the one it cancelled tells the cashier which sale.
+  const QString sale = r.kind == CardMoneyKind::Refund && !r.cancelsNo.trimmed().isEmpty()
+                           ? QStringLiteral("  원승인번호 : ") + r.cancelsNo.trimmed()
+                           : QString();
+  return sale + QStringLiteral("  → 다른 포스의 반품이 이 취소를 기록했을 수 있습니다: ") + ReturnChitsNamed(by) +
+         QStringLiteral(" (판매의 승인번호로 기록되어 어느 취소인지 알 수 없습니다. 같은 반품을 다시 하면 "
+                        "정리합니다. 그때까지 보관합니다)");
+}
+
+MayHaveBooked EndRefundsOtherTillsBooked() {
+  if (giOnLine != 1) return {};
   QList<BookedElsewhere> booked;
+  MayHaveBooked mayHave;
   for (const CardMoneyRec &r : QList<CardMoneyRec>(chit::CardMoney())) {
     const bool request = r.kind == CardMoneyKind::Request && r.cancelRequest && r.refundRequest;
     if (!(request || r.kind == CardMoneyKind::Refund) || r.place != CardPlace::Return ||
@@ -253,18 +264,27 @@ void EndRefundsOtherTillsBooked() {
     }
     // Another till's return of another part of the sale gave back its own cancellation, not this
     // one: only the returns that booked this very cancellation end the record.
+    QList<chit::SavedRow> underSale;
+    bool ended = false;
     for (const chit::ChitAt &at : sold) {
       returns.chit = at;
       const chit::CancelBooked by = chit::ReturnsBookingCancel(returns, r.card);
+      if (underSale.isEmpty()) underSale = by.mayHave;
       if (!by.yes()) continue;
       booked << BookedElsewhere{r, by.by};
+      ended = true;
       break;
     }
+    if (ended || underSale.isEmpty()) continue;
+    TryWriteLog(kCardLogKind, QStringLiteral("다른 포스의 반품이 기록했을 수 있는 카드취소, 보관: ") + LogText(r) +
+                                  QStringLiteral(" → ") + ReturnChitsNamed(underSale));
+    mayHave.insert(r.id, underSale);
   }
   EndBookedElsewhere(booked, QStringLiteral("카드취소"),
                      QStringLiteral("이 포스에 보관된 카드취소를 다른 포스의 반품이 기록했습니다: 그 반품이 카드를 "
                                     "환불한 반품입니다."),
                      kCardTitle);
+  return mayHave;
 }
 
 const CardMoneyRec *RefundSaving(const QString &owner, const CardRetRec &sale) {

@@ -9,6 +9,7 @@
 #include <QString>
 #include <cstdint>
 
+#include <QHash>
 #include <QList>
 
 #include "chit/card_money.h"
@@ -68,13 +69,18 @@ QString SettleRefundSentAgain(chit::CardPlace place, const QString &owner, const
 bool SaleReturnedBefore(const chit::ReturnsSale &returns, const QString &words = {});
 
 // At an online start: this till's kept refunds and refund requests of a return (not stamped by a
-// save) that other tills' return chits booked (chit::ReturnsBookingCancel: that very cancellation,
-// by its own number and amount, or the network's "already cancelled" of it, booked under the
-// sale's approval). Those returns gave the card's money back, so no return here can book them:
-// each is logged and forgotten, and one box names every chit that booked it. A return of another
-// part of the sale by its own cancellation leaves the refund kept, for this till's next return
-// of the sale to book with no second request.
-void EndRefundsOtherTillsBooked();
+// save) that another till's return chit booked (chit::ReturnsBookingCancel: that very cancellation,
+// by its own number and amount). That return gave the card's money back, so no return here can
+// book it: each is logged and forgotten, and one box names every chit that booked it. A return of
+// another part of the sale by its own cancellation leaves the refund kept, for this till's next
+// return of the sale to book with no second request; so do chits under the sale's approval (a hand
+// record, or the network's "already cancelled"), which may have booked it: each such record is
+// logged with them and returned, by its id, for the start's form to name them beside it.
+using MayHaveBooked = QHash<QString, QList<chit::SavedRow>>;
+MayHaveBooked EndRefundsOtherTillsBooked();
+
+// The words after the line of r, a kept record that the return chits by may have booked.
+QString MayHaveBookedText(const chit::CardMoneyRec &r, const QList<chit::SavedRow> &by);
 
 // A refund or refund request of owner's return of sale stamped by a save whose outcome is
 // unknown: the return made again waits for the start that settles it. Null without one.

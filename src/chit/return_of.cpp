@@ -465,16 +465,17 @@ CancelBooked ReturnsBookingCancel(const ReturnsSale &returns, const CardRetRec &
   const QString what = QStringLiteral("반품 전표 확인");
   QList<SaleLink> links;
   try {
-    if (!schema::ExistsTable(c, QStringLiteral("OrvReturnOf"))) return {Saved::CannotTell, {}};
+    if (!schema::ExistsTable(c, QStringLiteral("OrvReturnOf"))) return {Saved::CannotTell, {}, {}};
     links = LinksNamingSale(c, returns.chit, main != nullptr, cmitNo);
   } catch (const db::DbError &e) {
     db::LogFailure(what + QStringLiteral(": ") + e.Description);
-    return {Saved::CannotTell, {}};
+    return {Saved::CannotTell, {}, {}};
   }
   const QString ownNo = cancel.CmitNo.trimmed();
   const Currency amount = money::Abs(cancel.Gum);
-  CancelBooked out, before;
-  Currency booked;
+  CancelBooked out;
+  QList<SavedRow> underSale;
+  Currency gaveUnderSale;
   for (const SaleLink &link : links) {
     // This till's own save books its records; a return that gave nothing back to this card, none.
     if (link.returnChit.posNo == giSetPosNo || link.cmitNo != cmitNo || link.card.IsZero()) continue;
@@ -484,19 +485,20 @@ CancelBooked ReturnsBookingCancel(const ReturnsSale &returns, const CardRetRec &
       own.cmitNo = ownNo;
       own.card = Currency::FromRaw(-amount.raw());
       const SavedAnswer alone = FindChitAt(link.returnChit, own, {false, what});
-      if (alone.yes()) return {Saved::Yes, {alone.row}};
+      if (alone.yes()) return {Saved::Yes, {alone.row}, {}};
       if (alone.cannotTell()) out.saved = Saved::CannotTell;
     }
-    // Booked under the sale's approval: the cancellation it booked was made before it.
+    // Under the sale's approval: a hand record of another cancellation, or the network's "already
+    // cancelled" of one made before it. Ended by it, a refund of another part would be booked nowhere.
     own.cmitNo = cmitNo;
     own.card = Currency::FromRaw(-link.card.raw());
     const SavedAnswer earlier = FindChitAt(link.returnChit, own, {false, what});
     if (earlier.cannotTell()) out.saved = Saved::CannotTell;
     if (!earlier.yes()) continue;
-    before.by << earlier.row;
-    booked += link.card;
+    underSale << earlier.row;
+    gaveUnderSale += link.card;
   }
-  if (!before.by.isEmpty() && LeftUnbooked(amount, booked).IsZero()) return {Saved::Yes, before.by};
+  if (!underSale.isEmpty() && LeftUnbooked(amount, gaveUnderSale).IsZero()) out.mayHave = underSale;
   return out;
 }
 

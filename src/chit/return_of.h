@@ -148,17 +148,19 @@ QList<ChitAt> SalesReturnedByApproval(const CardRetRec &sale);
 // known (nothing).
 Currency LeftUnbooked(Currency gave, Currency booked);
 
-// Online, the saved return chits of other tills that booked this till's card cancellation cancel
-// (its own approval number where the network gave one, and its amount) of returns.sale, the
-// approval of the returned chit returns.chit: a chit carrying that number at that amount booked it
-// alone; chits carrying the sale's own approval booked a cancellation made before, which the
-// network answered "already cancelled" of without its number, and together book it once they gave
-// back its amount (LeftUnbooked). A return that cancelled another part of the sale by a
-// cancellation of its own booked none of it. CannotTell where a database did not answer; No
-// offline or without the returned chit. Throws nothing.
+// Online, the saved return chit of another till that booked this till's card cancellation cancel
+// (its own approval number, where the network gave one other than the sale's, and its amount) of
+// returns.sale, the approval of the returned chit returns.chit: only a chit carrying that number
+// at that amount. Chits carrying the sale's own approval are a return recorded by hand or one the
+// network answered "already cancelled" of a cancellation made before, which nothing saved tells
+// apart: those that together gave back its amount (LeftUnbooked) may have booked it, and book
+// nothing. A return that cancelled another part of the sale by a cancellation of its own booked
+// none of it. CannotTell where a database did not answer; No offline or without the returned
+// chit. Throws nothing.
 struct CancelBooked {
   Saved saved = Saved::No;
-  QList<SavedRow> by;  // Yes: every chit that booked it, in the order of the links
+  QList<SavedRow> by;       // Yes: the chit that booked it
+  QList<SavedRow> mayHave;  // otherwise: the chits under the sale's approval, in the order of the links
   bool yes() const { return saved == Saved::Yes; }
 };
 CancelBooked ReturnsBookingCancel(const ReturnsSale &returns, const CardRetRec &cancel);

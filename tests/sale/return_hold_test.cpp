@@ -178,8 +178,8 @@ class ReturnHoldTest : public saletest::TwoTillsTest, public ::testing::WithPara
   // by hand: PgUp, the card company (KICC 0026, SMARTRO 0400), the card typed, the rest as the
   // recall filled it. Nothing goes to the network. answer: to the question before the save.
   void ReturnByHand(dialogs::Script &s, bool by8888, std::optional<bool> answer = std::nullopt,
-                    LeftUnsaved *left = nullptr) {
-    ASSERT_NO_FATAL_FAILURE(Recall(s, by8888, false));
+                    LeftUnsaved *left = nullptr, bool part = false) {
+    ASSERT_NO_FATAL_FAILURE(Recall(s, by8888, part));
     s.Input(GetParam().smartro ? QStringLiteral("0400") : QStringLiteral("0026"));
     s.OnForm("frmCardOK", saletest::RecordCardFormByHand);
     if (answer) s.Button(*answer ? dialogs::Answer::Yes : dialogs::Answer::No);
@@ -276,6 +276,48 @@ class ReturnHoldTest : public saletest::TwoTillsTest, public ::testing::WithPara
       }
       EXPECT_EQ(KeptFiles(), 0) << "the return that gave the money back booked it";
     }
+  }
+  // The old till (POS 1, or POS 11) started again online with its kept records (kept): the other
+  // till's returns (so many) that carry the sale's approval may have booked number's cancellation,
+  // as far as any start can tell: on every start the form names them beside the record, which
+  // stays, and no box ends it. The old till's Del of the sale again says it went back and ends the
+  // record, sending nothing.
+  void OldTillBackNamesTheCandidate(const QMap<QString, QByteArray> &kept, const QString &number, int oldTill = 1,
+                                    int returns = 1) {
+    const int bookedBy = oldTill == 1 ? 11 : 1;
+    const int cancels = CancelRequests();
+    ASSERT_NO_FATAL_FAILURE(AtTill(oldTill, false));
+    Crash();
+    ASSERT_NO_FATAL_FAILURE(PutKeptBack(kept));
+    const int files = KeptFiles();
+    for (int start = 1; start <= 2; ++start) {
+      dialogs::Script s;
+      s.ExpectAllUsed(false);
+      QStringList shown;
+      AnswerKeptForm(s, &shown);
+      ASSERT_NO_FATAL_FAILURE(AtTill(oldTill, false, true));
+      EXPECT_TRUE(s.Texts().filter(QStringLiteral("다른 포스의 반품이 기록했습니다")).isEmpty())
+          << start << ": " << s.Texts().join(" | ").toStdString();
+      ASSERT_EQ(shown.size(), 1) << start;
+      const QStringList named =
+          shown[0].split(QRegularExpression("[\\r\\n]+")).filter(QStringLiteral("이 취소를 기록했을 수 있습니다"));
+      ASSERT_FALSE(named.isEmpty()) << shown[0].toStdString();
+      for (const QString &line : named)
+        EXPECT_TRUE(line.contains(number) && line.count(QStringLiteral("포스 %1의 반품 전표").arg(bookedBy)) == returns)
+            << line.toStdString();
+      EXPECT_EQ(KeptFiles(), files) << "the record stays";
+    }
+    {
+      dialogs::Script s;
+      s.ExpectAllUsed(false);
+      ASSERT_NO_FATAL_FAILURE(ReturnByDel(s));
+      EXPECT_EQ(giCashSaved, 0);
+      EXPECT_FALSE(formOpened_);
+      EXPECT_FALSE(Said(s, QStringLiteral("이 반품 전표의 것으로 정리했습니다")).isEmpty())
+          << s.Texts().join(" | ").toStdString();
+    }
+    EXPECT_EQ(KeptFiles(), 0);
+    EXPECT_EQ(CancelRequests(), cancels);
   }
   int Doubts() { return goDbMain.OpenRecordset("SELECT RdbPosNo FROM OrvReturnDoubt").RecordCount(); }
   // POS 1's Del of the sale sends the card's cancellation, the network is silent and POS 1 is killed
@@ -907,7 +949,9 @@ TEST_P(ReturnHoldTest, AHoldLetGoByATillSetUpAnewLeavesWhatMayHaveGoneForEveryTi
 // killed; a till set up anew under POS 1 starts online. POS 11's Del asks before F2 sends (아니요:
 // nothing sent); 예 sends it, the network answers "already cancelled", and that answer is the
 // refund: one return chit and link, no second cancellation at the network, no hold or doubt left.
-// POS 1 back with its request kept names POS 11's return once and sends nothing.
+// POS 1 back with its request kept names POS 11's return as the one that may have booked it (under
+// the sale's approval, as a hand record would be) and keeps it until its Del again ends it; nothing
+// is sent.
 TEST_P(ReturnHoldTest, ACardCancellationLetGoByATillSetUpAnewIsAskedForAndBookedAsMadeThen) {
   ASSERT_NO_FATAL_FAILURE(Sell());
   const int returns = MainReturns(), links = MainLinks();
@@ -945,7 +989,7 @@ TEST_P(ReturnHoldTest, ACardCancellationLetGoByATillSetUpAnewIsAskedForAndBooked
   EXPECT_EQ(Doubts(), 0);
 
   // The old till comes back with its request kept.
-  ASSERT_NO_FATAL_FAILURE(OldTillBackNamesTheReturnOnce(kept, approval_));
+  ASSERT_NO_FATAL_FAILURE(OldTillBackNamesTheCandidate(kept, approval_));
   EXPECT_EQ(CancelRequests(), 2);
   EXPECT_EQ(MainReturns(), returns + 1);
 }
@@ -954,9 +998,10 @@ TEST_P(ReturnHoldTest, ACardCancellationLetGoByATillSetUpAnewIsAskedForAndBooked
 // POS 1's chit, and POS 11 holds the sale. POS 11 set up anew starts online and lets the hold go,
 // leaving its doubt. POS 1's own return of the sale asks first; 예 sends, the network answers
 // "already cancelled", and the box says whose cancellation that was: POS 11's, and when it went.
-// The old POS 11 back with its kept refund finds that return of POS 1's chit, names it once and
-// ends the refund; nothing is sent again.
-TEST_P(ReturnHoldTest, ARefundKeptOnAnotherTillEndsWithTheSalesTillsReturnAndNamesThatTill) {
+// The old POS 11 back with its kept refund finds that return of POS 1's chit under the sale's
+// approval and names it beside the refund, which stays until its Del again ends it; nothing is sent
+// again.
+TEST_P(ReturnHoldTest, ARefundKeptOnAnotherTillEndsByItsReturnAgainNamingTheSalesTillsReturn) {
   ASSERT_NO_FATAL_FAILURE(Sell());
   const int returns = MainReturns();
   ASSERT_NO_FATAL_FAILURE(AtTill(11, false));
@@ -1007,27 +1052,38 @@ TEST_P(ReturnHoldTest, ARefundKeptOnAnotherTillEndsWithTheSalesTillsReturnAndNam
         o.remove("OwnerPos");
         file = QJsonDocument(o).toJson();
       }
-    ASSERT_NO_FATAL_FAILURE(OldTillBackNamesTheReturnOnce(files, approval_, 11));
+    ASSERT_NO_FATAL_FAILURE(OldTillBackNamesTheCandidate(files, approval_, 11));
   }
   EXPECT_EQ(CancelRequests(), 2);
   EXPECT_EQ(MainReturns(), returns + 1);
 }
 
 // A till killed after its card cancellation keeps that refund until its own return books it: one
-// line of the split sale (500 cash + 1,300 card) taken back by 6000 on the killed till (POS 11, or
-// POS 1, the sale's own), its 900 cancelled at the network and the run ended at the main commit.
-// The other till returns the other line (400 to the card, 500 in cash, the hold counted). The
-// killed till started again keeps its refund and its hold, naming no other till's return (that one
-// gave back its own cancellation); its 6000 again books the refund with no second request: the
-// sale's card given back once, 900 + 400, each on the return that took it, nothing kept or held.
+// line of the sale taken back by 6000 on the killed till (POS 11, or POS 1, the sale's own), its 900
+// cancelled at the network and the run ended at the main commit. The other till returns the other
+// line, the hold counted: of the split sale (500 cash + 1,300 card) by the cash keys, 400 to the card
+// by a cancellation of its own and 500 in cash; or of a sale by card alone (1,800) recorded by hand
+// (PgUp), 900 under the sale's approval with nothing sent. The killed till started again keeps its
+// refund and its hold, and no box ends it: the network's return gave back its own cancellation,
+// and the hand record, for all a start can tell the network's "already cancelled" of this one, is
+// named beside the refund in the start's form. Its 6000 again books the refund with no second
+// request: the sale's card given back once, each part on the return that took it, nothing kept or
+// held.
 TEST_P(ReturnHoldTest, ARefundKeptOnAKilledTillWaitsForItsOwnReturnWhateverAnotherTillReturnedOfTheSale) {
-  for (const int killed : {11, 1}) {
-    SCOPED_TRACE(killed == 11 ? "POS 11 killed" : "the sale's own till killed");
-    const int other = killed == 11 ? 1 : 11;
+  struct Case {
+    int killed;
+    bool byHand;  // the other till's return, else by the cash keys and the network
+  };
+  for (const Case c : {Case{11, false}, Case{1, false}, Case{11, true}, Case{1, true}}) {
+    SCOPED_TRACE(QString("POS %1 killed, the other till's return %2")
+                     .arg(c.killed)
+                     .arg(c.byHand ? "by hand" : "by the network")
+                     .toStdString());
+    const int other = c.killed == 11 ? 1 : 11;
     ASSERT_NO_FATAL_FAILURE(AtTill(1, false));
-    ASSERT_NO_FATAL_FAILURE(Sell());
+    ASSERT_NO_FATAL_FAILURE(Sell(c.byHand ? QString() : QStringLiteral("500")));
     const int cancels = CancelRequests(), returns = MainReturns(), links = MainLinks();
-    ASSERT_NO_FATAL_FAILURE(AtTill(killed, false));
+    ASSERT_NO_FATAL_FAILURE(AtTill(c.killed, false));
     const QMap<QString, QByteArray> kept =
         KeptAtCut("main-commit", [this](dialogs::Script &s) { ReturnPartByCard(s); });
     Crash();
@@ -1035,25 +1091,42 @@ TEST_P(ReturnHoldTest, ARefundKeptOnAKilledTillWaitsForItsOwnReturnWhateverAnoth
     ASSERT_EQ(CancelAmounts(), QList<int>({900}));
 
     ASSERT_NO_FATAL_FAILURE(AtTill(other, false));
-    ASSERT_EQ(Holds(killed), 1);
+    ASSERT_EQ(Holds(c.killed), 1);
     {
       dialogs::Script s;
       s.ExpectAllUsed(false);
-      ASSERT_NO_FATAL_FAILURE(ReturnByCashKeys(s, false, true));
+      if (c.byHand)
+        ASSERT_NO_FATAL_FAILURE(ReturnByHand(s, false, std::nullopt, nullptr, true));
+      else
+        ASSERT_NO_FATAL_FAILURE(ReturnByCashKeys(s, false, true));
       ASSERT_EQ(giCashSaved, 1) << s.Texts().join(" | ").toStdString();
     }
-    ASSERT_EQ(CancelAmounts(), QList<int>({900, 400}));
+    const QList<int> sent = c.byHand ? QList<int>({900}) : QList<int>({900, 400});
+    ASSERT_EQ(CancelAmounts(), sent);
 
     {
       dialogs::Script s;
       s.ExpectAllUsed(false);
-      AnswerKeptForm(s, nullptr);
-      ASSERT_NO_FATAL_FAILURE(AtTill(killed, false, true));
+      QStringList shown;
+      AnswerKeptForm(s, &shown);
+      ASSERT_NO_FATAL_FAILURE(AtTill(c.killed, false, true));
       EXPECT_TRUE(s.Texts().filter(QStringLiteral("다른 포스의 반품이 기록했습니다")).isEmpty())
           << s.Texts().join(" | ").toStdString();
+      ASSERT_EQ(shown.size(), 1);
+      const QStringList named =
+          shown[0].split(QRegularExpression("[\\r\\n]+")).filter(QStringLiteral("기록했을 수 있습니다"));
+      if (c.byHand) {
+        ASSERT_FALSE(named.isEmpty()) << shown[0].toStdString();
+        for (const QString &line : named)
+          EXPECT_TRUE(line.contains(QStringLiteral("원승인번호 : ") + approval_) &&
+                      line.contains(QStringLiteral("포스 %1의 반품 전표").arg(other)))
+              << line.toStdString();
+      } else {
+        EXPECT_TRUE(named.isEmpty()) << shown[0].toStdString();
+      }
     }
     EXPECT_EQ(KeptFiles(), 1) << "the refund stays kept";
-    EXPECT_EQ(Holds(killed), 1) << "the kept refund backs the hold";
+    EXPECT_EQ(Holds(c.killed), 1) << "the kept refund backs the hold";
     {
       dialogs::Script s;
       s.ExpectAllUsed(false);
@@ -1061,12 +1134,12 @@ TEST_P(ReturnHoldTest, ARefundKeptOnAKilledTillWaitsForItsOwnReturnWhateverAnoth
       ASSERT_EQ(giCashSaved, 1) << s.Texts().join(" | ").toStdString();
       EXPECT_FALSE(formOpened_) << "the kept refund books the return";
     }
-    EXPECT_EQ(CancelRequests(), cancels + 2) << "no second request of the 900";
+    EXPECT_EQ(CancelRequests(), cancels + int(sent.size())) << "no second request of the 900";
     EXPECT_EQ(KeptFiles(), 0);
     EXPECT_EQ(Holds(), 0);
     EXPECT_EQ(MainReturns(), returns + 2);
     EXPECT_EQ(MainLinks(), links + 2);
-    // Each return's card and cash as the network and the drawer gave them.
+    // Each return's card and cash as the network, the terminal and the drawer gave them.
     QStringList tenders;
     for (orv::db::Recordset rs = goDbMain.OpenRecordset(
              "SELECT PctPosNo, PctCard, PctMoney FROM PanChit" + Yymm() +
@@ -1078,10 +1151,11 @@ TEST_P(ReturnHoldTest, ARefundKeptOnAKilledTillWaitsForItsOwnReturnWhateverAnoth
                      .arg(NzCur(rs.Field("PctCard")).RoundToInt())
                      .arg(NzCur(rs.Field("PctMoney")).RoundToInt());
     tenders.sort();
-    QStringList expected{QString("%1:-900/0").arg(killed), QString("%1:-400/-500").arg(other)};
+    QStringList expected{QString("%1:-900/0").arg(c.killed),
+                         c.byHand ? QString("%1:-900/0").arg(other) : QString("%1:-400/-500").arg(other)};
     expected.sort();
     EXPECT_EQ(tenders, expected);
-    EXPECT_EQ(CancelAmounts(), QList<int>({900, 400}));
+    EXPECT_EQ(CancelAmounts(), sent);
   }
 }
 
@@ -1091,7 +1165,8 @@ TEST_P(ReturnHoldTest, ARefundKeptOnAKilledTillWaitsForItsOwnReturnWhateverAnoth
 // for what is left of it; the other line (by the cash keys) is asked again, naming what is left,
 // its card part's cancellation (400) refused alike is booked as that one too, its 500 given back
 // in cash, and the doubt goes. The old POS 1 back with its request kept names both returns, which
-// together booked it. KICC on SQLite, SMARTRO on PostgreSQL.
+// together may have booked it, and keeps it until its Del again ends it. KICC on SQLite, SMARTRO on
+// PostgreSQL.
 TEST_P(ReturnHoldTest, ADoubtAnsweredByAPartReturnStaysForWhatIsLeftOfIt) {
   if (GetParam().server != GetParam().smartro) GTEST_SKIP() << "KICC on SQLite and SMARTRO on PostgreSQL show it";
   ASSERT_NO_FATAL_FAILURE(Sell());
@@ -1140,7 +1215,7 @@ TEST_P(ReturnHoldTest, ADoubtAnsweredByAPartReturnStaysForWhatIsLeftOfIt) {
   tenders.sort();
   EXPECT_EQ(tenders, QStringList({"-400/-500", "-900/0"}));
 
-  ASSERT_NO_FATAL_FAILURE(OldTillBackNamesTheReturnOnce(kept, approval_, 1, 2));
+  ASSERT_NO_FATAL_FAILURE(OldTillBackNamesTheCandidate(kept, approval_, 1, 2));
   EXPECT_EQ(CancelRequests(), cancels + 2);
   EXPECT_EQ(MainReturns(), returns + 2);
 }
