@@ -100,14 +100,10 @@ SoldChit SoldIn(db::Connection &c, const QString &chitTable, const QString &gods
     others[kPartOisang] = NzCur(head.Field(3));
     others[kPartCSobi] = NzCur(head.Field(4));
     others[kPartDiscount] = NzCur(head.Field(5));
-    db::Recordset list = QueryBound(c,
-                                    "Select PclJaSangPum, PclTaSangPum, PclGum05 From " + listTable + " Where " +
-                                        DateWhere("Pcl", sale.date) + " And PclChtNo=? And PclPosNo=? Order By PclSel",
-                                    {sale.no, int(sale.posNo)});
-    if (!list.Eof()) {
-      others[kPartJaSangPum] = NzCur(list.Field(0));
-      others[kPartTaSangPum] = NzCur(list.Field(1));
-      others[kPartCustJum] = NzCur(list.Field(2));
+    if (const std::optional<ListParts> list = ReadListParts(c, listTable, sale.date, sale.no, sale.posNo)) {
+      others[kPartJaSangPum] = list->jaSangPum;
+      others[kPartTaSangPum] = list->taSangPum;
+      others[kPartCustJum] = list->custMoney;
     }
     out.paid = PaidParts(out.hab, others);
     out.partsRead = true;

@@ -257,17 +257,23 @@ RecalledCardChit RecalledPanChit() {
   return r;
 }
 
-void ReadRecalledList(RecalledCardChit &chit, orv::db::Connection &c, const QString &listTable) {
-  if (chit.no == 0 || listTable.isEmpty() || orv::schema::ExistsTable(c, listTable) == 0) return;
+std::optional<ListParts> ReadListParts(orv::db::Connection &c, const QString &listTable, const QString &date,
+                                       int32_t no, int16_t posNo) {
+  if (no == 0 || listTable.isEmpty() || orv::schema::ExistsTable(c, listTable) == 0) return std::nullopt;
   Recordset rs = orv::QueryBound(c,
                                  "Select PclJaSangPum, PclTaSangPum, PclGum05 From " + listTable + " Where " +
-                                     orv::chit::DateWhere("Pcl", chit.date) +
-                                     " And PclChtNo=? And PclPosNo=? Order By PclSel",
-                                 {chit.no, int(chit.posNo)});
-  if (rs.Eof()) return;
-  chit.jaSangPum = NzCur(rs.Field(0));
-  chit.taSangPum = NzCur(rs.Field(1));
-  chit.custMoney = NzCur(rs.Field(2));
+                                     orv::chit::DateWhere("Pcl", date) + " And PclChtNo=? And PclPosNo=? Order By PclSel",
+                                 {no, int(posNo)});
+  if (rs.Eof()) return std::nullopt;
+  return ListParts{NzCur(rs.Field(0)), NzCur(rs.Field(1)), NzCur(rs.Field(2))};
+}
+
+void ReadRecalledList(RecalledCardChit &chit, orv::db::Connection &c, const QString &listTable) {
+  const std::optional<ListParts> parts = ReadListParts(c, listTable, chit.date, chit.no, chit.posNo);
+  if (!parts) return;
+  chit.jaSangPum = parts->jaSangPum;
+  chit.taSangPum = parts->taSangPum;
+  chit.custMoney = parts->custMoney;
 }
 
 void ReadPanChitGods() { ReadGods(SavedChitTablesOf(gsOldChtDate, glOldChtNo)); }

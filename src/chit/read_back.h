@@ -59,6 +59,14 @@ RecalledCardChit RecalledPanChit();
 // The list's parts of a recalled chit, from listTable of c (its row of the chit's date, number and
 // till). Database errors reach the caller.
 void ReadRecalledList(RecalledCardChit &chit, orv::db::Connection &c, const QString &listTable);
+// The same parts of the chit of date, number and till in listTable of c, as the recall and the
+// save's weighing read them; none where the table or the row is not there. Database errors reach
+// the caller.
+struct ListParts {
+  orv::Currency jaSangPum, taSangPum, custMoney;
+};
+std::optional<ListParts> ReadListParts(orv::db::Connection &c, const QString &listTable, const QString &date,
+                                       int32_t no, int16_t posNo);
 
 // The sale screen takes the chit's trade partner (key, number, name; 0, 0, "0" for none).
 void SetReadBackTraderSink(std::function<void(orv::Currency, orv::Currency, const QString &)> sink);
