@@ -516,7 +516,8 @@ std::optional<QLineEdit *> frmCash::TrySave(Currency cardGum) {
     }
     mcUseCustGum = NumberIn(lblUseCustGum->text());
     mcUseCustJum = NumberIn(lblUseCustJum->text());
-    if (optionsSet) {
+    // A return's customer money is its chit's part, which goes back offline too.
+    if (optionsSet || ChitsCustMoney()) {
       custMoney = NumberIn(txtCustJum->text());
     } else if (miBnsMnySel == 0) {
       custMoney = {};
@@ -533,6 +534,7 @@ std::optional<QLineEdit *> frmCash::TrySave(Currency cardGum) {
       in.due = NumberIn(lblHabGum->text());
       in.unit = mcBnsMoney;
       in.total = h.PctHab;
+      in.chitsPart = ChitsCustMoney();
       const CstMoneyRefusal r = CheckCstMoney(in);
       if (r != CstMoneyRefusal::None) {
         dlg::MsgBox(CstMoneyText(r),
@@ -590,6 +592,7 @@ std::optional<QLineEdit *> frmCash::TrySave(Currency cardGum) {
     ac.bnsMoney = mcBnsMoney;
     ac.coinPointAdd = miCoinPointAdd;
     ac.custMoney = NumberIn(txtCustJum->text());
+    ac.chitsCustMoney = ChitsCustMoney() && ac.custMoney < Currency();
     ac.due = NumberIn(lblHabGum->text());
     ac.changeText = DelChar(lblReGum->text(), ",");
     ac.cashText = DelChar(txtPayGum->text(), ",");
