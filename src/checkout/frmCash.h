@@ -227,7 +227,8 @@ class frmCash : public QDialog {
   // The till of that chit (Del may return another till's sale); 0 with no owner.
   int16_t ReturnOwnerPos() const;
   // The return on the screen of the chit its recall read (Del, 6000, 8888), whatever its
-  // tender; nullopt when the screen returns no recalled chit.
+  // tender; nullopt when the screen returns no recalled chit. This and the questions below of
+  // whom it books and whether it gives anything back show checkout/return_rules.h's answers.
   std::optional<orv::chit::ReturnsSale> ReturnOfRecalled() const;
   // Whether that chit's returns gave back already what this one would (chit/given_back.h): the
   // box says so, before anything is charged, cancelled or paid out.
