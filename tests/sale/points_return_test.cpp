@@ -18,6 +18,8 @@ namespace {
 
 constexpr int kPointsCustomer = 1;  // 홍길동; the tills sell at list prices: 코카콜라 1,800, 새우깡 1,500
 const QString kPointsCustomerCard = QStringLiteral("2900000010019");
+constexpr int kOtherCustomer = 6;  // 최사장
+const QString kOtherCustomerCard = QStringLiteral("2900000010064");
 
 class PointsReturnTest : public saletest::TwoTillsTest, public ::testing::WithParamInterface<bool> {
  protected:
@@ -39,12 +41,13 @@ class PointsReturnTest : public saletest::TwoTillsTest, public ::testing::WithPa
   friend std::ostream &operator<<(std::ostream &o, const Customer &c) {
     return o << "zerdo " << c.zerdo << ", jumsu " << c.jumsu;
   }
-  static Customer Hong() {
-    orv::db::Recordset rs = goDbMain.OpenRecordset("SELECT CcdZerdo, CcdJumsu FROM CstCode WHERE CcdKey=" +
-                                                   QString::number(kPointsCustomer));
+  static Customer CustomerRow(int key) {
+    orv::db::Recordset rs =
+        goDbMain.OpenRecordset("SELECT CcdZerdo, CcdJumsu FROM CstCode WHERE CcdKey=" + QString::number(key));
     if (rs.Eof()) return {-1, -1};
     return {int(NzCur(rs.Field(0)).RoundToInt()), int(NzCur(rs.Field(1)).RoundToInt())};
   }
+  static Customer Hong() { return CustomerRow(kPointsCustomer); }
 
   // 홍길동's card, 코카콜라 and 새우깡 (3,300), paid 2,000 by points (F8) and the rest by then
   // (F2 cash, or F3 the card): the sale's number; its approval in approval_ when by card.
@@ -123,9 +126,16 @@ class PointsReturnTest : public saletest::TwoTillsTest, public ::testing::WithPa
     if (dropLast) Press(main_, Qt::Key_F10);
   }
 
-  // A return made on the till now at the screen by road; what its payment screen's line said
-  // (atScreen runs once it is read), the boxes to said.
-  QString ReturnBy(Road road, bool dropLast, const std::function<void()> &atScreen = {}, QStringList *said = nullptr) {
+  // What a return does besides its road: onLines runs on the sale screen once the lines are
+  // recalled, atScreen on the payment screen once its line is read; the boxes go to said.
+  struct Besides {
+    std::function<void()> onLines, atScreen;
+    QStringList *said = nullptr;
+  };
+  // A return made on the till now at the screen by road; what its payment screen's line said.
+  QString ReturnBy(Road road, bool dropLast) { return ReturnBy(road, dropLast, Besides{}); }
+  QString ReturnBy(Road road, bool dropLast, const Besides &besides) {
+    const std::function<void()> atScreen = besides.atScreen;
     dialogs::Script s;
     s.ExpectAllUsed(false);
     QString line;
@@ -143,9 +153,10 @@ class PointsReturnTest : public saletest::TwoTillsTest, public ::testing::WithPa
     s.OnForm("frmPrintOnOff", [](QWidget &w) { static_cast<frmPrintOnOff &>(w).ChoosePrintOff(); });
     giCashSaved = 0;
     Recall(s, road, dropLast);
+    if (besides.onLines) besides.onLines();
     if (road != Road::ByDel) Press(main_, Qt::Key_Return);
     EXPECT_EQ(giCashSaved, 1) << s.Texts().join(" | ").toStdString();
-    if (said) *said = s.Texts();
+    if (besides.said) *besides.said = s.Texts();
     return line;
   }
 
@@ -209,19 +220,28 @@ class PointsReturnTest : public saletest::TwoTillsTest, public ::testing::WithPa
   QString saleNo_, approval_;
 };
 
-// Paid 2,000 by points and 1,300 in cash. POS 1 gives back the 코카콜라 by F12 + 8888: 고객점수
-// −1,800, no cash; POS 11 gives back what is left by Del: 고객점수 −200 and 현금 −1,300. 홍길동
-// gets each points part back once: after both, his totals are as before the sale but for the
-// day's visit bonus the sale earned.
+// Paid 2,000 by points and 1,300 in cash. POS 1 gives back the 코카콜라 by F12 + 8888, 최사장's
+// card read on its lines: 고객점수 −1,800, no cash, to 홍길동, 최사장 untouched; POS 11 gives
+// back what is left by Del: 고객점수 −200 and 현금 −1,300. 홍길동 gets each points part back
+// once: after both, his totals are as before the sale but for the day's visit bonus it earned.
 TEST_P(PointsReturnTest, APartReturnGivesItsPointsPartBackOnEveryTill) {
-  const Customer before = Hong();
+  const Customer before = Hong(), choi = CustomerRow(kOtherCustomer);
   ASSERT_NO_FATAL_FAILURE(SellToHong(Qt::Key_F2));
   const Customer afterSale = Hong();
-  const QString first = ReturnBy(Road::By8888, true);
+  QStringList said;
+  Besides besides;
+  besides.said = &said;
+  besides.onLines = [this] {
+    Type(kOtherCustomerCard);
+    Press(main_, Qt::Key_Return);
+  };
+  const QString first = ReturnBy(Road::By8888, true, besides);
   EXPECT_EQ(first, QStringLiteral("반품: 고객점수 -1,800"));
+  EXPECT_EQ(said.filter(QStringLiteral("화면의 고객 최사장")).size(), 1) << said.join(" | ").toStdString();
   ASSERT_NO_FATAL_FAILURE(ExpectReturn(1, {-1800, 0, 0, -1800, kPointsCustomer}));
   // 1,800 of points money is 180 points (100 points a 1,000); nothing was earned on it.
   EXPECT_EQ(Hong().jumsu, afterSale.jumsu + 180);
+  EXPECT_EQ(CustomerRow(kOtherCustomer), choi);
 
   ASSERT_NO_FATAL_FAILURE(AtTill(11, false));
   const QString rest = ReturnBy(Road::ByDel, false);
@@ -269,16 +289,15 @@ TEST_P(PointsReturnTest, APointsPartAnotherTillGaveBackMeanwhileIsReadAgainAtThe
   ASSERT_NO_FATAL_FAILURE(AtTill(11, false));
   const Customer afterSale = Hong();
   QStringList said;
-  const QString first = ReturnBy(
-      Road::By8888, true,
-      [&] {
-        orv::QueryBound(goDbMain,
-                        "INSERT INTO OrvReturnOf(RofPosNo, RofDate, RofChtNo, RofCmitNo, RofOwner, RofGivenGum, "
-                        "RofGivenGods, RofSaleDate, RofSaleNo, RofSalePos) "
-                        "VALUES(1, ?, 990001, '', '', 1500, '', ?, ?, 1)",
-                        {date, date, saleNo_.toInt()});
-      },
-      &said);
+  Besides besides;
+  besides.said = &said;
+  besides.atScreen = [&] {
+    orv::QueryBound(goDbMain,
+                    "INSERT INTO OrvReturnOf(RofPosNo, RofDate, RofChtNo, RofCmitNo, RofOwner, RofGivenGum, "
+                    "RofGivenGods, RofSaleDate, RofSaleNo, RofSalePos) VALUES(1, ?, 990001, '', '', 1500, '', ?, ?, 1)",
+                    {date, date, saleNo_.toInt()});
+  };
+  const QString first = ReturnBy(Road::By8888, true, besides);
   EXPECT_EQ(first, QStringLiteral("반품: 고객점수 -1,800"));
   const QStringList changed = said.filter(QStringLiteral("고객점수 -1,800 → -500"));
   ASSERT_EQ(changed.size(), 1) << said.join(" | ").toStdString();
