@@ -209,8 +209,9 @@ Currency AddGradeJumsu(AccrualContext &c, Currency v) {
   }
   Currency y;
   if (add != 0) {
-    // A return earns no fixed bonus and counts no visit.
-    if (v >= Currency()) {
+    // A return earns no fixed bonus and counts no visit, one whose base is nothing (all given
+    // back by points) too.
+    if (v >= Currency() && gtPanChit.PctHab >= Currency()) {
       y = Currency::Won(add);
       bool refused = false;
       if (cnt > 0) {
@@ -269,7 +270,7 @@ void CalcCstJumsu(AccrualContext &c, const AccrualOptions &o) {
   l.PclGum04 = cst.CcdJumsu;
 
   // Customer money taken.
-  if (c.onLine == 1 && c.bnsMnySel != 0 && !c.bnsGum.IsZero() && !c.bnsJumsu.IsZero() &&
+  if ((c.onLine == 1 || c.chitsCustMoney) && c.bnsMnySel != 0 && !c.bnsGum.IsZero() && !c.bnsJumsu.IsZero() &&
       !c.bnsMoney.IsZero()) {
     const Currency money = c.custMoney;
     Currency at, pt;

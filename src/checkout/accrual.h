@@ -63,6 +63,9 @@ struct AccrualContext {
   Currency bnsJumsu, bnsGum, bnsMoney;
   int16_t coinPointAdd = 0;
   Currency custMoney;     // the customer money box
+  // That money is what a return gives back of its recalled chit's: it goes back offline too (the
+  // send books the list's points on the main), where money taken now needs the main's balance.
+  bool chitsCustMoney = false;
   Currency due;           // the amount-due label
   QString changeText;     // the change label, commas removed
   QString cashText;       // the cash box, commas removed

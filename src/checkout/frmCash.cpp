@@ -558,6 +558,8 @@ std::optional<Currency> frmCash::FixedReturnPart(const QLineEdit *box) const {
   return std::nullopt;
 }
 
+bool frmCash::ChitsCustMoney() const { return giChtEditMode == 2 || returnParts_.has_value(); }
+
 void frmCash::showEvent(QShowEvent *event) {
   QDialog::showEvent(event);
   if (!shownOnce_) {
@@ -930,6 +932,7 @@ int16_t frmCash::CheckCstBalance() {
   in.due = NumberIn(lblHabGum->text());
   in.unit = mcBnsMoney;
   in.total = gtPanChit.PctHab;
+  in.chitsPart = ChitsCustMoney();
   const CstMoneyRefusal r = CheckCstMoney(in);
   if (r == CstMoneyRefusal::None) return 0;
   if (r == CstMoneyRefusal::BadInput)

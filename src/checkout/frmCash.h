@@ -184,6 +184,9 @@ class frmCash : public QDialog {
   // The amount a return's part fixed in box (negative; zero for a part with nothing to give
   // back); nullopt for no fixed return or a box that is no tender's.
   std::optional<orv::Currency> FixedReturnPart(const QLineEdit *box) const;
+  // The customer money box holds what the recalled chit was paid with, fixed there (Del's chit,
+  // or the part the split gave this return): the chit's, not money the customer takes now.
+  bool ChitsCustMoney() const;
   // Reads again what every till's returns left of that chit's card right before its card part
   // goes back (under the return's hold where one is taken): where another till's return took
   // some since, the parts are fixed anew and the cashier told what is left now. False: none is.
@@ -224,7 +227,8 @@ class frmCash : public QDialog {
   // The till of that chit (Del may return another till's sale); 0 with no owner.
   int16_t ReturnOwnerPos() const;
   // The return on the screen of the chit its recall read (Del, 6000, 8888), whatever its
-  // tender; nullopt when the screen returns no recalled chit.
+  // tender; nullopt when the screen returns no recalled chit. This and the questions below of
+  // whom it books and whether it gives anything back show checkout/return_rules.h's answers.
   std::optional<orv::chit::ReturnsSale> ReturnOfRecalled() const;
   // Whether that chit's returns gave back already what this one would (chit/given_back.h): the
   // box says so, before anything is charged, cancelled or paid out.

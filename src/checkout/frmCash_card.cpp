@@ -23,6 +23,7 @@
 #include "customer/cst_chit.h"
 #include "checkout/money_ops.h"
 #include "checkout/pay_calc.h"
+#include "checkout/return_rules.h"
 #include "checkout/return_tenders.h"
 #include "checkout/pay_out.h"
 #include "checkout/sale_commit.h"
@@ -516,7 +517,8 @@ std::optional<QLineEdit *> frmCash::TrySave(Currency cardGum) {
     }
     mcUseCustGum = NumberIn(lblUseCustGum->text());
     mcUseCustJum = NumberIn(lblUseCustJum->text());
-    if (optionsSet) {
+    // A return's customer money is its chit's part, which goes back offline too.
+    if (optionsSet || ChitsCustMoney()) {
       custMoney = NumberIn(txtCustJum->text());
     } else if (miBnsMnySel == 0) {
       custMoney = {};
@@ -533,6 +535,7 @@ std::optional<QLineEdit *> frmCash::TrySave(Currency cardGum) {
       in.due = NumberIn(lblHabGum->text());
       in.unit = mcBnsMoney;
       in.total = h.PctHab;
+      in.chitsPart = ChitsCustMoney();
       const CstMoneyRefusal r = CheckCstMoney(in);
       if (r != CstMoneyRefusal::None) {
         dlg::MsgBox(CstMoneyText(r),
@@ -590,14 +593,13 @@ std::optional<QLineEdit *> frmCash::TrySave(Currency cardGum) {
     ac.bnsMoney = mcBnsMoney;
     ac.coinPointAdd = miCoinPointAdd;
     ac.custMoney = NumberIn(txtCustJum->text());
+    ac.chitsCustMoney = ChitsCustMoney() && ac.custMoney < Currency();
     ac.due = NumberIn(lblHabGum->text());
     ac.changeText = DelChar(lblReGum->text(), ",");
     ac.cashText = DelChar(txtPayGum->text(), ",");
     ac.jumsuGum = gcJumsuGum;
     ac.soldWithReceipt = orv::checkout::ReturnedReceipt() != nullptr;
-    if (soldTo)
-      ac.sold = AccrualContext::SoldTenders{recalled_.card, recalled_.oisang, recalled_.jaSangPum,
-                                            recalled_.taSangPum, recalled_.receipt};
+    if (soldTo) ac.sold = SoldTendersOf(recalled_);
     ac.gdsJumsu = gcGdsJumsu;
     ac.gradeSelt = giCstPointUpSelt;
     ac.gradeMulti = giCstPointUpMulti;
@@ -652,13 +654,8 @@ std::optional<QLineEdit *> frmCash::TrySave(Currency cardGum) {
     // lands it removes the record.
     if (!refundId_.isEmpty()) orv::chit::HoldInNextSave(refundId_);
     // The return chit of a recalled card sale is linked to it and books its refund records,
-    // whatever approval it carries.
-    if (returnedSale_ && h.PctHab < Currency() && h.PctCard < Currency())
-      req.returns = *returnedSale_;
-    else if (recalled_.no != 0)
-      // Every return names the chit it returns, whatever its tender; the save refuses one that
-      // gives nothing back.
-      req.returns = orv::chit::ReturnsChitOf(recalled_);
+    // whatever approval it carries; every other return names the chit it returns.
+    req.returns = ReturnsOfSave(returnedSale_, recalled_, h.PctHab, h.PctCard);
     // The doubts its cashier answered 예 to are this save's to drop, no other.
     if (doubtAskedOf_ && SameChit(*doubtAskedOf_, req.returns.chit)) req.returns.doubtsAnswered = doubtsAnswered_;
     const CommitResult res = CommitSaleChit(req);
@@ -782,10 +779,7 @@ orv::chit::ReturnsSale frmCash::ReturnOf(const CardRetRec &sale) const {
 }
 
 std::optional<orv::chit::ReturnsSale> frmCash::ReturnOfRecalled() const {
-  if (recalled_.no == 0) return std::nullopt;
-  const orv::chit::Given given = orv::chit::GivenBy(gtPanChit, gtPanGods);
-  if (giChtEditMode != 2 && given.money.IsZero() && given.goods.isEmpty()) return std::nullopt;
-  return orv::chit::ReturnsChitOf(recalled_);
+  return orv::checkout::ReturnOfRecalled(recalled_, giChtEditMode == 2, orv::chit::GivenBy(gtPanChit, gtPanGods));
 }
 
 bool frmCash::ReturnGivenBefore() {
@@ -812,8 +806,7 @@ bool frmCash::ReturnGivenBefore() {
 }
 
 std::optional<CommitRequest::SoldTo> frmCash::ReturnSoldTo() const {
-  if (recalled_.no == 0 || gtPanChit.PctHab >= Currency()) return std::nullopt;
-  return CommitRequest::SoldTo{recalled_.trsKey, recalled_.cstKey};
+  return orv::checkout::ReturnSoldTo(recalled_, gtPanChit.PctHab);
 }
 
 bool frmCash::ReturnPartyRefused() {
@@ -824,58 +817,29 @@ bool frmCash::ReturnPartyRefused() {
     if (giChtEditMode == 2) return del;
     return returnParts_ ? (*returnParts_)[size_t(p)] : Currency();
   };
-  const Currency credit = part(kPartOisang, gtPanChit.PctOisang);
-  const Currency custMoney = part(kPartCustJum, gtPanList.PclGum05);
-  bool partnerThere = true, customerThere = true;
-  try {
-    if (!credit.IsZero()) partnerThere = TrsCodeHeld(soldTo->trsKey);
-    if (!soldTo->cstKey.IsZero()) customerThere = CstCodeThere(soldTo->cstKey);
-  } catch (const orv::db::DbError &) {
-    orv::ReportError(std::current_exception(), kReturnTitle,
-                     QStringLiteral("판매전표의 거래처와 고객을 읽지 못했습니다: 카드는 취소하지 않았고 아무것도 "
-                                    "저장하지 않았습니다.\r\n데이타베이스에 연결되면 다시 반품하세요."));
-    return true;
+  const ReturnPartiesAnswer answer = AskReturnParties(*soldTo, part(kPartOisang, gtPanChit.PctOisang),
+                                                      part(kPartCustJum, gtPanList.PclGum05), gtCstCode);
+  switch (answer.is) {
+    case ReturnPartiesAnswer::Is::Unread:
+      orv::ReportError(answer.error, kReturnTitle, answer.words);
+      break;
+    case ReturnPartiesAnswer::Is::Refused:
+      dlg::MsgBox(answer.words, dlg::kExclamation, kReturnTitle);
+      break;
+    case ReturnPartiesAnswer::Is::Told:
+      dlg::MsgBox(answer.words, dlg::kInformation, kReturnTitle);
+      break;
+    case ReturnPartiesAnswer::Is::GoesOn:
+      break;
   }
-  const QString nothingSent = QStringLiteral("\r\n카드는 취소하지 않았습니다.");
-  if (!partnerThere) {
-    dlg::MsgBox(CreditPartnerGoneText(soldTo->trsKey, credit) + nothingSent, dlg::kExclamation, kReturnTitle);
-    return true;
-  }
-  if (customerThere) {
-    // A card read on the return's lines after the recall.
-    if (!gtCstCode.CcdKey.IsZero() && gtCstCode.CcdKey != soldTo->cstKey)
-      dlg::MsgBox(QStringLiteral("화면의 고객 %1(%2)은(는) 이 반품에 기록하지 않습니다: 반품은 판매전표의 고객(%3)으로 "
-                                 "기록합니다.")
-                      .arg(gtCstCode.CcdName.trimmed(), gtCstCode.CcdNo.ToPlainText(),
-                           soldTo->cstKey.IsZero() ? QStringLiteral("없음")
-                                                   : QStringLiteral("고객키 ") + soldTo->cstKey.ToPlainText()),
-                  dlg::kInformation, kReturnTitle);
-    return false;
-  }
-  const QString gone = QStringLiteral("이 판매의 고객(고객키 %1)이 삭제되었습니다.").arg(soldTo->cstKey.ToPlainText());
-  if (!custMoney.IsZero()) {
-    dlg::MsgBox(gone + QStringLiteral("\r\n고객점수로 받은 %1 을(를) 돌려줄 고객이 없어 반품하지 않습니다: 아무것도 "
-                                      "저장하지 않았습니다.")
-                           .arg(FmtAmt(Abs(custMoney), 0)) +
-                    nothingSent,
-                dlg::kExclamation, kReturnTitle);
-    return true;
-  }
-  dlg::MsgBox(gone + QStringLiteral("\r\n반품은 그 고객키로 기록하고, 고객의 누적금액과 포인트는 바꾸지 않습니다."),
-              dlg::kInformation, kReturnTitle);
-  return false;
+  return answer.refused();
 }
 
 bool frmCash::RecalledSaleRefused() {
-  if (recalled_.no == 0 || giChtEditMode == 2) return false;
-  const orv::chit::Given given = orv::chit::GivenBy(gtPanChit, gtPanGods);
-  // An exchange (goods given back, others sold, the total plus) is a return all the same.
-  if (!given.money.IsZero() || !given.goods.isEmpty()) return false;
-  dlg::MsgBox(QStringLiteral("불러온 판매 전표 ") + orv::checkout::ChitAsTyped(recalled_.date, recalled_.no, msWrkDate) +
-                  QStringLiteral("의 반품인데 합계가 ") + FmtAmt(gtPanChit.PctHab, 0) +
-                  QStringLiteral("원으로 돌려주는 것이 없습니다.\r\n반품 화면에서는 판매를 저장하지 않습니다: 저장하지 "
-                                 "않았습니다.\r\n판매 화면에서 반품할 수량을 고치세요 (반품 수량은 － 입니다)."),
-              dlg::kExclamation, kReturnTitle);
+  const QString words = RecalledSaleRefusal(recalled_, giChtEditMode == 2, orv::chit::GivenBy(gtPanChit, gtPanGods),
+                                            gtPanChit.PctHab, msWrkDate);
+  if (words.isEmpty()) return false;
+  dlg::MsgBox(words, dlg::kExclamation, kReturnTitle);
   return true;
 }
 

@@ -80,6 +80,7 @@ CstMoneyRefusal CheckCstMoney(const CstMoneyInput &in) {
   const Currency c = in.typed;
   if (c.IsZero() || !in.disCoin.IsZero()) return CstMoneyRefusal::None;
   const bool refund = c < Currency() && in.total < Currency();
+  if (refund && in.chitsPart) return CstMoneyRefusal::None;
   if (in.fromPoints) {
     if (!refund && (c > in.usableJum || in.unit > c)) return CstMoneyRefusal::Points;
   } else if (refund) {

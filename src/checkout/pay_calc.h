@@ -39,6 +39,10 @@ struct CstMoneyInput {
   Currency disCoin;    // the change-deduction box
   bool fromPoints = false;  // PosCstPanPrt set
   Currency usableGum, usableJum, due, unit, total;
+  // A return gives back the customer money its recalled chit was paid with, the part the split
+  // fixed (at most what the chit paid so less its earlier returns, weighed again at the save):
+  // neither the balance nor the unit of money taken holds it.
+  bool chitsPart = false;
 };
 CstMoneyRefusal CheckCstMoney(const CstMoneyInput &in);
 

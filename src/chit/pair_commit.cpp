@@ -406,12 +406,9 @@ std::optional<PairOutcome> GivenBackRefusal(const ReturnsSale &returns, const st
   if (returns.chit.no == 0) return std::nullopt;
   // What a recalled return's screen saves gives something back: never a sale under its link.
   const Given given = GivenBy(gtPanChit, gtPanGods);
-  if (given.money.IsZero() && given.goods.isEmpty()) {
+  if (GivesNothingBack(given)) {
     PairOutcome out{PairResult::Failed,
-                    QStringLiteral("불러온 판매 전표 ") + ChitAsSlip(returns.chit, giOnLine == 1) +
-                        QStringLiteral("의 반품인데 합계가 ") + FmtAmt(gtPanChit.PctHab, 0) +
-                        QStringLiteral("원으로 돌려주는 것이 없습니다.\r\n반품 화면에서는 판매를 저장하지 않습니다: "
-                                       "저장하지 않았습니다.")};
+                    NothingGivenBackWords(ChitAsSlip(returns.chit, giOnLine == 1), gtPanChit.PctHab)};
     out.givenBack = true;
     return out;
   }

@@ -86,6 +86,12 @@ struct Given {
 };
 Given GivenBy(const PanChitRec &chit, const PanGodsRec &gods);
 
+// A recalled chit's return whose lines give nothing back (no money, no goods) would save a sale
+// under that chit's link: the one rule the payment screen and the save's own unit refuse by, in
+// the words NothingGivenBackWords gives (the chit as the cashier reads it, the screen's total).
+bool GivesNothingBack(const Given &given);
+QString NothingGivenBackWords(const QString &chit, Currency total);
+
 // The goods of a link as text and back ("key:quantity;…"); a text that is no list reads empty.
 QString GoodsText(const GoodsCount &goods);
 GoodsCount GoodsOfText(const QString &text);

@@ -167,6 +167,24 @@ TEST_F(AccrualTest, AReturnEarnsNoFixedBonusAndCountsNoVisit) {
   EXPECT_EQ(Member(-15100), W(-16));
   EXPECT_EQ(gtPanList.PclGum10, W(0));
   EXPECT_FALSE(c.visit.pending);
+  // All of it given back by the customer money the chit was paid with: nothing to earn on, and
+  // the 1,800 go back as 180 points, offline too.
+  c.bnsMnySel = 1;
+  c.bnsJumsu = W(100);
+  c.bnsGum = W(10000);
+  c.bnsMoney = W(1000);
+  o.cstPanPrt = 1;
+  for (const int16_t onLine : {1, 2}) {
+    c.onLine = onLine;
+    c.custMoney = c.jumsuGum = W(-1800);
+    c.chitsCustMoney = onLine != 1;
+    gtCstCode.CcdJumsu = W(100);
+    gtPanList = {};
+    EXPECT_EQ(Member(-1800), W(180)) << "online " << onLine;
+    EXPECT_EQ(gtPanList.PclGum10, W(0));
+    EXPECT_EQ(gtCstCode.CcdJumsu, W(280));
+    EXPECT_FALSE(c.visit.pending);
+  }
 }
 
 TEST_F(AccrualTest, CustomerMoneyAndChangeToPoints) {

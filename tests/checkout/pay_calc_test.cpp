@@ -294,6 +294,23 @@ TEST(CheckCstMoney, BalanceUnitAndDue) {
   EXPECT_EQ(CheckCstMoney(in), CstMoneyRefusal::None);
   in.typed = W(-13000);
   EXPECT_EQ(CheckCstMoney(in), CstMoneyRefusal::BadInput);
+  // A recalled chit's own part goes back whatever the unit or the balance: 1,750 of 2,000 paid.
+  in.typed = W(-1750);
+  EXPECT_EQ(CheckCstMoney(in), CstMoneyRefusal::BadInput) << "typed by the cashier";
+  in.chitsPart = true;
+  for (const bool fromPoints : {true, false}) {
+    in.fromPoints = fromPoints;
+    in.usableGum = in.usableJum = W(0);
+    EXPECT_EQ(CheckCstMoney(in), CstMoneyRefusal::None) << "points " << fromPoints;
+  }
+  in.total = in.due = W(12000);
+  in.typed = W(1750);
+  EXPECT_EQ(CheckCstMoney(in), CstMoneyRefusal::Money) << "a sale's money is the customer's now";
+  in = CstMoneyInput{};
+  in.usableGum = in.usableJum = W(5000);
+  in.unit = W(1000);
+  in.total = in.due = W(-12000);
+  in.fromPoints = true;
   // The change deduction box holds an amount: nothing is tested.
   in.disCoin = W(45);
   in.typed = W(-13500);

@@ -1,0 +1,82 @@
+#include "checkout/return_rules.h"
+
+#include "checkout/money_ops.h"
+#include "chit/given_back.h"
+#include "chit/name_readers.h"
+#include "chit/read_back.h"
+#include "chit/records.h"
+#include "core/text_format.h"
+#include "platform/db.h"
+
+namespace orv::checkout {
+
+std::optional<CommitRequest::SoldTo> ReturnSoldTo(const RecalledCardChit &recalled, Currency total) {
+  if (recalled.no == 0 || total >= Currency()) return std::nullopt;
+  return CommitRequest::SoldTo{recalled.trsKey, recalled.cstKey};
+}
+
+std::optional<chit::ReturnsSale> ReturnOfRecalled(const RecalledCardChit &recalled, bool wholeChit,
+                                                  const chit::Given &given) {
+  if (recalled.no == 0) return std::nullopt;
+  if (!wholeChit && chit::GivesNothingBack(given)) return std::nullopt;
+  return chit::ReturnsChitOf(recalled);
+}
+
+QString RecalledSaleRefusal(const RecalledCardChit &recalled, bool wholeChit, const chit::Given &given,
+                            Currency total, const QString &workDate) {
+  if (recalled.no == 0 || wholeChit || !chit::GivesNothingBack(given)) return {};
+  return chit::NothingGivenBackWords(chit::ChitAsTyped(recalled.date, recalled.no, workDate), total);
+}
+
+ReturnPartiesAnswer AskReturnParties(const CommitRequest::SoldTo &soldTo, Currency credit, Currency custMoney,
+                                     const CstCodeRec &onScreen) {
+  using Is = ReturnPartiesAnswer::Is;
+  bool partnerThere = true, customerThere = true;
+  try {
+    if (!credit.IsZero()) partnerThere = TrsCodeHeld(soldTo.trsKey);
+    if (!soldTo.cstKey.IsZero()) customerThere = CstCodeThere(soldTo.cstKey);
+  } catch (const db::DbError &) {
+    return {Is::Unread,
+            QStringLiteral("판매전표의 거래처와 고객을 읽지 못했습니다: 카드는 취소하지 않았고 아무것도 "
+                           "저장하지 않았습니다.\r\n데이타베이스에 연결되면 다시 반품하세요."),
+            std::current_exception()};
+  }
+  const QString nothingSent = QStringLiteral("\r\n카드는 취소하지 않았습니다.");
+  if (!partnerThere) return {Is::Refused, CreditPartnerGoneText(soldTo.trsKey, credit) + nothingSent, {}};
+  if (customerThere) {
+    // A card read on the return's lines after the recall.
+    if (!onScreen.CcdKey.IsZero() && onScreen.CcdKey != soldTo.cstKey)
+      return {Is::Told,
+              QStringLiteral("화면의 고객 %1(%2)은(는) 이 반품에 기록하지 않습니다: 반품은 판매전표의 고객(%3)으로 "
+                             "기록합니다.")
+                  .arg(onScreen.CcdName.trimmed(), onScreen.CcdNo.ToPlainText(),
+                       soldTo.cstKey.IsZero() ? QStringLiteral("없음")
+                                              : QStringLiteral("고객키 ") + soldTo.cstKey.ToPlainText()),
+              {}};
+    return {};
+  }
+  const QString gone = QStringLiteral("이 판매의 고객(고객키 %1)이 삭제되었습니다.").arg(soldTo.cstKey.ToPlainText());
+  if (!custMoney.IsZero())
+    return {Is::Refused,
+            gone +
+                QStringLiteral("\r\n고객점수로 받은 %1 을(를) 돌려줄 고객이 없어 반품하지 않습니다: 아무것도 "
+                               "저장하지 않았습니다.")
+                    .arg(FmtAmt(Abs(custMoney), 0)) +
+                nothingSent,
+            {}};
+  return {Is::Told, gone + QStringLiteral("\r\n반품은 그 고객키로 기록하고, 고객의 누적금액과 포인트는 바꾸지 않습니다."),
+          {}};
+}
+
+chit::ReturnsSale ReturnsOfSave(const std::optional<chit::ReturnsSale> &cardReturned,
+                                const RecalledCardChit &recalled, Currency total, Currency card) {
+  if (cardReturned && total < Currency() && card < Currency()) return *cardReturned;
+  if (recalled.no != 0) return chit::ReturnsChitOf(recalled);
+  return {};
+}
+
+AccrualContext::SoldTenders SoldTendersOf(const RecalledCardChit &recalled) {
+  return {recalled.card, recalled.oisang, recalled.jaSangPum, recalled.taSangPum, recalled.receipt};
+}
+
+}  // namespace orv::checkout

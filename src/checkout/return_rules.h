@@ -1,0 +1,59 @@
+#pragma once
+// The rules of a return of a recalled chit (Del, 6000, F12 + 8888) the payment screen asks
+// without the screen: whom it books, whether the chit's partner and customer let it go, whether
+// it gives anything back, which sale its save links it to and what that sale was paid with. The
+// screen shows their answers.
+#include <QString>
+#include <exception>
+#include <optional>
+
+#include "checkout/accrual.h"
+#include "checkout/sale_commit.h"
+#include "chit/return_of.h"
+#include "core/currency.h"
+
+struct CstCodeRec;
+struct RecalledCardChit;
+
+namespace orv::checkout {
+
+// The partner and customer the recalled chit was sold to, which its return (total below 0) books
+// whoever the screen holds; nullopt for a sale or without a recalled chit.
+std::optional<CommitRequest::SoldTo> ReturnSoldTo(const RecalledCardChit &recalled, Currency total);
+
+// The return on the screen of the chit its recall read, whatever its tender: given is what the
+// screen's lines give back, wholeChit Del's return of the whole chit (which stands whatever they
+// hold). nullopt where the screen returns no recalled chit.
+std::optional<chit::ReturnsSale> ReturnOfRecalled(const RecalledCardChit &recalled, bool wholeChit,
+                                                  const chit::Given &given);
+
+// A recalled chit's return (6000, 8888) whose lines give nothing back would save a sale: the words
+// refusing it (the chit as typed on the work day, the screen's total); empty where it goes on (an
+// exchange, goods given back and the total plus, is a return all the same).
+QString RecalledSaleRefusal(const RecalledCardChit &recalled, bool wholeChit, const chit::Given &given,
+                            Currency total, const QString &workDate);
+
+// Whom a return books, asked before anything is sent: the credit part (credit, negative or 0)
+// goes back to the chit's partner and the customer money (custMoney) to the chit's customer, or
+// nothing is saved; a customer gone from a return of no customer money is booked by his key with
+// no totals moved, and a customer the screen holds (onScreen) other than the chit's is not booked.
+struct ReturnPartiesAnswer {
+  enum class Is { GoesOn, Told, Refused, Unread };
+  Is is = Is::GoesOn;
+  QString words;               // Told, Refused, Unread: the box
+  std::exception_ptr error;    // Unread: the database's
+  bool refused() const { return is == Is::Refused || is == Is::Unread; }
+};
+ReturnPartiesAnswer AskReturnParties(const CommitRequest::SoldTo &soldTo, Currency credit, Currency custMoney,
+                                     const CstCodeRec &onScreen);
+
+// The sale a return chit's save links it to: the card sale whose card money the road took
+// (cardReturned, for a return with a card part), else the recalled chit whatever its tender (the
+// save refuses one that gives nothing back), else none.
+chit::ReturnsSale ReturnsOfSave(const std::optional<chit::ReturnsSale> &cardReturned,
+                                const RecalledCardChit &recalled, Currency total, Currency card);
+
+// What the recalled chit was paid with: its return's points go back as that sale earned them.
+AccrualContext::SoldTenders SoldTendersOf(const RecalledCardChit &recalled);
+
+}  // namespace orv::checkout
