@@ -252,4 +252,4 @@ void ClearEtcChitState() {
   gtWatGods = gtWatGodsT = gtBdlGods = EtcGodsRec{};
   gtWatGodsSpeed = gtWatGodsTSpeed = gtBdlGodsSpeed = EtcGodsSpeedRec{};
 }
-static const bool kResetRegistered = orv::state::RegisterReset(&ClearEtcChitState);
+static const bool kEtcChitsResetRegistered = orv::state::RegisterReset(&ClearEtcChitState);

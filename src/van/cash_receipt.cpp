@@ -488,5 +488,5 @@ CashReceiptBranch CashReceiptBranchOf(int16_t van) {
 
 namespace {
 void ResetCashReceiptHook() { Hook() = nullptr; }
-const bool kResetRegistered = orv::state::RegisterReset(&ResetCashReceiptHook);
+const bool kCashReceiptResetRegistered = orv::state::RegisterReset(&ResetCashReceiptHook);
 }  // namespace
