@@ -643,6 +643,40 @@ TEST_P(GivenBackTest, F1OnAReturnsPaymentScreenIsRefusedInAReturnsWords) {
   EXPECT_EQ(Chits(orvtest::ChitWhere("Pct", ReturnNo(), 1) + " AND PctHab=-1800 AND PctMoney=-1800 AND PctSss4=0"), 1);
 }
 
+// F3 on the payment screen of a return with no card to give back (a sale paid by staff use (F4),
+// taken back by F12 and 8888) says in a return's words that nothing goes to a card and how the
+// return is given back; the screen stays with nothing sent, and the return is then saved by staff
+// use.
+TEST_P(GivenBackTest, F3OnAStaffUseReturnsPaymentScreenIsRefusedInAReturnsWords) {
+  ASSERT_NO_FATAL_FAILURE(SellInCash(true, Qt::Key_F4));
+  ASSERT_NO_FATAL_FAILURE(RecallBy8888());
+  const int cancels = int(CancelAmountsOf().size());
+  dialogs::Script s;
+  s.ExpectAllUsed(false);
+  int cardForms = 0;
+  s.OnForm("frmDisCard", [&cardForms](QWidget &w) {
+    ++cardForms;
+    static_cast<QDialog &>(w).reject();
+  });
+  bool opened = false, stayed = false;
+  QStringList said;
+  PayBackInCash(s, &opened, [&](QWidget &w) {
+    Press(&w, Qt::Key_F3);
+    said = s.Texts();
+    stayed = w.isVisible() && !static_cast<frmCash &>(w).Closed();
+  });
+  EXPECT_TRUE(stayed);
+  EXPECT_EQ(cardForms, 0);
+  ASSERT_EQ(said.size(), 1) << said.join(" | ").toStdString();
+  for (const QString &part : {QStringLiteral("이 반품에는 카드취소(F3)를 할 수 없습니다"),
+                              QStringLiteral("아무것도 보내지 않았습니다"), QStringLiteral("기 록(Enter)")})
+    EXPECT_TRUE(said[0].contains(part)) << part.toStdString() << "\n" << said[0].toStdString();
+  EXPECT_FALSE(said[0].contains(QStringLiteral("카드최소금액"))) << said[0].toStdString();
+  ASSERT_EQ(giCashSaved, 1) << s.Texts().join(" | ").toStdString();
+  EXPECT_EQ(int(CancelAmountsOf().size()), cancels);
+  EXPECT_EQ(Chits(orvtest::ChitWhere("Pct", ReturnNo(), 1) + " AND PctCSobi=-1800 AND PctCard=0"), 1);
+}
+
 // M on the payment screen of a return that gives back no cash (a sale paid by staff use (F4),
 // taken back by F12 and 8888) says so in words and opens no receipt form; the return is then
 // saved by staff use.

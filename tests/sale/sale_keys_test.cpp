@@ -691,10 +691,12 @@ TEST_F(SaleKeysTest, EscClosesTheDelAndHelpPanelsAndTheGridTakesTheKeys) {
 }
 
 // On the payment screen Enter in the chit number box (발생번호) goes on to the cash box; M opens the
-// cash receipt form, and Esc there closes that form alone: the payment screen stays with the keys,
-// and F2 and Enter then pay the sale in cash, with no receipt.
-TEST_F(SaleKeysTest, EnterInTheNumberBoxAndEscOnTheReceiptFormGoOnOnThePaymentScreen) {
+// cash receipt form, and Esc there closes the payment screen with it, unsaved: the sale is back on
+// the sale screen as it was, and Enter and F2, Enter then pay it in cash, with no receipt.
+TEST_F(SaleKeysTest, EnterInTheNumberBoxGoesOnAndEscOnTheReceiptFormLeavesThePaymentUnsaved) {
   Open();
+  const QString chits = "SELECT PctChtNo FROM PanChit" + FmtYyMm(giWrkYear, giWrkMonth);
+  const int before = goDbMain.OpenRecordset(chits).RecordCount();
   dialogs::Script s;
   s.OnForm("frmPrintOnOff", [](QWidget &w) { static_cast<frmPrintOnOff &>(w).ChoosePrintOff(); });
   int receiptForms = 0;
@@ -709,27 +711,30 @@ TEST_F(SaleKeysTest, EnterInTheNumberBoxAndEscOnTheReceiptFormGoOnOnThePaymentSc
       static_cast<QDialog &>(w).reject();
     }
   });
-  // The focused boxes' names: the screen is gone by the checks.
-  QString afterNumber, afterReceipt;
-  bool stayed = false;
+  // The focused box's name: the screen is gone by the checks.
+  QString afterNumber;
+  bool closed = false;
+  int screens = 0;
   s.OnForm("frmCash", [&](QWidget &w) {
     auto &f = static_cast<frmCash &>(w);
     QApplication::setActiveWindow(&w);
     QApplication::processEvents();
-    QTest::mouseClick(f.txtNo, Qt::LeftButton);
-    ASSERT_EQ(Focus(), f.txtNo);
-    Press(Qt::Key_Return);
-    afterNumber = Focus() ? Focus()->objectName() : QString();
-    Press(Qt::Key_M);
-    stayed = w.isVisible() && !f.Closed();
-    // The receipt form gone, the window under it is active again, as a desktop makes it.
-    QApplication::setActiveWindow(&w);
-    QApplication::processEvents();
-    afterReceipt = Focus() ? Focus()->objectName() : QString();
-    if (stayed && Focus()) {
-      Press(Qt::Key_F2);
+    if (++screens == 1) {
+      QTest::mouseClick(f.txtNo, Qt::LeftButton);
+      ASSERT_EQ(Focus(), f.txtNo);
       Press(Qt::Key_Return);
-      if (w.isVisible() && Focus() == f.cmdSave) Press(Qt::Key_Return);
+      afterNumber = Focus() ? Focus()->objectName() : QString();
+      Press(Qt::Key_M);
+      closed = !w.isVisible() && f.Closed();
+    } else {
+      // The keys to the screen's own focus, whichever window the platform left active.
+      auto key = [&f](QWidget *to, Qt::Key k) {
+        QTest::keyClick(to ? to : &f, k);
+        QApplication::processEvents();
+      };
+      key(f.txtNo, Qt::Key_F2);
+      key(f.focusWidget(), Qt::Key_Return);
+      if (w.isVisible() && f.focusWidget() == f.cmdSave) key(f.cmdSave, Qt::Key_Return);
     }
     if (w.isVisible()) static_cast<QDialog &>(w).reject();
   });
@@ -737,8 +742,19 @@ TEST_F(SaleKeysTest, EnterInTheNumberBoxAndEscOnTheReceiptFormGoOnOnThePaymentSc
   Press(Qt::Key_Return);
   EXPECT_EQ(afterNumber, QStringLiteral("txtPayGum"));
   EXPECT_EQ(receiptForms, 1);
-  EXPECT_TRUE(stayed) << "Esc closed the payment screen too";
-  EXPECT_EQ(afterReceipt, QStringLiteral("txtPayGum"));
+  EXPECT_TRUE(closed) << "Esc left the payment screen open";
+  EXPECT_EQ(giCashSaved, 0);
+  EXPECT_EQ(goDbMain.OpenRecordset(chits).RecordCount(), before) << "nothing saved";
+  EXPECT_EQ(Cell(1, ColCode), "8801043014809") << "the sale as it was";
+  EXPECT_EQ(m->lblHabGum->text(), QStringLiteral("900"));
+  ASSERT_TRUE(Focus() && m->vaSpread1->isAncestorOf(Focus()))
+      << (Focus() ? Focus()->objectName().toStdString() : "no focus");
+  // The sale screen active again, as its closed payment screen left it.
+  ASSERT_TRUE(QTest::qWaitForWindowActive(m));
+  Press(Qt::Key_Return);
+  EXPECT_EQ(screens, 2);
   ASSERT_EQ(giCashSaved, 1) << s.Texts().join(" | ").toStdString();
+  EXPECT_EQ(receiptForms, 1);
+  EXPECT_EQ(goDbMain.OpenRecordset(chits).RecordCount(), before + 1);
   EXPECT_EQ(Cell(1, ColGdsKey), "");
 }
