@@ -56,6 +56,9 @@ RecalledCardChit RecalledPanChit();
 // The list's parts of a recalled chit, from listTable of c (its row of the chit's date, number and
 // till). Database errors reach the caller.
 void ReadRecalledList(RecalledCardChit &chit, orv::db::Connection &c, const QString &listTable);
+// What a chit was paid in cash: its total less every other tender (card, credit, staff use, the
+// discount, gift certificates, customer money), its list's read.
+orv::Currency CashOf(const RecalledCardChit &chit);
 
 // The sale screen takes the chit's trade partner (key, number, name; 0, 0, "0" for none).
 void SetReadBackTraderSink(std::function<void(orv::Currency, orv::Currency, const QString &)> sink);

@@ -59,6 +59,7 @@ enum SaleGridColumn : int {
   ColStockEx = 14,
   ColPointEx = 15,
   ColDcEx = 16,
+  ColReturnLine = 17,  // "1" on a line a recalled return gives back, once a count is typed on it
   ColGdsNo = 18,
   ColBottle = 19,
   ColEventPrice = 20,
@@ -483,8 +484,14 @@ class frmMain : public QWidget {
   // A count or amount typed without its minus into a given-back line of a recalled chit's return
   // (col: the quantity or the amount) is what is given back: the cell takes the return's sign.
   void TakeWithReturnSign(int32_t row, int col);
+  // Whether row is a line a recalled chit's return gives back (before: its count or amount before
+  // the edit), marking it so when it is.
+  bool GivenBackLine(int32_t row, orv::Currency before);
   void EndLineEdit(const KeyCall &k);
   void AppendZeros(const KeyCall &k, const QString &zeros);
+  // A decimal point typed into the quantity of row: refused in a box, the count put back as it
+  // was before the edit, to be typed again.
+  void RefuseCountFraction(int32_t row);
   // Keys other than Enter without modifier; false when the key ends without the tail.
   bool FunctionKey(int key, KeyCall &k);
   bool KeyF1();

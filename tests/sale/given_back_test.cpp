@@ -534,8 +534,8 @@ TEST_P(GivenBackTest, AStaleSplitIsReadAgainAtTheSaveAndTheCashLeftGoesBack) {
 // A count typed without its minus into the quantity of a return taken back by F12 and 8888 is
 // the count given back, weighed as any: 3 on a sale of one 코카콜라, typed into the line or on the
 // empty line under it, is refused at the line as −3 is, the line keeping −1; 1 in its quantity,
-// 1800 in its amount or 1 under it leave it −1; the return is saved once, linked to the sale,
-// and nothing is saved as a sale.
+// 1800 in its amount or 1 under it leave it −1, also after a 0 typed first; the return is saved
+// once, linked to the sale, and nothing is saved as a sale.
 TEST_P(GivenBackTest, APlusCountOnARecalledReturnIsTheCountGivenBack) {
   ASSERT_NO_FATAL_FAILURE(SellInCash(true));
   const int sales = Chits("PctHab>0") + PosChits("PctHab>0");
@@ -578,6 +578,24 @@ TEST_P(GivenBackTest, APlusCountOnARecalledReturnIsTheCountGivenBack) {
     main_->vaSpread1->SetActiveCell(ColCode, 2);
     Type(QStringLiteral("1"));
     Press(main_, Qt::Key_Return);
+    EXPECT_TRUE(s.Texts().isEmpty()) << s.Texts().join(" | ").toStdString();
+    EXPECT_EQ(main_->vaSpread1->CellValue(1, ColQty), QStringLiteral("-1"));
+    EXPECT_EQ(main_->lblHabGum->text(), QStringLiteral("-1,800"));
+  }
+  // A 0 typed first leaves nothing of the sign in the line: the next count takes it all the same.
+  for (const bool under : {false, true}) {
+    SCOPED_TRACE(under ? "0, then 1 under the line" : "0, then 1 in the line");
+    dialogs::Script s;
+    ASSERT_NO_FATAL_FAILURE(TypeIntoLineAbove(2, QStringLiteral("0")));
+    ASSERT_EQ(main_->vaSpread1->CellValue(1, ColQty), QStringLiteral("0"));
+    ASSERT_EQ(main_->lblHabGum->text(), QStringLiteral("0"));
+    if (under) {
+      main_->vaSpread1->SetActiveCell(ColCode, 2);
+      Type(QStringLiteral("1"));
+      Press(main_, Qt::Key_Return);
+    } else {
+      ASSERT_NO_FATAL_FAILURE(TypeIntoLineAbove(2, QStringLiteral("1")));
+    }
     EXPECT_TRUE(s.Texts().isEmpty()) << s.Texts().join(" | ").toStdString();
     EXPECT_EQ(main_->vaSpread1->CellValue(1, ColQty), QStringLiteral("-1"));
     EXPECT_EQ(main_->lblHabGum->text(), QStringLiteral("-1,800"));

@@ -229,6 +229,39 @@ TEST_F(SaleKeysTest, QuantityPriceAndAmountEdits) {
   EXPECT_EQ(Cell(1, ColQty), "5");
 }
 
+// Counts are whole: a decimal point typed into a quantity (the "000" key or the keypad's) is
+// refused in a box and the count goes back to what it was, fresh; never 1.5 read as 15. The next
+// count typed is taken as typed.
+TEST_F(SaleKeysTest, ADecimalPointInAQuantityIsRefusedInWords) {
+  Open();
+  Enter("8801043014809");  // 900
+  const struct {
+    Qt::KeyboardModifiers mods;
+    const char *name;
+    const char *next;
+    const char *amount;
+  } kPoints[] = {{Qt::NoModifier, "the 000 key", "2", "1800"}, {Qt::KeypadModifier, "the keypad's", "3", "2700"}};
+  for (const auto &c : kPoints) {
+    SCOPED_TRACE(c.name);
+    dialogs::Script s;
+    m->vaSpread1->SetActiveCell(ColCode, 1);
+    Press(Qt::Key_Return);
+    ASSERT_EQ(Col(), ColQty);
+    const QString before = Cell(1, ColQty);
+    Type("1");
+    Press(Qt::Key_Period, c.mods);
+    ASSERT_EQ(s.Texts().size(), 1) << s.Texts().join(" | ").toStdString();
+    EXPECT_TRUE(s.Texts()[0].contains(QStringLiteral("소수점이 있는 수량은 받지 않습니다"))) << s.Texts()[0].toStdString();
+    EXPECT_EQ(Cell(1, ColQty), before);
+    Type(c.next);
+    EXPECT_EQ(Cell(1, ColQty), c.next) << "typed fresh";
+    Press(Qt::Key_Return);
+    EXPECT_EQ(Cell(1, ColQty), c.next);
+    EXPECT_EQ(Cell(1, ColAmt), c.amount);
+    EXPECT_EQ(s.Texts().size(), 1);
+  }
+}
+
 TEST_F(SaleKeysTest, TypedPriceBecomesAnEightyEightGoodsShopPriceOnlyWhenAboveZero) {
   Open();
   goDbMain.Execute("UPDATE GdsCode SET GcdMech = 0, GcdMech2 = 0, GcdMech3 = 0 WHERE GcdKey = 7");
@@ -653,6 +686,68 @@ TEST_F(SaleKeysTest, EscOnAnEmptySaleThenF1OpensTheCustomerChange) {
   m->cmdTerMinate->setFocus();
   QTest::keyClick(m->cmdTerMinate, Qt::Key_Tab);
   EXPECT_EQ(Focus(), static_cast<QWidget *>(m->vaSpread1->table()));
+}
+
+// Del's panel shows under 현금 what the chit was paid in cash alone: a sale to 홍길동 paid with a 10%
+// discount (F1), 2,000 of his points (F8), a 500 own gift certificate (F6) and the rest in cash
+// (F2, Enter) shows that rest, as the cash box held it, never the total less its card, credit and
+// staff use alone.
+TEST_F(SaleKeysTest, DelsPanelShowsTheCashAloneOfASalePaidSeveralWays) {
+  Open();
+  dialogs::Script s;
+  s.ExpectAllUsed(false);
+  s.Input(QStringLiteral("10"));
+  s.OnForm("frmPrintOnOff", [](QWidget &w) { static_cast<frmPrintOnOff &>(w).ChoosePrintOff(); });
+  Enter("2900000010019");  // 홍길동's card
+  ASSERT_EQ(m->lblCcdName->text(), QStringLiteral("홍길동"));
+  Enter("8801094013007");  // 코카콜라
+  Enter("8801094013007");
+  QString cashBox, change;
+  s.OnForm("frmCash", [&](QWidget &w) {
+    auto &f = static_cast<frmCash &>(w);
+    QApplication::setActiveWindow(&w);
+    QApplication::processEvents();
+    Press(Qt::Key_F1);
+    Press(Qt::Key_F8);
+    Type("2000");
+    Press(Qt::Key_F6);
+    Type("500");
+    Press(Qt::Key_F2);
+    Press(Qt::Key_Return);  // the cash box takes the rest
+    cashBox = f.txtPayGum->text();
+    change = f.lblReGum->text();
+    if (w.isVisible() && Focus() == f.cmdSave) Press(Qt::Key_Return);
+    if (w.isVisible()) static_cast<QDialog &>(w).reject();
+  });
+  Press(Qt::Key_Return);
+  ASSERT_EQ(giCashSaved, 1) << s.Texts().join(" | ").toStdString();
+  const QString no = orv::settings_store::GetSetting("goSetBFChtNo");
+  const QString yymm = FmtYyMm(giWrkYear, giWrkMonth);
+  orv::db::Recordset head = goDbMain.OpenRecordset(
+      "SELECT PctHab, PctSss4 FROM PanChit" + yymm + " WHERE " +
+      orvtest::ChitWhere("Pct", no, giSetPosNo, orv::chit::WorkDateText()));
+  ASSERT_EQ(head.RecordCount(), 1);
+  orv::db::Recordset list = goDbMain.OpenRecordset(
+      "SELECT PclGum05, PclJaSangPum FROM PanList" + yymm + " WHERE " +
+      orvtest::ChitWhere("Pcl", no, giSetPosNo, orv::chit::WorkDateText()));
+  ASSERT_EQ(list.RecordCount(), 1);
+  const orv::Currency total = NzCur(head.Field("PctHab"));
+  ASSERT_FALSE(NzCur(head.Field("PctSss4")).IsZero()) << "the discount";
+  ASSERT_EQ(NzCur(list.Field("PclGum05")), orv::Currency::Won(2000));
+  ASSERT_EQ(NzCur(list.Field("PclJaSangPum")), orv::Currency::Won(500));
+  ASSERT_EQ(change, QStringLiteral("0"));
+  const orv::Currency cash = orv::Currency::FromRaw(total.raw() - NzCur(head.Field("PctSss4")).raw() -
+                                                    orv::Currency::Won(2500).raw());
+  ASSERT_EQ(cashBox, FmtAmt(cash, 0));
+
+  Press(Qt::Key_Delete);
+  ASSERT_EQ(Focus(), static_cast<QWidget *>(m->txtChtNoX));
+  Enter(no);
+  ASSERT_EQ(Focus(), static_cast<QWidget *>(m->cmdSave));
+  EXPECT_EQ(m->PanelLabel("CwtChtHabLbl")->text(), FmtAmt(total, 0));
+  EXPECT_EQ(m->PanelLabel("CwtChtMoneyLbl")->text(), FmtAmt(cash, 0));
+  giChtEditMode = 0;
+  Press(Qt::Key_Escape);
 }
 
 // Esc closes the Del panel after a recall (its keys are on 확인 then) and the "?" panel
