@@ -1285,7 +1285,6 @@ void frmCash::cmdMoney_Click() {
     return;
   }
   giDspMoneyChk = 1;
-  bool asked = true;
   {
     frmMoneyChk form(this);
     if (returned) {
@@ -1302,7 +1301,6 @@ void frmCash::cmdMoney_Click() {
     // Issued, the receipt is written down before the printout or any box.
     form.onIssued = [] { orv::checkout::KeepSaleReceipt(); };
     dlg::ShowModal(form);
-    asked = form.Asked();
   }
   CardFormClosed();
   giDspMoneyChk = 0;
@@ -1310,10 +1308,10 @@ void frmCash::cmdMoney_Click() {
   if (returned) ReceiptLbl->setText(orv::checkout::ReturnedReceiptText());
   if (gtPanChit.PctSss5 != 1) LetHoldGoUnlessSent();
   if (closed_) return;
+  // Without a receipt the screen closes unsaved, Esc on the form too: the sale is back on the
+  // sale screen as it was.
   if (gtPanChit.PctSss5 == 1)
     cmdSave_Click();
-  else if (!asked)
-    return;  // left by Esc: this screen goes on, its box has the focus again
   else
     CloseScreen();
 }

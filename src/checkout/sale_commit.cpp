@@ -178,7 +178,9 @@ QString SaveFailureText(SaveFault fault, const QString &returnedChit, bool retur
 
 QString CreditPartnerGoneText(Currency trsKey, Currency credit) {
   return QStringLiteral("이 판매의 외상 %1 은(는) 거래처 %2 의 것인데, 거래처 %2 이(가) 삭제되어 외상을 돌려줄 "
-                        "곳이 없습니다.\r\n다른 거래처로는 돌려주지 않습니다: 반품은 저장하지 않았습니다.")
+                        "곳이 없습니다.\r\n다른 거래처로는 돌려주지 않습니다: 반품은 저장하지 않았습니다.\r\n"
+                        "관리자에게 알려 거래처 %2 을(를) 메인 데이타베이스의 거래처에 되살린 다음 반품을 다시 "
+                        "하세요. 그 전에는 반품할 수 없으니 돈을 내주지 마세요.")
       .arg(FmtAmt(Abs(credit), 0), trsKey.ToPlainText());
 }
 

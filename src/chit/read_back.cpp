@@ -276,6 +276,14 @@ void ReadRecalledList(RecalledCardChit &chit, orv::db::Connection &c, const QStr
   chit.custMoney = parts->custMoney;
 }
 
+Currency CashOf(const RecalledCardChit &chit) {
+  Currency cash = chit.total;
+  for (const Currency &other : {chit.card, chit.oisang, chit.csobi, chit.discount, chit.jaSangPum, chit.taSangPum,
+                                chit.custMoney})
+    cash = Currency::Sub(cash, other).value_or(cash);
+  return cash;
+}
+
 void ReadPanChitGods() { ReadGods(SavedChitTablesOf(gsOldChtDate, glOldChtNo)); }
 
 void ReadPanChitTrader() {

@@ -67,6 +67,9 @@ struct ListParts {
 };
 std::optional<ListParts> ReadListParts(orv::db::Connection &c, const QString &listTable, const QString &date,
                                        int32_t no, int16_t posNo);
+// What a chit was paid in cash: its total less every other tender (card, credit, staff use, the
+// discount, gift certificates, customer money), its list's read.
+orv::Currency CashOf(const RecalledCardChit &chit);
 
 // The sale screen takes the chit's trade partner (key, number, name; 0, 0, "0" for none).
 void SetReadBackTraderSink(std::function<void(orv::Currency, orv::Currency, const QString &)> sink);

@@ -59,7 +59,8 @@ enum SaleGridColumn : int {
   ColStockEx = 14,
   ColPointEx = 15,
   ColDcEx = 16,
-  // A line of a recalled return: the sequence number of the sold line it gives back.
+  // A line of a recalled return: the sequence number of the sold line it gives back (-1: a line
+  // given back that the recall did not read, marked once a count is typed on it).
   ColSoldLine = 17,
   ColGdsNo = 18,
   ColBottle = 19,
@@ -495,8 +496,14 @@ class frmMain : public QWidget {
   // what the chit sold it for (a bundle's bag, a weighed pack), all that is left where it takes
   // what is left.
   void PriceRecalledLine(int32_t row);
+  // Whether row is a line a recalled chit's return gives back (before: its count or amount before
+  // the edit), marking it so when it is.
+  bool GivenBackLine(int32_t row, orv::Currency before);
   void EndLineEdit(const KeyCall &k);
   void AppendZeros(const KeyCall &k, const QString &zeros);
+  // A decimal point typed into the quantity of row: refused in a box, the count put back as it
+  // was before the edit, to be typed again.
+  void RefuseCountFraction(int32_t row);
   // Keys other than Enter without modifier; false when the key ends without the tail.
   bool FunctionKey(int key, KeyCall &k);
   bool KeyF1();

@@ -10,6 +10,7 @@
 #include "core/pos_settings.h"
 #include "core/values.h"
 #include "platform/db.h"
+#include "platform/dialogs.h"
 #include "platform/grid.h"
 #include "sale/frmMain.h"
 #include "sale/goods_lookup.h"
@@ -103,6 +104,18 @@ void frmMain::AppendZeros(const KeyCall &k, const QString &zeros) {
   }
   SetCellText(g, k.row, k.col, g->CellValue(k.row, k.col) + zeros);
   g->SetCaretToEnd();
+}
+
+void frmMain::RefuseCountFraction(int32_t row) {
+  // Counts are whole, a scale's goods too (their barcode carries the amount): the cell would keep
+  // the digits without the point, 1.5 as 15.
+  dialogs::MsgBox(QStringLiteral("수량은 정수로 입력합니다: 1.5 처럼 소수점이 있는 수량은 받지 않습니다.\r\n"
+                                 "저울 상품은 저울 바코드로 찍으세요.\r\n"
+                                 "수량을 원래대로 돌려 놓았습니다. 수량을 다시 입력하세요."),
+                  dialogs::kExclamation, QStringLiteral("수량확인"));
+  SetCellText(vaSpread1, row, ColQty, Plain(gcOldSu));
+  SetGridText(row, ColQty, Grid::kActionActiveCell);
+  miEditStarted = 0;
 }
 
 void frmMain::EndLineEdit(const KeyCall &k) {

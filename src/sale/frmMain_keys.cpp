@@ -388,6 +388,11 @@ void frmMain::vaSpread1_KeyPress(int &keyAscii) {
     Grid *g = vaSpread1;
     const int32_t row = g->ActiveRow();
     const int32_t col = g->ActiveCol();
+    if (col == ColQty && keyAscii == '.' && RowHasGoods(row)) {
+      keyAscii = 0;
+      RefuseCountFraction(row);
+      return;
+    }
     if (col == ColCode && keyAscii >= '0' && keyAscii <= '9') return;
     if (giSetKey == 2 && keyAscii >= 'a' && keyAscii <= 'z') keyAscii -= 'a' - 'A';
     if ((keyAscii >= '0' && keyAscii <= '9') || keyAscii == '-' || keyAscii == 8 || keyAscii == 9)

@@ -347,10 +347,11 @@ void frmMain::ReadSavedChit(RecallRun &run, const QString &date, int32_t no, int
           ->setText(d.size() == 8 ? d.left(4) + "." + d.mid(4, 2) + "." + d.mid(6, 2) : d);
       PanelLabel("CwtChtNoLbl")->setText(QString::number(h.PctChtNo));
       PanelLabel("CwtChtHabLbl")->setText(FmtAmt(h.PctHab, 0));
-      const Currency cash =
-          Currency::FromRaw(h.PctHab.raw() - h.PctCard.raw() - h.PctOisang.raw() -
-                            h.PctCSobi.raw());
-      PanelLabel("CwtChtMoneyLbl")->setText(FmtAmt(cash, 0));
+      // Cash is what no other tender of the chit paid, its list's gift certificates and customer
+      // money too.
+      RecalledCardChit sold = RecalledPanChit();
+      ReadRecalledList(sold, conn, saved.list);
+      PanelLabel("CwtChtMoneyLbl")->setText(FmtAmt(CashOf(sold), 0));
       PanelLabel("CwtChtCardLbl")->setText(FmtAmt(h.PctCard, 0));
       PanelLabel("CwtChtOisangLbl")->setText(FmtAmt(h.PctOisang, 0));
       PanelLabel("CwtChtSobiLbl")->setText(FmtAmt(h.PctCSobi, 0));
@@ -489,14 +490,21 @@ bool frmMain::DelWhatIsLeft(const RecalledCardChit &read) {
   return true;
 }
 
-void frmMain::TakeWithReturnSign(int32_t row, int col) {
-  if (recalled_.no == 0 || mbRecallRunning) return;
+bool frmMain::GivenBackLine(int32_t row, Currency before) {
+  if (recalled_.no == 0 || mbRecallRunning) return false;
   Grid *g = vaSpread1;
-  // A line the return gives back, as it was before the edit: one the chit sold with a minus
-  // (a bottle's deposit) comes back as plus and keeps what is typed.
-  const Currency before = col == ColQty ? gcOldSu : gcOldGum;
+  // A line the return gives back: the recall marks each with its sold line; one the chit sold with
+  // a minus (a bottle's deposit) comes back as plus and keeps what is typed. The mark moves with
+  // the row, so a 0 typed on it keeps the sign for the next count.
+  if (before < Currency() && CellMoney(g, row, ColSoldLine).IsZero()) SetCellText(g, row, ColSoldLine, QStringLiteral("-1"));
+  return !CellMoney(g, row, ColSoldLine).IsZero();
+}
+
+void frmMain::TakeWithReturnSign(int32_t row, int col) {
+  Grid *g = vaSpread1;
+  if (!GivenBackLine(row, col == ColQty ? gcOldSu : gcOldGum)) return;
   const Currency typed = CellMoney(g, row, col);
-  if (before < Currency() && typed > Currency()) SetCellText(g, row, col, Plain(Currency() - typed));
+  if (typed > Currency()) SetCellText(g, row, col, Plain(Currency() - typed));
 }
 
 namespace {

@@ -94,7 +94,7 @@ frmMain::SpecialCodeResult frmMain::EnterSpecialCode(int32_t row, const QString 
       if (!(v > Currency::Won(-1000)) || row == 1) return out;
       // A count typed under the lines of a recalled return is that line's count given back, as
       // typed into its quantity: with the return's sign, weighed against its chit.
-      const bool givenBack = recalled_.no != 0 && !mbRecallRunning && gcOldSu < Currency();
+      const bool givenBack = GivenBackLine(row - 1, gcOldSu);
       const Currency typed = givenBack && v > Currency() ? -v : v;
       if (ReturnLineRefused(row - 1, typed)) {
         clearCode(true);

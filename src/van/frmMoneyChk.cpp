@@ -697,7 +697,6 @@ void frmMoneyChk::ApproveCashReceipt() {
         return;
       }
     }
-    asked_ = true;
     if (const auto &hook = orv::van::CashReceiptBranchHook()) {
       result = hook(in);
     } else if (CashReceiptBranch branch = CashReceiptBranchOf(giSetVan)) {

@@ -62,9 +62,6 @@ class frmMoneyChk : public QDialog {
   // editable, and every request sends these alone, whatever a box was made to hold.
   void FixReceipt(const QString &no, const QString &date, orv::Currency amount);
   bool ReceiptFixed() const { return fixed_.has_value(); }
-  // Whether a request went to the network from this form: closed without one (Esc), nothing
-  // happened that its opener must follow.
-  bool Asked() const { return asked_; }
 
   int16_t miMoneyBusy = 0;
   QString msMoneyIdNo;
@@ -113,6 +110,5 @@ class frmMoneyChk : public QDialog {
   bool keyPreview_ = true;
   bool unloaded_ = false;
   bool amountShown_ = false;  // the handed-in amount put in its box
-  bool asked_ = false;
   bool leaveAfterBox_ = false;  // the request's answer leaves nothing to do on the form
 };

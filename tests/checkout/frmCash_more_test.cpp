@@ -83,13 +83,13 @@ TEST_P(CashFormTest, CashReceiptIssuedSavesWithItsMoneyRow) {
   EXPECT_EQ(Count(goDbMain, "PosLogs2403", "PlgSel=108"), 1);
 }
 
-// The receipt form left without a request (Esc) leaves the payment screen as it was.
-TEST_P(CashFormTest, CashReceiptNotIssuedLeavesTheScreenOpenUnsaved) {
+// The receipt form left without a receipt (Esc) closes the payment screen unsaved.
+TEST_P(CashFormTest, CashReceiptNotIssuedClosesUnsaved) {
   frmCash &f = Open();
   dlg::Script s;
   s.OnForm("frmMoneyChk", [](QWidget &w) { static_cast<QDialog &>(w).reject(); });
   Key(Qt::Key_M, f.txtNo);
-  EXPECT_FALSE(f.Closed());
+  EXPECT_TRUE(f.Closed());
   EXPECT_EQ(giCashSaved, 0);
   EXPECT_EQ(Count(goDbMain, "PanChit2403"), 0);
 }

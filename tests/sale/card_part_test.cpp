@@ -10,6 +10,7 @@
 #include "checkout/frmCash.h"
 #include "checkout/frmPrintOnOff.h"
 #include "chit/chit_numbers.h"
+#include "chit/pair_commit.h"
 #include "core/bound_sql.h"
 #include "core/daily_log.h"
 #include "platform/clock.h"
@@ -570,6 +571,93 @@ TEST_P(CardPartTest, ARecalledPartReturnedChitOffersWhatIsLeftAndOfflineNamesEve
     EXPECT_FALSE(refused.contains(QStringLiteral("1,300"))) << refused.toStdString();
   }
   EXPECT_EQ(CancelAmounts(), (QList<int>{900, 400}));
+}
+
+// A sale paid 500 cash + 1,300 card returned by 6000: F3 cancels the card and the save fails, the
+// refund kept. On the return made again, M and Esc on the receipt form close the payment screen
+// unsaved, as Esc on the screen does: nothing sent or saved, the lines stay, the refund still
+// kept. F3 then books that refund with the cash, with no second cancellation.
+TEST_P(CardPartTest, EscOnAReturnsReceiptFormKeepsItsRefundAsAnyUnsavedReturns) {
+  ASSERT_NO_FATAL_FAILURE(Sell(QStringLiteral("500")));
+  const QSet<int> before = Returns();
+  auto pressF3 = [](frmCash &w) { Press(&w, Qt::Key_F3); };
+  {
+    SCOPED_TRACE("the save fails after the cancellation");
+    dialogs::Script s;
+    s.ExpectAllUsed(false);
+    ASSERT_NO_FATAL_FAILURE(Recall(s, false, false));
+    orv::chit::SetPairStepHook([](const char *step) {
+      if (QLatin1String(step) == QLatin1String("main-commit"))
+        throw orv::db::DbError(orv::db::kErrGeneric, "disk full");
+    });
+    Pay(s, pressF3);
+    orv::chit::SetPairStepHook({});
+    ASSERT_EQ(giCashSaved, 0);
+    ASSERT_EQ(CancelAmounts(), QList<int>{1300});
+  }
+  ASSERT_EQ(Returns(), before);
+  const int kept = KeptFiles();
+  ASSERT_GT(kept, 0) << "the refund kept";
+  ASSERT_NO_FATAL_FAILURE(ShowAtTheCodeCell());
+  if (main_->lblHabGum->text() != QStringLiteral("-1,800")) {
+    dialogs::Script s;
+    s.ExpectAllUsed(false);
+    ASSERT_NO_FATAL_FAILURE(RecallTwo900s(s, sold_.no, sold_.approval, false, false));
+  }
+  // Enter on the empty code cell after the lines opens the payment screen.
+  auto toTheEmptyLine = [this] {
+    int row = 1;
+    while (!main_->vaSpread1->CellValue(row, ColGdsKey).isEmpty()) ++row;
+    main_->vaSpread1->SetActiveCell(ColCode, row);
+  };
+  toTheEmptyLine();
+  {
+    SCOPED_TRACE("M, Esc on the receipt form");
+    dialogs::Script s;
+    s.ExpectAllUsed(false);
+    int receiptForms = 0;
+    s.OnForm("frmMoneyChk", [&receiptForms](QWidget &w) {
+      ++receiptForms;
+      QApplication::setActiveWindow(&w);
+      QWidget *at = QApplication::focusWidget();
+      Press(at && at->window() == &w ? at : &w, Qt::Key_Escape);
+      if (w.isVisible()) {
+        ADD_FAILURE() << "Esc left the receipt form open";
+        static_cast<QDialog &>(w).reject();
+      }
+    });
+    bool closed = false;
+    Pay(s, [&closed](frmCash &w) {
+      Press(&w, Qt::Key_M);
+      closed = w.Closed();
+    });
+    EXPECT_EQ(receiptForms, 1) << s.Texts().join(" | ").toStdString();
+    EXPECT_TRUE(closed) << s.Texts().join(" | ").toStdString();
+    EXPECT_EQ(giCashSaved, 0);
+  }
+  EXPECT_EQ(CancelAmounts(), QList<int>{1300}) << "nothing sent";
+  EXPECT_EQ(Returns(), before);
+  EXPECT_EQ(KeptFiles(), kept);
+  EXPECT_EQ(main_->lblHabGum->text(), QStringLiteral("-1,800")) << "the return stays on the sale screen";
+  toTheEmptyLine();
+  {
+    SCOPED_TRACE("F3 books the kept refund");
+    dialogs::Script s;
+    s.ExpectAllUsed(false);
+    bool cardForm = false;
+    s.OnForm("frmDisCard", [&cardForm](QWidget &w) {
+      cardForm = true;
+      static_cast<QDialog &>(w).reject();
+    });
+    Pay(s, pressF3);
+    ASSERT_EQ(giCashSaved, 1) << (s.Texts() + cardBoxes_).join(" | ").toStdString();
+    EXPECT_FALSE(cardForm);
+  }
+  EXPECT_EQ(CancelAmounts(), QList<int>{1300});
+  const Back back = SavedReturn(before);
+  EXPECT_EQ(back.card, -1300);
+  EXPECT_EQ(back.cash, -500);
+  EXPECT_EQ(Holds(), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Main, CardPartTest, ::testing::Values(Setup{false, false}, Setup{true, true}),

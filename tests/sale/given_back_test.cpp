@@ -534,8 +534,8 @@ TEST_P(GivenBackTest, AStaleSplitIsReadAgainAtTheSaveAndTheCashLeftGoesBack) {
 // A count typed without its minus into the quantity of a return taken back by F12 and 8888 is
 // the count given back, weighed as any: 3 on a sale of one 코카콜라, typed into the line or on the
 // empty line under it, is refused at the line as −3 is, the line keeping −1; 1 in its quantity,
-// 1800 in its amount or 1 under it leave it −1; the return is saved once, linked to the sale,
-// and nothing is saved as a sale.
+// 1800 in its amount or 1 under it leave it −1, also after a 0 typed first; the return is saved
+// once, linked to the sale, and nothing is saved as a sale.
 TEST_P(GivenBackTest, APlusCountOnARecalledReturnIsTheCountGivenBack) {
   ASSERT_NO_FATAL_FAILURE(SellInCash(true));
   const int sales = Chits("PctHab>0") + PosChits("PctHab>0");
@@ -578,6 +578,24 @@ TEST_P(GivenBackTest, APlusCountOnARecalledReturnIsTheCountGivenBack) {
     main_->vaSpread1->SetActiveCell(ColCode, 2);
     Type(QStringLiteral("1"));
     Press(main_, Qt::Key_Return);
+    EXPECT_TRUE(s.Texts().isEmpty()) << s.Texts().join(" | ").toStdString();
+    EXPECT_EQ(main_->vaSpread1->CellValue(1, ColQty), QStringLiteral("-1"));
+    EXPECT_EQ(main_->lblHabGum->text(), QStringLiteral("-1,800"));
+  }
+  // A 0 typed first leaves nothing of the sign in the line: the next count takes it all the same.
+  for (const bool under : {false, true}) {
+    SCOPED_TRACE(under ? "0, then 1 under the line" : "0, then 1 in the line");
+    dialogs::Script s;
+    ASSERT_NO_FATAL_FAILURE(TypeIntoLineAbove(2, QStringLiteral("0")));
+    ASSERT_EQ(main_->vaSpread1->CellValue(1, ColQty), QStringLiteral("0"));
+    ASSERT_EQ(main_->lblHabGum->text(), QStringLiteral("0"));
+    if (under) {
+      main_->vaSpread1->SetActiveCell(ColCode, 2);
+      Type(QStringLiteral("1"));
+      Press(main_, Qt::Key_Return);
+    } else {
+      ASSERT_NO_FATAL_FAILURE(TypeIntoLineAbove(2, QStringLiteral("1")));
+    }
     EXPECT_TRUE(s.Texts().isEmpty()) << s.Texts().join(" | ").toStdString();
     EXPECT_EQ(main_->vaSpread1->CellValue(1, ColQty), QStringLiteral("-1"));
     EXPECT_EQ(main_->lblHabGum->text(), QStringLiteral("-1,800"));
@@ -641,6 +659,40 @@ TEST_P(GivenBackTest, F1OnAReturnsPaymentScreenIsRefusedInAReturnsWords) {
   EXPECT_EQ(discount, QStringLiteral("0"));
   EXPECT_EQ(Returns(), 1);
   EXPECT_EQ(Chits(orvtest::ChitWhere("Pct", ReturnNo(), 1) + " AND PctHab=-1800 AND PctMoney=-1800 AND PctSss4=0"), 1);
+}
+
+// F3 on the payment screen of a return with no card to give back (a sale paid by staff use (F4),
+// taken back by F12 and 8888) says in a return's words that nothing goes to a card and how the
+// return is given back; the screen stays with nothing sent, and the return is then saved by staff
+// use.
+TEST_P(GivenBackTest, F3OnAStaffUseReturnsPaymentScreenIsRefusedInAReturnsWords) {
+  ASSERT_NO_FATAL_FAILURE(SellInCash(true, Qt::Key_F4));
+  ASSERT_NO_FATAL_FAILURE(RecallBy8888());
+  const int cancels = int(CancelAmountsOf().size());
+  dialogs::Script s;
+  s.ExpectAllUsed(false);
+  int cardForms = 0;
+  s.OnForm("frmDisCard", [&cardForms](QWidget &w) {
+    ++cardForms;
+    static_cast<QDialog &>(w).reject();
+  });
+  bool opened = false, stayed = false;
+  QStringList said;
+  PayBackInCash(s, &opened, [&](QWidget &w) {
+    Press(&w, Qt::Key_F3);
+    said = s.Texts();
+    stayed = w.isVisible() && !static_cast<frmCash &>(w).Closed();
+  });
+  EXPECT_TRUE(stayed);
+  EXPECT_EQ(cardForms, 0);
+  ASSERT_EQ(said.size(), 1) << said.join(" | ").toStdString();
+  for (const QString &part : {QStringLiteral("이 반품에는 카드취소(F3)를 할 수 없습니다"),
+                              QStringLiteral("아무것도 보내지 않았습니다"), QStringLiteral("기 록(Enter)")})
+    EXPECT_TRUE(said[0].contains(part)) << part.toStdString() << "\n" << said[0].toStdString();
+  EXPECT_FALSE(said[0].contains(QStringLiteral("카드최소금액"))) << said[0].toStdString();
+  ASSERT_EQ(giCashSaved, 1) << s.Texts().join(" | ").toStdString();
+  EXPECT_EQ(int(CancelAmountsOf().size()), cancels);
+  EXPECT_EQ(Chits(orvtest::ChitWhere("Pct", ReturnNo(), 1) + " AND PctCSobi=-1800 AND PctCard=0"), 1);
 }
 
 // M on the payment screen of a return that gives back no cash (a sale paid by staff use (F4),

@@ -217,14 +217,22 @@ INSTANTIATE_TEST_SUITE_P(Engines, ReturnPartiesTest,
                          saletest::WhereName);
 
 // Partner 1002's sale, 외상 500 + card 1,300, its partner's row deleted: Del and 6000 of the whole
-// are refused in words naming 1002 before the card form sends anything; nothing is saved. A
-// partner deleted while the return's payment screen stands open is refused by the save itself.
+// are refused in words naming 1002 before the card form sends anything, saying what the cashier can
+// do; nothing is saved. A partner deleted while the return's payment screen stands open is refused
+// by the save itself, in the same words.
 class CreditPartnerGoneTest : public ReturnPartiesTest {
  protected:
   int Cancellations() const { return int(CancelAmountsOf().size()); }
   void OnPartner1002() {
     main_->txtTrsNo->setText(QStringLiteral("1002"));
     main_->txtTrsNo_LostFocus();
+  }
+  // The refusal says what the cashier can do: the partner put back, the return made again, and
+  // no money out till then.
+  static void ExpectWhatToDo(const QString &said) {
+    for (const QString &part : {QStringLiteral("거래처 1002 을(를) 메인 데이타베이스의 거래처에 되살린 다음 반품을 다시 하세요"),
+                                QStringLiteral("돈을 내주지 마세요")})
+      EXPECT_TRUE(said.contains(part)) << part.toStdString() << "\n" << said.toStdString();
   }
 };
 
@@ -264,6 +272,7 @@ TEST_P(CreditPartnerGoneTest, ACreditPartGoesBackToItsPartnerOrNothingIsSaved) {
     ASSERT_EQ(said.size(), 1) << s.Texts().join(" | ").toStdString();
     EXPECT_TRUE(said[0].contains(QStringLiteral("외상 500")) && said[0].contains(QStringLiteral("취소하지 않았습니다")))
         << said[0].toStdString();
+    ExpectWhatToDo(said[0]);
     EXPECT_EQ(Cancellations(), 0) << "nothing sent to the network";
     EXPECT_EQ(ChitsOf("PctHab<0").size(), returns) << "nothing saved";
     EXPECT_TRUE(main_->vaSpread1->CellValue(1, ColCode).isEmpty()) << "the recalled lines left the screen";
@@ -310,6 +319,7 @@ TEST_P(CreditPartnerGoneTest, APartnerDeletedWhileTheReturnStandsOpenIsRefusedAt
   const QStringList said = s.Texts().filter(QStringLiteral("거래처 1002"));
   ASSERT_EQ(said.size(), 1) << s.Texts().join(" | ").toStdString();
   EXPECT_TRUE(said[0].contains(QStringLiteral("외상 4,000"))) << said[0].toStdString();
+  ExpectWhatToDo(said[0]);
   EXPECT_EQ(ChitsOf("PctHab<0").size(), returns) << "nothing saved";
 }
 

@@ -229,6 +229,39 @@ TEST_F(SaleKeysTest, QuantityPriceAndAmountEdits) {
   EXPECT_EQ(Cell(1, ColQty), "5");
 }
 
+// Counts are whole: a decimal point typed into a quantity (the "000" key or the keypad's) is
+// refused in a box and the count goes back to what it was, fresh; never 1.5 read as 15. The next
+// count typed is taken as typed.
+TEST_F(SaleKeysTest, ADecimalPointInAQuantityIsRefusedInWords) {
+  Open();
+  Enter("8801043014809");  // 900
+  const struct {
+    Qt::KeyboardModifiers mods;
+    const char *name;
+    const char *next;
+    const char *amount;
+  } kPoints[] = {{Qt::NoModifier, "the 000 key", "2", "1800"}, {Qt::KeypadModifier, "the keypad's", "3", "2700"}};
+  for (const auto &c : kPoints) {
+    SCOPED_TRACE(c.name);
+    dialogs::Script s;
+    m->vaSpread1->SetActiveCell(ColCode, 1);
+    Press(Qt::Key_Return);
+    ASSERT_EQ(Col(), ColQty);
+    const QString before = Cell(1, ColQty);
+    Type("1");
+    Press(Qt::Key_Period, c.mods);
+    ASSERT_EQ(s.Texts().size(), 1) << s.Texts().join(" | ").toStdString();
+    EXPECT_TRUE(s.Texts()[0].contains(QStringLiteral("소수점이 있는 수량은 받지 않습니다"))) << s.Texts()[0].toStdString();
+    EXPECT_EQ(Cell(1, ColQty), before);
+    Type(c.next);
+    EXPECT_EQ(Cell(1, ColQty), c.next) << "typed fresh";
+    Press(Qt::Key_Return);
+    EXPECT_EQ(Cell(1, ColQty), c.next);
+    EXPECT_EQ(Cell(1, ColAmt), c.amount);
+    EXPECT_EQ(s.Texts().size(), 1);
+  }
+}
+
 TEST_F(SaleKeysTest, TypedPriceBecomesAnEightyEightGoodsShopPriceOnlyWhenAboveZero) {
   Open();
   goDbMain.Execute("UPDATE GdsCode SET GcdMech = 0, GcdMech2 = 0, GcdMech3 = 0 WHERE GcdKey = 7");
@@ -655,6 +688,68 @@ TEST_F(SaleKeysTest, EscOnAnEmptySaleThenF1OpensTheCustomerChange) {
   EXPECT_EQ(Focus(), static_cast<QWidget *>(m->vaSpread1->table()));
 }
 
+// Del's panel shows under 현금 what the chit was paid in cash alone: a sale to 홍길동 paid with a 10%
+// discount (F1), 2,000 of his points (F8), a 500 own gift certificate (F6) and the rest in cash
+// (F2, Enter) shows that rest, as the cash box held it, never the total less its card, credit and
+// staff use alone.
+TEST_F(SaleKeysTest, DelsPanelShowsTheCashAloneOfASalePaidSeveralWays) {
+  Open();
+  dialogs::Script s;
+  s.ExpectAllUsed(false);
+  s.Input(QStringLiteral("10"));
+  s.OnForm("frmPrintOnOff", [](QWidget &w) { static_cast<frmPrintOnOff &>(w).ChoosePrintOff(); });
+  Enter("2900000010019");  // 홍길동's card
+  ASSERT_EQ(m->lblCcdName->text(), QStringLiteral("홍길동"));
+  Enter("8801094013007");  // 코카콜라
+  Enter("8801094013007");
+  QString cashBox, change;
+  s.OnForm("frmCash", [&](QWidget &w) {
+    auto &f = static_cast<frmCash &>(w);
+    QApplication::setActiveWindow(&w);
+    QApplication::processEvents();
+    Press(Qt::Key_F1);
+    Press(Qt::Key_F8);
+    Type("2000");
+    Press(Qt::Key_F6);
+    Type("500");
+    Press(Qt::Key_F2);
+    Press(Qt::Key_Return);  // the cash box takes the rest
+    cashBox = f.txtPayGum->text();
+    change = f.lblReGum->text();
+    if (w.isVisible() && Focus() == f.cmdSave) Press(Qt::Key_Return);
+    if (w.isVisible()) static_cast<QDialog &>(w).reject();
+  });
+  Press(Qt::Key_Return);
+  ASSERT_EQ(giCashSaved, 1) << s.Texts().join(" | ").toStdString();
+  const QString no = orv::settings_store::GetSetting("goSetBFChtNo");
+  const QString yymm = FmtYyMm(giWrkYear, giWrkMonth);
+  orv::db::Recordset head = goDbMain.OpenRecordset(
+      "SELECT PctHab, PctSss4 FROM PanChit" + yymm + " WHERE " +
+      orvtest::ChitWhere("Pct", no, giSetPosNo, orv::chit::WorkDateText()));
+  ASSERT_EQ(head.RecordCount(), 1);
+  orv::db::Recordset list = goDbMain.OpenRecordset(
+      "SELECT PclGum05, PclJaSangPum FROM PanList" + yymm + " WHERE " +
+      orvtest::ChitWhere("Pcl", no, giSetPosNo, orv::chit::WorkDateText()));
+  ASSERT_EQ(list.RecordCount(), 1);
+  const orv::Currency total = NzCur(head.Field("PctHab"));
+  ASSERT_FALSE(NzCur(head.Field("PctSss4")).IsZero()) << "the discount";
+  ASSERT_EQ(NzCur(list.Field("PclGum05")), orv::Currency::Won(2000));
+  ASSERT_EQ(NzCur(list.Field("PclJaSangPum")), orv::Currency::Won(500));
+  ASSERT_EQ(change, QStringLiteral("0"));
+  const orv::Currency cash = orv::Currency::FromRaw(total.raw() - NzCur(head.Field("PctSss4")).raw() -
+                                                    orv::Currency::Won(2500).raw());
+  ASSERT_EQ(cashBox, FmtAmt(cash, 0));
+
+  Press(Qt::Key_Delete);
+  ASSERT_EQ(Focus(), static_cast<QWidget *>(m->txtChtNoX));
+  Enter(no);
+  ASSERT_EQ(Focus(), static_cast<QWidget *>(m->cmdSave));
+  EXPECT_EQ(m->PanelLabel("CwtChtHabLbl")->text(), FmtAmt(total, 0));
+  EXPECT_EQ(m->PanelLabel("CwtChtMoneyLbl")->text(), FmtAmt(cash, 0));
+  giChtEditMode = 0;
+  Press(Qt::Key_Escape);
+}
+
 // Esc closes the Del panel after a recall (its keys are on 확인 then) and the "?" panel
 // (its keys on X), leaving the screen as it is; the keys go back to the grid's code cell,
 // never to 영업마감 behind them, so the next Enter on an empty sale opens nothing.
@@ -691,10 +786,12 @@ TEST_F(SaleKeysTest, EscClosesTheDelAndHelpPanelsAndTheGridTakesTheKeys) {
 }
 
 // On the payment screen Enter in the chit number box (발생번호) goes on to the cash box; M opens the
-// cash receipt form, and Esc there closes that form alone: the payment screen stays with the keys,
-// and F2 and Enter then pay the sale in cash, with no receipt.
-TEST_F(SaleKeysTest, EnterInTheNumberBoxAndEscOnTheReceiptFormGoOnOnThePaymentScreen) {
+// cash receipt form, and Esc there closes the payment screen with it, unsaved: the sale is back on
+// the sale screen as it was, and Enter and F2, Enter then pay it in cash, with no receipt.
+TEST_F(SaleKeysTest, EnterInTheNumberBoxGoesOnAndEscOnTheReceiptFormLeavesThePaymentUnsaved) {
   Open();
+  const QString chits = "SELECT PctChtNo FROM PanChit" + FmtYyMm(giWrkYear, giWrkMonth);
+  const int before = goDbMain.OpenRecordset(chits).RecordCount();
   dialogs::Script s;
   s.OnForm("frmPrintOnOff", [](QWidget &w) { static_cast<frmPrintOnOff &>(w).ChoosePrintOff(); });
   int receiptForms = 0;
@@ -709,27 +806,30 @@ TEST_F(SaleKeysTest, EnterInTheNumberBoxAndEscOnTheReceiptFormGoOnOnThePaymentSc
       static_cast<QDialog &>(w).reject();
     }
   });
-  // The focused boxes' names: the screen is gone by the checks.
-  QString afterNumber, afterReceipt;
-  bool stayed = false;
+  // The focused box's name: the screen is gone by the checks.
+  QString afterNumber;
+  bool closed = false;
+  int screens = 0;
   s.OnForm("frmCash", [&](QWidget &w) {
     auto &f = static_cast<frmCash &>(w);
     QApplication::setActiveWindow(&w);
     QApplication::processEvents();
-    QTest::mouseClick(f.txtNo, Qt::LeftButton);
-    ASSERT_EQ(Focus(), f.txtNo);
-    Press(Qt::Key_Return);
-    afterNumber = Focus() ? Focus()->objectName() : QString();
-    Press(Qt::Key_M);
-    stayed = w.isVisible() && !f.Closed();
-    // The receipt form gone, the window under it is active again, as a desktop makes it.
-    QApplication::setActiveWindow(&w);
-    QApplication::processEvents();
-    afterReceipt = Focus() ? Focus()->objectName() : QString();
-    if (stayed && Focus()) {
-      Press(Qt::Key_F2);
+    if (++screens == 1) {
+      QTest::mouseClick(f.txtNo, Qt::LeftButton);
+      ASSERT_EQ(Focus(), f.txtNo);
       Press(Qt::Key_Return);
-      if (w.isVisible() && Focus() == f.cmdSave) Press(Qt::Key_Return);
+      afterNumber = Focus() ? Focus()->objectName() : QString();
+      Press(Qt::Key_M);
+      closed = !w.isVisible() && f.Closed();
+    } else {
+      // The keys to the screen's own focus, whichever window the platform left active.
+      auto key = [&f](QWidget *to, Qt::Key k) {
+        QTest::keyClick(to ? to : &f, k);
+        QApplication::processEvents();
+      };
+      key(f.txtNo, Qt::Key_F2);
+      key(f.focusWidget(), Qt::Key_Return);
+      if (w.isVisible() && f.focusWidget() == f.cmdSave) key(f.cmdSave, Qt::Key_Return);
     }
     if (w.isVisible()) static_cast<QDialog &>(w).reject();
   });
@@ -737,8 +837,19 @@ TEST_F(SaleKeysTest, EnterInTheNumberBoxAndEscOnTheReceiptFormGoOnOnThePaymentSc
   Press(Qt::Key_Return);
   EXPECT_EQ(afterNumber, QStringLiteral("txtPayGum"));
   EXPECT_EQ(receiptForms, 1);
-  EXPECT_TRUE(stayed) << "Esc closed the payment screen too";
-  EXPECT_EQ(afterReceipt, QStringLiteral("txtPayGum"));
+  EXPECT_TRUE(closed) << "Esc left the payment screen open";
+  EXPECT_EQ(giCashSaved, 0);
+  EXPECT_EQ(goDbMain.OpenRecordset(chits).RecordCount(), before) << "nothing saved";
+  EXPECT_EQ(Cell(1, ColCode), "8801043014809") << "the sale as it was";
+  EXPECT_EQ(m->lblHabGum->text(), QStringLiteral("900"));
+  ASSERT_TRUE(Focus() && m->vaSpread1->isAncestorOf(Focus()))
+      << (Focus() ? Focus()->objectName().toStdString() : "no focus");
+  // The sale screen active again, as its closed payment screen left it.
+  ASSERT_TRUE(QTest::qWaitForWindowActive(m));
+  Press(Qt::Key_Return);
+  EXPECT_EQ(screens, 2);
   ASSERT_EQ(giCashSaved, 1) << s.Texts().join(" | ").toStdString();
+  EXPECT_EQ(receiptForms, 1);
+  EXPECT_EQ(goDbMain.OpenRecordset(chits).RecordCount(), before + 1);
   EXPECT_EQ(Cell(1, ColGdsKey), "");
 }
