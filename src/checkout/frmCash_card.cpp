@@ -821,9 +821,10 @@ bool frmCash::ReturnPartyRefused() {
   const Currency credit = part(kPartOisang, gtPanChit.PctOisang);
   const Currency custMoney = part(kPartCustJum, gtPanList.PclGum05);
   bool partnerThere = true, customerThere = true;
+  QString chitCustomer = QStringLiteral("없음");
   try {
     if (!credit.IsZero()) partnerThere = TrsCodeHeld(soldTo->trsKey);
-    if (!soldTo->cstKey.IsZero()) customerThere = CstCodeThere(soldTo->cstKey);
+    if (!soldTo->cstKey.IsZero()) customerThere = CstCodeThere(soldTo->cstKey, &chitCustomer);
   } catch (const orv::db::DbError &) {
     orv::ReportError(std::current_exception(), kReturnTitle,
                      QStringLiteral("판매전표의 거래처와 고객을 읽지 못했습니다: 카드는 취소하지 않았고 아무것도 "
@@ -840,9 +841,7 @@ bool frmCash::ReturnPartyRefused() {
     if (!gtCstCode.CcdKey.IsZero() && gtCstCode.CcdKey != soldTo->cstKey)
       dlg::MsgBox(QStringLiteral("화면의 고객 %1(%2)은(는) 이 반품에 기록하지 않습니다: 반품은 판매전표의 고객(%3)으로 "
                                  "기록합니다.")
-                      .arg(gtCstCode.CcdName.trimmed(), gtCstCode.CcdNo.ToPlainText(),
-                           soldTo->cstKey.IsZero() ? QStringLiteral("없음")
-                                                   : QStringLiteral("고객키 ") + soldTo->cstKey.ToPlainText()),
+                      .arg(gtCstCode.CcdName.trimmed(), gtCstCode.CcdNo.ToPlainText(), chitCustomer),
                   dlg::kInformation, kReturnTitle);
     return false;
   }
