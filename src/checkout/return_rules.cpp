@@ -32,9 +32,10 @@ ReturnPartiesAnswer AskReturnParties(const CommitRequest::SoldTo &soldTo, Curren
                                      const CstCodeRec &onScreen) {
   using Is = ReturnPartiesAnswer::Is;
   bool partnerThere = true, customerThere = true;
+  QString chitCustomer = QStringLiteral("없음");
   try {
     if (!credit.IsZero()) partnerThere = TrsCodeHeld(soldTo.trsKey);
-    if (!soldTo.cstKey.IsZero()) customerThere = CstCodeThere(soldTo.cstKey);
+    if (!soldTo.cstKey.IsZero()) customerThere = CstCodeThere(soldTo.cstKey, &chitCustomer);
   } catch (const db::DbError &) {
     return {Is::Unread,
             QStringLiteral("판매전표의 거래처와 고객을 읽지 못했습니다: 카드는 취소하지 않았고 아무것도 "
@@ -49,9 +50,7 @@ ReturnPartiesAnswer AskReturnParties(const CommitRequest::SoldTo &soldTo, Curren
       return {Is::Told,
               QStringLiteral("화면의 고객 %1(%2)은(는) 이 반품에 기록하지 않습니다: 반품은 판매전표의 고객(%3)으로 "
                              "기록합니다.")
-                  .arg(onScreen.CcdName.trimmed(), onScreen.CcdNo.ToPlainText(),
-                       soldTo.cstKey.IsZero() ? QStringLiteral("없음")
-                                              : QStringLiteral("고객키 ") + soldTo.cstKey.ToPlainText()),
+                  .arg(onScreen.CcdName.trimmed(), onScreen.CcdNo.ToPlainText(), chitCustomer),
               {}};
     return {};
   }

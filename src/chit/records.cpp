@@ -436,13 +436,18 @@ bool ReadCstRecordByKey(orv::Currency key) {
   return true;
 }
 
-bool CstCodeThere(orv::Currency key) {
+bool CstCodeThere(orv::Currency key, QString *named) {
+  if (named) *named = QStringLiteral("고객키 ") + key.ToPlainText();
   QString table;
   orv::db::Connection *conn = CstConnection(&table);
   if (key.IsZero() || !conn) return true;
-  orv::db::Statement st = conn->Prepare("Select CcdKey From " + table + " Where CcdKey=?");
+  orv::db::Statement st = conn->Prepare("Select CcdName, CcdNo From " + table + " Where CcdKey=?");
   st.Bind(0, BindCur(key));
-  return st.Query().RecordCount() > 0;
+  const orv::db::Recordset rs = st.Query();
+  if (rs.RecordCount() == 0) return false;
+  if (named)
+    *named = NzStr(rs.Field("CcdName")).trimmed() + "(" + NzCur(rs.Field("CcdNo")).ToPlainText() + ")";
+  return true;
 }
 
 void ClearPanChitRecord() { clearAll(gtPanChit); }

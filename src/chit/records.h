@@ -374,8 +374,9 @@ orv::db::Connection *CstConnection(QString *table = nullptr);
 // the key is 0, the source is not open or no row has the key.
 bool ReadCstRecordByKey(orv::Currency key);
 // Whether the customer's row is there, where CstConnection reads; true where that database is not
-// open (nothing can tell). Database errors reach the caller.
-bool CstCodeThere(orv::Currency key);
+// open (nothing can tell). named, when given, gets the customer as the screen names one read,
+// "홍길동(1001)", or "고객키 1" where no row tells. Database errors reach the caller.
+bool CstCodeThere(orv::Currency key, QString *named = nullptr);
 
 // ---- Clears: every number 0, every text "" ------------------------------------------------
 void ClearPanChitRecord();

@@ -103,6 +103,11 @@ frmMidInput::frmMidInput(QWidget *parent) : QDialog(parent) {
     sums->addWidget(b, 1);
   }
   root->addLayout(sums);
+  // The closing screen's 현재잔액 counts the collections too; the cashier sees both.
+  auto *note = new QLabel(
+      QStringLiteral("※ 이 현재잔액에는 외매회수가 들지 않습니다 (영업마감의 현재잔액에는 듭니다)"), this);
+  note->setObjectName("lblNowGumNote");
+  root->addWidget(note);
 
   auto *buttons = new QHBoxLayout;
   auto button = [this](const char *name, const QString &caption) {
@@ -121,6 +126,7 @@ frmMidInput::frmMidInput(QWidget *parent) : QDialog(parent) {
 
   for (QLineEdit *b : {txtMidGum, txtInitGum, txtMHabGum, txtHabGum, txtNowGum})
     connect(b, &QLineEdit::textChanged, this, [this, b] { Amount_Change(b); });
+  connect(txtMidGum, &QLineEdit::textEdited, this, [this] { typed_ = true; });
   connect(cmdInput, &QPushButton::clicked, txtMidGum, qOverload<>(&QWidget::setFocus));
   connect(cmdDelete, &QPushButton::clicked, this, &frmMidInput::cmdDelete_Click);
   connect(cmdList, &QPushButton::clicked, vaSpread1, qOverload<>(&QWidget::setFocus));
@@ -222,8 +228,13 @@ void frmMidInput::Form_KeyDown(int &k, int shift) {
     reject();
   } else if (k == keys::vbKeyF1) {
     k = 0;
-    txtMidGum->setFocus();
-    txtMidGum->selectAll();
+    // F1 is the legend's 입금: an amount just typed is entered, else the box takes the focus.
+    if (inBox && typed_ && !txtMidGum->text().isEmpty()) {
+      txtMidGum_Enter();
+    } else {
+      txtMidGum->setFocus();
+      txtMidGum->selectAll();
+    }
   } else if (k == keys::vbKeyF1 + 1) {
     k = 0;
     cmdDelete_Click();
@@ -265,7 +276,10 @@ void frmMidInput::txtMidGum_Enter() {
     vaSpread1->setFocus();
     return;
   }
-  if (InsertMidDeposit(deposit)) vaSpread1->setFocus();
+  if (InsertMidDeposit(deposit)) {
+    typed_ = false;
+    vaSpread1->setFocus();
+  }
 }
 
 bool frmMidInput::InsertMidDeposit(Currency deposit) {

@@ -39,6 +39,7 @@ class frmMidInput : public QDialog {
 
   ClosingContext ctx_;
   bool shown_ = false;
+  bool typed_ = false;  // an amount typed since the last deposit
 };
 
 // Shows the dialog modally (the closing screen's F2 and the sale grid's code 4000).

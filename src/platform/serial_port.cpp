@@ -63,30 +63,33 @@ void Port::fail(int number, const QString &description) { throw SerialError(numb
 void Port::Open() {
   if (port_.isOpen()) fail(kErrPortOpen, QStringLiteral("포트가 이미 열려 있습니다"));
   const QString path = devicePath_.isEmpty() ? DevicePath(commPort_) : devicePath_;
-  if (path.isEmpty()) fail(kErrInvalidPort, QStringLiteral("잘못된 포트 번호입니다"));
+  if (path.isEmpty()) fail(kErrInvalidPort, QStringLiteral("포트 번호가 없습니다"));
   const std::optional<LineSettings> s = ParseSettings(settings_);
-  if (!s) fail(kErrInvalidProperty, QStringLiteral("잘못된 통신 설정입니다: ") + settings_);
+  if (!s) fail(kErrInvalidProperty, QStringLiteral("통신 설정을 읽을 수 없습니다: ") + settings_);
 
   device_ = path;
   port_.setPortName(path);
   // Bytes beyond the buffer wait in the device until the program reads.
   port_.setReadBufferSize(inBufferSize_ > 0 ? inBufferSize_ : 0);
   if (!port_.open(QIODevice::ReadWrite)) {
-    const QString why = port_.errorString();
     switch (port_.error()) {
-      case QSerialPort::DeviceNotFoundError: fail(kErrInvalidPort, QStringLiteral("잘못된 포트 번호입니다 (") + path + ")");
-      case QSerialPort::PermissionError: fail(kErrPortInUse, QStringLiteral("포트를 사용할 수 없습니다: ") + path + " (" + why + ")");
+      case QSerialPort::DeviceNotFoundError: fail(kErrInvalidPort, QStringLiteral("장치가 없습니다"));
+      case QSerialPort::PermissionError:
+        fail(kErrPortInUse, QStringLiteral("다른 프로그램이 쓰고 있거나 사용 권한이 없습니다"));
       case QSerialPort::OpenError: fail(kErrPortOpen, QStringLiteral("포트가 이미 열려 있습니다"));
-      default: fail(kErrDevice, path + ": " + why);
+      case QSerialPort::UnsupportedOperationError:
+        fail(kErrDevice, QStringLiteral("직렬 포트 장치가 아닙니다"));
+      case QSerialPort::ResourceError:
+        fail(kErrDevice, QStringLiteral("장치가 응답하지 않습니다 (빠졌거나 꺼졌습니다)"));
+      default: fail(kErrDevice, QStringLiteral("장치를 열지 못했습니다"));
     }
   }
   const bool ok = port_.setBaudRate(s->baud) && port_.setParity(s->parity) &&
                   port_.setDataBits(s->dataBits) && port_.setStopBits(s->stopBits) &&
                   port_.setFlowControl(FlowControlOf(handshaking_));
   if (!ok) {
-    const QString why = port_.errorString();
     port_.close();
-    fail(kErrCommState, QStringLiteral("통신 설정을 적용할 수 없습니다: ") + settings_ + " (" + why + ")");
+    fail(kErrCommState, QStringLiteral("장치가 통신 설정 ") + settings_ + QStringLiteral("을 받지 않습니다"));
   }
 }
 
@@ -123,15 +126,17 @@ void Port::received() {
 
 void ShowOpenFailure(int port, const SerialError &error, const QString &device) {
   const QString title = QStringLiteral("포트열기실패");
+  const QString com = QStringLiteral("현재 포트:Com") + QString::number(port);
+  const QString works = device + QStringLiteral("가 제대로 작동될수 없습니다.");
   if (error.Number == kErrInvalidPort) {
-    dialogs::Info(QStringLiteral("현재 포트:Com") + QString::number(port) +
-                      QStringLiteral("가 잘못되었습니다.") + "\r\n" + device +
-                      QStringLiteral("가 제대로 작동될수 없습니다."),
-                  title);
+    dialogs::Info(com + QStringLiteral("가 잘못되었습니다.") + "\r\n" + works, title);
     return;
   }
-  dialogs::MsgBox("[" + QString::number(error.Number) + "]" + error.Description,
-                  dialogs::kYesNo | dialogs::kInformation, title);
+  // The cashier reads which port failed and why, and can only acknowledge it.
+  const QString path = DevicePath(port);
+  dialogs::Info(com + (path.isEmpty() ? QString() : "(" + path + ")") +
+                    QStringLiteral("를 열지 못했습니다: ") + error.Description + ".\r\n" + works,
+                title);
 }
 
 }  // namespace orv::serial

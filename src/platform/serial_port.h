@@ -31,7 +31,7 @@ class SerialError : public std::runtime_error {
  public:
   SerialError(int number, const QString &description);
   int Number;
-  QString Description;
+  QString Description;  // why, in words the cashier reads
 };
 
 // The device of COM n; empty for n < 1 without an ORVPOS_COMn override.
@@ -107,9 +107,9 @@ class Port : public QObject {
   int rThreshold_ = 0;
 };
 
-// The load's message for a port that would not open: error 8002 tells the cashier the port
-// number is wrong and which device ("CDP", "스캐너") cannot work; any other error shows
-// "[number]description" as a Yes/No box whose answer is not used.
+// The load's notice for a port that would not open: error 8002 tells the cashier the port
+// number is wrong, any other error names the port, its device and why it failed; both say
+// which device ("CDP", "스캐너") cannot work.
 void ShowOpenFailure(int port, const SerialError &error, const QString &device);
 
 }  // namespace orv::serial

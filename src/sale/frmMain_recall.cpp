@@ -189,11 +189,17 @@ class RecallRun {
     f_.mbRecallRunning = wasRunning_;
     if (error_) ReportError(*error_);
     if (!dropped_.isEmpty()) {
-      // A chit's customer the screen could not put on (its row gone) by the key the chit holds.
-      const QString chits = chitCustomer_.IsZero()             ? QStringLiteral("없음")
-                            : gtCstCode.CcdKey == chitCustomer_ ? gtCstCode.CcdName.trimmed() + "(" +
-                                                                      Plain(gtCstCode.CcdNo) + ")"
-                                                                : QStringLiteral("고객키 ") + Plain(chitCustomer_);
+      // The chit's customer as the screen names one read; one whose row is gone by its key.
+      QString chits = QStringLiteral("없음");
+      if (gtCstCode.CcdKey == chitCustomer_ && !chitCustomer_.IsZero()) {
+        chits = gtCstCode.CcdName.trimmed() + "(" + Plain(gtCstCode.CcdNo) + ")";
+      } else if (!chitCustomer_.IsZero()) {
+        try {
+          CstCodeThere(chitCustomer_, &chits);
+        } catch (const db::DbError &) {
+          chits = QStringLiteral("고객키 ") + Plain(chitCustomer_);
+        }
+      }
       dialogs::MsgBox(QStringLiteral("화면의 고객 %1 을(를) 뺐습니다: 반품은 판매전표의 고객(%2)으로 기록합니다.")
                           .arg(dropped_, chits),
                       dialogs::kInformation, QStringLiteral("반품 고객"));

@@ -141,21 +141,38 @@ TEST_F(SerialPty, Failures) {
   port_.SetCommPort(9);
   EXPECT_EQ(ErrorOf(port_), serial::kErrInvalidPort);
   EXPECT_FALSE(port_.PortOpen());
+  // A device that is no serial port: why, in words.
+  qputenv("ORVPOS_COM9", "/dev/null");
+  try {
+    port_.Open();
+    ADD_FAILURE() << "opened /dev/null";
+  } catch (const serial::SerialError &e) {
+    EXPECT_EQ(e.Number, serial::kErrDevice);
+    EXPECT_EQ(e.Description, QStringLiteral("직렬 포트 장치가 아닙니다"));
+  }
+  EXPECT_FALSE(port_.PortOpen());
   qunsetenv("ORVPOS_COM9");
 }
 
+// A notice with one button that names the port and says why in words, whatever failed.
 TEST(SerialOpenFailure, MessagesOfTheLoad) {
+  qunsetenv("ORVPOS_COM2");
+  qunsetenv("ORVPOS_COM9");
   dialogs::Script script;
-  script.StrictOk().Ok().No();
+  script.StrictOk().Ok().Ok();
   serial::ShowOpenFailure(9, serial::SerialError(serial::kErrInvalidPort, "x"), QStringLiteral("CDP"));
-  serial::ShowOpenFailure(2, serial::SerialError(serial::kErrPortInUse, QStringLiteral("사용 중")),
-                          QStringLiteral("스캐너"));
+  serial::ShowOpenFailure(
+      2, serial::SerialError(serial::kErrPortInUse, QStringLiteral("다른 프로그램이 쓰고 있거나 사용 권한이 없습니다")),
+      QStringLiteral("스캐너"));
   ASSERT_EQ(script.Log().size(), 2);
   EXPECT_EQ(script.Log()[0].text,
             QStringLiteral("현재 포트:Com9가 잘못되었습니다.\r\nCDP가 제대로 작동될수 없습니다."));
-  EXPECT_EQ(script.Log()[0].title, QStringLiteral("포트열기실패"));
-  EXPECT_EQ(script.Log()[0].icon, dialogs::Icon::Information);
-  EXPECT_EQ(script.Log()[1].text, QStringLiteral("[8010]사용 중"));
-  EXPECT_EQ(script.Log()[1].buttons, dialogs::Buttons::YesNo);
-  EXPECT_EQ(script.Log()[1].icon, dialogs::Icon::Information);
+  EXPECT_EQ(script.Log()[1].text,
+            QStringLiteral("현재 포트:Com2(/dev/ttyS1)를 열지 못했습니다: 다른 프로그램이 쓰고 있거나 사용 권한이 "
+                           "없습니다.\r\n스캐너가 제대로 작동될수 없습니다."));
+  for (const auto &box : script.Log()) {
+    EXPECT_EQ(box.title, QStringLiteral("포트열기실패"));
+    EXPECT_EQ(box.buttons, dialogs::Buttons::Ok);
+    EXPECT_EQ(box.icon, dialogs::Icon::Information);
+  }
 }

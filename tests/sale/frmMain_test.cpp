@@ -215,19 +215,28 @@ TEST_F(SaleScreenTest, VoiceProgramOfTheProgramFolderIsEndedAndItsFlagsCleared) 
     EXPECT_EQ(settings_store::GetSetting(k), "0") << k;
 }
 
+// A pole display port that does not exist, or a device that is no serial port: a notice
+// naming the port and why, acknowledged with one button.
 TEST_F(SaleScreenTest, PoleDisplayPortThatDoesNotExistIsReportedAndTheLoadGoesOn) {
   Login();
-  qputenv("ORVPOS_COM9", "/nonexistent/ttyPole");
   giCdpPort = 9;
   gsCdpSettings = "9600,N,8,1";
-  {
+  const std::pair<const char *, QString> cases[] = {
+      {"/nonexistent/ttyPole", QStringLiteral("현재 포트:Com9가 잘못되었습니다.\r\nCDP가 제대로 작동될수 없습니다.")},
+      {"/dev/null", QStringLiteral("현재 포트:Com9(/dev/null)를 열지 못했습니다: 직렬 포트 장치가 아닙니다.\r\n"
+                                   "CDP가 제대로 작동될수 없습니다.")},
+  };
+  for (const auto &[path, text] : cases) {
+    SCOPED_TRACE(path);
+    qputenv("ORVPOS_COM9", path);
     Script s;
+    s.StrictOk().Ok();
     frmMain m;
     m.Form_Load();
     ASSERT_EQ(s.Log().size(), 1);
     EXPECT_EQ(s.Log()[0].title, QStringLiteral("포트열기실패"));
-    EXPECT_EQ(s.Log()[0].text,
-              QStringLiteral("현재 포트:Com9가 잘못되었습니다.\r\nCDP가 제대로 작동될수 없습니다."));
+    EXPECT_EQ(s.Log()[0].text, text);
+    EXPECT_EQ(s.Log()[0].buttons, orv::dialogs::Buttons::Ok);
     EXPECT_EQ(m.lblSaName->text(), QStringLiteral("김계산"));
   }
   {

@@ -187,6 +187,44 @@ TEST_P(ReturnPartiesTest, AReturnOfACustomersSaleBooksThatCustomerAndTakesItsPoi
   EXPECT_EQ(CustomerRow(kChoi), choi);
 }
 
+// Whichever box names 홍길동's sale's customer names him as the screen names a customer read: the
+// payment screen when 최사장's card was read on the return's lines after F12 + 8888, the recall when
+// it was read before Del.
+TEST_P(ReturnPartiesTest, TheBoxesNameTheChitsCustomerAsTheScreenDoes) {
+  ASSERT_NO_FATAL_FAILURE(ReadCard(kHongCard));
+  const QString first = SellThreeInCash();
+  ASSERT_NO_FATAL_FAILURE(ReadCard(kHongCard));
+  const QString second = SellThreeInCash();
+  ASSERT_NE(first, "0");
+  ASSERT_NE(second, "0");
+  const QString named = QStringLiteral("반품은 판매전표의 고객(홍길동(1001))으로 기록합니다.");
+  {
+    dialogs::Script s;
+    s.ExpectAllUsed(false);
+    ASSERT_NO_FATAL_FAILURE(RecallBy8888(first));
+    EXPECT_EQ(main_->lblCcdName->text(), QStringLiteral("홍길동"));
+    ASSERT_NO_FATAL_FAILURE(ReadCard(kChoiCard));
+    PayBackInCash(s);
+    giCashSaved = 0;
+    Press(main_, Qt::Key_Return);
+    ASSERT_EQ(giCashSaved, 1) << s.Texts().join(" | ").toStdString();
+    EXPECT_EQ(s.Texts().filter(QStringLiteral("최사장")),
+              QStringList{QStringLiteral("화면의 고객 최사장(1006)은(는) 이 반품에 기록하지 않습니다: ") + named});
+  }
+  {
+    dialogs::Script s;
+    s.ExpectAllUsed(false);
+    ASSERT_NO_FATAL_FAILURE(ReadCard(kChoiCard));
+    Press(main_, Qt::Key_Delete);
+    ASSERT_EQ(QApplication::focusWidget(), main_->txtChtNoX);
+    Type(second);
+    Press(main_, Qt::Key_Return);
+    EXPECT_EQ(main_->lblCcdName->text(), QStringLiteral("홍길동"));
+    EXPECT_EQ(s.Texts().filter(QStringLiteral("최사장")),
+              QStringList{QStringLiteral("화면의 고객 최사장(1006) 을(를) 뺐습니다: ") + named});
+  }
+}
+
 // The sale's customer deleted since: its return is booked by the chit's customer key with no
 // customer's totals moved, and the payment screen says so.
 TEST_P(ReturnPartiesTest, AReturnOfAGoneCustomersSaleIsBookedByItsKeyAndSaidSo) {
@@ -328,3 +366,4 @@ INSTANTIATE_TEST_SUITE_P(Engines, CreditPartnerGoneTest,
                          saletest::WhereName);
 
 }  // namespace
+

@@ -11,6 +11,8 @@
 #include "checkout/frmPrintOnOff.h"
 #include "chit/records.h"
 #include "chit/saver_state.h"
+#include "closing/frmMidInput.h"
+#include "closing/frmTerminate.h"
 #include "core/dates.h"
 #include "core/helpers.h"
 #include "core/values.h"
@@ -748,6 +750,58 @@ TEST_F(SaleKeysTest, DelsPanelShowsTheCashAloneOfASalePaidSeveralWays) {
   EXPECT_EQ(m->PanelLabel("CwtChtMoneyLbl")->text(), FmtAmt(cash, 0));
   giChtEditMode = 0;
   Press(Qt::Key_Escape);
+
+// From the sale screen to the closing screen (Esc, Space) and its 중간입금 form (F2): an amount typed
+// there and F1 enter it as Enter does; F1 with nothing typed puts the keyboard in the amount box. The
+// form's 현재잔액 leaves the day's 20,000 collection out and says so beside it; the closing screen's
+// counts it, and both take the deposit off.
+TEST_F(SaleKeysTest, TheClosingsDepositFormTakesF1WithAnAmountTyped) {
+  Open();
+  dialogs::Script s;
+  s.ExpectAllUsed(false);
+  struct Seen {
+    QString formNow, note, closingNow;
+  } before, after;
+  int deposits = -1;
+  s.OnForm("frmTerminate", [&](QWidget &w) {
+    auto &t = static_cast<orv::closing::frmTerminate &>(w);
+    QApplication::processEvents();  // the screen fills its boxes at its first activation
+    before.closingNow = t.txtNowMoney->text();
+    s.OnForm("frmMidInput", [&](QWidget &d) {
+      auto &f = static_cast<orv::closing::frmMidInput &>(d);
+      QApplication::processEvents();
+      before.formNow = f.txtNowGum->text();
+      before.note = f.findChild<QLabel *>("lblNowGumNote")->text();
+      ASSERT_EQ(Focus(), static_cast<QWidget *>(f.txtMidGum));
+      Type(QStringLiteral("5000"));
+      s.Yes();
+      Press(Qt::Key_F1);
+      EXPECT_EQ(s.Log().last().text, QStringLiteral("중간입금 금액을 변경하시겠습니까?"));
+      deposits = f.vaSpread1->MaxRows();
+      after.formNow = f.txtNowGum->text();
+      // The amount stays in its box: F1 from the list goes back to it and asks nothing.
+      const int boxes = int(s.Log().size());
+      Press(Qt::Key_F1);
+      EXPECT_EQ(Focus(), static_cast<QWidget *>(f.txtMidGum));
+      EXPECT_EQ(int(s.Log().size()), boxes);
+      Press(Qt::Key_Escape);
+    });
+    Press(Qt::Key_F2);
+    after.closingNow = t.txtNowMoney->text();
+    static_cast<QDialog &>(w).reject();
+  });
+  Press(Qt::Key_Escape);
+  ASSERT_EQ(Focus(), static_cast<QWidget *>(m->cmdTerMinate));
+  Press(Qt::Key_Space);
+  EXPECT_EQ(before.closingNow, QStringLiteral("154,700"));
+  EXPECT_EQ(before.formNow, QStringLiteral("134,700"));
+  EXPECT_TRUE(before.note.contains(QStringLiteral("외매회수"))) << before.note.toStdString();
+  EXPECT_EQ(deposits, 2) << "the demo's 50,000 and this one";
+  EXPECT_EQ(after.formNow, QStringLiteral("129,700"));
+  EXPECT_EQ(after.closingNow, QStringLiteral("149,700"));
+  EXPECT_EQ(goDbPos.OpenRecordset("SELECT IntSeqNo FROM InitGumLog WHERE IntGuBun1 = 2 AND IntMidGum = 5000")
+                .RecordCount(),
+            1);
 }
 
 // Esc closes the Del panel after a recall (its keys are on 확인 then) and the "?" panel
