@@ -234,4 +234,4 @@ void ResetFdkGlobals() {
 }
 }  // namespace orv::state
 
-static const bool kResetRegistered = orv::state::RegisterReset(&orv::state::ResetFdkGlobals);
+static const bool kVanFdkReset = orv::state::RegisterReset(&orv::state::ResetFdkGlobals);

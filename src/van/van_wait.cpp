@@ -38,5 +38,5 @@ void Pause(int ms) {
 
 namespace {
 void ResetTimeouts() { orv::van::Timeouts() = {}; }
-const bool kResetRegistered = orv::state::RegisterReset(&ResetTimeouts);
+const bool kVanWaitReset = orv::state::RegisterReset(&ResetTimeouts);
 }  // namespace
