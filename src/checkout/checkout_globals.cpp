@@ -51,4 +51,4 @@ void ResetCheckoutState() {
 }
 }  // namespace orv::state
 
-static const bool kCheckoutGlobalsResetRegistered = orv::state::RegisterReset(&orv::state::ResetCheckoutState);
+static const bool kCheckoutGlobalsReset = orv::state::RegisterReset(&orv::state::ResetCheckoutState);

@@ -21,7 +21,7 @@ namespace orv::checkout {
 
 namespace {
 
-constexpr int kCols = 6;
+constexpr int kBdlCols = 6;
 constexpr int kMaxListed = 100;
 
 QString DotDate(const QString &yyyymmdd) {
@@ -66,7 +66,7 @@ bool frmBdlChit::Form_Load() {
         " And BctSss2=0 And BctCommit=0 Order By BctDate Desc, BctWrtTime Desc, BctChtNo Desc "
         "Limit " + QString::number(kMaxListed));
     enum { WrtTime, Hab, Date, ChtNo };
-    const ListFields f(rs, {"BctWrtTime", "BctHab", "BctDate", "BctChtNo"});
+    const NamedFields f(rs, {"BctWrtTime", "BctHab", "BctDate", "BctChtNo"});
     TopGoodsReader top(EtcKind::Delivery);
     std::vector<Grid::FillRow> rows(size_t(rs.RecordCount()));
     for (size_t row = 0; !rs.Eof(); rs.MoveNext(), ++row) {

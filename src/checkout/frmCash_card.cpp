@@ -75,8 +75,6 @@ namespace vk = orv::keys;
 
 namespace {
 
-QString Plain(Currency c) { return c.ToPlainText(); }
-
 const QString kReturnTitle = QStringLiteral("반품확인");
 
 // Whether the return must stop before the sale's card is refunded, by the network or by hand:

@@ -86,7 +86,7 @@ bool frmOisang::Form_Load() {
       WrtTime, Hab, Date, ChtNo, RGum, CGum, TcdNo, TcdName, CcdName, CcdEmail, CardNo,
       CDGubun, CmitNo, CmitDate, GaMyNo, Money, Card
     };
-    const ListFields f(rs, {"PctWrtTime", "PctHab", "PctDate", "PctChtNo", "PctRGum", "PctCGum",
+    const NamedFields f(rs, {"PctWrtTime", "PctHab", "PctDate", "PctChtNo", "PctRGum", "PctCGum",
                             "TcdNo", "TcdName", "CcdName", "CcdEmail", "PctCardNo", "PctCDGubun",
                             "PctCmitNo", "PctCmitDate", "PctGaMyNo", "PctMoney", "PctCard"});
     std::vector<Grid::FillRow> rows;

@@ -35,7 +35,7 @@ namespace {
 
 constexpr int kUpperCols = 8;
 constexpr int kLowerCols = 9;
-constexpr int kMaxListed = 20;
+constexpr int kWaitListed = 20;
 
 bool PrintThroughDeliveryChit(Currency cstKey, const QString &date, int32_t chtNo, Currency hab,
                               int16_t goods) {
@@ -147,11 +147,11 @@ bool frmWait::Form_Load() {
         " And A.WctDate = ? And A.WctPosNo = " + QString::number(giSetPosNo) +
         " And A.WctPsnKey = " + gcLogPsnKey.ToPlainText() +
         " And A.WctSss2 = 0 And A.WctCommit = 0 Order By A.WctWrtTime Desc, A.WctChtNo Desc "
-        "Limit " + QString::number(kMaxListed));
+        "Limit " + QString::number(kWaitListed));
     st.Bind(0, chit::WorkDateText());
     db::Recordset rs = st.Query();
     enum { WrtTime, Hab, Date, ChtNo, CstKey, CcdName };
-    const ListFields f(rs, {"WctWrtTime", "WctHab", "WctDate", "WctChtNo", "WctCstKey", "CcdName"});
+    const NamedFields f(rs, {"WctWrtTime", "WctHab", "WctDate", "WctChtNo", "WctCstKey", "CcdName"});
     TopGoodsReader top(EtcKind::Held);
     std::vector<Grid::FillRow> rows(size_t(rs.RecordCount()));
     for (size_t row = 0; !rs.Eof(); rs.MoveNext(), ++row) {
@@ -196,7 +196,7 @@ void frmWait::LoadWatGods() {
     st.Bind(0, date);
     db::Recordset rs = st.Query();
     enum { Name, Kyg, SeqNo, Su, Danga, Gum, Barcode };
-    const ListFields f(rs, {"GcdName", "GcdKyg", "WcgSeqNo", "WcgSu", "WcgDanga", "WcgGum",
+    const NamedFields f(rs, {"GcdName", "GcdKyg", "WcgSeqNo", "WcgSu", "WcgDanga", "WcgGum",
                             "GcdBarcode"});
     std::vector<Grid::FillRow> rows;
     for (; !rs.Eof(); rs.MoveNext())

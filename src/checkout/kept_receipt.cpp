@@ -59,7 +59,7 @@ void Reset() {
   g_issued.clear();
   g_returned.reset();
 }
-const bool kKeptReceiptResetRegistered = orv::state::RegisterReset(&Reset);
+const bool kKeptReceiptReset = orv::state::RegisterReset(&Reset);
 
 bool IsReceipt(const CardMoneyRec &r) { return r.kind == CardMoneyKind::CashReceipt; }
 bool IsCancellation(const CardMoneyRec &r) { return r.card.Gum < Currency(); }

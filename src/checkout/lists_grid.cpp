@@ -50,7 +50,7 @@ bool ListFormKey(QDialog *form, QKeyEvent *event, const std::function<void()> &o
   return false;
 }
 
-ListFields::ListFields(const db::Recordset &rs, std::initializer_list<const char *> names)
+NamedFields::NamedFields(const db::Recordset &rs, std::initializer_list<const char *> names)
     : rs_(rs) {
   for (const char *n : names) {
     const int i = rs.FieldIndex(QLatin1String(n));
@@ -59,7 +59,7 @@ ListFields::ListFields(const db::Recordset &rs, std::initializer_list<const char
   }
 }
 
-QString ListFields::Str(int i) const { return NzStr(rs_.Field(index_[size_t(i)])); }
-Currency ListFields::Cur(int i) const { return NzCur(rs_.Field(index_[size_t(i)])); }
+QString NamedFields::Str(int i) const { return NzStr(rs_.Field(index_[size_t(i)])); }
+Currency NamedFields::Cur(int i) const { return NzCur(rs_.Field(index_[size_t(i)])); }
 
 }  // namespace orv::checkout

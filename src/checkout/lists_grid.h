@@ -33,9 +33,9 @@ using orv::WaitCursor;
 
 // A recordset's fields found once by name, read per row by position: a long list then
 // spends no time looking names up. Unknown names throw DbError.
-class ListFields {
+class NamedFields {
  public:
-  ListFields(const db::Recordset &rs, std::initializer_list<const char *> names);
+  NamedFields(const db::Recordset &rs, std::initializer_list<const char *> names);
   QString Str(int i) const;    // NzStr
   Currency Cur(int i) const;   // NzCur
   QString Num(int i) const { return Cur(i).ToPlainText(); }

@@ -639,7 +639,7 @@ void ClearEnded(const Places &p, const QString &id) {
 
 }  // namespace
 
-static const bool kCardMoneyResetRegistered = orv::state::RegisterReset(&ResetCardMoney);
+static const bool kCardMoneyReset = orv::state::RegisterReset(&ResetCardMoney);
 
 bool SameCardMoney(const CardRetRec &a, const CardRetRec &b) {
   return !a.CmitNo.trimmed().isEmpty() && a.CmitNo.trimmed() == b.CmitNo.trimmed() &&

@@ -40,12 +40,12 @@ QString ValueText(Currency v) { return v.ToPlainText(); }
 QString ValueText(const QString &v) { return orv::db::SqlText(v); }
 
 // Prefixes of the columns: header, goods lines, snapshots.
-struct Kind {
+struct EtcKind {
   const char *chitTable, *godsTable, *speedTable;
   const char *chit, *gods, *speed;
 };
-constexpr Kind kHeld{"WatChitT", "WatGodsT", "WatGodsTSpeed", "Wct", "Wcg", "WcgS"};
-constexpr Kind kDelivery{"BdlChit", "BdlGods", "BdlGodsSpeed", "Bct", "Bcg", "BcgS"};
+constexpr EtcKind kHeld{"WatChitT", "WatGodsT", "WatGodsTSpeed", "Wct", "Wcg", "WcgS"};
+constexpr EtcKind kDelivery{"BdlChit", "BdlGods", "BdlGodsSpeed", "Bct", "Bcg", "BcgS"};
 
 // One row's insert: its columns, with their values as statement text and to bind.
 struct EtcRow {
@@ -145,7 +145,7 @@ void Run(const QString &label, const orv::chit::BoundRow &row) {
 }
 
 // Numbers the header, then writes it, its goods lines and its snapshots.
-void WriteEtcChit(const Kind &k, EtcChitRec &head, EtcGodsRec &gods, EtcGodsSpeedRec &speed,
+void WriteEtcChit(const EtcKind &k, EtcChitRec &head, EtcGodsRec &gods, EtcGodsSpeedRec &speed,
                   int32_t (*next)(const QString &date)) {
   int32_t no = 0;
   try {
@@ -252,4 +252,4 @@ void ClearEtcChitState() {
   gtWatGods = gtWatGodsT = gtBdlGods = EtcGodsRec{};
   gtWatGodsSpeed = gtWatGodsTSpeed = gtBdlGodsSpeed = EtcGodsSpeedRec{};
 }
-static const bool kEtcChitsResetRegistered = orv::state::RegisterReset(&ClearEtcChitState);
+static const bool kEtcChitsReset = orv::state::RegisterReset(&ClearEtcChitState);

@@ -24,7 +24,7 @@ constexpr int kInsertTries = 5;
 std::span<const orv::chit::FieldOf<PanMoneyRec>> PanMoneyFields() { return kFields; }
 
 void ClearPanMoneyRecord() { gtPanMoney = PanMoneyRec{}; }
-static const bool kPanMoneyResetRegistered = orv::state::RegisterReset(&ClearPanMoneyRecord);
+static const bool kPanMoneyReset = orv::state::RegisterReset(&ClearPanMoneyRecord);
 
 void ReadPanMoneyRecord(const orv::db::Recordset &rs) {
   orv::chit::ReadFields<PanMoneyRec>(rs, gtPanMoney, kFields);

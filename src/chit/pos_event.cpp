@@ -145,5 +145,5 @@ void ResetPosEvent() {
 }  // namespace orv::state
 
 namespace {
-const bool kPosEventResetRegistered = orv::state::RegisterReset(&orv::state::ResetPosEvent);
+const bool kPosEventReset = orv::state::RegisterReset(&orv::state::ResetPosEvent);
 }

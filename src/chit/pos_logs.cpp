@@ -50,7 +50,7 @@ QString gsPosLogsInsSql(int16_t yymm) {
 }
 
 void ClearPosLogsRecord() { gtPosLogs = PosLogsRec{}; }
-static const bool kPosLogsResetRegistered = orv::state::RegisterReset(&ClearPosLogsRecord);
+static const bool kPosLogsReset = orv::state::RegisterReset(&ClearPosLogsRecord);
 
 void ReadPosLogsRecord(const orv::db::Recordset &rs) {
   orv::chit::ReadFields<PosLogsRec>(rs, gtPosLogs, kFields);

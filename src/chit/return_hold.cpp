@@ -22,7 +22,7 @@ using money::operator+;
 
 namespace {
 
-const QString kTable = QStringLiteral("OrvReturnHold");
+const QString kHoldTable = QStringLiteral("OrvReturnHold");
 const QString kSaleKey = QStringLiteral(" Where RhdSaleDate=? And RhdSaleNo=? And RhdSalePos=?");
 
 const QString kDoubts = QStringLiteral("OrvReturnDoubt");
@@ -52,7 +52,7 @@ db::Connection *HoldsMain() {
   return &goDbMain;
 }
 
-QString DropOwnHoldSql() { return "Delete From " + kTable + kSaleKey + " And RhdPosNo=?"; }
+QString DropOwnHoldSql() { return "Delete From " + kHoldTable + kSaleKey + " And RhdPosNo=?"; }
 
 void HoldWaitingReturn(db::Connection &main, const ChitAt &sale, const Given &given,
                        const std::optional<LinesBack> &lines, const QString &owner, const QString &cancelsNo) {
@@ -60,10 +60,10 @@ void HoldWaitingReturn(db::Connection &main, const ChitAt &sale, const Given &gi
   for (const ReturnHold &h : HoldsOfSale(main, sale)) held = held || h.posNo == giSetPosNo;
   if (!held) WriteOwnHold(main, sale, given, lines, owner, cancelsNo);
   // Its money went and its chit is saved: the other tills are told so, not "under way".
-  ExecBound(main, "Update " + kTable + " Set RhdWaiting=1" + kSaleKey + " And RhdPosNo=?", OwnKeyOf(sale));
+  ExecBound(main, "Update " + kHoldTable + " Set RhdWaiting=1" + kSaleKey + " And RhdPosNo=?", OwnKeyOf(sale));
 }
 
-bool HoldsTableOn(db::Connection &c) { return schema::ExistsTable(c, kTable) != 0; }
+bool HoldsTableOn(db::Connection &c) { return schema::ExistsTable(c, kHoldTable) != 0; }
 
 QString HeldSaleWords(const ChitAt &sale) {
   return QStringLiteral(" 판매 전표 ") + ChitAsSlip(sale, true) + QStringLiteral(" (포스 ") + QString::number(sale.posNo) +
@@ -80,7 +80,7 @@ QString HoldsOfSaleSql() {
 
 QList<ReturnHold> HoldsOfSale(db::Connection &c, const ChitAt &sale) {
   QList<ReturnHold> out;
-  if (!schema::ExistsTable(c, kTable)) return out;
+  if (!schema::ExistsTable(c, kHoldTable)) return out;
   db::Recordset rs = QueryBound(c, HoldsOfSaleSql(), KeyOf(sale));
   for (; !rs.Eof(); rs.MoveNext()) {
     ReturnHold h;
@@ -137,7 +137,7 @@ void WriteOwnHold(db::Connection &main, const ChitAt &sale, const Given &given,
   const QDateTime now = clock::Now();
   DropOwnHold(main, sale);
   ExecBound(main,
-            "Insert Into " + kTable +
+            "Insert Into " + kHoldTable +
                 "(RhdSaleDate, RhdSaleNo, RhdSalePos, RhdPosNo, RhdGivenGum, RhdGivenGods, RhdOwner, "
                 "RhdCancelsNo, RhdDate, RhdTime, RhdGivenLines, RhdGivenParts) Values(?,?,?,?,?,?,?,?,?,?,?,?)",
             OwnKeyOf(sale) << BindCur(given.money) << GoodsText(given.goods) << owner << cancelsNo.trimmed()
@@ -150,7 +150,7 @@ void ReleaseReturnHold(const ChitAt &sale) {
   db::Connection *main = HoldsMain();
   if (sale.no == 0 || !main) return;
   try {
-    if (!schema::ExistsTable(*main, kTable)) return;
+    if (!schema::ExistsTable(*main, kHoldTable)) return;
     DropOwnHold(*main, sale);
   } catch (const db::DbError &e) {
     db::LogFailure(QStringLiteral("반품 잡기 해제:") + HeldSaleWords(sale) + QStringLiteral(": ") + e.Description);
@@ -159,7 +159,7 @@ void ReleaseReturnHold(const ChitAt &sale) {
 
 void DropReturnHoldInSave(const ChitAt &sale) {
   db::Connection *main = HoldsMain();
-  if (sale.no == 0 || !main || !schema::ExistsTable(*main, kTable)) return;
+  if (sale.no == 0 || !main || !schema::ExistsTable(*main, kHoldTable)) return;
   DropOwnHold(*main, sale);
 }
 
@@ -175,7 +175,7 @@ QString ReleaseUnbackedReturnHolds() {
   if (!main) return {};
   QStringList kept;  // the holds that stay for want of their doubt, in words
   try {
-    if (!schema::ExistsTable(*main, kTable)) return {};
+    if (!schema::ExistsTable(*main, kHoldTable)) return {};
     // Whether the main has a link of the held sale comes with the hold: one there tells the
     // other tills by itself.
     const QString linked = SaleLinkedSql(*main, QStringLiteral("RhdSaleDate"), QStringLiteral("RhdSaleNo"),
@@ -189,7 +189,7 @@ QString ReleaseUnbackedReturnHolds() {
     db::Recordset rs = QueryBound(*main,
                                   "Select RhdSaleDate, RhdSaleNo, RhdSalePos, RhdOwner, RhdCancelsNo, RhdGivenGum, "
                                   "RhdDate, RhdTime, " +
-                                      linked + " From " + kTable + " Where RhdPosNo=?",
+                                      linked + " From " + kHoldTable + " Where RhdPosNo=?",
                                   {int(giSetPosNo)});
     for (; !rs.Eof(); rs.MoveNext()) {
       Loose l;

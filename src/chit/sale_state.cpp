@@ -54,5 +54,5 @@ void ResetSaleState() {
 }  // namespace orv::state
 
 namespace {
-const bool kSaleStateResetRegistered = orv::state::RegisterReset(&orv::state::ResetSaleState);
+const bool kSaleStateReset = orv::state::RegisterReset(&orv::state::ResetSaleState);
 }

@@ -69,5 +69,5 @@ void ResetChitState() {
 }  // namespace orv::state
 
 namespace {
-const bool kSaverStateResetRegistered = orv::state::RegisterReset(&orv::state::ResetChitState);
+const bool kSaverStateReset = orv::state::RegisterReset(&orv::state::ResetChitState);
 }

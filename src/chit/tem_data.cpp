@@ -8,18 +8,18 @@
 TemDataRec gtTemData;
 
 namespace {
-using F = orv::chit::FieldOf<TemDataRec>;
-#define ORV_FIELD_ENTRY(type, name) F{#name, &TemDataRec::name},
-const F kFields[] = {ORV_TEM_DATA_FIELDS(ORV_FIELD_ENTRY)};
+using TemField = orv::chit::FieldOf<TemDataRec>;
+#define ORV_FIELD_ENTRY(type, name) TemField{#name, &TemDataRec::name},
+const TemField kTemFields[] = {ORV_TEM_DATA_FIELDS(ORV_FIELD_ENTRY)};
 #undef ORV_FIELD_ENTRY
 }  // namespace
 
 void ClearTemDataRecord() { gtTemData = TemDataRec{}; }
-static const bool kTemDataResetRegistered = orv::state::RegisterReset(&ClearTemDataRecord);
+static const bool kTemDataReset = orv::state::RegisterReset(&ClearTemDataRecord);
 
 void ReadTemDataRecord(const orv::db::Recordset &rs) {
-  orv::chit::ReadFields<TemDataRec>(rs, gtTemData, kFields);
+  orv::chit::ReadFields<TemDataRec>(rs, gtTemData, kTemFields);
 }
 
-int TemDataFieldCount() { return int(std::size(kFields)); }
-std::span<const orv::chit::FieldOf<TemDataRec>> TemDataFields() { return kFields; }
+int TemDataFieldCount() { return int(std::size(kTemFields)); }
+std::span<const orv::chit::FieldOf<TemDataRec>> TemDataFields() { return kTemFields; }

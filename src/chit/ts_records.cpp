@@ -142,7 +142,7 @@ void ResetTsRecords() {
 
 }  // namespace orv::chit
 
-static const bool kTsRecordsResetRegistered = orv::state::RegisterReset(&orv::chit::ResetTsRecords);
+static const bool kTsRecordsReset = orv::state::RegisterReset(&orv::chit::ResetTsRecords);
 
 ChitTsNames ReadChitTsNames(orv::Currency psnKey, orv::Currency trsKey) {
   ChitTsNames n;

@@ -109,7 +109,7 @@ void ResetClosingRecords() {
 }
 }  // namespace orv::state
 
-static const bool kClosingRecordsResetRegistered = orv::state::RegisterReset(&orv::state::ResetClosingRecords);
+static const bool kClosingRecordsReset = orv::state::RegisterReset(&orv::state::ResetClosingRecords);
 
 int16_t NextInitGumLogSeq(const QString &date, int16_t posNo) {
   const orv::db::Recordset rs =

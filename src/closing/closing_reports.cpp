@@ -31,7 +31,7 @@ QStringList &Calls() {
   return calls;
 }
 void ClearCalls() { Calls().clear(); }
-const bool kClosingReportsResetRegistered = orv::state::RegisterReset(&ClearCalls);
+const bool kClosingReportsReset = orv::state::RegisterReset(&ClearCalls);
 
 using OpenBuilder = SectionSql (*)(const Dialect &, const ClosingContext &, orv::Currency);
 using TemBuilder = SectionSql (*)(const Dialect &, const ClosingContext &, orv::Currency,

@@ -32,7 +32,7 @@ void Step(const char *name) {
   if (Hook()) Hook()(name);
 }
 void ClearHook() { Hook() = nullptr; }
-const bool kClosingResetResetRegistered = orv::state::RegisterReset(&ClearHook);
+const bool kClosingResetReset = orv::state::RegisterReset(&ClearHook);
 
 int32_t Whole32(Currency v) {
   const int64_t n = v.RoundToInt();

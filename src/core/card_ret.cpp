@@ -28,5 +28,5 @@ void ResetCardTexts() {
 }  // namespace orv::state
 
 namespace {
-const bool kCardRetResetRegistered = orv::state::RegisterReset(&orv::state::ResetCardTexts);
+const bool kCardRetReset = orv::state::RegisterReset(&orv::state::ResetCardTexts);
 }

@@ -141,7 +141,7 @@ QHash<QString, std::chrono::steady_clock::time_point> gUnanswered;
 constexpr std::chrono::seconds kUnansweredKept{60};
 
 void ForgetUnansweredNamePages() { gUnanswered.clear(); }
-const bool kConnectionsResetRegistered = orv::state::RegisterReset(&ForgetUnansweredNamePages);
+const bool kConnectionsReset = orv::state::RegisterReset(&ForgetUnansweredNamePages);
 
 }  // namespace
 

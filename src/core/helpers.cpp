@@ -80,7 +80,7 @@ bool TagIsOne(const QWidget *w) {
   return ok && v == 1.0;
 }
 
-enum class Kind { Other, TextBox, Button, Option, Grid };
+enum class WidgetKind { Other, TextBox, Button, Option, Grid };
 
 // Parts of a compound control (the editor inside a spin box, date box or combo box, the
 // table inside a grid) follow their control, which is never switched part by part.
@@ -92,14 +92,14 @@ bool InsideCompound(const QWidget *w, const QWidget *window) {
   return false;
 }
 
-Kind KindOf(const QWidget *w) {
-  if (qobject_cast<const orv::Grid *>(w) || qobject_cast<const QTableView *>(w)) return Kind::Grid;
+WidgetKind KindOf(const QWidget *w) {
+  if (qobject_cast<const orv::Grid *>(w) || qobject_cast<const QTableView *>(w)) return WidgetKind::Grid;
   if (qobject_cast<const QLineEdit *>(w) || qobject_cast<const QTextEdit *>(w) ||
       qobject_cast<const QPlainTextEdit *>(w))
-    return Kind::TextBox;
-  if (qobject_cast<const QPushButton *>(w)) return Kind::Button;
-  if (qobject_cast<const QRadioButton *>(w)) return Kind::Option;
-  return Kind::Other;
+    return WidgetKind::TextBox;
+  if (qobject_cast<const QPushButton *>(w)) return WidgetKind::Button;
+  if (qobject_cast<const QRadioButton *>(w)) return WidgetKind::Option;
+  return WidgetKind::Other;
 }
 
 void SwitchControls(QWidget *window, bool on) {
@@ -109,15 +109,15 @@ void SwitchControls(QWidget *window, bool on) {
   for (QWidget *w : controls) {
     if (TagIsOne(w) || InsideCompound(w, window)) continue;
     switch (KindOf(w)) {
-      case Kind::TextBox:
-      case Kind::Button:
-      case Kind::Grid:
+      case WidgetKind::TextBox:
+      case WidgetKind::Button:
+      case WidgetKind::Grid:
         w->setEnabled(on);
         break;
-      case Kind::Option:
+      case WidgetKind::Option:
         if (on) w->setEnabled(true);
         break;
-      case Kind::Other:
+      case WidgetKind::Other:
         break;
     }
   }
@@ -131,8 +131,8 @@ ControlsOff::ControlsOff(QWidget *window) {
   if (!window) return;
   for (QWidget *w : window->findChildren<QWidget *>()) {
     if (TagIsOne(w) || InsideCompound(w, window) || w->testAttribute(Qt::WA_ForceDisabled)) continue;
-    const Kind k = KindOf(w);
-    if (k != Kind::TextBox && k != Kind::Button && k != Kind::Grid) continue;
+    const WidgetKind k = KindOf(w);
+    if (k != WidgetKind::TextBox && k != WidgetKind::Button && k != WidgetKind::Grid) continue;
     w->setEnabled(false);
     off_ << w;
   }

@@ -8,8 +8,9 @@ namespace orv::state {
 void ResetCoreGlobals();
 
 // A subsystem's reset of its globals. Register it from a static initialiser in the file
-// that defines the globals (so it is linked in exactly when they are):
-//   const bool kRegistered = orv::state::RegisterReset(&ResetChitState);
+// that defines the globals (so it is linked in exactly when they are), under a name of the
+// file's own (a unity batch holds several such files):
+//   const bool kSaverStateReset = orv::state::RegisterReset(&ResetChitState);
 // A function registered twice runs once. Returns true.
 using ResetFn = void (*)();
 bool RegisterReset(ResetFn fn);

@@ -86,6 +86,8 @@ QString CurStr(Currency value, int16_t blankFlag) {
   return value.ToPlainText();
 }
 
+QString Plain(Currency value) { return value.ToPlainText(); }
+
 QString FormatAt(const QString &text, const QString &mask) {
   QString out = mask;
   qsizetype t = text.size() - 1;

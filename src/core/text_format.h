@@ -22,6 +22,8 @@ QString FmtAmtDec(orv::Currency value, int16_t blankFlag);
 QString ZeroPad10(orv::Currency value, int16_t blankFlag);
 // The plain text of the value ("1234.5").
 QString CurStr(orv::Currency value, int16_t blankFlag);
+// The same, a zero as "0": the text a log line or a statement carries.
+QString Plain(orv::Currency value);
 // A text laid into a mask of '@' places, filled from the right ("20241205" in
 // "@@@@.@@.@@" gives "2024.12.05"); places without a character are blanks (an empty date
 // gives "    .  .  "), characters beyond the places stand in front.

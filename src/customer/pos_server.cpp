@@ -48,7 +48,7 @@ void ResetPosServerSettings() {
 }  // namespace orv::state
 
 namespace {
-const bool kPosServerResetRegistered = orv::state::RegisterReset(&orv::state::ResetPosServerSettings);
+const bool kPosServerReset = orv::state::RegisterReset(&orv::state::ResetPosServerSettings);
 }
 
 QString TsConnectionText(const QString &resolvedServer) {

@@ -63,4 +63,4 @@ void EnsureTsMonth(int16_t yymm) {
 
 void ForgetTsMonths() { g_madeMonths.Forget(); }
 
-static const bool kTsTablesResetRegistered = orv::state::RegisterReset(&ForgetTsMonths);
+static const bool kTsTablesReset = orv::state::RegisterReset(&ForgetTsMonths);

@@ -47,7 +47,7 @@ constexpr int kHanRow6[] = {0, 1, 2, 3, 4, 21, 22, 23, 24, 25, 19, 20};
 constexpr int kHanRow7[] = {5, 6, 7, 8, 9, 26, 27, 28, 29, 30, 31, 32};
 constexpr int kHanRow8[] = {10, 11, 12, 13, 14, 15, 16, 17, 18};
 
-void SetBack(QWidget *w, long bgr) {
+void SetEditBack(QWidget *w, long bgr) {
   QPalette p = w->palette();
   p.setColor(QPalette::Base, colors::FromBgr(bgr));
   w->setPalette(p);
@@ -104,7 +104,7 @@ KeyPadAllFrm::KeyPadAllFrm(QWidget *parent) : QDialog(parent) {
   f.setPixelSize(22);
   f.setBold(true);
   KeyGumTxt->setFont(f);
-  SetBack(KeyGumTxt, colors::kWhite);
+  SetEditBack(KeyGumTxt, colors::kWhite);
   KeyGumTxt->installEventFilter(this);
 
   const QString upper = QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZ");
@@ -240,12 +240,12 @@ bool KeyPadAllFrm::eventFilter(QObject *watched, QEvent *event) {
   if (watched == KeyGumTxt) {
     switch (event->type()) {
       case QEvent::FocusIn:
-        SetBack(KeyGumTxt, colors::Rgb(255, 255, 128));
+        SetEditBack(KeyGumTxt, colors::Rgb(255, 255, 128));
         MoveCaretEnd();
         break;
       case QEvent::FocusOut:
         MoveCaretEnd();
-        SetBack(KeyGumTxt, colors::kWhite);
+        SetEditBack(KeyGumTxt, colors::kWhite);
         break;
       case QEvent::KeyPress: {
         const int k = static_cast<QKeyEvent *>(event)->key();

@@ -35,7 +35,7 @@ namespace {
 constexpr long kNumberBack = Rgb(192, 255, 192);
 constexpr long kMarginBack = Rgb(255, 224, 192);
 constexpr long kPriceBack = Rgb(255, 255, 192);
-constexpr long kFocusBack = Rgb(255, 255, 128);
+constexpr long kGdsFocusBack = Rgb(255, 255, 128);
 constexpr long kShowBack = Rgb(224, 224, 224);
 
 QLabel *Caption(const QString &name, const QString &text, QWidget *parent) {
@@ -310,7 +310,7 @@ bool GdsEditFrm::eventFilter(QObject *watched, QEvent *event) {
     switch (event->type()) {
       case QEvent::FocusIn:
         firstKey_ = 0;
-        goods::SetBoxColors(box, kFocusBack);
+        goods::SetBoxColors(box, kGdsFocusBack);
         break;
       case QEvent::FocusOut:
         if (isVisible() && !saved_) PriceLostFocus(box);

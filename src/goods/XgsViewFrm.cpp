@@ -42,7 +42,7 @@ void ResetXgsView() {
   gsXgsViewKyg.clear();
   gsSupTrsName.clear();
 }
-const bool kXgsViewFrmResetRegistered = state::RegisterReset(&ResetXgsView);
+const bool kXgsViewFrmReset = state::RegisterReset(&ResetXgsView);
 
 int g_timeoutMs = 60000;
 

@@ -119,7 +119,7 @@ HabGum ReadHabGum() {
 
 namespace {
 
-constexpr int kCols = 12;
+constexpr int kHabGumCols = 12;
 QString Num(Currency v) { return FmtAmt(v, 0); }
 
 }  // namespace
@@ -131,11 +131,11 @@ frmHabGum::frmHabGum(QWidget *parent) : QDialog(parent) {
 
   vaSpread1 = new ListGrid(this);
   vaSpread1->setObjectName(QStringLiteral("vaSpread1"));
-  vaSpread1->SetMaxCols(kCols);
-  const char *heads[kCols] = {"번호", "성명 & 시간", "건수", "판매금액", "받은금액", "[봉투판매]", "",
+  vaSpread1->SetMaxCols(kHabGumCols);
+  const char *heads[kHabGumCols] = {"번호", "성명 & 시간", "건수", "판매금액", "받은금액", "[봉투판매]", "",
                               "객단가", "현금판매", "카드판매", "사내소비", "외상판매"};
-  const double widths[kCols] = {7, 20.87, 7.37, 13.12, 13.37, 15.5, 11, 14, 14.25, 14.12, 13.87, 13.5};
-  for (int c = 1; c <= kCols; ++c) {
+  const double widths[kHabGumCols] = {7, 20.87, 7.37, 13.12, 13.37, 15.5, 11, 14, 14.25, 14.12, 13.87, 13.5};
+  for (int c = 1; c <= kHabGumCols; ++c) {
     vaSpread1->SetColHeaderText(c, QString::fromUtf8(heads[c - 1]));
     vaSpread1->SetColWidth(c, widths[c - 1]);
   }

@@ -124,7 +124,7 @@ QString TimeText(const QString &time) {
 }
 
 
-enum Field { kDate, kChitNo, kSeq, kName, kSu, kDanga, kGum, kPay, kTax, kTime, kChitDate, kIsChit, kCredit };
+enum PanColumn { kDate, kChitNo, kSeq, kGoodsName, kSu, kDanga, kGum, kPay, kTax, kTime, kChitDate, kIsChit, kCredit };
 
 ListFields ToFields(const goods::PanSerchRow &r) {
   ListFields f(13);
@@ -136,13 +136,13 @@ ListFields ToFields(const goods::PanSerchRow &r) {
   f[kChitDate] = r.date;
   if (r.chit) {
     f[kDate] = r.date;
-    f[kName] = QStringLiteral("* 판매 시간 : ") + TimeText(r.time);
+    f[kGoodsName] = QStringLiteral("* 판매 시간 : ") + TimeText(r.time);
     f[kPay] = goods::PayKinds(r.money, r.card, r.cSobi, r.oisang);
     f[kIsChit] = true;
     f[kCredit] = !r.oisang.IsZero();
   } else {
     f[kDate] = r.barcode.isEmpty() ? (r.gcdNo.IsZero() ? QString() : r.gcdNo.ToPlainText()) : r.barcode;
-    f[kName] = r.kyg.isEmpty() ? r.name : r.name + '[' + r.kyg + ']';
+    f[kGoodsName] = r.kyg.isEmpty() ? r.name : r.name + '[' + r.kyg + ']';
     f[kDanga] = r.danga.ToPlainText();
     f[kTax] = r.tax.ToPlainText();
     f[kIsChit] = false;

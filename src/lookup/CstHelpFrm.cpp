@@ -18,7 +18,7 @@ using namespace orv::lookup;
 
 namespace {
 
-enum Field { kKey, kNo, kName, kBar, kEmail, kTel, kHp, kJuso, kDegree, kSss1, kSss5 };
+enum Field { kCstKey, kCstNo, kCstName, kBar, kEmail, kTel, kHp, kJuso, kCstDegree, kSss1, kSss5 };
 
 // Sort mode to the stored option and back (0 number, 1 name, 2 firm, 3 barcode).
 int storedOf(int mode) { return mode == 0 ? 1 : mode == 1 ? 0 : mode; }
@@ -81,10 +81,10 @@ PagedQuery BuildCstSql(const db::Dialect &d, const CstQueryState &s) {
 ListCell CstHelpCell(const ListFields &f, int col) {
   ListCell c;
   switch (col) {
-    case 1: c.text = NzCur(f.value(kNo)).ToPlainText(); break;
+    case 1: c.text = NzCur(f.value(kCstNo)).ToPlainText(); break;
     case 2: c.text = CurStr(NzCur(f.value(kSss1)), 1); break;
     case 3:
-      c.text = NzStr(f.value(kName));
+      c.text = NzStr(f.value(kCstName));
       c.bold = giSupTrsNo != 0 && NzCur(f.value(kSss1)) == *Currency::FromWhole(giSupTrsNo);
       break;
     case 4: c.text = NzStr(f.value(kTel)); break;
@@ -92,13 +92,13 @@ ListCell CstHelpCell(const ListFields &f, int col) {
     case 6: c.text = NzStr(f.value(kBar)); break;
     case 7: c.text = NzStr(f.value(kHp)); break;
     case 8: {
-      const int64_t g = NzCur(f.value(kDegree)).raw() / Currency::kScale;
+      const int64_t g = NzCur(f.value(kCstDegree)).raw() / Currency::kScale;
       c.text = g == 1 ? "우대" : g == 2 ? "특별" : "";
       break;
     }
-    case 9: c.text = NzCur(f.value(kKey)).ToPlainText(); break;
+    case 9: c.text = NzCur(f.value(kCstKey)).ToPlainText(); break;
     case 10: c.text = NzStr(f.value(kJuso)); break;
-    case 12: c.text = DelSpace(NzStr(f.value(kName))); break;
+    case 12: c.text = DelSpace(NzStr(f.value(kCstName))); break;
     case 13: c.text = KeepDigits(NzStr(f.value(kTel)), 0); break;
     case 14: c.text = DelSpace(NzStr(f.value(kEmail))); break;
     case 15: c.text = KeepDigits(NzStr(f.value(kHp)), 0); break;
@@ -190,7 +190,7 @@ void CstHelpFrm::StoreSortMode(int mode) {
 bool CstHelpFrm::TakeRow(int row) {
   if (row < 1) return false;
   const ListFields &f = vaSpread1->Fields(row);
-  const Currency no = NzCur(f.value(kNo)), key = NzCur(f.value(kKey));
+  const Currency no = NzCur(f.value(kCstNo)), key = NzCur(f.value(kCstKey));
   if (no.IsZero() || key.IsZero()) return false;
   gsHelpCstBar = NzStr(f.value(kBar));
   gcHelpNo = no;
@@ -201,10 +201,10 @@ bool CstHelpFrm::TakeRow(int row) {
 bool CstHelpFrm::JumpMatches(int row) const {
   const ListFields &f = vaSpread1->Fields(row);
   switch (sortMode_) {
-    case 0: return NzCur(f.value(kNo)) >= gcDirectGoNo;
+    case 0: return NzCur(f.value(kCstNo)) >= gcDirectGoNo;
     case 2: return TextAtOrAfter(NzStr(f.value(kEmail)), gsDirectGoText);
     case 3: return TextAtOrAfter(NzStr(f.value(kBar)), gsDirectGoText);
-    default: return TextAtOrAfter(NzStr(f.value(kName)), gsDirectGoText);
+    default: return TextAtOrAfter(NzStr(f.value(kCstName)), gsDirectGoText);
   }
 }
 

@@ -19,7 +19,7 @@ using namespace orv;
 
 namespace {
 
-QPushButton *button(QWidget *parent, const char *name, const QString &caption,
+QPushButton *SelectButton(QWidget *parent, const char *name, const QString &caption,
                     const QString &tip = {}) {
   auto *b = new QPushButton(caption, parent);
   b->setObjectName(name);
@@ -57,11 +57,11 @@ void GdsHelpFrm::buildSelected(QWidget *host) {
   vaSpread2->SetColHidden(6, true);
   vaSpread2->SetRowHeight(20);
   l->addWidget(vaSpread2, 1, 0, 1, 5);
-  SelEnterCmd = button(GdsSeltFme, "SelEnterCmd", "확인", "F6");
-  SelDeltCmd = button(GdsSeltFme, "SelDeltCmd", "삭제");
-  SelDelt1Cmd = button(GdsSeltFme, "SelDelt1Cmd", "D");
-  SelCloseCmd = button(GdsSeltFme, "SelCloseCmd", "닫기");
-  InitCol2Rtn = button(GdsSeltFme, "InitCol2Rtn", "초기");
+  SelEnterCmd = SelectButton(GdsSeltFme, "SelEnterCmd", "확인", "F6");
+  SelDeltCmd = SelectButton(GdsSeltFme, "SelDeltCmd", "삭제");
+  SelDelt1Cmd = SelectButton(GdsSeltFme, "SelDelt1Cmd", "D");
+  SelCloseCmd = SelectButton(GdsSeltFme, "SelCloseCmd", "닫기");
+  InitCol2Rtn = SelectButton(GdsSeltFme, "InitCol2Rtn", "초기");
   int c = 0;
   for (QPushButton *b : {SelEnterCmd, SelDeltCmd, SelDelt1Cmd, SelCloseCmd, InitCol2Rtn})
     l->addWidget(b, 2, c++);

@@ -21,7 +21,7 @@ using namespace orv::lookup;
 
 namespace {
 
-enum Field {
+enum TrsColumn {
   kKey, kIO, kNo, kDegree, kSel2, kName, kPsn, kUpjong, kDepyo, kSaupNo, kTele1, kTele2,
   kMbTele, kPcdKey, kPcdName
 };

@@ -41,7 +41,7 @@ QString readStored(const QString &name) {
   return {};
 }
 
-void store(const QString &name, const QString &text) {
+void StoreText(const QString &name, const QString &text) {
   try {
     goDbMain.BeginTrans();
     try {
@@ -71,7 +71,7 @@ void save(G *grid, const QString &name) {
   if (!grid || !goDbMain.IsOpen()) return;
   QList<double> widths;
   for (int c = 1; c <= grid->MaxCols(); ++c) widths << grid->ColWidth(c);
-  store(name, ColSizeText(widths));
+  StoreText(name, ColSizeText(widths));
 }
 
 }  // namespace

@@ -65,5 +65,5 @@ void ResetHelpGlobals() {
 }  // namespace orv::state
 
 namespace {
-const bool kHelpGlobalsResetRegistered = orv::state::RegisterReset(&orv::state::ResetHelpGlobals);
+const bool kHelpGlobalsReset = orv::state::RegisterReset(&orv::state::ResetHelpGlobals);
 }

@@ -130,5 +130,5 @@ void ResetPrinterState() {
 }  // namespace orv::state
 
 namespace {
-const bool kBasPrinterResetRegistered = orv::state::RegisterReset(&orv::state::ResetPrinterState);
+const bool kBasPrinterReset = orv::state::RegisterReset(&orv::state::ResetPrinterState);
 }

@@ -63,5 +63,5 @@ void ResetDeliveryState() {
 }  // namespace orv::state
 
 namespace {
-const bool kDeliveryResetRegistered = orv::state::RegisterReset(&orv::state::ResetDeliveryState);
+const bool kDeliveryReset = orv::state::RegisterReset(&orv::state::ResetDeliveryState);
 }

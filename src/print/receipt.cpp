@@ -406,5 +406,5 @@ void ResetReceiptState() { gsReceiptIdNo.clear(); }
 }  // namespace orv::state
 
 namespace {
-const bool kReceiptResetRegistered = orv::state::RegisterReset(&orv::state::ResetReceiptState);
+const bool kReceiptReset = orv::state::RegisterReset(&orv::state::ResetReceiptState);
 }

@@ -13,7 +13,7 @@
 namespace orv::print {
 namespace {
 
-const QByteArray kCrLf("\r\n");
+const QByteArray kLineEnd("\r\n");
 const QByteArray kBars("||||");
 const QByteArray kStars("****");
 
@@ -60,7 +60,7 @@ QByteArray IdBarcode(const QByteArray &number, int16_t printModel) {
 QByteArray ReceiptFileJob(const QByteArray &file, int16_t reprint, int16_t printBarcode,
                           int16_t printModel) {
   static const QByteArray idLabel = codepage::Encode(QStringLiteral("식별번호:"));
-  static const QByteArray banner = codepage::Encode(QStringLiteral("[재 발 행 영 수 증]")) + kCrLf;
+  static const QByteArray banner = codepage::Encode(QStringLiteral("[재 발 행 영 수 증]")) + kLineEnd;
   static const QByteArray cut("\x1bi");
   QByteArray job;
   if (reprint != 0) job += banner;
@@ -117,10 +117,10 @@ QByteArray ReceiptFileJob(const QByteArray &file, int16_t reprint, int16_t print
       continue;
     }
     markCopy();
-    job += line + kCrLf;
+    job += line + kLineEnd;
     if (printBarcode == 1 && line.startsWith(idLabel)) {
       const QByteArray number = trimBlanks(line.mid(idLabel.size()));
-      if (number.size() == 14) job += IdBarcode(number, printModel) + kCrLf;
+      if (number.size() == 14) job += IdBarcode(number, printModel) + kLineEnd;
     }
   }
   return job;

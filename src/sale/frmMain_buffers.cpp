@@ -37,7 +37,7 @@ void resetBufferGlobals() {
     gsOneMoaGdsName[i].clear();
   }
 }
-const bool kFrmMainBuffersResetRegistered = orv::state::RegisterReset(&resetBufferGlobals);
+const bool kFrmMainBuffersReset = orv::state::RegisterReset(&resetBufferGlobals);
 
 // A builder's step that ran out of range is as much a failure as a database error.
 struct BuildError {

@@ -23,8 +23,6 @@ using namespace orv;
 
 namespace {
 
-QString Plain(Currency c) { return c.ToPlainText(); }
-
 
 // The line as it is now, then as it was before the edit.
 QString LineChangeText(Grid *g, int32_t row) {

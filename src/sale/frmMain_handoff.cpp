@@ -20,6 +20,7 @@
 #include "core/pos_settings.h"
 #include "core/text_format.h"
 #include "core/values.h"
+#include "platform/colors.h"
 #include "platform/dialogs.h"
 #include "platform/grid.h"
 #include "sale/frmMain.h"
@@ -33,7 +34,7 @@ using namespace orv;
 
 namespace {
 
-constexpr long kWhite = 0x00FFFFFF;
+using orv::colors::kWhite;
 
 
 const char *const kChitInfoLabels[] = {
@@ -46,7 +47,7 @@ const char *const kCustomerLabels[] = {
     "lblCcdBarcode", "lblCcdTele", "lblCcdHp", "lblCcdBank", "lblCcdJuso",
     "lblCcdZerdo", "lblCcdJumsu", "lblCcdLpDate"};
 
-int16_t LeadingNumber(const QString &text) {
+int16_t DatePart(const QString &text) {
   return int16_t(std::clamp<int64_t>(NzCur(text).RoundToInt(), 0, 32767));
 }
 
@@ -78,9 +79,9 @@ void frmMain::SetChtEditMode(int16_t mode) {
   giChtEditMode = mode;
   stat->setText(mode == 1 ? QStringLiteral("수정작업") : QStringLiteral("삭제작업"));
   const QString date = PanelLabel(QStringLiteral("CwtChtDateLbl"))->text();
-  giOldChtYear = LeadingNumber(date.mid(0, 4));
-  giOldChtMon = LeadingNumber(date.mid(5, 2));
-  giOldChtDay = LeadingNumber(date.mid(8, 2));
+  giOldChtYear = DatePart(date.mid(0, 4));
+  giOldChtMon = DatePart(date.mid(5, 2));
+  giOldChtDay = DatePart(date.mid(8, 2));
   glOldChtNo = int32_t(std::clamp<int64_t>(
       NzCur(PanelLabel(QStringLiteral("CwtChtNoLbl"))->text()).RoundToInt(), 0, INT32_MAX));
   gcOldChtCard = ValCurDec(PanelLabel(QStringLiteral("CwtChtCardLbl"))->text());

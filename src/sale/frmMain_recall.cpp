@@ -48,10 +48,8 @@ using orv::money::operator-=;
 
 namespace {
 
-constexpr long kWhite = 0x00FFFFFF;
+using orv::colors::kWhite;
 constexpr long kMarked = 0x0080C0FF;
-
-QString Plain(Currency c) { return c.ToPlainText(); }
 
 void Paint(QLabel *label, long bgr) {
   QPalette p = label->palette();

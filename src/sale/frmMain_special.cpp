@@ -54,14 +54,6 @@ using namespace orv;
 using orv::money::operator-;
 using PauseKind = orv::sale::Scanner::PauseKind;
 
-namespace {
-
-QString Plain(Currency c) { return c.ToPlainText(); }
-
-
-
-}  // namespace
-
 frmMain::SpecialCodeResult frmMain::EnterSpecialCode(int32_t row, const QString &code) {
   Grid *g = vaSpread1;
   const Currency v = NzCur(code.trimmed());

@@ -28,7 +28,7 @@ void resetCardSeek() {
   gsPanCardSeekSql.clear();
   glPanCardSeekChtNo = 0;
 }
-const bool kFrmPanCardSeekResetRegistered = orv::state::RegisterReset(&resetCardSeek);
+const bool kFrmPanCardSeekReset = orv::state::RegisterReset(&resetCardSeek);
 }  // namespace
 
 frmPanCardSeek::frmPanCardSeek(QWidget *parent) : QDialog(parent) {

@@ -15,5 +15,5 @@ void ResetHandoffGlobals() {
 }  // namespace orv::state
 
 namespace {
-const bool kHandoffGlobalsResetRegistered = orv::state::RegisterReset(&orv::state::ResetHandoffGlobals);
+const bool kHandoffGlobalsReset = orv::state::RegisterReset(&orv::state::ResetHandoffGlobals);
 }

@@ -10,8 +10,6 @@ using namespace money;
 
 namespace {
 
-constexpr int64_t kScale = Currency::kScale;
-
 // num / den rounded to the nearest whole number, halves to even (den > 0).
 int64_t divRoundEven(__int128 num, __int128 den) {
   const bool neg = num < 0;
@@ -130,7 +128,7 @@ Currency CalcCmsFreeQty(const GdsCodeRec &g, const QString &workDate,
   if (linked == 0) return {};
   // (S / n + F) in ten-thousandths over n, rounded to whole units.
   __int128 num = linked + given * g.GcdCmsSu;
-  __int128 den = __int128(g.GcdCmsSu) * kScale;
+  __int128 den = __int128(g.GcdCmsSu) * Currency::kScale;
   if (den < 0) {
     num = -num;
     den = -den;

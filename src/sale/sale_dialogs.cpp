@@ -29,7 +29,7 @@ namespace {
 constexpr long kButtonBack = 0x00E0E0E0;
 constexpr long kButtonFocused = 0x00C0FFC0;
 
-void SetBack(QWidget *w, long bgr) {
+void SetButtonBack(QWidget *w, long bgr) {
   w->setStyleSheet(QStringLiteral("background-color: %1;").arg(colors::FromBgr(bgr).name()));
 }
 
@@ -58,7 +58,7 @@ frmGdsSelect::frmGdsSelect(QWidget *parent) : QDialog(parent) {
       b->setProperty("Tag", QString());
       b->setAutoDefault(false);
       b->setMinimumWidth(260);
-      SetBack(b, kButtonBack);
+      SetButtonBack(b, kButtonBack);
       b->installEventFilter(this);
       connect(b, &QPushButton::clicked, this, [this, index] { GdsNameCmd_Click(index); });
       GdsNameCmd[size_t(index)] = b;
@@ -98,7 +98,7 @@ void frmGdsSelect::FocusButton(int index) {
 
 void frmGdsSelect::ButtonFocused(int index) {
   group_ = (index - 1) / 10 + 1;
-  for (int i = 1; i <= 60; ++i) SetBack(GdsNameCmd[size_t(i)], i == index ? kButtonFocused : kButtonBack);
+  for (int i = 1; i <= 60; ++i) SetButtonBack(GdsNameCmd[size_t(i)], i == index ? kButtonFocused : kButtonBack);
 }
 
 void frmGdsSelect::GdsNameCmd_Click(int index) {

@@ -22,5 +22,5 @@ void ResetSaleGlobals() {
 }  // namespace orv::state
 
 namespace {
-const bool kSaleGlobalsResetRegistered = orv::state::RegisterReset(&orv::state::ResetSaleGlobals);
+const bool kSaleGlobalsReset = orv::state::RegisterReset(&orv::state::ResetSaleGlobals);
 }

@@ -41,7 +41,7 @@ QComboBox *list(QWidget *parent, const char *name) {
   return c;
 }
 
-QPushButton *button(QWidget *parent, const QString &caption, const char *name) {
+QPushButton *ConfigButton(QWidget *parent, const QString &caption, const char *name) {
   auto *b = new QPushButton(caption, parent);
   b->setObjectName(name);
   b->setAutoDefault(false);
@@ -100,10 +100,10 @@ frmConfig::frmConfig(QWidget *parent) : QDialog(parent) {
   optG2 = new QRadioButton(QStringLiteral("도매"), this);
   optG2->setObjectName("optG2");
   optG1->setChecked(true);
-  Command1 = button(this, "S", "Command1");
-  Command2 = button(this, QStringLiteral("카드사 테이블생성"), "Command2");
-  cmdOk = button(this, QStringLiteral("완료"), "cmdOk");
-  cmdExit = button(this, QStringLiteral("취소"), "cmdExit");
+  Command1 = ConfigButton(this, "S", "Command1");
+  Command2 = ConfigButton(this, QStringLiteral("카드사 테이블생성"), "Command2");
+  cmdOk = ConfigButton(this, QStringLiteral("완료"), "cmdOk");
+  cmdExit = ConfigButton(this, QStringLiteral("취소"), "cmdExit");
 
   auto *f = new QFormLayout;
   auto pair = [this](QWidget *a, const QString &label, QWidget *b) {

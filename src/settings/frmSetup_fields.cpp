@@ -18,7 +18,7 @@ using namespace orv;
 
 namespace {
 
-constexpr long kFocusBack = colors::Rgb(255, 255, 128);
+constexpr long kSetupFocusBack = colors::Rgb(255, 255, 128);
 constexpr long kTesting = colors::Rgb(255, 0, 255);
 constexpr long kOpened = colors::Rgb(0, 128, 0);
 constexpr long kFailed = colors::Rgb(192, 64, 0);
@@ -46,7 +46,7 @@ bool frmSetup::eventFilter(QObject *watched, QEvent *event) {
     return true;
   }
   if (auto *box = qobject_cast<QLineEdit *>(watched)) {
-    if (event->type() == QEvent::FocusIn) setColor(box, QPalette::Base, kFocusBack);
+    if (event->type() == QEvent::FocusIn) setColor(box, QPalette::Base, kSetupFocusBack);
     if (event->type() == QEvent::FocusOut) {
       setColor(box, QPalette::Base, colors::kWhite);
       LeaveBox(box);

@@ -56,7 +56,7 @@ void ResetSendState() {
   glSendListCnt = glSendDlvCnt = glSendGodsCnt = glSendCardCnt = glSendMoneyCnt = 0;
   glPanChitOnCnt = glPanListOnCnt = 0;
 }
-const bool kBasSyncResetRegistered = orv::state::RegisterReset(&ResetSendState);
+const bool kBasSyncReset = orv::state::RegisterReset(&ResetSendState);
 
 SendProgress g_progress;
 void Report(int prs, const QString &text) {

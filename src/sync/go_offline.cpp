@@ -45,7 +45,7 @@ void resetProbeLimit() {
   probeLimitMs() = kProbeLimitMs;
   probeGraceMs() = kProbeGraceMs;
 }
-const bool kOfflineResetRegistered = orv::state::RegisterReset(&resetProbeLimit);
+const bool kGoOfflineReset = orv::state::RegisterReset(&resetProbeLimit);
 
 // The probe's statement gets the short limit alone; inside an open transaction it runs
 // under a savepoint, so a probe that fails spoils nothing the caller holds.

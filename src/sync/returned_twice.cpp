@@ -37,7 +37,7 @@ struct Noted {
 QList<Noted> g_noted;
 constexpr int kShownInBox = 4;
 void Reset() { g_noted.clear(); }
-const bool kReturnedTwiceResetRegistered = orv::state::RegisterReset(&Reset);
+const bool kReturnedTwiceReset = orv::state::RegisterReset(&Reset);
 
 // The month tables' suffix of a yyyymmdd date.
 QString MonthOf(const QString &date) { return date.mid(2, 4); }

@@ -18,7 +18,7 @@ using orv::van::Timeouts;
 namespace {
 constexpr int16_t kBadAddress = -40, kNoConnection = -30, kCannotFrame = -3, kNotWritten = -31,
                   kTimerOut = -9, kBadReply = -98;
-const QString kCrLf = QStringLiteral("\r\n");
+const QString kSmtCrLf = QStringLiteral("\r\n");
 }  // namespace
 
 SmtSndRcvVCAT::SmtSndRcvVCAT(QObject *parent) : QObject(parent) {
@@ -242,7 +242,7 @@ const SmtDumpLine kSmtDump[40] = {
 
 QString SmtDumpText(const QHash<int, QString> &reply) {
   QString dump;
-  for (const auto &line : kSmtDump) dump += QString::fromUtf8(line.label) + reply.value(line.field) + kCrLf;
+  for (const auto &line : kSmtDump) dump += QString::fromUtf8(line.label) + reply.value(line.field) + kSmtCrLf;
   return dump;
 }
 
@@ -260,7 +260,7 @@ QPlainTextEdit *DumpBox(QWidget *form, const char *name, const QString &first) {
   box->setObjectName(QString::fromLatin1(name));
   box->setReadOnly(true);
   box->setLineWrapMode(QPlainTextEdit::NoWrap);
-  box->setPlainText(first + kCrLf);
+  box->setPlainText(first + kSmtCrLf);
   box->hide();
   return box;
 }
@@ -311,13 +311,13 @@ void SmtReplyState::SmtReplyEvent() {
 
 void SmtReplyState::SmtErrorEvent() {
   const QString number = QString::number(control_->SmtLastError());
-  Append(mnErrEvent, number + kCrLf);
+  Append(mnErrEvent, number + kSmtCrLf);
   msSmtRetCode = number.trimmed();
 }
 
 void SmtReplyState::SmtStatusEvent(const QString &status) {
   const QString shown = onStatus_ ? onStatus_(status) : status;
-  Append(mnStatusEvent, shown + kCrLf);
+  Append(mnStatusEvent, shown + kSmtCrLf);
 }
 
 void SmtReplyState::SmtMsgCmd_Click() {

@@ -391,4 +391,4 @@ void ResetKzState() {
 }
 }  // namespace orv::state
 
-static const bool kCardLogResetRegistered = orv::state::RegisterReset(&orv::state::ResetKzState);
+static const bool kCardLogReset = orv::state::RegisterReset(&orv::state::ResetKzState);

@@ -95,4 +95,4 @@ CardAnswer LastCardAnswer() { return g_lastAnswer; }
 void SetLastCardAnswer(CardAnswer answer) { g_lastAnswer = answer; }
 }  // namespace orv::van
 
-static const bool kCardStateResetRegistered = orv::state::RegisterReset(&orv::state::ResetCardState);
+static const bool kCardStateReset = orv::state::RegisterReset(&orv::state::ResetCardState);

@@ -29,7 +29,6 @@ std::function<CashReceiptResult(CashReceiptInput &)> &Hook() {
   static std::function<CashReceiptResult(CashReceiptInput &)> hook;
   return hook;
 }
-QString Plain(Currency c) { return c.ToPlainText(); }
 
 const QString kAgain = QStringLiteral("* 승인을 다시 하세요 !");
 const QString kAgainTitle = QStringLiteral("재승인요청");
@@ -488,5 +487,5 @@ CashReceiptBranch CashReceiptBranchOf(int16_t van) {
 
 namespace {
 void ResetCashReceiptHook() { Hook() = nullptr; }
-const bool kCashReceiptResetRegistered = orv::state::RegisterReset(&ResetCashReceiptHook);
+const bool kCashReceiptReset = orv::state::RegisterReset(&ResetCashReceiptHook);
 }  // namespace

@@ -71,7 +71,7 @@ QStringList CashReceiptLines(int16_t saup, const QString &termNo, const QString 
   l << pr::L(20, pr::SaupNoText(saupNo)) + pr::LB(20, psn);
   l << pr::LB(20, uptae) + pr::LB(14, jongmok);
   l << pr::Dash();
-  l << QStringLiteral("밴사제출  : ") + pr::RB(28, VanName(giSetVan));
+  l << QStringLiteral("밴사제출  : ") + pr::RB(28, pr::VanName(giSetVan));
   l << QStringLiteral("단말기번호: ") + pr::R(28, termNo);
   l << QStringLiteral("회원번호  : ") + pr::R(28, memberNo);
   l << QStringLiteral("승인번호  : ") + pr::R(28, m.PmoCmitNo);

@@ -32,8 +32,8 @@ namespace {
 constexpr long kRequestTint = orv::colors::Rgb(255, 255, 128);
 
 QString Number(const QString &text) { return QString::number(NzCur(text.trimmed()).RoundToInt()); }
-QString Field(const QStringList &f, int n) { return n < f.size() ? f[n].trimmed() : QString(); }
-QString Kind(int16_t kind) {
+QString FieldAt(const QStringList &f, int n) { return n < f.size() ? f[n].trimmed() : QString(); }
+QString KindText(int16_t kind) {
   switch (kind) {
     case 0:
       return QStringLiteral("승인요청");
@@ -110,29 +110,29 @@ CardLogCells DecodeCardLogRow(int16_t van, const QString &data, int16_t kind) {
   const QStringList f = text.split(QChar(28));
   if (van == 3) {
     if (request) {
-      c.col[1] = MaskCardNo(Field(f, 0).mid(1, 16));
-      c.col[4] = Number(Field(f, 1));
-      c.col[7] = Kind(kind);
+      c.col[1] = MaskCardNo(FieldAt(f, 0).mid(1, 16));
+      c.col[4] = Number(FieldAt(f, 1));
+      c.col[7] = KindText(kind);
     } else {
-      c.col[1] = Kind(kind);
-      c.col[2] = DatePairs(Field(f, 0).left(6));
-      c.col[3] = Field(f, 6);
-      c.col[5] = Field(f, 10);
-      c.col[6] = Acquirer(Field(f, 11));
-      c.col[7] = Field(f, 8);
+      c.col[1] = KindText(kind);
+      c.col[2] = DatePairs(FieldAt(f, 0).left(6));
+      c.col[3] = FieldAt(f, 6);
+      c.col[5] = FieldAt(f, 10);
+      c.col[6] = Acquirer(FieldAt(f, 11));
+      c.col[7] = FieldAt(f, 8);
     }
   } else {
     if (request) {
-      c.col[1] = MaskCardNo(Field(f, 3).left(16));
-      c.col[4] = Number(Field(f, 5));
-      c.col[7] = Kind(kind);
+      c.col[1] = MaskCardNo(FieldAt(f, 3).left(16));
+      c.col[4] = Number(FieldAt(f, 5));
+      c.col[7] = KindText(kind);
     } else {
-      c.col[1] = Kind(kind);
-      c.col[2] = DatePairs(Field(f, 3).right(6));
-      c.col[3] = Field(f, 10);
-      c.col[5] = Field(f, 6);
-      c.col[6] = Acquirer(Field(f, 7));
-      c.col[7] = Field(f, 4);
+      c.col[1] = KindText(kind);
+      c.col[2] = DatePairs(FieldAt(f, 3).right(6));
+      c.col[3] = FieldAt(f, 10);
+      c.col[5] = FieldAt(f, 6);
+      c.col[6] = Acquirer(FieldAt(f, 7));
+      c.col[7] = FieldAt(f, 4);
     }
   }
   c.tinted = request;

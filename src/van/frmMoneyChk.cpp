@@ -58,7 +58,6 @@ int16_t giMoneyChkExit = 0;
 
 namespace {
 
-constexpr long kFocusBack = 0x0080FFFF;
 constexpr long kSaupOn = 0x000040C0;
 constexpr long kSaupOff = 0x00FF8080;
 constexpr long kReasonOn = 0x00FF0000;
@@ -71,7 +70,7 @@ struct Failure {
   std::exception_ptr error;
 };
 
-const QString kCheckTitle = QStringLiteral("현금영수증 확인");
+const QString kReceiptCheckTitle = QStringLiteral("현금영수증 확인");
 
 // A receipt request whose answer was never heard, of this amount (with its sign) and of the
 // same receipt for a cancellation: sent again, it may issue or cancel a second time.
@@ -90,10 +89,10 @@ bool TypedReceiptMayGo(CashReceiptInput &in) {
   const Verdict v = orv::chit::TypedReceiptRule(in.cancelNo, in.cancelDate, Currency::FromRaw(-in.gum.raw()));
   switch (v.kind) {
     case Verdict::Kind::Refused:
-      dlg::MsgBox(v.words, dlg::kExclamation, kCheckTitle);
+      dlg::MsgBox(v.words, dlg::kExclamation, kReceiptCheckTitle);
       return false;
     case Verdict::Kind::Ask:
-      if (!dlg::AskYesNoDefaultNo(v.words, kCheckTitle, dlg::kExclamation)) return false;
+      if (!dlg::AskYesNoDefaultNo(v.words, kReceiptCheckTitle, dlg::kExclamation)) return false;
       break;
     case Verdict::Kind::Go:
       break;
@@ -253,11 +252,11 @@ frmMoneyChk::frmMoneyChk(QWidget *parent) : QDialog(parent) {
   setTabOrder(txtiNo, txtiDate);
 
   // Leaving the number keeps it with the customer; entering the amount selects it whole.
-  orv::colors::TintOnFocus(txtiCard, kFocusBack, [this] {
+  orv::colors::TintOnFocus(txtiCard, orv::colors::kEntryFocusBack, [this] {
     if (!unloaded_) SaveCstReceiptNo();
   });
   orv::colors::HighlightOnFocus(txtiGum);
-  for (QLineEdit *b : {txtiNo, txtiDate}) orv::colors::TintOnFocus(b, kFocusBack);
+  for (QLineEdit *b : {txtiNo, txtiDate}) orv::colors::TintOnFocus(b, orv::colors::kEntryFocusBack);
   connect(txtiCard, &QLineEdit::textChanged, this, [this] { CardChanged(); });
   connect(txtiGum, &QLineEdit::textChanged, this, [this] { GumChanged(); });
   connect(txtiNo, &QLineEdit::textChanged, this, [this](const QString &t) {
@@ -658,7 +657,7 @@ void frmMoneyChk::ApproveCashReceipt() {
         dlg::MsgBox(QStringLiteral("취소할 현금영수증의 ") + missing.join(QStringLiteral("와 ")) +
                         QStringLiteral("가 없어 보내지 않았습니다.\r\n영수증에 적힌 ") +
                         missing.join(QStringLiteral("와 ")) + QStringLiteral("를 입력한 다음 다시 보내세요."),
-                    dlg::kExclamation, kCheckTitle);
+                    dlg::kExclamation, kReceiptCheckTitle);
         (in.cancelNo.trimmed().isEmpty() ? txtiNo : txtiDate)->setFocus(Qt::OtherFocusReason);
         return;
       }
@@ -680,7 +679,7 @@ void frmMoneyChk::ApproveCashReceipt() {
                     orv::chit::CardMoneyText(*doubt) +
                     QStringLiteral("\r\n\r\n단말기나 밴사에서 발행 여부를 먼저 확인하세요. 발행되었으면 "
                                    "다시 보내지 마세요.\r\n그래도 다시 보내시겠습니까?"),
-                kCheckTitle, dlg::kQuestion))
+                kReceiptCheckTitle, dlg::kQuestion))
           return;
         busy.emplace();
       }
@@ -693,7 +692,7 @@ void frmMoneyChk::ApproveCashReceipt() {
         busy.reset();
         dlg::MsgBox(QStringLiteral("현금영수증 요청을 기록하지 못해 보내지 않았습니다.\r\n기록할 폴더 : ") +
                         orv::chit::CardMoneyFolder(),
-                    dlg::kCritical, kCheckTitle);
+                    dlg::kCritical, kReceiptCheckTitle);
         return;
       }
     }
@@ -739,7 +738,7 @@ void frmMoneyChk::ApproveCashReceipt() {
                                    "반품하고 아직 메인 데이타베이스로 보내지 않았을 수 있습니다 (오프라인 반품).\r\n"
                                    "이 취소로 기록하지 않았고 반품도 저장하지 않습니다. 돈을 내주지 말고, 다른 포스의 "
                                    "반품을 확인하세요."),
-                dlg::kExclamation, kCheckTitle);
+                dlg::kExclamation, kReceiptCheckTitle);
     // Nothing is left to send from this form: it closes with the box, as Esc would.
     leaveAfterBox_ = true;
     return;
@@ -760,7 +759,7 @@ void frmMoneyChk::ApproveCashReceipt() {
                     QStringLiteral("  금액 : ") + FmtAmt(mcMoneyHab, 0) +
                     (whose.isEmpty() ? QStringLiteral("\r\n다시 보내지 않고 이 취소로 기록합니다.")
                                      : QStringLiteral("\r\n다시 보내지 않고 이 반품을 그 취소로 기록합니다.")),
-                dlg::kInformation, kCheckTitle);
+                dlg::kInformation, kReceiptCheckTitle);
     busy.emplace();
   }
   RecordApproval();

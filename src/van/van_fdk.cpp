@@ -234,4 +234,4 @@ void ResetFdkGlobals() {
 }
 }  // namespace orv::state
 
-static const bool kVanFdkResetRegistered = orv::state::RegisterReset(&orv::state::ResetFdkGlobals);
+static const bool kVanFdkReset = orv::state::RegisterReset(&orv::state::ResetFdkGlobals);

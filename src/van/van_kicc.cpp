@@ -173,5 +173,5 @@ int16_t ApproveKicc(frmCardChk &form) {
 }
 
 namespace {
-const bool kVanKiccResetRegistered = orv::state::RegisterReset(&ClearKiccReply);
+const bool kVanKiccReset = orv::state::RegisterReset(&ClearKiccReply);
 }

@@ -172,5 +172,5 @@ int16_t ApproveNice(frmCardChk &form) {
 }
 
 namespace {
-const bool kVanNiceResetRegistered = orv::state::RegisterReset(&ClearNiceReply);
+const bool kVanNiceReset = orv::state::RegisterReset(&ClearNiceReply);
 }  // namespace

@@ -301,5 +301,5 @@ void ResetInq() {
   gsKzInqInfo1.clear();
   gsKzInqInfo2.clear();
 }
-const bool kVanSmartroResetRegistered = orv::state::RegisterReset(&ResetInq);
+const bool kVanSmartroReset = orv::state::RegisterReset(&ResetInq);
 }  // namespace

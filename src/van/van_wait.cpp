@@ -38,5 +38,5 @@ void Pause(int ms) {
 
 namespace {
 void ResetTimeouts() { orv::van::Timeouts() = {}; }
-const bool kVanWaitResetRegistered = orv::state::RegisterReset(&ResetTimeouts);
+const bool kVanWaitReset = orv::state::RegisterReset(&ResetTimeouts);
 }  // namespace

@@ -5,13 +5,12 @@
 #include "checkout/accrual.h"
 #include "chit/records.h"
 #include "core/state.h"
+#include "test_money.h"
 
 using orv::Currency;
 using namespace orv::checkout;
 
 namespace {
-
-Currency W(int64_t v) { return *Currency::FromWhole(v); }
 
 class AccrualTest : public ::testing::Test {
  protected:

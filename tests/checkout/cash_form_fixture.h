@@ -24,6 +24,7 @@
 #include "platform/dialogs.h"
 #include "platform/settings_store.h"
 #include "sale/sale_globals.h"
+#include "test_money.h"
 #include "van/frmMoneyChk.h"
 #include "van/frmSupyoChk.h"
 #include "van/frmCardChk.h"
@@ -43,8 +44,6 @@ inline void AcceptCardChk(QWidget &w, const QString &no = "1234") {
 
 using orv::Currency;
 namespace dlg = orv::dialogs;
-
-inline Currency W(int64_t v) { return *Currency::FromWhole(v); }
 
 class CashFormTest : public chittest::ChitFixture {
  protected:

@@ -13,14 +13,13 @@
 #include "core/pos_settings.h"
 #include "platform/dialogs.h"
 #include "platform/settings_store.h"
+#include "test_money.h"
 
 using orv::Currency;
 using orv::db::DbError;
 using namespace orv::checkout;
 
 namespace {
-
-Currency W(int64_t v) { return *Currency::FromWhole(v); }
 
 class CommitTest : public chittest::ChitFixture {
  protected:

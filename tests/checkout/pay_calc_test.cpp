@@ -8,13 +8,12 @@
 #include "platform/coin_changer.h"
 #include "platform/dialogs.h"
 #include "sale/sale_globals.h"
+#include "test_money.h"
 
 using orv::Currency;
 using namespace orv::checkout;
 
 namespace {
-
-Currency W(int64_t v) { return *Currency::FromWhole(v); }
 
 TEST(DueOf, RoundsTheLastDigitByTheThreshold) {
   struct Case {

@@ -9,13 +9,12 @@
 #include "goods/goods_rules.h"
 #include "print/screen_gods.h"
 #include "sale/sale_calc.h"
+#include "test_money.h"
 
 namespace {
 
 using orv::Currency;
 using namespace orv::money;
-
-Currency W(int64_t v) { return *Currency::FromWhole(v); }
 
 struct Split {
   Currency supply, tax;

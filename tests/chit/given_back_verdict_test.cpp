@@ -6,14 +6,13 @@
 #include "chit/card_given_back.h"
 #include "chit/given_back.h"
 #include "core/money_ops.h"
+#include "test_money.h"
 
 using orv::Currency;
 using namespace orv::chit;
 using namespace orv::money;
 
 namespace {
-
-Currency W(int n) { return Currency::Won(n); }
 qint64 Key(int k) { return Currency::Won(k).raw(); }
 
 // Goods as "key:quantity" pairs.

@@ -16,6 +16,7 @@
 #include "core/values.h"
 #include "platform/dialogs.h"
 #include "platform/grid.h"
+#include "test_money.h"
 
 using namespace orv::closing;
 using closingtest::ClosingFixture;
@@ -23,8 +24,6 @@ using orv::Currency;
 namespace ss = orv::settings_store;
 
 namespace {
-
-Currency W(int64_t v) { return *Currency::FromWhole(v); }
 
 class ClosingDialogs : public ClosingFixture {
  protected:

@@ -5,14 +5,11 @@
 #include "closing_fixture.h"
 #include "core/values.h"
 #include "platform/settings_store.h"
+#include "test_money.h"
 
 using namespace orv::closing;
 using closingtest::ClosingFixture;
 using orv::Currency;
-
-namespace {
-Currency W(int64_t v) { return *Currency::FromWhole(v); }
-}  // namespace
 
 TEST(ClosingContextTest, MonthWindowOfADate) {
   struct Case {

@@ -1,13 +1,12 @@
 #include <gtest/gtest.h>
 
 #include "closing/closing_layout.h"
+#include "test_money.h"
 
 using namespace orv::closing;
 using orv::Currency;
 
 namespace {
-
-Currency W(int64_t v) { return *Currency::FromWhole(v); }
 
 ReportInput Base(ReportKind kind) {
   ReportInput in;

@@ -8,13 +8,13 @@
 #include "core/pos_settings.h"
 #include "core/state.h"
 #include "core/values.h"
+#include "test_money.h"
 
 using closingtest::ClosingFixture;
 using orv::Currency;
 
 namespace {
 QString Squeezed(QString s) { return s.replace(QRegularExpression(" +"), " ").trimmed(); }
-Currency W(int64_t v) { return *Currency::FromWhole(v); }
 }  // namespace
 
 TEST(ClosingRecordsTest, BuildersWriteTheExamples) {

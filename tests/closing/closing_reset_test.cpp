@@ -9,14 +9,11 @@
 #include "platform/dialogs.h"
 #include "schema/tables.h"
 #include "sync/basSync.h"
+#include "test_money.h"
 
 using namespace orv::closing;
 using closingtest::ClosingFixture;
 using orv::Currency;
-
-namespace {
-Currency W(int64_t v) { return *Currency::FromWhole(v); }
-}  // namespace
 
 TEST(FillTemDataRecordTest, SummaryFromTheFigures) {
   orv::state::ResetProgramState();

@@ -12,6 +12,7 @@
 #include "platform/printer_port.h"
 #include "platform/settings_store.h"
 #include "print/basPrinter.h"
+#include "test_money.h"
 
 using namespace orv::closing;
 using closingtest::ClosingFixture;
@@ -19,8 +20,6 @@ using orv::Currency;
 using namespace orv::money;
 
 namespace {
-
-Currency W(int64_t v) { return *Currency::FromWhole(v); }
 const Dialect kSqlite(orv::db::Engine::SQLite);
 
 TEST(ClosingSectionSql, MonthsJoinedInOrderAndNoStatementWithoutAMonth) {

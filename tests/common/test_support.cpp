@@ -1,5 +1,6 @@
 #include "test_support.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDir>
@@ -54,6 +55,11 @@ std::unique_ptr<QTemporaryDir> MakeTempDir() { return std::make_unique<QTemporar
 void TakeBackQuitRequest() {
   QTimer::singleShot(0, [] { QCoreApplication::exit(0); });
   QCoreApplication::exec();
+}
+
+void ShowActive(QWidget &form) {
+  form.show();
+  QApplication::setActiveWindow(&form);
 }
 
 QString NewSqliteDatabase(const QString &dir, const QString &name) {

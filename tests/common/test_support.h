@@ -1,5 +1,6 @@
 #pragma once
-// Helpers every test folder shares: temporary folders, SQLite files and PostgreSQL databases.
+// Helpers every test folder shares: temporary folders, SQLite files, PostgreSQL databases and
+// a form shown as the cashier sees it.
 #include <gtest/gtest.h>
 
 #include <QSize>
@@ -12,6 +13,8 @@
 #include <string>
 
 #include "platform/db.h"
+
+class QWidget;
 
 namespace orvtest {
 
@@ -33,6 +36,9 @@ std::unique_ptr<QTemporaryDir> MakeTempDir();
 // loop of the process would return at once: a run of exec() takes the request back, as a new
 // start of the program would not carry it.
 void TakeBackQuitRequest();
+
+// Shown and active, as the cashier sees it: keys go to the focused box.
+void ShowActive(QWidget &form);
 
 // Connection text of a new empty SQLite file in dir.
 QString NewSqliteDatabase(const QString &dir, const QString &name = "test.db");

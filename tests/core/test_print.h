@@ -4,12 +4,10 @@
 #include <ostream>
 
 #include "core/currency.h"
+#include "test_money.h"
 
 namespace orv {
 inline void PrintTo(Currency c, std::ostream *os) { *os << c.ToPlainText().toStdString(); }
 }  // namespace orv
 
 inline void PrintTo(const QString &s, std::ostream *os) { *os << '"' << s.toStdString() << '"'; }
-
-// "12.5" as money; the tables only hold texts that fit.
-inline orv::Currency M(const char *text) { return orv::Currency::FromText(QString::fromUtf8(text)).value(); }

@@ -2,15 +2,12 @@
 #include <gtest/gtest.h>
 
 #include "display/display_tick.h"
+#include "test_money.h"
 
 using orv::Currency;
 using orv::display::DisplayInputs;
 using orv::display::DisplayTick;
 using orv::display::DisplayView;
-
-namespace {
-Currency W(int v) { return Currency::Won(v); }
-}  // namespace
 
 TEST(DisplayTick, MirrorsTheSaleLinesAndTotals) {
   DisplayInputs in;

@@ -15,7 +15,7 @@
 
 namespace {
 
-constexpr char kChild[] = "ORVPOS_X11_CHILD";
+constexpr char kX11Child[] = "ORVPOS_X11_CHILD";
 
 xcb_atom_t Atom(xcb_connection_t *c, const char *name) {
   auto *r = xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, uint16_t(strlen(name)), name), nullptr);
@@ -40,17 +40,17 @@ xcb_window_t TitledWindow(xcb_connection_t *c, xcb_screen_t *s, const char *titl
 }  // namespace
 
 TEST(X11Windows, ClosesOtherProgramsWindowsWhoseTitleHoldsTheText) {
-  if (qEnvironmentVariableIsSet(kChild)) GTEST_SKIP() << "the child's own run";
+  if (qEnvironmentVariableIsSet(kX11Child)) GTEST_SKIP() << "the child's own run";
   ORV_NEEDS_XVFB();
   orvtest::XvfbServer x;
   QByteArray said;
   ASSERT_TRUE(x.Start("1024x768", &said)) << "Xvfb: " << said.toStdString();
-  const QString failed = x.RunChild(kChild, "X11WindowsChild.*", 60);
+  const QString failed = x.RunChild(kX11Child, "X11WindowsChild.*", 60);
   EXPECT_TRUE(failed.isEmpty()) << failed.toStdString();
 }
 
 TEST(X11WindowsChild, Run) {
-  if (!qEnvironmentVariableIsSet(kChild)) GTEST_SKIP() << "run by the test above";
+  if (!qEnvironmentVariableIsSet(kX11Child)) GTEST_SKIP() << "run by the test above";
   xcb_connection_t *c = xcb_connect(nullptr, nullptr);
   ASSERT_EQ(xcb_connection_has_error(c), 0);
   xcb_screen_t *s = xcb_setup_roots_iterator(xcb_get_setup(c)).data;

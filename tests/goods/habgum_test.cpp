@@ -8,13 +8,12 @@
 #include "platform/colors.h"
 #include "platform/list_grid.h"
 #include "schema/month_tables.h"
+#include "test_money.h"
 
 using namespace orv;
 using goodstest::GoodsDb;
 
 namespace {
-
-Currency W(int v) { return Currency::Won(v); }
 
 class HabGumDb : public GoodsDb {
  protected:

@@ -18,13 +18,12 @@
 #include "platform/dialogs.h"
 #include "platform/list_grid.h"
 #include "platform/printer_port.h"
+#include "test_money.h"
 
 using namespace orv;
 using goodstest::GoodsDb;
 
 namespace {
-
-Currency W(int v) { return Currency::Won(v); }
 
 class PanSerchDb : public GoodsDb {
  protected:

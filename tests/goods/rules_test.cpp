@@ -5,12 +5,12 @@
 #include "core/values.h"
 #include "goods/goods_rules.h"
 #include "platform/keys.h"
+#include "test_money.h"
 
 using namespace orv::goods;
 using orv::Currency;
 
 namespace {
-Currency W(int v) { return Currency::Won(v); }
 
 GdsCodeRec Event(int sel, const char *from, const char *to, std::array<const char *, 6> w) {
   GdsCodeRec g;

@@ -40,7 +40,7 @@ class StreamRowsBoth : public orvtest::EngineTest {
 };
 
 // PostgreSQL writes money with its four places, SQLite keeps the number: "100.0000" = "100".
-QString Plain(QString v) {
+QString PlainNumber(QString v) {
   if (!v.contains('.') || v.contains('\n')) return v;
   while (v.endsWith('0')) v.chop(1);
   if (v.endsWith('.')) v.chop(1);
@@ -78,7 +78,7 @@ TEST_P(StreamRowsBoth, EveryValueArrivesAsItWasStored) {
     for (int c = 0; c < 4; ++c) {
       SCOPED_TRACE(testing::Message() << "row " << r + 1 << " column " << c);
       EXPECT_EQ(got.Value(r, c).isNull(), want.Value(r, c).isNull());
-      EXPECT_EQ(Plain(got.Value(r, c).toString()), Plain(want.Value(r, c).toString()));
+      EXPECT_EQ(PlainNumber(got.Value(r, c).toString()), PlainNumber(want.Value(r, c).toString()));
     }
   // Numbers went in as numbers, not as their text.
   EXPECT_EQ(dst_.OpenRecordset("SELECT Sum(GcdCnt) FROM GdsCode").Field(0).toLongLong(),

@@ -76,7 +76,7 @@ class SerialPty : public ::testing::Test {
   serial::Port port_;
 };
 
-int ErrorOf(serial::Port &port) {
+int PortError(serial::Port &port) {
   try {
     port.Open();
   } catch (const serial::SerialError &e) {
@@ -123,23 +123,23 @@ TEST_F(SerialPty, ReceiveEventsOnlyWithAThreshold) {
 
 TEST_F(SerialPty, Failures) {
   ASSERT_NO_THROW(port_.Open());
-  EXPECT_EQ(ErrorOf(port_), serial::kErrPortOpen);
+  EXPECT_EQ(PortError(port_), serial::kErrPortOpen);
   EXPECT_TRUE(port_.PortOpen());  // the open port stays open
   port_.Close();
   EXPECT_THROW(port_.Input(), serial::SerialError);
   EXPECT_THROW(port_.Output("x"), serial::SerialError);
 
   port_.SetSettings("9600,N,8");
-  EXPECT_EQ(ErrorOf(port_), serial::kErrInvalidProperty);
+  EXPECT_EQ(PortError(port_), serial::kErrInvalidProperty);
   EXPECT_FALSE(port_.PortOpen());
 
   port_.SetSettings("9600,N,8,1");
   port_.SetCommPort(0);
-  EXPECT_EQ(ErrorOf(port_), serial::kErrInvalidPort);
+  EXPECT_EQ(PortError(port_), serial::kErrInvalidPort);
 
   qputenv("ORVPOS_COM9", "/nonexistent/ttyX");
   port_.SetCommPort(9);
-  EXPECT_EQ(ErrorOf(port_), serial::kErrInvalidPort);
+  EXPECT_EQ(PortError(port_), serial::kErrInvalidPort);
   EXPECT_FALSE(port_.PortOpen());
   // A device that is no serial port: why, in words.
   qputenv("ORVPOS_COM9", "/dev/null");

@@ -11,14 +11,13 @@
 #include "print/receipt_text.h"
 #include "print_support.h"
 #include "../core/test_print.h"
+#include "test_money.h"
 
 using namespace orv::print;
 using orv::Currency;
 using printtest::Capture;
 
 namespace {
-
-Currency W(int v) { return Currency::Won(v); }
 
 struct Sale {
   ReceiptData d;
@@ -309,12 +308,12 @@ TEST(ReceiptPieces, DiscountPercentVanNameAndProRata) {
       {"no discount", {W(1), W(2), W(500), W(1000)}, {"", "", "1", W(0), W(500)}, 0, 0},
   };
   for (const Case &c : cases) EXPECT_EQ(DiscountPercent(c.line, c.goods, c.dcPrint), c.expect) << c.name;
-  EXPECT_EQ(VanName(1), "KiCC");
-  EXPECT_EQ(VanName(10), "KiS");
-  EXPECT_EQ(VanName(3), "");
-  EXPECT_EQ(ProRataPoints(W(2500), W(1000), W(300)), W(750));
-  EXPECT_EQ(ProRataPoints(W(999), W(1000), W(1)), W(0));  // rounded down
-  EXPECT_EQ(ProRataAmount(W(2500), W(0), W(300)), W(0));
+  EXPECT_EQ(orv::print::VanName(1), "KiCC");
+  EXPECT_EQ(orv::print::VanName(10), "KiS");
+  EXPECT_EQ(orv::print::VanName(3), "");
+  EXPECT_EQ(orv::print::ProRataPoints(W(2500), W(1000), W(300)), W(750));
+  EXPECT_EQ(orv::print::ProRataPoints(W(999), W(1000), W(1)), W(0));  // rounded down
+  EXPECT_EQ(orv::print::ProRataAmount(W(2500), W(0), W(300)), W(0));
   EXPECT_EQ(IdNumber("20241205", 1234567, 7), "24120523456707");
 }
 

@@ -4,14 +4,12 @@
 #include <vector>
 
 #include "sale/bundle_price.h"
+#include "test_money.h"
 
 using orv::Currency;
 using namespace orv::sale;
 
 namespace {
-
-Currency W(int64_t v) { return Currency::FromWhole(v).value(); }
-Currency M(const char *t) { return Currency::FromText(QString::fromLatin1(t)).value(); }
 
 BundleRule ThreeFor(int64_t mech) {
   BundleRule r;

@@ -23,12 +23,9 @@ namespace dialogs = orv::dialogs;
 
 namespace {
 
-struct Setup {
-  bool server;
-  bool smartro;
-};
+using saletest::TillsSetup;
 
-class CardPartTest : public saletest::TwoTillsTest, public ::testing::WithParamInterface<Setup> {
+class CardPartTest : public saletest::TwoTillsTest, public ::testing::WithParamInterface<TillsSetup> {
  protected:
   void SetUp() override { SetUpBothTills(GetParam().smartro, GetParam().server); }
   static QString Yymm() { return orv::clock::Now().toString("yyMM"); }
@@ -660,7 +657,7 @@ TEST_P(CardPartTest, EscOnAReturnsReceiptFormKeepsItsRefundAsAnyUnsavedReturns) 
   EXPECT_EQ(Holds(), 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Main, CardPartTest, ::testing::Values(Setup{false, false}, Setup{true, true}),
+INSTANTIATE_TEST_SUITE_P(Main, CardPartTest, ::testing::Values(TillsSetup{false, false}, TillsSetup{true, true}),
                          [](const auto &info) {
                            return std::string(info.param.server ? "OnServerSmartro" : "SQLiteKicc");
                          });

@@ -28,7 +28,7 @@ namespace kept = orv::checkout;
 
 namespace {
 
-enum class Setup { Online, Offline, OnServer };
+using saletest::Setup;
 
 class KeptReceiptTest : public CardSaleTest, public ::testing::WithParamInterface<Setup> {
  protected:

@@ -351,7 +351,7 @@ TEST_F(ChargeDoubtTest, TheStartSettlesAChargeInDoubtAsTheNetworkAnswered) {
 
 namespace {
 
-enum class Setup { Online, Offline, OnServer };
+using saletest::Setup;
 
 // The checkout online on SQLite, offline (its sales on the POS database alone), and online
 // with the main database on the PostgreSQL server.

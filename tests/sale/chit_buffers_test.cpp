@@ -13,14 +13,13 @@
 #include "chit/pos_event.h"
 #include "sale_screen_fixture.h"
 #include "schema/tables.h"
+#include "test_money.h"
 
 using namespace orv;
 using dialogs::Script;
 using saletest::SaleScreenTest;
 
 namespace {
-
-Currency W(int64_t v) { return *Currency::FromWhole(v); }
 
 class ChitBuffersTest : public SaleScreenTest {
  protected:

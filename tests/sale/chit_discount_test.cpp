@@ -2,14 +2,12 @@
 #include <gtest/gtest.h>
 
 #include "sale/chit_discount.h"
+#include "test_money.h"
 
 using orv::Currency;
 using namespace orv::sale;
 
 namespace {
-
-Currency W(int64_t v) { return Currency::FromWhole(v).value(); }
-Currency M(const char *t) { return Currency::FromText(QString::fromLatin1(t)).value(); }
 
 ChitDcLine Line(const char *code, int qty, int price, int amount, int dc = 0, const char *kind = "") {
   return {QString::fromLatin1(code), W(qty), W(price), W(amount), W(dc), QString::fromLatin1(kind)};

@@ -27,7 +27,7 @@ using saletest::SaleScreenTest;
 
 namespace {
 
-QString Cell(frmMain &m, int row, int col) { return m.vaSpread1->CellValue(row, col); }
+using saletest::Cell;
 
 void TypeCode(frmMain &m, int row, const QString &code) {
   SetCellText(m.vaSpread1, row, ColCode, code);

@@ -12,13 +12,12 @@
 #include "sale/key_rows.h"
 #include "sale_sql_fixture.h"
 #include "schema/month_tables.h"
+#include "test_money.h"
 
 using orv::Currency;
 using orv::dialogs::Script;
 
 namespace {
-
-Currency W(int v) { return Currency::Won(v); }
 
 class CustomerSql : public saletest::SaleSqlTest {};
 

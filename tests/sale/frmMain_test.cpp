@@ -25,7 +25,7 @@ using saletest::SaleScreenTest;
 
 namespace {
 
-const QStringList kKinds = {"",           "판매#A가격(정상)", "판매#B가격(할인)", "판매#C가격",
+const QStringList kSaleKinds = {"",           "판매#A가격(정상)", "판매#B가격(할인)", "판매#C가격",
                             "특판#A가격", "특판#B가격",       "특판#C가격",       "지정#A가격(지정)"};
 
 }  // namespace
@@ -66,7 +66,7 @@ TEST_F(SaleScreenTest, LoadShowsTheCashierTheGridAndThePartner) {
   EXPECT_EQ(gcTcdKey, Currency::Won(88000));
   QStringList items;
   for (int i = 0; i < m.Combo1->count(); ++i) items << m.Combo1->itemText(i);
-  EXPECT_EQ(items, kKinds);
+  EXPECT_EQ(items, kSaleKinds);
   EXPECT_EQ(glGaSel, 0);
   EXPECT_EQ(glHalSel, 1);
 

@@ -9,13 +9,12 @@
 #include "sale/goods_lookup.h"
 #include "sale/sale_globals.h"
 #include "schema/tables.h"
+#include "test_money.h"
 #include "test_support.h"
 
 using orv::Currency;
 
 namespace {
-
-Currency W(int v) { return Currency::Won(v); }
 
 class GoodsLookup : public orvtest::EngineTest {
  protected:

@@ -18,7 +18,7 @@ using saletest::SaleScreenTest;
 namespace {
 
 // Puts a code into the active code cell and presses Enter on the grid.
-void TypeCode(frmMain &m, const QString &code) {
+void TypeActiveCode(frmMain &m, const QString &code) {
   QTableWidget *t = m.vaSpread1->table();
   SetCellText(m.vaSpread1, m.vaSpread1->ActiveRow(), ColCode, code);
   m.vaSpread1->SetActiveCell(ColCode, m.vaSpread1->ActiveRow());
@@ -26,7 +26,7 @@ void TypeCode(frmMain &m, const QString &code) {
   QApplication::processEvents();
 }
 
-QString Cell(frmMain &m, int row, int col) { return m.vaSpread1->CellValue(row, col); }
+using saletest::Cell;
 
 }  // namespace
 
@@ -38,7 +38,7 @@ TEST_F(SaleScreenTest, TypedBarcodesBecomePricedLinesWithTotals) {
   m.activateWindow();
   Script s;
   s.OnForm("frmCash", [](QWidget &f) { f.close(); });
-  TypeCode(m, "8801043014809");  // 신라면 900
+  TypeActiveCode(m, "8801043014809");  // 신라면 900
   EXPECT_EQ(Cell(m, 1, ColCode), "8801043014809");
   EXPECT_EQ(Cell(m, 1, ColName), QStringLiteral("신라면[120g]"));
   EXPECT_EQ(Cell(m, 1, ColQty), "1");
@@ -54,12 +54,12 @@ TEST_F(SaleScreenTest, TypedBarcodesBecomePricedLinesWithTotals) {
   EXPECT_EQ(EventRows(1, &text), 1);
   EXPECT_EQ(text, "1,1,900,900");
 
-  TypeCode(m, "8801045051123");  // 삼다수 1100, tax-free
+  TypeActiveCode(m, "8801045051123");  // 삼다수 1100, tax-free
   EXPECT_EQ(Cell(m, 2, ColKind), "T");
   m.vaSpread1->SetRow(2);
   m.vaSpread1->SetCol(ColCode);
   EXPECT_EQ(m.vaSpread1->BackColor(), kMarkYellow);
-  TypeCode(m, "8801094013007");  // 코카콜라 1800
+  TypeActiveCode(m, "8801094013007");  // 코카콜라 1800
   EXPECT_EQ(m.lblHabGum->text(), "3,800");
   EXPECT_EQ(m.lblNtxSum->text(), "1,100");
   EXPECT_EQ(m.lblKongSum->text(), "2,455");  // Round(2700 / 1.1 + 0.5)
@@ -75,7 +75,7 @@ TEST_F(SaleScreenTest, TypedBarcodesBecomePricedLinesWithTotals) {
   // A code that is not on file leaves the line empty after the new-goods form; an empty
   // code is the payment key, which puts nothing.
   s.OnForm("frmGdsNew", [](QWidget &f) { f.close(); });
-  TypeCode(m, "8809999999999");
+  TypeActiveCode(m, "8809999999999");
   EXPECT_EQ(Cell(m, 4, ColCode), "");
   EXPECT_EQ(Cell(m, 4, ColGdsKey), "");
   int key = 13, shift = 0;
@@ -128,7 +128,7 @@ TEST_F(SaleScreenTest, MovedWorkDateAsksOnceAndOnlyATypedCodeIsTakenOff) {
     m.mbRecallRunning = true;
     Script s;
     s.Input("wrong");
-    TypeCode(m, "8801043014809");
+    TypeActiveCode(m, "8801043014809");
     m.mbRecallRunning = false;
     ASSERT_EQ(s.Log().size(), 2);
     EXPECT_EQ(s.Log()[0].text, QStringLiteral("날짜가 틀립니다..계속진행하려면 비밀번호를 입력하세요."));
@@ -146,12 +146,12 @@ TEST_F(SaleScreenTest, MovedWorkDateAsksOnceAndOnlyATypedCodeIsTakenOff) {
     moveDate();
     Script s;
     s.Input("1234");
-    TypeCode(m, "8801043014809");
+    TypeActiveCode(m, "8801043014809");
     ASSERT_EQ(s.Log().size(), 1);
     EXPECT_EQ(giWrkDay, today.addDays(-3).day());
     EXPECT_EQ(Cell(m, 1, ColGdsKey), "");
     // Asked once per change.
-    TypeCode(m, "8801043014809");
+    TypeActiveCode(m, "8801043014809");
     EXPECT_EQ(s.Log().size(), 1);
   }
 }

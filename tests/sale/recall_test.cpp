@@ -24,14 +24,13 @@
 #include "sale/handoff_globals.h"
 #include "platform/keys.h"
 #include "sale_screen_fixture.h"
+#include "test_money.h"
 
 using orv::Currency;
 using orv::dialogs::Script;
 using saletest::SaleScreenTest;
 
 namespace {
-
-Currency W(int64_t won) { return Currency::Won(won); }
 
 struct StoredLine {
   int seq;

@@ -17,10 +17,7 @@ namespace dialogs = orv::dialogs;
 
 namespace {
 
-struct Setup {
-  bool server;
-  bool smartro;
-};
+using saletest::TillsSetup;
 
 // What the closing screen shows of the chits (the opening cash stays with the lost PC).
 struct ChitBoxes {
@@ -33,7 +30,7 @@ std::ostream &operator<<(std::ostream &os, const ChitBoxes &b) {
                     .toStdString());
 }
 
-class ReplacedTillTest : public saletest::TwoTillsTest, public ::testing::WithParamInterface<Setup> {
+class ReplacedTillTest : public saletest::TwoTillsTest, public ::testing::WithParamInterface<TillsSetup> {
  protected:
   void SetUp() override { SetUpBothTills(GetParam().smartro, GetParam().server); }
   static QString Today() { return orv::clock::Now().toString("yyyyMMdd"); }
@@ -268,8 +265,8 @@ TEST_P(ReplacedTillTest, AnExchangeComesWithItsLink) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Main, ReplacedTillTest,
-                         ::testing::Values(Setup{false, false}, Setup{true, false}, Setup{false, true},
-                                           Setup{true, true}),
+                         ::testing::Values(TillsSetup{false, false}, TillsSetup{true, false}, TillsSetup{false, true},
+                                           TillsSetup{true, true}),
                          [](const auto &info) {
                            return std::string(info.param.server ? "OnServer" : "SQLite") +
                                   (info.param.smartro ? "Smartro" : "Kicc");

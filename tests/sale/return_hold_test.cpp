@@ -37,12 +37,9 @@ namespace dialogs = orv::dialogs;
 
 namespace {
 
-struct Setup {
-  bool server;
-  bool smartro;
-};
+using saletest::TillsSetup;
 
-class ReturnHoldTest : public saletest::TwoTillsTest, public ::testing::WithParamInterface<Setup> {
+class ReturnHoldTest : public saletest::TwoTillsTest, public ::testing::WithParamInterface<TillsSetup> {
  protected:
   void SetUp() override {
     SetUpBothTills(GetParam().smartro, GetParam().server);
@@ -1340,8 +1337,8 @@ TEST_P(ReturnHoldTest, AHoldWhoseDoubtTheMainCannotTakeStaysAndTheStartSaysWhy) 
 }
 
 INSTANTIATE_TEST_SUITE_P(Main, ReturnHoldTest,
-                         ::testing::Values(Setup{false, false}, Setup{true, false}, Setup{false, true},
-                                           Setup{true, true}),
+                         ::testing::Values(TillsSetup{false, false}, TillsSetup{true, false}, TillsSetup{false, true},
+                                           TillsSetup{true, true}),
                          [](const auto &info) {
                            return std::string(info.param.server ? "OnServer" : "SQLite") +
                                   (info.param.smartro ? "Smartro" : "Kicc");

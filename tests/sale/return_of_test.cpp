@@ -31,7 +31,7 @@ namespace dialogs = orv::dialogs;
 
 namespace {
 
-enum class Where { Online, Offline, OnServer };
+using saletest::Where;
 
 class ReturnOfTest : public CardSaleTest, public ::testing::WithParamInterface<Where> {
  protected:

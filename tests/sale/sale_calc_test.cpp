@@ -2,14 +2,12 @@
 #include <gtest/gtest.h>
 
 #include "sale/sale_calc.h"
+#include "test_money.h"
 
 using orv::Currency;
 using namespace orv::sale;
 
 namespace {
-
-Currency W(int64_t v) { return Currency::FromWhole(v).value(); }
-Currency M(const char *text) { return Currency::FromText(QString::fromLatin1(text)).value(); }
 
 TEST(SaleCalc, SupplyValueAndVat) {
   const struct {

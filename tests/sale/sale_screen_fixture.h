@@ -39,6 +39,9 @@ namespace saletest {
 
 inline QString ShopFile() { return QStringLiteral(ORVPOS_SOURCE_DATA) + "/demo/shop.txt"; }
 
+// The text of a cell of the sale screen's grid.
+inline QString Cell(frmMain &m, int row, int col) { return m.vaSpread1->CellValue(row, col); }
+
 // A chit's number follows the time of day (after midnight the shop's own chits hold larger
 // ones): the chit a save adds is the one its query did not list before, not the largest. Only
 // today's rows count (sql selects PctDate): a chit of another day, the demo's of the 1st among

@@ -14,13 +14,13 @@ namespace ss = orv::settings_store;
 
 namespace {
 
-constexpr int kCom = 4;
+constexpr int kScanCom = 4;
 
 class ScanEntryTest : public SaleScreenTest {
  protected:
   void LoginWithScanner(bool events) {
     ss::SaveSetting("gsSetScan", "9600,N,8,1");
-    ss::SaveSetting("giSetScanPort", QString::number(kCom));
+    ss::SaveSetting("giSetScanPort", QString::number(kScanCom));
     ss::SaveSetting("giSetScanSets", events ? "1" : "0");
     ss::SaveSetting("giSetinterval", "20");
     Login();
@@ -32,7 +32,7 @@ class ScanEntryTest : public SaleScreenTest {
   }
   QString Code(int row) const { return main_->vaSpread1->CellValue(row, ColCode); }
 
-  orvtest::Pty pty_{kCom};
+  orvtest::Pty pty_{kScanCom};
 };
 
 }  // namespace
@@ -166,7 +166,7 @@ TEST_F(ScanEntryTest, PoleDisplayOpensAtLoadAndStaysOpen) {
   Login();
   giSetDisp = 1;
   gsCdpSettings = "9600,N,8,1";
-  giCdpPort = kCom;
+  giCdpPort = kScanCom;
   gsSetPrnPort = "COM0";  // the printer test never opens /dev/ttyS-1
   frmMain m;
   m.Form_Load();

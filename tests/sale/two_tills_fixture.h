@@ -13,6 +13,12 @@
 
 namespace saletest {
 
+// A walk on both tills by its parameters: the main on the server, the SMARTRO network.
+struct TillsSetup {
+  bool server;
+  bool smartro;
+};
+
 // The list of the tills' sales one number names (Del, 8888) answered with Enter: this till's.
 inline void TakeThisTillsSale(orv::dialogs::Script &s) {
   s.OnForm("frmPanCardSeek", [](QWidget &w) {

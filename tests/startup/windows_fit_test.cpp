@@ -75,6 +75,7 @@
 #include "sync/frmMsgRecvCst.h"
 #include "sync/frmMsgSendCst.h"
 #include "sync/returned_twice.h"
+#include "test_money.h"
 #include "van/KzScanFrm.h"
 #include "van/frmCardCancel.h"
 #include "van/frmCardChk.h"
@@ -240,8 +241,6 @@ int GridRows(const QWidget &window, const QString &name) {
   const auto *view = grid ? grid->findChild<QTableView *>() : nullptr;
   return view && view->model() ? view->model()->rowCount() : -1;
 }
-
-orv::Currency W(int64_t v) { return orv::Currency::Won(v); }
 
 // A lookup listing every row (its DirectGoFrm closed unanswered).
 void ShowAll(QWidget &w) { static_cast<orv::lookup::HelpFrame &>(w).ShowAll(); }

@@ -3,13 +3,12 @@
 #include <gtest/gtest.h>
 
 #include "sync/returned_twice.h"
+#include "test_money.h"
 
 using orv::Currency;
 using orv::sync::ReturnedTwice;
 
 namespace {
-
-Currency W(int n) { return Currency::Won(n); }
 
 // A sale of 1,800 (1,300 by card) returned by POS 1 and POS 11: 900 each, card as given.
 ReturnedTwice Sale(int no, bool soldOver, int card1, int card11) {

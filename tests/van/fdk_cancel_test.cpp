@@ -32,11 +32,6 @@ using orv::Currency;
 
 namespace {
 
-// Shown and active, as the cashier sees it: keys go to the focused box.
-void Show(QWidget &w) {
-  w.show();
-  QApplication::setActiveWindow(&w);
-}
 // A key as the keyboard sends it: to the focused control.
 void Press(QWidget &form, Qt::Key key) {
   QWidget *to = QApplication::focusWidget();
@@ -85,7 +80,7 @@ class FdkCancel : public vantest::FdkDialogTest {
   // Opens the form and presses F2; whether it closed.
   bool CancelWithF2(const std::function<void(frmDisCard &)> &before = {}) {
     frmDisCard form;
-    Show(form);
+    orvtest::ShowActive(form);
     if (before) before(form);
     Press(form, Qt::Key_F2);
     return !form.isVisible();
@@ -194,7 +189,7 @@ TEST_F(FdkCancel, FrameOutcomesBeforeAnyRequest) {
       gtCardRet.CmitNo = c.no;
       gtCardRet.CmitDate = c.date;
       frmDisCard f;
-      Show(f);
+      orvtest::ShowActive(f);
       dlg::Script s;
       f.txtiNo->setText("88");
       f.txtiDate->setText("240106");
@@ -216,7 +211,7 @@ TEST_F(FdkCancel, FrameOutcomesBeforeAnyRequest) {
     gtCardRet.CmitNo = "12345";
     gtCardRet.CardNo = "X";
     frmDisCard f;
-    Show(f);
+    orvtest::ShowActive(f);
     f.cmdiCancel_Click();
     EXPECT_TRUE(f.isVisible());
     EXPECT_EQ(gtCardRet.CmitNo, "12345");
@@ -278,7 +273,7 @@ TEST_F(FdkCancel, CollectionScreenTypesTheApprovalAndEnterInTheDateStarts) {
   gtCardRet.Gum = Currency::Won(12000);
   gtPanChit.PctHab = {};
   frmDisCard f;
-  Show(f);
+  orvtest::ShowActive(f);
   ASSERT_TRUE(f.txtiNo->isEnabled());
   f.txtiNo->setFocus();
   QTest::keyClicks(f.txtiNo, "3000");

@@ -14,6 +14,7 @@
 #include "core/pos_settings.h"
 #include "core/state.h"
 #include "platform/dialogs.h"
+#include "test_support.h"
 #include "van/card_state.h"
 #include "van/frmCardOK.h"
 
@@ -21,12 +22,6 @@ namespace dlg = orv::dialogs;
 using orv::Currency;
 
 namespace {
-
-// Shown and active, as the cashier sees it: keys go to the focused box.
-void Show(QWidget &w) {
-  w.show();
-  QApplication::setActiveWindow(&w);
-}
 
 class ManualCard : public ::testing::Test {
  protected:
@@ -75,7 +70,7 @@ TEST(ManualIssuerCode, CardNumberAndExpiry) {
 
 TEST_F(ManualCard, FiltersOfTheBoxes) {
   frmCardOK f;
-  Show(f);
+  orvtest::ShowActive(f);
   f.txtiCard->setText("12ab=34가");
   EXPECT_EQ(f.txtiCard->text(), "12=34");
   EXPECT_FALSE(f.cmdiOK->isEnabled()) << "swiped data turns the button off";
@@ -102,7 +97,7 @@ TEST_F(ManualCard, FiltersOfTheBoxes) {
 TEST_F(ManualCard, RefusalsComeInOrderAndLeaveTheResultAlone) {
   gtCardRet.CmitNo = "OLD";
   frmCardOK f;
-  Show(f);
+  orvtest::ShowActive(f);
   f.txtiNo->clear();
   const struct {
     const char *card, *no, *date, *answer, *message;
@@ -143,7 +138,7 @@ TEST_F(ManualCard, RecordsWithF1OrEnterInTheDate) {
   {
     gtCardRet.Gum = Currency::Won(9000);
     frmCardOK f;
-    Show(f);
+    orvtest::ShowActive(f);
     EXPECT_EQ(f.txtiGum->text(), "9,000");
     Fill(f, "9410123456781234", "12345678", "240105");
     dlg::Script s;
@@ -165,7 +160,7 @@ TEST_F(ManualCard, RecordsWithF1OrEnterInTheDate) {
     // Swiped data turns the button off; a zero total turns F1 off: the date box still records.
     gtPanChit.PctHab = {};
     frmCardOK f;
-    Show(f);
+    orvtest::ShowActive(f);
     Fill(f, "9410123456781234=27121", "1", "240105");
     QTest::keyClick(f.txtiCard, Qt::Key_F1);
     EXPECT_TRUE(f.isVisible());
@@ -183,7 +178,7 @@ TEST_F(ManualCard, PaymentScreenAmountTakesNoTyping) {
   giCardCallMode = 0;
   gtCardRet.Gum = Currency::Won(4500);
   frmCardOK f;
-  Show(f);
+  orvtest::ShowActive(f);
   f.txtiGum->setFocus();
   QTest::keyClicks(f.txtiGum, "12");
   QTest::keyClick(f.txtiGum, Qt::Key_Backspace);
@@ -198,7 +193,7 @@ TEST_F(ManualCard, PaymentScreenAmountTakesNoTyping) {
 // the key hints go to the bottom.
 TEST_F(ManualCard, TheDateFormSitsUnderItsBox) {
   frmCardOK f;
-  Show(f);
+  orvtest::ShowActive(f);
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&f));
   f.layout()->activate();
   // A label draws its text in the middle of the room it is given.
@@ -217,7 +212,7 @@ TEST_F(ManualCard, TabAndEnterReachEveryBoxInOrder) {
       giCardCallMode = int16_t(mode);
       gtCardRet.Gum = Currency::Won(4500);
       frmCardOK f;
-      Show(f);
+      orvtest::ShowActive(f);
       const QString name = QStringLiteral("mode %1, key %2").arg(mode).arg(int(next));
       const bool passesAmount = mode == 0 && next == Qt::Key_Tab;
       ASSERT_EQ(QApplication::focusWidget(), f.txtiCard) << name.toStdString();

@@ -61,7 +61,7 @@ class SmartroControl : public ::testing::Test {
 };
 
 // The boxes show CR LF line ends as line breaks.
-int Lines(const QPlainTextEdit *box) { return box->toPlainText().count("\n"); }
+int LineCount(const QPlainTextEdit *box) { return box->toPlainText().count("\n"); }
 
 }  // namespace
 
@@ -75,7 +75,7 @@ TEST_F(SmartroControl, AReplyIsStoredDumpedAndThenEndsTheWait) {
   EXPECT_EQ(Send(s), "00");
   EXPECT_EQ(statuses, (QStringList{"1M", "2A"}));
   EXPECT_EQ(s.mnStatusEvent->toPlainText(), "진행이벤트\n1M\n2A\n");
-  EXPECT_EQ(Lines(s.mnMsg), 41);
+  EXPECT_EQ(LineCount(s.mnMsg), 41);
   EXPECT_TRUE(s.mnMsg->toPlainText().contains("승인번호 : 40000001\n"));
   EXPECT_TRUE(s.mnMsg->toPlainText().contains("'단말기번호 : T0001\n"));
   EXPECT_EQ(s.msSmtReply.value(4), "12000");
@@ -87,7 +87,7 @@ TEST_F(SmartroControl, AReplyIsStoredDumpedAndThenEndsTheWait) {
   // A second exchange on the same control: a new connection, the next number.
   EXPECT_EQ(Send(s), "00");
   EXPECT_EQ(s.msSmtReply.value(8), "40000002");
-  EXPECT_EQ(Lines(s.mnMsg), 81);
+  EXPECT_EQ(LineCount(s.mnMsg), 81);
 }
 
 TEST_F(SmartroControl, EveryFailureOfTheExchangeIsAnErrorNumber) {
@@ -135,7 +135,7 @@ TEST_F(SmartroControl, TheMerchantQueryTakesTheKeyFromItsFiller) {
   EXPECT_EQ(s.msSmtReqKind, "5201");
   EXPECT_EQ(s.msSmtWorkKey, "0123456789ABCDEF");
   EXPECT_EQ(s.msSmtKeyIndex, "01");
-  EXPECT_EQ(Lines(s.mnMsg), 1);  // the waiting send raises no notification
+  EXPECT_EQ(LineCount(s.mnMsg), 1);  // the waiting send raises no notification
   s.SmtQueryMerchantInfo();
   EXPECT_EQ(s.msSmtWorkKey, "");
   EXPECT_EQ(s.msSmtKeyIndex, "");
@@ -157,7 +157,7 @@ TEST_F(SmartroControl, AMerchantReplyNotificationStoresItsFieldsAndStops) {
   EXPECT_TRUE(orv::van::WaitUntil([&] { return !s.msSmtReply.value(45).isEmpty(); }, 2000));
   EXPECT_EQ(s.msSmtReply.value(41), "시험상점");
   EXPECT_EQ(s.msSmtRetCode, "");
-  EXPECT_EQ(Lines(s.mnMsg), 1);
+  EXPECT_EQ(LineCount(s.mnMsg), 1);
   // The next card reply dumps the merchant lines it did not read.
   EXPECT_EQ(Send(s), "00");
   EXPECT_TRUE(s.mnMsg->toPlainText().contains("가맹점 상호 : 시험상점\n"));
