@@ -153,6 +153,7 @@ void frmMain::CalcChitSum(int16_t writeBack) {
     l.bottle = cell(ColBottle);
     l.cmsGbn = int16_t(cell(ColCmsGbn).RoundToInt());
     l.taxFree = int16_t(cell(ColTaxFree).RoundToInt());
+    l.asSold = !cell(ColSoldLine).IsZero();
     dcCell = g->CellValue(r, ColDc);
   });
   std::vector<sale::SaleLine> &lines = sumReads_.lines();

@@ -154,6 +154,7 @@ void SupplyAndVat(Currency total, Currency taxFree, Currency &supply, Currency &
 
 SaleTotals CalcSaleTotals(std::span<SaleLine> lines, int16_t threshold, int16_t writeBack) {
   SaleTotals s;
+  Currency asSold;
   for (SaleLine &l : lines) {
     l.newAmount = l.amount;
     l.dc.clear();
@@ -166,7 +167,9 @@ SaleTotals CalcSaleTotals(std::span<SaleLine> lines, int16_t threshold, int16_t 
       // The exact quantity: a line of 1.5 units lists 1.5 times its price.
       s.listSum += l.qty * l.price;
       Currency a = l.amount;
-      if (l.bssNo.IsZero()) {
+      if (l.asSold) {
+        asSold += a;
+      } else if (l.bssNo.IsZero()) {
         a = RoundTens(a, threshold);
         if (writeBack == 1) l.newAmount = a;
       }
@@ -176,7 +179,7 @@ SaleTotals CalcSaleTotals(std::span<SaleLine> lines, int16_t threshold, int16_t 
     }
     s.bottle += l.bottle * l.qty;
   }
-  s.total = RoundTens(s.total, threshold);
+  s.total = RoundTens(s.total - asSold, threshold) + asSold;
   s.listSum = RoundTens(s.listSum, threshold);
   s.taxFree += s.bottle;
   SupplyAndVat(s.total, s.taxFree, s.supply, s.vat);

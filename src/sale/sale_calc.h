@@ -87,6 +87,9 @@ struct SaleLine {
   Currency bottle;
   int16_t cmsGbn = 0;
   int16_t taxFree = 0;
+  // A recalled return's line (ColSoldLine): its amount is what the chit sold it at, a bundle's
+  // share too, and goes back as it stands, neither it nor the total rounded for it.
+  bool asSold = false;
   // Out: what the row's ColAmt and ColDc are to hold (rows without goods: unchanged).
   Currency newAmount;
   QString dc;
@@ -96,7 +99,7 @@ struct SaleTotals {
   Currency qty;       // every goods line
   Currency freeQty;   // free-goods lines (ColCmsGbn 9)
   Currency freeAmt;
-  Currency total;     // rounded to tens
+  Currency total;     // rounded to tens, but for the lines as sold
   Currency listSum;   // quantity x price, rounded to tens
   Currency taxFree;   // tax-free lines and bottle deposits
   Currency bottle;

@@ -91,6 +91,18 @@ TEST(SaleCalc, TotalsOfASale) {
   EXPECT_THROW(CalcSaleTotals(huge, 5, 1), std::overflow_error);
 }
 
+// A recalled return's lines go back as the chit sold them: a bundle's share and a part of a line
+// are neither rounded nor rounded in the total; the other lines round as ever.
+TEST(SaleCalc, LinesAsSoldGoBackUnrounded) {
+  SaleLine lines[] = {line(7, "-1", 1500, "-1334", 1), line(12, "-1", 1000, "-333"), line(11, "-1", 1236, "-1236")};
+  lines[0].asSold = lines[1].asSold = true;
+  const SaleTotals t = CalcSaleTotals(lines, 5, 1);
+  EXPECT_EQ(lines[0].newAmount, W(-1334));
+  EXPECT_EQ(lines[1].newAmount, W(-333));
+  EXPECT_EQ(lines[2].newAmount, W(-1240));
+  EXPECT_EQ(t.total, W(-1334 - 333 - 1240));
+}
+
 TEST(SaleCalc, ListSumTakesTheExactQuantity) {
   SaleLine lines[] = {line(11, "1.5", 1000, "1500")};
   SaleTotals t = CalcSaleTotals(lines, 5, 1);

@@ -1,0 +1,562 @@
+// A return gives back the lines its chit sold, each at its price, and each tender as every earlier
+// return's own rows say, through the sale screen's keys on POS 1 and POS 11 on one main: two packs
+// of one goods at two amounts, a bundle bag by bag with its discount, and a sale on credit, card
+// and cash returned while another till holds its card part, or after a card part recorded by hand.
+// KICC on a SQLite main, SMARTRO on a PostgreSQL one.
+#include <QApplication>
+#include <QTest>
+
+#include <cstdlib>
+
+#include "checkout/frmCash.h"
+#include "checkout/frmPrintOnOff.h"
+#include "chit/pair_commit.h"
+#include "core/bound_sql.h"
+#include "platform/clock.h"
+#include "platform/db.h"
+#include "two_tills_fixture.h"
+#include "van/frmCardChk.h"
+#include "van/frmDisCard.h"
+
+// Names of their own: the test programs compile files together.
+namespace sold_line_return {
+
+namespace dialogs = orv::dialogs;
+
+struct Setup {
+  bool server;
+  bool smartro;
+};
+
+class SoldLineReturnTest : public saletest::TwoTillsTest, public ::testing::WithParamInterface<Setup> {
+ protected:
+  void SetUp() override { SetUpBothTills(GetParam().smartro, GetParam().server); }
+  void TearDown() override {
+    orv::chit::SetPairStepHook({});
+    TwoTillsTest::TearDown();
+  }
+  static QString Yymm() { return orv::clock::Now().toString("yyMM"); }
+
+  // A chit of this till as the main database holds it, in won.
+  struct Chit {
+    int no = 0, hab = 0, card = 0, oisang = 0, cash = 0, discount = 0;
+    QString approval;
+  };
+  static QString ChitsSql(const QString &where, int till = 0) {
+    return "SELECT PctDate, PctChtNo, PctHab, PctCard, PctOisang, PctMoney, PctSss4, PctCmitNo FROM PanChit" +
+           Yymm() + " WHERE " + where + QString(" AND PctPosNo=%1").arg(till ? till : giSetPosNo);
+  }
+  QSet<int> Numbers(const QString &where) { return saletest::ChitNumbers(goDbMain, ChitsSql(where)); }
+  // The chit of where saved since before; none (no 0) where the save added none.
+  Chit NewChit(const QString &where, const QSet<int> &before) {
+    orv::db::Recordset rs = saletest::NewChitRow(goDbMain, ChitsSql(where), before);
+    if (rs.Eof()) return {};
+    auto won = [&rs](const char *f) { return int(NzCur(rs.Field(f)).RoundToInt()); };
+    return {rs.Field("PctChtNo").toInt(), won("PctHab"),  won("PctCard"),   won("PctOisang"),
+            won("PctMoney"),               won("PctSss4"), NzStr(rs.Field("PctCmitNo")).trimmed()};
+  }
+  // Every return of the till (this one where 0) since before, summed.
+  static Chit ReturnsSince(const QSet<int> &before, int till = 0) {
+    Chit sum;
+    for (orv::db::Recordset rs = goDbMain.OpenRecordset(ChitsSql("PctHab<0", till)); !rs.Eof(); rs.MoveNext()) {
+      if (!saletest::OfToday(rs) || before.contains(rs.Field("PctChtNo").toInt())) continue;
+      auto won = [&rs](const char *f) { return int(NzCur(rs.Field(f)).RoundToInt()); };
+      sum.hab += won("PctHab");
+      sum.card += won("PctCard");
+      sum.oisang += won("PctOisang");
+      sum.cash += won("PctMoney");
+      sum.discount += won("PctSss4");
+      ++sum.no;
+    }
+    return sum;
+  }
+
+  // The lines rung by the keys in the code cell: a single letter is a hot key, anything else a
+  // code and Enter.
+  void RingUp(const QStringList &codes) {
+    for (const QString &code : codes) {
+      if (code.size() == 1) {
+        QTest::keyClick(QApplication::focusWidget(), code[0].toLatin1());
+        QApplication::processEvents();
+      } else {
+        Type(code);
+        Press(main_, Qt::Key_Return);
+      }
+    }
+  }
+  // The lines rung (RingUp) and paid by the payment screen's keys pay (F3 charges the card,
+  // months 00; input answers the screen's question, as the rate F1 asks): the sale saved on POS 1.
+  void Sell(const QStringList &codes, const std::function<void(QWidget &)> &pay, Chit *sold,
+            const QString &input = {}) {
+    ASSERT_NO_FATAL_FAILURE(ShowAtTheCodeCell());
+    RingUp(codes);
+    dialogs::Script s;
+    s.ExpectAllUsed(false);
+    if (!input.isEmpty()) s.Input(input);
+    s.OnForm("frmCardChk", [](QWidget &w) {
+      auto &card = static_cast<frmCardChk &>(w);
+      card.txtiHalbu->setText("00");
+      card.StartFromMonths();
+    });
+    s.OnForm("frmCash", [pay](QWidget &w) {
+      QApplication::processEvents();
+      pay(w);
+      if (w.isVisible()) static_cast<QDialog &>(w).reject();
+    });
+    s.OnForm("frmPrintOnOff", [](QWidget &w) { static_cast<frmPrintOnOff &>(w).ChoosePrintOff(); });
+    const QSet<int> before = Numbers("PctHab>0");
+    giCashSaved = 0;
+    Press(main_, Qt::Key_Return);
+    ASSERT_EQ(giCashSaved, 1) << s.Texts().join(" | ").toStdString();
+    *sold = NewChit("PctHab>0", before);
+    ASSERT_NE(sold->no, 0);
+  }
+  // The payment screen's keys: each (key, amount typed after it).
+  static std::function<void(QWidget &)> Keys(const QList<QPair<Qt::Key, QString>> &keys) {
+    return [keys](QWidget &w) {
+      for (const auto &[key, typed] : keys) {
+        Press(&w, key);
+        if (!typed.isEmpty()) QTest::keyClicks(QApplication::focusWidget(), typed);
+      }
+    };
+  }
+  // Two 900s on partner 1002: 외상 500 (F5), cash 500 (F2), card 800 (F3).
+  void SellOnCreditCardAndCash(Chit *sold) {
+    ASSERT_NO_FATAL_FAILURE(ShowAtTheCodeCell());
+    main_->txtTrsNo->setText(QStringLiteral("1002"));
+    main_->txtTrsNo_LostFocus();
+    ASSERT_NO_FATAL_FAILURE(Sell({QStringLiteral("8801043014809"), QStringLiteral("8801043014809")},
+                                 Keys({{Qt::Key_F5, QStringLiteral("500")},
+                                       {Qt::Key_F2, QStringLiteral("500")},
+                                       {Qt::Key_F3, {}}}),
+                                 sold));
+    ASSERT_EQ(sold->oisang, 500);
+    ASSERT_EQ(sold->card, 800);
+  }
+
+  // The keyboard moved to row, col of the grid by the arrow keys.
+  void MoveTo(int row, int col) {
+    auto *g = main_->vaSpread1;
+    for (int i = 0; i < 40 && g->ActiveRow() != row; ++i)
+      Press(main_, g->ActiveRow() > row ? Qt::Key_Up : Qt::Key_Down);
+    for (int i = 0; i < 40 && g->ActiveCol() != col; ++i)
+      Press(main_, g->ActiveCol() > col ? Qt::Key_Left : Qt::Key_Right);
+    ASSERT_EQ(g->ActiveRow(), row);
+    ASSERT_EQ(g->ActiveCol(), col);
+  }
+  // F9 on the line of row; the keyboard back on the code cell after the lines.
+  void DropLine(int row) {
+    ASSERT_NO_FATAL_FAILURE(MoveTo(row, ColCode));
+    Press(main_, Qt::Key_F9);
+    ASSERT_NO_FATAL_FAILURE(ToTheEnd());
+  }
+  void ToTheEnd() {
+    int last = 0;
+    while (!main_->vaSpread1->CellValue(last + 1, ColCode).isEmpty()) ++last;
+    ASSERT_NO_FATAL_FAILURE(MoveTo(last + 1, ColCode));
+  }
+  // typed into the count of the line of row.
+  void TypeCount(int row, const QString &typed) {
+    ASSERT_NO_FATAL_FAILURE(MoveTo(row, ColQty));
+    Type(typed);
+    Press(main_, Qt::Key_Return);
+    ASSERT_NO_FATAL_FAILURE(ToTheEnd());
+  }
+  QString Amount(int row) const { return main_->vaSpread1->CellValue(row, ColAmt); }
+  QString Total() const { return main_->lblHabGum->text(); }
+
+  // The sale's lines taken back: 6000 and its approval, or F12, 8888 and its number (another
+  // till's chit taken with 예), F12 off after atRecall.
+  void By6000(const QString &approval) {
+    Type(QStringLiteral("6000"));
+    Press(main_, Qt::Key_Return);
+    ASSERT_EQ(QApplication::focusWidget(), main_->txtCommitNo);
+    Type(approval);
+    Press(main_, Qt::Key_Return);
+  }
+  void By8888(dialogs::Script &s, int no, const std::function<void()> &atRecall = {}) {
+    Press(main_, Qt::Key_F12);
+    Type(QStringLiteral("8888"));
+    Press(main_, Qt::Key_Return);
+    ASSERT_EQ(QApplication::focusWidget(), main_->txtChtNo);
+    if (till_ != 1) s.Yes();
+    Type(QString::number(no));
+    Press(main_, Qt::Key_Return);
+    if (atRecall) atRecall();
+    Press(main_, Qt::Key_F12);
+    ASSERT_EQ(main_->miReturnMode, 0);
+  }
+  // The return on the screen paid back by the cash keys (F2, Enter, Enter), which give the card
+  // part back to the card all the same (F2 on "신용카드 취소"); open: the keys that open the
+  // payment screen (Enter on the code cell when none). The screen's tender line and total go to
+  // said.
+  struct Screen {
+    QString line, total;
+  };
+  void PayBack(dialogs::Script &s, Screen *said, const std::function<void()> &open = {}) {
+    s.OnForm("frmDisCard", [](QWidget &w) {
+      auto &f = static_cast<frmDisCard &>(w);
+      QApplication::setActiveWindow(&f);
+      Press(&f, Qt::Key_F2);
+      if (f.isVisible()) static_cast<QDialog &>(f).reject();
+    });
+    s.OnForm("frmMsgBox", [](QWidget &w) { static_cast<QDialog &>(w).reject(); });
+    s.OnForm("frmCash", [said](QWidget &w) {
+      QApplication::processEvents();
+      auto &f = static_cast<frmCash &>(w);
+      said->line = f.ReturnTenderLbl->text();
+      said->total = f.lblHabGum->text();
+      Press(&f, Qt::Key_F2);
+      Press(&f, Qt::Key_Return);
+      if (f.isVisible()) Press(&f, Qt::Key_Return);
+      if (f.isVisible()) static_cast<QDialog &>(f).reject();
+    });
+    s.OnForm("frmPrintOnOff", [](QWidget &w) { static_cast<frmPrintOnOff &>(w).ChoosePrintOff(); });
+    giCashSaved = 0;
+    if (open)
+      open();
+    else
+      Press(main_, Qt::Key_Return);
+  }
+  static QString With(const QStringList &texts, const QString &part) {
+    const QStringList said = texts.filter(part);
+    return said.isEmpty() ? QString() : said[0];
+  }
+  static void ExpectHolds(const QString &text, const QStringList &parts) {
+    for (const QString &part : parts)
+      EXPECT_TRUE(text.contains(part)) << part.toStdString() << "\n" << text.toStdString();
+  }
+  int Holds() { return goDbMain.OpenRecordset("SELECT RhdPosNo FROM OrvReturnHold").RecordCount(); }
+};
+
+// Two packs of 돼지 삼겹살 by their scale codes (12,800 + 8,450) paid by card 21,250. 6000 gives
+// back the 8,450 pack (F9 on the other): card −8,450. F12 + 8888 then offers the 12,800 pack alone,
+// naming the 8,450 pack given back; the 8,450 pack rung onto it again by its typed code is refused
+// by its price, nothing sent or saved. Del offers the 12,800 pack alone and gives it back with one
+// cancellation of 12,800; 6000 again is refused. 야채 모음 1,250 + 550 paid 500 cash + 1,300 card,
+// either pack first by 6000, then Del: each pack goes back once, the card and cash as paid.
+TEST_P(SoldLineReturnTest, TwoLinesOfOneGoodsAtTwoAmountsGoBackEachOnce) {
+  const QSet<int> returns = Numbers("PctHab<0");
+  Chit sold;
+  ASSERT_NO_FATAL_FAILURE(Sell({QStringLiteral("2100001128005"), QStringLiteral("21-1-8450")},
+                               Keys({{Qt::Key_F3, {}}}), &sold));
+  ASSERT_EQ(sold.card, 21250);
+  const QString backWords = QStringLiteral("돼지 삼겹살 8,450 : 판매 1, 반품됨 1, 남음 0");
+  {
+    SCOPED_TRACE("6000, the 8,450 pack");
+    dialogs::Script s;
+    s.ExpectAllUsed(false);
+    ASSERT_NO_FATAL_FAILURE(By6000(sold.approval));
+    ASSERT_EQ(Total(), QStringLiteral("-21,250"));
+    ASSERT_NO_FATAL_FAILURE(DropLine(1));
+    ASSERT_EQ(Total(), QStringLiteral("-8,450"));
+    Screen screen;
+    PayBack(s, &screen);
+    ASSERT_EQ(giCashSaved, 1) << s.Texts().join(" | ").toStdString();
+    EXPECT_EQ(ReturnsSince(returns).card, -8450);
+  }
+  {
+    SCOPED_TRACE("F12 + 8888, the 8,450 pack rung again");
+    const QSet<int> before = Numbers("PctHab<0");
+    dialogs::Script s;
+    s.ExpectAllUsed(false);
+    QString offered;
+    ASSERT_NO_FATAL_FAILURE(By8888(s, sold.no, [&] {
+      offered = Total();
+      RingUp({QStringLiteral("21-1-8450")});
+    }));
+    EXPECT_EQ(offered, QStringLiteral("-12,800")) << "the 12,800 pack alone";
+    EXPECT_TRUE(With(s.Texts(), QStringLiteral("일부 반품되었습니다")).contains(backWords))
+        << s.Texts().join(" | ").toStdString();
+    ASSERT_NO_FATAL_FAILURE(DropLine(1));
+    ASSERT_EQ(Total(), QStringLiteral("-8,450"));
+    Screen screen;
+    PayBack(s, &screen);
+    EXPECT_EQ(giCashSaved, 0);
+    EXPECT_FALSE(With(s.Texts(), QStringLiteral("돼지 삼겹살 8,450 : 판매 1, 반품됨 1, 이번 1")).isEmpty())
+        << s.Texts().join(" | ").toStdString();
+    EXPECT_EQ(Numbers("PctHab<0"), before);
+    for (int i = 0; i < 3 && !main_->vaSpread1->CellValue(1, ColCode).isEmpty(); ++i) {
+      ASSERT_NO_FATAL_FAILURE(MoveTo(1, ColCode));
+      Press(main_, Qt::Key_F9);
+    }
+  }
+  EXPECT_EQ(CancelAmountsOf(sold.approval), QList<int>{8450});
+  {
+    SCOPED_TRACE("Del, the 12,800 pack");
+    ASSERT_NO_FATAL_FAILURE(ShowAtTheCodeCell());
+    dialogs::Script s;
+    s.ExpectAllUsed(false);
+    Screen screen;
+    PayBack(s, &screen, [&] { DelAndCancel(QString::number(sold.no)); });
+    ASSERT_EQ(giCashSaved, 1) << s.Texts().join(" | ").toStdString();
+    EXPECT_TRUE(With(s.Texts(), QStringLiteral("일부 반품되었습니다")).contains(backWords))
+        << s.Texts().join(" | ").toStdString();
+    EXPECT_EQ(screen.total, QStringLiteral("-12,800"));
+  }
+  {
+    SCOPED_TRACE("6000 again");
+    ASSERT_NO_FATAL_FAILURE(ShowAtTheCodeCell());
+    dialogs::Script s;
+    s.ExpectAllUsed(false);
+    ASSERT_NO_FATAL_FAILURE(By6000(sold.approval));
+    Screen screen;
+    PayBack(s, &screen);
+    EXPECT_EQ(giCashSaved, 0);
+    EXPECT_FALSE(With(s.Texts(), QStringLiteral("이미")).isEmpty()) << s.Texts().join(" | ").toStdString();
+  }
+  EXPECT_EQ(CancelAmountsOf(sold.approval), (QList<int>{8450, 12800}));
+  const Chit back = ReturnsSince(returns);
+  EXPECT_EQ(back.no, 2);
+  EXPECT_EQ(back.hab, -21250);
+  EXPECT_EQ(back.card, -21250);
+
+  // 야채 모음: the codes carry their amounts.
+  const struct {
+    int firstRow;  // the line 6000 gives back; Del the other
+    int first, card;
+    const char *rest;  // Del's total
+  } kOrders[] = {{2, 550, 750, "-1,250"}, {1, 1250, 50, "-550"}};
+  for (const auto &o : kOrders) {
+    SCOPED_TRACE(QString("the %1 first").arg(o.first).toStdString());
+    const QSet<int> before = Numbers("PctHab<0");
+    Chit veg;
+    ASSERT_NO_FATAL_FAILURE(Sell({QStringLiteral("8800000012506"), QStringLiteral("8800000005508")},
+                                 Keys({{Qt::Key_F2, QStringLiteral("500")}, {Qt::Key_F3, {}}}), &veg));
+    ASSERT_EQ(veg.card, 1300);
+    {
+      dialogs::Script s;
+      s.ExpectAllUsed(false);
+      ASSERT_NO_FATAL_FAILURE(By6000(veg.approval));
+      ASSERT_EQ(Total(), QStringLiteral("-1,800"));
+      ASSERT_NO_FATAL_FAILURE(DropLine(3 - o.firstRow));
+      Screen screen;
+      PayBack(s, &screen);
+      ASSERT_EQ(giCashSaved, 1) << s.Texts().join(" | ").toStdString();
+    }
+    {
+      ASSERT_NO_FATAL_FAILURE(ShowAtTheCodeCell());
+      dialogs::Script s;
+      s.ExpectAllUsed(false);
+      Screen screen;
+      PayBack(s, &screen, [&] { DelAndCancel(QString::number(veg.no)); });
+      ASSERT_EQ(giCashSaved, 1) << s.Texts().join(" | ").toStdString();
+      EXPECT_EQ(screen.total, QString::fromLatin1(o.rest));
+    }
+    EXPECT_EQ(CancelAmountsOf(veg.approval), (QList<int>{o.first, o.card}));
+    const Chit vegBack = ReturnsSince(before);
+    EXPECT_EQ(vegBack.no, 2);
+    EXPECT_EQ(vegBack.hab, -1800);
+    EXPECT_EQ(vegBack.card, -1300);
+    EXPECT_EQ(vegBack.cash, -500);
+  }
+}
+
+// Three 새우깡 at the bundle's 4,000 (lines 1,334 + 1,333 + 1,333) with 10 % off (F1): cash 3,600.
+// F12 + 8888, two lines typed 0: the bag left reads its share and the screen gives the discount
+// back by it; 8888 again offers the two bags left at their shares. The returns together give back
+// exactly 3,600 in cash and the 400 off.
+TEST_P(SoldLineReturnTest, ABundleGoesBackBagByBagAtItsShare) {
+  if (GetParam().smartro) GTEST_SKIP() << "cash alone: the network plays no part (PostgreSQL is the other setup's)";
+  const QSet<int> returns = Numbers("PctHab<0");
+  Chit sold;
+  ASSERT_NO_FATAL_FAILURE(Sell({QStringLiteral("w"), QStringLiteral("w"), QStringLiteral("w")},
+                               Keys({{Qt::Key_F1, {}}, {Qt::Key_F2, {}}, {Qt::Key_Return, {}}, {Qt::Key_Return, {}}}),
+                               &sold, QStringLiteral("10")));
+  ASSERT_EQ(sold.hab, 4000);
+  ASSERT_EQ(sold.discount, 400);
+  ASSERT_EQ(sold.cash, 3600);
+  {
+    SCOPED_TRACE("8888, one bag");
+    dialogs::Script s;
+    s.ExpectAllUsed(false);
+    QStringList amounts;
+    ASSERT_NO_FATAL_FAILURE(By8888(s, sold.no, [&] { amounts = {Amount(1), Amount(2), Amount(3)}; }));
+    EXPECT_EQ(amounts, (QStringList{QStringLiteral("-1334"), QStringLiteral("-1333"), QStringLiteral("-1333")}));
+    ASSERT_NO_FATAL_FAILURE(TypeCount(3, QStringLiteral("0")));
+    ASSERT_NO_FATAL_FAILURE(TypeCount(2, QStringLiteral("0")));
+    EXPECT_EQ(Amount(1), QStringLiteral("-1334"));
+    EXPECT_EQ(Total(), QStringLiteral("-1,334"));
+    Screen screen;
+    PayBack(s, &screen);
+    ASSERT_EQ(giCashSaved, 1) << s.Texts().join(" | ").toStdString();
+    ExpectHolds(screen.line, {QStringLiteral("할인 -133"), QStringLiteral("현금 -1,201")});
+  }
+  {
+    SCOPED_TRACE("8888, the two bags left");
+    dialogs::Script s;
+    s.ExpectAllUsed(false);
+    ASSERT_NO_FATAL_FAILURE(By8888(s, sold.no));
+    EXPECT_EQ(Amount(1), QStringLiteral("-1333"));
+    EXPECT_EQ(Amount(2), QStringLiteral("-1333"));
+    EXPECT_EQ(Total(), QStringLiteral("-2,666"));
+    EXPECT_TRUE(main_->vaSpread1->CellValue(3, ColCode).isEmpty());
+    Screen screen;
+    PayBack(s, &screen);
+    ASSERT_EQ(giCashSaved, 1) << s.Texts().join(" | ").toStdString();
+    ExpectHolds(screen.line, {QStringLiteral("할인 -267"), QStringLiteral("현금 -2,399")});
+  }
+  const Chit back = ReturnsSince(returns);
+  EXPECT_EQ(back.no, 2);
+  EXPECT_EQ(back.hab, -4000);
+  EXPECT_EQ(back.cash, -3600);
+  EXPECT_EQ(std::abs(back.discount), 400);
+}
+
+// Two 900s on partner 1002: 외상 500 + card 800 + cash 500. POS 1 returns one line by 6000 and its
+// save fails after the card's cancellation (800) went: it holds the sale, card 800 and 외상 100.
+// POS 11 returns the other by F12 + 8888: 외상 400 and cash 500, read from POS 1's hold. POS 1
+// started again returns its line by 6000, its kept refund booked, no second request. Together
+// each tender as paid; the partner's credit keeps nothing of the goods he returned.
+TEST_P(SoldLineReturnTest, EachTenderGoesBackAsAnotherTillsHoldRecordedIt) {
+  Chit sold;
+  ASSERT_NO_FATAL_FAILURE(SellOnCreditCardAndCash(&sold));
+  const QSet<int> returns1 = Numbers("PctHab<0");
+  {
+    SCOPED_TRACE("POS 1, 6000, its save fails");
+    dialogs::Script s;
+    s.ExpectAllUsed(false);
+    ASSERT_NO_FATAL_FAILURE(By6000(sold.approval));
+    Press(main_, Qt::Key_F10);
+    ASSERT_EQ(Total(), QStringLiteral("-900"));
+    orv::chit::SetPairStepHook([](const char *step) {
+      if (QLatin1String(step) == QLatin1String("main-commit"))
+        throw orv::db::DbError(orv::db::kErrGeneric, "disk full");
+    });
+    Screen screen;
+    PayBack(s, &screen);
+    orv::chit::SetPairStepHook({});
+    EXPECT_EQ(giCashSaved, 0);
+    ExpectHolds(screen.line, {QStringLiteral("카드취소 -800"), QStringLiteral("외상 -100")});
+  }
+  ASSERT_EQ(CancelAmountsOf(sold.approval), QList<int>{800});
+  ASSERT_EQ(Holds(), 1);
+  ASSERT_NO_FATAL_FAILURE(AtTill(11, false));
+  {
+    SCOPED_TRACE("POS 11, F12 + 8888");
+    const QSet<int> before = Numbers("PctHab<0");
+    dialogs::Script s;
+    s.ExpectAllUsed(false);
+    ASSERT_NO_FATAL_FAILURE(By8888(s, sold.no));
+    ASSERT_EQ(Total(), QStringLiteral("-900")) << s.Texts().join(" | ").toStdString();
+    Screen screen;
+    PayBack(s, &screen);
+    ASSERT_EQ(giCashSaved, 1) << s.Texts().join(" | ").toStdString();
+    ExpectHolds(screen.line, {QStringLiteral("외상 -400"), QStringLiteral("현금 -500")});
+    const Chit back = NewChit("PctHab<0", before);
+    EXPECT_EQ(back.card, 0);
+    EXPECT_EQ(back.oisang, -400);
+    EXPECT_EQ(back.cash, -500);
+  }
+  {
+    dialogs::Script s;
+    s.ExpectAllUsed(false);
+    AnswerKeptForm(s, nullptr);
+    ASSERT_NO_FATAL_FAILURE(AtTill(1, false, true));
+  }
+  {
+    SCOPED_TRACE("POS 1 again, 6000");
+    dialogs::Script s;
+    s.ExpectAllUsed(false);
+    ASSERT_NO_FATAL_FAILURE(By6000(sold.approval));
+    ASSERT_EQ(Total(), QStringLiteral("-900")) << s.Texts().join(" | ").toStdString();
+    Screen screen;
+    PayBack(s, &screen);
+    ASSERT_EQ(giCashSaved, 1) << s.Texts().join(" | ").toStdString();
+    const Chit back = NewChit("PctHab<0", returns1);
+    EXPECT_EQ(back.card, -800);
+    EXPECT_EQ(back.oisang, -100);
+    EXPECT_EQ(back.cash, 0);
+  }
+  EXPECT_EQ(CancelAmountsOf(sold.approval), QList<int>{800}) << "the kept refund booked";
+  EXPECT_EQ(Holds(), 0);
+  // Both tills' returns: each tender as the sale paid it.
+  Chit all = ReturnsSince(returns1, 1);
+  const Chit other = ReturnsSince({}, 11);
+  all.no += other.no;
+  all.card += other.card;
+  all.oisang += other.oisang;
+  all.cash += other.cash;
+  EXPECT_EQ(all.no, 2);
+  EXPECT_EQ(all.card, -800);
+  EXPECT_EQ(all.oisang, -500) << "the partner's credit keeps nothing of the goods he returned";
+  EXPECT_EQ(all.cash, -500);
+}
+
+// The same sale on one till: 6000 returns one line, the network refuses its part cancellation
+// (800), and PgUp records by hand the 300 the terminal cancelled: card −300, 외상 −100, the rest
+// of the card part in cash (−500). Del then gives back the other line as the first return's own
+// rows leave it: card −500 and 외상 −400, no cash.
+TEST_P(SoldLineReturnTest, AReturnAfterACardPartRecordedByHandGivesTheCreditBack) {
+  Chit sold;
+  ASSERT_NO_FATAL_FAILURE(SellOnCreditCardAndCash(&sold));
+  const QSet<int> returns = Numbers("PctHab<0");
+  {
+    SCOPED_TRACE("6000, refused by the network");
+    dialogs::Script s;
+    s.ExpectAllUsed(false);
+    ASSERT_NO_FATAL_FAILURE(By6000(sold.approval));
+    Press(main_, Qt::Key_F10);
+    ASSERT_EQ(Total(), QStringLiteral("-900"));
+    ASSERT_TRUE(agent_->Once(GetParam().smartro ? QStringLiteral("code=72") : QStringLiteral("rs04=7002")));
+    Screen screen;
+    PayBack(s, &screen);
+    EXPECT_EQ(giCashSaved, 0);
+    EXPECT_EQ(Holds(), 0);
+  }
+  {
+    SCOPED_TRACE("PgUp, 300 by hand");
+    ASSERT_EQ(Total(), QStringLiteral("-900"));
+    dialogs::Script s;
+    s.ExpectAllUsed(false);
+    s.Input(GetParam().smartro ? QStringLiteral("0400") : QStringLiteral("0026"));
+    s.OnForm("frmCardOK", [](QWidget &w) {
+      QApplication::setActiveWindow(&w);
+      auto *amount = w.findChild<QLineEdit *>(QStringLiteral("txtiGum"));
+      ASSERT_TRUE(amount);
+      QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("9410123456781234"));
+      QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+      QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+      ASSERT_EQ(QApplication::focusWidget(), amount);
+      QTest::keyClicks(amount, QStringLiteral("300"));
+      QTest::keyClick(amount, Qt::Key_Return);
+      for (int box = 0; box < 2 && w.isVisible(); ++box) QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+      if (w.isVisible()) static_cast<QDialog &>(w).reject();
+    });
+    PayByKey(s, Qt::Key_PageUp);
+    ASSERT_EQ(giCashSaved, 1) << s.Texts().join(" | ").toStdString();
+    const Chit back = NewChit("PctHab<0", returns);
+    EXPECT_EQ(back.card, -300);
+    EXPECT_EQ(back.oisang, -100);
+    EXPECT_EQ(back.cash, -500);
+  }
+  {
+    SCOPED_TRACE("Del, the other line");
+    const QSet<int> before = Numbers("PctHab<0");
+    ASSERT_NO_FATAL_FAILURE(ShowAtTheCodeCell());
+    dialogs::Script s;
+    s.ExpectAllUsed(false);
+    Screen screen;
+    PayBack(s, &screen, [&] { DelAndCancel(QString::number(sold.no)); });
+    ASSERT_EQ(giCashSaved, 1) << s.Texts().join(" | ").toStdString();
+    EXPECT_EQ(screen.total, QStringLiteral("-900"));
+    ExpectHolds(screen.line, {QStringLiteral("카드취소 -500"), QStringLiteral("외상 -400")});
+    EXPECT_FALSE(screen.line.contains(QStringLiteral("현금"))) << screen.line.toStdString();
+    const Chit back = NewChit("PctHab<0", before);
+    EXPECT_EQ(back.card, -500);
+    EXPECT_EQ(back.oisang, -400);
+    EXPECT_EQ(back.cash, 0);
+  }
+  EXPECT_EQ(CancelAmountsOf(sold.approval), (QList<int>{800, 500}));
+  const Chit all = ReturnsSince(returns);
+  EXPECT_EQ(all.card, -800);
+  EXPECT_EQ(all.oisang, -500);
+  EXPECT_EQ(all.cash, -500);
+}
+
+INSTANTIATE_TEST_SUITE_P(Main, SoldLineReturnTest, ::testing::Values(Setup{false, false}, Setup{true, true}),
+                         [](const auto &info) {
+                           return std::string(info.param.server ? "OnServerSmartro" : "SQLiteKicc");
+                         });
+
+}  // namespace sold_line_return
