@@ -750,6 +750,7 @@ TEST_F(SaleKeysTest, DelsPanelShowsTheCashAloneOfASalePaidSeveralWays) {
   EXPECT_EQ(m->PanelLabel("CwtChtMoneyLbl")->text(), FmtAmt(cash, 0));
   giChtEditMode = 0;
   Press(Qt::Key_Escape);
+}
 
 // From the sale screen to the closing screen (Esc, Space) and its 중간입금 form (F2): an amount typed
 // there and F1 enter it as Enter does; F1 with nothing typed puts the keyboard in the amount box. The
