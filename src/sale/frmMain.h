@@ -359,7 +359,7 @@ class frmMain : public QWidget {
   // del as ReadPanChitNo's.
   struct RecallSaid {
     QString words;             // what is left of each line, or that nothing is
-    bool nothingLeft = false;  // Del: every till's returns gave back every line (shown as sold)
+    bool nothingLeft = false;  // every till's returns gave back every line (shown as sold)
   };
   void ReadSavedChit(RecallRun &run, const QString &date, int32_t no, int16_t sign, bool screenChit,
                      bool &queried, RecallSaid &said, bool del = false);

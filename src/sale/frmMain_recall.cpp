@@ -290,14 +290,8 @@ class RecallLeft {
     taken_ = true;
     lines_ = lines;
   }
-  // Every till's returns gave back every line: nothing is offered, and the box names them.
+  // Every till's returns gave back every line: the lines go as sold, for the refusal.
   bool NothingLeft() const { return nothingLeft_; }
-  QString NothingLeftWords() const {
-    QStringList out{QStringLiteral("이 판매는 이미 모두 반품되었습니다: 판매 전표 ") + SaleWords()};
-    out += left_.gave.named;
-    out << QStringLiteral("반품할 것이 남지 않았습니다: 확인을 누르면 반품을 저장하지 않고 반품된 내역을 알려 줍니다. 돈을 내주지 마세요.");
-    return out.join(QStringLiteral("\r\n"));
-  }
   // What is left to give back of the sold line seq; none where the line goes back as sold.
   const chit::LineLeft *Of(int seq) const { return taken_ ? left_.Of(seq) : nullptr; }
   // The box after the recall: the sale, its earlier returns and each line's part left; empty
@@ -377,12 +371,8 @@ void frmMain::ReadSavedChit(RecallRun &run, const QString &date, int32_t no, int
       read.left = left->Left().lines;
       if (sign < 0) recalled_ = read;
       // Every line went back already: the lines stay as sold for the payment screen's refusal,
-      // which names those returns and settles what their card or receipt records left; Del's
-      // panel says so at once.
-      if (left->NothingLeft() && del) {
-        said.words = left->NothingLeftWords();
-        said.nothingLeft = true;
-      }
+      // which names those returns and settles what their card or receipt records left.
+      said.nothingLeft = left->NothingLeft();
     }
     run.RestorePartner(gtPanChit.PctTrsKey, gtPanChit.PctGaSel);
     // The grid's rows follow the lines put on it: a line with nothing left leaves no gap.
