@@ -285,6 +285,8 @@ class frmMain : public QWidget {
   QLabel *CwtTrsNoLbl, *CwtTrsNameLbl, *CwtTrsPsnLbl, *CwtCstNoLbl, *CwtCstBarLbl,
       *CwtCstNameLbl, *CwtCstCompLbl;
   QLabel *CwtStatLbl;
+  QLabel *CwtLeftLbl = nullptr;  // that every till's returns gave back the whole chit read; hidden otherwise
+  void ShowAllGivenBack(const QString &words);
   void txtChtNo_KeyDown(int &keyCode, int shift);
   void txtCommitNo_KeyDown(int &keyCode, int shift);
   void txtChtNoX_KeyDown(int &keyCode, int shift);
@@ -356,13 +358,10 @@ class frmMain : public QWidget {
   // A saved chit of date and number (the panel's own where screenChit) onto the grid, its
   // quantities with sign; in return mode (sign -1) the chit it returns, each line for what every
   // till's returns left of it (by Del too), and said what to say of that once the recall is over;
-  // del as ReadPanChitNo's.
-  struct RecallSaid {
-    QString words;             // what is left of each line, or that nothing is
-    bool nothingLeft = false;  // every till's returns gave back every line (shown as sold)
-  };
+  // where every line came back already they stay as sold and only Del's panel says so
+  // (CwtLeftLbl). del as ReadPanChitNo's.
   void ReadSavedChit(RecallRun &run, const QString &date, int32_t no, int16_t sign, bool screenChit,
-                     bool &queried, RecallSaid &said, bool del = false);
+                     bool &queried, QString &said, bool del = false);
   QString delWordsSaid_;  // the words Del's panel said of what is left
   // False when no card sale of the work date holds the approval number (nothing said yet): on
   // the working database, and offline in the POS database's copies of the sales saved online.

@@ -107,6 +107,7 @@ void frmMain::FillChitInfoLabels() {
 
 void frmMain::ClearChitInfoLabels() {
   for (const char *name : kChitInfoLabels) PanelLabel(QString::fromLatin1(name))->clear();
+  ShowAllGivenBack({});
   vaSpread2->SetMaxRows(0);
   vaSpread2->SetMaxRows(vaSpread1->MaxRows());
 }

@@ -53,6 +53,7 @@ class PanelKeys : public QObject {
 };
 
 constexpr long kChosen = colors::Rgb(0, 0, 255);
+constexpr long kWarning = colors::Rgb(255, 0, 0);
 
 void setFore(QWidget *w, long bgr) {
   QPalette p = w->palette();
@@ -111,6 +112,11 @@ void frmMain::BuildChitPanels() {
   cmdExt = button("cmdExt", QStringLiteral("X"), fraChtNoX);
   CwtStatLbl = new QLabel(fraChtNoX);
   CwtStatLbl->setObjectName(QStringLiteral("CwtStatLbl"));
+  CwtLeftLbl = new QLabel(fraChtNoX);
+  CwtLeftLbl->setObjectName(QStringLiteral("CwtLeftLbl"));
+  CwtLeftLbl->setWordWrap(true);
+  setFore(CwtLeftLbl, kWarning);
+  CwtLeftLbl->hide();
 
   // The recalled chit's summary: caption and value side by side.
   static const struct {
@@ -173,6 +179,7 @@ void frmMain::BuildChitPanels() {
     head->addWidget(cmdExt);
     l->addLayout(head);
     l->addLayout(summary);
+    l->addWidget(CwtLeftLbl);
     l->addWidget(vaSpread2, 1);
     auto *foot = new QHBoxLayout;
     foot->addWidget(ChtWrite0Opt);
@@ -217,6 +224,11 @@ void frmMain::BackToGrid(QFrame *panel) {
 }
 
 void frmMain::HideChtNoXPanel() { BackToGrid(fraChtNoX); }
+
+void frmMain::ShowAllGivenBack(const QString &words) {
+  CwtLeftLbl->setText(words);
+  CwtLeftLbl->setVisible(!words.isEmpty());
+}
 
 static void OpenPanel(frmMain &m, QFrame *panel, QLineEdit *box) {
   m.vaSpread1->setEnabled(false);

@@ -264,7 +264,8 @@ SlipChit ChooseTillsChit(const QString &date, int32_t no, const std::vector<Slip
 // What every till's earlier returns gave back of a chit recalled as a return: each line is
 // offered for what is left of it (chit::LeftOfSale, the rule the save weighs by), and the cashier
 // is told line by line. Where nothing is left, or the returns cannot be read, the lines stay as
-// sold: the payment screen and the save refuse them, naming every earlier return.
+// sold: the payment screen and the save refuse them, naming every earlier return; Del's panel
+// says it beforehand in its own words, no box.
 class RecallLeft {
  public:
   RecallLeft(const RecalledCardChit &chit, const PanGodsRec &gods, const std::function<QString(Currency)> &nameOf) {
@@ -284,14 +285,19 @@ class RecallLeft {
                         Plain(l.sold.qty), Plain(l.gaveQty), Plain(l.qty()));
     }
     if (!anyLeft) {
-      nothingLeft_ = true;
+      QStringList out{QStringLiteral("이 판매는 이미 모두 반품되었습니다: 판매 전표 ") + SaleWords()};
+      out += left_.gave.named;
+      out << QStringLiteral("반품할 것이 남지 않았습니다: 확인을 누르면 반품을 저장하지 않고 반품된 내역을 알려 줍니다. "
+                            "돈을 내주지 마세요.");
+      allBack_ = out.join(QStringLiteral("\r\n"));
       return;
     }
     taken_ = true;
     lines_ = lines;
   }
-  // Every till's returns gave back every line: the lines go as sold, for the refusal.
-  bool NothingLeft() const { return nothingLeft_; }
+  // Every till's returns gave back every line: the sale and those returns; empty where something
+  // is left.
+  const QString &AllBackWords() const { return allBack_; }
   // What is left to give back of the sold line seq; none where the line goes back as sold.
   const chit::LineLeft *Of(int seq) const { return taken_ ? left_.Of(seq) : nullptr; }
   // The box after the recall: the sale, its earlier returns and each line's part left; empty
@@ -317,14 +323,14 @@ class RecallLeft {
   chit::ChitAt sale_;
   chit::SaleLeft left_;
   bool taken_ = false;
-  bool nothingLeft_ = false;
+  QString allBack_;
   QStringList lines_;
 };
 
 }  // namespace
 
 void frmMain::ReadSavedChit(RecallRun &run, const QString &date, int32_t no, int16_t sign, bool screenChit,
-                            bool &queried, RecallSaid &said, bool del) {
+                            bool &queried, QString &said, bool del) {
   // Offline a chit saved online is found as the POS database's copy.
   const SavedChitTables saved =
       screenChit ? SavedChitTables{QStringLiteral("PanChitP"), QStringLiteral("PanGodsP"), {}, true}
@@ -371,8 +377,9 @@ void frmMain::ReadSavedChit(RecallRun &run, const QString &date, int32_t no, int
       read.left = left->Left().lines;
       if (sign < 0) recalled_ = read;
       // Every line went back already: the lines stay as sold for the payment screen's refusal,
-      // which names those returns and settles what their card or receipt records left.
-      said.nothingLeft = left->NothingLeft();
+      // which names those returns and settles what their card or receipt records left. Del's
+      // panel says so as the number is entered: a box there would be one more on that road.
+      if (del) ShowAllGivenBack(left->AllBackWords());
     }
     run.RestorePartner(gtPanChit.PctTrsKey, gtPanChit.PctGaSel);
     // The grid's rows follow the lines put on it: a line with nothing left leaves no gap.
@@ -397,7 +404,7 @@ void frmMain::ReadSavedChit(RecallRun &run, const QString &date, int32_t no, int
         ++run.count;
       }
     }
-    if (left && !said.nothingLeft) said.words = left->Words();
+    if (left) said = left->Words();
     ClearPanChitRecord();
     ClearPanGodsRecords();
   }
@@ -406,7 +413,7 @@ void frmMain::ReadSavedChit(RecallRun &run, const QString &date, int32_t no, int
 bool frmMain::ReadPanChitNo(const QString &text, bool del) {
   std::optional<RecallRun> run;
   bool queried = false;
-  RecallSaid said;  // said once the recall is over
+  QString said;  // said once the recall is over
   try {
     run.emplace(*this);
     const int16_t sign = run->savedReturnMode() == 1 ? -1 : 1;
@@ -436,10 +443,8 @@ bool frmMain::ReadPanChitNo(const QString &text, bool del) {
   }
   run.reset();
   // Del's 확인 recalls what is left again: said here, not twice.
-  if (del) delWordsSaid_ = said.words;
-  if (!said.words.isEmpty())
-    dialogs::MsgBox(said.words, said.nothingLeft ? dialogs::kExclamation : dialogs::kInformation,
-                    QStringLiteral("반품확인"));
+  if (del) delWordsSaid_ = said;
+  if (!said.isEmpty()) dialogs::MsgBox(said, dialogs::kInformation, QStringLiteral("반품확인"));
   return true;
 }
 
@@ -457,7 +462,7 @@ bool frmMain::DelWhatIsLeft(const RecalledCardChit &read) {
   ResetForRecall();
   ClearCardRet();  // the payment screen fixes the card part from the chit, as after 8888
   bool queried = false, whole = false;
-  RecallSaid said;
+  QString said;
   {
     RecallRun run(*this);
     try {
@@ -471,8 +476,8 @@ bool frmMain::DelWhatIsLeft(const RecalledCardChit &read) {
     whole = run.Whole();
   }
   // The panel's Enter said it already, unless another till gave back since.
-  if (!said.words.isEmpty() && said.words != delWordsSaid_)
-    dialogs::MsgBox(said.words, dialogs::kInformation, QStringLiteral("반품확인"));
+  if (!said.isEmpty() && said != delWordsSaid_)
+    dialogs::MsgBox(said, dialogs::kInformation, QStringLiteral("반품확인"));
   delWordsSaid_.clear();
   // Enter on the empty code cell after the lines opens the payment screen; a recall that lost a
   // line leaves the rest on the grid for the cashier, as 8888's does.

@@ -417,8 +417,9 @@ TEST_P(CardPartTest, AHandRecordAfterARefusedPartTakesWhatTheTerminalCancelledAn
 // POS 11 takes one line of POS 1's sale (500 cash + 1,300 card) back by 6000: card -900. Del of the
 // sale on POS 1 recalls what is left, says so line by line naming POS 11's return and what it gave
 // back, and gives it back as it was paid: card -400 (one cancellation of 400) and cash -500; Esc
-// on that payment screen leaves what is left on the sale screen, nothing sent. Del again, and 6000
-// on POS 11, are refused naming both returns and each one's card part, never the
+// on that payment screen leaves what is left on the sale screen, nothing sent; the words come once.
+// Del again: its panel says nothing is left as the number is entered, with no box; its 확인, and
+// 6000 on POS 11, are refused naming both returns and each one's card part, never the
 // approval's 1,300 as returned; nothing more is sent or saved.
 TEST_P(CardPartTest, DelOfAPartReturnedSaleGivesBackWhatIsLeft) {
   ASSERT_NO_FATAL_FAILURE(Sell(QStringLiteral("500")));
@@ -470,6 +471,9 @@ TEST_P(CardPartTest, DelOfAPartReturnedSaleGivesBackWhatIsLeft) {
       if (w.isVisible()) Press(&w, Qt::Key_Return);
     }));
     EXPECT_EQ(giCashSaved, 1) << s.Texts().join(" | ").toStdString();
+    EXPECT_EQ(s.Texts().filter(QStringLiteral("일부 반품되었습니다")).size(), 1)
+        << "said at the number's Enter, not again at 확인: " << s.Texts().join(" | ").toStdString();
+    EXPECT_TRUE(main_->CwtLeftLbl->text().isEmpty()) << main_->CwtLeftLbl->text().toStdString();
     const QString told = With(s.Texts(), QStringLiteral("일부 반품되었습니다"));
     for (const QString &part :
          {QStringLiteral("판매 전표 ") + sold_.no,
@@ -497,11 +501,23 @@ TEST_P(CardPartTest, DelOfAPartReturnedSaleGivesBackWhatIsLeft) {
   };
   const QSet<int> all = Returns();
   {
+    // The panel says it as the number is entered, with no box; 확인 is refused as before, its one box.
     SCOPED_TRACE("POS 1, Del again");
+    ASSERT_NO_FATAL_FAILURE(ShowAtTheCodeCell());
     dialogs::Script s;
     s.ExpectAllUsed(false);
-    ASSERT_NO_FATAL_FAILURE(PayByDel(s));
+    Press(main_, Qt::Key_Delete);
+    Type(sold_.no);
+    Press(main_, Qt::Key_Return);
+    EXPECT_TRUE(s.Log().isEmpty()) << s.Texts().join(" | ").toStdString();
+    ASSERT_EQ(QApplication::focusWidget(), main_->cmdSave);
+    EXPECT_TRUE(main_->CwtLeftLbl->isVisible());
+    const QString panel = main_->CwtLeftLbl->text();
+    for (const QString &part : named + QStringList{QStringLiteral("이미 모두 반품되었습니다: 판매 전표 ") + sold_.no})
+      EXPECT_TRUE(panel.contains(part)) << part.toStdString() << "\n" << panel.toStdString();
+    Pay(s, {}, {}, [this] { Press(main_, Qt::Key_Space); });
     EXPECT_EQ(giCashSaved, 0);
+    EXPECT_EQ(s.Log().size(), 1) << s.Texts().join(" | ").toStdString();
     expectRefused(s);
   }
   ASSERT_NO_FATAL_FAILURE(AtTill(11, false));

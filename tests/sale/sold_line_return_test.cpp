@@ -292,6 +292,8 @@ TEST_P(SoldLineReturnTest, TwoLinesOfOneGoodsAtTwoAmountsGoBackEachOnce) {
     ASSERT_EQ(giCashSaved, 1) << s.Texts().join(" | ").toStdString();
     EXPECT_TRUE(With(s.Texts(), QStringLiteral("일부 반품되었습니다")).contains(backWords))
         << s.Texts().join(" | ").toStdString();
+    EXPECT_EQ(s.Texts().filter(QStringLiteral("일부 반품되었습니다")).size(), 1)
+        << "said at the number's Enter, not again at 확인: " << s.Texts().join(" | ").toStdString();
     EXPECT_EQ(screen.total, QStringLiteral("-12,800"));
   }
   {
