@@ -195,7 +195,7 @@ QString ReturnOfSaleSql() {
   return QStringLiteral(
       "Select RofPosNo, RofDate, RofChtNo, RofCmitNo, RofGum, RofGivenGum, RofGivenGods, RofGivenLines, "
       "RofGivenParts From OrvReturnOf Where "
-      "RofSaleDate=? And RofSaleNo=? And RofSalePos=? Order By RofDate, RofChtNo");
+      "RofSaleDate=? And RofSaleNo=? And RofSalePos=? Order By RofDate, RofChtNo, RofPosNo");
 }
 
 QList<SaleLink> LinksNamingSale(db::Connection &c, const ChitAt &sale, bool onMain, const QString &cmitNo) {
