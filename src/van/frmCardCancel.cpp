@@ -51,6 +51,18 @@ QString DatePairs(const QString &text) {
   return text.left(2) + "." + text.mid(2, 2) + "." + text.mid(4, 2);
 }
 
+// Where a network's FS-separated log line keeps each field: a request's card number (from an
+// offset in its field) and amount; an answer's date (its first or last six digits), approval
+// number, card name, acquirer code and words.
+struct LogFieldsAt {
+  int card, cardFrom, amount;
+  int date;
+  bool dateLast;
+  int approval, cardName, acquirer, words;
+};
+constexpr LogFieldsAt kNetwork3Fields{0, 1, 1, 0, false, 6, 10, 11, 8};
+constexpr LogFieldsAt kNetwork5Fields{3, 0, 5, 3, true, 10, 6, 7, 4};
+
 // A row of the call's own tag ("FDK_WIN4POS : 00012000", "KIS_Approval_OutRet_Ok") in the
 // cashier's words: what happened to the request, and a barcode payment named as such.
 QString CallWords(const QString &tag, int16_t kind) {
@@ -107,33 +119,20 @@ CardLogCells DecodeCardLogRow(int16_t van, const QString &data, int16_t kind) {
     return c;
   }
   if (van != 3 && van != 5) return c;
+  const LogFieldsAt &at = van == 3 ? kNetwork3Fields : kNetwork5Fields;
   const QStringList f = text.split(QChar(28));
-  if (van == 3) {
-    if (request) {
-      c.col[1] = MaskCardNo(FieldAt(f, 0).mid(1, 16));
-      c.col[4] = Number(FieldAt(f, 1));
-      c.col[7] = KindText(kind);
-    } else {
-      c.col[1] = KindText(kind);
-      c.col[2] = DatePairs(FieldAt(f, 0).left(6));
-      c.col[3] = FieldAt(f, 6);
-      c.col[5] = FieldAt(f, 10);
-      c.col[6] = Acquirer(FieldAt(f, 11));
-      c.col[7] = FieldAt(f, 8);
-    }
+  if (request) {
+    c.col[1] = MaskCardNo(FieldAt(f, at.card).mid(at.cardFrom, 16));
+    c.col[4] = Number(FieldAt(f, at.amount));
+    c.col[7] = KindText(kind);
   } else {
-    if (request) {
-      c.col[1] = MaskCardNo(FieldAt(f, 3).left(16));
-      c.col[4] = Number(FieldAt(f, 5));
-      c.col[7] = KindText(kind);
-    } else {
-      c.col[1] = KindText(kind);
-      c.col[2] = DatePairs(FieldAt(f, 3).right(6));
-      c.col[3] = FieldAt(f, 10);
-      c.col[5] = FieldAt(f, 6);
-      c.col[6] = Acquirer(FieldAt(f, 7));
-      c.col[7] = FieldAt(f, 4);
-    }
+    const QString date = FieldAt(f, at.date);
+    c.col[1] = KindText(kind);
+    c.col[2] = DatePairs(at.dateLast ? date.right(6) : date.left(6));
+    c.col[3] = FieldAt(f, at.approval);
+    c.col[5] = FieldAt(f, at.cardName);
+    c.col[6] = Acquirer(FieldAt(f, at.acquirer));
+    c.col[7] = FieldAt(f, at.words);
   }
   c.tinted = request;
   return c;

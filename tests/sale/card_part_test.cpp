@@ -8,7 +8,6 @@
 #include <QTest>
 
 #include "checkout/frmCash.h"
-#include "checkout/frmPrintOnOff.h"
 #include "chit/chit_numbers.h"
 #include "chit/pair_commit.h"
 #include "core/bound_sql.h"
@@ -53,24 +52,7 @@ class CardPartTest : public saletest::TwoTillsTest, public ::testing::WithParamI
       if (f.isVisible()) static_cast<QDialog &>(f).reject();
     });
     ReadCardBox(s, &cardBoxes_);
-    s.OnForm("frmCash", [atScreen](QWidget &w) {
-      QApplication::processEvents();
-      auto &f = static_cast<frmCash &>(w);
-      if (atScreen) {
-        atScreen(f);
-      } else {
-        Press(&f, Qt::Key_F2);
-        Press(&f, Qt::Key_Return);
-        if (f.isVisible()) Press(&f, Qt::Key_Return);
-      }
-      if (f.isVisible()) static_cast<QDialog &>(f).reject();
-    });
-    s.OnForm("frmPrintOnOff", [](QWidget &w) { static_cast<frmPrintOnOff &>(w).ChoosePrintOff(); });
-    giCashSaved = 0;
-    if (open)
-      open();
-    else
-      Press(main_, Qt::Key_Return);
+    PayReturn(s, atScreen, open);
   }
   // Del, the sale's number and 거래취소, the payment screen's keys as Pay's.
   void PayByDel(dialogs::Script &s, const std::function<void(frmCash &)> &atScreen = {}) {
@@ -373,13 +355,8 @@ TEST_P(CardPartTest, AHandRecordAfterARefusedPartTakesWhatTheTerminalCancelledAn
   QStringList atForm;
   ASSERT_NO_FATAL_FAILURE(RefusedThenByHand(
       [&atForm](QWidget &w) {
-        QApplication::setActiveWindow(&w);
-        auto *amount = w.findChild<QLineEdit *>(QStringLiteral("txtiGum"));
-        ASSERT_TRUE(amount);
-        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("9410123456781234"));
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
-        ASSERT_EQ(QApplication::focusWidget(), amount);
+        QLineEdit *amount = nullptr;
+        ASSERT_NO_FATAL_FAILURE(saletest::TypeCardToTheAmount(w, &amount));
         atForm << amount->text();
         for (const char *typed : {"1000", "400"}) {
           QTest::keyClicks(amount, QString::fromLatin1(typed));

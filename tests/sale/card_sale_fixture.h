@@ -20,6 +20,7 @@
 
 #include "../van/sim_process.h"
 #include "checkout/checkout_globals.h"
+#include "checkout/frmCash.h"
 #include "checkout/frmKeptCard.h"
 #include "checkout/frmPrintOnOff.h"
 #include "checkout/kept_approval.h"
@@ -171,11 +172,7 @@ class CardSaleTest : public SaleScreenTest {
     Ring();
     Ring();
     dialogs::Script s;
-    s.OnForm("frmCardChk", [](QWidget &w) {
-      auto &card = static_cast<frmCardChk &>(w);
-      card.txtiHalbu->setText("00");
-      card.StartFromMonths();
-    });
+    ChargeWithMonths00(s);
     s.OnForm("frmCash", [cash, key](QWidget &w) {
       QApplication::processEvents();
       if (!cash.isEmpty()) {
@@ -186,18 +183,61 @@ class CardSaleTest : public SaleScreenTest {
       if (w.isVisible()) static_cast<QDialog &>(w).reject();
     });
     s.OnForm("frmPrintOnOff", [](QWidget &w) { static_cast<frmPrintOnOff &>(w).ChoosePrintOff(); });
-    giCashSaved = 0;
-    const QString chits = "SELECT PctDate, PctChtNo, PctCmitNo, PctCmitDate, PctCard FROM PanChit" +
-                          orv::clock::Now().toString("yyMM") + " WHERE PctCard>0";
-    const QSet<int> before = ChitNumbers(goDbMain, chits);
-    Press(main_, Qt::Key_Return);
-    ASSERT_EQ(giCashSaved, 1) << s.Texts().join(" | ").toStdString();
-    orv::db::Recordset rs = NewChitRow(goDbMain, chits, before);
-    ASSERT_FALSE(rs.Eof()) << "no new card chit";
+    orv::db::Recordset rs;
+    ASSERT_NO_FATAL_FAILURE(SaveByEnter(s,
+                                        "SELECT PctDate, PctChtNo, PctCmitNo, PctCmitDate, PctCard FROM PanChit" +
+                                            orv::clock::Now().toString("yyMM") + " WHERE PctCard>0",
+                                        &rs));
     sold->no = QString::number(rs.Field("PctChtNo").toInt());
     sold->approval = NzStr(rs.Field("PctCmitNo")).trimmed();
     sold->date = NzStr(rs.Field("PctCmitDate")).trimmed();
     sold->card = int(NzCur(rs.Field("PctCard")).RoundToInt());
+  }
+  // The charge's card form answered with months 00.
+  static void ChargeWithMonths00(dialogs::Script &s) {
+    s.OnForm("frmCardChk", [](QWidget &w) {
+      auto &card = static_cast<frmCardChk &>(w);
+      card.txtiHalbu->setText("00");
+      card.StartFromMonths();
+    });
+  }
+  // Enter on the code cell saves the sale on the screen, s answering its forms: the row of chits
+  // (a query of the main's PctDate and PctChtNo) the save added goes to saved.
+  void SaveByEnter(const dialogs::Script &s, const QString &chits, orv::db::Recordset *saved) {
+    const QSet<int> before = ChitNumbers(goDbMain, chits);
+    giCashSaved = 0;
+    Press(main_, Qt::Key_Return);
+    ASSERT_EQ(giCashSaved, 1) << s.Texts().join(" | ").toStdString();
+    *saved = NewChitRow(goDbMain, chits, before);
+    ASSERT_FALSE(saved->Eof()) << "no new chit";
+  }
+  // A return's payment screen given back by the cash keys: F2, Enter (the box takes the rest),
+  // Enter on 기 록.
+  static void GiveBackInCash(QWidget &w) {
+    Press(&w, Qt::Key_F2);
+    Press(&w, Qt::Key_Return);
+    if (w.isVisible()) Press(&w, Qt::Key_Return);
+  }
+  // A return's payment screen opened by open (Enter on the code cell when none), where atScreen
+  // runs (GiveBackInCash when none); closed if it stays open, the print choice off. giCashSaved
+  // then says whether the return was saved.
+  void PayReturn(dialogs::Script &s, const std::function<void(frmCash &)> &atScreen,
+                 const std::function<void()> &open) {
+    s.OnForm("frmCash", [atScreen](QWidget &w) {
+      QApplication::processEvents();
+      auto &f = static_cast<frmCash &>(w);
+      if (atScreen)
+        atScreen(f);
+      else
+        GiveBackInCash(f);
+      if (f.isVisible()) static_cast<QDialog &>(f).reject();
+    });
+    s.OnForm("frmPrintOnOff", [](QWidget &w) { static_cast<frmPrintOnOff &>(w).ChoosePrintOff(); });
+    giCashSaved = 0;
+    if (open)
+      open();
+    else
+      Press(main_, Qt::Key_Return);
   }
   // Enter on the code cell and key on the payment screen (closed if it stays open), the print
   // choice off; giCashSaved then says whether the chit was saved.

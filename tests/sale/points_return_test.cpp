@@ -23,15 +23,7 @@ const QString kOtherCustomerCard = QStringLiteral("2900000010064");
 
 class PointsReturnTest : public saletest::TwoTillsTest, public ::testing::WithParamInterface<bool> {
  protected:
-  void SetUp() override {
-    TwoTillsTest::SetUp();
-    if (GetParam()) {
-      ORV_REQUIRE_PG();
-      ASSERT_NO_FATAL_FAILURE(PutMainOnServer());
-    }
-    ASSERT_NO_FATAL_FAILURE(MakeSecondTill());
-    ASSERT_NO_FATAL_FAILURE(AtTill(1, false));
-  }
+  void SetUp() override { SetUpBothTills(false, GetParam()); }
   static QString Yymm() { return orv::clock::Now().toString("yyMM"); }
 
   struct Customer {
@@ -65,11 +57,7 @@ class PointsReturnTest : public saletest::TwoTillsTest, public ::testing::WithPa
     }
     ASSERT_EQ(main_->lblHabGum->text(), QStringLiteral("3,300"));
     dialogs::Script s;
-    s.OnForm("frmCardChk", [](QWidget &w) {
-      auto &card = static_cast<frmCardChk &>(w);
-      card.txtiHalbu->setText("00");
-      card.StartFromMonths();
-    });
+    ChargeWithMonths00(s);
     s.OnForm("frmCash", [rest](QWidget &w) {
       QApplication::processEvents();
       Press(&w, Qt::Key_F8);
@@ -82,14 +70,11 @@ class PointsReturnTest : public saletest::TwoTillsTest, public ::testing::WithPa
       if (w.isVisible()) static_cast<QDialog &>(w).reject();
     });
     s.OnForm("frmPrintOnOff", [](QWidget &w) { static_cast<frmPrintOnOff &>(w).ChoosePrintOff(); });
-    const QString chits = "SELECT PctDate, PctChtNo, PctCmitNo FROM PanChit" + Yymm() +
-                          " WHERE PctHab=3300 AND PctCstKey=" + QString::number(kPointsCustomer);
-    const QSet<int> before = saletest::ChitNumbers(goDbMain, chits);
-    giCashSaved = 0;
-    Press(main_, Qt::Key_Return);
-    ASSERT_EQ(giCashSaved, 1) << s.Texts().join(" | ").toStdString();
-    orv::db::Recordset rs = saletest::NewChitRow(goDbMain, chits, before);
-    ASSERT_FALSE(rs.Eof());
+    orv::db::Recordset rs;
+    ASSERT_NO_FATAL_FAILURE(SaveByEnter(s,
+                                        "SELECT PctDate, PctChtNo, PctCmitNo FROM PanChit" + Yymm() +
+                                            " WHERE PctHab=3300 AND PctCstKey=" + QString::number(kPointsCustomer),
+                                        &rs));
     saleNo_ = QString::number(rs.Field("PctChtNo").toInt());
     approval_ = NzStr(rs.Field("PctCmitNo")).trimmed();
     ASSERT_EQ(ChitOn(goDbMain, false, 1, saleNo_).custMoney, 2000);

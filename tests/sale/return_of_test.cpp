@@ -277,13 +277,9 @@ TEST_P(ReturnOfTest, AReturnChitLinkedToAnotherSaleDoesNotStopThisOne) {
                             .trimmed();
     RecordByHand(s, {QStringLiteral("9410123456781234"), {}, {}, approval_, day}, QStringLiteral("0026"));
     s.Yes();  // the number A's chit holds
-    const QString chits = "SELECT PctDate, PctChtNo FROM PanChit" + Yymm() + " WHERE PctCard>0";
-    const QSet<int> before = saletest::ChitNumbers(goDbMain, chits);
-    giCashSaved = 0;
-    Press(main_, Qt::Key_Return);
-    ASSERT_EQ(giCashSaved, 1) << s.Texts().join(" | ").toStdString();
-    orv::db::Recordset rs = saletest::NewChitRow(goDbMain, chits, before);
-    ASSERT_FALSE(rs.Eof());
+    orv::db::Recordset rs;
+    ASSERT_NO_FATAL_FAILURE(
+        SaveByEnter(s, "SELECT PctDate, PctChtNo FROM PanChit" + Yymm() + " WHERE PctCard>0", &rs));
     saleNo_ = QString::number(rs.Field("PctChtNo").toInt());
   }
   {

@@ -15,8 +15,6 @@
 #include "platform/clock.h"
 #include "platform/db.h"
 #include "two_tills_fixture.h"
-#include "van/frmCardChk.h"
-#include "van/frmDisCard.h"
 
 // Names of their own: the test programs compile files together.
 namespace sold_line_return {
@@ -47,14 +45,25 @@ class SoldLineReturnTest : public saletest::TwoTillsTest, public ::testing::With
            Yymm() + " WHERE " + where + QString(" AND PctPosNo=%1").arg(till ? till : giSetPosNo);
   }
   QSet<int> Numbers(const QString &where) { return saletest::ChitNumbers(goDbMain, ChitsSql(where)); }
-  // The chit of where saved since before; none (no 0) where the save added none.
-  Chit NewChit(const QString &where, const QSet<int> &before) {
-    orv::db::Recordset rs = saletest::NewChitRow(goDbMain, ChitsSql(where), before);
-    if (rs.Eof()) return {};
+  static Chit ChitOfRow(const orv::db::Recordset &rs) {
     auto won = [&rs](const char *f) { return int(NzCur(rs.Field(f)).RoundToInt()); };
     return {rs.Field("PctChtNo").toInt(), won("PctHab"),  won("PctCard"),   won("PctOisang"),
             won("PctMoney"),               won("PctSss4"), NzStr(rs.Field("PctCmitNo")).trimmed()};
   }
+  // The chit of where saved since before; none (no 0) where the save added none.
+  Chit NewChit(const QString &where, const QSet<int> &before) {
+    orv::db::Recordset rs = saletest::NewChitRow(goDbMain, ChitsSql(where), before);
+    return rs.Eof() ? Chit{} : ChitOfRow(rs);
+  }
+  // What a return gave back by each tender: card, credit (외상) and cash.
+  struct Tenders {
+    int card = 0, oisang = 0, cash = 0;
+    bool operator==(const Tenders &) const = default;
+  };
+  friend std::ostream &operator<<(std::ostream &o, const Tenders &t) {
+    return o << "card " << t.card << ", oisang " << t.oisang << ", cash " << t.cash;
+  }
+  static Tenders TendersOf(const Chit &c) { return {c.card, c.oisang, c.cash}; }
   // Every return of the till (this one where 0) since before, summed.
   static Chit ReturnsSince(const QSet<int> &before, int till = 0) {
     Chit sum;
@@ -93,22 +102,16 @@ class SoldLineReturnTest : public saletest::TwoTillsTest, public ::testing::With
     dialogs::Script s;
     s.ExpectAllUsed(false);
     if (!input.isEmpty()) s.Input(input);
-    s.OnForm("frmCardChk", [](QWidget &w) {
-      auto &card = static_cast<frmCardChk &>(w);
-      card.txtiHalbu->setText("00");
-      card.StartFromMonths();
-    });
+    ChargeWithMonths00(s);
     s.OnForm("frmCash", [pay](QWidget &w) {
       QApplication::processEvents();
       pay(w);
       if (w.isVisible()) static_cast<QDialog &>(w).reject();
     });
     s.OnForm("frmPrintOnOff", [](QWidget &w) { static_cast<frmPrintOnOff &>(w).ChoosePrintOff(); });
-    const QSet<int> before = Numbers("PctHab>0");
-    giCashSaved = 0;
-    Press(main_, Qt::Key_Return);
-    ASSERT_EQ(giCashSaved, 1) << s.Texts().join(" | ").toStdString();
-    *sold = NewChit("PctHab>0", before);
+    orv::db::Recordset rs;
+    ASSERT_NO_FATAL_FAILURE(SaveByEnter(s, ChitsSql("PctHab>0"), &rs));
+    *sold = ChitOfRow(rs);
     ASSERT_NE(sold->no, 0);
   }
   // The payment screen's keys: each (key, amount typed after it).
@@ -194,29 +197,26 @@ class SoldLineReturnTest : public saletest::TwoTillsTest, public ::testing::With
     QString line, total;
   };
   void PayBack(dialogs::Script &s, Screen *said, const std::function<void()> &open = {}) {
-    s.OnForm("frmDisCard", [](QWidget &w) {
-      auto &f = static_cast<frmDisCard &>(w);
-      QApplication::setActiveWindow(&f);
-      Press(&f, Qt::Key_F2);
-      if (f.isVisible()) static_cast<QDialog &>(f).reject();
-    });
-    s.OnForm("frmMsgBox", [](QWidget &w) { static_cast<QDialog &>(w).reject(); });
-    s.OnForm("frmCash", [said](QWidget &w) {
-      QApplication::processEvents();
-      auto &f = static_cast<frmCash &>(w);
-      said->line = f.ReturnTenderLbl->text();
-      said->total = f.lblHabGum->text();
-      Press(&f, Qt::Key_F2);
-      Press(&f, Qt::Key_Return);
-      if (f.isVisible()) Press(&f, Qt::Key_Return);
-      if (f.isVisible()) static_cast<QDialog &>(f).reject();
-    });
-    s.OnForm("frmPrintOnOff", [](QWidget &w) { static_cast<frmPrintOnOff &>(w).ChoosePrintOff(); });
-    giCashSaved = 0;
-    if (open)
-      open();
-    else
-      Press(main_, Qt::Key_Return);
+    CancelByF2(s);
+    PayReturn(
+        s,
+        [said](frmCash &f) {
+          said->line = f.ReturnTenderLbl->text();
+          said->total = f.lblHabGum->text();
+          GiveBackInCash(f);
+        },
+        open);
+  }
+  // Del, the sale's number and 거래취소 from the code cell, paid back as PayBack's.
+  void PayBackByDel(dialogs::Script &s, Screen *said, int no) {
+    ASSERT_NO_FATAL_FAILURE(ShowAtTheCodeCell());
+    PayBack(s, said, [&] { DelAndCancel(QString::number(no)); });
+  }
+  // 6000 recalls the sale of two 900s; F10 leaves one line to give back.
+  void OneLineBy6000(const Chit &sold) {
+    ASSERT_NO_FATAL_FAILURE(By6000(sold.approval));
+    Press(main_, Qt::Key_F10);
+    ASSERT_EQ(Total(), QStringLiteral("-900"));
   }
   static QString With(const QStringList &texts, const QString &part) {
     const QStringList said = texts.filter(part);
@@ -284,11 +284,10 @@ TEST_P(SoldLineReturnTest, TwoLinesOfOneGoodsAtTwoAmountsGoBackEachOnce) {
   EXPECT_EQ(CancelAmountsOf(sold.approval), QList<int>{8450});
   {
     SCOPED_TRACE("Del, the 12,800 pack");
-    ASSERT_NO_FATAL_FAILURE(ShowAtTheCodeCell());
     dialogs::Script s;
     s.ExpectAllUsed(false);
     Screen screen;
-    PayBack(s, &screen, [&] { DelAndCancel(QString::number(sold.no)); });
+    ASSERT_NO_FATAL_FAILURE(PayBackByDel(s, &screen, sold.no));
     ASSERT_EQ(giCashSaved, 1) << s.Texts().join(" | ").toStdString();
     EXPECT_TRUE(With(s.Texts(), QStringLiteral("일부 반품되었습니다")).contains(backWords))
         << s.Texts().join(" | ").toStdString();
@@ -337,11 +336,10 @@ TEST_P(SoldLineReturnTest, TwoLinesOfOneGoodsAtTwoAmountsGoBackEachOnce) {
       ASSERT_EQ(giCashSaved, 1) << s.Texts().join(" | ").toStdString();
     }
     {
-      ASSERT_NO_FATAL_FAILURE(ShowAtTheCodeCell());
       dialogs::Script s;
       s.ExpectAllUsed(false);
       Screen screen;
-      PayBack(s, &screen, [&] { DelAndCancel(QString::number(veg.no)); });
+      ASSERT_NO_FATAL_FAILURE(PayBackByDel(s, &screen, veg.no));
       ASSERT_EQ(giCashSaved, 1) << s.Texts().join(" | ").toStdString();
       EXPECT_EQ(screen.total, QString::fromLatin1(o.rest));
     }
@@ -418,9 +416,7 @@ TEST_P(SoldLineReturnTest, EachTenderGoesBackAsAnotherTillsHoldRecordedIt) {
     SCOPED_TRACE("POS 1, 6000, its save fails");
     dialogs::Script s;
     s.ExpectAllUsed(false);
-    ASSERT_NO_FATAL_FAILURE(By6000(sold.approval));
-    Press(main_, Qt::Key_F10);
-    ASSERT_EQ(Total(), QStringLiteral("-900"));
+    ASSERT_NO_FATAL_FAILURE(OneLineBy6000(sold));
     orv::chit::SetPairStepHook([](const char *step) {
       if (QLatin1String(step) == QLatin1String("main-commit"))
         throw orv::db::DbError(orv::db::kErrGeneric, "disk full");
@@ -445,10 +441,7 @@ TEST_P(SoldLineReturnTest, EachTenderGoesBackAsAnotherTillsHoldRecordedIt) {
     PayBack(s, &screen);
     ASSERT_EQ(giCashSaved, 1) << s.Texts().join(" | ").toStdString();
     ExpectHolds(screen.line, {QStringLiteral("외상 -400"), QStringLiteral("현금 -500")});
-    const Chit back = NewChit("PctHab<0", before);
-    EXPECT_EQ(back.card, 0);
-    EXPECT_EQ(back.oisang, -400);
-    EXPECT_EQ(back.cash, -500);
+    EXPECT_EQ(TendersOf(NewChit("PctHab<0", before)), (Tenders{0, -400, -500}));
   }
   {
     dialogs::Script s;
@@ -465,24 +458,16 @@ TEST_P(SoldLineReturnTest, EachTenderGoesBackAsAnotherTillsHoldRecordedIt) {
     Screen screen;
     PayBack(s, &screen);
     ASSERT_EQ(giCashSaved, 1) << s.Texts().join(" | ").toStdString();
-    const Chit back = NewChit("PctHab<0", returns1);
-    EXPECT_EQ(back.card, -800);
-    EXPECT_EQ(back.oisang, -100);
-    EXPECT_EQ(back.cash, 0);
+    EXPECT_EQ(TendersOf(NewChit("PctHab<0", returns1)), (Tenders{-800, -100, 0}));
   }
   EXPECT_EQ(CancelAmountsOf(sold.approval), QList<int>{800}) << "the kept refund booked";
   EXPECT_EQ(Holds(), 0);
   // Both tills' returns: each tender as the sale paid it.
-  Chit all = ReturnsSince(returns1, 1);
-  const Chit other = ReturnsSince({}, 11);
-  all.no += other.no;
-  all.card += other.card;
-  all.oisang += other.oisang;
-  all.cash += other.cash;
-  EXPECT_EQ(all.no, 2);
-  EXPECT_EQ(all.card, -800);
-  EXPECT_EQ(all.oisang, -500) << "the partner's credit keeps nothing of the goods he returned";
-  EXPECT_EQ(all.cash, -500);
+  const Chit one = ReturnsSince(returns1, 1), other = ReturnsSince({}, 11);
+  EXPECT_EQ(one.no + other.no, 2);
+  EXPECT_EQ((Tenders{one.card + other.card, one.oisang + other.oisang, one.cash + other.cash}),
+            (Tenders{-800, -500, -500}))
+      << "the partner's credit keeps nothing of the goods he returned";
 }
 
 // The same sale on one till: 6000 returns one line, the network refuses its part cancellation
@@ -497,9 +482,7 @@ TEST_P(SoldLineReturnTest, AReturnAfterACardPartRecordedByHandGivesTheCreditBack
     SCOPED_TRACE("6000, refused by the network");
     dialogs::Script s;
     s.ExpectAllUsed(false);
-    ASSERT_NO_FATAL_FAILURE(By6000(sold.approval));
-    Press(main_, Qt::Key_F10);
-    ASSERT_EQ(Total(), QStringLiteral("-900"));
+    ASSERT_NO_FATAL_FAILURE(OneLineBy6000(sold));
     ASSERT_TRUE(agent_->Once(GetParam().smartro ? QStringLiteral("code=72") : QStringLiteral("rs04=7002")));
     Screen screen;
     PayBack(s, &screen);
@@ -513,13 +496,8 @@ TEST_P(SoldLineReturnTest, AReturnAfterACardPartRecordedByHandGivesTheCreditBack
     s.ExpectAllUsed(false);
     s.Input(GetParam().smartro ? QStringLiteral("0400") : QStringLiteral("0026"));
     s.OnForm("frmCardOK", [](QWidget &w) {
-      QApplication::setActiveWindow(&w);
-      auto *amount = w.findChild<QLineEdit *>(QStringLiteral("txtiGum"));
-      ASSERT_TRUE(amount);
-      QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("9410123456781234"));
-      QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
-      QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
-      ASSERT_EQ(QApplication::focusWidget(), amount);
+      QLineEdit *amount = nullptr;
+      ASSERT_NO_FATAL_FAILURE(saletest::TypeCardToTheAmount(w, &amount));
       QTest::keyClicks(amount, QStringLiteral("300"));
       QTest::keyClick(amount, Qt::Key_Return);
       for (int box = 0; box < 2 && w.isVisible(); ++box) QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
@@ -527,33 +505,23 @@ TEST_P(SoldLineReturnTest, AReturnAfterACardPartRecordedByHandGivesTheCreditBack
     });
     PayByKey(s, Qt::Key_PageUp);
     ASSERT_EQ(giCashSaved, 1) << s.Texts().join(" | ").toStdString();
-    const Chit back = NewChit("PctHab<0", returns);
-    EXPECT_EQ(back.card, -300);
-    EXPECT_EQ(back.oisang, -100);
-    EXPECT_EQ(back.cash, -500);
+    EXPECT_EQ(TendersOf(NewChit("PctHab<0", returns)), (Tenders{-300, -100, -500}));
   }
   {
     SCOPED_TRACE("Del, the other line");
     const QSet<int> before = Numbers("PctHab<0");
-    ASSERT_NO_FATAL_FAILURE(ShowAtTheCodeCell());
     dialogs::Script s;
     s.ExpectAllUsed(false);
     Screen screen;
-    PayBack(s, &screen, [&] { DelAndCancel(QString::number(sold.no)); });
+    ASSERT_NO_FATAL_FAILURE(PayBackByDel(s, &screen, sold.no));
     ASSERT_EQ(giCashSaved, 1) << s.Texts().join(" | ").toStdString();
     EXPECT_EQ(screen.total, QStringLiteral("-900"));
     ExpectHolds(screen.line, {QStringLiteral("카드취소 -500"), QStringLiteral("외상 -400")});
     EXPECT_FALSE(screen.line.contains(QStringLiteral("현금"))) << screen.line.toStdString();
-    const Chit back = NewChit("PctHab<0", before);
-    EXPECT_EQ(back.card, -500);
-    EXPECT_EQ(back.oisang, -400);
-    EXPECT_EQ(back.cash, 0);
+    EXPECT_EQ(TendersOf(NewChit("PctHab<0", before)), (Tenders{-500, -400, 0}));
   }
   EXPECT_EQ(CancelAmountsOf(sold.approval), (QList<int>{800, 500}));
-  const Chit all = ReturnsSince(returns);
-  EXPECT_EQ(all.card, -800);
-  EXPECT_EQ(all.oisang, -500);
-  EXPECT_EQ(all.cash, -500);
+  EXPECT_EQ(TendersOf(ReturnsSince(returns)), (Tenders{-800, -500, -500}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Main, SoldLineReturnTest, ::testing::Values(Setup{false, false}, Setup{true, true}),

@@ -39,6 +39,18 @@ inline void RecordCardFormByHand(QWidget &w) {
   if (w.isVisible()) static_cast<QDialog &>(w).reject();
 }
 
+// The card form of a return recorded by hand (PgUp): the card typed and Enter through the boxes
+// the recall filled up to the amount, where the keyboard stands; its box goes to amount.
+inline void TypeCardToTheAmount(QWidget &w, QLineEdit **amount) {
+  QApplication::setActiveWindow(&w);
+  *amount = w.findChild<QLineEdit *>(QStringLiteral("txtiGum"));
+  ASSERT_TRUE(*amount);
+  QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("9410123456781234"));
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+  ASSERT_EQ(QApplication::focusWidget(), *amount);
+}
+
 template <class Base>
 class TwoTillsOf : public Base {
  protected:
