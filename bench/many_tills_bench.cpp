@@ -205,6 +205,44 @@
 // +16%) with the load. A till logs in once a day: 50-100 ms of reads, which no save waits on.
 // The relogin moved to core 3 (busy with the other developer's work, 45-52 logins of 140-209 ms)
 // gave 78.8, 88.7 and 83.9 sales/s beside 68.5, 91.3 and 100.5 without: alike within the spread.
+// Measured 2026-12-17 with every return recording what it gave back of each sold line and by
+// each tender (RofGivenLines and RofGivenParts with its link, RhdGivenLines and RhdGivenParts with
+// its hold) and the hold's and the save's question reading them back for every earlier return,
+// alternating with 0ec57fd's program (the code before; its sales save as this one's), both built
+// Release, the same server (fsync off), tills on cores 4-7, ORV_BENCH_SECONDS=15, pgbench beside,
+// while other developers built and tested (the load on 8 cores per set). This program's return
+// takes its hold without the tenders (the payment screen gives them); its link records them.
+//   PostgreSQL, ten tills, sixteen pairs, the side run first alternating:
+//   load   side    sales/s median  p99     turn cash/card ms (ratio)      return hold/turn/save pgbench/s
+//   23-25  0ec57fd 37-41   135-146 510-618 8.9-10.1/12.9-15.2 (1.45-1.65) 168-199/33-40/266-308 144-166
+//          now     34-38   139-160 514-772 9.6-10.6/13.7-16.2 (1.42-1.65) 184-219/35-44/292-363 128-162
+//   12-18  0ec57fd 37-62   86-137  278-635 6.1-10.0/9.0-15.4 (1.35-1.75)  116-186/22-38/182-320 158-222
+//          now     42-62   89-128  351-564 6.5-9.8/9.1-13.9 (1.32-1.62)   104-172/21-33/181-308 164-250
+//   4.4-11 0ec57fd 58-157  33-96   110-412 2.6-7.2/3.6-9.4 (1.23-1.39)    47-104/10-25/86-209   186-406
+//          now     72-134  38-77   141-283 3.0-5.4/4.1-7.3 (1.30-1.39)    55-97/12-19/98-165    219-424
+//   (median and p99 of the save, and the return's, in ms)
+//   SQLite, five tills, three pairs at load 19-25, 0ec57fd / now: 74-85 / 77-86 sales/s, median
+//   32-37 / 32-36 ms, p99 139-155 / 140-163 ms, turn card/cash 1.45-1.72 / 1.59-1.69, returns'
+//   hold/turn/save 20-24/15-18/49-56 / 20-24/15-17/48-55 ms.
+//   PostgreSQL, one till, five pairs at load 8.5-18, 0ec57fd / now: 28-50 / 30-57 sales/s, turn of
+//   a cash sale 2.6-3.5 / 2.4-3.5 ms, card/cash 1.44-2.15 / 1.32-2.00 (past twice in two runs of
+//   0ec57fd, 2.07 and 2.15 at load 13.6-14.3), returns' hold/turn/save 10-13/12-18/25-52 /
+//   12-18/12-17/25-43 ms.
+// Every check passed (exit 0), no sale refused, no key retry. Pair by pair the return's save took
+// 0.63-1.49 times 0ec57fd's (1.10-1.27 in the four pairs at load 23-25), its turn 0.62-1.50 times,
+// a cash sale's save 0.50-1.30 times with the same code: the load moved within the pairs, and the
+// two sides are alike within the spread. A return's turn is 3.3-4.2 times a cash sale's before,
+// 3.1-4.3 now (3.4-4.0 on both sides at load 4.4-11), above the 2.7-3.3 measured 2026-12-16 at load
+// 2.4-3.1; this change does not move it. The server's log of every statement of one till
+// (log_min_duration_statement=0) says what the change adds: the hold sends 30 statements where it
+// sent 29, the save 51 where 50, the same ones under the turn (the link's and the hold's rows read
+// with two more columns, the link written with two more texts of about 320 bytes); the one more is
+// a second probe of the month's PanList table (ReadListParts), right after SoldIn's own, before
+// the turn: 0.9 ms of the server's time by the median, at one till and at ten. Those probes of a
+// table's existence (information_schema, 0.5-2 ms each) are most of the server's work for a
+// return: 7 in its hold and 8 in its save, 2 and 4 of them under the turn, where its reads and
+// writes of the sale, the link and the hold take 0.1-0.2 ms each (each prepared, run and
+// deallocated: three round trips).
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
