@@ -242,7 +242,8 @@
 // table's existence (information_schema, 0.5-2 ms each) are most of the server's work for a
 // return: 7 in its hold and 8 in its save, 2 and 4 of them under the turn, where its reads and
 // writes of the sale, the link and the hold take 0.1-0.2 ms each (each prepared, run and
-// deallocated: three round trips).
+// deallocated: three round trips). The second probe is gone since: SoldIn tells ReadListParts the
+// table is there, and a return's hold and save send 29 and 50 statements again.
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>

@@ -100,7 +100,7 @@ SoldChit SoldIn(db::Connection &c, const QString &chitTable, const QString &gods
     others[kPartOisang] = NzCur(head.Field(3));
     others[kPartCSobi] = NzCur(head.Field(4));
     others[kPartDiscount] = NzCur(head.Field(5));
-    if (const std::optional<ListParts> list = ReadListParts(c, listTable, sale.date, sale.no, sale.posNo)) {
+    if (const std::optional<ListParts> list = ReadListParts(c, listTable, sale.date, sale.no, sale.posNo, true)) {
       others[kPartJaSangPum] = list->jaSangPum;
       others[kPartTaSangPum] = list->taSangPum;
       others[kPartCustJum] = list->custMoney;

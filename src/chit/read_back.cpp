@@ -258,8 +258,9 @@ RecalledCardChit RecalledPanChit() {
 }
 
 std::optional<ListParts> ReadListParts(orv::db::Connection &c, const QString &listTable, const QString &date,
-                                       int32_t no, int16_t posNo) {
-  if (no == 0 || listTable.isEmpty() || orv::schema::ExistsTable(c, listTable) == 0) return std::nullopt;
+                                       int32_t no, int16_t posNo, bool tableKnown) {
+  if (no == 0 || listTable.isEmpty() || (!tableKnown && orv::schema::ExistsTable(c, listTable) == 0))
+    return std::nullopt;
   Recordset rs = orv::QueryBound(c,
                                  "Select PclJaSangPum, PclTaSangPum, PclGum05 From " + listTable + " Where " +
                                      orv::chit::DateWhere("Pcl", date) + " And PclChtNo=? And PclPosNo=? Order By PclSel",

@@ -60,13 +60,13 @@ RecalledCardChit RecalledPanChit();
 // till). Database errors reach the caller.
 void ReadRecalledList(RecalledCardChit &chit, orv::db::Connection &c, const QString &listTable);
 // The same parts of the chit of date, number and till in listTable of c, as the recall and the
-// save's weighing read them; none where the table or the row is not there. Database errors reach
-// the caller.
+// save's weighing read them; none where the table or the row is not there (tableKnown: the caller
+// found the table, not asked again). Database errors reach the caller.
 struct ListParts {
   orv::Currency jaSangPum, taSangPum, custMoney;
 };
 std::optional<ListParts> ReadListParts(orv::db::Connection &c, const QString &listTable, const QString &date,
-                                       int32_t no, int16_t posNo);
+                                       int32_t no, int16_t posNo, bool tableKnown = false);
 // What a chit was paid in cash: its total less every other tender (card, credit, staff use, the
 // discount, gift certificates, customer money), its list's read.
 orv::Currency CashOf(const RecalledCardChit &chit);
