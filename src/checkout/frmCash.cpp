@@ -637,7 +637,7 @@ void frmCash::CalcCashRemain() {
   const QList<QLineEdit *> boxes = TenderBoxes();
   for (int i = 0; i < 7; ++i) a[size_t(i)] = NumberIn(boxes[i]->text());
   const Currency dc = NumberIn(lblDcGum->text());
-  const Currency due = DueOf(gtPanChit.PctHab, giSetJulsa);
+  const Currency due = DueOf(gtPanChit.PctHab, giSetJulsa, recalled_.no != 0);
   if (due < Currency()) {
     for (int i = 0; i < 7; ++i) {
       a[size_t(i)] = -Abs(a[size_t(i)]);

@@ -23,7 +23,9 @@ int64_t DivEven(int64_t n, int64_t d) {
 
 }  // namespace
 
-Currency DueOf(Currency total, int16_t julsa) { return RoundTens(total, julsa); }
+Currency DueOf(Currency total, int16_t julsa, bool recalled) {
+  return recalled && total < Currency() ? total : RoundTens(total, julsa);
+}
 
 std::optional<Currency> DiscountOf(Currency total, Currency rate) {
   if (rate < Currency() || rate > Currency::Won(100)) return std::nullopt;

@@ -14,7 +14,9 @@
 namespace orv::checkout {
 
 // The amount due of a chit total: the sale screen's rounding to tens (threshold giSetJulsa).
-Currency DueOf(Currency total, int16_t julsa);
+// A return of a recalled chit (recalled, total below zero) gives back its lines as sold, a
+// bundle bag's share to the won: the total the sale screen showed is due as it stands.
+Currency DueOf(Currency total, int16_t julsa, bool recalled);
 
 // The F1 discount: Int(total × rate / 100) brought to tens, a half ten to the even one.
 // nullopt for a rate outside 0..100.

@@ -261,8 +261,18 @@ void Grid::editorMade(QLineEdit *editor, int row0, int col0) {
   editRow0_ = row0;
   editCol0_ = col0;
   editor->setAttribute(Qt::WA_InputMethodEnabled, false);
-  connect(editor, &QLineEdit::textEdited, this, [this, editor, row0, col0] {
-    if (editor_ == editor) emit EditChange(col0 + 1, row0 + 1);
+  editText_ = editTextBefore_ = editor->text();
+  editBefore_.clear();
+  connect(editor, &QLineEdit::textChanged, this, [this, editor](const QString &text) {
+    if (editor_ != editor) return;
+    editTextBefore_ = editText_;
+    editText_ = text;
+  });
+  connect(editor, &QLineEdit::textEdited, this, [this, editor, row0, col0](const QString &text) {
+    if (editor_ != editor) return;
+    // Whichever of the two signals the editor sends first.
+    editBefore_ = editText_ == text ? editTextBefore_ : editText_;
+    emit EditChange(col0 + 1, row0 + 1);
   });
 }
 

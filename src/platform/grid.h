@@ -145,6 +145,8 @@ class Grid : public QWidget {
   void SetCaretToEnd();
   // Sends a key to the grid as if typed: to the open cell editor, else to the grid.
   void SendKey(int vk, int shift, const QString &text = {});
+  // While EditChange runs: the cell's text before the change (a key, a paste or a drop).
+  QString EditTextBefore() const { return editBefore_; }
 
  signals:
   // Before the grid handles a key (also while a cell is being edited; the editor's text is
@@ -155,7 +157,7 @@ class Grid : public QWidget {
   // The character a key types, after KeyDown (Enter and Esc type none, nor do Ctrl and
   // Alt combinations): 0 drops it, another one replaces it.
   void KeyPress(int &keyAscii);
-  // The cashier changed the text of the cell being edited.
+  // The cashier changed the text of the cell being edited (EditTextBefore: its text before).
   void EditChange(int col, int row);
   // The cashier (mouse, the grid's own moves) is about to leave the active cell; set cancel
   // to stay. Moves made by the program raise nothing.
@@ -211,6 +213,9 @@ class Grid : public QWidget {
   bool movingByCode_ = false;
   QPointer<QLineEdit> editor_;
   int editRow0_ = -1, editCol0_ = -1;
+  // The editor's text after its last change and before it; the text before the cashier's change
+  // that EditChange tells.
+  QString editText_, editTextBefore_, editBefore_;
   QHash<int, double> widths_;  // widths set by the program, by 0-based column
   QHash<int, Style> colStyles_;  // what cells of a column take when they are made
   QHash<int, Qt::Alignment> colAlign_;  // 0-based column

@@ -500,8 +500,8 @@ class frmMain : public QWidget {
   bool GivenBackLine(int32_t row, orv::Currency before);
   void EndLineEdit(const KeyCall &k);
   void AppendZeros(const KeyCall &k, const QString &zeros);
-  // A decimal point typed into the quantity of row: refused in a box, the count put back as it
-  // was before the edit, to be typed again.
+  // A decimal point typed, pasted or dropped into the quantity of row, or a count with one entered
+  // under it: refused in a box, the count put back as it was before the edit, to be typed again.
   void RefuseCountFraction(int32_t row);
   // Keys other than Enter without modifier; false when the key ends without the tail.
   bool FunctionKey(int key, KeyCall &k);

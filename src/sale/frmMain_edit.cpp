@@ -74,6 +74,12 @@ void frmMain::vaSpread1_EditChange(int col, int row) {
     SetCellText(g, row, col, QString());
     return;
   }
+  // A pasted or dropped count with a point is refused as the point's key is, never kept without it.
+  if (col == ColQty && text.count(QLatin1Char('.')) > g->EditTextBefore().count(QLatin1Char('.')) &&
+      RowHasGoods(row)) {
+    RefuseCountFraction(row);
+    return;
+  }
   const QChar last = text.back();
   if (miEditStarted == 0) {
     if (last.isDigit() || last == '-') {

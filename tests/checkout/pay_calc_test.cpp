@@ -15,15 +15,21 @@ using namespace orv::checkout;
 
 namespace {
 
-TEST(DueOf, RoundsTheLastDigitByTheThreshold) {
+// A recalled chit's return is due as its lines were sold; a sale, and a return typed without a
+// chit, are rounded.
+TEST(DueOf, RoundsTheLastDigitByTheThresholdButARecalledReturn) {
   struct Case {
     int64_t total;
     int16_t julsa;
+    bool recalled;
     int64_t due;
-  } cases[] = {{12346, 5, 12350}, {12345, 5, 12340}, {12346, 10, 12340}, {12345, 10, 12340},
-               {12340, 5, 12340}, {-1234, 5, -1230}, {-1237, 5, -1240}, {0, 5, 0}};
+  } cases[] = {{12346, 5, false, 12350}, {12345, 5, false, 12340}, {12346, 10, false, 12340},
+               {12345, 10, false, 12340}, {12340, 5, false, 12340}, {-1234, 5, false, -1230},
+               {-1237, 5, false, -1240},  {0, 5, false, 0},         {-1334, 5, true, -1334},
+               {-2666, 10, true, -2666},  {12346, 5, true, 12350}};
   for (const Case &c : cases)
-    EXPECT_EQ(DueOf(W(c.total), c.julsa), W(c.due)) << c.total << " with " << c.julsa;
+    EXPECT_EQ(DueOf(W(c.total), c.julsa, c.recalled), W(c.due))
+        << c.total << " with " << c.julsa << (c.recalled ? ", recalled" : "");
 }
 
 TEST(DiscountOf, TensOfTheRateAndRefusesRatesOutsideAHundred) {

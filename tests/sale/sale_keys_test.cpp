@@ -1,10 +1,16 @@
 // The sale grid's keys on the real screen: keys typed as the cashier types them.
+#include <QClipboard>
 #include <QComboBox>
+#include <QDropEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMimeData>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTest>
+
+#include <memory>
 
 #include "checkout/checkout_globals.h"
 #include "checkout/frmCash.h"
@@ -255,6 +261,92 @@ TEST_F(SaleKeysTest, ADecimalPointInAQuantityIsRefusedInWords) {
     ASSERT_EQ(s.Texts().size(), 1) << s.Texts().join(" | ").toStdString();
     EXPECT_TRUE(s.Texts()[0].contains(QStringLiteral("소수점이 있는 수량은 받지 않습니다"))) << s.Texts()[0].toStdString();
     EXPECT_EQ(Cell(1, ColQty), before);
+    Type(c.next);
+    EXPECT_EQ(Cell(1, ColQty), c.next) << "typed fresh";
+    Press(Qt::Key_Return);
+    EXPECT_EQ(Cell(1, ColQty), c.next);
+    EXPECT_EQ(Cell(1, ColAmt), c.amount);
+    EXPECT_EQ(s.Texts().size(), 1);
+  }
+}
+
+// The other roads a count's text takes into its cell: pasted by the cell editor's menu after a
+// digit typed or into a cell a double click opened, dropped onto it, or pasted into the code cell
+// under the line and entered. Each is refused in the same words and the count stays as it was,
+// never 1.5 read as 15; the next count typed is taken as typed.
+TEST_F(SaleKeysTest, ADecimalPointPastedOrDroppedIntoACountIsRefusedAsTypedOne) {
+  Open();
+  Enter("8801043014809");  // 900
+  auto editor = [this]() -> QLineEdit * { return qobject_cast<QLineEdit *>(Focus()); };
+  auto paste = [&](const QString &text) {
+    QLineEdit *e = editor();
+    ASSERT_TRUE(e);
+    QApplication::clipboard()->setText(text);
+    const std::unique_ptr<QMenu> menu(e->createStandardContextMenu());
+    QAction *item = nullptr;
+    for (QAction *a : menu->actions())
+      if (a->text().remove(QLatin1Char('&')).startsWith(QLatin1String("Paste"))) item = a;
+    ASSERT_TRUE(item && item->isEnabled());
+    item->trigger();
+    QApplication::clipboard()->clear();
+  };
+  enum Road { kPasteAfterADigit, kPasteIntoACellOpenedByDoubleClick, kDropAfterADigit, kPasteUnderTheLine };
+  const struct {
+    Road road;
+    const char *name, *next, *amount;
+  } kRoads[] = {{kPasteAfterADigit, "1 typed, .5 pasted", "2", "1800"},
+                {kPasteIntoACellOpenedByDoubleClick, "1.5 pasted into a cell opened by a double click", "3", "2700"},
+                {kDropAfterADigit, "1 typed, 1.5 dropped", "4", "3600"},
+                {kPasteUnderTheLine, "1 typed and .5 pasted in the code cell under the line", "5", "4500"}};
+  for (const auto &c : kRoads) {
+    SCOPED_TRACE(c.name);
+    dialogs::Script s;
+    ASSERT_EQ(Row(), 2);
+    ASSERT_EQ(Col(), ColCode);
+    const QString count = Cell(1, ColQty), amount = Cell(1, ColAmt);
+    if (c.road == kPasteUnderTheLine) {
+      Type("1");
+      ASSERT_NO_FATAL_FAILURE(paste(QStringLiteral(".5")));
+      Press(Qt::Key_Return);
+    } else {
+      Press(Qt::Key_Up);
+      Press(Qt::Key_Return);
+      ASSERT_EQ(Col(), ColQty);
+      if (c.road == kPasteIntoACellOpenedByDoubleClick) {
+        QTableWidget *t = m->vaSpread1->table();
+        // A double click as the window system gives it: a click, then its second press as one.
+        const QPoint at = t->visualRect(t->model()->index(0, ColQty - 1)).center();
+        QTest::mouseClick(t->viewport(), Qt::LeftButton, {}, at);
+        QMouseEvent twice(QEvent::MouseButtonDblClick, at, t->viewport()->mapToGlobal(at), Qt::LeftButton,
+                          Qt::LeftButton, {});
+        QApplication::sendEvent(t->viewport(), &twice);
+        QTest::mouseRelease(t->viewport(), Qt::LeftButton, {}, at);
+        ASSERT_TRUE(editor());
+        ASSERT_NO_FATAL_FAILURE(paste(QStringLiteral("1.5")));
+      } else {
+        Type("1");
+        if (c.road == kPasteAfterADigit) {
+          ASSERT_NO_FATAL_FAILURE(paste(QStringLiteral(".5")));
+        } else {
+          ASSERT_TRUE(editor());
+          QMimeData data;
+          data.setText(QStringLiteral("1.5"));
+          const QPoint at = editor()->rect().center();
+          QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, {});
+          QApplication::sendEvent(editor(), &enter);
+          QDropEvent drop(QPointF(at), Qt::CopyAction, &data, Qt::LeftButton, {});
+          QApplication::sendEvent(editor(), &drop);
+        }
+      }
+    }
+    QApplication::processEvents();
+    ASSERT_EQ(s.Texts().size(), 1) << s.Texts().join(" | ").toStdString();
+    EXPECT_TRUE(s.Texts()[0].contains(QStringLiteral("소수점이 있는 수량은 받지 않습니다"))) << s.Texts()[0].toStdString();
+    EXPECT_EQ(Cell(1, ColQty), count);
+    EXPECT_EQ(Cell(1, ColAmt), amount);
+    EXPECT_TRUE(Cell(2, ColCode).isEmpty());
+    ASSERT_EQ(Row(), 1);
+    ASSERT_EQ(Col(), ColQty);
     Type(c.next);
     EXPECT_EQ(Cell(1, ColQty), c.next) << "typed fresh";
     Press(Qt::Key_Return);

@@ -191,10 +191,10 @@ class SoldLineReturnTest : public saletest::TwoTillsTest, public ::testing::With
   }
   // The return on the screen paid back by the cash keys (F2, Enter, Enter), which give the card
   // part back to the card all the same (F2 on "신용카드 취소"); open: the keys that open the
-  // payment screen (Enter on the code cell when none). The screen's tender line and total go to
-  // said.
+  // payment screen (Enter on the code cell when none). The screen's tender line, total and change
+  // go to said.
   struct Screen {
-    QString line, total;
+    QString line, total, change;
   };
   void PayBack(dialogs::Script &s, Screen *said, const std::function<void()> &open = {}) {
     CancelByF2(s);
@@ -203,6 +203,7 @@ class SoldLineReturnTest : public saletest::TwoTillsTest, public ::testing::With
         [said](frmCash &f) {
           said->line = f.ReturnTenderLbl->text();
           said->total = f.lblHabGum->text();
+          said->change = f.lblReGum->text();
           GiveBackInCash(f);
         },
         open);
@@ -353,9 +354,9 @@ TEST_P(SoldLineReturnTest, TwoLinesOfOneGoodsAtTwoAmountsGoBackEachOnce) {
 }
 
 // Three 새우깡 at the bundle's 4,000 (lines 1,334 + 1,333 + 1,333) with 10 % off (F1): cash 3,600.
-// F12 + 8888, two lines typed 0: the bag left reads its share and the screen gives the discount
-// back by it; 8888 again offers the two bags left at their shares. The returns together give back
-// exactly 3,600 in cash and the 400 off.
+// F12 + 8888, two lines typed 0: the bag left reads its share, the payment screen's total too (not
+// rounded to tens), and the screen gives the discount back by it; 8888 again offers the two bags
+// left at their shares. The returns together give back exactly 3,600 in cash and the 400 off.
 TEST_P(SoldLineReturnTest, ABundleGoesBackBagByBagAtItsShare) {
   if (GetParam().smartro) GTEST_SKIP() << "cash alone: the network plays no part (PostgreSQL is the other setup's)";
   const QSet<int> returns = Numbers("PctHab<0");
@@ -380,6 +381,8 @@ TEST_P(SoldLineReturnTest, ABundleGoesBackBagByBagAtItsShare) {
     Screen screen;
     PayBack(s, &screen);
     ASSERT_EQ(giCashSaved, 1) << s.Texts().join(" | ").toStdString();
+    EXPECT_EQ(screen.total, QStringLiteral("-1,334")) << "the bag's share, not rounded to tens";
+    EXPECT_EQ(screen.change, QStringLiteral("0"));
     ExpectHolds(screen.line, {QStringLiteral("할인 -133"), QStringLiteral("현금 -1,201")});
   }
   {
@@ -394,6 +397,8 @@ TEST_P(SoldLineReturnTest, ABundleGoesBackBagByBagAtItsShare) {
     Screen screen;
     PayBack(s, &screen);
     ASSERT_EQ(giCashSaved, 1) << s.Texts().join(" | ").toStdString();
+    EXPECT_EQ(screen.total, QStringLiteral("-2,666"));
+    EXPECT_EQ(screen.change, QStringLiteral("0"));
     ExpectHolds(screen.line, {QStringLiteral("할인 -267"), QStringLiteral("현금 -2,399")});
   }
   const Chit back = ReturnsSince(returns);
