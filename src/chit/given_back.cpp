@@ -113,13 +113,15 @@ SoldChit SoldIn(db::Connection &c, const QString &chitTable, const QString &gods
                                    "Select PcgGdsKey, PcgSu, PcgSeqNo, PcgGum From " + godsTable + " Where " +
                                        DateWhere("Pcg", sale.date) + " And PcgChtNo=? Order By PcgSeqNo",
                                    {sale.no});
-  for (; !lines.Eof(); lines.MoveNext()) {
+  // Numbered as the recall numbers the rows it reads in this order (SoldLinesOf).
+  for (int ordinal = 1; !lines.Eof(); lines.MoveNext(), ++ordinal) {
     const Currency key = NzCur(lines.Field(0));
     if (key.IsZero()) continue;
     const Currency qty = NzCur(lines.Field(1));
     out.goods[key.raw()] += qty;
-    if (qty > Currency())
-      out.lines << SoldLine{int(NzCur(lines.Field(2)).RoundToInt()), key.raw(), qty, NzCur(lines.Field(3))};
+    if (const std::optional<SoldLine> line =
+            SoldLineOfRow(int(NzCur(lines.Field(2)).RoundToInt()), ordinal, key, qty, NzCur(lines.Field(3))))
+      out.lines << *line;
   }
   return out;
 }

@@ -26,12 +26,16 @@ bool AtPrice(const SoldLine &line, Currency q, Currency a) { return Off(line, q,
 
 }  // namespace
 
+std::optional<SoldLine> SoldLineOfRow(int seq, int ordinal, Currency key, Currency qty, Currency amount) {
+  if (key.IsZero() || qty <= Currency()) return std::nullopt;
+  return SoldLine{seq != 0 ? seq : ordinal, key.raw(), qty, amount};
+}
+
 QList<SoldLine> SoldLinesOf(const PanGodsRec &gods) {
   QList<SoldLine> out;
   for (int i = 1; i <= kMaxChitLines; ++i) {
     const PanGodsLine &l = gods[i];
-    if (l.PcgGdsKey.IsZero() || l.PcgSu <= Currency()) continue;
-    out << SoldLine{l.PcgSeqNo != 0 ? int(l.PcgSeqNo) : i, l.PcgGdsKey.raw(), l.PcgSu, l.PcgGum};
+    if (const std::optional<SoldLine> line = SoldLineOfRow(l.PcgSeqNo, i, l.PcgGdsKey, l.PcgSu, l.PcgGum)) out << *line;
   }
   return out;
 }

@@ -22,6 +22,10 @@ struct SoldLine {
   qint64 key = 0;  // the goods key's raw value
   Currency qty, amount;
 };
+// The sold line of a chit's row, the ordinal-th in the order of its numbers (the row's number where
+// it names none); none for a row of no goods or with no plus quantity. The recall and the save read
+// the lines by this one rule.
+std::optional<SoldLine> SoldLineOfRow(int seq, int ordinal, Currency key, Currency qty, Currency amount);
 // The sold lines of gods (the chit as read), those of goods with a plus quantity.
 QList<SoldLine> SoldLinesOf(const PanGodsRec &gods);
 

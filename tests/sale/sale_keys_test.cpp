@@ -64,6 +64,21 @@ class SaleKeysTest : public SaleScreenTest {
   QString Cell(int row, int col) const { return m->vaSpread1->CellValue(row, col); }
   int Row() const { return m->vaSpread1->ActiveRow(); }
   int Col() const { return m->vaSpread1->ActiveCol(); }
+  // A point in line 1's count refused in one box, the count as it was; the next typed (next,
+  // making amount) taken as typed, with no other box.
+  void ExpectPointRefused(const dialogs::Script &s, const QString &count, const char *next, const char *amount) {
+    ASSERT_EQ(s.Texts().size(), 1) << s.Texts().join(" | ").toStdString();
+    EXPECT_TRUE(s.Texts()[0].contains(QStringLiteral("소수점이 있는 수량은 받지 않습니다"))) << s.Texts()[0].toStdString();
+    EXPECT_EQ(Cell(1, ColQty), count);
+    ASSERT_EQ(Row(), 1);
+    ASSERT_EQ(Col(), ColQty);
+    Type(next);
+    EXPECT_EQ(Cell(1, ColQty), next) << "typed fresh";
+    Press(Qt::Key_Return);
+    EXPECT_EQ(Cell(1, ColQty), next);
+    EXPECT_EQ(Cell(1, ColAmt), amount);
+    EXPECT_EQ(s.Texts().size(), 1);
+  }
 
   frmMain *m = nullptr;
 };
@@ -258,15 +273,7 @@ TEST_F(SaleKeysTest, ADecimalPointInAQuantityIsRefusedInWords) {
     const QString before = Cell(1, ColQty);
     Type("1");
     Press(Qt::Key_Period, c.mods);
-    ASSERT_EQ(s.Texts().size(), 1) << s.Texts().join(" | ").toStdString();
-    EXPECT_TRUE(s.Texts()[0].contains(QStringLiteral("소수점이 있는 수량은 받지 않습니다"))) << s.Texts()[0].toStdString();
-    EXPECT_EQ(Cell(1, ColQty), before);
-    Type(c.next);
-    EXPECT_EQ(Cell(1, ColQty), c.next) << "typed fresh";
-    Press(Qt::Key_Return);
-    EXPECT_EQ(Cell(1, ColQty), c.next);
-    EXPECT_EQ(Cell(1, ColAmt), c.amount);
-    EXPECT_EQ(s.Texts().size(), 1);
+    ASSERT_NO_FATAL_FAILURE(ExpectPointRefused(s, before, c.next, c.amount));
   }
 }
 
@@ -340,19 +347,9 @@ TEST_F(SaleKeysTest, ADecimalPointPastedOrDroppedIntoACountIsRefusedAsTypedOne) 
       }
     }
     QApplication::processEvents();
-    ASSERT_EQ(s.Texts().size(), 1) << s.Texts().join(" | ").toStdString();
-    EXPECT_TRUE(s.Texts()[0].contains(QStringLiteral("소수점이 있는 수량은 받지 않습니다"))) << s.Texts()[0].toStdString();
-    EXPECT_EQ(Cell(1, ColQty), count);
     EXPECT_EQ(Cell(1, ColAmt), amount);
     EXPECT_TRUE(Cell(2, ColCode).isEmpty());
-    ASSERT_EQ(Row(), 1);
-    ASSERT_EQ(Col(), ColQty);
-    Type(c.next);
-    EXPECT_EQ(Cell(1, ColQty), c.next) << "typed fresh";
-    Press(Qt::Key_Return);
-    EXPECT_EQ(Cell(1, ColQty), c.next);
-    EXPECT_EQ(Cell(1, ColAmt), c.amount);
-    EXPECT_EQ(s.Texts().size(), 1);
+    ASSERT_NO_FATAL_FAILURE(ExpectPointRefused(s, count, c.next, c.amount));
   }
 }
 
