@@ -89,6 +89,9 @@ bool RunOnScreen(QSize size, const QString &filter, int passed, QString *out) {
   QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
   env.insert("ORVPOS_SCREEN_CHILD", QStringLiteral("%1x%2").arg(size.width()).arg(size.height()));
   env.insert("QT_QPA_PLATFORM", "offscreen:configfile=" + config);
+  // The child runs its filter whole, whichever shard of a sharded run its parent is.
+  env.remove("GTEST_TOTAL_SHARDS");
+  env.remove("GTEST_SHARD_INDEX");
   child.setProcessEnvironment(env);
   child.setProcessChannelMode(QProcess::MergedChannels);
   child.start(QCoreApplication::applicationFilePath(),
