@@ -35,9 +35,7 @@ struct LineBack {
   Currency qty, amount;
 };
 using LinesBack = QList<LineBack>;
-// As recorded beside a return's link ("seq:qty:amount;…"); none for a text that is no list.
-QString LinesText(const LinesBack &lines);
-std::optional<LinesBack> LinesOfText(const QString &text);
+// Recorded beside a return's link and hold as chit/link_texts.h writes and reads them.
 
 // A line a return rings (given back: its quantity and amount turned positive).
 struct ReturnLine {
@@ -58,11 +56,21 @@ struct LineLeft {
   Currency AmountFor(Currency q) const;
 };
 
-// Each sold line less what the earlier returns gave back of it: returns that recorded their lines
-// by line (byLine), those that recorded only goods quantities (an earlier version's, or a return
-// whose lines matched no price; goods) taken off the goods' lines in their order.
-QList<LineLeft> LeftOfLines(const QList<SoldLine> &sold, const LinesBack &byLine,
-                            const QMap<qint64, Currency> &goods);
+// What one earlier return gave back, as its link (or hold) records it: its lines where it recorded
+// them (none for an earlier version's), its goods (by key) and its money.
+struct GaveBack {
+  std::optional<LinesBack> lines;
+  QMap<qint64, Currency> goods;
+  Currency money;
+};
+
+// Each sold line less what the earlier returns gave back of it. A recorded line counts for the
+// sold line its seq names only where that line's goods is one the return's goods name and the
+// line's price makes its amount (AtPrice): a chit's rows renumbered or deleted since leave a seq
+// naming another line. What a return gave back otherwise (all of an earlier version's; the lines
+// that do not agree) is taken off by its money, after every agreeing line: the lines of its goods
+// whose amounts make that money (MatchByMoney below), else its goods' lines in their order.
+QList<LineLeft> LeftOfLines(const QList<SoldLine> &sold, const QList<GaveBack> &gave);
 
 // A return line that takes more than is left of its goods: at a price some sold line had (price
 // set, and sold, gave counted over the lines at that price), else of the goods' lines together.

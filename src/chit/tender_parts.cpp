@@ -83,24 +83,6 @@ TenderParts ReturnPartsOf(const PanChitRec &h, const PanListRec &l) {
   return p;
 }
 
-QString PartsText(const TenderParts &parts) {
-  QStringList out;
-  for (const Currency &p : parts) out << p.ToPlainText();
-  return out.join(QLatin1Char(';'));
-}
-
-std::optional<TenderParts> PartsOfText(const QString &text) {
-  const QStringList f = text.split(QLatin1Char(';'));
-  if (f.size() != kTenderParts) return std::nullopt;
-  TenderParts out{};
-  for (int i = 0; i < kTenderParts; ++i) {
-    const std::optional<Currency> v = Currency::FromStoredText(f[i].trimmed());
-    if (!v) return std::nullopt;
-    out[size_t(i)] = *v;
-  }
-  return out;
-}
-
 TenderParts GivenBeforeOf(const TenderParts &paid, Currency moneyBefore, Currency cardBefore) {
   const Currency card = std::clamp(cardBefore, Currency(), std::max(paid[kPartCard], Currency()));
   TenderParts room = paid;

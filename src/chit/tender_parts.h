@@ -36,11 +36,6 @@ TenderParts SplitReturn(Currency given, const TenderParts &paid, const TenderPar
 // A return chit's parts, turned positive: what its save gives back by each.
 TenderParts ReturnPartsOf(const PanChitRec &chit, const PanListRec &list);
 
-// Parts as recorded beside a return's link or hold ("card;외상;…;cash", in the order above); none
-// for a text that is not all of them.
-QString PartsText(const TenderParts &parts);
-std::optional<TenderParts> PartsOfText(const QString &text);
-
 // What the earlier returns gave back of each part: the card as their cancellations of the
 // chit's approval say (at most what it paid), the rest of the money they gave back in the order
 // every return follows.
