@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <functional>
 
-#include "chit/records.h"
 #include "core/money_ops.h"
 #include "core/text_format.h"
 
@@ -30,25 +29,6 @@ bool AtPrice(const SoldLine &line, Currency q, Currency a) { return Off(line, q,
 std::optional<SoldLine> SoldLineOfRow(int seq, int ordinal, Currency key, Currency qty, Currency amount) {
   if (key.IsZero() || qty <= Currency()) return std::nullopt;
   return SoldLine{seq != 0 ? seq : ordinal, key.raw(), qty, amount};
-}
-
-QList<SoldLine> SoldLinesOf(const PanGodsRec &gods) {
-  QList<SoldLine> out;
-  for (int i = 1; i <= kMaxChitLines; ++i) {
-    const PanGodsLine &l = gods[i];
-    if (const std::optional<SoldLine> line = SoldLineOfRow(l.PcgSeqNo, i, l.PcgGdsKey, l.PcgSu, l.PcgGum)) out << *line;
-  }
-  return out;
-}
-
-QList<ReturnLine> ReturnLinesOf(const PanGodsRec &gods) {
-  QList<ReturnLine> out;
-  for (int i = 1; i <= kMaxChitLines; ++i) {
-    const PanGodsLine &l = gods[i];
-    if (l.PcgGdsKey.IsZero() || l.PcgSu >= Currency()) continue;
-    out << ReturnLine{l.PcgGdsKey.raw(), -l.PcgSu, Abs(l.PcgGum)};
-  }
-  return out;
 }
 
 Currency LineLeft::qty() const { return std::max(sold.qty - gaveQty, Currency()); }

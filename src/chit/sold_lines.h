@@ -12,8 +12,6 @@
 
 #include "core/currency.h"
 
-struct PanGodsRec;
-
 namespace orv::chit {
 
 // A line of the chit as sold: its sequence number on the chit, goods, quantity and amount.
@@ -26,8 +24,6 @@ struct SoldLine {
 // it names none); none for a row of no goods or with no plus quantity. The recall and the save read
 // the lines by this one rule.
 std::optional<SoldLine> SoldLineOfRow(int seq, int ordinal, Currency key, Currency qty, Currency amount);
-// The sold lines of gods (the chit as read), those of goods with a plus quantity.
-QList<SoldLine> SoldLinesOf(const PanGodsRec &gods);
 
 // What one return gave back of a sold line (positive).
 struct LineBack {
@@ -42,8 +38,6 @@ struct ReturnLine {
   qint64 key = 0;
   Currency qty, amount;
 };
-// The lines of gods that give goods back (a minus quantity).
-QList<ReturnLine> ReturnLinesOf(const PanGodsRec &gods);
 
 // A sold line and what the earlier returns gave back of it.
 struct LineLeft {

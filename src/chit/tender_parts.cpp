@@ -4,7 +4,6 @@
 #include <QStringList>
 #include <algorithm>
 
-#include "chit/records.h"
 #include "core/money_ops.h"
 
 namespace orv::chit {
@@ -68,19 +67,6 @@ TenderParts SplitReturn(Currency given, const TenderParts &paid, const TenderPar
   TenderParts out = Fill(std::max(given, Currency()) - std::min(discount, std::max(given, Currency())), room);
   out[kPartDiscount] = std::min(discount, std::max(given, Currency()));
   return out;
-}
-
-TenderParts ReturnPartsOf(const PanChitRec &h, const PanListRec &l) {
-  TenderParts p{};
-  p[kPartCard] = Currency() - h.PctCard;
-  p[kPartOisang] = Currency() - h.PctOisang;
-  p[kPartCSobi] = Currency() - h.PctCSobi;
-  p[kPartCustJum] = Currency() - l.PclGum05;
-  p[kPartJaSangPum] = Currency() - l.PclJaSangPum;
-  p[kPartTaSangPum] = Currency() - l.PclTaSangPum;
-  p[kPartDiscount] = Currency() - h.PctSss4;
-  p[kPartCash] = Currency() - h.PctMoney;
-  return p;
 }
 
 TenderParts GivenBeforeOf(const TenderParts &paid, Currency moneyBefore, Currency cardBefore) {
