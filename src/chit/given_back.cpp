@@ -433,11 +433,7 @@ GivenBackSoFar SoFarOf(const QList<Earlier> &earlier, const QString &approval, b
     out.whole = out.whole || e.whole;
     out.money += e.money;
     for (auto it = e.goods.cbegin(); it != e.goods.cend(); ++it) out.goods[it.key()] += it.value();
-    if (e.lines) {
-      out.lines += *e.lines;
-    } else {
-      for (auto it = e.goods.cbegin(); it != e.goods.cend(); ++it) out.goodsUnlined[it.key()] += it.value();
-    }
+    if (!e.whole) out.backs << GaveBack{e.lines, e.goods, e.money};
     if (e.parts && !e.whole) {
       // Its cash is what its other parts leave of its money, as a chit's is.
       Currency others;
@@ -471,7 +467,7 @@ const LineLeft *SaleLeft::Of(int seq) const {
 SaleLeft LeftOfSale(const ReturnsSale &returns, const QList<SoldLine> &sold, bool named) {
   SaleLeft out;
   out.gave = GivenBackOf(returns, named);
-  out.lines = out.gave.whole ? LeftOfLines(sold, {}, {}) : out.gave.LeftOf(sold);
+  out.lines = out.gave.whole ? LeftOfLines(sold, {}) : out.gave.LeftOf(sold);
   return out;
 }
 

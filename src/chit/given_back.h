@@ -64,10 +64,8 @@ struct GivenBackSoFar {
   Currency card;
   GoodsCount goods;
   bool whole = false;
-  // What they gave back of each sold line as they recorded it, and the goods of those that
-  // recorded none (an earlier version's), taken off the goods' lines in their order.
-  LinesBack lines;
-  GoodsCount goodsUnlined;
+  // Each of them as its link or hold records it: by line, goods and money (LeftOfLines).
+  QList<GaveBack> backs;
   // What they gave back by each tender as they recorded it (their own rows); the money above
   // these is of returns that recorded none.
   TenderParts parts{};
@@ -76,7 +74,7 @@ struct GivenBackSoFar {
   // (GivenBeforeOf) of what the others left. The save weighs a return's parts by the same.
   TenderParts PartsOf(const TenderParts &paid) const;
   // Each sold line less what they gave back of it.
-  QList<LineLeft> LeftOf(const QList<SoldLine> &sold) const { return LeftOfLines(sold, lines, goodsUnlined); }
+  QList<LineLeft> LeftOf(const QList<SoldLine> &sold) const { return LeftOfLines(sold, backs); }
   QStringList named;
   bool any() const { return whole || !money.IsZero() || !goods.isEmpty(); }
 };

@@ -1,5 +1,6 @@
 #include "chit/link_sender.h"
 
+#include "chit/link_texts.h"
 #include "chit/receipt_cancel.h"
 #include "chit/return_hold.h"
 #include "chit/return_of.h"
@@ -170,9 +171,9 @@ void LinkSender::HoldWaiting(const QString &date, int32_t posNo) {
     Given given;
     given.money = NzCur(at("RofGivenGum"));
     given.goods = GoodsOfText(NzStr(at("RofGivenGods")));
-    std::optional<LinesBack> lines;
-    if (const QVariant v = at("RofGivenLines"); !v.isNull()) lines = LinesOfText(v.toString());
-    if (const QVariant v = at("RofGivenParts"); !v.isNull()) given.parts = PartsOfText(v.toString());
+    const LinkTexts texts = ReadLinkTexts(at("RofGivenLines"), at("RofGivenParts"), t->name, which.trimmed());
+    const std::optional<LinesBack> &lines = texts.lines;
+    given.parts = texts.parts;
     if (!HoldsTableOn(goDbMain)) {
       db::LogFailure(QStringLiteral("OrvReturnHold 테이블이 메인 데이타베이스에 없어 보내지 못한 반품의 판매를 잡아 "
                                     "두지 못했습니다:") + which);

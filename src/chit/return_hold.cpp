@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "chit/card_money.h"
+#include "chit/link_texts.h"
 #include "chit/saved_money.h"
 #include "core/bound_sql.h"
 #include "core/globals.h"
@@ -93,8 +94,11 @@ QList<ReturnHold> HoldsOfSale(db::Connection &c, const ChitAt &sale) {
     h.date = NzStr(rs.Field("RhdDate")).trimmed();
     h.time = NzStr(rs.Field("RhdTime")).trimmed();
     h.waiting = NzCur(rs.Field("RhdWaiting")).RoundToInt() == 1;
-    if (const QVariant v = rs.Field("RhdGivenLines"); !v.isNull()) h.lines = LinesOfText(v.toString());
-    if (const QVariant v = rs.Field("RhdGivenParts"); !v.isNull()) h.given.parts = PartsOfText(v.toString());
+    const LinkTexts texts = ReadLinkTexts(rs.Field("RhdGivenLines"), rs.Field("RhdGivenParts"), kHoldTable,
+                                          QStringLiteral("포스 ") + QString::number(h.posNo) +
+                                              QStringLiteral("의 반품 잡기,") + HeldSaleWords(sale));
+    h.lines = texts.lines;
+    h.given.parts = texts.parts;
     out << h;
   }
   return out;

@@ -1,6 +1,7 @@
 #include "chit/return_of.h"
 
 #include "chit/card_money.h"
+#include "chit/link_texts.h"
 #include "chit/read_back.h"
 #include "chit/records.h"
 #include "chit/saver_state.h"
@@ -225,8 +226,14 @@ QList<SaleLink> LinksNamingSale(db::Connection &c, const ChitAt &sale, bool onMa
       if (!link.cmitNo.isEmpty()) link.card = money::Abs(NzCur(rs.Field("RofGum")));
       link.givenMoney = rs.Field("RofGivenGum");
       link.givenGods = NzStr(rs.Field("RofGivenGods"));
-      if (const QVariant v = rs.Field("RofGivenLines"); !v.isNull()) link.givenLines = LinesOfText(v.toString());
-      if (const QVariant v = rs.Field("RofGivenParts"); !v.isNull()) link.givenParts = PartsOfText(v.toString());
+      const LinkTexts texts =
+          ReadLinkTexts(rs.Field("RofGivenLines"), rs.Field("RofGivenParts"), QStringLiteral("OrvReturnOf"),
+                        QStringLiteral("반품 전표 ") + link.returnChit.date + "-" + QString::number(link.returnChit.no) +
+                            QStringLiteral(" (포스 ") + QString::number(link.returnChit.posNo) +
+                            QStringLiteral("), 판매 전표 ") + sale.date + "-" + QString::number(no) +
+                            QStringLiteral(" (포스 ") + QString::number(sale.posNo) + QLatin1Char(')'));
+      link.givenLines = texts.lines;
+      link.givenParts = texts.parts;
       if (twoSales) {
         if (!approval.isEmpty() && !link.cmitNo.isEmpty()) {
           if (link.cmitNo != approval) continue;

@@ -15,6 +15,7 @@
 
 #include "chit/saved_money.h"
 #include "chit/sold_lines.h"
+#include "chit/sold_lines_of.h"
 #include "chit/tender_parts.h"
 #include "core/card_ret.h"
 #include "core/currency.h"

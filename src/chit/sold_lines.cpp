@@ -2,8 +2,8 @@
 
 #include <QStringList>
 #include <algorithm>
+#include <functional>
 
-#include "chit/records.h"
 #include "core/money_ops.h"
 #include "core/text_format.h"
 
@@ -31,48 +31,6 @@ std::optional<SoldLine> SoldLineOfRow(int seq, int ordinal, Currency key, Curren
   return SoldLine{seq != 0 ? seq : ordinal, key.raw(), qty, amount};
 }
 
-QList<SoldLine> SoldLinesOf(const PanGodsRec &gods) {
-  QList<SoldLine> out;
-  for (int i = 1; i <= kMaxChitLines; ++i) {
-    const PanGodsLine &l = gods[i];
-    if (const std::optional<SoldLine> line = SoldLineOfRow(l.PcgSeqNo, i, l.PcgGdsKey, l.PcgSu, l.PcgGum)) out << *line;
-  }
-  return out;
-}
-
-QString LinesText(const LinesBack &lines) {
-  QStringList parts;
-  for (const LineBack &l : lines)
-    parts << QString::number(l.seq) + QLatin1Char(':') + l.qty.ToPlainText() + QLatin1Char(':') +
-                 l.amount.ToPlainText();
-  return parts.join(QLatin1Char(';'));
-}
-
-std::optional<LinesBack> LinesOfText(const QString &text) {
-  LinesBack out;
-  for (const QString &part : text.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
-    const QStringList f = part.split(QLatin1Char(':'));
-    if (f.size() != 3) return std::nullopt;
-    bool ok = false;
-    const int seq = f[0].trimmed().toInt(&ok);
-    const std::optional<Currency> qty = Currency::FromStoredText(f[1].trimmed());
-    const std::optional<Currency> amount = Currency::FromStoredText(f[2].trimmed());
-    if (!ok || !qty || !amount) return std::nullopt;
-    out << LineBack{seq, *qty, *amount};
-  }
-  return out;
-}
-
-QList<ReturnLine> ReturnLinesOf(const PanGodsRec &gods) {
-  QList<ReturnLine> out;
-  for (int i = 1; i <= kMaxChitLines; ++i) {
-    const PanGodsLine &l = gods[i];
-    if (l.PcgGdsKey.IsZero() || l.PcgSu >= Currency()) continue;
-    out << ReturnLine{l.PcgGdsKey.raw(), -l.PcgSu, Abs(l.PcgGum)};
-  }
-  return out;
-}
-
 Currency LineLeft::qty() const { return std::max(sold.qty - gaveQty, Currency()); }
 
 Currency LineLeft::amount() const { return std::max(sold.amount - gaveAmount, Currency()); }
@@ -83,21 +41,128 @@ Currency LineLeft::AmountFor(Currency q) const {
   return std::min(FloorMulDiv(sold.amount, q, sold.qty), amount());
 }
 
-QList<LineLeft> LeftOfLines(const QList<SoldLine> &sold, const LinesBack &byLine,
-                            const QMap<qint64, Currency> &goods) {
-  QList<LineLeft> out;
-  for (const SoldLine &s : sold) {
-    LineLeft l{s, {}, {}};
-    for (const LineBack &b : byLine)
-      if (b.seq == s.seq) {
-        l.gaveQty += b.qty;
-        l.gaveAmount += b.amount;
-      }
-    out << l;
+namespace {
+
+// How far a recorded amount may lie from a line's price: a won for each piece the line sold, as
+// its pieces' shares round to whole won and the last takes the rest.
+Currency Slack(const SoldLine &line) { return std::max(line.qty, Currency::Won(1)); }
+
+bool Agrees(const SoldLine &line, Currency q, Currency a) {
+  return q > Currency() && a <= line.amount && Off(line, q, a) <= Slack(line).raw();
+}
+
+// Lines taken off (their index in what is left), the money they make and how far it may lie.
+struct Way {
+  QList<qsizetype> at;
+  QList<Currency> qty, amount;
+  Currency total, slack;
+  void Add(qsizetype i, const LineLeft &l, Currency q, Currency a) {
+    at << i;
+    qty << q;
+    amount << a;
+    total += a;
+    slack += Slack(l.sold);
   }
+};
+
+// Bounds the search on a chit of many lines of one goods: past it the goods' order is taken.
+constexpr int kMaxSteps = 20000;
+constexpr int kMaxWays = 256;
+
+// The ways q of the goods key went back by the lines of it left: q of one line at its share, in
+// the chit's order, then whole lines (what is left of each) whose counts make q, in the chit's
+// order. None where the search ran past its bound.
+std::optional<QList<Way>> WaysOf(const QList<LineLeft> &left, qint64 key, Currency q, int &steps) {
+  QList<qsizetype> of;
+  for (qsizetype i = 0; i < left.size(); ++i)
+    if (left[i].sold.key == key && left[i].qty() > Currency()) of << i;
+  QList<Way> out;
+  for (const qsizetype i : of)
+    if (left[i].qty() >= q) {
+      Way w;
+      w.Add(i, left[i], q, left[i].AmountFor(q));
+      out << w;
+    }
+  Way now;
+  bool bounded = true;
+  std::function<void(qsizetype, Currency)> whole = [&](qsizetype from, Currency rest) {
+    if (rest.IsZero()) {
+      if (now.at.size() > 1) out << now;
+      return;
+    }
+    for (qsizetype k = from; k < of.size() && bounded; ++k) {
+      if (++steps > kMaxSteps || out.size() > kMaxWays) {
+        bounded = false;
+        return;
+      }
+      const LineLeft &l = left[of[k]];
+      if (l.qty() > rest) continue;
+      const Way was = now;
+      now.Add(of[k], l, l.qty(), l.amount());
+      whole(k + 1, rest - l.qty());
+      now = was;
+    }
+  };
+  whole(0, q);
+  if (!bounded) return std::nullopt;
+  return out;
+}
+
+// money and goods a return gave back taken off the lines they name: one way for each goods (of
+// those the chit sold) whose amounts together make the money, to a won for each piece of the
+// lines taken; the first such in the goods' and the chit's order. A return of goods of several
+// kinds records one money for them all, so it is their ways together that must make it. False
+// where none does (a money no lines make, a search past its bound).
+bool TakeByMoney(QList<LineLeft> &left, const QMap<qint64, Currency> &goods, Currency money) {
+  QList<QList<Way>> ways;
+  int steps = 0;
+  for (auto it = goods.cbegin(); it != goods.cend(); ++it) {
+    if (it.value() <= Currency()) continue;
+    bool sold = false;
+    for (const LineLeft &l : left) sold = sold || l.sold.key == it.key();
+    if (!sold) continue;  // not on the chit: nothing to take it off
+    const std::optional<QList<Way>> of = WaysOf(left, it.key(), it.value(), steps);
+    if (!of || of->isEmpty()) return false;
+    ways << *of;
+  }
+  if (ways.isEmpty()) return false;
+  // The nearest to the money, the first of those as near.
+  QList<qsizetype> pick(ways.size(), 0), best;
+  Currency bestOff;
+  std::function<void(qsizetype, Currency, Currency)> find = [&](qsizetype g, Currency total, Currency slack) {
+    if (g == ways.size()) {
+      const Currency off = Abs(total - money);
+      if (off <= slack && (best.isEmpty() || off < bestOff)) {
+        best = pick;
+        bestOff = off;
+      }
+      return;
+    }
+    for (qsizetype k = 0; k < ways[g].size() && steps <= kMaxSteps; ++k) {
+      if (!best.isEmpty() && bestOff.IsZero()) return;
+      ++steps;
+      pick[g] = k;
+      find(g + 1, total + ways[g][k].total, slack + ways[g][k].slack);
+    }
+  };
+  find(0, {}, {});
+  if (best.isEmpty()) return false;
+  pick = best;
+  for (qsizetype g = 0; g < ways.size(); ++g) {
+    const Way &w = ways[g][pick[g]];
+    for (qsizetype k = 0; k < w.at.size(); ++k) {
+      left[w.at[k]].gaveQty += w.qty[k];
+      left[w.at[k]].gaveAmount += w.amount[k];
+    }
+  }
+  return true;
+}
+
+// Goods taken off their lines in the chit's order, each at its share.
+void TakeInOrder(QList<LineLeft> &left, const QMap<qint64, Currency> &goods) {
   for (auto it = goods.cbegin(); it != goods.cend(); ++it) {
     Currency rest = it.value();
-    for (LineLeft &l : out) {
+    for (LineLeft &l : left) {
       if (rest <= Currency()) break;
       if (l.sold.key != it.key() || l.qty() <= Currency()) continue;
       const Currency take = std::min(rest, l.qty());
@@ -106,6 +171,43 @@ QList<LineLeft> LeftOfLines(const QList<SoldLine> &sold, const LinesBack &byLine
       rest -= take;
     }
   }
+}
+
+}  // namespace
+
+QList<LineLeft> LeftOfLines(const QList<SoldLine> &sold, const QList<GaveBack> &gave) {
+  QList<LineLeft> out;
+  for (const SoldLine &s : sold) out << LineLeft{s, {}, {}};
+  // What the recorded lines do not account for, of each return: its goods left and their money.
+  struct Rest {
+    QMap<qint64, Currency> goods;
+    Currency money;
+  };
+  QList<Rest> rests;
+  for (const GaveBack &g : gave) {
+    if (!g.lines) {
+      rests << Rest{g.goods, g.money};
+      continue;
+    }
+    Rest rest{g.goods, {}};
+    bool disagrees = false;
+    for (const LineBack &b : *g.lines) {
+      LineLeft *line = nullptr;
+      for (LineLeft &l : out)
+        if (l.sold.seq == b.seq) line = &l;
+      if (line && rest.goods.value(line->sold.key) >= b.qty && Agrees(line->sold, b.qty, b.amount)) {
+        rest.goods[line->sold.key] -= b.qty;
+        line->gaveQty += b.qty;
+        line->gaveAmount += b.amount;
+      } else {
+        rest.money += b.amount;
+        disagrees = true;
+      }
+    }
+    if (disagrees) rests << rest;
+  }
+  for (const Rest &r : rests)
+    if (!TakeByMoney(out, r.goods, r.money)) TakeInOrder(out, r.goods);
   return out;
 }
 

@@ -12,8 +12,6 @@
 
 #include "core/currency.h"
 
-struct PanGodsRec;
-
 namespace orv::chit {
 
 // A line of the chit as sold: its sequence number on the chit, goods, quantity and amount.
@@ -26,8 +24,6 @@ struct SoldLine {
 // it names none); none for a row of no goods or with no plus quantity. The recall and the save read
 // the lines by this one rule.
 std::optional<SoldLine> SoldLineOfRow(int seq, int ordinal, Currency key, Currency qty, Currency amount);
-// The sold lines of gods (the chit as read), those of goods with a plus quantity.
-QList<SoldLine> SoldLinesOf(const PanGodsRec &gods);
 
 // What one return gave back of a sold line (positive).
 struct LineBack {
@@ -35,17 +31,13 @@ struct LineBack {
   Currency qty, amount;
 };
 using LinesBack = QList<LineBack>;
-// As recorded beside a return's link ("seq:qty:amount;…"); none for a text that is no list.
-QString LinesText(const LinesBack &lines);
-std::optional<LinesBack> LinesOfText(const QString &text);
+// Recorded beside a return's link and hold as chit/link_texts.h writes and reads them.
 
 // A line a return rings (given back: its quantity and amount turned positive).
 struct ReturnLine {
   qint64 key = 0;
   Currency qty, amount;
 };
-// The lines of gods that give goods back (a minus quantity).
-QList<ReturnLine> ReturnLinesOf(const PanGodsRec &gods);
 
 // A sold line and what the earlier returns gave back of it.
 struct LineLeft {
@@ -58,11 +50,21 @@ struct LineLeft {
   Currency AmountFor(Currency q) const;
 };
 
-// Each sold line less what the earlier returns gave back of it: returns that recorded their lines
-// by line (byLine), those that recorded only goods quantities (an earlier version's, or a return
-// whose lines matched no price; goods) taken off the goods' lines in their order.
-QList<LineLeft> LeftOfLines(const QList<SoldLine> &sold, const LinesBack &byLine,
-                            const QMap<qint64, Currency> &goods);
+// What one earlier return gave back, as its link (or hold) records it: its lines where it recorded
+// them (none for an earlier version's), its goods (by key) and its money.
+struct GaveBack {
+  std::optional<LinesBack> lines;
+  QMap<qint64, Currency> goods;
+  Currency money;
+};
+
+// Each sold line less what the earlier returns gave back of it. A recorded line counts for the
+// sold line its seq names only where that line's goods is one the return's goods name and the
+// line's price makes its amount (AtPrice): a chit's rows renumbered or deleted since leave a seq
+// naming another line. What a return gave back otherwise (all of an earlier version's; the lines
+// that do not agree) is taken off by its money, after every agreeing line: the lines of its goods
+// whose amounts make that money (MatchByMoney below), else its goods' lines in their order.
+QList<LineLeft> LeftOfLines(const QList<SoldLine> &sold, const QList<GaveBack> &gave);
 
 // A return line that takes more than is left of its goods: at a price some sold line had (price
 // set, and sold, gave counted over the lines at that price), else of the goods' lines together.

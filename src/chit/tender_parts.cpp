@@ -4,7 +4,6 @@
 #include <QStringList>
 #include <algorithm>
 
-#include "chit/records.h"
 #include "core/money_ops.h"
 
 namespace orv::chit {
@@ -67,37 +66,6 @@ TenderParts SplitReturn(Currency given, const TenderParts &paid, const TenderPar
   room[kPartCash] = Currency();
   TenderParts out = Fill(std::max(given, Currency()) - std::min(discount, std::max(given, Currency())), room);
   out[kPartDiscount] = std::min(discount, std::max(given, Currency()));
-  return out;
-}
-
-TenderParts ReturnPartsOf(const PanChitRec &h, const PanListRec &l) {
-  TenderParts p{};
-  p[kPartCard] = Currency() - h.PctCard;
-  p[kPartOisang] = Currency() - h.PctOisang;
-  p[kPartCSobi] = Currency() - h.PctCSobi;
-  p[kPartCustJum] = Currency() - l.PclGum05;
-  p[kPartJaSangPum] = Currency() - l.PclJaSangPum;
-  p[kPartTaSangPum] = Currency() - l.PclTaSangPum;
-  p[kPartDiscount] = Currency() - h.PctSss4;
-  p[kPartCash] = Currency() - h.PctMoney;
-  return p;
-}
-
-QString PartsText(const TenderParts &parts) {
-  QStringList out;
-  for (const Currency &p : parts) out << p.ToPlainText();
-  return out.join(QLatin1Char(';'));
-}
-
-std::optional<TenderParts> PartsOfText(const QString &text) {
-  const QStringList f = text.split(QLatin1Char(';'));
-  if (f.size() != kTenderParts) return std::nullopt;
-  TenderParts out{};
-  for (int i = 0; i < kTenderParts; ++i) {
-    const std::optional<Currency> v = Currency::FromStoredText(f[i].trimmed());
-    if (!v) return std::nullopt;
-    out[size_t(i)] = *v;
-  }
   return out;
 }
 

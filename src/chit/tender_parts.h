@@ -10,9 +10,6 @@
 
 #include "core/currency.h"
 
-struct PanChitRec;
-struct PanListRec;
-
 namespace orv::chit {
 
 enum TenderPart { kPartCard, kPartOisang, kPartCSobi, kPartCustJum, kPartJaSangPum, kPartTaSangPum,
@@ -32,14 +29,6 @@ TenderParts PaidParts(Currency total, TenderParts others);
 // to what each has left (paid less before, never below nothing); what no part has left goes in
 // cash.
 TenderParts SplitReturn(Currency given, const TenderParts &paid, const TenderParts &before);
-
-// A return chit's parts, turned positive: what its save gives back by each.
-TenderParts ReturnPartsOf(const PanChitRec &chit, const PanListRec &list);
-
-// Parts as recorded beside a return's link or hold ("card;외상;…;cash", in the order above); none
-// for a text that is not all of them.
-QString PartsText(const TenderParts &parts);
-std::optional<TenderParts> PartsOfText(const QString &text);
 
 // What the earlier returns gave back of each part: the card as their cancellations of the
 // chit's approval say (at most what it paid), the rest of the money they gave back in the order

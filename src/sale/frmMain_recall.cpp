@@ -508,8 +508,8 @@ void frmMain::TakeWithReturnSign(int32_t row, int col) {
 
 namespace {
 
-// The sold line a row of a recalled return gives back, as the recall read what is left of it.
-const chit::LineLeft *SoldLineOfRow(const RecalledCardChit &recalled, Grid *g, int32_t row) {
+// What is left of the sold line a row of a recalled return gives back, as the recall read it.
+const chit::LineLeft *LeftOfGridRow(const RecalledCardChit &recalled, Grid *g, int32_t row) {
   const Currency seq = CellMoney(g, row, ColSoldLine);
   if (seq.IsZero()) return nullptr;
   for (const chit::LineLeft &l : recalled.left)
@@ -522,7 +522,7 @@ const chit::LineLeft *SoldLineOfRow(const RecalledCardChit &recalled, Grid *g, i
 void frmMain::PriceRecalledLine(int32_t row) {
   if (recalled_.no == 0) return;
   Grid *g = vaSpread1;
-  const chit::LineLeft *line = SoldLineOfRow(recalled_, g, row);
+  const chit::LineLeft *line = LeftOfGridRow(recalled_, g, row);
   // A line with nothing left goes as sold, for the save to refuse naming what came back.
   if (!line || line->qty() <= Currency()) return;
   const Currency qty = CellMoney(g, row, ColQty);
@@ -547,7 +547,7 @@ bool frmMain::ReturnLineRefused(int32_t row, Currency typed) {
     if (k.IsZero() || qty >= Currency()) continue;
     Currency amount = money::Abs(CellMoney(g, r, ColAmt));
     if (r == row) {
-      const chit::LineLeft *line = SoldLineOfRow(recalled_, g, r);
+      const chit::LineLeft *line = LeftOfGridRow(recalled_, g, r);
       amount = line ? line->AmountFor(money::Abs(qty))
                     : money::FloorMulDiv(money::Abs(CellMoney(g, r, ColPrice)), money::Abs(qty), Currency::Won(1));
     }

@@ -13,12 +13,12 @@ using namespace orv::chit;
 using namespace orv::money;
 
 namespace {
-qint64 Key(int k) { return Currency::Won(k).raw(); }
+qint64 GoodsKey(int k) { return Currency::Won(k).raw(); }
 
 // Goods as "key:quantity" pairs.
 GoodsCount Goods(std::initializer_list<std::pair<int, int>> lines) {
   GoodsCount out;
-  for (const auto &[k, q] : lines) out[Key(k)] += W(q);
+  for (const auto &[k, q] : lines) out[GoodsKey(k)] += W(q);
   return out;
 }
 

@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include "chit/given_back.h"
+#include "chit/link_texts.h"
 #include "chit/sold_lines.h"
 #include "chit/tender_parts.h"
 #include "core/money_ops.h"
+#include "platform/db.h"
 
 using orv::Currency;
 using namespace orv::chit;
@@ -15,10 +17,10 @@ namespace {
 
 Currency Won(int n) { return Currency::Won(n); }
 constexpr int kPork = 501, kVeg = 502, kSnack = 503, kCola = 504;
-qint64 Key(int k) { return Currency::Won(k).raw(); }
+qint64 PackKey(int k) { return Currency::Won(k).raw(); }
 
-SoldLine Line(int seq, int key, int qty, int amount) { return {seq, Key(key), Won(qty), Won(amount)}; }
-ReturnLine Ret(int key, int qty, int amount) { return {Key(key), Won(qty), Won(amount)}; }
+SoldLine Line(int seq, int key, int qty, int amount) { return {seq, PackKey(key), Won(qty), Won(amount)}; }
+ReturnLine Ret(int key, int qty, int amount) { return {PackKey(key), Won(qty), Won(amount)}; }
 
 // Two packs of pork weighed at the counter; two bags of greens at open prices; a bundle of three
 // snacks sold at 4,000; two colas at one price on one line.
@@ -28,70 +30,134 @@ const QList<SoldLine> kSold{Line(1, kPork, 1, 12800), Line(2, kPork, 1, 8450), L
 
 QString Backs(const LinesBack &b) { return LinesText(b); }
 
+// A return that recorded its lines, its goods those of the lines its seqs name on the chit
+// (goods where given), its money theirs.
+GaveBack Lined(const LinesBack &lines, const QMap<qint64, Currency> &goods = {},
+               const QList<SoldLine> &sold = kSold) {
+  GaveBack out{lines, goods, {}};
+  for (const LineBack &b : lines) {
+    out.money += b.amount;
+    if (goods.isEmpty())
+      for (const SoldLine &l : sold)
+        if (l.seq == b.seq) out.goods[l.key] += b.qty;
+  }
+  return out;
+}
+// An earlier version's link: goods (key, count) and money, no lines.
+GaveBack Unlined(std::initializer_list<std::pair<int, int>> goods, int money) {
+  GaveBack out{std::nullopt, {}, Won(money)};
+  for (const auto &[k, q] : goods) out.goods[PackKey(k)] += Won(q);
+  return out;
+}
+
 }  // namespace
 
 TEST(SoldLines, AReturnTakesTheLineOfItsGoodsAtItsPriceAndNoLineTwice) {
   struct Case {
     const char *name;
-    LinesBack before;  // earlier returns, by line
-    QMap<qint64, Currency> goodsBefore;  // an earlier version's, by goods
+    QList<GaveBack> before;  // earlier returns as their links record them
     QList<ReturnLine> now;
     QString back;  // what it takes, "seq:qty:amount;…"
     int over;      // lines refused
   } cases[] = {
-      {"the 8,450 pack first", {}, {}, {Ret(kPork, 1, 8450)}, "2:1:8450", 0},
-      {"the 12,800 pack after the 8,450 one", {{2, Won(1), Won(8450)}}, {}, {Ret(kPork, 1, 12800)}, "1:1:12800", 0},
-      {"the 8,450 pack a second time", {{2, Won(1), Won(8450)}}, {}, {Ret(kPork, 1, 8450)}, "", 1},
-      {"the 550 greens twice", {{4, Won(1), Won(550)}}, {}, {Ret(kVeg, 1, 550)}, "", 1},
-      {"the 1,250 greens after the 550", {{4, Won(1), Won(550)}}, {}, {Ret(kVeg, 1, 1250)}, "3:1:1250", 0},
-      {"a bag of the bundle at its share", {}, {}, {Ret(kSnack, 1, 1333)}, "6:1:1333", 0},
-      {"the bag of 1,334 after two of 1,333", {{6, Won(1), Won(1333)}, {7, Won(1), Won(1333)}}, {},
-       {Ret(kSnack, 1, 1334)}, "5:1:1334", 0},
-      {"two bags on one return line", {}, {}, {Ret(kSnack, 2, 2666)}, "6:1:1333;7:1:1333", 0},
-      {"a fourth bag", {{5, Won(1), Won(1334)}, {6, Won(1), Won(1333)}, {7, Won(1), Won(1333)}}, {},
-       {Ret(kSnack, 1, 1333)}, "", 1},
-      {"one cola of the line of two", {}, {}, {Ret(kCola, 1, 1500)}, "8:1:1500", 0},
-      {"a price no pack was sold at takes the goods' lines in order", {}, {}, {Ret(kPork, 1, 5000)}, "1:1:5000",
+      {"the 8,450 pack first", {}, {Ret(kPork, 1, 8450)}, "2:1:8450", 0},
+      {"the 12,800 pack after the 8,450 one", {Lined({{2, Won(1), Won(8450)}})}, {Ret(kPork, 1, 12800)}, "1:1:12800",
        0},
-      {"a typed price past the goods' lines", {{1, Won(1), Won(12800)}, {2, Won(1), Won(8450)}}, {},
+      {"the 8,450 pack a second time", {Lined({{2, Won(1), Won(8450)}})}, {Ret(kPork, 1, 8450)}, "", 1},
+      {"the 550 greens twice", {Lined({{4, Won(1), Won(550)}})}, {Ret(kVeg, 1, 550)}, "", 1},
+      {"the 1,250 greens after the 550", {Lined({{4, Won(1), Won(550)}})}, {Ret(kVeg, 1, 1250)}, "3:1:1250", 0},
+      {"a bag of the bundle at its share", {}, {Ret(kSnack, 1, 1333)}, "6:1:1333", 0},
+      {"the bag of 1,334 after two of 1,333", {Lined({{6, Won(1), Won(1333)}, {7, Won(1), Won(1333)}})},
+       {Ret(kSnack, 1, 1334)}, "5:1:1334", 0},
+      {"two bags on one return line", {}, {Ret(kSnack, 2, 2666)}, "6:1:1333;7:1:1333", 0},
+      {"a fourth bag", {Lined({{5, Won(1), Won(1334)}, {6, Won(1), Won(1333)}, {7, Won(1), Won(1333)}})},
+       {Ret(kSnack, 1, 1333)}, "", 1},
+      {"one cola of the line of two", {}, {Ret(kCola, 1, 1500)}, "8:1:1500", 0},
+      {"a price no pack was sold at takes the goods' lines in order", {}, {Ret(kPork, 1, 5000)}, "1:1:5000", 0},
+      {"a typed price past the goods' lines", {Lined({{1, Won(1), Won(12800)}, {2, Won(1), Won(8450)}})},
        {Ret(kPork, 1, 5000)}, "", 1},
-      {"an earlier version's return by goods takes the first line", {}, {{Key(kPork), Won(1)}},
+      {"goods the chit did not sell are not weighed", {}, {Ret(999, 1, 700)}, "", 0},
+      // An earlier version's link is taken off the lines its money names.
+      {"an earlier version's 8,450 leaves the 12,800 pack", {Unlined({{kPork, 1}}, 8450)}, {Ret(kPork, 1, 12800)},
+       "1:1:12800", 0},
+      {"an earlier version's 8,450, the 8,450 pack again", {Unlined({{kPork, 1}}, 8450)}, {Ret(kPork, 1, 8450)}, "",
+       1},
+      {"an earlier version's 12,800 leaves the 8,450 pack", {Unlined({{kPork, 1}}, 12800)}, {Ret(kPork, 1, 8450)},
+       "2:1:8450", 0},
+      {"an earlier version's 21,250 of both packs", {Unlined({{kPork, 2}}, 21250)}, {Ret(kPork, 1, 12800)}, "", 1},
+      {"an earlier version's 2,666: two bags at their shares", {Unlined({{kSnack, 2}}, 2666)},
+       {Ret(kSnack, 1, 1334)}, "5:1:1334", 0},
+      {"an earlier version's 5,000, which no line makes: the goods' order", {Unlined({{kPork, 1}}, 5000)},
        {Ret(kPork, 1, 8450)}, "2:1:8450", 0},
-      {"goods the chit did not sell are not weighed", {}, {}, {Ret(999, 1, 700)}, "", 0},
+      {"an earlier version's two goods in one money: 8,450 + 550",
+       {Unlined({{kPork, 1}, {kVeg, 1}}, 9000)}, {Ret(kVeg, 1, 1250), Ret(kPork, 1, 12800)}, "3:1:1250;1:1:12800", 0},
+      {"an earlier version's two goods, the 550 greens again", {Unlined({{kPork, 1}, {kVeg, 1}}, 9000)},
+       {Ret(kVeg, 1, 550)}, "", 1},
+      // A recorded line whose seq names another line now counts by its money.
+      {"the 8,450 pack's seq now naming the greens", {Lined({{3, Won(1), Won(8450)}}, {{PackKey(kPork), Won(1)}})},
+       {Ret(kPork, 1, 8450), Ret(kVeg, 1, 1250)}, "3:1:1250", 1},
+      {"the 8,450 pack's seq now naming the 12,800 pack", {Lined({{1, Won(1), Won(8450)}})},
+       {Ret(kPork, 1, 12800)}, "1:1:12800", 0},
+      {"the 8,450 pack's seq gone", {Lined({{9, Won(1), Won(8450)}}, {{PackKey(kPork), Won(1)}})},
+       {Ret(kPork, 1, 8450)}, "", 1},
   };
   for (const Case &c : cases) {
-    const LinesMatch m = MatchReturnLines(LeftOfLines(kSold, c.before, c.goodsBefore), c.now);
+    const LinesMatch m = MatchReturnLines(LeftOfLines(kSold, c.before), c.now);
     EXPECT_EQ(Backs(m.back), c.back) << c.name;
     EXPECT_EQ(m.over.size(), c.over) << c.name;
   }
   // The refusal names the line by its price and counts that price's lines only.
-  const LinesMatch twice = MatchReturnLines(LeftOfLines(kSold, {{2, Won(1), Won(8450)}}, {}), {Ret(kPork, 1, 8450)});
+  const LinesMatch twice = MatchReturnLines(LeftOfLines(kSold, {Lined({{2, Won(1), Won(8450)}})}), {Ret(kPork, 1, 8450)});
   ASSERT_EQ(twice.over.size(), 1);
   EXPECT_EQ(twice.over[0].price, Won(8450));
   EXPECT_EQ(twice.over[0].sold, Won(1));
   EXPECT_EQ(twice.over[0].gave, Won(1));
-  EXPECT_EQ(LineWords(QStringLiteral("돼지 삼겹살"), Key(kPork), twice.over[0].price), QStringLiteral("돼지 삼겹살 8,450"));
+  EXPECT_EQ(LineWords(QStringLiteral("돼지 삼겹살"), PackKey(kPork), twice.over[0].price), QStringLiteral("돼지 삼겹살 8,450"));
 }
 
 TEST(SoldLines, WhatIsLeftOfALineGoesBackToTheWon) {
   // A line of three at 3,334: two taken one by one at their share, the last takes the rest.
   const QList<SoldLine> sold{Line(1, kCola, 3, 3334)};
-  QList<LineLeft> left = LeftOfLines(sold, {}, {});
+  QList<LineLeft> left = LeftOfLines(sold, {});
   EXPECT_EQ(left[0].AmountFor(Won(1)), Won(1111));
   LinesBack gave;
   for (int i = 0; i < 3; ++i) {
-    const QList<LineLeft> now = LeftOfLines(sold, gave, {});
-    const LinesMatch m = MatchReturnLines(now, {{Key(kCola), Won(1), now[0].AmountFor(Won(1))}});
+    const QList<LineLeft> now = LeftOfLines(sold, {Lined(gave, {}, sold)});
+    const LinesMatch m = MatchReturnLines(now, {{PackKey(kCola), Won(1), now[0].AmountFor(Won(1))}});
     ASSERT_EQ(m.over.size(), 0) << i;
     gave += m.back;
   }
-  left = LeftOfLines(sold, gave, {});
+  left = LeftOfLines(sold, {Lined(gave, {}, sold)});
   EXPECT_EQ(left[0].qty(), Currency());
   EXPECT_EQ(left[0].gaveAmount, Won(3334));
-  // As recorded and read back.
-  EXPECT_EQ(LinesOfText(LinesText(gave))->size(), 3);
-  EXPECT_FALSE(LinesOfText(QStringLiteral("1:2")).has_value());
-  EXPECT_TRUE(LinesOfText(QString())->isEmpty());
+}
+
+// The link's texts as written and read back; a damaged one is logged naming its table and row and
+// read as none, so that the link counts by its money as an earlier version's does.
+TEST(LinkTexts, ADamagedTextIsLoggedAndReadAsNone) {
+  const LinesBack gave{{1, Won(1), Won(1111)}, {2, Currency::FromRaw(Currency::kScale / 2), Won(550)}};
+  TenderParts parts{};
+  parts[kPartOisang] = Won(100);
+  parts[kPartCash] = Won(1561);
+  QStringList logged;
+  const orv::db::FailureLog was = orv::db::SetFailureLog([&](const QString &t) { logged << t; });
+  const LinkTexts read = ReadLinkTexts(LinesText(gave), PartsText(parts), QStringLiteral("OrvReturnOf"), "row");
+  EXPECT_EQ(LinesText(*read.lines), LinesText(gave));
+  EXPECT_EQ(read.parts, parts);
+  const LinkTexts none = ReadLinkTexts(QVariant(), QVariant(), QStringLiteral("OrvReturnOf"), "row");
+  EXPECT_FALSE(none.lines || none.parts);
+  EXPECT_TRUE(ReadLinkTexts(QString(""), QVariant(), QStringLiteral("OrvReturnOf"), "row").lines->isEmpty());
+  EXPECT_TRUE(logged.isEmpty()) << logged.join(" | ").toStdString();
+  for (const char *damaged : {"1:2", "1:-1:8450", "1:1:-8450", "0:1:8450", "x:1:8450", "1:1:8,450"}) {
+    logged.clear();
+    const LinkTexts r = ReadLinkTexts(QString::fromLatin1(damaged), QStringLiteral("1;2"),
+                                      QStringLiteral("OrvReturnHold"), QStringLiteral("포스 11의 반품 잡기"));
+    EXPECT_FALSE(r.lines.has_value()) << damaged;
+    EXPECT_FALSE(r.parts.has_value()) << damaged;
+    ASSERT_EQ(logged.size(), 2) << damaged;
+    EXPECT_TRUE(logged[0].startsWith(QStringLiteral("OrvReturnHold: 포스 11의 반품 잡기"))) << logged[0].toStdString();
+  }
+  orv::db::SetFailureLog(was);
 }
 
 TEST(SplitReturn, TheDiscountGoesBackByEachLinesShareAndTheLastTakesTheRest) {
@@ -133,7 +199,4 @@ TEST(GivenBackSoFar, EachTenderAsTheEarlierReturnsRecordedIt) {
   EXPECT_EQ(now[kPartCard], Won(500));
   EXPECT_EQ(now[kPartOisang], Won(400));
   EXPECT_EQ(now[kPartCash], Currency());
-  // As recorded and read back.
-  EXPECT_EQ(PartsOfText(PartsText(now)), now);
-  EXPECT_FALSE(PartsOfText(QStringLiteral("1;2")).has_value());
 }

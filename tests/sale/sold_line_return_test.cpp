@@ -228,26 +228,18 @@ class SoldLineReturnTest : public saletest::TwoTillsTest, public ::testing::With
       EXPECT_TRUE(text.contains(part)) << part.toStdString() << "\n" << text.toStdString();
   }
   int Holds() { return goDbMain.OpenRecordset("SELECT RhdPosNo FROM OrvReturnHold").RecordCount(); }
-};
 
-// Two packs of 돼지 삼겹살 by their scale codes (12,800 + 8,450) paid by card 21,250. 6000 gives
-// back the 8,450 pack (F9 on the other): card −8,450. F12 + 8888 then offers the 12,800 pack alone,
-// naming the 8,450 pack given back; the 8,450 pack rung onto it again by its typed code is refused
-// by its price, nothing sent or saved. Del offers the 12,800 pack alone and gives it back with one
-// cancellation of 12,800; 6000 again is refused. 야채 모음 1,250 + 550 paid 500 cash + 1,300 card,
-// either pack first by 6000, then Del: each pack goes back once, the card and cash as paid.
-TEST_P(SoldLineReturnTest, TwoLinesOfOneGoodsAtTwoAmountsGoBackEachOnce) {
-  const QSet<int> returns = Numbers("PctHab<0");
-  Chit sold;
-  ASSERT_NO_FATAL_FAILURE(Sell({QStringLiteral("2100001128005"), QStringLiteral("21-1-8450")},
-                               Keys({{Qt::Key_F3, {}}}), &sold));
-  ASSERT_EQ(sold.card, 21250);
-  const QString backWords = QStringLiteral("돼지 삼겹살 8,450 : 판매 1, 반품됨 1, 남음 0");
-  {
+  // Two packs of 돼지 삼겹살 by their scale codes (12,800 + 8,450) paid by card 21,250; 6000 gives
+  // back the 8,450 pack (F9 on the other): card −8,450.
+  void SellTwoPorkPacksAndReturnTheSecond(Chit *sold) {
+    const QSet<int> returns = Numbers("PctHab<0");
+    ASSERT_NO_FATAL_FAILURE(Sell({QStringLiteral("2100001128005"), QStringLiteral("21-1-8450")},
+                                 Keys({{Qt::Key_F3, {}}}), sold));
+    ASSERT_EQ(sold->card, 21250);
     SCOPED_TRACE("6000, the 8,450 pack");
     dialogs::Script s;
     s.ExpectAllUsed(false);
-    ASSERT_NO_FATAL_FAILURE(By6000(sold.approval));
+    ASSERT_NO_FATAL_FAILURE(By6000(sold->approval));
     ASSERT_EQ(Total(), QStringLiteral("-21,250"));
     ASSERT_NO_FATAL_FAILURE(DropLine(1));
     ASSERT_EQ(Total(), QStringLiteral("-8,450"));
@@ -256,7 +248,10 @@ TEST_P(SoldLineReturnTest, TwoLinesOfOneGoodsAtTwoAmountsGoBackEachOnce) {
     ASSERT_EQ(giCashSaved, 1) << s.Texts().join(" | ").toStdString();
     EXPECT_EQ(ReturnsSince(returns).card, -8450);
   }
-  {
+  // F12 + 8888 after the 8,450 pack went back: the 12,800 pack alone is offered, the words name the
+  // 8,450 pack given back; the 8,450 pack rung onto it again by its typed code and paid back alone
+  // is refused by its price, nothing saved; the grid left empty.
+  void The8450PackAgainBy8888IsRefused(const Chit &sold) {
     SCOPED_TRACE("F12 + 8888, the 8,450 pack rung again");
     const QSet<int> before = Numbers("PctHab<0");
     dialogs::Script s;
@@ -267,7 +262,8 @@ TEST_P(SoldLineReturnTest, TwoLinesOfOneGoodsAtTwoAmountsGoBackEachOnce) {
       RingUp({QStringLiteral("21-1-8450")});
     }));
     EXPECT_EQ(offered, QStringLiteral("-12,800")) << "the 12,800 pack alone";
-    EXPECT_TRUE(With(s.Texts(), QStringLiteral("일부 반품되었습니다")).contains(backWords))
+    EXPECT_TRUE(With(s.Texts(), QStringLiteral("일부 반품되었습니다"))
+                    .contains(QStringLiteral("돼지 삼겹살 8,450 : 판매 1, 반품됨 1, 남음 0")))
         << s.Texts().join(" | ").toStdString();
     ASSERT_NO_FATAL_FAILURE(DropLine(1));
     ASSERT_EQ(Total(), QStringLiteral("-8,450"));
@@ -282,6 +278,20 @@ TEST_P(SoldLineReturnTest, TwoLinesOfOneGoodsAtTwoAmountsGoBackEachOnce) {
       Press(main_, Qt::Key_F9);
     }
   }
+};
+
+// Two packs of 돼지 삼겹살 by their scale codes (12,800 + 8,450) paid by card 21,250. 6000 gives
+// back the 8,450 pack (F9 on the other): card −8,450. F12 + 8888 then offers the 12,800 pack alone,
+// naming the 8,450 pack given back; the 8,450 pack rung onto it again by its typed code is refused
+// by its price, nothing sent or saved. Del offers the 12,800 pack alone and gives it back with one
+// cancellation of 12,800; 6000 again is refused. 야채 모음 1,250 + 550 paid 500 cash + 1,300 card,
+// either pack first by 6000, then Del: each pack goes back once, the card and cash as paid.
+TEST_P(SoldLineReturnTest, TwoLinesOfOneGoodsAtTwoAmountsGoBackEachOnce) {
+  const QSet<int> returns = Numbers("PctHab<0");
+  Chit sold;
+  ASSERT_NO_FATAL_FAILURE(SellTwoPorkPacksAndReturnTheSecond(&sold));
+  const QString backWords = QStringLiteral("돼지 삼겹살 8,450 : 판매 1, 반품됨 1, 남음 0");
+  ASSERT_NO_FATAL_FAILURE(The8450PackAgainBy8888IsRefused(sold));
   EXPECT_EQ(CancelAmountsOf(sold.approval), QList<int>{8450});
   {
     SCOPED_TRACE("Del, the 12,800 pack");
@@ -351,6 +361,20 @@ TEST_P(SoldLineReturnTest, TwoLinesOfOneGoodsAtTwoAmountsGoBackEachOnce) {
     EXPECT_EQ(vegBack.card, -1300);
     EXPECT_EQ(vegBack.cash, -500);
   }
+}
+
+// The same two packs, the 8,450 one given back by a return saved before lines were recorded (its
+// link's lines and tenders null on both databases, as an earlier version left them): its money
+// names the 8,450 pack, so F12 + 8888 offers the 12,800 pack alone and the 8,450 pack again is
+// refused, as after a return that recorded its lines.
+TEST_P(SoldLineReturnTest, AReturnSavedBeforeLinesWereRecordedIsReadByItsMoney) {
+  Chit sold;
+  ASSERT_NO_FATAL_FAILURE(SellTwoPorkPacksAndReturnTheSecond(&sold));
+  for (orv::db::Connection *c : {&goDbMain, &goDbPos})
+    c->Execute("UPDATE OrvReturnOf SET RofGivenLines=NULL, RofGivenParts=NULL");
+  ASSERT_TRUE(goDbMain.OpenRecordset("SELECT RofChtNo FROM OrvReturnOf WHERE RofGivenLines IS NOT NULL").Eof());
+  ASSERT_NO_FATAL_FAILURE(The8450PackAgainBy8888IsRefused(sold));
+  EXPECT_EQ(CancelAmountsOf(sold.approval), QList<int>{8450});
 }
 
 // Three 새우깡 at the bundle's 4,000 (lines 1,334 + 1,333 + 1,333) with 10 % off (F1): cash 3,600.

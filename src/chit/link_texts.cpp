@@ -1,0 +1,67 @@
+#include "chit/link_texts.h"
+
+#include <QStringList>
+
+#include "platform/db.h"
+
+namespace orv::chit {
+
+QString LinesText(const LinesBack &lines) {
+  QStringList parts;
+  for (const LineBack &l : lines)
+    parts << QString::number(l.seq) + QLatin1Char(':') + l.qty.ToPlainText() + QLatin1Char(':') +
+                 l.amount.ToPlainText();
+  return parts.join(QLatin1Char(';'));
+}
+
+std::optional<LinesBack> LinesOfText(const QString &text) {
+  LinesBack out;
+  for (const QString &part : text.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+    const QStringList f = part.split(QLatin1Char(':'));
+    if (f.size() != 3) return std::nullopt;
+    bool ok = false;
+    const int seq = f[0].trimmed().toInt(&ok);
+    const std::optional<Currency> qty = Currency::FromStoredText(f[1].trimmed());
+    const std::optional<Currency> amount = Currency::FromStoredText(f[2].trimmed());
+    if (!ok || seq < 1 || !qty || !amount || *qty < Currency() || *amount < Currency()) return std::nullopt;
+    out << LineBack{seq, *qty, *amount};
+  }
+  return out;
+}
+
+QString PartsText(const TenderParts &parts) {
+  QStringList out;
+  for (const Currency &p : parts) out << p.ToPlainText();
+  return out.join(QLatin1Char(';'));
+}
+
+std::optional<TenderParts> PartsOfText(const QString &text) {
+  const QStringList f = text.split(QLatin1Char(';'));
+  if (f.size() != kTenderParts) return std::nullopt;
+  TenderParts out{};
+  for (int i = 0; i < kTenderParts; ++i) {
+    const std::optional<Currency> v = Currency::FromStoredText(f[i].trimmed());
+    if (!v) return std::nullopt;
+    out[size_t(i)] = *v;
+  }
+  return out;
+}
+
+LinkTexts ReadLinkTexts(const QVariant &lines, const QVariant &parts, const QString &table, const QString &which) {
+  LinkTexts out;
+  const auto damaged = [&](const char *what, const QVariant &v) {
+    db::LogFailure(table + QStringLiteral(": ") + which + QStringLiteral("의 ") + QLatin1String(what) +
+                   QStringLiteral("을 읽을 수 없어 없는 것으로 읽습니다: ") + v.toString());
+  };
+  if (!lines.isNull()) {
+    out.lines = LinesOfText(lines.toString());
+    if (!out.lines) damaged("반품 줄", lines);
+  }
+  if (!parts.isNull()) {
+    out.parts = PartsOfText(parts.toString());
+    if (!out.parts) damaged("결제수단별 반품", parts);
+  }
+  return out;
+}
+
+}  // namespace orv::chit

@@ -1,0 +1,42 @@
+#include "chit/sold_lines_of.h"
+
+#include "chit/records.h"
+#include "core/money_ops.h"
+
+namespace orv::chit {
+
+using namespace orv::money;
+
+QList<SoldLine> SoldLinesOf(const PanGodsRec &gods) {
+  QList<SoldLine> out;
+  for (int i = 1; i <= kMaxChitLines; ++i) {
+    const PanGodsLine &l = gods[i];
+    if (const std::optional<SoldLine> line = SoldLineOfRow(l.PcgSeqNo, i, l.PcgGdsKey, l.PcgSu, l.PcgGum)) out << *line;
+  }
+  return out;
+}
+
+QList<ReturnLine> ReturnLinesOf(const PanGodsRec &gods) {
+  QList<ReturnLine> out;
+  for (int i = 1; i <= kMaxChitLines; ++i) {
+    const PanGodsLine &l = gods[i];
+    if (l.PcgGdsKey.IsZero() || l.PcgSu >= Currency()) continue;
+    out << ReturnLine{l.PcgGdsKey.raw(), -l.PcgSu, Abs(l.PcgGum)};
+  }
+  return out;
+}
+
+TenderParts ReturnPartsOf(const PanChitRec &h, const PanListRec &l) {
+  TenderParts p{};
+  p[kPartCard] = Currency() - h.PctCard;
+  p[kPartOisang] = Currency() - h.PctOisang;
+  p[kPartCSobi] = Currency() - h.PctCSobi;
+  p[kPartCustJum] = Currency() - l.PclGum05;
+  p[kPartJaSangPum] = Currency() - l.PclJaSangPum;
+  p[kPartTaSangPum] = Currency() - l.PclTaSangPum;
+  p[kPartDiscount] = Currency() - h.PctSss4;
+  p[kPartCash] = Currency() - h.PctMoney;
+  return p;
+}
+
+}  // namespace orv::chit
