@@ -37,6 +37,7 @@ struct Noted {
 };
 QList<Noted> g_noted;
 constexpr int kShownInBox = 4;
+constexpr int kLinesInBox = 20;  // four sales' words, each of two returns and a cancelled receipt
 void Reset() { g_noted.clear(); }
 const bool kReturnedTwiceReset = orv::state::RegisterReset(&Reset);
 
@@ -135,7 +136,7 @@ QList<ReturnedTwice> ReturnedTwiceOnDay(db::Connection &main, const QString &day
   return out;
 }
 
-QString ReturnedTwiceText(const ReturnedTwice &r) {
+QString ReturnedTwiceText(const ReturnedTwice &r, bool inBox) {
   QStringList lines;
   lines << QStringLiteral("판매 전표 ") + ChitWords(r.sale) + QStringLiteral("  판매금액 ") + FmtAmt(r.sold, 0) +
                (r.card > Currency() ? QStringLiteral("  카드 ") + FmtAmt(r.card, 0) + QStringLiteral(" (승인번호 ") +
@@ -160,12 +161,15 @@ QString ReturnedTwiceText(const ReturnedTwice &r) {
   } else if (cardOver) {
     lines << QStringLiteral("  카드가 승인보다 많이 취소되었습니다: ") + cardFigures;
   }
+  // Each line and tender given back past the sale; a box names the first and counts the rest,
+  // so that it fits a till's screen.
+  QStringList over;
   for (const ReturnedTwice::Over &o : r.linesOver)
-    lines << QStringLiteral("  판매보다 많이 반품된 상품: ") + o.what +
-                 QStringLiteral(" : 판매 %1, 반품됨 %2").arg(o.sold.ToPlainText(), o.gave.ToPlainText());
+    over << o.what + QStringLiteral(" : 판매 %1, 반품됨 %2").arg(o.sold.ToPlainText(), o.gave.ToPlainText());
   for (const ReturnedTwice::Over &o : r.partsOver)
-    lines << QStringLiteral("  결제보다 많이 반품된 결제수단: ") + o.what + QLatin1Char(' ') +
-                 FmtAmt(Currency() - o.gave, 0) + QStringLiteral(" / 결제 ") + FmtAmt(o.sold, 0);
+    over << o.what + QLatin1Char(' ') + FmtAmt(Currency() - o.gave, 0) + QStringLiteral(" / 결제 ") + FmtAmt(o.sold, 0);
+  if (inBox && over.size() > 1) over = {over[0] + QStringLiteral(" 외 %1건").arg(over.size() - 1)};
+  for (const QString &o : over) lines << QStringLiteral("  반품 초과: ") + o;
   if (r.receiptCancels() > 1)
     lines << QStringLiteral("  현금영수증도 %1번 취소되었습니다 (반품마다 취소).").arg(r.receiptCancels());
   return lines.join(QStringLiteral("\r\n"));
@@ -240,11 +244,17 @@ void CheckSentReturn(const QString &date, int32_t mainNo) {
 void NoteReturnedTwice(const ReturnedTwice &r) { Note(r, std::nullopt); }
 
 QString ReturnedTwiceBox(const QList<ReturnedTwice> &found, bool atClosing) {
+  // A box taller than the till's screen would hide its button: the first four sales, fewer where
+  // their words run longer than four of two returns each (at least one); the rest are in the day's log.
   QStringList parts;
-  for (int i = 0; i < found.size() && i < kShownInBox; ++i) parts << ReturnedTwiceText(found[i]);
-  // A box taller than the till's screen would hide its button: the rest are in the day's log.
-  if (found.size() > kShownInBox)
-    parts << QStringLiteral("외 %1건: 오늘 로그에 모두 있습니다.").arg(found.size() - kShownInBox);
+  qsizetype shown = 0;
+  for (qsizetype lines = 0; shown < found.size() && shown < kShownInBox; ++shown) {
+    const QString text = ReturnedTwiceText(found[shown], true);
+    lines += text.count(QStringLiteral("\r\n")) + 1;
+    if (shown > 0 && lines > kLinesInBox) break;
+    parts << text;
+  }
+  if (found.size() > shown) parts << QStringLiteral("외 %1건: 오늘 로그에 모두 있습니다.").arg(found.size() - shown);
   // What went over, as the sales found say: their goods or money, or only their card.
   bool soldOver = false, cardOnly = false;
   for (const ReturnedTwice &r : found) (r.givenOver() ? soldOver : cardOnly) = true;

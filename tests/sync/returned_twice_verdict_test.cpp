@@ -112,9 +112,13 @@ TEST(ReturnedTwiceVerdict, TheLineAndTheTenderAreNamedAtTheSendAndTheClosing) {
   r.linesOver << ReturnedTwice::Over{QStringLiteral("돼지 삼겹살 8,450"), W(1), W(2)};
   r.partsOver << ReturnedTwice::Over{QStringLiteral("고객점수"), W(2000), W(3300)};
   const QString text = orv::sync::ReturnedTwiceText(r);
-  for (const QString &part : {QStringLiteral("\r\n  판매보다 많이 반품된 상품: 돼지 삼겹살 8,450 : 판매 1, 반품됨 2"),
-                              QStringLiteral("\r\n  결제보다 많이 반품된 결제수단: 고객점수 -3,300 / 결제 2,000")})
+  for (const QString &part : {QStringLiteral("\r\n  반품 초과: 돼지 삼겹살 8,450 : 판매 1, 반품됨 2\r\n"),
+                              QStringLiteral("\r\n  반품 초과: 고객점수 -3,300 / 결제 2,000")})
     EXPECT_TRUE(text.contains(part)) << text.toStdString();
+  // The box names the first and counts the rest, so that it fits a till's screen; the log has each.
+  const QString box = orv::sync::ReturnedTwiceBox({r}, false);
+  EXPECT_TRUE(box.contains(QStringLiteral("\r\n  반품 초과: 돼지 삼겹살 8,450 : 판매 1, 반품됨 2 외 1건"))) << box.toStdString();
+  EXPECT_FALSE(box.contains(QStringLiteral("고객점수"))) << box.toStdString();
   EXPECT_FALSE(text.contains(QStringLiteral("반품금액 합계")) || text.contains(QStringLiteral("카드"))) << text.toStdString();
   EXPECT_TRUE(orv::sync::ReturnedTwiceBox({r}, false).contains(QStringLiteral("(판매보다 많이 반품되었습니다)")));
   EXPECT_TRUE(orv::sync::ReturnedTwiceBox({r}, true).contains(QStringLiteral("오늘 판매보다 많이 반품된 판매가 있습니다")));
