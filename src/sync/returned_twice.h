@@ -86,14 +86,13 @@ QList<ReturnedTwice> ReturnedTwiceOnDay(db::Connection &main, const QString &day
 
 // The cashier's words for one: the sale and each return, with their tills and amounts, what went
 // over (the goods or money sold, the card's approval, with the figures; each line and tender
-// given back past it, "반품 초과: 돼지 삼겹살 8,450 : 판매 1, 반품됨 2", "반품 초과: 고객점수 -3,300 /
-// 결제 2,000"), and
-// whether the sale's cash receipt was cancelled more than once. inBox: the first line or tender
-// over, the rest counted (the day's log has each).
+// given back past it, "반품 초과: 돼지 삼겹살 8,450 : 판매 1, 반품됨 2", "반품 초과: 고객점수
+// -3,300 / 결제 2,000"), and whether the sale's cash receipt was cancelled more than once.
+// inBox: of the lines and tenders over the first, the rest counted (the day's log has each).
 QString ReturnedTwiceText(const ReturnedTwice &r, bool inBox = false);
 
-// The box's words for found, the send's or the closing's: the first few, each with its first lines
-// and tenders over, the rest counted (the day's log has each).
+// The box's words for found, the send's or the closing's: the first few (ReturnedTwiceText inBox),
+// the rest counted (the day's log has each).
 QString ReturnedTwiceBox(const QList<ReturnedTwice> &found, bool atClosing);
 
 // The send's own. Inside the POS half of the unit that wrote a return of this till on the main
