@@ -65,9 +65,12 @@ SoldChit SoldWhereRead(const ChitAt &sale) {
 
 // The goods' name as the cashier knows it, for the refusal's words only; empty when it cannot be
 // read.
-QString GoodsName(const SoldChit &sold, qint64 key) {
+QString GoodsName(const SoldChit &sold, qint64 key) { return GoodsNameIn(sold.posCopy ? goDbPos : goDbMain, key); }
+
+}  // namespace
+
+QString GoodsNameIn(db::Connection &c, qint64 key) {
   try {
-    db::Connection &c = sold.posCopy ? goDbPos : goDbMain;
     db::Recordset rs = QueryBound(c, "Select GcdName From GdsCode Where GcdKey=?",
                                   {qlonglong(Currency::FromRaw(key).RoundToInt())});
     return rs.Eof() ? QString() : NzStr(rs.Field(0)).trimmed();
@@ -75,8 +78,6 @@ QString GoodsName(const SoldChit &sold, qint64 key) {
     return {};
   }
 }
-
-}  // namespace
 
 SoldChit SoldIn(db::Connection &c, const QString &chitTable, const QString &godsTable, const ChitAt &sale,
                 const QString &listTable) {
@@ -456,6 +457,24 @@ GivenBackSoFar SoFarOf(const QList<Earlier> &earlier, const QString &approval, b
 GivenBackSoFar GivenBackOf(const ReturnsSale &returns, bool named) {
   if (returns.chit.no == 0) return {};
   return SoFarOf(ReadEarlier(returns).list, returns.sale.CmitNo.trimmed(), named);
+}
+
+GivenBackSoFar GivenBackOfLinks(const QList<SaleLink> &links, const QString &approval) {
+  QList<Earlier> earlier;
+  for (const SaleLink &link : links) {
+    Earlier e;
+    e.chit = link.returnChit;
+    e.onMain = true;
+    e.whole = link.givenMoney.isNull();
+    e.money = NzCur(link.givenMoney);
+    e.card = link.card;
+    e.cmitNo = link.cmitNo;
+    e.goods = GoodsOfText(link.givenGods);
+    e.lines = link.givenLines;
+    e.parts = link.givenParts;
+    earlier << e;
+  }
+  return SoFarOf(earlier, approval.trimmed());
 }
 
 const LineLeft *SaleLeft::Of(int seq) const {

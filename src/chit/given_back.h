@@ -79,6 +79,13 @@ struct GivenBackSoFar {
   bool any() const { return whole || !money.IsZero() || !goods.isEmpty(); }
 };
 GivenBackSoFar GivenBackOf(const ReturnsSale &returns, bool named = false);
+// The same of a sale's links as read (LinksNamingSale on the main database), its card as the
+// cancellations of approval (the sale's) say: the send weighs what they gave back together by the
+// rule the save weighs each return by. Reads nothing, throws nothing.
+GivenBackSoFar GivenBackOfLinks(const QList<SaleLink> &links, const QString &approval);
+
+// A goods' name in c's codes, for the cashier's words only; empty where it cannot be read.
+QString GoodsNameIn(db::Connection &c, qint64 key);
 
 // What every till's returns left of each line of the chit returns.chit, its lines as sold (sold):
 // the recall offers each line for what is left, the line check and the payment screen weigh a

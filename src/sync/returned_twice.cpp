@@ -2,6 +2,7 @@
 
 #include <QDate>
 #include <QStringList>
+#include <algorithm>
 
 #include "chit/card_given_back.h"
 #include "chit/given_back.h"
@@ -36,6 +37,7 @@ struct Noted {
 };
 QList<Noted> g_noted;
 constexpr int kShownInBox = 4;
+constexpr int kLinesInBox = 20;  // four sales' words, each of two returns and a cancelled receipt
 void Reset() { g_noted.clear(); }
 const bool kReturnedTwiceReset = orv::state::RegisterReset(&Reset);
 
@@ -50,6 +52,26 @@ QString ChitWords(const chit::ChitAt &c) {
 
 }  // namespace
 
+GivenPast GivenPastSold(const chit::SoldChit &sold, const QList<chit::SaleLink> &links) {
+  GivenPast out;
+  if (!sold.read) return out;
+  const chit::GivenBackSoFar so = chit::GivenBackOfLinks(links, sold.cmitNo);
+  if (so.whole) return out;
+  QList<LinePast> lines;
+  for (const chit::LineLeft &l : so.LeftOf(sold.lines)) {
+    const Currency price = chit::PiecePrice(l.sold);
+    auto at = std::find_if(lines.begin(), lines.end(),
+                           [&](const LinePast &p) { return p.key == l.sold.key && p.price == price; });
+    if (at == lines.end()) at = lines.insert(lines.end(), LinePast{l.sold.key, price, {}, {}});
+    at->sold += l.sold.qty;
+    at->gave += l.gaveQty;
+  }
+  for (const LinePast &l : lines)
+    if (l.gave > l.sold) out.lines << l;
+  if (sold.partsRead) out.parts = chit::PartsOver(sold.paid, {}, so.PartsOf(sold.paid));
+  return out;
+}
+
 std::optional<ReturnedTwice> ReturnedTwiceOf(db::Connection &main, const chit::ChitAt &sale) {
   if (!schema::ExistsTable(main, kLinks)) return std::nullopt;
   ReturnedTwice out;
@@ -58,11 +80,12 @@ std::optional<ReturnedTwice> ReturnedTwiceOf(db::Connection &main, const chit::C
   const QList<chit::SaleLink> links = chit::LinksNamingSale(main, sale, true);
   if (links.size() < 2) return std::nullopt;
 
-  // The sale as sold on the main database; one that cannot be read was given back whole.
-  const chit::SoldChit sold =
-      sale.date.size() == 8
-          ? chit::SoldIn(main, "PanChit" + MonthOf(sale.date), "PanGods" + MonthOf(sale.date), sale)
-          : chit::SoldChit{};
+  // The sale as sold on the main database, its tenders too; one that cannot be read was given
+  // back whole.
+  const QString month = MonthOf(sale.date);
+  const chit::SoldChit sold = sale.date.size() == 8 ? chit::SoldIn(main, "PanChit" + month, "PanGods" + month, sale,
+                                                                   "PanList" + month)
+                                                    : chit::SoldChit{};
   out.sold = sold.hab;
   if (sold.card > Currency()) {
     out.card = sold.card;
@@ -77,7 +100,13 @@ std::optional<ReturnedTwice> ReturnedTwiceOf(db::Connection &main, const chit::C
   }
   for (const qsizetype i : chit::CardGivenBackOf(cards, out.cmitNo).savedAt) out.returns[i].card = links[i].card;
   out.soldOver = chit::ReturnsGiveBackMore(sold, returns);
-  if (!out.soldOver && !(out.card > Currency() && out.cardOver())) return std::nullopt;
+  const GivenPast past = GivenPastSold(sold, links);
+  for (const LinePast &l : past.lines)
+    out.linesOver << ReturnedTwice::Over{chit::LineWords(chit::GoodsNameIn(main, l.key), l.key, l.price), l.sold,
+                                         l.gave};
+  for (const chit::PartOver &p : past.parts)
+    out.partsOver << ReturnedTwice::Over{chit::PartName(p.part), p.paid, p.now};
+  if (!out.givenOver() && !(out.card > Currency() && out.cardOver())) return std::nullopt;
   for (ReturnedTwice::Return &back : out.returns) back.cancelledReceipt = chit::CancelledAReceipt(main, back.chit);
   return out;
 }
@@ -107,7 +136,7 @@ QList<ReturnedTwice> ReturnedTwiceOnDay(db::Connection &main, const QString &day
   return out;
 }
 
-QString ReturnedTwiceText(const ReturnedTwice &r) {
+QString ReturnedTwiceText(const ReturnedTwice &r, bool inBox) {
   QStringList lines;
   lines << QStringLiteral("판매 전표 ") + ChitWords(r.sale) + QStringLiteral("  판매금액 ") + FmtAmt(r.sold, 0) +
                (r.card > Currency() ? QStringLiteral("  카드 ") + FmtAmt(r.card, 0) + QStringLiteral(" (승인번호 ") +
@@ -132,6 +161,15 @@ QString ReturnedTwiceText(const ReturnedTwice &r) {
   } else if (cardOver) {
     lines << QStringLiteral("  카드가 승인보다 많이 취소되었습니다: ") + cardFigures;
   }
+  // Each line and tender given back past the sale; a box names the first and counts the rest,
+  // so that it fits a till's screen.
+  QStringList over;
+  for (const ReturnedTwice::Over &o : r.linesOver)
+    over << o.what + QStringLiteral(" : 판매 %1, 반품됨 %2").arg(o.sold.ToPlainText(), o.gave.ToPlainText());
+  for (const ReturnedTwice::Over &o : r.partsOver)
+    over << o.what + QLatin1Char(' ') + FmtAmt(Currency() - o.gave, 0) + QStringLiteral(" / 결제 ") + FmtAmt(o.sold, 0);
+  if (inBox && over.size() > 1) over = {over[0] + QStringLiteral(" 외 %1건").arg(over.size() - 1)};
+  for (const QString &o : over) lines << QStringLiteral("  반품 초과: ") + o;
   if (r.receiptCancels() > 1)
     lines << QStringLiteral("  현금영수증도 %1번 취소되었습니다 (반품마다 취소).").arg(r.receiptCancels());
   return lines.join(QStringLiteral("\r\n"));
@@ -206,14 +244,20 @@ void CheckSentReturn(const QString &date, int32_t mainNo) {
 void NoteReturnedTwice(const ReturnedTwice &r) { Note(r, std::nullopt); }
 
 QString ReturnedTwiceBox(const QList<ReturnedTwice> &found, bool atClosing) {
+  // A box taller than the till's screen would hide its button: the first four sales, fewer where
+  // their words run longer than four of two returns each (at least one); the rest are in the day's log.
   QStringList parts;
-  for (int i = 0; i < found.size() && i < kShownInBox; ++i) parts << ReturnedTwiceText(found[i]);
-  // A box taller than the till's screen would hide its button: the rest are in the day's log.
-  if (found.size() > kShownInBox)
-    parts << QStringLiteral("외 %1건: 오늘 로그에 모두 있습니다.").arg(found.size() - kShownInBox);
+  qsizetype shown = 0;
+  for (qsizetype lines = 0; shown < found.size() && shown < kShownInBox; ++shown) {
+    const QString text = ReturnedTwiceText(found[shown], true);
+    lines += text.count(QStringLiteral("\r\n")) + 1;
+    if (shown > 0 && lines > kLinesInBox) break;
+    parts << text;
+  }
+  if (found.size() > shown) parts << QStringLiteral("외 %1건: 오늘 로그에 모두 있습니다.").arg(found.size() - shown);
   // What went over, as the sales found say: their goods or money, or only their card.
   bool soldOver = false, cardOnly = false;
-  for (const ReturnedTwice &r : found) (r.soldOver ? soldOver : cardOnly) = true;
+  for (const ReturnedTwice &r : found) (r.givenOver() ? soldOver : cardOnly) = true;
   const QString what = soldOver && cardOnly ? QStringLiteral("판매보다 많이 반품되었거나 카드가 승인보다 많이 취소되었습니다")
                        : soldOver           ? QStringLiteral("판매보다 많이 반품되었습니다")
                                             : QStringLiteral("카드가 승인보다 많이 취소되었습니다");

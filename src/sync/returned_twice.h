@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <optional>
 
+#include "chit/given_back.h"
 #include "chit/saved_money.h"
 #include "core/currency.h"
 
@@ -34,12 +35,41 @@ struct ReturnedTwice {
   QList<Return> returns;
   Currency card;   // its card part (its approval's amount), zero without one
   QString cmitNo;  // that approval
-  // The returns together gave back more money or goods than it sold; else only its card went over.
+  // The returns together gave back more money or goods than it sold; else only its card went over,
+  // or a line or a tender (below).
   bool soldOver = true;
+  // A sold line (a goods at its price, "돼지 삼겹살 8,450") given back past its quantity, or a
+  // tender but card and cash ("고객점수") past what the sale was paid by it: what was sold or
+  // paid, and what the returns gave back together.
+  struct Over {
+    QString what;
+    Currency sold, gave;
+  };
+  QList<Over> linesOver = {};  // quantities
+  QList<Over> partsOver = {};  // amounts
+  // They gave back more than it sold: its money or goods, a line of it or a tender.
+  bool givenOver() const { return soldOver || !linesOver.isEmpty() || !partsOver.isEmpty(); }
 };
 
+// What a sale's returns (its links) gave back past what it sold, weighed by the rule the save
+// weighs each return by (chit::GivenBackOfLinks): a line as a goods at its price, summed over the
+// sale's lines at that price (which of them a return named is the save's choice); each tender but
+// the card (weighed by its approval) and cash (which takes what the others cannot) against what
+// it paid, where the sale's parts were read. Nothing where the sale was not read or a link gave
+// the whole sale back (chit::ReturnsGiveBackMore weighs those).
+struct LinePast {
+  qint64 key = 0;
+  Currency price, sold, gave;  // the piece price; quantities
+};
+struct GivenPast {
+  QList<LinePast> lines;
+  QList<chit::PartOver> parts;
+};
+GivenPast GivenPastSold(const chit::SoldChit &sold, const QList<chit::SaleLink> &links);
+
 // The sale's returns on the main database (its links, OrvReturnOf) where together they give
-// back more money or goods than it sold (chit::ReturnsGiveBackMore), or more to its card than
+// back more money or goods than it sold (chit::ReturnsGiveBackMore), a line or a tender past it
+// (GivenPastSold; the sale read with its list), or more to its card than
 // its card part (each a part recorded by hand, or made where the other could not be known; the
 // cancellations of its approval as chit/card_given_back.h sums them), or a sale whose figures
 // cannot be read; nothing where they fit in it. Each return says whether it cancelled the sale's
@@ -55,12 +85,14 @@ std::optional<chit::ChitAt> SaleReturnedBy(db::Connection &main, const QString &
 QList<ReturnedTwice> ReturnedTwiceOnDay(db::Connection &main, const QString &day);
 
 // The cashier's words for one: the sale and each return, with their tills and amounts, what went
-// over (the goods or money sold, the card's approval, with the figures), and whether the sale's
-// cash receipt was cancelled more than once.
-QString ReturnedTwiceText(const ReturnedTwice &r);
+// over (the goods or money sold, the card's approval, with the figures; each line and tender
+// given back past it, "반품 초과: 돼지 삼겹살 8,450 : 판매 1, 반품됨 2", "반품 초과: 고객점수
+// -3,300 / 결제 2,000"), and whether the sale's cash receipt was cancelled more than once.
+// inBox: of the lines and tenders over the first, the rest counted (the day's log has each).
+QString ReturnedTwiceText(const ReturnedTwice &r, bool inBox = false);
 
-// The box's words for found, the send's or the closing's: the first few, the rest counted (the
-// day's log has each).
+// The box's words for found, the send's or the closing's: the first few (ReturnedTwiceText inBox),
+// the rest counted (the day's log has each).
 QString ReturnedTwiceBox(const QList<ReturnedTwice> &found, bool atClosing);
 
 // The send's own. Inside the POS half of the unit that wrote a return of this till on the main

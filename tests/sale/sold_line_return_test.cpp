@@ -14,6 +14,7 @@
 #include "core/bound_sql.h"
 #include "platform/clock.h"
 #include "platform/db.h"
+#include "platform/settings_store.h"
 #include "two_tills_fixture.h"
 
 // Names of their own: the test programs compile files together.
@@ -182,7 +183,7 @@ class SoldLineReturnTest : public saletest::TwoTillsTest, public ::testing::With
     Type(QStringLiteral("8888"));
     Press(main_, Qt::Key_Return);
     ASSERT_EQ(QApplication::focusWidget(), main_->txtChtNo);
-    if (till_ != 1) s.Yes();
+    if (till_ != saleTill_) s.Yes();
     Type(QString::number(no));
     Press(main_, Qt::Key_Return);
     if (atRecall) atRecall();
@@ -228,6 +229,7 @@ class SoldLineReturnTest : public saletest::TwoTillsTest, public ::testing::With
       EXPECT_TRUE(text.contains(part)) << part.toStdString() << "\n" << text.toStdString();
   }
   int Holds() { return goDbMain.OpenRecordset("SELECT RhdPosNo FROM OrvReturnHold").RecordCount(); }
+  int saleTill_ = 1;  // the till whose sale 8888 recalls: another's is taken with 예
 
   // Two packs of 돼지 삼겹살 by their scale codes (12,800 + 8,450) paid by card 21,250; 6000 gives
   // back the 8,450 pack (F9 on the other): card −8,450.
@@ -551,6 +553,67 @@ TEST_P(SoldLineReturnTest, AReturnAfterACardPartRecordedByHandGivesTheCreditBack
   }
   EXPECT_EQ(CancelAmountsOf(sold.approval), (QList<int>{800, 500}));
   EXPECT_EQ(TendersOf(ReturnsSince(returns)), (Tenders{-800, -500, -500}));
+}
+
+// POS 11 sells the two packs of 돼지 삼겹살 (12,800 + 8,450) in cash. POS 1, online, gives back the
+// 8,450 pack by F12 + 8888; POS 11, offline, cannot know and gives it back again. Its next online
+// start sends the day, where the total and the goods fit (16,900 of 21,250, two packs of two):
+// the start's box and the day's log name the line given back twice, and so do the closing key's
+// list on POS 1 and its log; 8888 then offers the 12,800 pack alone.
+TEST_P(SoldLineReturnTest, ALineGivenBackOnTwoTillsAcrossAnOfflineDayIsTold) {
+  const QString twice = QStringLiteral("돼지 삼겹살 8,450 : 판매 1, 반품됨 2");
+  ASSERT_NO_FATAL_FAILURE(AtTill(11, false));
+  Chit sold;
+  ASSERT_NO_FATAL_FAILURE(Sell({QStringLiteral("2100001128005"), QStringLiteral("21-1-8450")},
+                               Keys({{Qt::Key_F2, {}}, {Qt::Key_Return, {}}, {Qt::Key_Return, {}}}), &sold));
+  ASSERT_EQ(sold.cash, 21250);
+  saleTill_ = 11;
+  // 8888 offers both packs (neither till knows of the other's return), F9 drops the 12,800 one,
+  // and the 8,450 goes back in cash.
+  const auto returnThe8450 = [&](const char *road) {
+    SCOPED_TRACE(road);
+    dialogs::Script s;
+    s.ExpectAllUsed(false);
+    QString offered;
+    ASSERT_NO_FATAL_FAILURE(By8888(s, sold.no, [&] { offered = Total(); }));
+    ASSERT_EQ(offered, QStringLiteral("-21,250")) << s.Texts().join(" | ").toStdString();
+    ASSERT_NO_FATAL_FAILURE(DropLine(1));
+    ASSERT_EQ(Total(), QStringLiteral("-8,450"));
+    Screen screen;
+    PayBack(s, &screen);
+    ASSERT_EQ(giCashSaved, 1) << s.Texts().join(" | ").toStdString();
+  };
+  ASSERT_NO_FATAL_FAILURE(AtTill(1, false));
+  orv::settings_store::SaveSetting("giSetLog", "1");  // the closing's lines
+  ASSERT_NO_FATAL_FAILURE(returnThe8450("POS 1, online"));
+  ASSERT_NO_FATAL_FAILURE(AtTill(11, true));
+  orv::settings_store::SaveSetting("giSetLog", "1");  // the send's line, written at the start
+  ASSERT_NO_FATAL_FAILURE(returnThe8450("POS 11, offline"));
+
+  dialogs::Script start;
+  start.ExpectAllUsed(false);
+  ASSERT_NO_FATAL_FAILURE(AtTill(11, false, true));
+  const QString sale = QStringLiteral(" 전표번호 %1 (포스 11)").arg(sold.no);
+  const QString told = With(start.Texts(), QStringLiteral("오프라인에서 한 반품을 보냈습니다"));
+  ExpectHolds(told, {sale, twice, QStringLiteral("(판매보다 많이 반품되었습니다)")});
+  EXPECT_FALSE(told.contains(QStringLiteral("반품금액 합계"))) << "the money fits: " << told.toStdString();
+  EXPECT_TRUE(LogText().contains(twice)) << LogText().toStdString();
+  {
+    SCOPED_TRACE("8888 after the send");
+    dialogs::Script s;
+    s.ExpectAllUsed(false);
+    QString offered;
+    ASSERT_NO_FATAL_FAILURE(By8888(s, sold.no, [&] { offered = Total(); }));
+    EXPECT_EQ(offered, QStringLiteral("-12,800")) << s.Texts().join(" | ").toStdString();
+  }
+
+  ASSERT_NO_FATAL_FAILURE(AtTill(1, false));
+  dialogs::Script s;
+  s.ExpectAllUsed(false);
+  CloseTheDay(s);
+  ExpectHolds(With(s.Texts(), QStringLiteral("영업마감 전에 확인하세요")),
+              {QStringLiteral("오늘 판매보다 많이 반품된 판매가 있습니다"), sale, twice});
+  EXPECT_TRUE(LogText().contains(twice)) << LogText().toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Main, SoldLineReturnTest, ::testing::Values(Setup{false, false}, Setup{true, true}),

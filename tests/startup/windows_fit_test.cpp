@@ -281,13 +281,19 @@ void FillClosing(QWidget &w) {
 }
 
 // The box of a day on which many sales were returned on two tills, each return cancelling the
-// sale's cash receipt and its card part over the approval (the longest words).
-std::unique_ptr<QWidget> ReturnedTwiceBox(bool atClosing) {
+// sale's cash receipt and its card part over the approval (the longest words); with linesOver,
+// every line of a long chit and a tender given back past it too.
+std::unique_ptr<QWidget> ReturnedTwiceBox(bool atClosing, bool linesOver = false) {
   QList<orv::sync::ReturnedTwice> found;
   for (int i = 0; i < 30; ++i) {
     orv::sync::ReturnedTwice r{{"20261215", 100000 + i, 1}, W(1234567890), {}, W(1234567890), "123456789012"};
     r.returns << orv::sync::ReturnedTwice::Return{{"20261215", 200000 + i, 1}, W(-1234567890), true, W(1234567890)}
               << orv::sync::ReturnedTwice::Return{{"20261215", 300000 + i, 11}, W(-1234567890), true, W(1234567890)};
+    for (int line = 0; line < (linesOver ? 40 : 0); ++line)
+      r.linesOver << orv::sync::ReturnedTwice::Over{QStringLiteral("프리미엄 유기농 국산콩 두부 대용량 1,234,567"),
+                                                    W(12345), W(24690)};
+    if (linesOver)
+      r.partsOver << orv::sync::ReturnedTwice::Over{QStringLiteral("타상품권"), W(1234567890), W(1234567890)};
     found << r;
   }
   return std::unique_ptr<QWidget>(dialogs::MakeMessageBox(orv::sync::ReturnedTwiceBox(found, atClosing),
@@ -332,6 +338,7 @@ TEST_F(WindowsFitChild, EveryWindow) {
        }},
       {"returned-twice-send", [] { return ReturnedTwiceBox(false); }},
       {"returned-twice-closing", [] { return ReturnedTwiceBox(true); }},
+      {"returned-twice-lines", [] { return ReturnedTwiceBox(true, true); }},
       {"frmGdsSelect",
        [] {
          gsGdsSelectSql = "SELECT GcdKey AS Key2Pack, GcdKey, GcdNo, GcdBarcode, GcdName, GcdKyg,"

@@ -1,0 +1,127 @@
+// What a sale's returns, made on two tills that could not know of each other, gave back together
+// past a sold line or a tender while its total and goods fit: weighed from their links as the
+// save weighs one return, and named in the send's and the closing's words. Without a database.
+#include <gtest/gtest.h>
+
+#include "chit/given_back.h"
+#include "core/money_ops.h"
+#include "sync/returned_twice.h"
+#include "test_money.h"
+
+namespace returned_twice_verdict {
+
+using orv::Currency;
+using namespace orv::chit;
+using namespace orv::money;
+using orv::sync::GivenPast;
+using orv::sync::ReturnedTwice;
+
+qint64 Key(int k) { return Currency::Won(k).raw(); }
+constexpr int kPork = 71, kVeg = 5;
+
+// A sale of lines (seq, goods, amount; one piece each) paid by cash but points (고객점수).
+SoldChit Sale(std::initializer_list<std::tuple<int, int, int>> lines, int points = 0) {
+  SoldChit s;
+  s.read = true;
+  for (const auto &[seq, key, amount] : lines) {
+    s.hab += W(amount);
+    s.goods[Key(key)] += W(1);
+    s.lines << SoldLine{seq, Key(key), W(1), W(amount)};
+  }
+  TenderParts others{};
+  others[kPartCustJum] = W(points);
+  s.paid = PaidParts(s.hab, others);
+  s.partsRead = true;
+  return s;
+}
+
+// A return's link as its save recorded it: the sold line (seq, goods, amount) it gave back, and of
+// its money points (the rest cash).
+SaleLink Link(int no, int seq, int key, int amount, int points = 0) {
+  SaleLink l;
+  l.returnChit = {"20261215", no, int16_t(no % 2 ? 1 : 11)};
+  l.givenMoney = qlonglong(amount);
+  GoodsCount goods;
+  goods[Key(key)] = W(1);
+  l.givenGods = GoodsText(goods);
+  l.givenLines = LinesBack{{seq, W(1), W(amount)}};
+  TenderParts parts{};
+  parts[kPartCustJum] = W(points);
+  parts[kPartCash] = W(amount - points);
+  l.givenParts = parts;
+  return l;
+}
+
+TEST(ReturnedTwiceVerdict, ALineOrATenderGivenBackPastTheSaleIsFoundWhereTheTotalFits) {
+  // 돼지 삼겹살 by two scale codes: 12,800 + 8,450.
+  const SoldChit pork = Sale({{1, kPork, 12800}, {2, kPork, 8450}});
+  // Two packs at 8,450 and one at 12,800: each return named the first 8,450 line.
+  const SoldChit twoAtOnePrice = Sale({{1, kPork, 12800}, {2, kPork, 8450}, {3, kPork, 8450}});
+  // 야채 1,800 + 1,500 paid 2,000 in points and 1,300 cash: each return gave its line back in
+  // points as far as it could, not knowing of the other.
+  const SoldChit points = Sale({{1, kVeg, 1800}, {2, kVeg, 1500}}, 2000);
+  struct Case {
+    const char *name;
+    SoldChit sold;
+    QList<SaleLink> links;
+    QList<std::pair<int, int>> linesOver;  // price, given back (one piece sold)
+    QList<std::pair<TenderPart, int>> partsOver;  // tender, given back
+  } const cases[] = {
+      {"two returns of one line", pork, {Link(1, 2, kPork, 8450), Link(2, 2, kPork, 8450)}, {{8450, 2}}, {}},
+      {"a line and its neighbour", pork, {Link(1, 2, kPork, 8450), Link(2, 1, kPork, 12800)}, {}, {}},
+      {"two lines at one price, one named twice", twoAtOnePrice,
+       {Link(1, 2, kPork, 8450), Link(2, 2, kPork, 8450)}, {}, {}},
+      {"points past what they paid, the total right", points,
+       {Link(1, 2, kVeg, 1500, 1500), Link(2, 1, kVeg, 1800, 1800)}, {}, {{kPartCustJum, 3300}}},
+      {"points that fit", points, {Link(1, 2, kVeg, 1500, 1500), Link(2, 1, kVeg, 1800, 500)}, {}, {}},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    QList<Returned> returns;
+    for (const SaleLink &l : c.links) returns << Returned{W(l.givenMoney.toLongLong()), GoodsOfText(l.givenGods)};
+    EXPECT_FALSE(ReturnsGiveBackMore(c.sold, returns)) << "money and goods by code fit";
+    const GivenPast past = orv::sync::GivenPastSold(c.sold, c.links);
+    QList<std::pair<int, int>> lines;
+    for (const orv::sync::LinePast &l : past.lines) {
+      EXPECT_EQ(l.key, Key(kPork));
+      EXPECT_EQ(l.sold, W(1));
+      lines << std::pair(int(l.price.RoundToInt()), int(l.gave.RoundToInt()));
+    }
+    EXPECT_EQ(lines, c.linesOver);
+    QList<std::pair<TenderPart, int>> parts;
+    for (const PartOver &p : past.parts) {
+      EXPECT_EQ(p.paid, c.sold.paid[p.part]);
+      parts << std::pair(p.part, int(p.now.RoundToInt()));
+    }
+    EXPECT_EQ(parts, c.partsOver);
+  }
+  // A link of an earlier version gave the whole sale back: the verdict of money and goods tells it.
+  SaleLink whole = Link(1, 2, kPork, 8450);
+  whole.givenMoney = QVariant();
+  const GivenPast past = orv::sync::GivenPastSold(pork, {whole, Link(2, 2, kPork, 8450)});
+  EXPECT_TRUE(past.lines.isEmpty() && past.parts.isEmpty());
+}
+
+// The words of a sale whose total fits: each line and tender past it on its own line, and the box
+// says the sale was given back past what it sold, not its card.
+TEST(ReturnedTwiceVerdict, TheLineAndTheTenderAreNamedAtTheSendAndTheClosing) {
+  ReturnedTwice r{{"20261215", 100, 11}, W(21250), {}, {}, {}};
+  r.soldOver = false;
+  r.returns << ReturnedTwice::Return{{"20261215", 200, 1}, W(8450), false, {}}
+            << ReturnedTwice::Return{{"20261215", 300, 11}, W(8450), false, {}};
+  r.linesOver << ReturnedTwice::Over{QStringLiteral("돼지 삼겹살 8,450"), W(1), W(2)};
+  r.partsOver << ReturnedTwice::Over{QStringLiteral("고객점수"), W(2000), W(3300)};
+  const QString text = orv::sync::ReturnedTwiceText(r);
+  for (const QString &part : {QStringLiteral("\r\n  반품 초과: 돼지 삼겹살 8,450 : 판매 1, 반품됨 2\r\n"),
+                              QStringLiteral("\r\n  반품 초과: 고객점수 -3,300 / 결제 2,000")})
+    EXPECT_TRUE(text.contains(part)) << text.toStdString();
+  // The box names the first and counts the rest, so that it fits a till's screen; the log has each.
+  const QString box = orv::sync::ReturnedTwiceBox({r}, false);
+  EXPECT_TRUE(box.contains(QStringLiteral("\r\n  반품 초과: 돼지 삼겹살 8,450 : 판매 1, 반품됨 2 외 1건"))) << box.toStdString();
+  EXPECT_FALSE(box.contains(QStringLiteral("고객점수"))) << box.toStdString();
+  EXPECT_FALSE(text.contains(QStringLiteral("반품금액 합계")) || text.contains(QStringLiteral("카드"))) << text.toStdString();
+  EXPECT_TRUE(orv::sync::ReturnedTwiceBox({r}, false).contains(QStringLiteral("(판매보다 많이 반품되었습니다)")));
+  EXPECT_TRUE(orv::sync::ReturnedTwiceBox({r}, true).contains(QStringLiteral("오늘 판매보다 많이 반품된 판매가 있습니다")));
+}
+
+}  // namespace returned_twice_verdict
