@@ -39,12 +39,14 @@ using LinesBack = QList<LineBack>;
 QString LinesText(const LinesBack &lines);
 std::optional<LinesBack> LinesOfText(const QString &text);
 
-// A line a return rings (given back: its quantity and amount turned positive).
+// A line a return rings (given back: its quantity and amount turned positive); seq, the sold line
+// it gives back where its row was recalled from one (0: none named).
 struct ReturnLine {
   qint64 key = 0;
   Currency qty, amount;
+  int seq = 0;
 };
-// The lines of gods that give goods back (a minus quantity).
+// The lines of gods that give goods back (a minus quantity), each with the sold line its row names.
 QList<ReturnLine> ReturnLinesOf(const PanGodsRec &gods);
 
 // A sold line and what the earlier returns gave back of it.
@@ -70,11 +72,14 @@ struct LineOver {
   qint64 key = 0;
   std::optional<Currency> price;  // the piece price of the lines weighed
   Currency sold, gave, now;
+  int seq = 0;  // the one sold line weighed, where the return line named it
 };
-// The return's lines matched to what is left: each takes the lines of its goods at its price (a
-// piece's amount as the line sold it, the nearest first, in the chit's order), or, for a price no
-// line of its goods was sold at (typed on the return), the goods' lines in their order. A line of
-// goods the chit did not sell is not weighed (an exchange rung onto the return).
+// The return's lines matched to what is left. One that names its sold line (seq, of its goods)
+// takes that line alone, and goes first: the recall priced its row by it. Each other takes the lines
+// of its goods at its price (a piece's amount as the line sold it, the nearest first, in the chit's
+// order), or, for a price no line of its goods was sold at (typed on the return), the goods' lines
+// in their order. A line of goods the chit did not sell is not weighed (an exchange rung onto the
+// return).
 struct LinesMatch {
   LinesBack back;
   QList<LineOver> over;
