@@ -528,12 +528,15 @@ void frmMain::PriceRecalledLine(int32_t row) {
   if (recalled_.no == 0) return;
   Grid *g = vaSpread1;
   const chit::LineLeft *line = SoldLineOfRow(recalled_, g, row);
-  // A line with nothing left goes as sold, for the save to refuse naming what came back.
-  if (!line || line->qty() <= Currency()) return;
+  if (!line) return;
   const Currency qty = CellMoney(g, row, ColQty);
   // A count the other way (goods sold onto the return) is a sale at the shop's price.
   if (qty >= Currency()) return;
-  SetCellText(g, row, ColAmt, Plain(Currency() - line->AmountFor(money::Abs(qty))));
+  // A line with nothing left goes at what it sold for, never the shop's price, for the payment
+  // screen and the save to refuse naming what came back.
+  const chit::LineLeft asSold{line->sold, {}, {}};
+  const chit::LineLeft &by = line->qty() > Currency() ? *line : asSold;
+  SetCellText(g, row, ColAmt, Plain(Currency() - by.AmountFor(money::Abs(qty))));
 }
 
 bool frmMain::ReturnLineRefused(int32_t row, Currency typed) {

@@ -472,7 +472,8 @@ TEST_P(SoldLineReturnTest, ASaleWithNothingLeftIsSaidAtItsRecallNamingEachReturn
 // Three 새우깡 at the bundle's 4,000 (lines 1,334 + 1,333 + 1,333) with 10 % off (F1): cash 3,600.
 // F12 + 8888, two lines typed 0: the bag left reads its share, the payment screen's total too (not
 // rounded to tens), and the screen gives the discount back by it; 8888 again offers the two bags
-// left at their shares. The returns together give back exactly 3,600 in cash and the 400 off.
+// left at their shares. The returns together give back exactly 3,600 in cash and the 400 off; 8888
+// once more says nothing is left and puts the bags as sold, refused.
 TEST_P(SoldLineReturnTest, ABundleGoesBackBagByBagAtItsShare) {
   if (GetParam().smartro) GTEST_SKIP() << "cash alone: the network plays no part (PostgreSQL is the other setup's)";
   const QSet<int> returns = Numbers("PctHab<0");
@@ -516,6 +517,18 @@ TEST_P(SoldLineReturnTest, ABundleGoesBackBagByBagAtItsShare) {
     EXPECT_EQ(screen.total, QStringLiteral("-2,666"));
     EXPECT_EQ(screen.change, QStringLiteral("0"));
     ExpectHolds(screen.line, {QStringLiteral("할인 -267"), QStringLiteral("현금 -2,399")});
+  }
+  {
+    SCOPED_TRACE("8888 once more, nothing left");
+    dialogs::Script s;
+    s.ExpectAllUsed(false);
+    ASSERT_NO_FATAL_FAILURE(By8888(s, sold.no));
+    EXPECT_EQ(s.Texts().filter(QStringLiteral("이미 모두 반품되었습니다")).size(), 1) << s.Texts().join(" | ").toStdString();
+    EXPECT_EQ(Total(), QStringLiteral("-4,000")) << "the bags as sold, not at the single price";
+    Screen screen;
+    PayBack(s, &screen);
+    EXPECT_EQ(giCashSaved, 0);
+    EXPECT_EQ(Figures(), (QStringList{QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("0")}));
   }
   const Chit back = ReturnsSince(returns);
   EXPECT_EQ(back.no, 2);
