@@ -139,10 +139,9 @@ void frmMain::EndLineEdit(const KeyCall &k) {
   };
   if (k.col == ColQty || k.col == ColAmt) TakeWithReturnSign(row, k.col);
   if (k.col == ColQty && ReturnLineRefused(row, CellMoney(g, row, ColQty))) {
-    // The line as it was, the quantity to be typed again; the figures of the grid as it holds.
+    // The line as it was, the quantity to be typed again.
     SetCellText(g, row, ColQty, Plain(gcOldSu));
     StartLineEdit(k);
-    CalcChitSum(0);
     return;
   }
   if (k.col == ColQty || k.col == ColAmt) {

@@ -152,12 +152,8 @@ void frmMain::PayChit() {
   if (GetRegInt(QStringLiteral("PosMultiCardDanSelt")) == 0) {
     bool refused = false;
     checkout::ShowfrmCash(this, MSComm1, OneMoaCallsOf(*this), recalled_, &refused);
-    // A return refused as given back already: its recalled lines go, as Del's do, and the
-    // figures follow the emptied grid (no change of a sale is shown).
-    if (refused) {
-      ClearSaleScreen();
-      CalcChitSum(0);
-    }
+    // A return refused as given back already: its recalled lines go, as Del's do.
+    if (refused) ClearSaleScreen();
     // The cash-receipt form may have kept a new number with the customer.
     lblCcdBank->setText(gtCstCode.CcdBank);
     if (giCashSaved == 1) {

@@ -96,7 +96,6 @@ frmMain::SpecialCodeResult frmMain::EnterSpecialCode(int32_t row, const QString 
       const Currency typed = givenBack && v > Currency() ? -v : v;
       if (ReturnLineRefused(row - 1, typed)) {
         clearCode(true);
-        CalcChitSum(0);
         return out;
       }
       RecalcGdsRow(row - 1, typed, 0);
