@@ -357,12 +357,21 @@ QString EarlierWords(const Earlier &e) {
   if (!e.whole) {
     gave = QStringLiteral("  반품금액 ") + FmtAmt(Currency() - e.money, 0);
     if (!e.hold && !e.card.IsZero()) gave += QStringLiteral("  카드취소 ") + FmtAmt(Currency() - e.card, 0);
-    // Its other tenders but cash, as its rows say.
-    if (!e.hold && e.parts)
-      for (int p = 0; p < kTenderParts; ++p)
-        if (p != kPartCard && p != kPartCash && !(*e.parts)[size_t(p)].IsZero())
+    // Its other tenders as its rows say, cash last: what they leave of its money, as the weighing
+    // reads it (SoFarOf).
+    if (!e.hold && e.parts) {
+      Currency others;
+      for (int p = 0; p < kTenderParts; ++p) {
+        if (p == kPartCash) continue;
+        others += (*e.parts)[size_t(p)];
+        if (p != kPartCard && !(*e.parts)[size_t(p)].IsZero())
           gave += QStringLiteral("  ") + PartName(TenderPart(p)) + QLatin1Char(' ') +
                   FmtAmt(Currency() - (*e.parts)[size_t(p)], 0);
+      }
+      const Currency cash = std::max(e.money - others, Currency());
+      if (!cash.IsZero())
+        gave += QStringLiteral("  ") + PartName(kPartCash) + QLatin1Char(' ') + FmtAmt(Currency() - cash, 0);
+    }
   }
   return (e.hold ? HoldWords(*e.hold) : QStringLiteral("반품 전표 ") + AsSlip(e.chit, e.onMain)) + gave;
 }
@@ -531,9 +540,7 @@ GivenBackAnswer PartsLeft(const ReturnsSale &returns, const SoldChit &sold, cons
                  QStringLiteral("은 ") + PartName(o.part) + QStringLiteral(" 결제 ") + FmtAmt(o.paid, 0) +
                  QStringLiteral("에서 남은 ") + FmtAmt(o.left(), 0) + QStringLiteral("보다 많습니다.");
   lines << QStringLiteral("판매 전표 ") + ChitAsSlip(returns.chit, giOnLine == 1) + TillOf(returns.chit.posNo);
-  for (const Earlier &e : earlier.list)
-    lines << (e.hold ? HoldWords(*e.hold) : QStringLiteral("반품 전표 ") + AsSlip(e.chit, e.onMain)) +
-                 QStringLiteral("  반품금액 ") + FmtAmt(Currency() - e.money, 0);
+  for (const Earlier &e : earlier.list) lines << EarlierWords(e);
   lines << QStringLiteral("이 반품은 저장하지 않았습니다. 돈을 내주지 말고, 판매 전표를 다시 불러 남은 결제분으로 반품하세요.");
   return {Saved::Yes, lines.join(QStringLiteral("\r\n")), {}};
 }

@@ -456,7 +456,10 @@ void ClearPanChitPRecord() { clearAll(gtPanChitP); }
 
 namespace {
 void clearLines(PanGodsRec &rec) {
-  for (int n = 1; n <= kMaxChitLines; ++n) clearAll(rec[n]);
+  for (int n = 1; n <= kMaxChitLines; ++n) {
+    clearAll(rec[n]);
+    rec[n].soldLine = 0;
+  }
 }
 void clearSlots(PanCardRec &rec) {
   for (int n = 0; n <= kMaxCardSlots; ++n) clearAll(rec[n]);

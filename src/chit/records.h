@@ -91,6 +91,8 @@ struct PanGodsLine {
   int32_t PcgSss3 = 0;
   int32_t PcgSss4 = 0;
   int16_t PcgSss5 = 0;
+  // Held in memory, never stored: the sold line a recalled return's row gives back (0: none).
+  int32_t soldLine = 0;
 };
 
 constexpr int kMaxChitLines = 150;

@@ -214,8 +214,14 @@ QList<LineLeft> LeftOfLines(const QList<SoldLine> &sold, const QList<GaveBack> &
 LinesMatch MatchReturnLines(const QList<LineLeft> &leftIn, const QList<ReturnLine> &now) {
   LinesMatch out;
   QList<LineLeft> left = leftIn;
-  for (const ReturnLine &r : now) {
-    if (r.qty <= Currency()) continue;
+  // The sold line a return line names, where the chit sold it of the same goods.
+  const auto named = [&left](const ReturnLine &r) -> std::optional<qsizetype> {
+    if (r.seq == 0) return std::nullopt;
+    for (qsizetype i = 0; i < left.size(); ++i)
+      if (left[i].sold.seq == r.seq && left[i].sold.key == r.key) return i;
+    return std::nullopt;
+  };
+  const auto match = [&](const ReturnLine &r, std::optional<qsizetype> own) {
     QList<qsizetype> ofGoods, atPrice;
     for (qsizetype i = 0; i < left.size(); ++i) {
       if (left[i].sold.key != r.key) continue;
@@ -224,19 +230,19 @@ LinesMatch MatchReturnLines(const QList<LineLeft> &leftIn, const QList<ReturnLin
           (r.qty == left[i].qty() && r.amount == left[i].amount() && !r.qty.IsZero()))
         atPrice << i;
     }
-    if (ofGoods.isEmpty()) continue;  // not sold on the chit: not weighed
-    // The lines this return line may take: those at its price, else (a price typed on the return)
-    // any line of its goods.
-    const bool priced = !atPrice.isEmpty();
-    QList<qsizetype> lines = priced ? atPrice : ofGoods;
-    if (priced)
+    if (ofGoods.isEmpty()) return;  // not sold on the chit: not weighed
+    // The lines this return line may take: its own, else those at its price, else (a price typed
+    // on the return) any line of its goods.
+    const bool priced = own || !atPrice.isEmpty();
+    QList<qsizetype> lines = own ? QList<qsizetype>{*own} : priced ? atPrice : ofGoods;
+    if (priced && !own)
       std::stable_sort(lines.begin(), lines.end(), [&](qsizetype a, qsizetype b) {
         return Off(left[a].sold, r.qty, r.amount) < Off(left[b].sold, r.qty, r.amount);
       });
     Currency room;
     for (const qsizetype i : lines) room += left[i].qty();
     if (room < r.qty) {
-      LineOver o{r.key, std::nullopt, {}, {}, r.qty};
+      LineOver o{r.key, std::nullopt, {}, {}, r.qty, own ? r.seq : 0};
       for (const qsizetype i : lines) {
         o.sold += left[i].sold.qty;
         o.gave += left[i].gaveQty;
@@ -245,12 +251,12 @@ LinesMatch MatchReturnLines(const QList<LineLeft> &leftIn, const QList<ReturnLin
       // Lines of one goods at one price ring as one in the words.
       bool merged = false;
       for (LineOver &was : out.over)
-        if (was.key == o.key && was.price == o.price && was.sold == o.sold) {
+        if (was.key == o.key && was.price == o.price && was.sold == o.sold && was.seq == o.seq) {
           was.now += o.now;
           merged = true;
         }
       if (!merged) out.over << o;
-      continue;
+      return;
     }
     Currency rest = r.qty, money = r.amount;
     for (const qsizetype i : lines) {
@@ -265,7 +271,12 @@ LinesMatch MatchReturnLines(const QList<LineLeft> &leftIn, const QList<ReturnLin
       l.gaveQty += take;
       l.gaveAmount += amount;
     }
-  }
+  };
+  for (const ReturnLine &r : now)
+    if (r.qty > Currency())
+      if (const std::optional<qsizetype> own = named(r)) match(r, own);
+  for (const ReturnLine &r : now)
+    if (r.qty > Currency() && !named(r)) match(r, std::nullopt);
   return out;
 }
 

@@ -33,10 +33,12 @@ struct LineBack {
 using LinesBack = QList<LineBack>;
 // Recorded beside a return's link and hold as chit/link_texts.h writes and reads them.
 
-// A line a return rings (given back: its quantity and amount turned positive).
+// A line a return rings (given back: its quantity and amount turned positive); seq, the sold line
+// it gives back where its row was recalled from one (0: none named).
 struct ReturnLine {
   qint64 key = 0;
   Currency qty, amount;
+  int seq = 0;
 };
 
 // A sold line and what the earlier returns gave back of it.
@@ -72,11 +74,14 @@ struct LineOver {
   qint64 key = 0;
   std::optional<Currency> price;  // the piece price of the lines weighed
   Currency sold, gave, now;
+  int seq = 0;  // the one sold line weighed, where the return line named it
 };
-// The return's lines matched to what is left: each takes the lines of its goods at its price (a
-// piece's amount as the line sold it, the nearest first, in the chit's order), or, for a price no
-// line of its goods was sold at (typed on the return), the goods' lines in their order. A line of
-// goods the chit did not sell is not weighed (an exchange rung onto the return).
+// The return's lines matched to what is left. One that names its sold line (seq, of its goods)
+// takes that line alone, and goes first: the recall priced its row by it. Each other takes the lines
+// of its goods at its price (a piece's amount as the line sold it, the nearest first, in the chit's
+// order), or, for a price no line of its goods was sold at (typed on the return), the goods' lines
+// in their order. A line of goods the chit did not sell is not weighed (an exchange rung onto the
+// return).
 struct LinesMatch {
   LinesBack back;
   QList<LineOver> over;

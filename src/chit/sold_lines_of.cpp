@@ -21,7 +21,7 @@ QList<ReturnLine> ReturnLinesOf(const PanGodsRec &gods) {
   for (int i = 1; i <= kMaxChitLines; ++i) {
     const PanGodsLine &l = gods[i];
     if (l.PcgGdsKey.IsZero() || l.PcgSu >= Currency()) continue;
-    out << ReturnLine{l.PcgGdsKey.raw(), -l.PcgSu, Abs(l.PcgGum)};
+    out << ReturnLine{l.PcgGdsKey.raw(), -l.PcgSu, Abs(l.PcgGum), l.soldLine};
   }
   return out;
 }

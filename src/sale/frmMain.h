@@ -358,10 +358,10 @@ class frmMain : public QWidget {
   // A saved chit of date and number (the panel's own where screenChit) onto the grid, its
   // quantities with sign; in return mode (sign -1) the chit it returns, each line for what every
   // till's returns left of it (by Del too), and said what to say of that once the recall is over;
-  // where every line came back already they stay as sold and only Del's panel says so
-  // (CwtLeftLbl). del as ReadPanChitNo's.
+  // where every line came back already they stay as sold for the payment screen's refusal, and
+  // Del's panel says so (CwtLeftLbl), 8888 in a box (allBack: those words). del as ReadPanChitNo's.
   void ReadSavedChit(RecallRun &run, const QString &date, int32_t no, int16_t sign, bool screenChit,
-                     bool &queried, QString &said, bool del = false);
+                     bool &queried, QString &said, bool del = false, QString *allBack = nullptr);
   QString delWordsSaid_;  // the words Del's panel said of what is left
   // False when no card sale of the work date holds the approval number (nothing said yet): on
   // the working database, and offline in the POS database's copies of the sales saved online.

@@ -2,6 +2,7 @@
 // the delivery chits, filled from the grid and the total labels.
 #include <QLabel>
 #include <QLineEdit>
+#include <algorithm>
 #include <limits>
 #include <vector>
 
@@ -199,6 +200,9 @@ bool frmMain::MakePanGodsLines() {
       l.PcgSss1 = g->CellValue(r, ColKind).trimmed().endsWith(QLatin1Char('O')) ? 1 : 0;
       l.PcgSss2 = 0;
       l.PcgSss3 = l.PcgSss4 = 0;
+      // The save weighs a recalled row against the line it gives back (-1 marks a minus line).
+      l.soldLine =
+          int32_t(std::clamp<qint64>(cell(ColSoldLine).RoundToInt(), 0, std::numeric_limits<int32_t>::max()));
 
       const int32_t v = l.PcgSss5;
       if (v != 0) {

@@ -7,6 +7,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QStringList>
+#include <algorithm>
+#include <climits>
 #include <functional>
 
 #include "core/application.h"
@@ -330,7 +332,7 @@ class RecallLeft {
 }  // namespace
 
 void frmMain::ReadSavedChit(RecallRun &run, const QString &date, int32_t no, int16_t sign, bool screenChit,
-                            bool &queried, QString &said, bool del) {
+                            bool &queried, QString &said, bool del, QString *allBack) {
   // Offline a chit saved online is found as the POS database's copy.
   const SavedChitTables saved =
       screenChit ? SavedChitTables{QStringLiteral("PanChitP"), QStringLiteral("PanGodsP"), {}, true}
@@ -380,6 +382,7 @@ void frmMain::ReadSavedChit(RecallRun &run, const QString &date, int32_t no, int
       // which names those returns and settles what their card or receipt records left. Del's
       // panel says so as the number is entered: a box there would be one more on that road.
       if (del) ShowAllGivenBack(left->AllBackWords());
+      else if (allBack) *allBack = left->AllBackWords();
     }
     run.RestorePartner(gtPanChit.PctTrsKey, gtPanChit.PctGaSel);
     // The grid's rows follow the lines put on it: a line with nothing left leaves no gap.
@@ -413,7 +416,7 @@ void frmMain::ReadSavedChit(RecallRun &run, const QString &date, int32_t no, int
 bool frmMain::ReadPanChitNo(const QString &text, bool del) {
   std::optional<RecallRun> run;
   bool queried = false;
-  QString said;  // said once the recall is over
+  QString said, allBack;  // said once the recall is over
   try {
     run.emplace(*this);
     const int16_t sign = run->savedReturnMode() == 1 ? -1 : 1;
@@ -435,7 +438,7 @@ bool frmMain::ReadPanChitNo(const QString &text, bool del) {
         no = slip.no;
       }
     }
-    ReadSavedChit(*run, ref.date, no, sign, screenChit, queried, said, del);
+    ReadSavedChit(*run, ref.date, no, sign, screenChit, queried, said, del, &allBack);
     CalcChitSum(0);
   } catch (const db::DbError &e) {
     if (run) run->Failed(e);
@@ -445,6 +448,8 @@ bool frmMain::ReadPanChitNo(const QString &text, bool del) {
   // Del's 확인 recalls what is left again: said here, not twice.
   if (del) delWordsSaid_ = said;
   if (!said.isEmpty()) dialogs::MsgBox(said, dialogs::kInformation, QStringLiteral("반품확인"));
+  // Nothing left: said at once, the payment screen refusing as it does Del's.
+  if (!allBack.isEmpty()) dialogs::MsgBox(allBack, dialogs::kExclamation, QStringLiteral("반품확인"));
   return true;
 }
 
@@ -523,12 +528,15 @@ void frmMain::PriceRecalledLine(int32_t row) {
   if (recalled_.no == 0) return;
   Grid *g = vaSpread1;
   const chit::LineLeft *line = LeftOfGridRow(recalled_, g, row);
-  // A line with nothing left goes as sold, for the save to refuse naming what came back.
-  if (!line || line->qty() <= Currency()) return;
+  if (!line) return;
   const Currency qty = CellMoney(g, row, ColQty);
   // A count the other way (goods sold onto the return) is a sale at the shop's price.
   if (qty >= Currency()) return;
-  SetCellText(g, row, ColAmt, Plain(Currency() - line->AmountFor(money::Abs(qty))));
+  // A line with nothing left goes at what it sold for, never the shop's price, for the payment
+  // screen and the save to refuse naming what came back.
+  const chit::LineLeft asSold{line->sold, {}, {}};
+  const chit::LineLeft &by = line->qty() > Currency() ? *line : asSold;
+  SetCellText(g, row, ColAmt, Plain(Currency() - by.AmountFor(money::Abs(qty))));
 }
 
 bool frmMain::ReturnLineRefused(int32_t row, Currency typed) {
@@ -552,7 +560,9 @@ bool frmMain::ReturnLineRefused(int32_t row, Currency typed) {
                     : money::FloorMulDiv(money::Abs(CellMoney(g, r, ColPrice)), money::Abs(qty), Currency::Won(1));
     }
     given.goods[k.raw()] += money::Abs(qty);
-    given.lines << chit::ReturnLine{k.raw(), money::Abs(qty), amount};
+    // A recalled row is weighed against its own line, as the save weighs it.
+    const int seq = int(std::clamp<int64_t>(CellMoney(g, r, ColSoldLine).RoundToInt(), 0, INT32_MAX));
+    given.lines << chit::ReturnLine{k.raw(), money::Abs(qty), amount, seq};
   }
   const chit::GivenBackAnswer answer = chit::AskGivenBack(chit::ReturnsChitOf(recalled_), given);
   // A database that cannot tell is said by the payment screen and the save, which refuse it.

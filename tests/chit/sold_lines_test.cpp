@@ -21,6 +21,8 @@ qint64 PackKey(int k) { return Currency::Won(k).raw(); }
 
 SoldLine Line(int seq, int key, int qty, int amount) { return {seq, PackKey(key), Won(qty), Won(amount)}; }
 ReturnLine Ret(int key, int qty, int amount) { return {PackKey(key), Won(qty), Won(amount)}; }
+// A recalled row's line: it names the sold line it gives back.
+ReturnLine RetOf(int seq, int key, int qty, int amount) { return {PackKey(key), Won(qty), Won(amount), seq}; }
 
 // Two packs of pork weighed at the counter; two bags of greens at open prices; a bundle of three
 // snacks sold at 4,000; two colas at one price on one line.
@@ -113,6 +115,39 @@ TEST(SoldLines, AReturnTakesTheLineOfItsGoodsAtItsPriceAndNoLineTwice) {
   EXPECT_EQ(twice.over[0].sold, Won(1));
   EXPECT_EQ(twice.over[0].gave, Won(1));
   EXPECT_EQ(LineWords(QStringLiteral("돼지 삼겹살"), PackKey(kPork), twice.over[0].price), QStringLiteral("돼지 삼겹살 8,450"));
+}
+
+TEST(SoldLines, ARecalledRowTakesItsOwnLineAlone) {
+  struct Case {
+    const char *name;
+    LinesBack before;
+    QList<ReturnLine> now;
+    QString back;
+    int over;
+  } cases[] = {
+      // Unnamed, the two spread over both packs (1:1:8450;2:1:0): the 12,800 pack is lost.
+      {"two on the 8,450 pack's row", {}, {RetOf(2, kPork, 2, 8450)}, "", 1},
+      {"the 8,450 pack's row", {}, {RetOf(2, kPork, 1, 8450)}, "2:1:8450", 0},
+      {"the 12,800 pack's row after the 8,450 pack", {{2, Won(1), Won(8450)}}, {RetOf(1, kPork, 1, 12800)},
+       "1:1:12800", 0},
+      {"the 12,800 pack's row a second time", {{1, Won(1), Won(12800)}}, {RetOf(1, kPork, 1, 12800)}, "", 1},
+      // The named row goes first: a typed price below it takes the line left.
+      {"goods typed at a price before the row", {}, {Ret(kPork, 1, 5000), RetOf(1, kPork, 1, 12800)},
+       "1:1:12800;2:1:5000", 0},
+      {"a line of other goods named is matched as unnamed", {}, {RetOf(3, kPork, 1, 8450)}, "2:1:8450", 0},
+  };
+  for (const Case &c : cases) {
+    const LinesMatch m = MatchReturnLines(LeftOfLines(kSold, {Lined(c.before)}), c.now);
+    EXPECT_EQ(Backs(m.back), c.back) << c.name;
+    EXPECT_EQ(m.over.size(), c.over) << c.name;
+  }
+  // The refusal names that line alone: its price, sold and given back.
+  const LinesMatch two = MatchReturnLines(LeftOfLines(kSold, {}), {RetOf(2, kPork, 2, 8450)});
+  ASSERT_EQ(two.over.size(), 1);
+  EXPECT_EQ(two.over[0].price, Won(8450));
+  EXPECT_EQ(two.over[0].sold, Won(1));
+  EXPECT_EQ(two.over[0].gave, Currency());
+  EXPECT_EQ(two.over[0].now, Won(2));
 }
 
 TEST(SoldLines, WhatIsLeftOfALineGoesBackToTheWon) {

@@ -469,7 +469,7 @@ TEST_P(CardPartTest, DelOfAPartReturnedSaleGivesBackWhatIsLeft) {
   EXPECT_EQ(Holds(), 0);
   // Refused, naming each return and what it gave back.
   const QStringList named{QStringLiteral("반품 전표 %1 (포스 11)  반품금액 -900  카드취소 -900").arg(first.no),
-                          QStringLiteral("반품 전표 %1 (포스 1)  반품금액 -900  카드취소 -400").arg(back.no)};
+                          QStringLiteral("반품 전표 %1 (포스 1)  반품금액 -900  카드취소 -400  현금 -500").arg(back.no)};
   auto expectRefused = [&](const dialogs::Script &s) {
     const QString refused = With(s.Texts(), QStringLiteral("이미 반품되었습니다"));
     for (const QString &part : named)
@@ -556,7 +556,7 @@ TEST_P(CardPartTest, ARecalledPartReturnedChitOffersWhatIsLeftAndOfflineNamesEve
     EXPECT_EQ(giCashSaved, 0);
     const QString refused = With(s.Texts(), QStringLiteral("이미 반품되었습니다"));
     for (const QString &part : {QStringLiteral("반품 전표 %1 (포스 1)  반품금액 -900  카드취소 -900").arg(first.no),
-                                QStringLiteral("반품 전표 %1 (포스 1)  반품금액 -900  카드취소 -400").arg(second.no)})
+                                QStringLiteral("반품 전표 %1 (포스 1)  반품금액 -900  카드취소 -400  현금 -500").arg(second.no)})
       EXPECT_TRUE(refused.contains(part)) << part.toStdString() << "\n" << s.Texts().join(" | ").toStdString();
     EXPECT_FALSE(refused.contains(QStringLiteral("1,300"))) << refused.toStdString();
   }

@@ -373,7 +373,7 @@ TEST_P(GivenBackTest, AFirstReturnPastWhatItsChitSoldIsRefusedAtTheLineAndThePay
     SCOPED_TRACE("the quantity");
     dialogs::Script s;
     ASSERT_NO_FATAL_FAILURE(TypeIntoLineAbove(2, QStringLiteral("-3")));
-    ExpectLineRefused(s, QStringLiteral("코카콜라 : 판매 1, 반품됨 0, 이번 3"));
+    ExpectLineRefused(s, QStringLiteral("코카콜라 1,800 : 판매 1, 반품됨 0, 이번 3"));
     EXPECT_EQ(main_->vaSpread1->CellValue(1, ColQty), QStringLiteral("-1"));
     EXPECT_EQ(main_->vaSpread1->ActiveCol(), int(ColQty)) << "the quantity to be typed again";
     Press(main_, Qt::Key_Return);
@@ -433,7 +433,7 @@ TEST_P(GivenBackTest, AFirstCardReturnPastItsChitIsRefusedAtTheLineBeforeAnyCanc
   {
     dialogs::Script s;
     ASSERT_NO_FATAL_FAILURE(TypeIntoLineAbove(2, QStringLiteral("-2")));
-    ExpectLineRefused(s, QStringLiteral("코카콜라 : 판매 1, 반품됨 0, 이번 2"));
+    ExpectLineRefused(s, QStringLiteral("코카콜라 1,800 : 판매 1, 반품됨 0, 이번 2"));
     EXPECT_EQ(main_->vaSpread1->CellValue(1, ColQty), QStringLiteral("-1"));
     Press(main_, Qt::Key_Return);
   }
@@ -544,7 +544,7 @@ TEST_P(GivenBackTest, APlusCountOnARecalledReturnIsTheCountGivenBack) {
     SCOPED_TRACE("3 typed");
     dialogs::Script s;
     ASSERT_NO_FATAL_FAILURE(TypeIntoLineAbove(2, QStringLiteral("3")));
-    ExpectLineRefused(s, QStringLiteral("코카콜라 : 판매 1, 반품됨 0, 이번 3"));
+    ExpectLineRefused(s, QStringLiteral("코카콜라 1,800 : 판매 1, 반품됨 0, 이번 3"));
     EXPECT_EQ(main_->vaSpread1->CellValue(1, ColQty), QStringLiteral("-1"));
     Press(main_, Qt::Key_Return);
   }
@@ -568,7 +568,7 @@ TEST_P(GivenBackTest, APlusCountOnARecalledReturnIsTheCountGivenBack) {
     ASSERT_EQ(main_->vaSpread1->ActiveCol(), ColCode);
     Type(QStringLiteral("3"));
     Press(main_, Qt::Key_Return);
-    ExpectLineRefused(s, QStringLiteral("코카콜라 : 판매 1, 반품됨 0, 이번 3"));
+    ExpectLineRefused(s, QStringLiteral("코카콜라 1,800 : 판매 1, 반품됨 0, 이번 3"));
     EXPECT_EQ(main_->vaSpread1->CellValue(1, ColQty), QStringLiteral("-1"));
     EXPECT_EQ(main_->vaSpread1->CellValue(2, ColCode), QString());
   }

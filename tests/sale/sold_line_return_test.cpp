@@ -138,9 +138,11 @@ class SoldLineReturnTest : public saletest::TwoTillsTest, public ::testing::With
     ASSERT_EQ(sold->card, 800);
   }
 
-  // The keyboard moved to row, col of the grid by the arrow keys.
+  // The keyboard moved to row, col of the grid by the arrow keys: Up and Down walk the code cells,
+  // so the code cell first where the row changes (a count refused keeps the cursor on it).
   void MoveTo(int row, int col) {
     auto *g = main_->vaSpread1;
+    for (int i = 0; i < 40 && g->ActiveRow() != row && g->ActiveCol() > ColCode; ++i) Press(main_, Qt::Key_Left);
     for (int i = 0; i < 40 && g->ActiveRow() != row; ++i)
       Press(main_, g->ActiveRow() > row ? Qt::Key_Up : Qt::Key_Down);
     for (int i = 0; i < 40 && g->ActiveCol() != col; ++i)
@@ -230,6 +232,19 @@ class SoldLineReturnTest : public saletest::TwoTillsTest, public ::testing::With
   }
   int Holds() { return goDbMain.OpenRecordset("SELECT RhdPosNo FROM OrvReturnHold").RecordCount(); }
   int saleTill_ = 1;  // the till whose sale 8888 recalls: another's is taken with 예
+  // What the return no of this till recorded of each sold line beside its link.
+  static QString LinkLines(int no) {
+    orv::db::Recordset rs = goDbMain.OpenRecordset(
+        QString("SELECT RofGivenLines FROM OrvReturnOf WHERE RofPosNo=%1 AND RofDate='%2' AND RofChtNo=%3")
+            .arg(giSetPosNo)
+            .arg(orv::clock::Now().toString("yyyyMMdd"))
+            .arg(no));
+    return rs.Eof() ? QStringLiteral("(no link)") : NzStr(rs.Field(0)).trimmed();
+  }
+  // The side panel's figures: 수량, 할인 and the total.
+  QStringList Figures() const {
+    return {main_->lblSuSum->text(), main_->lblDCSum->text(), main_->lblHabGum->text()};
+  }
 
   // Two packs of 돼지 삼겹살 by their scale codes (12,800 + 8,450) paid by card 21,250; 6000 gives
   // back the 8,450 pack (F9 on the other): card −8,450.
@@ -379,10 +394,112 @@ TEST_P(SoldLineReturnTest, AReturnSavedBeforeLinesWereRecordedIsReadByItsMoney) 
   EXPECT_EQ(CancelAmountsOf(sold.approval), QList<int>{8450});
 }
 
+// Two packs of 돼지 삼겹살 (12,800 + 8,450) paid in cash. F12 + 8888, F9 on the 12,800 row and 2
+// typed on the 8,450 row: refused in the line check's words, that row kept at −1 for −8,450 and the
+// side panel as the grid holds. Paid back, the return records the 8,450 line alone; 8888 again
+// offers the 12,800 pack and gives it back.
+TEST_P(SoldLineReturnTest, ARecalledRowGivesBackAtMostWhatIsLeftOfItsOwnLine) {
+  const QSet<int> returns = Numbers("PctHab<0");
+  Chit sold;
+  ASSERT_NO_FATAL_FAILURE(Sell({QStringLiteral("2100001128005"), QStringLiteral("21-1-8450")},
+                               Keys({{Qt::Key_F2, {}}, {Qt::Key_Return, {}}, {Qt::Key_Return, {}}}), &sold));
+  ASSERT_EQ(sold.cash, 21250);
+  {
+    SCOPED_TRACE("8888, two on the 8,450 pack's row");
+    const QSet<int> before = Numbers("PctHab<0");
+    dialogs::Script s;
+    s.ExpectAllUsed(false);
+    ASSERT_NO_FATAL_FAILURE(By8888(s, sold.no));
+    ASSERT_NO_FATAL_FAILURE(DropLine(1));
+    ASSERT_EQ(Total(), QStringLiteral("-8,450"));
+    ASSERT_NO_FATAL_FAILURE(TypeCount(1, QStringLiteral("2")));
+    const QString refused = With(s.Texts(), QStringLiteral("반품 수량이 판매 수량에서"));
+    EXPECT_TRUE(refused.contains(QStringLiteral("돼지 삼겹살 8,450 : 판매 1, 반품됨 0, 이번 2")))
+        << s.Texts().join(" | ").toStdString();
+    EXPECT_EQ(main_->vaSpread1->CellValue(1, ColQty), QStringLiteral("-1"));
+    EXPECT_EQ(Amount(1), QStringLiteral("-8450"));
+    EXPECT_EQ(Figures(), (QStringList{QStringLiteral("-1"), QStringLiteral("0"), QStringLiteral("-8,450")}));
+    Screen screen;
+    PayBack(s, &screen);
+    ASSERT_EQ(giCashSaved, 1) << s.Texts().join(" | ").toStdString();
+    EXPECT_EQ(screen.total, QStringLiteral("-8,450"));
+    EXPECT_EQ(LinkLines(NewChit("PctHab<0", before).no), QStringLiteral("2:1:8450"));
+  }
+  {
+    SCOPED_TRACE("8888 again, the 12,800 pack");
+    dialogs::Script s;
+    s.ExpectAllUsed(false);
+    ASSERT_NO_FATAL_FAILURE(By8888(s, sold.no));
+    ASSERT_EQ(Total(), QStringLiteral("-12,800")) << s.Texts().join(" | ").toStdString();
+    Screen screen;
+    PayBack(s, &screen);
+    ASSERT_EQ(giCashSaved, 1) << s.Texts().join(" | ").toStdString();
+    EXPECT_EQ(screen.total, QStringLiteral("-12,800"));
+  }
+  const Chit back = ReturnsSince(returns);
+  EXPECT_EQ(back.no, 2);
+  EXPECT_EQ(back.hab, -21250);
+  EXPECT_EQ(back.cash, -21250);
+}
+
+// 야채 모음 1,250 + 550 paid 500 cash + 1,300 card: 6000 gives back the 1,250 pack, F12 + 8888 the
+// 550 one (card −50, cash −500). F12 + 8888 again says at the recall, in one box, that nothing is
+// left, naming each return with its cash; the lines stay as sold, the payment screen refuses them
+// and the side panel follows the emptied grid.
+TEST_P(SoldLineReturnTest, ASaleWithNothingLeftIsSaidAtItsRecallNamingEachReturnsCash) {
+  Chit veg;
+  ASSERT_NO_FATAL_FAILURE(Sell({QStringLiteral("8800000012506"), QStringLiteral("8800000005508")},
+                               Keys({{Qt::Key_F2, QStringLiteral("500")}, {Qt::Key_F3, {}}}), &veg));
+  ASSERT_EQ(veg.card, 1300);
+  Chit first, second;
+  {
+    SCOPED_TRACE("6000, the 1,250 pack");
+    const QSet<int> before = Numbers("PctHab<0");
+    dialogs::Script s;
+    s.ExpectAllUsed(false);
+    ASSERT_NO_FATAL_FAILURE(By6000(veg.approval));
+    ASSERT_NO_FATAL_FAILURE(DropLine(2));
+    Screen screen;
+    PayBack(s, &screen);
+    ASSERT_EQ(giCashSaved, 1) << s.Texts().join(" | ").toStdString();
+    first = NewChit("PctHab<0", before);
+  }
+  {
+    SCOPED_TRACE("8888, the 550 pack");
+    const QSet<int> before = Numbers("PctHab<0");
+    dialogs::Script s;
+    s.ExpectAllUsed(false);
+    ASSERT_NO_FATAL_FAILURE(By8888(s, veg.no));
+    Screen screen;
+    PayBack(s, &screen);
+    ASSERT_EQ(giCashSaved, 1) << s.Texts().join(" | ").toStdString();
+    second = NewChit("PctHab<0", before);
+  }
+  ASSERT_EQ(TendersOf(second), (Tenders{-50, 0, -500}));
+  const QSet<int> before = Numbers("PctHab<0");
+  dialogs::Script s;
+  s.ExpectAllUsed(false);
+  ASSERT_NO_FATAL_FAILURE(By8888(s, veg.no));
+  const QStringList told = s.Texts().filter(QStringLiteral("이미 모두 반품되었습니다"));
+  ASSERT_EQ(told.size(), 1) << s.Texts().join(" | ").toStdString();
+  ExpectHolds(told[0], {QStringLiteral("반품 전표 %1 (포스 1)  반품금액 -1,250  카드취소 -1,250").arg(first.no),
+                        QStringLiteral("반품 전표 %1 (포스 1)  반품금액 -550  카드취소 -50  현금 -500").arg(second.no)});
+  EXPECT_EQ(s.Log().size(), 1) << "one box: " << s.Texts().join(" | ").toStdString();
+  EXPECT_EQ(Total(), QStringLiteral("-1,800")) << "the lines stay as sold";
+  Screen screen;
+  PayBack(s, &screen);
+  EXPECT_EQ(giCashSaved, 0);
+  EXPECT_FALSE(With(s.Texts(), QStringLiteral("이미 반품되었습니다")).isEmpty()) << s.Texts().join(" | ").toStdString();
+  EXPECT_EQ(Numbers("PctHab<0"), before);
+  EXPECT_TRUE(main_->vaSpread1->CellValue(1, ColCode).isEmpty());
+  EXPECT_EQ(Figures(), (QStringList{QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("0")}));
+}
+
 // Three 새우깡 at the bundle's 4,000 (lines 1,334 + 1,333 + 1,333) with 10 % off (F1): cash 3,600.
 // F12 + 8888, two lines typed 0: the bag left reads its share, the payment screen's total too (not
 // rounded to tens), and the screen gives the discount back by it; 8888 again offers the two bags
-// left at their shares. The returns together give back exactly 3,600 in cash and the 400 off.
+// left at their shares. The returns together give back exactly 3,600 in cash and the 400 off; 8888
+// once more says nothing is left and puts the bags as sold, refused.
 TEST_P(SoldLineReturnTest, ABundleGoesBackBagByBagAtItsShare) {
   if (GetParam().smartro) GTEST_SKIP() << "cash alone: the network plays no part (PostgreSQL is the other setup's)";
   const QSet<int> returns = Numbers("PctHab<0");
@@ -426,6 +543,18 @@ TEST_P(SoldLineReturnTest, ABundleGoesBackBagByBagAtItsShare) {
     EXPECT_EQ(screen.total, QStringLiteral("-2,666"));
     EXPECT_EQ(screen.change, QStringLiteral("0"));
     ExpectHolds(screen.line, {QStringLiteral("할인 -267"), QStringLiteral("현금 -2,399")});
+  }
+  {
+    SCOPED_TRACE("8888 once more, nothing left");
+    dialogs::Script s;
+    s.ExpectAllUsed(false);
+    ASSERT_NO_FATAL_FAILURE(By8888(s, sold.no));
+    EXPECT_EQ(s.Texts().filter(QStringLiteral("이미 모두 반품되었습니다")).size(), 1) << s.Texts().join(" | ").toStdString();
+    EXPECT_EQ(Total(), QStringLiteral("-4,000")) << "the bags as sold, not at the single price";
+    Screen screen;
+    PayBack(s, &screen);
+    EXPECT_EQ(giCashSaved, 0);
+    EXPECT_EQ(Figures(), (QStringList{QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("0")}));
   }
   const Chit back = ReturnsSince(returns);
   EXPECT_EQ(back.no, 2);
