@@ -173,6 +173,27 @@ void TakeInOrder(QList<LineLeft> &left, const QMap<qint64, Currency> &goods) {
   }
 }
 
+// Two tills that could not see each other's return each gave back one of two lines alike (a
+// goods rung twice at one price) naming the first: what passes a line is of the lines alike
+// with room, else it would be offered again.
+void SpillToLinesAlike(QList<LineLeft> &lines) {
+  for (LineLeft &l : lines) {
+    Currency over = l.gaveQty - l.sold.qty;
+    for (LineLeft &o : lines) {
+      if (over <= Currency()) break;
+      if (&o == &l || o.sold.key != l.sold.key || PiecePrice(o.sold) != PiecePrice(l.sold) || o.qty() <= Currency())
+        continue;
+      const Currency take = std::min(over, o.qty());
+      const Currency amount = o.AmountFor(take);
+      o.gaveQty += take;
+      o.gaveAmount += amount;
+      l.gaveQty -= take;
+      l.gaveAmount -= amount;
+      over -= take;
+    }
+  }
+}
+
 }  // namespace
 
 QList<LineLeft> LeftOfLines(const QList<SoldLine> &sold, const QList<GaveBack> &gave) {
@@ -206,6 +227,7 @@ QList<LineLeft> LeftOfLines(const QList<SoldLine> &sold, const QList<GaveBack> &
     }
     if (disagrees) rests << rest;
   }
+  SpillToLinesAlike(out);
   for (const Rest &r : rests)
     if (!TakeByMoney(out, r.goods, r.money)) TakeInOrder(out, r.goods);
   return out;

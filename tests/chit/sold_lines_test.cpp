@@ -74,6 +74,8 @@ TEST(SoldLines, AReturnTakesTheLineOfItsGoodsAtItsPriceAndNoLineTwice) {
       {"two bags on one return line", {}, {Ret(kSnack, 2, 2666)}, "6:1:1333;7:1:1333", 0},
       {"a fourth bag", {Lined({{5, Won(1), Won(1334)}, {6, Won(1), Won(1333)}, {7, Won(1), Won(1333)}})},
        {Ret(kSnack, 1, 1333)}, "", 1},
+      {"a bag two returns each recorded of one line: of the line alike", {Lined({{6, Won(1), Won(1333)}}),
+       Lined({{6, Won(1), Won(1333)}})}, {Ret(kSnack, 1, 1333)}, "5:1:1333", 0},
       {"one cola of the line of two", {}, {Ret(kCola, 1, 1500)}, "8:1:1500", 0},
       {"a price no pack was sold at takes the goods' lines in order", {}, {Ret(kPork, 1, 5000)}, "1:1:5000", 0},
       {"a typed price past the goods' lines", {Lined({{1, Won(1), Won(12800)}, {2, Won(1), Won(8450)}})},
