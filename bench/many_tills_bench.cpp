@@ -244,6 +244,27 @@
 // writes of the sale, the link and the hold take 0.1-0.2 ms each (each prepared, run and
 // deallocated: three round trips). The second probe is gone since: SoldIn tells ReadListParts the
 // table is there, and a return's hold and save send 29 and 50 statements again.
+// Measured 2026-12-17 with a table's existence asked once per connection (Connection::TableExists
+// keeps a table it found while the session lives), alternating with 0d6b77a's program (the code
+// before), both built Release, the same server (fsync off), tills on cores 4-7,
+// ORV_BENCH_SECONDS=15, pgbench beside, eight pairs at each N while other developers built and
+// tested: the first four at a load of 24-35 on 8 cores (this change's own test run among it),
+// the last four at 5.5-26. Ranges over the runs, medians of the four after the slash, in ms:
+//   load   N   side     sales/s      return hold     return turn    return save     turn cash/card (ratio)
+//   24-35  10  0d6b77a  36-60 / 46   116-181 / 164   28-45 / 35.5   182-332 / 242   5.8-9.2/12.3-14.4 (1.58-2.12)
+//              now      38-74 / 51   78-160 / 115    17-32 / 23.0   127-252 / 175   5.4-10.2/10.5-19.9 (1.69-2.97)
+//          1   0d6b77a  12-26 / 17   17-26 / 22      21-36 / 31.4   53-99 / 82      3.5-5.1/7.4-16.0 (1.83-4.54)
+//              now      14-19 / 17   7-18 / 9.8      18-25 / 22.3   59-83 / 72      3.8-7.7/10.8-15.1 (1.90-2.91)
+//   5.5-26 10  0d6b77a  64-118 / 82  64-117 / 91     14-25 / 19.6   117-197 / 153   3.7-5.6/4.6-11.4 (1.24-2.03)
+//              now      46-114 / 90  50-95 / 71      11-22 / 13.8   90-182 / 107    4.4-6.8/6.2-12.8 (1.43-1.90)
+//          1   0d6b77a  32-50 / 43   12-22 / 13      14-26 / 14.1   28-50 / 34      3.0-4.0/4.1-5.9 (1.36-1.67)
+//              now      27-80 / 49   5-16 / 7.4      8-21 / 11.8    15-49 / 26      3.2-5.0/4.0-8.1 (1.25-1.64)
+// Pair by pair the return's turn took 0.54-1.01 of 0d6b77a's at ten tills (median 0.78) and
+// 0.59-0.99 at one (0.72); pgbench ran 158-319/s at ten clients (the tills 0.19-0.37 of it) and
+// 183-438/s at one. Every check passed (exit 0). The server's log of every statement
+// (log_statement=all) of a run of one till, 4 s and then 12 s: 0d6b77a asked information_schema
+// 662 times more in the 8 s more (200 sales, 33 of them returns), this program not once more: its
+// 220 questions are the setup's and each connection's first.
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>

@@ -205,9 +205,6 @@ class frmCash : public QDialog {
   // card form charges a sale (ChargeCard), cancels a return's card (CancelReturnedCard) or takes
   // a record by hand (RecordCardByHand). False: stopped, the screen closed or told why.
   void PayByApprovalAtHand(const CardRetRec &approval, CardCall from);
-  // A return with no card approval to cancel gives nothing back to a card: the card key is
-  // refused in a box and the screen stays, nothing sent.
-  bool ReturnCardRefused();
   bool CardFormMayOpen();
   bool ChargeCard();
   bool CancelReturnedCard();

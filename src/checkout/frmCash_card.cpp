@@ -118,7 +118,6 @@ const CardRetRec *frmCash::ApprovalAtHand() const {
 void frmCash::CardRoad(int16_t kind, CardCall from) {
   cardHandOff_->stop();  // whoever comes first takes the road; the box's turn is over
   if (closed_ || giCardFormBusy != 0) return;
-  if (kind == 3 && ReturnCardRefused()) return;
   // The card road commits a return at once: the returned chit's receipt is asked of before it,
   // here unless a save key asked already (예 opens the receipt form, whose save comes back here).
   if (from != CardCall::Save && !ReturnReceiptLetsSave()) return;
@@ -179,29 +178,6 @@ void frmCash::PayByApprovalAtHand(const CardRetRec &approval, CardCall from) {
   mcCardGum = paid;
   txtCard->setText(FmtAmt(mcCardGum, 0));
   CommitCardSale();
-}
-
-bool frmCash::ReturnCardRefused() {
-  if (giChtEditMode == 2 || gtPanChit.PctHab >= Currency() || giSetVan == 3) return false;
-  if (!gtCardRet.CmitNo.trimmed().isEmpty()) return false;
-  QString how;
-  if (recalled_.no != 0) {
-    // Its chit was paid another way, or its card was all given back before.
-    const QString parts = ReturnTenderLbl->text().trimmed();
-    how = QStringLiteral("판매 전표에 돌려줄 카드 결제가 없습니다.") +
-          (parts.isEmpty() ? QString() : QStringLiteral("\r\n") + parts) +
-          QStringLiteral("\r\n기 록(Enter)을 누르면 화면의 금액대로 돌려줍니다.");
-  } else {
-    how = QStringLiteral("카드 판매의 반품은 판매 화면에서 6000과 카드 승인번호로 판매를 불러 하세요.\r\n"
-                         "카드 없이 돌려주려면 F2(현금) 등 다른 결제로 기 록 하세요.");
-  }
-  dlg::MsgBox(QStringLiteral("이 반품에는 카드취소(F3)를 할 수 없습니다: 취소할 카드 승인이 없습니다. 카드에는 "
-                             "아무것도 보내지 않았습니다.\r\n") +
-                  how,
-              dlg::kInformation, kReturnTitle);
-  CardMsgLbl->hide();
-  CardFormClosed();
-  return true;
 }
 
 bool frmCash::CardFormMayOpen() {

@@ -258,27 +258,13 @@ std::vector<Key> SettleUnmarked(int &written) {
   return done;
 }
 
-// Which of the pair's tables a database holds (names lowered), in one question.
-QSet<QString> PairTablesOn(Connection &c) {
-  const orv::db::Dialect d = c.dialect();
-  Recordset rs = c.QueryKept("SELECT name FROM (" + d.TableListSql() + ") t WHERE " +
-                                 d.Fold("name") + " In (?,?,?)",
-                             {QStringLiteral("orvpairjournal"), QStringLiteral("orvpairdone"),
-                              QStringLiteral("orvpairunknown")});
-  QSet<QString> out;
-  for (; !rs.Eof(); rs.MoveNext()) out.insert(NzStr(rs.Field(0)).toLower());
-  return out;
-}
-
 }  // namespace
 
 void EnsurePairTables() {
-  // Asked at every save: one question a database (offline the two are one), not one a table.
-  const QSet<QString> onPos = PairTablesOn(goDbPos);
-  const QSet<QString> onMain = Offline() ? onPos : PairTablesOn(goDbMain);
-  if (!onMain.contains("orvpairjournal")) orv::schema::CreateTable(goDbMain, "OrvPairJournal");
-  if (!onPos.contains("orvpairdone")) orv::schema::CreateTable(goDbPos, "OrvPairDone");
-  if (!onPos.contains("orvpairunknown")) orv::schema::CreateTable(goDbPos, "OrvPairUnknown");
+  // Asked at every save: a connection asks of a table once it found it.
+  if (!orv::schema::ExistsTable(goDbMain, "OrvPairJournal")) orv::schema::CreateTable(goDbMain, "OrvPairJournal");
+  if (!orv::schema::ExistsTable(goDbPos, "OrvPairDone")) orv::schema::CreateTable(goDbPos, "OrvPairDone");
+  if (!orv::schema::ExistsTable(goDbPos, "OrvPairUnknown")) orv::schema::CreateTable(goDbPos, "OrvPairUnknown");
 }
 
 MarkedSale SettleMarkedSale(Connection &main, const QString &chitDate, int32_t chitNo) {

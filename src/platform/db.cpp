@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QCoreApplication>
+#include <QSet>
 #include <QSqlDatabase>
 #include <QSqlDriver>
 #include <QSqlError>
@@ -17,6 +18,7 @@
 #include <cctype>
 #include <cmath>
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstring>
@@ -279,6 +281,32 @@ class PreparedStatement {
   virtual void Defer() { Execute(); }
 };
 
+namespace {
+
+// Bumped by every statement of this program that may take a table away (a drop, a rename,
+// on whichever session): every session's tables found are asked again after it.
+std::atomic<quint64> g_tablesEpoch{1};
+
+// Whether a statement may take a table away. Read loosely: a false alarm costs one question
+// more, a miss a table taken for there when it is gone.
+bool mayTakeTableAway(const QString &sql) {
+  return sql.contains(QLatin1String("drop"), Qt::CaseInsensitive) ||
+         sql.contains(QLatin1String("rename"), Qt::CaseInsensitive);
+}
+void noteSchemaStatement(const QString &sql) {
+  if (mayTakeTableAway(sql)) ++g_tablesEpoch;
+}
+
+// A table name folded as the table list compares it (ASCII letters only).
+QString foldedTableName(const QString &name) {
+  QString out = name;
+  for (QChar &c : out)
+    if (c.unicode() < 128) c = QChar(char16_t(std::tolower(c.unicode())));
+  return out;
+}
+
+}  // namespace
+
 // One open database, shared by every connection that names it.
 struct Session {
   virtual ~Session() = default;
@@ -327,6 +355,28 @@ struct Session {
     std::erase_if(joined, [conn](const Joined &j) { return j.conn == conn; });
   }
 
+  // The tables found on this session (folded names). A table that is there stays there
+  // while the session lives, unless this program takes it away (g_tablesEpoch) or a
+  // statement finds it missing (another program took it). Found inside a transaction, a
+  // table counts once the transaction commits: a rollback may take it away again. A table
+  // not found is never kept: another till or a login may make it any time.
+  QSet<QString> tablesFound;
+  QSet<QString> tablesFoundInTx;
+  quint64 tablesEpoch = 0;
+
+  bool knowsTable(const QString &folded) {
+    if (tablesEpoch != g_tablesEpoch) forgetTables();
+    return tablesFound.contains(folded) || tablesFoundInTx.contains(folded);
+  }
+  void tableFound(const QString &folded) { (depth > 0 ? tablesFoundInTx : tablesFound).insert(folded); }
+  void forgetTables() {
+    tablesFound.clear();
+    tablesFoundInTx.clear();
+    tablesEpoch = g_tablesEpoch;
+  }
+  // Part of the open transaction was undone (a savepoint rolled back).
+  void tablesUndone() { tablesFoundInTx.clear(); }
+
   // Before every statement of a connection (or its prepared statements).
   void starting(const void *conn) {
     if (depth > 0 && doomed)
@@ -340,6 +390,10 @@ struct Session {
   // After a statement failed: PostgreSQL aborts the whole transaction, SQLite does so
   // only for a few errors (disk full, I/O), and says so.
   void failed(const DbError &e) {
+    // A table found before is gone (another program dropped it): all are asked again.
+    if (e.SqlState == QLatin1String("42P01") ||
+        e.Description.contains(QLatin1String("no such table"), Qt::CaseInsensitive))
+      forgetTables();
     if (depth == 0 || guarded > 0 || doomed) return;
     if (engine == Engine::PostgreSQL || !EngineTransactionOpen()) doom(e);
   }
@@ -381,6 +435,8 @@ struct Session {
 
   // The last level ended.
   void transactionEnded(bool committed = false) {
+    if (committed) tablesFound.unite(tablesFoundInTx);
+    tablesFoundInTx.clear();
     depth = 0;
     engineTx = false;
     doomed.reset();
@@ -1170,6 +1226,7 @@ class PgSession : public Session {
     kept.clear();
     pending_.clear();
     named_.clear();
+    forgetTables();
     remove();
     detached_ = true;
     raw_ = nullptr;
@@ -1721,6 +1778,7 @@ void Connection::Close() {
         s->forget(this);
         try {
           s->Execute("ROLLBACK TO SAVEPOINT " + sp);
+          s->tablesUndone();
           s->tellSettled(settling, false);  // our work is gone, the transaction goes on
         } catch (const DbError &e) {
           s->doom(e);
@@ -1742,6 +1800,7 @@ long long Connection::Execute(const QString &sql) {
   if (!session_) throw DbError(kErrNotOpen, notOpenText());
   Session &s = *session_;
   s.starting(this);
+  noteSchemaStatement(sql);
   try {
     return s.Execute(sql);
   } catch (const DbError &e) {
@@ -1754,6 +1813,7 @@ Recordset Connection::OpenRecordset(const QString &sql) {
   if (!session_) throw DbError(kErrNotOpen, notOpenText());
   Session &s = *session_;
   s.starting(this);
+  noteSchemaStatement(sql);
   ResultSet r;
   try {
     s.Query(sql, r);
@@ -1772,6 +1832,7 @@ Statement Connection::Prepare(const QString &sql) {
   Session &s = *session_;
   s.starting(this);
   Statement st;
+  st.takesTableAway_ = mayTakeTableAway(sql);
   try {
     st.impl_ = s.Prepare(sql);
   } catch (const DbError &e) {
@@ -1790,6 +1851,7 @@ template <typename Run>
 auto runKept(Session &s, const void *conn, const QString &sql, const QVariantList &values,
              Run run) {
   s.starting(conn);
+  noteSchemaStatement(sql);
   auto it = s.kept.find(sql);
   try {
     if (it == s.kept.end()) {
@@ -1867,6 +1929,7 @@ Statement &Statement::operator=(Statement &&other) noexcept {
   session_ = std::move(other.session_);
   impl_ = std::move(other.impl_);
   owner_ = other.owner_;
+  takesTableAway_ = other.takesTableAway_;
   return *this;
 }
 
@@ -1878,6 +1941,7 @@ void Statement::Bind(int position, const QVariant &value) {
 void Statement::Defer() {
   if (!impl_) throw DbError(kErrNotOpen, QStringLiteral("준비된 문장이 없습니다"));
   session_->starting(owner_);
+  if (takesTableAway_) ++g_tablesEpoch;
   try {
     impl_->Defer();
   } catch (const DbError &e) {
@@ -1894,6 +1958,7 @@ void Statement::BindText(int position, QByteArrayView utf8) {
 long long Statement::Execute() {
   if (!impl_) throw DbError(kErrNotOpen, QStringLiteral("준비된 문장이 없습니다"));
   session_->starting(owner_);
+  if (takesTableAway_) ++g_tablesEpoch;
   try {
     return impl_->Execute();
   } catch (const DbError &e) {
@@ -1905,6 +1970,7 @@ long long Statement::Execute() {
 Recordset Statement::Query() {
   if (!impl_) throw DbError(kErrNotOpen, QStringLiteral("준비된 문장이 없습니다"));
   session_->starting(owner_);
+  if (takesTableAway_) ++g_tablesEpoch;
   ResultSet r;
   try {
     impl_->Query(r);
@@ -1986,6 +2052,7 @@ std::optional<DbError> Connection::TryBatch(const std::function<void()> &batch) 
   // connection broke): then nothing of the transaction can be kept.
   try {
     s.Execute("ROLLBACK TO SAVEPOINT " + sp);
+    s.tablesUndone();
     s.tellSettled(settling, false);  // the batch's work is gone, the transaction goes on
     s.Execute("RELEASE SAVEPOINT " + sp);
   } catch (const DbError &e) {
@@ -2104,10 +2171,15 @@ void Connection::WhenSettled(std::function<void(bool kept)> done) {
 }
 
 bool Connection::TableExists(const QString &name) {
+  const QString folded = foldedTableName(name);
+  // A transaction that can only roll back refuses the question, as any statement.
+  if (session_ && !(session_->depth > 0 && session_->doomed) && session_->knowsTable(folded)) return true;
   Dialect d = dialect();
   Recordset rs = OpenRecordset("SELECT name FROM (" + d.TableListSql() + ") t WHERE " +
                                d.CiEquals("name", SqlText(name)));
-  return rs.RecordCount() > 0;
+  if (rs.RecordCount() == 0) return false;
+  session_->tableFound(folded);
+  return true;
 }
 
 QStringList Connection::TablesWithPrefix(const QString &prefix) {

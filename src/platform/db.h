@@ -215,6 +215,7 @@ class Statement {
   std::shared_ptr<Session> session_;  // declared first: the statement must go before it
   std::unique_ptr<PreparedStatement> impl_;
   const void *owner_ = nullptr;  // the connection that prepared it, as an identity only
+  bool takesTableAway_ = false;  // a drop or rename: the tables found are asked again
 };
 
 class Connection {
@@ -301,6 +302,10 @@ class Connection {
   int StatementLimit() const;
   int AnswerGrace() const;
 
+  // A table found is kept found while the session lives and asked no more, unless a
+  // statement of this program drops or renames a table (on any session), a statement finds
+  // a table missing, or the transaction it was found in rolls back. A table not found is
+  // asked again every time.
   bool TableExists(const QString &name);
   QStringList TablesWithPrefix(const QString &prefix);
 

@@ -661,38 +661,75 @@ TEST_P(GivenBackTest, F1OnAReturnsPaymentScreenIsRefusedInAReturnsWords) {
   EXPECT_EQ(Chits(orvtest::ChitWhere("Pct", ReturnNo(), 1) + " AND PctHab=-1800 AND PctMoney=-1800 AND PctSss4=0"), 1);
 }
 
-// F3 on the payment screen of a return with no card to give back (a sale paid by staff use (F4),
-// taken back by F12 and 8888) says in a return's words that nothing goes to a card and how the
-// return is given back; the screen stays with nothing sent, and the return is then saved by staff
-// use.
-TEST_P(GivenBackTest, F3OnAStaffUseReturnsPaymentScreenIsRefusedInAReturnsWords) {
-  ASSERT_NO_FATAL_FAILURE(SellInCash(true, Qt::Key_F4));
-  ASSERT_NO_FATAL_FAILURE(RecallBy8888());
-  const int cancels = int(CancelAmountsOf().size());
-  dialogs::Script s;
-  s.ExpectAllUsed(false);
-  int cardForms = 0;
-  s.OnForm("frmDisCard", [&cardForms](QWidget &w) {
-    ++cardForms;
-    static_cast<QDialog &>(w).reject();
-  });
-  bool opened = false, stayed = false;
-  QStringList said;
-  PayBackInCash(s, &opened, [&](QWidget &w) {
-    Press(&w, Qt::Key_F3);
-    said = s.Texts();
-    stayed = w.isVisible() && !static_cast<frmCash &>(w).Closed();
-  });
-  EXPECT_TRUE(stayed);
-  EXPECT_EQ(cardForms, 0);
-  ASSERT_EQ(said.size(), 1) << said.join(" | ").toStdString();
-  for (const QString &part : {QStringLiteral("이 반품에는 카드취소(F3)를 할 수 없습니다"),
-                              QStringLiteral("아무것도 보내지 않았습니다"), QStringLiteral("기 록(Enter)")})
-    EXPECT_TRUE(said[0].contains(part)) << part.toStdString() << "\n" << said[0].toStdString();
-  EXPECT_FALSE(said[0].contains(QStringLiteral("카드최소금액"))) << said[0].toStdString();
-  ASSERT_EQ(giCashSaved, 1) << s.Texts().join(" | ").toStdString();
-  EXPECT_EQ(int(CancelAmountsOf().size()), cancels);
-  EXPECT_EQ(Chits(orvtest::ChitWhere("Pct", ReturnNo(), 1) + " AND PctCSobi=-1800 AND PctCard=0"), 1);
+// F3 on the payment screen of a return with no card approval to cancel refuses it and closes the
+// screen unsaved: a return rung up under F12 names no approval ("합계금액이 잘못되었거나 …"), and a
+// sale paid by staff use (F4) taken back by F12 and 8888 leaves nothing to the card (the card
+// minimum). Nothing is sent or saved, and the return stays on the sale screen to be paid again.
+TEST_P(GivenBackTest, F3OnAReturnWithNoApprovalClosesThePaymentScreenUnsaved) {
+  struct Case {
+    const char *name;
+    bool recalled;
+    QString text, title;
+  };
+  const Case cases[] = {
+      {"a return rung up under F12", false, QStringLiteral("합계금액이 잘못되었거나 승인번호가 잘못되었습니다."), {}},
+      {"a staff-use sale taken back by 8888", true, QStringLiteral("카드최소금액 오류입니다."),
+       QStringLiteral("카드금액오류")},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.recalled) {
+      ASSERT_NO_FATAL_FAILURE(SellInCash(true, Qt::Key_F4));
+      ASSERT_NO_FATAL_FAILURE(RecallBy8888());
+    } else {
+      Press(main_, Qt::Key_F12);
+      RingCoke();
+      Press(main_, Qt::Key_F12);
+      ASSERT_EQ(main_->lblHabGum->text(), QStringLiteral("-1,800"));
+    }
+    const auto sent = agent_->Requests().size();
+    const int returns = Chits("PctHab<0") + PosChits("PctHab<0");
+    dialogs::Script s;
+    s.ExpectAllUsed(false);
+    int cardForms = 0;
+    s.OnForm("frmDisCard", [&cardForms](QWidget &w) {
+      ++cardForms;
+      static_cast<QDialog &>(w).reject();
+    });
+    int screens = 0;
+    bool closed = false;
+    s.OnForm("frmCash", [&](QWidget &w) {
+      QApplication::processEvents();
+      ++screens;
+      Press(&w, Qt::Key_F3);
+      closed = !w.isVisible() && static_cast<frmCash &>(w).Closed();
+      if (w.isVisible()) static_cast<QDialog &>(w).reject();
+    });
+    giCashSaved = 0;
+    Press(main_, Qt::Key_Return);  // on the code cell after the line
+    ASSERT_EQ(screens, 1);
+    EXPECT_TRUE(closed) << "the payment screen stayed open";
+    QList<dialogs::Shown> boxes;
+    for (const dialogs::Shown &shown : s.Log())
+      if (shown.kind == dialogs::Kind::MessageBox) boxes << shown;
+    ASSERT_EQ(boxes.size(), 1) << s.Texts().join(" | ").toStdString();
+    const dialogs::Shown &box = boxes[0];
+    EXPECT_EQ(box.text, c.text);
+    EXPECT_EQ(box.title, c.title);
+    if (c.recalled) {
+      EXPECT_EQ(box.icon, dialogs::Icon::Information);
+    }
+    EXPECT_EQ(cardForms, 0);
+    EXPECT_EQ(giCashSaved, 0);
+    EXPECT_EQ(agent_->Requests().size(), sent) << "nothing sent";
+    EXPECT_EQ(Chits("PctHab<0") + PosChits("PctHab<0"), returns) << "nothing saved";
+    EXPECT_EQ(main_->vaSpread1->CellValue(1, ColQty), QStringLiteral("-1")) << "the return on the sale screen";
+    EXPECT_EQ(main_->lblHabGum->text(), QStringLiteral("-1,800"));
+    // The line taken off: the next case starts on an empty sale.
+    main_->vaSpread1->SetActiveCell(ColCode, 1);
+    Press(main_, Qt::Key_F9);
+    ASSERT_TRUE(main_->vaSpread1->CellValue(1, ColGdsKey).isEmpty());
+  }
 }
 
 // M on the payment screen of a return that gives back no cash (a sale paid by staff use (F4),
