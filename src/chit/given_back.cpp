@@ -43,6 +43,21 @@ struct Earlier {
   std::optional<ReturnHold> hold;  // another till's return under way, or saved there and not yet sent
 };
 
+// An earlier return as its link on the main database (onMain) or the POS one says.
+Earlier EarlierOfLink(const SaleLink &link, bool onMain) {
+  Earlier e;
+  e.chit = link.returnChit;
+  e.onMain = onMain;
+  e.whole = link.givenMoney.isNull();
+  e.money = NzCur(link.givenMoney);
+  e.card = link.card;
+  e.cmitNo = link.cmitNo;
+  e.goods = GoodsOfText(link.givenGods);
+  e.lines = link.givenLines;
+  e.parts = link.givenParts;
+  return e;
+}
+
 QString Key(const ChitAt &c) { return QString::number(c.posNo) + ":" + c.date + ":" + QString::number(c.no); }
 
 QString TillOf(int16_t posNo) {
@@ -234,22 +249,13 @@ EarlierReturns ReadEarlier(const ReturnsSale &returns) {
         return;
       }
       for (const SaleLink &link : LinksNamingSale(c, sale, onMain, returns.sale.CmitNo)) {
-        Earlier e;
-        e.chit = link.returnChit;
-        if (seen.contains(Key(e.chit))) continue;
-        if (!onMain && e.chit.posNo == giSetPosNo && giOnLine == 1)
-          if (const std::optional<int32_t> sent = MainNoOfPosChit(e.chit.date, e.chit.no))
-            if (seen.contains(Key({e.chit.date, *sent, e.chit.posNo}))) continue;
-        seen.insert(Key(e.chit));
-        e.onMain = onMain;
-        e.whole = link.givenMoney.isNull();
-        e.money = NzCur(link.givenMoney);
-        e.card = link.card;
-        e.cmitNo = link.cmitNo;
-        e.goods = GoodsOfText(link.givenGods);
-        e.lines = link.givenLines;
-        e.parts = link.givenParts;
-        out.list << e;
+        const ChitAt &chit = link.returnChit;
+        if (seen.contains(Key(chit))) continue;
+        if (!onMain && chit.posNo == giSetPosNo && giOnLine == 1)
+          if (const std::optional<int32_t> sent = MainNoOfPosChit(chit.date, chit.no))
+            if (seen.contains(Key({chit.date, *sent, chit.posNo}))) continue;
+        seen.insert(Key(chit));
+        out.list << EarlierOfLink(link, onMain);
       }
       // Another till's return under way holds the sale on the main: it gives back what it holds.
       if (onMain)
@@ -470,19 +476,7 @@ GivenBackSoFar GivenBackOf(const ReturnsSale &returns, bool named) {
 
 GivenBackSoFar GivenBackOfLinks(const QList<SaleLink> &links, const QString &approval) {
   QList<Earlier> earlier;
-  for (const SaleLink &link : links) {
-    Earlier e;
-    e.chit = link.returnChit;
-    e.onMain = true;
-    e.whole = link.givenMoney.isNull();
-    e.money = NzCur(link.givenMoney);
-    e.card = link.card;
-    e.cmitNo = link.cmitNo;
-    e.goods = GoodsOfText(link.givenGods);
-    e.lines = link.givenLines;
-    e.parts = link.givenParts;
-    earlier << e;
-  }
+  for (const SaleLink &link : links) earlier << EarlierOfLink(link, true);
   return SoFarOf(earlier, approval.trimmed());
 }
 
