@@ -1,5 +1,7 @@
 #include "test_support.h"
 
+#include <libpq-fe.h>
+
 #include <QApplication>
 #include <QCoreApplication>
 #include <QCryptographicHash>
@@ -104,6 +106,16 @@ bool RunOnScreen(QSize size, const QString &filter, int passed, QString *out) {
 }
 
 QString PgServerText() { return qEnvironmentVariable("ORVPOS_TEST_PG"); }
+
+PGconn *PgSessionOf(const QString &connectionText) {
+  const orv::db::ConnectionText ct = orv::db::ParseConnectionText(connectionText);
+  const QByteArray host = ct.host().toUtf8(), port = QByteArray::number(ct.port() > 0 ? ct.port() : 5432),
+                   user = ct.uid.toUtf8(), pwd = ct.pwd.toUtf8(), db = ct.database.toUtf8();
+  const char *keys[] = {"host", "port", "user", "password", "dbname", nullptr};
+  const char *values[] = {host.constData(), port.constData(), user.constData(), pwd.constData(), db.constData(),
+                          nullptr};
+  return PQconnectdbParams(keys, values, 0);
+}
 
 bool RequirePg() { return !PgServerText().isEmpty(); }
 

@@ -16,6 +16,8 @@
 
 class QWidget;
 
+struct pg_conn;  // libpq's session
+
 namespace orvtest {
 
 // Gives each test program its own data folder.
@@ -52,6 +54,10 @@ bool RunOnScreen(QSize size, const QString &filter, int passed, QString *out);
 QString PgServerText();
 // True when the server is there; otherwise skips the test (fails on CI instead).
 bool RequirePg();
+// A session of its own on the PostgreSQL database connectionText names, past the program's
+// layer (another till, the back office: the program's connections to one database share one);
+// the caller ends it with PQfinish.
+::pg_conn *PgSessionOf(const QString &connectionText);
 // Creates an empty database with a unique name on the test server and returns its
 // connection text; dropped when the test program ends.
 QString NewPgDatabase();

@@ -25,14 +25,8 @@ class TablesFoundTest : public orvtest::EngineTest {
   // A statement of another program's session on the database (another till, the back office),
   // past this program's layer.
   void Elsewhere(const char *sql) {
-    const ConnectionText ct = ParseConnectionText(text_);
     if (Pg()) {
-      const QByteArray host = ct.host().toUtf8(), port = QByteArray::number(ct.port() > 0 ? ct.port() : 5432),
-                       user = ct.uid.toUtf8(), pwd = ct.pwd.toUtf8(), db = ct.database.toUtf8();
-      const char *keys[] = {"host", "port", "user", "password", "dbname", nullptr};
-      const char *values[] = {host.constData(), port.constData(), user.constData(), pwd.constData(),
-                              db.constData(), nullptr};
-      PGconn *pg = PQconnectdbParams(keys, values, 0);
+      PGconn *pg = orvtest::PgSessionOf(text_);
       ASSERT_EQ(PQstatus(pg), CONNECTION_OK) << PQerrorMessage(pg);
       PGresult *r = PQexec(pg, sql);
       EXPECT_EQ(PQresultStatus(r), PGRES_COMMAND_OK) << PQerrorMessage(pg);
@@ -41,7 +35,7 @@ class TablesFoundTest : public orvtest::EngineTest {
       return;
     }
     sqlite3 *other = nullptr;
-    ASSERT_EQ(sqlite3_open(QFile::encodeName(ct.database).constData(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_open(QFile::encodeName(ParseConnectionText(text_).database).constData(), &other), SQLITE_OK);
     sqlite3_busy_timeout(other, 5000);
     EXPECT_EQ(sqlite3_exec(other, sql, nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(other);
     sqlite3_close(other);

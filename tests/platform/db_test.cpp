@@ -427,20 +427,14 @@ namespace {
 class OtherWriter {
  public:
   OtherWriter(const QString &text, bool pg, const char *table) {
-    const ConnectionText ct = ParseConnectionText(text);
     if (pg) {
-      const QByteArray host = ct.host().toUtf8(), port = QByteArray::number(ct.port() > 0 ? ct.port() : 5432),
-                       user = ct.uid.toUtf8(), pwd = ct.pwd.toUtf8(), db = ct.database.toUtf8();
-      const char *keys[] = {"host", "port", "user", "password", "dbname", nullptr};
-      const char *values[] = {host.constData(), port.constData(), user.constData(),
-                              pwd.constData(), db.constData(), nullptr};
-      pg_ = PQconnectdbParams(keys, values, 0);
+      pg_ = orvtest::PgSessionOf(text);
       EXPECT_EQ(PQstatus(pg_), CONNECTION_OK) << PQerrorMessage(pg_);
       for (const QByteArray &sql :
            {QByteArray("BEGIN"), "LOCK TABLE " + QByteArray(table) + " IN ACCESS EXCLUSIVE MODE"})
         PQclear(PQexec(pg_, sql.constData()));
     } else {
-      EXPECT_EQ(sqlite3_open(QFile::encodeName(ct.database).constData(), &lite_), SQLITE_OK);
+      EXPECT_EQ(sqlite3_open(QFile::encodeName(ParseConnectionText(text).database).constData(), &lite_), SQLITE_OK);
       EXPECT_EQ(sqlite3_exec(lite_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
     }
   }

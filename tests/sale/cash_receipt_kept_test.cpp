@@ -57,14 +57,7 @@ class KeptReceiptTest : public CardSaleTest, public ::testing::WithParamInterfac
       if (c->engine() == orv::db::Engine::PostgreSQL) {
         c->Execute("SET lock_timeout = 300");
         // A session of its own: the program's connections to one database share theirs.
-        const orv::db::ConnectionText ct = orv::db::ParseConnectionText(pg_);
-        const QByteArray host = ct.host().toUtf8(),
-                         port = QByteArray::number(ct.port() > 0 ? ct.port() : 5432),
-                         user = ct.uid.toUtf8(), pwd = ct.pwd.toUtf8(), db = ct.database.toUtf8();
-        const char *keys[] = {"host", "port", "user", "password", "dbname", nullptr};
-        const char *values[] = {host.constData(), port.constData(), user.constData(),
-                                pwd.constData(), db.constData(), nullptr};
-        pgOther_ = PQconnectdbParams(keys, values, 0);
+        pgOther_ = orvtest::PgSessionOf(pg_);
         ASSERT_EQ(PQstatus(pgOther_), CONNECTION_OK) << PQerrorMessage(pgOther_);
         PQclear(PQexec(pgOther_, "BEGIN"));
         for (const char *t : {"PanChit", "PanMoney", "PanGods"}) {

@@ -27,14 +27,8 @@ class CollectPartnerTest : public saletest::CardSaleWhereTest {
   // program's own connections to one database share theirs. A lock is waited for 300 ms at most.
   // False when the statement failed.
   bool OnMainElsewhere(const char *sql) {
-    const orv::db::ConnectionText ct = orv::db::ParseConnectionText(goDbMain.Text());
     if (goDbMain.engine() == orv::db::Engine::PostgreSQL) {
-      const QByteArray host = ct.host().toUtf8(), port = QByteArray::number(ct.port() > 0 ? ct.port() : 5432),
-                       user = ct.uid.toUtf8(), pwd = ct.pwd.toUtf8(), db = ct.database.toUtf8();
-      const char *keys[] = {"host", "port", "user", "password", "dbname", nullptr};
-      const char *values[] = {host.constData(), port.constData(), user.constData(), pwd.constData(),
-                              db.constData(), nullptr};
-      PGconn *pg = PQconnectdbParams(keys, values, 0);
+      PGconn *pg = orvtest::PgSessionOf(goDbMain.Text());
       EXPECT_EQ(PQstatus(pg), CONNECTION_OK) << PQerrorMessage(pg);
       PQclear(PQexec(pg, "SET lock_timeout = 300"));
       PGresult *r = PQexec(pg, sql);
@@ -44,7 +38,7 @@ class CollectPartnerTest : public saletest::CardSaleWhereTest {
       return ok;
     }
     sqlite3 *other = nullptr;
-    const QString file = QDir(dir_->path()).filePath(ct.database);
+    const QString file = QDir(dir_->path()).filePath(orv::db::ParseConnectionText(goDbMain.Text()).database);
     EXPECT_EQ(sqlite3_open(QFile::encodeName(file).constData(), &other), SQLITE_OK);
     sqlite3_busy_timeout(other, 300);
     const bool ok = sqlite3_exec(other, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
