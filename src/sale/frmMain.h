@@ -72,6 +72,9 @@ inline constexpr int kSaleGridCols = 22;
 // A cell as money (blank as 0), and a line as "goods key,qty,price,amount" for the event rows.
 orv::Currency CellMoney(orv::Grid *g, int32_t row, int col);
 QString LineText(orv::Grid *g, int32_t row);
+// The sold line a recalled return's row gives back (its ColSoldLine mark); 0 for none and for the
+// mark of a minus line (-1).
+int32_t SoldLineOfGridRow(orv::Grid *g, int32_t row);
 inline constexpr int kSaleLines = 150;
 
 class frmMain : public QWidget {

@@ -2,7 +2,6 @@
 // the delivery chits, filled from the grid and the total labels.
 #include <QLabel>
 #include <QLineEdit>
-#include <algorithm>
 #include <limits>
 #include <vector>
 
@@ -201,8 +200,7 @@ bool frmMain::MakePanGodsLines() {
       l.PcgSss2 = 0;
       l.PcgSss3 = l.PcgSss4 = 0;
       // The save weighs a recalled row against the line it gives back (-1 marks a minus line).
-      l.soldLine =
-          int32_t(std::clamp<qint64>(cell(ColSoldLine).RoundToInt(), 0, std::numeric_limits<int32_t>::max()));
+      l.soldLine = SoldLineOfGridRow(g, r);
 
       const int32_t v = l.PcgSss5;
       if (v != 0) {

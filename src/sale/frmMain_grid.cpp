@@ -1,4 +1,7 @@
 // The sale grid: its cells, lines, price kinds and totals.
+#include <algorithm>
+#include <limits>
+
 #include <QLabel>
 #include <QTableWidget>
 
@@ -26,6 +29,10 @@ constexpr long kButtonFace = 0x00F0F0F0;
 }  // namespace
 
 Currency CellMoney(Grid *g, int32_t row, int col) { return NzCur(g->CellValue(row, col).trimmed()); }
+
+int32_t SoldLineOfGridRow(Grid *g, int32_t row) {
+  return int32_t(std::clamp<qint64>(CellMoney(g, row, ColSoldLine).RoundToInt(), 0, std::numeric_limits<int32_t>::max()));
+}
 
 QString LineText(Grid *g, int32_t row) {
   return g->CellValue(row, ColGdsKey).trimmed() + "," + g->CellValue(row, ColQty).trimmed() + "," +

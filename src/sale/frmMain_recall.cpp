@@ -8,7 +8,6 @@
 #include <QLineEdit>
 #include <QStringList>
 #include <algorithm>
-#include <climits>
 #include <functional>
 
 #include "core/application.h"
@@ -515,10 +514,10 @@ namespace {
 
 // What is left of the sold line a row of a recalled return gives back, as the recall read it.
 const chit::LineLeft *LeftOfGridRow(const RecalledCardChit &recalled, Grid *g, int32_t row) {
-  const Currency seq = CellMoney(g, row, ColSoldLine);
-  if (seq.IsZero()) return nullptr;
+  const int32_t seq = SoldLineOfGridRow(g, row);
+  if (seq == 0) return nullptr;
   for (const chit::LineLeft &l : recalled.left)
-    if (l.sold.seq == seq.RoundToInt()) return &l;
+    if (l.sold.seq == seq) return &l;
   return nullptr;
 }
 
@@ -561,8 +560,7 @@ bool frmMain::ReturnLineRefused(int32_t row, Currency typed) {
     }
     given.goods[k.raw()] += money::Abs(qty);
     // A recalled row is weighed against its own line, as the save weighs it.
-    const int seq = int(std::clamp<int64_t>(CellMoney(g, r, ColSoldLine).RoundToInt(), 0, INT32_MAX));
-    given.lines << chit::ReturnLine{k.raw(), money::Abs(qty), amount, seq};
+    given.lines << chit::ReturnLine{k.raw(), money::Abs(qty), amount, SoldLineOfGridRow(g, r)};
   }
   const chit::GivenBackAnswer answer = chit::AskGivenBack(chit::ReturnsChitOf(recalled_), given);
   // A database that cannot tell is said by the payment screen and the save, which refuse it.
