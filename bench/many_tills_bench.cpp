@@ -24,7 +24,8 @@
 // holds; SQLite takes the write lock before the number is chosen, so it never retries), and with
 // ORV_BENCH_PGBENCH (the path of pgbench) what the server does with the same rule alone beside
 // each online PostgreSQL run: pgbench with N clients, each transaction the turn, the day's highest
-// number + 1 and 31 rows, the lines several rows a statement as the tills send them. The check: every sale on the main once, under the number its till saved
+// number + 1 and 31 rows, the lines several rows a statement as the tills send them
+// (ORV_BENCH_PGBENCH_ROWS=1: a row a statement). The check: every sale on the main once, under the number its till saved
 // it under (a sale sent later: the number the send gave), on its till, with its own 30 lines;
 // each till's POS database with one copy of each of its sales and its 30 lines; no journal row
 // on the main its till left unsettled, no save of unknown outcome, no return's hold left on the
@@ -788,7 +789,10 @@ Rule PgbenchRate(const QString &main, int clients, const QString &folder) {
       "PctMoney,PctCmitNo,PctWrtdate,PctWrttime) VALUES (2024,3,16,'20240316',:n,:client_id,5,45000,"
       "45000,'P',  '20240316','140520');\n").arg(kNumberingTurn);
   int line = 1;
-  for (const int rows : {16, 8, 4, 2}) {
+  // ORV_BENCH_PGBENCH_ROWS=1: the lines a row a statement, as the tills sent them before.
+  const bool rowEach = qEnvironmentVariableIntValue("ORV_BENCH_PGBENCH_ROWS") == 1;
+  const std::vector<int> runs = rowEach ? std::vector<int>(30, 1) : std::vector<int>{16, 8, 4, 2};
+  for (const int rows : runs) {
     QStringList values;
     for (int r = 0; r < rows; ++r, ++line)
       values << QStringLiteral("(2024,3,16,'20240316',:n,%1,%2,1,1500,1500)").arg(line).arg(1000 + line);

@@ -61,9 +61,9 @@ QString MarkWhere(const Key &k) {
          " And PjdChtNo=" + QString::number(k.no);
 }
 
-// The journal row goes to the server with the session's next statement (a sale's with the commit,
-// a return's with its link's): one round trip fewer while the till holds the numbering turn. A row
-// that fails fails that statement, and so the save.
+// The journal row goes to the server with the session's next statement (with the commit, a return's
+// behind its link's rows and its hold's delete, deferred as well): one round trip fewer while the
+// till holds the numbering turn. A row that fails fails that statement, and so the save.
 void DeferJournalInsert(const Key &k, const PosHalfDeletes &d, const QString &oldDate,
                         int32_t oldNo) {
   const QDateTime now = orv::clock::Now();
@@ -382,41 +382,72 @@ std::optional<PairOutcome> StampSaving(const SavingChit &chit) {
   return out;
 }
 
-// A return of a sale gives back only what that sale's returns left: asked inside the unit
-// before its first write, after the turn, so that two tills' returns of one sale are asked one
-// after the other and the second sees the first; sold is the chit as sold, read before the turn.
-// What it gives back of each sold line goes to lines, for its link.
-std::optional<PairOutcome> GivenBackRefusal(const ReturnsSale &returns, const std::optional<SoldChit> &sold,
-                                            std::optional<LinesBack> &lines) {
-  lines.reset();
-  if (returns.chit.no == 0) return std::nullopt;
-  // What a recalled return's screen saves gives something back: never a sale under its link.
-  const Given given = GivenBy(gtPanChit, gtPanGods);
-  if (GivesNothingBack(given)) {
-    PairOutcome out{PairResult::Failed,
-                    NothingGivenBackWords(ChitAsSlip(returns.chit, giOnLine == 1), gtPanChit.PctHab)};
+// A return of a sale gives back only what that sale's returns left: asked inside the unit under the
+// turn, before the chit's first write, so that two tills' returns of one sale are asked one after
+// the other and the second sees the first. What it weighs is taken from the records before work
+// (which numbers the chit); sold is the chit as sold, read before the turn. What it gives back of
+// each sold line goes to lines, for its link.
+class GivenBackCheck {
+ public:
+  GivenBackCheck(const ReturnsSale &returns, const std::optional<SoldChit> &sold)
+      : returns_(returns),
+        sold_(sold),
+        given_(Needed() ? GivenBy(gtPanChit, gtPanGods) : Given{}),
+        card_(gtPanChit.PctCard),
+        parts_(Needed() ? ReturnPartsOf(gtPanChit, gtPanList) : TenderParts{}),
+        total_(gtPanChit.PctHab) {}
+
+  // A return that names no sale asks nothing.
+  bool Needed() const { return returns_.chit.no != 0; }
+
+  // Refused before anything is asked: what a recalled return's screen saves gives something back,
+  // never a sale under its link.
+  std::optional<PairOutcome> NothingBack() const {
+    if (!Needed() || !GivesNothingBack(given_)) return std::nullopt;
+    return Refused(NothingGivenBackWords(ChitAsSlip(returns_.chit, giOnLine == 1), total_));
+  }
+
+  // Asks once (the caller holds the turn); false when refused.
+  bool Ask() {
+    asked_ = true;
+    if (!Needed()) return true;
+    GivenBackAnswer answer;
+    try {
+      // With its card part (one recorded by hand was weighed by no network) and its other tenders:
+      // the payment screen split them when it opened, and another till may have given back since.
+      answer = AskGivenBack(returns_, given_, sold_, card_, parts_);
+    } catch (const std::exception &e) {
+      answer = {Saved::CannotTell, QStringLiteral("반품 여부를 확인하지 못했습니다: ") + QString::fromUtf8(e.what()), {}};
+    }
+    if (!answer.refused()) {
+      lines_ = answer.lines;
+      return true;
+    }
+    refusal_ = Refused(answer.words);
+    return false;
+  }
+
+  bool Asked() const { return asked_; }
+  const std::optional<PairOutcome> &Refusal() const { return refusal_; }
+  const std::optional<LinesBack> &Lines() const { return lines_; }
+
+ private:
+  static PairOutcome Refused(const QString &words) {
+    PairOutcome out{PairResult::Failed, words};
     out.givenBack = true;
     return out;
   }
-  // Two tills' returns of one sale are asked one after the other.
-  if (!Offline() && !goDbMain.SharesSessionWith(goDbPos)) TakeNumberingTurn(goDbMain);
-  GivenBackAnswer answer;
-  try {
-    // With its card part (one recorded by hand was weighed by no network) and its other tenders:
-    // the payment screen split them when it opened, and another till may have given back since.
-    answer = AskGivenBack(returns, given, sold, gtPanChit.PctCard,
-                          ReturnPartsOf(gtPanChit, gtPanList));
-  } catch (const std::exception &e) {
-    answer = {Saved::CannotTell, QStringLiteral("반품 여부를 확인하지 못했습니다: ") + QString::fromUtf8(e.what()), {}};
-  }
-  if (!answer.refused()) {
-    lines = answer.lines;
-    return std::nullopt;
-  }
-  PairOutcome out{PairResult::Failed, answer.words};
-  out.givenBack = true;
-  return out;
-}
+
+  const ReturnsSale &returns_;
+  const std::optional<SoldChit> &sold_;
+  const Given given_;
+  const Currency card_;
+  const TenderParts parts_;
+  const Currency total_;
+  bool asked_ = false;
+  std::optional<PairOutcome> refusal_;
+  std::optional<LinesBack> lines_;
+};
 
 // While an earlier save's outcome is unknown, the chit saved here carries its journal key,
 // so the send asks the main database before it books the sale a second time.
@@ -426,10 +457,12 @@ PairOutcome OfflinePair(const std::function<QString()> &work, const ReturnsSale 
       orv::schema::CreateTable(goDbPos, "OrvPairUnknown");
     PrestampSaving(returns);
     const std::optional<SoldChit> sold = SoldBeforeTurn(returns);
+    GivenBackCheck check(returns, sold);
+    if (std::optional<PairOutcome> refused = check.NothingBack()) return *refused;
     Transaction main(goDbMain);
     Transaction pos(goDbPos);
-    std::optional<LinesBack> lines;
-    if (std::optional<PairOutcome> refused = GivenBackRefusal(returns, sold, lines)) return *refused;
+    // Offline the sale is this till's alone: no turn to take.
+    if (!check.Ask()) return *check.Refusal();
     const QString err = work();
     if (!err.isEmpty()) return {PairResult::Failed, err};
     if (g_unknown) {
@@ -441,7 +474,7 @@ PairOutcome OfflinePair(const std::function<QString()> &work, const ReturnsSale 
                       SqlText(g_unknown->date) + "," + QString::number(g_unknown->no) + ")");
     }
     SavingChit chit = SavingOf(returns);
-    chit.givenLines = lines;
+    chit.givenLines = check.Lines();
     WriteLinksOf(chit);
     if (const std::optional<PairOutcome> refused = StampSaving(chit)) return *refused;
     Step("main-commit");
@@ -548,25 +581,41 @@ PairOutcome PairCommitOnce(const std::function<QString()> &work, const QString &
   // change.
   PrestampSaving(returns);
   const std::optional<SoldChit> sold = SoldBeforeTurn(returns);
+  GivenBackCheck check(returns, sold);
+  if (std::optional<PairOutcome> refused = check.NothingBack()) return *refused;
   try {
     main.emplace(goDbMain);
     pos.emplace(goDbPos);
-    // Before the first write: a return of what its sale's returns gave back is refused.
-    std::optional<LinesBack> lines;
-    if (std::optional<PairOutcome> refused = GivenBackRefusal(returns, sold, lines)) return *refused;
     // Rows settled before this pair leave with it, without commits of their own; before the
     // work, which takes the numbering turn on the main.
     for (const Key &k : settled) {
       goDbMain.Execute("Delete From OrvPairJournal" + JournalWhere(k));
       goDbPos.Execute("Delete From OrvPairDone" + MarkWhere(k));
     }
-    const QString err = work();
+    QString err;
+    {
+      // A return of what its sale's returns gave back is refused where the sale chit's save takes
+      // the turn, before its first write: what that save reads before its number (the names of
+      // its point server's copy, the numbering rule) stays outside the turn.
+      AskAtTurn atTurn([&check] {
+        if (!check.Needed()) return true;
+        if (giOnLine != 1) TakeNumberingTurn(goDbMain);  // the save takes it only online
+        return check.Ask();
+      });
+      err = work();
+    }
+    if (check.Refusal()) return *check.Refusal();
     if (!err.isEmpty()) return {PairResult::Failed, err};
+    if (check.Needed() && !check.Asked()) {
+      // A work that saved no sale chit took no turn: the question takes it, still before the commit.
+      TakeNumberingTurn(goDbMain);
+      if (!check.Ask()) return *check.Refusal();
+    }
     key = {gtPanChit.PctDate, gtPanChit.PctChtNo};
     DeferJournalInsert(key, gtPosHalfDeletes, replacedDate, replacedNo);
     goDbPos.Execute(MarkInsert(key));
     chit = SavingOf(returns);
-    chit.givenLines = lines;
+    chit.givenLines = check.Lines();
     WriteLinksOf(chit);
   } catch (const DbError &e) {
     return FailedBy("PairCommit", e);

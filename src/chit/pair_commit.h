@@ -48,8 +48,9 @@ struct PairOutcome {
 // save, and SettleMarkedSale decides at the send whether it goes to the main database.
 // PairCommit shows no box of its own for Unknown: the caller shows the error once. returns: for
 // a return chit, the sale it returns and the chit that sold it, linked to the chit (return_of.h)
-// and booking a card sale's refund records (SavingChit::returns); before work runs, inside the
-// unit, a return of what that sale's returns gave back already is refused (givenBack).
+// and booking a card sale's refund records (SavingChit::returns); inside the unit, under the
+// numbering turn before the chit's first write (where work's sale chit save takes the turn), a
+// return of what that sale's returns gave back already is refused (givenBack).
 PairOutcome PairCommit(const std::function<QString()> &work, const QString &replacedDate = {},
                        int32_t replacedNo = 0, const ReturnsSale &returns = {});
 

@@ -40,7 +40,7 @@ QString AsTime(const QString &date, const QString &time) {
 QVariantList OwnKeyOf(const ChitAt &sale) { return KeyOf(sale) << int(giSetPosNo); }
 
 // This till's hold of sale, gone from main.
-void DropOwnHold(db::Connection &main, const ChitAt &sale) { ExecBound(main, DropOwnHoldSql(), OwnKeyOf(sale)); }
+void DropOwnHold(db::Connection &main, const ChitAt &sale) { main.ExecuteKept(DropOwnHoldSql(), OwnKeyOf(sale)); }
 
 // A return of sale this till wrote offline (its link on the POS database) whose link the main
 // has not yet: its money left, and until the send brings it only the hold tells the other tills.
@@ -82,7 +82,8 @@ QString HoldsOfSaleSql() {
 QList<ReturnHold> HoldsOfSale(db::Connection &c, const ChitAt &sale) {
   QList<ReturnHold> out;
   if (!schema::ExistsTable(c, kHoldTable)) return out;
-  db::Recordset rs = QueryBound(c, HoldsOfSaleSql(), KeyOf(sale));
+  // Kept prepared: the hold and the save ask it under the turn.
+  db::Recordset rs = c.QueryKept(HoldsOfSaleSql(), KeyOf(sale));
   for (; !rs.Eof(); rs.MoveNext()) {
     ReturnHold h;
     h.posNo = int16_t(NzCur(rs.Field("RhdPosNo")).RoundToInt());
@@ -164,7 +165,8 @@ void ReleaseReturnHold(const ChitAt &sale) {
 void DropReturnHoldInSave(const ChitAt &sale) {
   db::Connection *main = HoldsMain();
   if (sale.no == 0 || !main || !schema::ExistsTable(*main, kHoldTable)) return;
-  DropOwnHold(*main, sale);
+  // With the save's commit, not a round trip of its own under the turn.
+  main->DeferKept(DropOwnHoldSql(), OwnKeyOf(sale));
 }
 
 bool KeptRecordBacksHold(const QString &owner, const QString &cancelsNo) {

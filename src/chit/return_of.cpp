@@ -84,10 +84,16 @@ LinkRowSql LinkRowSqlOf(const QString &table, const QString &columns) {
           "Insert Into " + table + "(" + columns + ") Values(" + marks.join(QLatin1Char(',')) + ")"};
 }
 
-void ReplaceLinkRow(db::Connection &c, const QString &table, const QString &columns, const QVariantList &row) {
+void ReplaceLinkRow(db::Connection &c, const QString &table, const QString &columns, const QVariantList &row,
+                    bool deferred) {
   const LinkRowSql sql = LinkRowSqlOf(table, columns);
-  ExecBound(c, sql.remove, row.mid(0, 3));
-  ExecBound(c, sql.insert, row);
+  if (deferred) {
+    c.DeferKept(sql.remove, row.mid(0, 3));
+    c.DeferKept(sql.insert, row);
+  } else {
+    c.ExecuteKept(sql.remove, row.mid(0, 3));
+    c.ExecuteKept(sql.insert, row);
+  }
 }
 
 void WriteLinkRow(const SavingChit &chit, const QString &table, const QString &columns, const QVariantList &row) {
@@ -102,7 +108,7 @@ void WriteLinkRow(const SavingChit &chit, const QString &table, const QString &c
   else
     db::LogFailure(table + QStringLiteral(" 테이블이 포스 데이타베이스에 없어 메인의 연결만 씁니다:") + which);
   if (onMain)
-    ReplaceLinkRow(goDbMain, table, columns, row);
+    ReplaceLinkRow(goDbMain, table, columns, row, true);
   else if (mainToo)
     db::LogFailure(table + QStringLiteral(" 테이블이 메인 데이타베이스에 없어 포스의 연결만 씁니다:") + which);
 }
@@ -217,7 +223,8 @@ QList<SaleLink> LinksNamingSale(db::Connection &c, const ChitAt &sale, bool onMa
     // this sale's where it names this sale's approval, else where its return's number is of
     // the kind that names the sale by it.
     const bool twoSales = mine && (slipNo != mainNo || SendMovedNumber(sale.date, no));
-    db::Recordset rs = QueryBound(c, ReturnOfSaleSql(), {sale.date, no, int(sale.posNo)});
+    // Kept prepared: the save asks it under the turn.
+    db::Recordset rs = c.QueryKept(ReturnOfSaleSql(), {sale.date, no, int(sale.posNo)});
     for (; !rs.Eof(); rs.MoveNext()) {
       SaleLink link;
       link.returnChit = {NzStr(rs.Field("RofDate")).trimmed(), int32_t(NzCur(rs.Field("RofChtNo")).RoundToInt()),

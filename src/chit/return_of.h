@@ -33,8 +33,11 @@ namespace orv::chit {
 struct SavingChit;
 
 // A row of a return chit's link table (this one, OrvReceiptCancel), keyed by its first three
-// columns (the till, the chit's date and number): written in place of any row of that chit.
-void ReplaceLinkRow(db::Connection &c, const QString &table, const QString &columns, const QVariantList &row);
+// columns (the till, the chit's date and number): written in place of any row of that chit, by
+// kept statements; deferred, they go with the session's next statement (Connection::DeferKept),
+// whose failure is theirs.
+void ReplaceLinkRow(db::Connection &c, const QString &table, const QString &columns, const QVariantList &row,
+                    bool deferred = false);
 // Its statements: the key's " Where …" (three values), the delete by it, the insert.
 struct LinkRowSql {
   QString key, remove, insert;
@@ -44,7 +47,9 @@ LinkRowSql LinkRowSqlOf(const QString &table, const QString &columns);
 // Inside the save's transactions: a link row of chit on the POS database and, online, on the
 // main one. A database without the table (a login that could not make it there) logs it and the
 // other's link stands for it; with neither the save fails, as a chit saved without any link would
-// be refunded or cancelled again by the return made again. Throws the database's error.
+// be refunded or cancelled again by the return made again. The main's row is deferred: it goes
+// with the save's commit, not a round trip of its own under the numbering turn. Throws the
+// database's error.
 void WriteLinkRow(const SavingChit &chit, const QString &table, const QString &columns, const QVariantList &row);
 
 // Inside the POS transaction that writes this till's chit of date and number again from the main

@@ -45,6 +45,24 @@ namespace orv::chit {
 // write lock is the turn). A save reads what needs no number before it and takes it right
 // before it chooses, so that tills wait on each other only for the number and the writes.
 void TakeNumberingTurn(orv::db::Connection &conn);
+// The pair commit's question that decides under the turn whether the save may go on (a return of
+// what its sale's returns gave back): while one lives, the sale chit's save asks it once, right
+// after it takes the turn and before its first write, so that what the save reads before its number
+// stays before the turn; false stops that save with nothing written. Asked() says whether a save
+// asked it.
+class AskAtTurn {
+ public:
+  explicit AskAtTurn(std::function<bool()> ask);
+  ~AskAtTurn();
+  AskAtTurn(const AskAtTurn &) = delete;
+  AskAtTurn &operator=(const AskAtTurn &) = delete;
+  bool Asked() const { return asked_; }
+
+ private:
+  friend bool AskedAtTurn();
+  std::function<bool()> ask_;
+  bool asked_ = false;
+};
 // Benchmarks: called each time a save or a hold has taken the turn (on SQLite, where it would
 // take it: its write lock came with the transaction's begin).
 void SetTurnHook(std::function<void()> hook);

@@ -416,5 +416,87 @@ TEST_P(Pair, EachTenderOfAReturnIsWeighedAtTheSaveAgainstEveryTillsReturns) {
   giSetPosNo = 3;
 }
 
+// A cash sale of two lines and, under its link, a return of both; the records hold the return.
+orv::chit::ReturnsSale SellThenFillItsReturn() {
+  FillSale(2, "S");
+  gtPanChit.PctCmitNo.clear();  // no card
+  EXPECT_EQ(PairCommit(SaveBoth).result, PairResult::Saved);
+  orv::chit::ReturnsSale returns;
+  returns.chit = {gtPanChit.PctDate, gtPanChit.PctChtNo, gtPanChit.PctPosNo};
+  FillSale(2, "S");
+  gtPanChit.PctCmitNo.clear();
+  auto minus = [](orv::Currency &c) { c = orv::Currency::FromRaw(-c.raw()); };
+  for (int i = 1; i <= 2; ++i) {
+    minus(gtPanGods[i].PcgSu);
+    minus(gtPanGods[i].PcgGum);
+  }
+  minus(gtPanChit.PctHab);
+  minus(gtPanChit.PctMoney);
+  return returns;
+}
+
+// A return's question is asked where the sale chit's save takes the numbering turn; a work that
+// saves no chit took none and is asked all the same before its commit. A sale given back whole is
+// given back again neither way, and nothing of the refused save is written.
+TEST_P(Pair, ASaleGivenBackWholeIsRefusedWhateverTheWorkSaves) {
+  const orv::chit::ReturnsSale returns = SellThenFillItsReturn();
+  const PanChitRec chit = gtPanChit;
+  const PanGodsRec gods = gtPanGods;
+  ASSERT_EQ(PairCommit(SaveBoth, {}, 0, returns).result, PairResult::Saved);
+  const int chits = MainChits(), copies = PosCopies(), links = Count(goDbPos, "OrvReturnOf");
+  const struct {
+    const char *what;
+    std::function<QString()> work;
+  } works[] = {{"the sale chit saved", SaveBoth}, {"no chit saved", [] { return QString(); }}};
+  for (const auto &w : works) {
+    gtPanChit = chit;
+    gtPanGods = gods;
+    const auto out = PairCommit(w.work, {}, 0, returns);
+    EXPECT_EQ(out.result, PairResult::Failed) << w.what;
+    EXPECT_TRUE(out.givenBack) << w.what;
+    EXPECT_TRUE(out.error.contains(QStringLiteral("이미 반품"))) << w.what << ": " << out.error.toStdString();
+    EXPECT_EQ(MainChits(), chits) << w.what;
+    EXPECT_EQ(PosCopies(), copies) << w.what;
+    EXPECT_EQ(Count(goDbPos, "OrvReturnOf"), links) << w.what;
+  }
+}
+
+// The main's link row and the drop of the till's hold go with the save's commit: a link the main
+// refuses fails the save there, leaving no chit, copy, link or journal row and the hold in place;
+// once the main takes it, the return saves, linked, its hold gone.
+TEST_P(Pair, AReturnWhoseLinkTheMainRefusesLeavesNothing) {
+  if (!online()) GTEST_SKIP() << "offline the link is the POS database's alone";
+  const bool pg = GetParam().engine == orv::db::Engine::PostgreSQL;
+  const orv::chit::ReturnsSale returns = SellThenFillItsReturn();
+  orv::QueryBound(goDbMain,
+                  "Insert Into OrvReturnHold(RhdSaleDate, RhdSaleNo, RhdSalePos, RhdPosNo, RhdGivenGum, "
+                  "RhdGivenGods, RhdOwner, RhdCancelsNo, RhdDate, RhdTime, RhdWaiting) "
+                  "Values(?, ?, ?, ?, 1800, '', '', '', '20240315', '140500', 0)",
+                  {returns.chit.date, returns.chit.no, int(returns.chit.posNo), int(giSetPosNo)});
+  goDbMain.Execute(pg ? "Alter Table OrvReturnOf Add Constraint NoLink Check (RofChtNo < 0)"
+                      : "Create Trigger NoLink Before Insert On OrvReturnOf Begin Select Raise(Abort, 'no link'); End");
+  const int chits = MainChits(), copies = PosCopies(), journal = Count(goDbMain, "OrvPairJournal");
+  const PanChitRec chit = gtPanChit;
+  const PanGodsRec gods = gtPanGods;
+  const auto refused = PairCommit(SaveBoth, {}, 0, returns);
+  EXPECT_EQ(refused.result, PairResult::Failed);
+  EXPECT_FALSE(refused.givenBack);
+  EXPECT_EQ(MainChits(), chits);
+  EXPECT_EQ(PosCopies(), copies);
+  EXPECT_EQ(Count(goDbMain, "OrvReturnOf"), 0);
+  EXPECT_EQ(Count(goDbPos, "OrvReturnOf"), 0);
+  EXPECT_EQ(Count(goDbMain, "OrvPairJournal"), journal);
+  EXPECT_EQ(Count(goDbMain, "OrvReturnHold"), 1);
+  goDbMain.Execute(pg ? "Alter Table OrvReturnOf Drop Constraint NoLink" : "Drop Trigger NoLink");
+  gtPanChit = chit;
+  gtPanGods = gods;
+  const auto saved = PairCommit(SaveBoth, {}, 0, returns);
+  EXPECT_EQ(saved.result, PairResult::Saved) << saved.error.toStdString();
+  EXPECT_EQ(MainChits(), chits + 1);
+  EXPECT_EQ(Count(goDbMain, "OrvReturnOf"), 1);
+  EXPECT_EQ(Count(goDbPos, "OrvReturnOf"), 1);
+  EXPECT_EQ(Count(goDbMain, "OrvReturnHold"), 0);
+}
+
 INSTANTIATE_TEST_SUITE_P(Setups, Pair, ::testing::ValuesIn(chittest::kAllSetups),
                          chittest::SetupName);
