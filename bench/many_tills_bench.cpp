@@ -266,6 +266,23 @@
 // (log_statement=all) of a run of one till, 4 s and then 12 s: 0d6b77a asked information_schema
 // 662 times more in the 8 s more (200 sales, 33 of them returns), this program not once more: its
 // 220 questions are the setup's and each connection's first.
+// Measured 2026-12-17 with a return's question asked where its sale chit's save takes the turn
+// (its names and the numbering rule read before it, no second turn), the sale's links and holds
+// read by kept statements, and its link's rows and its hold's delete deferred to the commit: its own
+// statements under the turn took 15 round trips and take 2. Alternating with 0ebe971's program (the
+// code before), both RelWithDebInfo, tills on cores 4-7, ORV_BENCH_SECONDS=15, pgbench beside, a test
+// run on cores 0-3 and other developers building (load 16-25 on 8 cores), in ms:
+//   N   side     sales/s          return turn        return save        cash turn         pgbench/s
+//   10  0ebe971  25.8 / 9.6 / 17.0  36.5 / 108 / 91.1  347 / 1076 / 746   15.4 / 40.4 / 25.0  86 / 46 / 57
+//       now      26.1 / 12.1 / 23.7 33.5 / 53.4 / 33.3 289 / 642 / 317    18.1 / 39.9 / 21.5  88 / 33 / 94
+//   1   0ebe971  14.5 / 14.0 / 22.1 30.3 / 31.2 / 21.3 74 / 78 / 54       9.9 / 8.0 / 5.0     171 / 171 / 226
+//       now      12.7 / 12.5 / 18.9 22.7 / 21.7 / 14.0 76 / 74 / 52       11.2 / 11.2 / 5.1   106 / 111 / 172
+// Pair by pair a return's turn took 0.37-0.92 of the code before's at ten tills (median 34 against
+// 91 ms) and 0.66-0.75 at one (22 against 30 ms); a cash sale's turn alike on both sides. Every check
+// passed. The same day at a load of 31-37, this code alone: thirty tills with returns p99 3,570-4,709
+// ms, pgbench's 2,857-3,506 ms (the tills 0.45-0.47 of its rate); ten tills, sales alone, 0.42-0.65 of
+// pgbench's rate with the lines several rows a statement and 0.87-0.90 with a row a statement
+// (ORV_BENCH_PGBENCH_ROWS=1).
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
