@@ -9,6 +9,7 @@
 #include "core/card_ret.h"
 #include "platform/dialogs.h"
 #include "sale_fill.h"
+#include "test_money.h"
 
 using chittest::ChitFixture;
 using orv::Currency;
@@ -103,7 +104,6 @@ INSTANTIATE_TEST_SUITE_P(Setups, ReadBack, ::testing::ValuesIn(chittest::kAllSet
 // card part without its approval goes back as cash and cash is never below nothing; the recall's
 // panel shows CashOf beside the chit's card, whatever its approval, a return chit's below nothing.
 TEST(ChitCash, TheReturnsPartsAndThePanelsCashByOneRule) {
-  const auto W = [](int won) { return Currency::Won(won); };
   const struct Case {
     const char *what;
     int total, card;
