@@ -15,18 +15,6 @@ bool ReturnTenders::split() const {
   return false;
 }
 
-ReturnParts PaidPartsOf(const RecalledCardChit &chit) {
-  ReturnParts p{};
-  if (!chit.cmitNo.trimmed().isEmpty()) p[kPartCard] = chit.card;
-  p[kPartOisang] = chit.oisang;
-  p[kPartCSobi] = chit.csobi;
-  p[kPartCustJum] = chit.custMoney;
-  p[kPartJaSangPum] = chit.jaSangPum;
-  p[kPartTaSangPum] = chit.taSangPum;
-  p[kPartDiscount] = chit.discount;
-  return chit::PaidParts(chit.total, p);
-}
-
 ReturnTenders ReturnTendersOf(const RecalledCardChit &chit, Currency given) {
   ReturnTenders t;
   chit::ReturnsSale returns = chit::ReturnsChitOf(chit);

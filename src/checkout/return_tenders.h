@@ -12,7 +12,7 @@ struct RecalledCardChit;
 namespace orv::checkout {
 
 struct ReturnTenders {
-  ReturnParts paid;    // what the chit was paid with, by part (cash: what the others leave)
+  ReturnParts paid;    // what the chit was paid with, by part (PaidPartsOf, chit/read_back.h)
   ReturnParts before;  // what the earlier returns gave back of each part
   ReturnParts now;     // what this return gives back by each part (positive)
   bool whole = false;  // an earlier return gave the whole chit back
@@ -21,11 +21,6 @@ struct ReturnTenders {
   // The chit was paid by something besides cash.
   bool split() const;
 };
-
-// The chit's parts as it was sold (positive): its own card, credit, staff use, customer money,
-// gift certificates and discount, and the cash that leaves of its total. A card part without an
-// approval cannot go back to its card: it counts as cash.
-ReturnParts PaidPartsOf(const RecalledCardChit &chit);
 
 // The return of chit giving back given (positive), weighed against what every till gave back
 // of it before (chit::GivenBackOf). Reads the links; throws nothing.

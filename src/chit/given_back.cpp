@@ -52,7 +52,7 @@ Earlier EarlierOfLink(const SaleLink &link, bool onMain) {
   e.money = NzCur(link.givenMoney);
   e.card = link.card;
   e.cmitNo = link.cmitNo;
-  e.goods = GoodsOfText(link.givenGods);
+  e.goods = link.givenGoods;
   e.lines = link.givenLines;
   e.parts = link.givenParts;
   return e;
@@ -111,17 +111,19 @@ SoldChit SoldIn(db::Connection &c, const QString &chitTable, const QString &gods
   if (!listTable.isEmpty() && schema::ExistsTable(c, listTable)) {
     // As the recall reads them (chit/read_back.h), so that the save weighs the parts the
     // payment screen split.
-    TenderParts others{};
-    if (!out.cmitNo.isEmpty()) others[kPartCard] = out.card;
-    others[kPartOisang] = NzCur(head.Field(3));
-    others[kPartCSobi] = NzCur(head.Field(4));
-    others[kPartDiscount] = NzCur(head.Field(5));
+    RecalledCardChit read;
+    read.total = out.hab;
+    read.card = out.card;
+    read.cmitNo = out.cmitNo;
+    read.oisang = NzCur(head.Field(3));
+    read.csobi = NzCur(head.Field(4));
+    read.discount = NzCur(head.Field(5));
     if (const std::optional<ListParts> list = ReadListParts(c, listTable, sale.date, sale.no, sale.posNo, true)) {
-      others[kPartJaSangPum] = list->jaSangPum;
-      others[kPartTaSangPum] = list->taSangPum;
-      others[kPartCustJum] = list->custMoney;
+      read.jaSangPum = list->jaSangPum;
+      read.taSangPum = list->taSangPum;
+      read.custMoney = list->custMoney;
     }
-    out.paid = PaidParts(out.hab, others);
+    out.paid = PaidPartsOf(read);
     out.partsRead = true;
   }
   // The lines name no till: a day and number name one chit of a table (its key), the head's.
@@ -366,17 +368,11 @@ QString EarlierWords(const Earlier &e) {
     // Its other tenders as its rows say, cash last: what they leave of its money, as the weighing
     // reads it (SoFarOf).
     if (!e.hold && e.parts) {
-      Currency others;
-      for (int p = 0; p < kTenderParts; ++p) {
-        if (p == kPartCash) continue;
-        others += (*e.parts)[size_t(p)];
-        if (p != kPartCard && !(*e.parts)[size_t(p)].IsZero())
+      const TenderParts parts = PaidParts(e.money, *e.parts);
+      for (int p = 0; p < kTenderParts; ++p)
+        if (p != kPartCard && !parts[size_t(p)].IsZero())
           gave += QStringLiteral("  ") + PartName(TenderPart(p)) + QLatin1Char(' ') +
-                  FmtAmt(Currency() - (*e.parts)[size_t(p)], 0);
-      }
-      const Currency cash = std::max(e.money - others, Currency());
-      if (!cash.IsZero())
-        gave += QStringLiteral("  ") + PartName(kPartCash) + QLatin1Char(' ') + FmtAmt(Currency() - cash, 0);
+                  FmtAmt(Currency() - parts[size_t(p)], 0);
     }
   }
   return (e.hold ? HoldWords(*e.hold) : QStringLiteral("반품 전표 ") + AsSlip(e.chit, e.onMain)) + gave;
@@ -452,13 +448,8 @@ GivenBackSoFar SoFarOf(const QList<Earlier> &earlier, const QString &approval, b
     if (!e.whole) out.backs << GaveBack{e.lines, e.goods, e.money};
     if (e.parts && !e.whole) {
       // Its cash is what its other parts leave of its money, as a chit's is.
-      Currency others;
-      for (int p = 0; p < kTenderParts; ++p) {
-        if (p == kPartCash) continue;
-        out.parts[size_t(p)] += (*e.parts)[size_t(p)];
-        others += (*e.parts)[size_t(p)];
-      }
-      out.parts[kPartCash] += std::max(e.money - others, Currency());
+      const TenderParts parts = PaidParts(e.money, *e.parts);
+      for (size_t p = 0; p < parts.size(); ++p) out.parts[p] += parts[p];
     }
     if (named) out.named << EarlierWords(e);
   }

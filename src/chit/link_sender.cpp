@@ -170,8 +170,9 @@ void LinkSender::HoldWaiting(const QString &date, int32_t posNo) {
     const auto at = [&](const char *column) { return row[t->columns.indexOf(QLatin1String(column))]; };
     Given given;
     given.money = NzCur(at("RofGivenGum"));
-    given.goods = GoodsOfText(NzStr(at("RofGivenGods")));
-    const LinkTexts texts = ReadLinkTexts(at("RofGivenLines"), at("RofGivenParts"), t->name, which.trimmed());
+    const LinkTexts texts =
+        ReadLinkTexts(at("RofGivenGods"), at("RofGivenLines"), at("RofGivenParts"), t->name, which.trimmed());
+    given.goods = texts.goods;
     const std::optional<LinesBack> &lines = texts.lines;
     given.parts = texts.parts;
     if (!HoldsTableOn(goDbMain)) {

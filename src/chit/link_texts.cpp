@@ -2,9 +2,32 @@
 
 #include <QStringList>
 
+#include "core/money_ops.h"
 #include "platform/db.h"
 
 namespace orv::chit {
+
+using namespace orv::money;
+
+QString GoodsText(const GoodsCount &goods) {
+  QStringList parts;
+  for (auto it = goods.cbegin(); it != goods.cend(); ++it)
+    parts << Currency::FromRaw(it.key()).ToPlainText() + QLatin1Char(':') + it.value().ToPlainText();
+  return parts.join(QLatin1Char(';'));
+}
+
+std::optional<GoodsCount> GoodsOfText(const QString &text) {
+  GoodsCount out;
+  for (const QString &part : text.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+    const QStringList f = part.split(QLatin1Char(':'));
+    if (f.size() != 2) return std::nullopt;
+    const std::optional<Currency> key = Currency::FromStoredText(f[0].trimmed());
+    const std::optional<Currency> qty = Currency::FromStoredText(f[1].trimmed());
+    if (!key || !qty || *qty < Currency()) return std::nullopt;
+    out[key->raw()] += *qty;
+  }
+  return out;
+}
 
 QString LinesText(const LinesBack &lines) {
   QStringList parts;
@@ -47,19 +70,27 @@ std::optional<TenderParts> PartsOfText(const QString &text) {
   return out;
 }
 
-LinkTexts ReadLinkTexts(const QVariant &lines, const QVariant &parts, const QString &table, const QString &which) {
+LinkTexts ReadLinkTexts(const QVariant &goods, const QVariant &lines, const QVariant &parts, const QString &table,
+                        const QString &which) {
   LinkTexts out;
-  const auto damaged = [&](const char *what, const QVariant &v) {
-    db::LogFailure(table + QStringLiteral(": ") + which + QStringLiteral("의 ") + QLatin1String(what) +
+  const auto damaged = [&](const QString &what, const QVariant &v) {
+    db::LogFailure(table + QStringLiteral(": ") + which + QStringLiteral("의 ") + what +
                    QStringLiteral("을 읽을 수 없어 없는 것으로 읽습니다: ") + v.toString());
   };
+  if (!goods.isNull()) {
+    const std::optional<GoodsCount> read = GoodsOfText(goods.toString());
+    if (read)
+      out.goods = *read;
+    else
+      damaged(QStringLiteral("반품 상품"), goods);
+  }
   if (!lines.isNull()) {
     out.lines = LinesOfText(lines.toString());
-    if (!out.lines) damaged("반품 줄", lines);
+    if (!out.lines) damaged(QStringLiteral("반품 줄"), lines);
   }
   if (!parts.isNull()) {
     out.parts = PartsOfText(parts.toString());
-    if (!out.parts) damaged("결제수단별 반품", parts);
+    if (!out.parts) damaged(QStringLiteral("결제수단별 반품"), parts);
   }
   return out;
 }

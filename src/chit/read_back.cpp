@@ -277,13 +277,31 @@ void ReadRecalledList(RecalledCardChit &chit, orv::db::Connection &c, const QStr
   chit.custMoney = parts->custMoney;
 }
 
-Currency CashOf(const RecalledCardChit &chit) {
-  Currency cash = chit.total;
-  for (const Currency &other : {chit.card, chit.oisang, chit.csobi, chit.discount, chit.jaSangPum, chit.taSangPum,
-                                chit.custMoney})
-    cash = Currency::Sub(cash, other).value_or(cash);
-  return cash;
+namespace {
+
+// Every tender of the chit but cash, its card part whatever its approval.
+orv::chit::TenderParts OthersOf(const RecalledCardChit &chit) {
+  using namespace orv::chit;
+  TenderParts p{};
+  p[kPartCard] = chit.card;
+  p[kPartOisang] = chit.oisang;
+  p[kPartCSobi] = chit.csobi;
+  p[kPartCustJum] = chit.custMoney;
+  p[kPartJaSangPum] = chit.jaSangPum;
+  p[kPartTaSangPum] = chit.taSangPum;
+  p[kPartDiscount] = chit.discount;
+  return p;
 }
+
+}  // namespace
+
+orv::chit::TenderParts PaidPartsOf(const RecalledCardChit &chit) {
+  orv::chit::TenderParts others = OthersOf(chit);
+  if (chit.cmitNo.trimmed().isEmpty()) others[orv::chit::kPartCard] = Currency();
+  return orv::chit::PaidParts(chit.total, others);
+}
+
+Currency CashOf(const RecalledCardChit &chit) { return orv::chit::CashLeft(chit.total, OthersOf(chit)); }
 
 void ReadPanChitGods() { ReadGods(SavedChitTablesOf(gsOldChtDate, glOldChtNo)); }
 

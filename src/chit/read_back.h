@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "chit/sold_lines.h"
+#include "chit/tender_parts.h"
 #include "core/currency.h"
 
 namespace orv::db {
@@ -67,8 +68,13 @@ struct ListParts {
 };
 std::optional<ListParts> ReadListParts(orv::db::Connection &c, const QString &listTable, const QString &date,
                                        int32_t no, int16_t posNo, bool tableKnown = false);
-// What a chit was paid in cash: its total less every other tender (card, credit, staff use, the
-// discount, gift certificates, customer money), its list's read.
+// The chit's parts as it was sold (positive): its own card, credit, staff use, customer money,
+// gift certificates and discount, and the cash they leave of its total (chit::PaidParts). A card
+// part without an approval cannot go back to its card: it counts as cash. The payment screen
+// splits a return by them and the save weighs it by them, read alike.
+orv::chit::TenderParts PaidPartsOf(const RecalledCardChit &chit);
+// What a chit was paid in cash, as its recall shows it beside its card: its total less every other
+// tender (chit::CashLeft; its card part with an approval or not), its list's read.
 orv::Currency CashOf(const RecalledCardChit &chit);
 
 // The sale screen takes the chit's trade partner (key, number, name; 0, 0, "0" for none).

@@ -89,15 +89,16 @@ QList<ReturnHold> HoldsOfSale(db::Connection &c, const ChitAt &sale) {
     h.posNo = int16_t(NzCur(rs.Field("RhdPosNo")).RoundToInt());
     h.givenMoney = rs.Field("RhdGivenGum");
     h.given.money = NzCur(h.givenMoney);
-    h.given.goods = GoodsOfText(NzStr(rs.Field("RhdGivenGods")));
     h.owner = NzStr(rs.Field("RhdOwner")).trimmed();
     h.cancelsNo = NzStr(rs.Field("RhdCancelsNo")).trimmed();
     h.date = NzStr(rs.Field("RhdDate")).trimmed();
     h.time = NzStr(rs.Field("RhdTime")).trimmed();
     h.waiting = NzCur(rs.Field("RhdWaiting")).RoundToInt() == 1;
-    const LinkTexts texts = ReadLinkTexts(rs.Field("RhdGivenLines"), rs.Field("RhdGivenParts"), kHoldTable,
-                                          QStringLiteral("포스 ") + QString::number(h.posNo) +
-                                              QStringLiteral("의 반품 잡기,") + HeldSaleWords(sale));
+    const LinkTexts texts =
+        ReadLinkTexts(rs.Field("RhdGivenGods"), rs.Field("RhdGivenLines"), rs.Field("RhdGivenParts"), kHoldTable,
+                      QStringLiteral("포스 ") + QString::number(h.posNo) + QStringLiteral("의 반품 잡기,") +
+                          HeldSaleWords(sale));
+    h.given.goods = texts.goods;
     h.lines = texts.lines;
     h.given.parts = texts.parts;
     out << h;

@@ -55,25 +55,6 @@ QString NothingGivenBackWords(const QString &chit, Currency total) {
                         "않았습니다.\r\n판매 화면에서 반품할 수량을 고치세요 (반품 수량은 － 입니다).");
 }
 
-QString GoodsText(const GoodsCount &goods) {
-  QStringList parts;
-  for (auto it = goods.cbegin(); it != goods.cend(); ++it)
-    parts << Currency::FromRaw(it.key()).ToPlainText() + QLatin1Char(':') + it.value().ToPlainText();
-  return parts.join(QLatin1Char(';'));
-}
-
-GoodsCount GoodsOfText(const QString &text) {
-  GoodsCount out;
-  for (const QString &part : text.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
-    const QStringList kq = part.split(QLatin1Char(':'));
-    if (kq.size() != 2) continue;
-    const std::optional<Currency> key = Currency::FromText(kq[0].trimmed());
-    const std::optional<Currency> qty = Currency::FromText(kq[1].trimmed());
-    if (key && qty) out[key->raw()] += *qty;
-  }
-  return out;
-}
-
 LinkRowSql LinkRowSqlOf(const QString &table, const QString &columns) {
   const QStringList names = columns.split(QLatin1Char(','), Qt::SkipEmptyParts);
   QStringList marks;
@@ -232,13 +213,14 @@ QList<SaleLink> LinksNamingSale(db::Connection &c, const ChitAt &sale, bool onMa
       link.cmitNo = NzStr(rs.Field("RofCmitNo")).trimmed();
       if (!link.cmitNo.isEmpty()) link.card = money::Abs(NzCur(rs.Field("RofGum")));
       link.givenMoney = rs.Field("RofGivenGum");
-      link.givenGods = NzStr(rs.Field("RofGivenGods"));
       const LinkTexts texts =
-          ReadLinkTexts(rs.Field("RofGivenLines"), rs.Field("RofGivenParts"), QStringLiteral("OrvReturnOf"),
+          ReadLinkTexts(rs.Field("RofGivenGods"), rs.Field("RofGivenLines"), rs.Field("RofGivenParts"),
+                        QStringLiteral("OrvReturnOf"),
                         QStringLiteral("반품 전표 ") + link.returnChit.date + "-" + QString::number(link.returnChit.no) +
                             QStringLiteral(" (포스 ") + QString::number(link.returnChit.posNo) +
                             QStringLiteral("), 판매 전표 ") + sale.date + "-" + QString::number(no) +
                             QStringLiteral(" (포스 ") + QString::number(sale.posNo) + QLatin1Char(')'));
+      link.givenGoods = texts.goods;
       link.givenLines = texts.lines;
       link.givenParts = texts.parts;
       if (twoSales) {

@@ -13,6 +13,7 @@
 #include <functional>
 #include <optional>
 
+#include "chit/link_texts.h"
 #include "chit/saved_money.h"
 #include "chit/sold_lines.h"
 #include "chit/sold_lines_of.h"
@@ -73,10 +74,7 @@ void WriteReturnOfAgain(const QString &date, int32_t no, int32_t copyNo);
 // number), last the chit it returns (date, number, till).
 QString ReturnOfColumns();
 
-// --- What a link says a return gave back (RofGivenGum, RofGivenGods) ---
-
-// Goods quantities summed by goods key (the key's raw value).
-using GoodsCount = QMap<qint64, Currency>;
+// --- What a link says a return gave back (RofGivenGum, RofGivenGods; GoodsCount: link_texts.h) ---
 
 // The goods of a chit, their quantities summed by goods key, as the lines have them.
 GoodsCount GoodsOf(const PanGodsRec &gods);
@@ -97,10 +95,6 @@ Given GivenBy(const PanChitRec &chit, const PanGodsRec &gods);
 // the words NothingGivenBackWords gives (the chit as the cashier reads it, the screen's total).
 bool GivesNothingBack(const Given &given);
 QString NothingGivenBackWords(const QString &chit, Currency total);
-
-// The goods of a link as text and back ("key:quantity;…"); a text that is no list reads empty.
-QString GoodsText(const GoodsCount &goods);
-GoodsCount GoodsOfText(const QString &text);
 
 // A chit (its number the main's where onMain, else its POS copy's) as the cashier types it on the
 // work day, the main's number beside it where the send gave this till's chit another: "43810
@@ -194,9 +188,9 @@ struct SaleLink {
   QString cmitNo;      // the card sale's approval the link names; empty for a return without card
   Currency card;       // what that return gave back to the card (its cancellation's amount)
   QVariant givenMoney;  // null: a link of an earlier version, which gave the whole sale back
-  QString givenGods;
-  // What it gave back of each sold line and by each tender, as its save recorded them; none in a
-  // link of an earlier version.
+  // What it gave back of each goods (none where its text does not read), of each sold line and by
+  // each tender, as its save recorded them; lines and tenders none in a link of an earlier version.
+  GoodsCount givenGoods;
   std::optional<LinesBack> givenLines;
   std::optional<TenderParts> givenParts;
 };

@@ -40,11 +40,14 @@ QString PartName(TenderPart p) {
   }
 }
 
-TenderParts PaidParts(Currency total, TenderParts others) {
-  Currency sum;
+Currency CashLeft(Currency money, const TenderParts &parts) {
   for (int i = 0; i < kTenderParts; ++i)
-    if (i != kPartCash) sum += others[size_t(i)];
-  others[kPartCash] = std::max(total - sum, Currency());
+    if (i != kPartCash) money -= parts[size_t(i)];
+  return money;
+}
+
+TenderParts PaidParts(Currency total, TenderParts others) {
+  others[kPartCash] = std::max(CashLeft(total, others), Currency());
   return others;
 }
 

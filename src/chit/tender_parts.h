@@ -1,8 +1,11 @@
 #pragma once
-// A return of a recalled chit gives back each part the way the chit was paid: the card first,
-// then the credit, staff use, the customer money, the gift certificates and the chit's discount,
-// cash last. The payment screen splits a return by this order and the save weighs each part by
-// it, so that both read what earlier returns left of each tender one way.
+// A return of a recalled chit gives back each part the way the chit was paid, in the order of
+// TenderPart below: the card, the credit, staff use, the customer money, the shop's gift
+// certificates, other gift certificates, the chit's discount; cash takes what none of them has
+// left. A return's own split takes the discount first, by its share (SplitReturn); an earlier
+// return that recorded no parts is read in the order alone (GivenBeforeOf). The payment screen
+// splits a return so and the save weighs each part so, so that both read what earlier returns
+// left of each tender one way.
 #include <QList>
 #include <QString>
 #include <array>
@@ -19,8 +22,12 @@ using TenderParts = std::array<Currency, kTenderParts>;
 // The part's name as the cashier reads it ("외상", "현금").
 QString PartName(TenderPart p);
 
-// A chit's parts as sold (positive), from its total and its other tenders (others; its cash is
-// not read): cash is what the others leave of the total, never below nothing.
+// What money leaves in cash once every other part of parts took its own (parts' cash is not
+// read); below nothing where they pass it. Cash is this everywhere: a chit's, a return's.
+Currency CashLeft(Currency money, const TenderParts &parts);
+
+// Parts of money (a chit's total as sold, what a return gave back; positive) from its other
+// tenders (others; its cash is not read): cash is what they leave (CashLeft), never below nothing.
 TenderParts PaidParts(Currency total, TenderParts others);
 
 // What goes back by each part of given (positive): the discount by its share of what the chit

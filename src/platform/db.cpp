@@ -2170,13 +2170,14 @@ void Connection::WhenSettled(std::function<void(bool kept)> done) {
   session_->settling.push_back(std::move(done));
 }
 
-bool Connection::TableExists(const QString &name) {
+bool Connection::TableExists(const QString &name, QString *probe) {
   const QString folded = foldedTableName(name);
   // A transaction that can only roll back refuses the question, as any statement.
   if (session_ && !(session_->depth > 0 && session_->doomed) && session_->knowsTable(folded)) return true;
   Dialect d = dialect();
-  Recordset rs = OpenRecordset("SELECT name FROM (" + d.TableListSql() + ") t WHERE " +
-                               d.CiEquals("name", SqlText(name)));
+  const QString sql = "SELECT name FROM (" + d.TableListSql() + ") t WHERE " + d.CiEquals("name", SqlText(name));
+  if (probe) *probe = sql;
+  Recordset rs = OpenRecordset(sql);
   if (rs.RecordCount() == 0) return false;
   session_->tableFound(folded);
   return true;

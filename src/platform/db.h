@@ -305,8 +305,9 @@ class Connection {
   // A table found is kept found while the session lives and asked no more, unless a
   // statement of this program drops or renames a table (on any session), a statement finds
   // a table missing, or the transaction it was found in rolls back. A table not found is
-  // asked again every time.
-  bool TableExists(const QString &name);
+  // asked again every time. probe, where given, takes the question's statement when one is sent,
+  // and is left as it was when the answer is the one kept.
+  bool TableExists(const QString &name, QString *probe = nullptr);
   QStringList TablesWithPrefix(const QString &prefix);
 
   // Creates the database a connection text names: an SQLite file (its folder must exist)

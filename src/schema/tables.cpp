@@ -273,12 +273,7 @@ void EnsureLookupIndexes(db::Connection &conn, bool besideWriters) {
   }
 }
 
-int16_t ExistsTable(db::Connection &conn, const QString &name) {
-  const db::Dialect d = conn.dialect();
-  gsSql = "SELECT name FROM (" + d.TableListSql() + ") t WHERE " +
-          d.CiEquals("name", db::SqlText(name));
-  return conn.TableExists(name) ? 1 : 0;
-}
+int16_t ExistsTable(db::Connection &conn, const QString &name) { return conn.TableExists(name, &gsSql) ? 1 : 0; }
 
 void CreateTable(db::Connection &conn, const TableDef &def, const TableNames &names) {
   const QStringList statements = CreateStatements(def, names, conn.engine());

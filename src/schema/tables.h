@@ -90,7 +90,8 @@ TableNames NamesFor(const TableDef &def, const QString &prefix = {},
 QStringList CreateStatements(const TableDef &def, const TableNames &names, db::Engine engine);
 
 // 1 when a user table of exactly that name exists on the connection (letter case aside),
-// else 0. The probe text is left in gsSql.
+// else 0. The probe's text is left in gsSql where one is sent; a table the connection already
+// found is answered without one, and gsSql is left as it was.
 int16_t ExistsTable(db::Connection &conn, const QString &name);
 
 // Makes the table, its keys and its seed row in one transaction, so that none of them is

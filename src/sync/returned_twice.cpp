@@ -94,7 +94,7 @@ std::optional<ReturnedTwice> ReturnedTwiceOf(db::Connection &main, const chit::C
   QList<chit::CardBack> cards;
   for (const chit::SaleLink &link : links) {
     const Currency back = NzCur(link.givenMoney);
-    returns << chit::Returned{back, chit::GoodsOfText(link.givenGods), link.givenMoney.isNull()};
+    returns << chit::Returned{back, link.givenGoods, link.givenMoney.isNull()};
     out.returns << ReturnedTwice::Return{link.returnChit, back, false, {}};
     cards << chit::CardBack{link.cmitNo, link.card};
   }

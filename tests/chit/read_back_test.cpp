@@ -9,6 +9,7 @@
 #include "core/card_ret.h"
 #include "platform/dialogs.h"
 #include "sale_fill.h"
+#include "test_money.h"
 
 using chittest::ChitFixture;
 using orv::Currency;
@@ -98,3 +99,39 @@ TEST_P(ReadBack, MoreThan150StoredLinesStopAt150AndSaySo) {
 
 INSTANTIATE_TEST_SUITE_P(Setups, ReadBack, ::testing::ValuesIn(chittest::kAllSetups),
                          chittest::SetupName);
+
+// A chit's cash is one rule (chit::CashLeft) read two ways: a return splits by PaidPartsOf, where a
+// card part without its approval goes back as cash and cash is never below nothing; the recall's
+// panel shows CashOf beside the chit's card, whatever its approval, a return chit's below nothing.
+TEST(ChitCash, TheReturnsPartsAndThePanelsCashByOneRule) {
+  const struct Case {
+    const char *what;
+    int total, card;
+    bool approved, others;  // others: 1,300 by credit, staff use, points, gift certificates, discount
+    int paidCash, panelCash;
+  } cases[] = {
+      {"card with its approval", 1800, 1300, true, false, 500, 500},
+      {"card without its approval", 1800, 1300, false, false, 1800, 500},
+      {"every other tender", 3000, 1000, true, true, 700, 700},
+      {"a recalled return chit", -1800, -1300, true, false, 0, -500},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    RecalledCardChit chit;
+    chit.total = W(c.total);
+    chit.card = W(c.card);
+    if (c.approved) chit.cmitNo = QStringLiteral("12345678");
+    if (c.others) {
+      chit.oisang = W(400);
+      chit.csobi = W(300);
+      chit.custMoney = W(200);
+      chit.jaSangPum = W(150);
+      chit.taSangPum = W(100);
+      chit.discount = W(150);
+    }
+    const orv::chit::TenderParts paid = PaidPartsOf(chit);
+    EXPECT_EQ(paid[orv::chit::kPartCash], W(c.paidCash));
+    EXPECT_EQ(paid[orv::chit::kPartCard], c.approved ? W(c.card) : Currency());
+    EXPECT_EQ(CashOf(chit), W(c.panelCash));
+  }
+}

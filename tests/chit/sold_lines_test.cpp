@@ -8,6 +8,7 @@
 #include "chit/tender_parts.h"
 #include "core/money_ops.h"
 #include "platform/db.h"
+#include "test_support.h"
 
 using orv::Currency;
 using namespace orv::chit;
@@ -169,32 +170,53 @@ TEST(SoldLines, WhatIsLeftOfALineGoesBackToTheWon) {
   EXPECT_EQ(left[0].gaveAmount, Won(3334));
 }
 
-// The link's texts as written and read back; a damaged one is logged naming its table and row and
-// read as none, so that the link counts by its money as an earlier version's does.
+// The link's texts as written and read back; a damaged one is logged naming its table, its row and
+// which text, and read as none, so that the link counts by its money as an earlier version's does.
 TEST(LinkTexts, ADamagedTextIsLoggedAndReadAsNone) {
-  const LinesBack gave{{1, Won(1), Won(1111)}, {2, Currency::FromRaw(Currency::kScale / 2), Won(550)}};
+  const Currency half = Currency::FromRaw(Currency::kScale / 2);
+  GoodsCount goods;
+  goods[PackKey(kPork)] = Won(2);
+  goods[PackKey(kVeg)] = half;
+  const LinesBack gave{{1, Won(1), Won(1111)}, {2, half, Won(550)}};
   TenderParts parts{};
   parts[kPartOisang] = Won(100);
   parts[kPartCash] = Won(1561);
-  QStringList logged;
-  const orv::db::FailureLog was = orv::db::SetFailureLog([&](const QString &t) { logged << t; });
-  const LinkTexts read = ReadLinkTexts(LinesText(gave), PartsText(parts), QStringLiteral("OrvReturnOf"), "row");
+  const orvtest::FailuresLogged logged;
+  const LinkTexts read =
+      ReadLinkTexts(GoodsText(goods), LinesText(gave), PartsText(parts), QStringLiteral("OrvReturnOf"), "row");
+  EXPECT_EQ(read.goods, goods);
   EXPECT_EQ(LinesText(*read.lines), LinesText(gave));
   EXPECT_EQ(read.parts, parts);
-  const LinkTexts none = ReadLinkTexts(QVariant(), QVariant(), QStringLiteral("OrvReturnOf"), "row");
+  const LinkTexts none = ReadLinkTexts(QVariant(), QVariant(), QVariant(), QStringLiteral("OrvReturnOf"), "row");
   EXPECT_FALSE(none.lines || none.parts);
-  EXPECT_TRUE(ReadLinkTexts(QString(""), QVariant(), QStringLiteral("OrvReturnOf"), "row").lines->isEmpty());
-  EXPECT_TRUE(logged.isEmpty()) << logged.join(" | ").toStdString();
-  for (const char *damaged : {"1:2", "1:-1:8450", "1:1:-8450", "0:1:8450", "x:1:8450", "1:1:8,450"}) {
-    logged.clear();
-    const LinkTexts r = ReadLinkTexts(QString::fromLatin1(damaged), QStringLiteral("1;2"),
+  EXPECT_TRUE(none.goods.isEmpty());
+  const LinkTexts empty = ReadLinkTexts(QString(""), QString(""), QVariant(), QStringLiteral("OrvReturnOf"), "row");
+  EXPECT_TRUE(empty.goods.isEmpty());
+  EXPECT_TRUE(empty.lines->isEmpty());
+  EXPECT_TRUE(logged.lines.isEmpty()) << logged.lines.join(" | ").toStdString();
+  // Either the goods' text is damaged (the lines' beside it, where given, read), or the lines'.
+  const struct Damaged {
+    const char *goods, *lines;
+  } cases[] = {
+      {nullptr, "1:2"},      {nullptr, "1:-1:8450"}, {nullptr, "1:1:-8450"}, {nullptr, "0:1:8450"},
+      {nullptr, "x:1:8450"}, {nullptr, "1:1:8,450"}, {"5010000", "1:1:8450"}, {"501:1:1", nullptr},
+      {"x:1", nullptr},      {"501:-1", nullptr},    {"501:1,5", nullptr},    {"501:1;9x0:1", nullptr},
+  };
+  for (const Damaged &c : cases) {
+    SCOPED_TRACE(std::string(c.goods ? c.goods : "-") + " / " + (c.lines ? c.lines : "-"));
+    const auto text = [](const char *t) { return t ? QVariant(QString::fromLatin1(t)) : QVariant(); };
+    const qsizetype before = logged.lines.size();
+    const LinkTexts r = ReadLinkTexts(text(c.goods), text(c.lines), QStringLiteral("1;2"),
                                       QStringLiteral("OrvReturnHold"), QStringLiteral("포스 11의 반품 잡기"));
-    EXPECT_FALSE(r.lines.has_value()) << damaged;
-    EXPECT_FALSE(r.parts.has_value()) << damaged;
-    ASSERT_EQ(logged.size(), 2) << damaged;
-    EXPECT_TRUE(logged[0].startsWith(QStringLiteral("OrvReturnHold: 포스 11의 반품 잡기"))) << logged[0].toStdString();
+    EXPECT_TRUE(r.goods.isEmpty());
+    EXPECT_EQ(r.lines.has_value(), c.goods && c.lines);
+    EXPECT_FALSE(r.parts.has_value());
+    ASSERT_EQ(logged.lines.size(), before + 2);
+    const QString line = logged.lines[before];
+    EXPECT_TRUE(line.startsWith(QStringLiteral("OrvReturnHold: 포스 11의 반품 잡기의 ") +
+                                (c.goods ? QStringLiteral("반품 상품을") : QStringLiteral("반품 줄을"))))
+        << line.toStdString();
   }
-  orv::db::SetFailureLog(was);
 }
 
 TEST(SplitReturn, TheDiscountGoesBackByEachLinesShareAndTheLastTakesTheRest) {

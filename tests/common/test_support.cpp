@@ -11,6 +11,7 @@
 #include <QProcess>
 #include <QTimer>
 #include <QUuid>
+#include <utility>
 #include <vector>
 
 #include "core/daily_log.h"
@@ -187,6 +188,10 @@ QString EngineTest::NewDatabase(const QString &sqliteName) {
 std::string EngineName(const ::testing::TestParamInfo<orv::db::Engine> &info) {
   return info.param == orv::db::Engine::SQLite ? "SQLite" : "PostgreSQL";
 }
+
+FailureLogSwap::FailureLogSwap(orv::db::FailureLog sink) : before_(orv::db::SetFailureLog(std::move(sink))) {}
+
+FailureLogSwap::~FailureLogSwap() { orv::db::SetFailureLog(std::move(before_)); }
 
 TempDayLog::TempDayLog() : dir_(MakeTempDir()) {
   orv::dailylog::SetDriveFolders(dir_->filePath("c"), dir_->filePath("l"));

@@ -75,6 +75,26 @@ QString NewPgDatabaseFrom(const QString &key,
 // the clock's day; till 0 leaves the till out (the goods rows have no column of it).
 QString ChitWhere(const QString &prefix, const QVariant &no, int till, const QString &date = {});
 
+// The database layer's failure log (orv::db::SetFailureLog) swapped for sink while this lives,
+// the one before put back at its end: a test that ends early (a failed ASSERT) leaves no sink of
+// its own behind for the tests after it.
+class FailureLogSwap {
+ public:
+  explicit FailureLogSwap(orv::db::FailureLog sink = {});
+  ~FailureLogSwap();
+  FailureLogSwap(const FailureLogSwap &) = delete;
+  FailureLogSwap &operator=(const FailureLogSwap &) = delete;
+
+ private:
+  orv::db::FailureLog before_;
+};
+
+// The failures the layer logs while this lives, in order.
+struct FailuresLogged {
+  QStringList lines;
+  FailureLogSwap swap{[this](const QString &t) { lines << t; }};
+};
+
 // The daily log switched on into a temporary folder of its own while this lives.
 class TempDayLog {
  public:

@@ -121,6 +121,7 @@ TEST_F(DailyLog, DefaultDrivesAreFoldersOfTheDataFolder) {
 }
 
 TEST_F(DailyLog, DatabaseFailuresThatCannotBeThrownAreLogged) {
+  const orvtest::FailureLogSwap restore;
   orv::dailylog::LogDatabaseFailures();
   orv::db::LogFailure(QStringLiteral("ROLLBACK 실패: 5 disk I/O error"));
   EXPECT_EQ(Read(local_ + "/Pos/3/Log20240130.txt"),
@@ -130,7 +131,6 @@ TEST_F(DailyLog, DatabaseFailuresThatCannotBeThrownAreLogged) {
   ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
   blocker.close();
   EXPECT_NO_THROW(orv::db::LogFailure("x"));
-  orv::db::SetFailureLog({});
 }
 
 TEST_F(DailyLog, FailuresReachTheCaller) {

@@ -27,12 +27,6 @@ class TxBoth : public orvtest::EngineTest {
   Connection c_;
 };
 
-// Collects what the layer logs instead of throwing.
-struct LogCapture {
-  QStringList lines;
-  FailureLog old = SetFailureLog([this](const QString &t) { lines << t; });
-  ~LogCapture() { SetFailureLog(old); }
-};
 
 }  // namespace
 
@@ -131,7 +125,7 @@ TEST_P(TxBoth, FailingCommitThrowsWithTheTransactionRolledBack) {
 }
 
 TEST_P(TxBoth, FailingRollbackIsLoggedNotThrown) {
-  LogCapture log;
+  orvtest::FailuresLogged log;  // what the layer logs instead of throwing
   {
     Transaction tx(c_);
     c_.Execute("INSERT INTO t VALUES (1)");

@@ -445,11 +445,7 @@ const BrokenCopyTable kBrokenCopyTables[] = {
 TEST_P(KeptReceiptTest, AReceiptCopyTheTillsTableCannotTakeNeverStopsTheSale) {
   if (GetParam() == Setup::Offline) GTEST_SKIP() << "offline the receipt's row is the POS database's own";
   // The database failures' lines, as the program's day log takes them.
-  struct Logged {
-    QStringList lines;
-    orv::db::FailureLog old = orv::db::SetFailureLog([this](const QString &t) { lines << t; });
-    ~Logged() { orv::db::SetFailureLog(old); }
-  } logged;
+  orvtest::FailuresLogged logged;
   const auto count = [](const QString &sql) { return goDbPos.OpenRecordset(sql).RecordCount(); };
   int sales = 0;
   for (const BrokenCopyTable &way : kBrokenCopyTables) {

@@ -1275,11 +1275,8 @@ TEST_P(ReturnHoldTest, AHoldWhoseDoubtTheMainCannotTakeStaysAndTheStartSaysWhy) 
   // The start's lines in the day's log, as the program writes them.
   giSetLog = 1;
   ASSERT_TRUE(SavePosSettingsOf({&giSetLog}));
-  struct DayLogOfFailures {
-    orv::db::FailureLog before = orv::db::SetFailureLog({});
-    DayLogOfFailures() { orv::dailylog::LogDatabaseFailures(); }
-    ~DayLogOfFailures() { orv::db::SetFailureLog(before); }
-  } dayLog;
+  const orvtest::FailureLogSwap dayLog;
+  orv::dailylog::LogDatabaseFailures();
   const struct Case {
     const char *what;
     QString why;

@@ -386,6 +386,19 @@ TEST_P(CheckTables, FailedCreateInsideTheCallersTransactionKeepsItsWork) {
   EXPECT_EQ(ExistsTable(goDbPos, "ExtCode"), 0);
 }
 
+// gsSql names the probe only where one was sent: a table the session found before is answered
+// without a statement, and gsSql keeps what it held.
+TEST_P(CheckTables, TheProbesTextIsLeftOnlyWhereOneWasSent) {
+  gsSql = "before";
+  EXPECT_EQ(ExistsTable(goDbPos, "ProbedTable"), 0);
+  EXPECT_TRUE(gsSql.contains("ProbedTable")) << gsSql.toStdString();
+  goDbPos.Execute("CREATE TABLE ProbedTable (a int)");
+  EXPECT_EQ(ExistsTable(goDbPos, "ProbedTable"), 1);
+  gsSql = "before";
+  EXPECT_EQ(ExistsTable(goDbPos, "probedtable"), 1);
+  EXPECT_EQ(gsSql, "before");
+}
+
 TEST_P(CheckTables, ClosedPosConnectionFailsAtTheFirstProbe) {
   goDbPos.Close();
   EXPECT_THROW(CheckDBTables(), DbError);

@@ -41,9 +41,7 @@ SaleLink Link(int no, int seq, int key, int amount, int points = 0) {
   SaleLink l;
   l.returnChit = {"20261215", no, int16_t(no % 2 ? 1 : 11)};
   l.givenMoney = qlonglong(amount);
-  GoodsCount goods;
-  goods[Key(key)] = W(1);
-  l.givenGods = GoodsText(goods);
+  l.givenGoods[Key(key)] = W(1);
   l.givenLines = LinesBack{{seq, W(1), W(amount)}};
   TenderParts parts{};
   parts[kPartCustJum] = W(points);
@@ -78,7 +76,7 @@ TEST(ReturnedTwiceVerdict, ALineOrATenderGivenBackPastTheSaleIsFoundWhereTheTota
   for (const Case &c : cases) {
     SCOPED_TRACE(c.name);
     QList<Returned> returns;
-    for (const SaleLink &l : c.links) returns << Returned{W(l.givenMoney.toLongLong()), GoodsOfText(l.givenGods)};
+    for (const SaleLink &l : c.links) returns << Returned{W(l.givenMoney.toLongLong()), l.givenGoods};
     EXPECT_FALSE(ReturnsGiveBackMore(c.sold, returns)) << "money and goods by code fit";
     const GivenPast past = orv::sync::GivenPastSold(c.sold, c.links);
     QList<std::pair<int, int>> lines;
