@@ -327,9 +327,12 @@ Verdict Judge(const ChitAt &sale, const Given &given, const EarlierReturns &earl
     // Nothing to weigh the first return against: a database that did not answer may hold it.
     v.soldSilent = silent;
     v.saved = silent ? Saved::CannotTell : Saved::No;
-    if (!silent)
+    if (!silent) {
       db::LogFailure(QStringLiteral("반품 수량 확인: 판매 전표 ") + sale.date + "-" + QString::number(sale.no) +
                      TillOf(sale.posNo) + QStringLiteral("를 찾지 못해 판매한 것과 비교하지 않았습니다"));
+      // Unweighed, it still names the lines its recalled rows gave back: the send weighs it by them.
+      v.lines = NamedLinesBack(given.lines);
+    }
     return v;
   }
   v.sold = sold;

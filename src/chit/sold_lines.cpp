@@ -56,12 +56,12 @@ struct Way {
   QList<qsizetype> at;
   QList<Currency> qty, amount;
   Currency total, slack;
-  void Add(qsizetype i, const LineLeft &l, Currency q, Currency a) {
+  void Add(qsizetype i, const LineLeft &l, Currency q, Currency a, bool exact = false) {
     at << i;
     qty << q;
     amount << a;
     total += a;
-    slack += Slack(l.sold);
+    if (!exact) slack += Slack(l.sold);
   }
 };
 
@@ -71,8 +71,10 @@ constexpr int kMaxWays = 256;
 
 // The ways q of the goods key went back by the lines of it left: q of one line at its share, in
 // the chit's order, then whole lines (what is left of each) whose counts make q, in the chit's
-// order. None where the search ran past its bound.
-std::optional<QList<Way>> WaysOf(const QList<LineLeft> &left, qint64 key, Currency q, int &steps) {
+// order; with full, then q of one line that has no room for it, at its share of the line as sold
+// and to the won (a return that recorded no lines, of a line another gave back already). None
+// where the search ran past its bound.
+std::optional<QList<Way>> WaysOf(const QList<LineLeft> &left, qint64 key, Currency q, int &steps, bool full) {
   QList<qsizetype> of;
   for (qsizetype i = 0; i < left.size(); ++i)
     if (left[i].sold.key == key && left[i].qty() > Currency()) of << i;
@@ -105,6 +107,14 @@ std::optional<QList<Way>> WaysOf(const QList<LineLeft> &left, qint64 key, Curren
   };
   whole(0, q);
   if (!bounded) return std::nullopt;
+  if (full)
+    for (qsizetype i = 0; i < left.size(); ++i) {
+      const SoldLine &s = left[i].sold;
+      if (s.key != key || s.qty < q || left[i].qty() >= q) continue;
+      Way w;
+      w.Add(i, left[i], q, q == s.qty ? s.amount : FloorMulDiv(s.amount, q, s.qty), true);
+      out << w;
+    }
   return out;
 }
 
@@ -112,8 +122,9 @@ std::optional<QList<Way>> WaysOf(const QList<LineLeft> &left, qint64 key, Curren
 // those the chit sold) whose amounts together make the money, to a won for each piece of the
 // lines taken; the first such in the goods' and the chit's order. A return of goods of several
 // kinds records one money for them all, so it is their ways together that must make it. False
-// where none does (a money no lines make, a search past its bound).
-bool TakeByMoney(QList<LineLeft> &left, const QMap<qint64, Currency> &goods, Currency money) {
+// where none does (a money no lines make, a search past its bound). With full, a line without room
+// for it may take it too where its own amount makes the money (WaysOf).
+bool TakeByMoney(QList<LineLeft> &left, const QMap<qint64, Currency> &goods, Currency money, bool full) {
   QList<QList<Way>> ways;
   int steps = 0;
   for (auto it = goods.cbegin(); it != goods.cend(); ++it) {
@@ -121,7 +132,7 @@ bool TakeByMoney(QList<LineLeft> &left, const QMap<qint64, Currency> &goods, Cur
     bool sold = false;
     for (const LineLeft &l : left) sold = sold || l.sold.key == it.key();
     if (!sold) continue;  // not on the chit: nothing to take it off
-    const std::optional<QList<Way>> of = WaysOf(left, it.key(), it.value(), steps);
+    const std::optional<QList<Way>> of = WaysOf(left, it.key(), it.value(), steps, full);
     if (!of || of->isEmpty()) return false;
     ways << *of;
   }
@@ -228,8 +239,12 @@ QList<LineLeft> LeftOfLines(const QList<SoldLine> &sold, const QList<GaveBack> &
     if (disagrees) rests << rest;
   }
   SpillToLinesAlike(out);
+  // A money the lines with room cannot make but one line's own amount makes exactly went back by
+  // that line, given back already or not: two tills' returns of one line are then told, where the
+  // goods' order would lay the second on a line nobody gave back.
   for (const Rest &r : rests)
-    if (!TakeByMoney(out, r.goods, r.money)) TakeInOrder(out, r.goods);
+    if (!TakeByMoney(out, r.goods, r.money, false) && !TakeByMoney(out, r.goods, r.money, true))
+      TakeInOrder(out, r.goods);
   return out;
 }
 
@@ -299,6 +314,20 @@ LinesMatch MatchReturnLines(const QList<LineLeft> &leftIn, const QList<ReturnLin
       if (const std::optional<qsizetype> own = named(r)) match(r, own);
   for (const ReturnLine &r : now)
     if (r.qty > Currency() && !named(r)) match(r, std::nullopt);
+  return out;
+}
+
+std::optional<LinesBack> NamedLinesBack(const QList<ReturnLine> &now) {
+  LinesBack out;
+  for (const ReturnLine &r : now) {
+    if (r.qty <= Currency()) continue;
+    if (r.seq == 0) return std::nullopt;
+    auto at = std::find_if(out.begin(), out.end(), [&r](const LineBack &b) { return b.seq == r.seq; });
+    if (at == out.end()) at = out.insert(out.end(), LineBack{r.seq, {}, {}});
+    at->qty += r.qty;
+    at->amount += r.amount;
+  }
+  if (out.isEmpty()) return std::nullopt;
   return out;
 }
 

@@ -40,6 +40,10 @@ struct ReturnLine {
   Currency qty, amount;
   int seq = 0;
 };
+// What the return's lines give back of the sold lines they name, as rung: the record of a return
+// whose sale could not be weighed (not where the save reads it), so that the send weighs it by its
+// lines. None where a line names none (rung, not recalled): such a return is read by its money.
+std::optional<LinesBack> NamedLinesBack(const QList<ReturnLine> &now);
 
 // A sold line and what the earlier returns gave back of it.
 struct LineLeft {
@@ -65,7 +69,8 @@ struct GaveBack {
 // line's price makes its amount (AtPrice): a chit's rows renumbered or deleted since leave a seq
 // naming another line. What a return gave back otherwise (all of an earlier version's; the lines
 // that do not agree) is taken off by its money, after every agreeing line: the lines of its goods
-// whose amounts make that money (MatchByMoney below), else its goods' lines in their order.
+// with room whose amounts make that money, else one line whose own amount makes it exactly though
+// it has no room (given back twice: the send's check tells it), else its goods' lines in order.
 QList<LineLeft> LeftOfLines(const QList<SoldLine> &sold, const QList<GaveBack> &gave);
 
 // A return line that takes more than is left of its goods: at a price some sold line had (price

@@ -98,6 +98,16 @@ TEST(SoldLines, AReturnTakesTheLineOfItsGoodsAtItsPriceAndNoLineTwice) {
        {Unlined({{kPork, 1}, {kVeg, 1}}, 9000)}, {Ret(kVeg, 1, 1250), Ret(kPork, 1, 12800)}, "3:1:1250;1:1:12800", 0},
       {"an earlier version's two goods, the 550 greens again", {Unlined({{kPork, 1}, {kVeg, 1}}, 9000)},
        {Ret(kVeg, 1, 550)}, "", 1},
+      // Its money one line's amount makes counts against that line though another return gave it
+      // back (two tills'); the goods' order only where no line makes it.
+      {"an earlier version's 8,450 beside a return of the 8,450 line leaves the 12,800 pack",
+       {Lined({{2, Won(1), Won(8450)}}), Unlined({{kPork, 1}}, 8450)}, {Ret(kPork, 1, 12800)}, "1:1:12800", 0},
+      {"an earlier version's 12,800 beside a return of the 12,800 line leaves the 8,450 pack",
+       {Unlined({{kPork, 1}}, 12800), Lined({{1, Won(1), Won(12800)}})}, {Ret(kPork, 1, 8450)}, "2:1:8450", 0},
+      {"two earlier versions' 8,450 leave the 12,800 pack", {Unlined({{kPork, 1}}, 8450), Unlined({{kPork, 1}}, 8450)},
+       {Ret(kPork, 1, 12800)}, "1:1:12800", 0},
+      {"an earlier version's 5,000 beside a return of the 8,450 line: the goods' order",
+       {Lined({{2, Won(1), Won(8450)}}), Unlined({{kPork, 1}}, 5000)}, {Ret(kPork, 1, 12800)}, "", 1},
       // A recorded line whose seq names another line now counts by its money.
       {"the 8,450 pack's seq now naming the greens", {Lined({{3, Won(1), Won(8450)}}, {{PackKey(kPork), Won(1)}})},
        {Ret(kPork, 1, 8450), Ret(kVeg, 1, 1250)}, "3:1:1250", 1},
@@ -151,6 +161,32 @@ TEST(SoldLines, ARecalledRowTakesItsOwnLineAlone) {
   EXPECT_EQ(two.over[0].sold, Won(1));
   EXPECT_EQ(two.over[0].gave, Currency());
   EXPECT_EQ(two.over[0].now, Won(2));
+}
+
+// Where the save could not weigh a return (its sale not where it reads it), the return records the
+// lines its recalled rows name, as rung; none where a row names none, so that it is read by its money.
+TEST(SoldLines, AnUnweighedReturnRecordsTheLinesItsRowsName) {
+  struct Case {
+    const char *name;
+    QList<ReturnLine> now;
+    const char *recorded;  // nullptr: none
+  } cases[] = {
+      {"the 8,450 pack's row", {RetOf(2, kPork, 1, 8450)}, "2:1:8450"},
+      {"both packs' rows", {RetOf(1, kPork, 1, 12800), RetOf(2, kPork, 1, 8450)}, "1:1:12800;2:1:8450"},
+      {"two rows of one line", {RetOf(8, kCola, 1, 1500), RetOf(8, kCola, 1, 1500)}, "8:2:3000"},
+      {"a row rung, not recalled", {RetOf(2, kPork, 1, 8450), Ret(kVeg, 1, 550)}, nullptr},
+      {"no row", {}, nullptr},
+  };
+  for (const Case &c : cases) {
+    const std::optional<LinesBack> got = NamedLinesBack(c.now);
+    EXPECT_EQ(got ? Backs(*got) : QStringLiteral("(none)"), c.recorded ? QString(c.recorded) : QStringLiteral("(none)"))
+        << c.name;
+  }
+  // What is left beside a return that recorded 2:1:8450: the line given back twice shows so.
+  const QList<LineLeft> left =
+      LeftOfLines(kSold, {Lined(*NamedLinesBack({RetOf(2, kPork, 1, 8450)})), Unlined({{kPork, 1}}, 8450)});
+  EXPECT_EQ(left[1].gaveQty, Won(2));
+  EXPECT_EQ(left[0].gaveQty, Currency());
 }
 
 TEST(SoldLines, WhatIsLeftOfALineGoesBackToTheWon) {

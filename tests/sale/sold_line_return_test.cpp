@@ -45,7 +45,7 @@ class SoldLineReturnTest : public saletest::TwoTillsTest, public ::testing::With
     return "SELECT PctDate, PctChtNo, PctHab, PctCard, PctOisang, PctMoney, PctSss4, PctCmitNo FROM PanChit" +
            Yymm() + " WHERE " + where + QString(" AND PctPosNo=%1").arg(till ? till : giSetPosNo);
   }
-  QSet<int> Numbers(const QString &where) { return saletest::ChitNumbers(goDbMain, ChitsSql(where)); }
+  QSet<int> Numbers(const QString &where, int till = 0) { return saletest::ChitNumbers(goDbMain, ChitsSql(where, till)); }
   static Chit ChitOfRow(const orv::db::Recordset &rs) {
     auto won = [&rs](const char *f) { return int(NzCur(rs.Field(f)).RoundToInt()); };
     return {rs.Field("PctChtNo").toInt(), won("PctHab"),  won("PctCard"),   won("PctOisang"),
@@ -684,65 +684,137 @@ TEST_P(SoldLineReturnTest, AReturnAfterACardPartRecordedByHandGivesTheCreditBack
   EXPECT_EQ(TendersOf(ReturnsSince(returns)), (Tenders{-800, -500, -500}));
 }
 
-// POS 11 sells the two packs of 돼지 삼겹살 (12,800 + 8,450) in cash. POS 1, online, gives back the
-// 8,450 pack by F12 + 8888; POS 11, offline, cannot know and gives it back again. Its next online
-// start sends the day, where the total and the goods fit (16,900 of 21,250, two packs of two):
-// the start's box and the day's log name the line given back twice, and so do the closing key's
-// list on POS 1 and its log; 8888 then offers the 12,800 pack alone.
+// POS 11 sells the two packs of 돼지 삼겹살 (12,800 + 8,450) in cash and the 8,450 pack goes back on
+// both tills, neither knowing of the other: POS 1 online then POS 11 offline (its own sale,
+// weighed on its copy); or POS 1 recalling online while the main stops answering under its payment
+// screen (saved offline, unweighed: the sale is not on its copy) then POS 11 online. Either with the
+// first return's link as an earlier version left it (no lines, no tenders). The next online start
+// of the offline till sends the day, where the total and the goods fit (16,900 of 21,250, two packs
+// of two): its box and the day's log name the line given back twice, and so do both tills' closing
+// key lists and their logs; 8888 then offers the 12,800 pack alone.
 TEST_P(SoldLineReturnTest, ALineGivenBackOnTwoTillsAcrossAnOfflineDayIsTold) {
   const QString twice = QStringLiteral("돼지 삼겹살 8,450 : 판매 1, 반품됨 2");
-  ASSERT_NO_FATAL_FAILURE(AtTill(11, false));
-  Chit sold;
-  ASSERT_NO_FATAL_FAILURE(Sell({QStringLiteral("2100001128005"), QStringLiteral("21-1-8450")},
-                               Keys({{Qt::Key_F2, {}}, {Qt::Key_Return, {}}, {Qt::Key_Return, {}}}), &sold));
-  ASSERT_EQ(sold.cash, 21250);
-  saleTill_ = 11;
-  // 8888 offers both packs (neither till knows of the other's return), F9 drops the 12,800 one,
-  // and the 8,450 goes back in cash.
-  const auto returnThe8450 = [&](const char *road) {
-    SCOPED_TRACE(road);
-    dialogs::Script s;
-    s.ExpectAllUsed(false);
-    QString offered;
-    ASSERT_NO_FATAL_FAILURE(By8888(s, sold.no, [&] { offered = Total(); }));
-    ASSERT_EQ(offered, QStringLiteral("-21,250")) << s.Texts().join(" | ").toStdString();
-    ASSERT_NO_FATAL_FAILURE(DropLine(1));
-    ASSERT_EQ(Total(), QStringLiteral("-8,450"));
-    Screen screen;
-    PayBack(s, &screen);
-    ASSERT_EQ(giCashSaved, 1) << s.Texts().join(" | ").toStdString();
+  const QString today = orv::clock::Now().toString("yyyyMMdd");
+  const struct Road {
+    const char *name;
+    bool mainGoes;  // POS 1's return saved as the main goes, then POS 11's online; else POS 1's online,
+                    // then POS 11's offline
+    bool unlined;   // the first return's link without its lines and tenders
+  } roads[] = {
+      {"POS 1 online, POS 11 offline", false, false},
+      {"POS 1 online by an earlier version, POS 11 offline", false, true},
+      {"POS 1 offline as the main goes, POS 11 online", true, false},
+      {"POS 1 offline as the main goes by an earlier version, POS 11 online", true, true},
   };
-  ASSERT_NO_FATAL_FAILURE(AtTill(1, false));
-  orv::settings_store::SaveSetting("giSetLog", "1");  // the closing's lines
-  ASSERT_NO_FATAL_FAILURE(returnThe8450("POS 1, online"));
-  ASSERT_NO_FATAL_FAILURE(AtTill(11, true));
-  orv::settings_store::SaveSetting("giSetLog", "1");  // the send's line, written at the start
-  ASSERT_NO_FATAL_FAILURE(returnThe8450("POS 11, offline"));
+  // A box's part (the boxes put a blank line between sales) that names sale and twice; a line of
+  // the day's log that does, after head.
+  const auto names = [&twice](const QString &box, const QString &sale) {
+    for (const QString &part : box.split(QStringLiteral("\r\n\r\n")))
+      if (part.contains(sale) && part.contains(twice)) return true;
+    return false;
+  };
+  const auto logNames = [&](const QString &sale, const QString &head) {
+    for (const QString &line : LogText().split(QLatin1Char('\n')))
+      if (line.contains(head) && line.contains(sale) && line.contains(twice)) return true;
+    return false;
+  };
+  for (const Road &road : roads) {
+    SCOPED_TRACE(road.name);
+    ASSERT_NO_FATAL_FAILURE(AtTill(11, false));
+    orv::settings_store::SaveSetting("giSetLog", "1");  // the send's and the closing's lines
+    const QSet<int> returns1 = Numbers("PctHab<0", 1), returns11 = Numbers("PctHab<0", 11);
+    Chit sold;
+    ASSERT_NO_FATAL_FAILURE(Sell({QStringLiteral("2100001128005"), QStringLiteral("21-1-8450")},
+                                 Keys({{Qt::Key_F2, {}}, {Qt::Key_Return, {}}, {Qt::Key_Return, {}}}), &sold));
+    ASSERT_EQ(sold.cash, 21250);
+    saleTill_ = 11;
+    const QString sale = QStringLiteral(" 전표번호 %1 (포스 11)").arg(sold.no);
+    const QString links = QStringLiteral(
+                              "SELECT RofPosNo, RofGivenLines, RofGivenParts FROM OrvReturnOf WHERE RofSaleDate='%1' "
+                              "AND RofSaleNo=%2 AND RofSalePos=11 ORDER BY RofPosNo")
+                              .arg(today)
+                              .arg(sold.no);
+    // 8888 offers both packs (neither till knows of the other's return), F9 drops the 12,800 one,
+    // and the 8,450 goes back in cash; with mainGoes the main stops answering on the payment screen.
+    const auto returnThe8450 = [&](const char *till, bool mainGoes) {
+      SCOPED_TRACE(till);
+      dialogs::Script s;
+      s.ExpectAllUsed(false);
+      QString offered;
+      ASSERT_NO_FATAL_FAILURE(By8888(s, sold.no, [&] { offered = Total(); }));
+      ASSERT_EQ(offered, QStringLiteral("-21,250")) << s.Texts().join(" | ").toStdString();
+      ASSERT_NO_FATAL_FAILURE(DropLine(1));
+      ASSERT_EQ(Total(), QStringLiteral("-8,450"));
+      CancelByF2(s);
+      PayReturn(
+          s,
+          [mainGoes](frmCash &f) {
+            if (mainGoes) goDbMain.Close();
+            GiveBackInCash(f);
+          },
+          {});
+      ASSERT_EQ(giCashSaved, 1) << s.Texts().join(" | ").toStdString();
+      EXPECT_EQ(s.Texts().filter(QStringLiteral("오프라인으로 전환합니다")).size(), mainGoes ? 1 : 0)
+          << s.Texts().join(" | ").toStdString();
+    };
+    // The first return's link as an earlier version wrote it, where this till holds it.
+    const auto unline = [&](bool onMain) {
+      for (orv::db::Connection *c : {&goDbMain, &goDbPos})
+        if (c == &goDbPos || onMain)
+          c->Execute(QStringLiteral("UPDATE OrvReturnOf SET RofGivenLines=NULL, RofGivenParts=NULL WHERE "
+                                    "RofSaleDate='%1' AND RofSaleNo=%2 AND RofSalePos=11")
+                         .arg(today)
+                         .arg(sold.no));
+    };
 
-  dialogs::Script start;
-  start.ExpectAllUsed(false);
-  ASSERT_NO_FATAL_FAILURE(AtTill(11, false, true));
-  const QString sale = QStringLiteral(" 전표번호 %1 (포스 11)").arg(sold.no);
-  const QString told = With(start.Texts(), QStringLiteral("오프라인에서 한 반품을 보냈습니다"));
-  ExpectHolds(told, {sale, twice, QStringLiteral("(판매보다 많이 반품되었습니다)")});
-  EXPECT_FALSE(told.contains(QStringLiteral("반품금액 합계"))) << "the money fits: " << told.toStdString();
-  EXPECT_TRUE(LogText().contains(twice)) << LogText().toStdString();
-  {
-    SCOPED_TRACE("8888 after the send");
-    dialogs::Script s;
-    s.ExpectAllUsed(false);
-    QString offered;
-    ASSERT_NO_FATAL_FAILURE(By8888(s, sold.no, [&] { offered = Total(); }));
-    EXPECT_EQ(offered, QStringLiteral("-12,800")) << s.Texts().join(" | ").toStdString();
+    ASSERT_NO_FATAL_FAILURE(AtTill(1, false));
+    orv::settings_store::SaveSetting("giSetLog", "1");
+    ASSERT_NO_FATAL_FAILURE(returnThe8450("POS 1", road.mainGoes));
+    if (road.unlined) unline(!road.mainGoes);
+    ASSERT_NO_FATAL_FAILURE(AtTill(11, !road.mainGoes));
+    ASSERT_NO_FATAL_FAILURE(returnThe8450("POS 11", false));
+
+    // The offline till's next online start sends its day.
+    const int teller = road.mainGoes ? 1 : 11;
+    dialogs::Script start;
+    start.ExpectAllUsed(false);
+    ASSERT_NO_FATAL_FAILURE(AtTill(teller, false, true));
+    const QString told = With(start.Texts(), QStringLiteral("오프라인에서 한 반품을 보냈습니다"));
+    EXPECT_TRUE(names(told, sale)) << told.toStdString();
+    EXPECT_TRUE(told.contains(QStringLiteral("(판매보다 많이 반품되었습니다)"))) << told.toStdString();
+    EXPECT_FALSE(told.contains(QStringLiteral("반품금액 합계"))) << "the money fits: " << told.toStdString();
+    EXPECT_TRUE(logNames(sale, QStringLiteral("반품 전송"))) << LogText().toStdString();
+    // On the main: each till's return of the 8,450 pack, each link naming its line, but one an
+    // earlier version wrote.
+    EXPECT_EQ(ReturnsSince(returns1, 1).hab, -8450);
+    EXPECT_EQ(ReturnsSince(returns11, 11).hab, -8450);
+    QStringList linked;
+    for (orv::db::Recordset rs = goDbMain.OpenRecordset(links); !rs.Eof(); rs.MoveNext())
+      linked << QStringLiteral("%1 %2 %3").arg(rs.Field(0).toInt()).arg(NzStr(rs.Field(1)).trimmed(),
+                                                                          rs.Field(2).isNull() ? "-" : "parts");
+    EXPECT_EQ(linked, (QStringList{road.unlined ? QStringLiteral("1  -") : QStringLiteral("1 2:1:8450 parts"),
+                                   QStringLiteral("11 2:1:8450 parts")}));
+    {
+      SCOPED_TRACE("8888 after the send");
+      dialogs::Script s;
+      s.ExpectAllUsed(false);
+      QString offered;
+      ASSERT_NO_FATAL_FAILURE(By8888(s, sold.no, [&] { offered = Total(); }));
+      EXPECT_EQ(offered, QStringLiteral("-12,800")) << s.Texts().join(" | ").toStdString();
+    }
+
+    for (const int till : {1, 11}) {
+      SCOPED_TRACE(till == 1 ? "POS 1's closing" : "POS 11's closing");
+      ASSERT_NO_FATAL_FAILURE(AtTill(till, false));
+      dialogs::Script s;
+      s.ExpectAllUsed(false);
+      CloseTheDay(s);
+      const QString listed = With(s.Texts(), QStringLiteral("영업마감 전에 확인하세요"));
+      EXPECT_TRUE(listed.contains(QStringLiteral("오늘 판매보다 많이 반품된 판매가 있습니다"))) << listed.toStdString();
+      EXPECT_TRUE(names(listed, sale)) << listed.toStdString();
+      EXPECT_TRUE(logNames(sale, QStringLiteral("  판매 전표 "))) << LogText().toStdString();
+    }
   }
-
-  ASSERT_NO_FATAL_FAILURE(AtTill(1, false));
-  dialogs::Script s;
-  s.ExpectAllUsed(false);
-  CloseTheDay(s);
-  ExpectHolds(With(s.Texts(), QStringLiteral("영업마감 전에 확인하세요")),
-              {QStringLiteral("오늘 판매보다 많이 반품된 판매가 있습니다"), sale, twice});
-  EXPECT_TRUE(LogText().contains(twice)) << LogText().toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Main, SoldLineReturnTest, ::testing::Values(Setup{false, false}, Setup{true, true}),

@@ -50,6 +50,13 @@ SaleLink Link(int no, int seq, int key, int amount, int points = 0) {
   return l;
 }
 
+// The same link as an earlier version wrote it: its money and goods alone.
+SaleLink Unlined(SaleLink l) {
+  l.givenLines.reset();
+  l.givenParts.reset();
+  return l;
+}
+
 TEST(ReturnedTwiceVerdict, ALineOrATenderGivenBackPastTheSaleIsFoundWhereTheTotalFits) {
   // 돼지 삼겹살 by two scale codes: 12,800 + 8,450.
   const SoldChit pork = Sale({{1, kPork, 12800}, {2, kPork, 8450}});
@@ -69,6 +76,15 @@ TEST(ReturnedTwiceVerdict, ALineOrATenderGivenBackPastTheSaleIsFoundWhereTheTota
       {"a line and its neighbour", pork, {Link(1, 2, kPork, 8450), Link(2, 1, kPork, 12800)}, {}, {}},
       {"two lines at one price, one named twice", twoAtOnePrice,
        {Link(1, 2, kPork, 8450), Link(2, 2, kPork, 8450)}, {}, {}},
+      // A link without lines counts its money against the line whose amount makes it, given back or not.
+      {"an earlier version's return of the line another recorded", pork,
+       {Unlined(Link(1, 2, kPork, 8450)), Link(2, 2, kPork, 8450)}, {{8450, 2}}, {}},
+      {"two earlier versions' returns of one line", pork,
+       {Unlined(Link(1, 2, kPork, 8450)), Unlined(Link(2, 2, kPork, 8450))}, {{8450, 2}}, {}},
+      {"an earlier version's return of the neighbour", pork,
+       {Unlined(Link(1, 1, kPork, 12800)), Link(2, 2, kPork, 8450)}, {}, {}},
+      {"an earlier version's return with a line alike left", twoAtOnePrice,
+       {Unlined(Link(1, 2, kPork, 8450)), Link(2, 2, kPork, 8450)}, {}, {}},
       {"points past what they paid, the total right", points,
        {Link(1, 2, kVeg, 1500, 1500), Link(2, 1, kVeg, 1800, 1800)}, {}, {{kPartCustJum, 3300}}},
       {"points that fit", points, {Link(1, 2, kVeg, 1500, 1500), Link(2, 1, kVeg, 1800, 500)}, {}, {}},
