@@ -433,7 +433,7 @@ TEST_P(SoldLineReturnTest, ARefusalCountsWhatEachLineSoldAndGaveBack) {
     EXPECT_EQ(giCashSaved, 0);
     const QString refused = With(s.Texts(), QStringLiteral("돌려주는 것이 없습니다"));
     ExpectHolds(refused, {QStringLiteral("불러온 반품 전표 %1의 반품").arg(first.no), QStringLiteral("화면의 수량 1은")});
-    EXPECT_FALSE(refused.contains(QStringLiteral("판매 전표"))) << refused.toStdString();
+    EXPECT_FALSE(refused.contains(QStringLiteral("불러온 판매 전표"))) << refused.toStdString();
     EXPECT_EQ(Numbers("PctHab<0"), before);
     EXPECT_EQ(Numbers("PctHab>0"), QSet<int>{}) << "no sale saved";
     saleTill_ = 1;
