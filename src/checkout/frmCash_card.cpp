@@ -834,8 +834,11 @@ bool frmCash::ReturnPartyRefused() {
 }
 
 bool frmCash::RecalledSaleRefused() {
+  Currency count;
+  for (int i = 1; i <= kMaxChitLines; ++i)
+    if (!gtPanGods[i].PcgGdsKey.IsZero()) count += gtPanGods[i].PcgSu;
   const QString words = RecalledSaleRefusal(recalled_, giChtEditMode == 2, orv::chit::GivenBy(gtPanChit, gtPanGods),
-                                            gtPanChit.PctHab, msWrkDate);
+                                            gtPanChit.PctHab, count, msWrkDate);
   if (words.isEmpty()) return false;
   dlg::MsgBox(words, dlg::kExclamation, kReturnTitle);
   return true;

@@ -29,9 +29,10 @@ std::optional<chit::ReturnsSale> ReturnOfRecalled(const RecalledCardChit &recall
 
 // A recalled chit's return (6000, 8888) whose lines give nothing back would save a sale: the words
 // refusing it (the chit as typed on the work day, the screen's total); empty where it goes on (an
-// exchange, goods given back and the total plus, is a return all the same).
+// exchange, goods given back and the total plus, is a return all the same). A return chit
+// recalled is named as one, with the count of its lines on the screen (count).
 QString RecalledSaleRefusal(const RecalledCardChit &recalled, bool wholeChit, const chit::Given &given,
-                            Currency total, const QString &workDate);
+                            Currency total, Currency count, const QString &workDate);
 
 // Whom a return books, asked before anything is sent: the credit part (credit, negative or 0)
 // goes back to the chit's partner and the customer money (custMoney) to the chit's customer, or

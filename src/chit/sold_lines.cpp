@@ -279,17 +279,20 @@ LinesMatch MatchReturnLines(const QList<LineLeft> &leftIn, const QList<ReturnLin
     Currency room;
     for (const qsizetype i : lines) room += left[i].qty();
     if (room < r.qty) {
+      // What the earlier returns gave back, and this return's own lines taken of them before this
+      // one counted with it: never one line's take twice.
       LineOver o{r.key, std::nullopt, {}, {}, r.qty, own ? r.seq : 0};
       for (const qsizetype i : lines) {
         o.sold += left[i].sold.qty;
-        o.gave += left[i].gaveQty;
+        o.gave += leftIn[i].gaveQty;
+        o.now += left[i].gaveQty - leftIn[i].gaveQty;
       }
       if (priced) o.price = PiecePrice(left[lines[0]].sold);
       // Lines of one goods at one price ring as one in the words.
       bool merged = false;
       for (LineOver &was : out.over)
         if (was.key == o.key && was.price == o.price && was.sold == o.sold && was.seq == o.seq) {
-          was.now += o.now;
+          was.now += r.qty;
           merged = true;
         }
       if (!merged) out.over << o;

@@ -75,6 +75,8 @@ QList<LineLeft> LeftOfLines(const QList<SoldLine> &sold, const QList<GaveBack> &
 
 // A return line that takes more than is left of its goods: at a price some sold line had (price
 // set, and sold, gave counted over the lines at that price), else of the goods' lines together.
+// gave is what the earlier returns gave back of those lines; now, what this return's lines take
+// of them, this one's count with what the others took first.
 struct LineOver {
   qint64 key = 0;
   std::optional<Currency> price;  // the piece price of the lines weighed

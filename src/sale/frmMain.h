@@ -351,8 +351,9 @@ class frmMain : public QWidget {
   bool SaveEtcChit(bool held);
   // False when the number named only another till's chit and the cashier turned it away. del:
   // Del's recall, which the chit's own customer goes with, as a return's does; it says at once
-  // what every till's returns left of the chit.
-  bool ReadPanChitNo(const QString &text, bool del = false);
+  // what every till's returns left of the chit. found: whether a chit was read (or a database
+  // error said instead).
+  bool ReadPanChitNo(const QString &text, bool del = false, bool *found = nullptr);
   // Del of read (ReadPanChit's) some of whose goods came back already: what every till's returns
   // left of it recalled as 8888 recalls it in return mode and paid back on the payment screen as
   // a part is (opened only where the recall put every line). False, nothing done, where nothing
@@ -364,7 +365,8 @@ class frmMain : public QWidget {
   // where every line came back already they stay as sold for the payment screen's refusal, and
   // Del's panel says so (CwtLeftLbl), 8888 in a box (allBack: those words). del as ReadPanChitNo's.
   void ReadSavedChit(RecallRun &run, const QString &date, int32_t no, int16_t sign, bool screenChit,
-                     bool &queried, QString &said, bool del = false, QString *allBack = nullptr);
+                     bool &queried, QString &said, bool del = false, QString *allBack = nullptr,
+                     bool *found = nullptr);
   QString delWordsSaid_;  // the words Del's panel said of what is left
   // False when no card sale of the work date holds the approval number (nothing said yet): on
   // the working database, and offline in the POS database's copies of the sales saved online.
@@ -503,9 +505,10 @@ class frmMain : public QWidget {
   bool GivenBackLine(int32_t row, orv::Currency before);
   void EndLineEdit(const KeyCall &k);
   void AppendZeros(const KeyCall &k, const QString &zeros);
-  // A decimal point typed, pasted or dropped into the quantity of row, or a count with one entered
-  // under it: refused in a box, the count put back as it was before the edit, to be typed again.
-  void RefuseCountFraction(int32_t row);
+  // A decimal point (mark '.') or a comma (',') typed, pasted or dropped into the quantity of row,
+  // or a count with one entered under it: refused in a box, the count put back as it was before
+  // the edit and the side panel with it, to be typed again.
+  void RefuseCountFraction(int32_t row, QChar mark = QLatin1Char('.'));
   // Keys other than Enter without modifier; false when the key ends without the tail.
   bool FunctionKey(int key, KeyCall &k);
   bool KeyF1();

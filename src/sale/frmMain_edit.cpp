@@ -74,12 +74,14 @@ void frmMain::vaSpread1_EditChange(int col, int row) {
     SetCellText(g, row, col, QString());
     return;
   }
-  // A pasted or dropped count with a point is refused as the point's key is, never kept without it.
-  if (col == ColQty && text.count(QLatin1Char('.')) > g->EditTextBefore().count(QLatin1Char('.')) &&
-      RowHasGoods(row)) {
-    RefuseCountFraction(row);
-    return;
-  }
+  // A pasted or dropped count with a point or a comma is refused as the point's key is, never
+  // kept without it (1,5 read as 15).
+  if (col == ColQty && RowHasGoods(row))
+    for (const QChar mark : {QLatin1Char('.'), QLatin1Char(',')})
+      if (text.count(mark) > g->EditTextBefore().count(mark)) {
+        RefuseCountFraction(row, mark);
+        return;
+      }
   const QChar last = text.back();
   if (miEditStarted == 0) {
     if (last.isDigit() || last == '-') {
@@ -110,16 +112,20 @@ void frmMain::AppendZeros(const KeyCall &k, const QString &zeros) {
   g->SetCaretToEnd();
 }
 
-void frmMain::RefuseCountFraction(int32_t row) {
+void frmMain::RefuseCountFraction(int32_t row, QChar mark) {
   // Counts are whole, a scale's goods too (their barcode carries the amount): the cell would keep
-  // the digits without the point, 1.5 as 15.
-  dialogs::MsgBox(QStringLiteral("수량은 정수로 입력합니다: 1.5 처럼 소수점이 있는 수량은 받지 않습니다.\r\n"
-                                 "저울 상품은 저울 바코드로 찍으세요.\r\n"
-                                 "수량을 원래대로 돌려 놓았습니다. 수량을 다시 입력하세요."),
+  // the digits without the point or the comma, 1.5 or 1,5 as 15.
+  const QString what = mark == QLatin1Char(',') ? QStringLiteral("1,5 처럼 쉼표가") : QStringLiteral("1.5 처럼 소수점이");
+  dialogs::MsgBox(QStringLiteral("수량은 정수로 입력합니다: ") + what +
+                      QStringLiteral(" 있는 수량은 받지 않습니다.\r\n"
+                                     "저울 상품은 저울 바코드로 찍으세요.\r\n"
+                                     "수량을 원래대로 돌려 놓았습니다. 수량을 다시 입력하세요."),
                   dialogs::kExclamation, QStringLiteral("수량확인"));
   SetCellText(vaSpread1, row, ColQty, Plain(gcOldSu));
   SetGridText(row, ColQty, Grid::kActionActiveCell);
   miEditStarted = 0;
+  // The panel may have read the count as it was being typed.
+  CalcChitSum(0);
 }
 
 void frmMain::EndLineEdit(const KeyCall &k) {

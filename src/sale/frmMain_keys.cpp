@@ -388,9 +388,10 @@ void frmMain::vaSpread1_KeyPress(int &keyAscii) {
     Grid *g = vaSpread1;
     const int32_t row = g->ActiveRow();
     const int32_t col = g->ActiveCol();
-    if (col == ColQty && keyAscii == '.' && RowHasGoods(row)) {
+    if (col == ColQty && (keyAscii == '.' || keyAscii == ',') && RowHasGoods(row)) {
+      const QChar mark = QLatin1Char(char(keyAscii));
       keyAscii = 0;
-      RefuseCountFraction(row);
+      RefuseCountFraction(row, mark);
       return;
     }
     if (col == ColCode && keyAscii >= '0' && keyAscii <= '9') return;

@@ -262,8 +262,12 @@ void frmMain::txtChtNo_KeyDown(int &keyCode, int shift) {
     const QString text = NzStr(txtChtNo->text());
     if (text.isEmpty()) return;
     ResetForRecall();
-    ReadPanChitNo(text);
+    bool found = true;
+    const bool taken = ReadPanChitNo(text, false, &found);
     BackToGrid(fraChtNo);
+    if (taken && !found)
+      dialogs::MsgBox(QStringLiteral("전표번호 %1 에 해당하는 판매전표가 없습니다.").arg(text), dialogs::kInformation,
+                      QStringLiteral("전표조회"));
   } else if (keyCode == keys::vbKeyEscape) {
     keyCode = 0;
     BackToGrid(fraChtNo);

@@ -331,7 +331,7 @@ class RecallLeft {
 }  // namespace
 
 void frmMain::ReadSavedChit(RecallRun &run, const QString &date, int32_t no, int16_t sign, bool screenChit,
-                            bool &queried, QString &said, bool del, QString *allBack) {
+                            bool &queried, QString &said, bool del, QString *allBack, bool *found) {
   // Offline a chit saved online is found as the POS database's copy.
   const SavedChitTables saved =
       screenChit ? SavedChitTables{QStringLiteral("PanChitP"), QStringLiteral("PanGodsP"), {}, true}
@@ -341,6 +341,7 @@ void frmMain::ReadSavedChit(RecallRun &run, const QString &date, int32_t no, int
 
   queried = true;
   db::Recordset rs = conn.OpenRecordset(sale::ChitByNumberSql(saved.chit, date, no));
+  if (found) *found = rs.RecordCount() > 0;
   if (rs.RecordCount() > 0) {
     ClearPanChitRecord();
     ClearPanGodsRecords();
@@ -412,9 +413,10 @@ void frmMain::ReadSavedChit(RecallRun &run, const QString &date, int32_t no, int
   }
 }
 
-bool frmMain::ReadPanChitNo(const QString &text, bool del) {
+bool frmMain::ReadPanChitNo(const QString &text, bool del, bool *found) {
   std::optional<RecallRun> run;
-  bool queried = false;
+  bool queried = false, read = false;
+  if (found) *found = false;
   QString said, allBack;  // said once the recall is over
   try {
     run.emplace(*this);
@@ -437,12 +439,14 @@ bool frmMain::ReadPanChitNo(const QString &text, bool del) {
         no = slip.no;
       }
     }
-    ReadSavedChit(*run, ref.date, no, sign, screenChit, queried, said, del, &allBack);
+    ReadSavedChit(*run, ref.date, no, sign, screenChit, queried, said, del, &allBack, &read);
     CalcChitSum(0);
   } catch (const db::DbError &e) {
     if (run) run->Failed(e);
     if (queried) CalcChitSum(0);
+    read = true;  // said as the error
   }
+  if (found) *found = read;
   run.reset();
   // Del's 확인 recalls what is left again: said here, not twice.
   if (del) delWordsSaid_ = said;
@@ -600,7 +604,7 @@ bool frmMain::ReadPanChitCmit(const QString &text) {
     return true;
   }
   bool found = true;
-  QString leftWords;  // said once the recall is over
+  QString leftWords, allBack;  // said once the recall is over
   RecallRun run(*this);
   try {
     db::Recordset rs = conn->OpenRecordset(sale::CardChitsIn(chits, date, cmitNo));
@@ -668,6 +672,7 @@ bool frmMain::ReadPanChitCmit(const QString &text) {
         }
       }
       leftWords = left.Words();
+      allBack = left.AllBackWords();
     }
   } catch (const db::DbError &e) {
     run.Failed(e);
@@ -676,6 +681,8 @@ bool frmMain::ReadPanChitCmit(const QString &text) {
   CalcChitSum(0);
   run.Close();
   if (!leftWords.isEmpty()) dialogs::MsgBox(leftWords, dialogs::kInformation, QStringLiteral("반품확인"));
+  // Nothing left: said at once, as 8888 says it; the lines stay as sold for the payment screen.
+  if (!allBack.isEmpty()) dialogs::MsgBox(allBack, dialogs::kExclamation, QStringLiteral("반품확인"));
   return found;
 }
 

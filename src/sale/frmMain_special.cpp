@@ -84,10 +84,10 @@ frmMain::SpecialCodeResult frmMain::EnterSpecialCode(int32_t row, const QString 
       gcOldDanga = NzCur(g->CellValue(row - 1, ColPrice).trimmed());
       gcOldGum = NzCur(g->CellValue(row - 1, ColAmt).trimmed());
       if (!(v > Currency::Won(-1000)) || row == 1) return out;
-      if (v.raw() % Currency::kScale != 0) {
-        // A pasted 1.5 here is a count as typed into the line's quantity: refused the same way.
+      if (v.raw() % Currency::kScale != 0 || code.contains(QLatin1Char(','))) {
+        // A pasted 1.5 or 1,5 here is a count as typed into the line's quantity: refused the same way.
         clearCode(false);
-        RefuseCountFraction(row - 1);
+        RefuseCountFraction(row - 1, code.contains(QLatin1Char(',')) ? QLatin1Char(',') : QLatin1Char('.'));
         return out;
       }
       // A count typed under the lines of a recalled return is that line's count given back, as

@@ -1,12 +1,12 @@
 #include "sync/returned_twice.h"
 
-#include <QDate>
 #include <QStringList>
 #include <algorithm>
 
 #include "chit/card_given_back.h"
 #include "chit/given_back.h"
 #include "chit/receipt_cancel.h"
+#include "chit/return_of.h"
 #include "chit/saver_state.h"
 #include "core/daily_log.h"
 #include "core/globals.h"
@@ -44,10 +44,10 @@ const bool kReturnedTwiceReset = orv::state::RegisterReset(&Reset);
 // The month tables' suffix of a yyyymmdd date.
 QString MonthOf(const QString &date) { return date.mid(2, 4); }
 
+// A chit of the main database as the cashier knows it: this till's by its slip's number, the
+// main's beside it where the send gave another (an offline day's), as the refusals name it.
 QString ChitWords(const chit::ChitAt &c) {
-  const QDate d = QDate::fromString(c.date, QStringLiteral("yyyyMMdd"));
-  return (d.isValid() ? d.toString(QStringLiteral("yyyy-MM-dd")) : c.date) + QStringLiteral(" 전표번호 ") +
-         QString::number(c.no) + QStringLiteral(" (포스 ") + QString::number(c.posNo) + QLatin1Char(')');
+  return chit::ChitAsSlip(c, true) + QStringLiteral(" (포스 ") + QString::number(c.posNo) + QLatin1Char(')');
 }
 
 }  // namespace

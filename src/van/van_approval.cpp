@@ -314,7 +314,12 @@ QString CancelFailHead(const QString &detail) {
     case Unanswered::Charge: return QStringLiteral("* 카드승인 결과를 알 수 없습니다 !");
     case Unanswered::None: break;
   }
-  if (const orv::chit::CardMoneyRec *sent = CancelledBeforeRequest()) return CancelledBeforeHead(*sent);
+  if (const orv::chit::CardMoneyRec *sent = CancelledBeforeRequest()) {
+    // Every network's box of this answer is worded here: its line in the day's log goes from here.
+    const QString head = CancelledBeforeHead(*sent);
+    TryWriteLog(9, CancelFailTitle() + QStringLiteral(": ") + QString(head).replace(QStringLiteral("\r\n"), QStringLiteral(" /")));
+    return head;
+  }
   if (const orv::chit::CardMoneyRec *part = PartCancelRequest())
     return QStringLiteral("* 카드사가 부분취소를 받지 않았습니다 ") + detail + QStringLiteral("!\r\n승인번호 ") +
            part->cancelsNo.trimmed() + QStringLiteral("  카드 결제 ") + FmtAmt(part->recalled.card, 0) +

@@ -130,6 +130,7 @@ void EndCardRequestStep(const QString &id, bool unanswered) noexcept;
 // return chit of that approval (chit::FindReturnOfSale), or says none is found (or the database
 // cannot tell) and to check the cancellation at the card company before recording it by hand;
 // or a return's cancellation of a part of its chit's card was refused: said so, with the part.
+// The head of a cancellation made before goes to the day's log as it is worded, once a box.
 QString CancelFailHead(const QString &detail = {});
 QString CancelFailTitle();
 // The network says the cancellation in flight was made before, and a doubt of that approval

@@ -259,13 +259,15 @@ TEST_P(AlreadyCancelledTest, F4OfACollectionRefundedBeforeNamesTheCollectionsChi
 
 // The sale's approval cancelled at the terminal (no return chit), then the sale returned by Del:
 // the network says it was cancelled before; no return chit of this till holds it, and the box
-// says so and sends the cashier to the card company, never to approve again. Nothing is saved.
+// says so and sends the cashier to the card company, never to approve again, and leaves its line
+// in the day's log. Nothing is saved.
 TEST_P(AlreadyCancelledTest, ADelReturnOfASaleCancelledElsewhereSaysToCheckAtTheCardCompany) {
   ASSERT_NO_FATAL_FAILURE(Sell());
   ASSERT_NO_FATAL_FAILURE(CancelAtTheTerminal());
   ASSERT_EQ(Cancels(), 1);
   const int refunds = RefundChits();
   const int money = MoneyRows();
+  orvtest::TempDayLog log;
   dialogs::Script s;
   s.ExpectAllUsed(false);
   ASSERT_NO_FATAL_FAILURE(ReturnByDel(s));
@@ -280,6 +282,9 @@ TEST_P(AlreadyCancelledTest, ADelReturnOfASaleCancelledElsewhereSaysToCheckAtThe
   for (const QString &part : {QStringLiteral("이미 취소된 거래"), none,
                               QStringLiteral("카드사나 단말기에서 취소 내역을 확인하세요")})
     EXPECT_TRUE(box.contains(part)) << part.toStdString() << " in " << box.toStdString();
+  const QStringList logged = log.Lines().filter(QStringLiteral("이미 취소된 거래")).filter(approval_);
+  ASSERT_EQ(logged.size(), 1) << log.Lines().join(" | ").toStdString();
+  EXPECT_TRUE(logged[0].contains(none)) << logged[0].toStdString();
   EXPECT_EQ(Cancels(), 1) << "one cancellation at the network";
   EXPECT_EQ(RefundChits(), refunds) << "no return chit";
   EXPECT_EQ(MoneyRows(), money);

@@ -325,7 +325,7 @@ TEST_P(CardPartTest, CardPartsGivenBackOverTheApprovalAreNamedAtTheSendAndTheClo
   start.ExpectAllUsed(false);
   ASSERT_NO_FATAL_FAILURE(AtTill(1, false, true));
   const QString told = With(start.Texts(), QStringLiteral("승인보다 많이 취소"));
-  const QString sale = QStringLiteral(" 전표번호 ") + sold_.no + QStringLiteral(" (포스 1)");
+  const QString sale = QStringLiteral("판매 전표 ") + sold_.no + QStringLiteral(" (포스 1)");
   // Only the card went over: the sale's goods and money were given back once.
   for (const QString &part : {sale, QStringLiteral("카드 1,300 (승인번호 ") + sold_.approval,
                               QStringLiteral("(카드가 승인보다 많이 취소되었습니다)"),

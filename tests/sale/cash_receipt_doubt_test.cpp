@@ -1539,13 +1539,15 @@ TEST_P(TwoTillsReceiptTest, ASaleReturnedOnTwoTillsThatCouldNotKnowIsToldAtTheSe
         .toString();
   };
   for (const QString &sale : {cash, receipted}) {
-    EXPECT_TRUE(told[0].contains(QStringLiteral("판매 전표 ") + orv::clock::Now().toString("yyyy-MM-dd") +
-                                 QStringLiteral(" 전표번호 ") + sale + QStringLiteral(" (포스 11)")))
+    EXPECT_TRUE(told[0].contains(QStringLiteral("판매 전표 ") + sale + QStringLiteral(" (포스 11)")))
         << told[0].toStdString();
-    for (const int till : {11, 1})
-      EXPECT_TRUE(told[0].contains(QStringLiteral(" 전표번호 ") + returnsOf(sale, till) + " (포스 " +
-                                   QString::number(till) + QStringLiteral(")  반품금액 -") + FmtAmt(due_, 0)))
+    // This till's offline return by its slip's number, the main's beside it where the send moved it.
+    for (const int till : {11, 1}) {
+      const QString tail = " (포스 " + QString::number(till) + QStringLiteral(")  반품금액 -") + FmtAmt(due_, 0);
+      EXPECT_TRUE(told[0].contains(QStringLiteral("반품 전표 ") + returnsOf(sale, till) + tail) ||
+                  (till == 11 && told[0].contains(QStringLiteral(" (메인 ") + returnsOf(sale, till) + QLatin1Char(')') + tail)))
           << till << ": " << told[0].toStdString();
+    }
   }
   EXPECT_EQ(LogText().count(QStringLiteral("이미 반품된 판매의 반품 전송")), 2) << LogText().toStdString();
 
@@ -1566,7 +1568,7 @@ TEST_P(TwoTillsReceiptTest, ASaleReturnedOnTwoTillsThatCouldNotKnowIsToldAtTheSe
     const QStringList listed = s.Texts().filter(QStringLiteral("영업마감 전에 확인하세요. 오늘 판매보다"));
     ASSERT_EQ(listed.size(), 1) << till << ": " << s.Texts().join(" | ").toStdString();
     for (const QString &sale : {cash, receipted})
-      EXPECT_TRUE(listed[0].contains(QStringLiteral(" 전표번호 ") + sale + QStringLiteral(" (포스 11)")))
+      EXPECT_TRUE(listed[0].contains(QStringLiteral("판매 전표 ") + sale + QStringLiteral(" (포스 11)")))
           << listed[0].toStdString();
   }
 }

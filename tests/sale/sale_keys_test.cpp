@@ -64,11 +64,14 @@ class SaleKeysTest : public SaleScreenTest {
   QString Cell(int row, int col) const { return m->vaSpread1->CellValue(row, col); }
   int Row() const { return m->vaSpread1->ActiveRow(); }
   int Col() const { return m->vaSpread1->ActiveCol(); }
-  // A point in line 1's count refused in one box, the count as it was; the next typed (next,
-  // making amount) taken as typed, with no other box.
-  void ExpectPointRefused(const dialogs::Script &s, const QString &count, const char *next, const char *amount) {
+  // A point (or a comma: comma) in line 1's count refused in one box, the count as it was; the next
+  // typed (next, making amount) taken as typed, with no other box.
+  void ExpectPointRefused(const dialogs::Script &s, const QString &count, const char *next, const char *amount,
+                          bool comma = false) {
     ASSERT_EQ(s.Texts().size(), 1) << s.Texts().join(" | ").toStdString();
-    EXPECT_TRUE(s.Texts()[0].contains(QStringLiteral("소수점이 있는 수량은 받지 않습니다"))) << s.Texts()[0].toStdString();
+    EXPECT_TRUE(s.Texts()[0].contains(comma ? QStringLiteral("1,5 처럼 쉼표가 있는 수량은 받지 않습니다")
+                                            : QStringLiteral("소수점이 있는 수량은 받지 않습니다")))
+        << s.Texts()[0].toStdString();
     EXPECT_EQ(Cell(1, ColQty), count);
     ASSERT_EQ(Row(), 1);
     ASSERT_EQ(Col(), ColQty);
@@ -252,18 +255,21 @@ TEST_F(SaleKeysTest, QuantityPriceAndAmountEdits) {
   EXPECT_EQ(Cell(1, ColQty), "5");
 }
 
-// Counts are whole: a decimal point typed into a quantity (the "000" key or the keypad's) is
-// refused in a box and the count goes back to what it was, fresh; never 1.5 read as 15. The next
-// count typed is taken as typed.
+// Counts are whole: a decimal point typed into a quantity (the "000" key or the keypad's) or a
+// comma is refused in a box and the count goes back to what it was, fresh; never 1.5 or 1,5 read
+// as 15. The next count typed is taken as typed.
 TEST_F(SaleKeysTest, ADecimalPointInAQuantityIsRefusedInWords) {
   Open();
   Enter("8801043014809");  // 900
   const struct {
+    Qt::Key key;
     Qt::KeyboardModifiers mods;
     const char *name;
     const char *next;
     const char *amount;
-  } kPoints[] = {{Qt::NoModifier, "the 000 key", "2", "1800"}, {Qt::KeypadModifier, "the keypad's", "3", "2700"}};
+  } kPoints[] = {{Qt::Key_Period, Qt::NoModifier, "the 000 key", "2", "1800"},
+                 {Qt::Key_Period, Qt::KeypadModifier, "the keypad's", "3", "2700"},
+                 {Qt::Key_Comma, Qt::NoModifier, "a comma", "4", "3600"}};
   for (const auto &c : kPoints) {
     SCOPED_TRACE(c.name);
     dialogs::Script s;
@@ -272,8 +278,8 @@ TEST_F(SaleKeysTest, ADecimalPointInAQuantityIsRefusedInWords) {
     ASSERT_EQ(Col(), ColQty);
     const QString before = Cell(1, ColQty);
     Type("1");
-    Press(Qt::Key_Period, c.mods);
-    ASSERT_NO_FATAL_FAILURE(ExpectPointRefused(s, before, c.next, c.amount));
+    Press(c.key, c.mods);
+    ASSERT_NO_FATAL_FAILURE(ExpectPointRefused(s, before, c.next, c.amount, c.key == Qt::Key_Comma));
   }
 }
 
@@ -301,10 +307,13 @@ TEST_F(SaleKeysTest, ADecimalPointPastedOrDroppedIntoACountIsRefusedAsTypedOne) 
   const struct {
     Road road;
     const char *name, *next, *amount;
+    QString tail = QStringLiteral(".5");  // pasted under the line
   } kRoads[] = {{kPasteAfterADigit, "1 typed, .5 pasted", "2", "1800"},
                 {kPasteIntoACellOpenedByDoubleClick, "1.5 pasted into a cell opened by a double click", "3", "2700"},
                 {kDropAfterADigit, "1 typed, 1.5 dropped", "4", "3600"},
-                {kPasteUnderTheLine, "1 typed and .5 pasted in the code cell under the line", "5", "4500"}};
+                {kPasteUnderTheLine, "1 typed and .5 pasted in the code cell under the line", "5", "4500"},
+                {kPasteUnderTheLine, "1 typed and ,5 pasted in the code cell under the line", "6", "5400",
+                 QStringLiteral(",5")}};
   for (const auto &c : kRoads) {
     SCOPED_TRACE(c.name);
     dialogs::Script s;
@@ -313,7 +322,7 @@ TEST_F(SaleKeysTest, ADecimalPointPastedOrDroppedIntoACountIsRefusedAsTypedOne) 
     const QString count = Cell(1, ColQty), amount = Cell(1, ColAmt);
     if (c.road == kPasteUnderTheLine) {
       Type("1");
-      ASSERT_NO_FATAL_FAILURE(paste(QStringLiteral(".5")));
+      ASSERT_NO_FATAL_FAILURE(paste(c.tail));
       Press(Qt::Key_Return);
     } else {
       Press(Qt::Key_Up);
@@ -349,7 +358,7 @@ TEST_F(SaleKeysTest, ADecimalPointPastedOrDroppedIntoACountIsRefusedAsTypedOne) 
     QApplication::processEvents();
     EXPECT_EQ(Cell(1, ColAmt), amount);
     EXPECT_TRUE(Cell(2, ColCode).isEmpty());
-    ASSERT_NO_FATAL_FAILURE(ExpectPointRefused(s, count, c.next, c.amount));
+    ASSERT_NO_FATAL_FAILURE(ExpectPointRefused(s, count, c.next, c.amount, c.tail.startsWith(QLatin1Char(','))));
   }
 }
 

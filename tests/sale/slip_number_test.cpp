@@ -349,7 +349,10 @@ void SlipNumberOnEngines::AReturnsLinkWaitsWithIt() {
         EXPECT_FALSE(handOpened);
       }
       EXPECT_EQ(giCashSaved, 0);
-      EXPECT_EQ(s.Texts().filter(words).size(), 1) << s.Texts().join(" | ").toStdString();
+      // Where the recall tells nothing is left, it says so first, as 8888 does.
+      const QStringList said = s.Texts().filter(words);
+      EXPECT_EQ(said.size() - said.filter(QStringLiteral("이미 모두 반품되었습니다")).size(), 1)
+          << s.Texts().join(" | ").toStdString();
     }
     EXPECT_EQ(Cancels().size(), 1);
     EXPECT_EQ(Chits("PctCard<0"), 0);

@@ -394,6 +394,69 @@ TEST_P(SoldLineReturnTest, AReturnSavedBeforeLinesWereRecordedIsReadByItsMoney) 
   EXPECT_EQ(CancelAmountsOf(sold.approval), QList<int>{8450});
 }
 
+// 코카콜라 rung twice (two lines alike, 1,800 each) paid in cash on POS 1; POS 11 gives back the
+// first line by 8888 (F9 on the other). On POS 1, 8888 offers the other line, and the cola rung onto
+// it again is refused counting each line once: sold 2, given back 1, this return 2; nothing saved.
+// POS 11's return chit recalled by 8888 is named a return chit with its count, nothing saved.
+TEST_P(SoldLineReturnTest, ARefusalCountsWhatEachLineSoldAndGaveBack) {
+  const QString cola = QStringLiteral("8801094013007");
+  Chit sold;
+  ASSERT_NO_FATAL_FAILURE(
+      Sell({cola, cola}, Keys({{Qt::Key_F2, {}}, {Qt::Key_Return, {}}, {Qt::Key_Return, {}}}), &sold));
+  ASSERT_EQ(sold.cash, 3600);
+  ASSERT_NO_FATAL_FAILURE(AtTill(11, false));
+  Chit first;
+  {
+    SCOPED_TRACE("POS 11, 8888, the first line");
+    const QSet<int> before = Numbers("PctHab<0");
+    dialogs::Script s;
+    s.ExpectAllUsed(false);
+    ASSERT_NO_FATAL_FAILURE(By8888(s, sold.no));
+    ASSERT_EQ(Total(), QStringLiteral("-3,600")) << s.Texts().join(" | ").toStdString();
+    ASSERT_NO_FATAL_FAILURE(DropLine(2));
+    Screen screen;
+    PayBack(s, &screen);
+    ASSERT_EQ(giCashSaved, 1) << s.Texts().join(" | ").toStdString();
+    first = NewChit("PctHab<0", before);
+    ASSERT_NE(first.no, 0);
+  }
+  {
+    SCOPED_TRACE("POS 11, 8888 of its return chit");
+    const QSet<int> before = Numbers("PctHab<0");
+    saleTill_ = 11;
+    dialogs::Script s;
+    s.ExpectAllUsed(false);
+    ASSERT_NO_FATAL_FAILURE(By8888(s, first.no));
+    ASSERT_EQ(Total(), QStringLiteral("1,800")) << s.Texts().join(" | ").toStdString();
+    Screen screen;
+    PayBack(s, &screen);
+    EXPECT_EQ(giCashSaved, 0);
+    const QString refused = With(s.Texts(), QStringLiteral("돌려주는 것이 없습니다"));
+    ExpectHolds(refused, {QStringLiteral("불러온 반품 전표 %1의 반품").arg(first.no), QStringLiteral("화면의 수량 1은")});
+    EXPECT_FALSE(refused.contains(QStringLiteral("불러온 판매 전표"))) << refused.toStdString();
+    EXPECT_EQ(Numbers("PctHab<0"), before);
+    EXPECT_EQ(Numbers("PctHab>0"), QSet<int>{}) << "no sale saved";
+    saleTill_ = 1;
+  }
+  ASSERT_NO_FATAL_FAILURE(AtTill(1, false));
+  const QSet<int> before = Numbers("PctHab<0");
+  dialogs::Script s;
+  s.ExpectAllUsed(false);
+  QString offered;
+  ASSERT_NO_FATAL_FAILURE(By8888(s, sold.no, [&] {
+    offered = Total();
+    RingUp({cola});
+  }));
+  EXPECT_EQ(offered, QStringLiteral("-1,800"));
+  ASSERT_EQ(Total(), QStringLiteral("-3,600"));
+  Screen screen;
+  PayBack(s, &screen);
+  EXPECT_EQ(giCashSaved, 0);
+  EXPECT_FALSE(With(s.Texts(), QStringLiteral("코카콜라 1,800 : 판매 2, 반품됨 1, 이번 2")).isEmpty())
+      << s.Texts().join(" | ").toStdString();
+  EXPECT_EQ(Numbers("PctHab<0"), before);
+}
+
 // Two packs of 돼지 삼겹살 (12,800 + 8,450) paid in cash. F12 + 8888, F9 on the 12,800 row and 2
 // typed on the 8,450 row: refused in the line check's words, that row kept at −1 for −8,450 and the
 // side panel as the grid holds. Paid back, the return records the 8,450 line alone; 8888 again
@@ -493,6 +556,29 @@ TEST_P(SoldLineReturnTest, ASaleWithNothingLeftIsSaidAtItsRecallNamingEachReturn
   EXPECT_EQ(Numbers("PctHab<0"), before);
   EXPECT_TRUE(main_->vaSpread1->CellValue(1, ColCode).isEmpty());
   EXPECT_EQ(Figures(), (QStringList{QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("0")}));
+  {
+    SCOPED_TRACE("6000, nothing left");
+    dialogs::Script s6000;
+    s6000.ExpectAllUsed(false);
+    ASSERT_NO_FATAL_FAILURE(By6000(veg.approval));
+    const QStringList said = s6000.Texts().filter(QStringLiteral("이미 모두 반품되었습니다"));
+    ASSERT_EQ(said.size(), 1) << s6000.Texts().join(" | ").toStdString();
+    EXPECT_EQ(said[0], told[0]) << "the words 8888 says";
+    EXPECT_EQ(s6000.Log().size(), 1) << s6000.Texts().join(" | ").toStdString();
+    Screen again;
+    PayBack(s6000, &again);
+    EXPECT_EQ(giCashSaved, 0);
+    EXPECT_EQ(Numbers("PctHab<0"), before);
+  }
+  {
+    SCOPED_TRACE("8888 of a number no chit holds");
+    dialogs::Script none;
+    none.ExpectAllUsed(false);
+    ASSERT_NO_FATAL_FAILURE(By8888(none, 999998));
+    ASSERT_EQ(none.Texts().size(), 1) << none.Texts().join(" | ").toStdString();
+    EXPECT_EQ(none.Texts()[0], QStringLiteral("전표번호 999998 에 해당하는 판매전표가 없습니다."));
+    EXPECT_TRUE(main_->vaSpread1->CellValue(1, ColCode).isEmpty());
+  }
 }
 
 // Three 새우깡 at the bundle's 4,000 (lines 1,334 + 1,333 + 1,333) with 10 % off (F1): cash 3,600.
@@ -515,8 +601,22 @@ TEST_P(SoldLineReturnTest, ABundleGoesBackBagByBagAtItsShare) {
     dialogs::Script s;
     s.ExpectAllUsed(false);
     QStringList amounts;
-    ASSERT_NO_FATAL_FAILURE(By8888(s, sold.no, [&] { amounts = {Amount(1), Amount(2), Amount(3)}; }));
+    QStringList recalled, refused;
+    ASSERT_NO_FATAL_FAILURE(By8888(s, sold.no, [&] {
+      amounts = {Amount(1), Amount(2), Amount(3)};
+      recalled = Figures();
+      // A point typed into a bag's count: refused, the panel as the grid holds.
+      ASSERT_NO_FATAL_FAILURE(MoveTo(2, ColQty));
+      Type(QStringLiteral("1."));
+      refused = Figures();
+      ASSERT_NO_FATAL_FAILURE(ToTheEnd());
+    }));
     EXPECT_EQ(amounts, (QStringList{QStringLiteral("-1334"), QStringLiteral("-1333"), QStringLiteral("-1333")}));
+    EXPECT_EQ(s.Texts().filter(QStringLiteral("소수점이 있는 수량은 받지 않습니다")).size(), 1)
+        << s.Texts().join(" | ").toStdString();
+    EXPECT_EQ(main_->vaSpread1->CellValue(2, ColQty), QStringLiteral("-1"));
+    EXPECT_EQ(refused, recalled);
+    EXPECT_EQ(recalled[0], QStringLiteral("-3"));
     ASSERT_NO_FATAL_FAILURE(TypeCount(3, QStringLiteral("0")));
     ASSERT_NO_FATAL_FAILURE(TypeCount(2, QStringLiteral("0")));
     EXPECT_EQ(Amount(1), QStringLiteral("-1334"));
@@ -728,7 +828,7 @@ TEST_P(SoldLineReturnTest, ALineGivenBackOnTwoTillsAcrossAnOfflineDayIsTold) {
                                  Keys({{Qt::Key_F2, {}}, {Qt::Key_Return, {}}, {Qt::Key_Return, {}}}), &sold));
     ASSERT_EQ(sold.cash, 21250);
     saleTill_ = 11;
-    const QString sale = QStringLiteral(" 전표번호 %1 (포스 11)").arg(sold.no);
+    const QString sale = QStringLiteral("판매 전표 %1 (포스 11)").arg(sold.no);
     const QString links = QStringLiteral(
                               "SELECT RofPosNo, RofGivenLines, RofGivenParts FROM OrvReturnOf WHERE RofSaleDate='%1' "
                               "AND RofSaleNo=%2 AND RofSalePos=11 ORDER BY RofPosNo")
@@ -736,8 +836,11 @@ TEST_P(SoldLineReturnTest, ALineGivenBackOnTwoTillsAcrossAnOfflineDayIsTold) {
                               .arg(sold.no);
     // 8888 offers both packs (neither till knows of the other's return), F9 drops the 12,800 one,
     // and the 8,450 goes back in cash; with mainGoes the main stops answering on the payment screen.
+    const QString returnsSql = "SELECT PctDate, PctChtNo FROM PanChit" + Yymm() + " WHERE PctHab<0";
+    int offlineSlip = 0;
     const auto returnThe8450 = [&](const char *till, bool mainGoes) {
       SCOPED_TRACE(till);
+      const QSet<int> before = saletest::ChitNumbers(goDbPos, returnsSql);
       dialogs::Script s;
       s.ExpectAllUsed(false);
       QString offered;
@@ -756,6 +859,9 @@ TEST_P(SoldLineReturnTest, ALineGivenBackOnTwoTillsAcrossAnOfflineDayIsTold) {
       ASSERT_EQ(giCashSaved, 1) << s.Texts().join(" | ").toStdString();
       EXPECT_EQ(s.Texts().filter(QStringLiteral("오프라인으로 전환합니다")).size(), mainGoes ? 1 : 0)
           << s.Texts().join(" | ").toStdString();
+      const QSet<int> slips = saletest::ChitNumbers(goDbPos, returnsSql) - before;
+      ASSERT_EQ(slips.size(), 1);
+      if (giOnLine != 1) offlineSlip = *slips.begin();  // saved offline: its number may move at the send
     };
     // The first return's link as an earlier version wrote it, where this till holds it.
     const auto unline = [&](bool onMain) {
@@ -783,6 +889,14 @@ TEST_P(SoldLineReturnTest, ALineGivenBackOnTwoTillsAcrossAnOfflineDayIsTold) {
     EXPECT_TRUE(names(told, sale)) << told.toStdString();
     EXPECT_TRUE(told.contains(QStringLiteral("(판매보다 많이 반품되었습니다)"))) << told.toStdString();
     EXPECT_FALSE(told.contains(QStringLiteral("반품금액 합계"))) << "the money fits: " << told.toStdString();
+    // The offline return is named by its slip's number and, where the send gave another, the main's.
+    orv::db::Recordset sentAs = goDbPos.OpenRecordset(
+        QString("SELECT CsaMainNo FROM OrvChitSentAs WHERE CsaDate='%1' AND CsaChtNo=%2").arg(today).arg(offlineSlip));
+    ASSERT_FALSE(sentAs.Eof()) << offlineSlip;
+    const int mainNo = sentAs.Field(0).toInt();
+    const QString slipWords = mainNo == offlineSlip ? QStringLiteral("반품 전표 %1").arg(offlineSlip)
+                                                    : QStringLiteral("반품 전표 %1 (메인 %2)").arg(offlineSlip).arg(mainNo);
+    EXPECT_TRUE(told.contains(slipWords)) << slipWords.toStdString() << " in " << told.toStdString();
     EXPECT_TRUE(logNames(sale, QStringLiteral("반품 전송"))) << LogText().toStdString();
     // On the main: each till's return of the 8,450 pack, each link naming its line, but one an
     // earlier version wrote.

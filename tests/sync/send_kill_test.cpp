@@ -342,7 +342,7 @@ TEST_P(SendKill, ASaleReturnedTwiceIsToldOnceByTheSendAfterTheOneKilled) {
     ASSERT_TRUE(next.sent) << next.failure.toStdString();
     ASSERT_EQ(next.boxes.size(), 1) << next.boxes.join(" | ").toStdString();
     EXPECT_TRUE(next.boxes[0].contains(QStringLiteral("판매보다 많이 반품")) &&
-                next.boxes[0].contains(QStringLiteral("전표번호 ") + QString::number(sale) + QStringLiteral(" (포스 5)")))
+                next.boxes[0].contains(QString::number(sale) + QStringLiteral(" (포스 5)")))
         << next.boxes[0].toStdString();
     EXPECT_EQ(next.boxes[0].count(QStringLiteral("반품 전표 ")), 2) << next.boxes[0].toStdString();
     const ChildRun after = RunSend(db_, 3, {});
