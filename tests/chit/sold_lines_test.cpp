@@ -156,7 +156,7 @@ TEST(SoldLines, ARecalledRowTakesItsOwnLineThenALineAlike) {
       // A bundle's bags are alike by their shares within a won: the first bag's row takes the next.
       {"the first bag's row after another till gave it back", {{{5, Won(1), Won(1334)}}},
        {RetOf(5, kSnack, 1, 1334)}, "6:1:1334", 0},
-      {"the one colas' row of two past its line: no line alike", {{{8, Won(1), Won(1500)}}},
+      {"two on the colas' row after one came back: no line alike", {{{8, Won(1), Won(1500)}}},
        {RetOf(8, kCola, 2, 3000)}, "", 1},
   };
   for (const Case &c : cases) {

@@ -750,7 +750,7 @@ TEST_P(SoldLineReturnTest, ALineGivenBackOnTwoTillsAcrossAnOfflineDayIsTold) {
 // row by F12 + 8888 (card −900); its link is kept from the main while POS 11 recalls the sale by
 // 6000 and keeps its first row (F10), and lands before POS 11's Enter, at one moment with its save
 // (on the server its turn held until POS 11's save waits for it), or before its hand record (PgUp,
-// the 400 cancelled on a terminal). POS 11's return is saved whichever line POS 1 gave back,
+// the 400 cancelled on a terminal); landed before, a count typed again on the row is not refused. POS 11's return is saved whichever line POS 1 gave back,
 // taking the line left: card −400 and cash −500, the network asked for 400 alone (nothing by
 // hand). 6000 once more is refused: nothing is left. Two returns, two links, no hold.
 TEST_P(SoldLineReturnTest, ARecalledRowWhoseLineAnotherTillGaveBackTakesTheLineAlike) {
@@ -801,6 +801,13 @@ TEST_P(SoldLineReturnTest, ARecalledRowWhoseLineAnotherTillGaveBackTakesTheLineA
       saletest::OtherTillsSave posOne;
       const QString mainText = goDbMain.Text();
       if (c.when != AtOneMoment) posOne.Run(mainText, false, landed);
+      if (c.when == Before) {
+        // The line check weighs a count typed again as the save does.
+        ASSERT_NO_FATAL_FAILURE(TypeCount(1, QStringLiteral("0")));
+        ASSERT_NO_FATAL_FAILURE(TypeCount(1, QStringLiteral("1")));
+        EXPECT_TRUE(s.Texts().isEmpty()) << s.Texts().join(" | ").toStdString();
+        ASSERT_EQ(Total(), QStringLiteral("-900"));
+      }
       if (c.when == ByHand) {
         s.Input(GetParam().smartro ? QStringLiteral("0400") : QStringLiteral("0026"));
         s.OnForm("frmCardOK", [](QWidget &w) {
