@@ -21,10 +21,17 @@ __int128 Off(const SoldLine &line, Currency q, Currency a) {
   return (d < 0 ? -d : d) / line.qty.raw();
 }
 
-// A piece's amount as the line sold it rounds to whole won: a share within a won is at its price.
-bool AtPrice(const SoldLine &line, Currency q, Currency a) { return Off(line, q, a) <= Currency::kScale; }
-
 }  // namespace
+
+bool PricesAlike(Currency qtyA, Currency amountA, Currency qtyB, Currency amountB) {
+  if (qtyA <= Currency() || qtyB <= Currency()) return false;
+  const __int128 d = __int128(amountA.raw()) * qtyB.raw() - __int128(amountB.raw()) * qtyA.raw();
+  return (d < 0 ? -d : d) <= __int128(std::max(qtyA, qtyB).raw()) * Currency::kScale;
+}
+
+bool LinesAlike(const SoldLine &a, const SoldLine &b) {
+  return a.key == b.key && PricesAlike(a.qty, a.amount, b.qty, b.amount);
+}
 
 std::optional<SoldLine> SoldLineOfRow(int seq, int ordinal, Currency key, Currency qty, Currency amount) {
   if (key.IsZero() || qty <= Currency()) return std::nullopt;
@@ -47,9 +54,7 @@ namespace {
 // its pieces' shares round to whole won and the last takes the rest.
 Currency Slack(const SoldLine &line) { return std::max(line.qty, Currency::Won(1)); }
 
-bool Agrees(const SoldLine &line, Currency q, Currency a) {
-  return q > Currency() && a <= line.amount && Off(line, q, a) <= Slack(line).raw();
-}
+bool Agrees(const SoldLine &line, Currency q, Currency a) { return PricesAlike(q, a, line.qty, line.amount); }
 
 // Lines taken off (their index in what is left), the money they make and how far it may lie.
 struct Way {
@@ -184,23 +189,53 @@ void TakeInOrder(QList<LineLeft> &left, const QMap<qint64, Currency> &goods) {
   }
 }
 
-// Two tills that could not see each other's return each gave back one of two lines alike (a
-// goods rung twice at one price) naming the first: what passes a line is of the lines alike
-// with room, else it would be offered again.
+// The lines alike to line i (LinesAlike), the nearest piece price first, in the chit's order.
+QList<qsizetype> AlikeTo(const QList<LineLeft> &lines, qsizetype i) {
+  QList<qsizetype> out;
+  for (qsizetype k = 0; k < lines.size(); ++k)
+    if (k != i && LinesAlike(lines[k].sold, lines[i].sold)) out << k;
+  const SoldLine &l = lines[i].sold;
+  std::stable_sort(out.begin(), out.end(), [&](qsizetype a, qsizetype b) {
+    return Off(lines[a].sold, l.qty, l.amount) < Off(lines[b].sold, l.qty, l.amount);
+  });
+  return out;
+}
+
+// Two tills that could not see each other's return each gave back one of two lines alike naming
+// the first: what passes a line is of the lines alike with room, else it would be offered again.
+// Its pieces go with their money; money past a line's own (a bag given back at a share a won
+// above the bag it took) then comes off what the lines alike have left, so that the last piece of
+// lines alike gives back the money left of them.
 void SpillToLinesAlike(QList<LineLeft> &lines) {
-  for (LineLeft &l : lines) {
+  for (qsizetype i = 0; i < lines.size(); ++i) {
+    LineLeft &l = lines[i];
     Currency over = l.gaveQty - l.sold.qty;
-    for (LineLeft &o : lines) {
+    if (over <= Currency()) continue;
+    Currency money = std::max(l.gaveAmount - l.sold.amount, Currency());
+    for (const qsizetype k : AlikeTo(lines, i)) {
       if (over <= Currency()) break;
-      if (&o == &l || o.sold.key != l.sold.key || PiecePrice(o.sold) != PiecePrice(l.sold) || o.qty() <= Currency())
-        continue;
+      LineLeft &o = lines[k];
+      if (o.qty() <= Currency()) continue;
       const Currency take = std::min(over, o.qty());
-      const Currency amount = o.AmountFor(take);
+      over -= take;
+      const Currency amount = over <= Currency() ? money : std::min(o.AmountFor(take), money);
+      money -= amount;
       o.gaveQty += take;
       o.gaveAmount += amount;
       l.gaveQty -= take;
       l.gaveAmount -= amount;
-      over -= take;
+    }
+  }
+  for (qsizetype i = 0; i < lines.size(); ++i) {
+    LineLeft &l = lines[i];
+    Currency money = l.gaveAmount - l.sold.amount;
+    for (const qsizetype k : AlikeTo(lines, i)) {
+      if (money <= Currency()) break;
+      LineLeft &o = lines[k];
+      const Currency take = std::min(money, o.amount());
+      money -= take;
+      o.gaveAmount += take;
+      l.gaveAmount -= take;
     }
   }
 }
@@ -263,19 +298,23 @@ LinesMatch MatchReturnLines(const QList<LineLeft> &leftIn, const QList<ReturnLin
     for (qsizetype i = 0; i < left.size(); ++i) {
       if (left[i].sold.key != r.key) continue;
       ofGoods << i;
-      if (AtPrice(left[i].sold, r.qty, r.amount) ||
+      if (PricesAlike(r.qty, r.amount, left[i].sold.qty, left[i].sold.amount) ||
           (r.qty == left[i].qty() && r.amount == left[i].amount() && !r.qty.IsZero()))
         atPrice << i;
     }
     if (ofGoods.isEmpty()) return;  // not sold on the chit: not weighed
-    // The lines this return line may take: its own, else those at its price, else (a price typed
-    // on the return) any line of its goods.
+    // The lines this return line may take: its own, then the lines alike to it (another till gave
+    // back its own meanwhile, or two tills named one of lines alike); else those at its price; else
+    // (a price typed on the return) any line of its goods.
     const bool priced = own || !atPrice.isEmpty();
-    QList<qsizetype> lines = own ? QList<qsizetype>{*own} : priced ? atPrice : ofGoods;
-    if (priced && !own)
+    QList<qsizetype> lines = own ? AlikeTo(left, *own) : priced ? atPrice : ofGoods;
+    if (own) {
+      lines.prepend(*own);
+    } else if (priced) {
       std::stable_sort(lines.begin(), lines.end(), [&](qsizetype a, qsizetype b) {
         return Off(left[a].sold, r.qty, r.amount) < Off(left[b].sold, r.qty, r.amount);
       });
+    }
     Currency room;
     for (const qsizetype i : lines) room += left[i].qty();
     if (room < r.qty) {

@@ -65,12 +65,15 @@ struct GaveBack {
 };
 
 // Each sold line less what the earlier returns gave back of it. A recorded line counts for the
-// sold line its seq names only where that line's goods is one the return's goods name and the
-// line's price makes its amount (AtPrice): a chit's rows renumbered or deleted since leave a seq
-// naming another line. What a return gave back otherwise (all of an earlier version's; the lines
-// that do not agree) is taken off by its money, after every agreeing line: the lines of its goods
-// with room whose amounts make that money, else one line whose own amount makes it exactly though
-// it has no room (given back twice: the send's check tells it), else its goods' lines in order.
+// sold line its seq names only where that line's goods is one the return's goods name and its
+// amount is at the line's price (PricesAlike): a chit's rows renumbered or deleted since leave a
+// seq naming another line. What passes a line, pieces and money, is of the lines alike to it with
+// room (two tills that could not see each other's return each named the first of two lines alike),
+// so that the last piece of lines alike gives back their money left. What a return gave back
+// otherwise (all of an earlier version's; the lines that do not agree) is taken off by its money,
+// after every agreeing line: the lines of its goods with room whose amounts make that money, else
+// one line whose own amount makes it exactly though it has no room (given back twice: the send's
+// check tells it), else its goods' lines in their order.
 QList<LineLeft> LeftOfLines(const QList<SoldLine> &sold, const QList<GaveBack> &gave);
 
 // A return line that takes more than is left of its goods: at a price some sold line had (price
@@ -84,16 +87,25 @@ struct LineOver {
   int seq = 0;  // the one sold line weighed, where the return line named it
 };
 // The return's lines matched to what is left. One that names its sold line (seq, of its goods)
-// takes that line alone, and goes first: the recall priced its row by it. Each other takes the lines
-// of its goods at its price (a piece's amount as the line sold it, the nearest first, in the chit's
-// order), or, for a price no line of its goods was sold at (typed on the return), the goods' lines
-// in their order. A line of goods the chit did not sell is not weighed (an exchange rung onto the
-// return).
+// takes that line, and where it has not room enough the lines alike to it with room, the nearest
+// price first; these go first: the recall priced the row by its line. Each other takes the lines
+// of its goods at its price (PricesAlike, the nearest first, in the chit's order), or, for a price
+// no line of its goods was sold at (typed on the return), the goods' lines in their order. A line
+// of goods the chit did not sell is not weighed (an exchange rung onto the return).
 struct LinesMatch {
   LinesBack back;
   QList<LineOver> over;
 };
 LinesMatch MatchReturnLines(const QList<LineLeft> &left, const QList<ReturnLine> &now);
+
+// A count of a goods at an amount priced as another: the one rule of a price alike. Each amount
+// rounds to whole won, and a bundle's bags share its price to the won (1,334 + 1,333 + 1,333):
+// within a won, one of the two priced at the other's piece price.
+bool PricesAlike(Currency qtyA, Currency amountA, Currency qtyB, Currency amountB);
+// Two sold lines are alike where they are of one goods at a price alike: a piece of one may be given
+// back as a piece of the other. The save's match, the reading of what is left and the send's check
+// ask this one rule.
+bool LinesAlike(const SoldLine &a, const SoldLine &b);
 
 // A line as the cashier's words name it: its goods (its name, else its key) and, where known, the
 // price of a piece ("돼지 삼겹살 8,450").

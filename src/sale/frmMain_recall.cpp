@@ -563,7 +563,7 @@ bool frmMain::ReturnLineRefused(int32_t row, Currency typed) {
                     : money::FloorMulDiv(money::Abs(CellMoney(g, r, ColPrice)), money::Abs(qty), Currency::Won(1));
     }
     given.goods[k.raw()] += money::Abs(qty);
-    // A recalled row is weighed against its own line, as the save weighs it.
+    // A recalled row is weighed against its own line and the lines alike, as the save weighs it.
     given.lines << chit::ReturnLine{k.raw(), money::Abs(qty), amount, SoldLineOfGridRow(g, r)};
   }
   const chit::GivenBackAnswer answer = chit::AskGivenBack(chit::ReturnsChitOf(recalled_), given);

@@ -57,14 +57,21 @@ GivenPast GivenPastSold(const chit::SoldChit &sold, const QList<chit::SaleLink> 
   if (!sold.read) return out;
   const chit::GivenBackSoFar so = chit::GivenBackOfLinks(links, sold.cmitNo);
   if (so.whole) return out;
+  // Lines alike weighed together, as the save matches them: named by the first one's price.
   QList<LinePast> lines;
+  QList<QList<chit::SoldLine>> of;
   for (const chit::LineLeft &l : so.LeftOf(sold.lines)) {
-    const Currency price = chit::PiecePrice(l.sold);
-    auto at = std::find_if(lines.begin(), lines.end(),
-                           [&](const LinePast &p) { return p.key == l.sold.key && p.price == price; });
-    if (at == lines.end()) at = lines.insert(lines.end(), LinePast{l.sold.key, price, {}, {}});
-    at->sold += l.sold.qty;
-    at->gave += l.gaveQty;
+    qsizetype at = 0;
+    while (at < of.size() && std::none_of(of[at].cbegin(), of[at].cend(),
+                                          [&](const chit::SoldLine &s) { return chit::LinesAlike(s, l.sold); }))
+      ++at;
+    if (at == of.size()) {
+      lines << LinePast{l.sold.key, chit::PiecePrice(l.sold), {}, {}};
+      of << QList<chit::SoldLine>{};
+    }
+    of[at] << l.sold;
+    lines[at].sold += l.sold.qty;
+    lines[at].gave += l.gaveQty;
   }
   for (const LinePast &l : lines)
     if (l.gave > l.sold) out.lines << l;

@@ -53,13 +53,13 @@ struct ReturnedTwice {
 
 // What a sale's returns (its links) gave back past what it sold, weighed by the rule the save
 // weighs each return by (chit::GivenBackOfLinks): a line as a goods at its price, summed over the
-// sale's lines at that price (which of them a return named is the save's choice); each tender but
-// the card (weighed by its approval) and cash (which takes what the others cannot) against what
-// it paid, where the sale's parts were read. Nothing where the sale was not read or a link gave
+// sale's lines alike (chit::LinesAlike; which of them a return named is the save's choice); each
+// tender but the card (weighed by its approval) and cash (which takes what the others cannot)
+// against what it paid, where the sale's parts were read. Nothing where the sale was not read or a link gave
 // the whole sale back (chit::ReturnsGiveBackMore weighs those).
 struct LinePast {
   qint64 key = 0;
-  Currency price, sold, gave;  // the piece price; quantities
+  Currency price, sold, gave;  // the piece price (the first line alike's); quantities
 };
 struct GivenPast {
   QList<LinePast> lines;

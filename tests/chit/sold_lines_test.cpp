@@ -17,7 +17,7 @@ using namespace orv::money;
 namespace {
 
 Currency Won(int n) { return Currency::Won(n); }
-constexpr int kPork = 501, kVeg = 502, kSnack = 503, kCola = 504;
+constexpr int kPork = 501, kVeg = 502, kSnack = 503, kCola = 504, kRamen = 505;
 qint64 PackKey(int k) { return Currency::Won(k).raw(); }
 
 SoldLine Line(int seq, int key, int qty, int amount) { return {seq, PackKey(key), Won(qty), Won(amount)}; }
@@ -26,10 +26,11 @@ ReturnLine Ret(int key, int qty, int amount) { return {PackKey(key), Won(qty), W
 ReturnLine RetOf(int seq, int key, int qty, int amount) { return {PackKey(key), Won(qty), Won(amount), seq}; }
 
 // Two packs of pork weighed at the counter; two bags of greens at open prices; a bundle of three
-// snacks sold at 4,000; two colas at one price on one line.
+// snacks sold at 4,000; two colas at one price on one line; noodles rung twice at 900.
 const QList<SoldLine> kSold{Line(1, kPork, 1, 12800), Line(2, kPork, 1, 8450), Line(3, kVeg, 1, 1250),
                             Line(4, kVeg, 1, 550),    Line(5, kSnack, 1, 1334), Line(6, kSnack, 1, 1333),
-                            Line(7, kSnack, 1, 1333), Line(8, kCola, 2, 3000)};
+                            Line(7, kSnack, 1, 1333), Line(8, kCola, 2, 3000),  Line(9, kRamen, 1, 900),
+                            Line(10, kRamen, 1, 900)};
 
 QString Backs(const LinesBack &b) { return LinesText(b); }
 
@@ -130,10 +131,10 @@ TEST(SoldLines, AReturnTakesTheLineOfItsGoodsAtItsPriceAndNoLineTwice) {
   EXPECT_EQ(LineWords(QStringLiteral("돼지 삼겹살"), PackKey(kPork), twice.over[0].price), QStringLiteral("돼지 삼겹살 8,450"));
 }
 
-TEST(SoldLines, ARecalledRowTakesItsOwnLineAlone) {
+TEST(SoldLines, ARecalledRowTakesItsOwnLineThenALineAlike) {
   struct Case {
     const char *name;
-    LinesBack before;
+    QList<LinesBack> before;  // each an earlier return's lines
     QList<ReturnLine> now;
     QString back;
     int over;
@@ -141,16 +142,38 @@ TEST(SoldLines, ARecalledRowTakesItsOwnLineAlone) {
       // Unnamed, the two spread over both packs (1:1:8450;2:1:0): the 12,800 pack is lost.
       {"two on the 8,450 pack's row", {}, {RetOf(2, kPork, 2, 8450)}, "", 1},
       {"the 8,450 pack's row", {}, {RetOf(2, kPork, 1, 8450)}, "2:1:8450", 0},
-      {"the 12,800 pack's row after the 8,450 pack", {{2, Won(1), Won(8450)}}, {RetOf(1, kPork, 1, 12800)},
+      {"the 12,800 pack's row after the 8,450 pack", {{{2, Won(1), Won(8450)}}}, {RetOf(1, kPork, 1, 12800)},
        "1:1:12800", 0},
-      {"the 12,800 pack's row a second time", {{1, Won(1), Won(12800)}}, {RetOf(1, kPork, 1, 12800)}, "", 1},
+      {"the 12,800 pack's row a second time", {{{1, Won(1), Won(12800)}}}, {RetOf(1, kPork, 1, 12800)}, "", 1},
+      {"the 8,450 pack's row after another till gave it back", {{{2, Won(1), Won(8450)}}},
+       {RetOf(2, kPork, 1, 8450)}, "", 1},
       // The named row goes first: a typed price below it takes the line left.
       {"goods typed at a price before the row", {}, {Ret(kPork, 1, 5000), RetOf(1, kPork, 1, 12800)},
        "1:1:12800;2:1:5000", 0},
       {"a line of other goods named is matched as unnamed", {}, {RetOf(3, kPork, 1, 8450)}, "2:1:8450", 0},
+      // Where its line has nothing left (another till gave it back since the recall), a line alike.
+      {"two tills marked the first 900, the second saves", {{{9, Won(1), Won(900)}}}, {RetOf(9, kRamen, 1, 900)},
+       "10:1:900", 0},
+      {"one marked the first 900, the other the second", {{{10, Won(1), Won(900)}}}, {RetOf(9, kRamen, 1, 900)},
+       "9:1:900", 0},
+      {"a third return of the 900s", {{{9, Won(1), Won(900)}}, {{10, Won(1), Won(900)}}},
+       {RetOf(9, kRamen, 1, 900)}, "", 1},
+      {"two on the first 900's row: its line and the line alike", {}, {RetOf(9, kRamen, 2, 1800)},
+       "9:1:900;10:1:900", 0},
+      {"two on the first 900's row after one came back", {{{10, Won(1), Won(900)}}}, {RetOf(9, kRamen, 2, 1800)},
+       "", 1},
+      {"both 900s' rows after another till gave the first back", {{{9, Won(1), Won(900)}}},
+       {RetOf(9, kRamen, 1, 900), RetOf(10, kRamen, 1, 900)}, "10:1:900", 1},
+      // A bundle's bags are alike by their shares within a won: the first bag's row takes the next.
+      {"the first bag's row after another till gave it back", {{{5, Won(1), Won(1334)}}},
+       {RetOf(5, kSnack, 1, 1334)}, "6:1:1334", 0},
+      {"two on the colas' row after one came back: no line alike", {{{8, Won(1), Won(1500)}}},
+       {RetOf(8, kCola, 2, 3000)}, "", 1},
   };
   for (const Case &c : cases) {
-    const LinesMatch m = MatchReturnLines(LeftOfLines(kSold, {Lined(c.before)}), c.now);
+    QList<GaveBack> before;
+    for (const LinesBack &b : c.before) before << Lined(b);
+    const LinesMatch m = MatchReturnLines(LeftOfLines(kSold, before), c.now);
     EXPECT_EQ(Backs(m.back), c.back) << c.name;
     EXPECT_EQ(m.over.size(), c.over) << c.name;
   }
@@ -161,6 +184,50 @@ TEST(SoldLines, ARecalledRowTakesItsOwnLineAlone) {
   EXPECT_EQ(two.over[0].sold, Won(1));
   EXPECT_EQ(two.over[0].gave, Currency());
   EXPECT_EQ(two.over[0].now, Won(2));
+  // A third return of lines alike names them together at their price.
+  const LinesMatch third = MatchReturnLines(
+      LeftOfLines(kSold, {Lined({{9, Won(1), Won(900)}}), Lined({{10, Won(1), Won(900)}})}), {RetOf(9, kRamen, 1, 900)});
+  ASSERT_EQ(third.over.size(), 1);
+  EXPECT_EQ(third.over[0].price, Won(900));
+  EXPECT_EQ(third.over[0].sold, Won(2));
+  EXPECT_EQ(third.over[0].gave, Won(2));
+  EXPECT_EQ(third.over[0].seq, 9);
+}
+
+// A bundle's first bag given back on two tills that could not see each other: the bag past its
+// line is of a bag alike, and its won above that bag's share comes off the last bag, which gives
+// back the money left (1,332), so that the bundle goes back whole, 4,000 of 4,000. The same where
+// the second till saw the first's and its row took the next bag at the first's share.
+TEST(SoldLines, TheLastBagOfABundleGivesBackTheMoneyLeft) {
+  const LinesBack first{{5, Won(1), Won(1334)}};
+  for (const LinesBack &second : {first, LinesBack{{6, Won(1), Won(1334)}}}) {
+    SCOPED_TRACE(Backs(second).toStdString());
+    const QList<LineLeft> left = LeftOfLines(kSold, {Lined(first), Lined(second)});
+    QList<int> bagsLeft;
+    for (const LineLeft &l : left)
+      if (l.sold.key == PackKey(kSnack)) bagsLeft << int(l.qty().RoundToInt());
+    EXPECT_EQ(bagsLeft, (QList<int>{0, 0, 1}));
+    ASSERT_EQ(left[6].sold.seq, 7);
+    EXPECT_EQ(left[6].AmountFor(Won(1)), Won(1332));
+    const LinesMatch last = MatchReturnLines(left, {RetOf(7, kSnack, 1, 1332)});
+    EXPECT_EQ(Backs(last.back), QStringLiteral("7:1:1332"));
+    EXPECT_TRUE(last.over.isEmpty());
+    Currency gave;
+    for (const LineLeft &l : LeftOfLines(kSold, {Lined(first), Lined(second), Lined(last.back)}))
+      if (l.sold.key == PackKey(kSnack)) {
+        EXPECT_EQ(l.qty(), Currency()) << l.sold.seq;
+        gave += l.gaveAmount;
+      }
+    EXPECT_EQ(gave, Won(4000));
+  }
+  // Lines alike: one goods at prices within a won; a line of pieces at its piece price.
+  EXPECT_TRUE(LinesAlike(kSold[4], kSold[5]));
+  EXPECT_TRUE(LinesAlike(kSold[8], kSold[9]));
+  EXPECT_FALSE(LinesAlike(kSold[0], kSold[1]));
+  EXPECT_FALSE(LinesAlike(kSold[4], Line(11, kCola, 1, 1334)));
+  EXPECT_TRUE(LinesAlike(Line(1, kCola, 3, 3334), Line(2, kCola, 1, 1112)));
+  EXPECT_FALSE(LinesAlike(Line(1, kCola, 3, 3334), Line(2, kCola, 1, 1113)));
+  EXPECT_TRUE(PricesAlike(Won(2), Won(2666), Won(1), Won(1334)));
 }
 
 // Where the save could not weigh a return (its sale not where it reads it), the return records the

@@ -15,6 +15,7 @@
 #include "platform/clock.h"
 #include "platform/db.h"
 #include "platform/settings_store.h"
+#include "other_till_turn.h"
 #include "two_tills_fixture.h"
 
 // Names of their own: the test programs compile files together.
@@ -929,6 +930,249 @@ TEST_P(SoldLineReturnTest, ALineGivenBackOnTwoTillsAcrossAnOfflineDayIsTold) {
       EXPECT_TRUE(logNames(sale, QStringLiteral("  판매 전표 "))) << LogText().toStdString();
     }
   }
+}
+
+// 신라면 900 rung twice (two lines alike), 500 cash + 1,300 card, on POS 1. POS 1 gives back one
+// row by F12 + 8888 (card −900); its link is kept from the main while POS 11 recalls the sale by
+// 6000 and keeps its first row (F10), and lands before POS 11's Enter, at one moment with its save
+// (on the server its turn held until POS 11's save waits for it), or before its hand record (PgUp,
+// the 400 cancelled on a terminal); landed before, a count typed again on the row is not refused. POS 11's return is saved whichever line POS 1 gave back,
+// taking the line left: card −400 and cash −500, the network asked for 400 alone (nothing by
+// hand). 6000 once more is refused: nothing is left. Two returns, two links, no hold.
+TEST_P(SoldLineReturnTest, ARecalledRowWhoseLineAnotherTillGaveBackTakesTheLineAlike) {
+  enum When { Before, AtOneMoment, ByHand };
+  const struct {
+    const char *name;
+    int posOneGives;  // the row POS 1 gives back
+    When when;
+    const char *lines;  // POS 11's link's
+  } kCases[] = {
+      {"both marked line 1, one after the other", 1, Before, "2:1:900"},
+      {"both marked line 1 at one moment", 1, AtOneMoment, "2:1:900"},
+      {"one marked line 1, the other line 2", 2, Before, "1:1:900"},
+      {"both marked line 1, POS 11 by hand", 1, ByHand, "2:1:900"},
+  };
+  for (const auto &c : kCases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_NO_FATAL_FAILURE(AtTill(1, false));
+    const QSet<int> returns1 = Numbers("PctHab<0");
+    Chit sold;
+    ASSERT_NO_FATAL_FAILURE(Sell({QStringLiteral("8801043014809"), QStringLiteral("8801043014809")},
+                                 Keys({{Qt::Key_F2, QStringLiteral("500")}, {Qt::Key_F3, {}}}), &sold));
+    ASSERT_EQ(sold.card, 1300);
+    {
+      SCOPED_TRACE("POS 1, F12 + 8888");
+      dialogs::Script s;
+      s.ExpectAllUsed(false);
+      ASSERT_NO_FATAL_FAILURE(By8888(s, sold.no));
+      ASSERT_NO_FATAL_FAILURE(DropLine(3 - c.posOneGives));
+      Screen screen;
+      PayBack(s, &screen);
+      ASSERT_EQ(giCashSaved, 1) << s.Texts().join(" | ").toStdString();
+      ASSERT_EQ(TendersOf(NewChit("PctHab<0", returns1)), (Tenders{-900, 0, 0}));
+    }
+    const QString link = QString(" WHERE RofPosNo=1 AND RofSalePos=1 AND RofSaleNo=%1").arg(sold.no);
+    goDbMain.Execute("UPDATE OrvReturnOf SET RofSaleNo=-RofSaleNo" + link);
+    const QByteArray landed = QString("UPDATE OrvReturnOf SET RofSaleNo=%1 WHERE RofPosNo=1 AND RofSalePos=1 AND "
+                                      "RofSaleNo=-%1")
+                                  .arg(sold.no)
+                                  .toUtf8();
+    ASSERT_NO_FATAL_FAILURE(AtTill(11, false));
+    const QSet<int> returns11 = Numbers("PctHab<0");
+    {
+      SCOPED_TRACE("POS 11, 6000, its first row");
+      dialogs::Script s;
+      s.ExpectAllUsed(false);
+      ASSERT_NO_FATAL_FAILURE(OneLineBy6000(sold));
+      saletest::OtherTillsSave posOne;
+      const QString mainText = goDbMain.Text();
+      if (c.when != AtOneMoment) posOne.Run(mainText, false, landed);
+      if (c.when == Before) {
+        // The line check weighs a count typed again as the save does.
+        ASSERT_NO_FATAL_FAILURE(TypeCount(1, QStringLiteral("0")));
+        ASSERT_NO_FATAL_FAILURE(TypeCount(1, QStringLiteral("1")));
+        EXPECT_TRUE(s.Texts().isEmpty()) << s.Texts().join(" | ").toStdString();
+        ASSERT_EQ(Total(), QStringLiteral("-900"));
+      }
+      if (c.when == ByHand) {
+        s.Input(GetParam().smartro ? QStringLiteral("0400") : QStringLiteral("0026"));
+        s.OnForm("frmCardOK", [](QWidget &w) {
+          QLineEdit *amount = nullptr;
+          ASSERT_NO_FATAL_FAILURE(saletest::TypeCardToTheAmount(w, &amount));
+          amount->clear();
+          QTest::keyClicks(amount, QStringLiteral("400"));
+          QTest::keyClick(amount, Qt::Key_Return);
+          for (int box = 0; box < 2 && w.isVisible(); ++box)
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+          if (w.isVisible()) static_cast<QDialog &>(w).reject();
+        });
+        PayByKey(s, Qt::Key_PageUp);
+      } else {
+        CancelByF2(s);
+        PayReturn(
+            s,
+            [&](frmCash &f) {
+              if (c.when == AtOneMoment) posOne.Run(mainText, GetParam().server, landed);
+              GiveBackInCash(f);
+            },
+            {});
+      }
+      posOne.Join();
+      ASSERT_EQ(giCashSaved, 1) << s.Texts().join(" | ").toStdString();
+      EXPECT_TRUE(s.Texts().filter(QStringLiteral("이미 반품되었습니다")).isEmpty()) << s.Texts().join(" | ").toStdString();
+      const Chit back = NewChit("PctHab<0", returns11);
+      EXPECT_EQ(TendersOf(back), (Tenders{-400, 0, -500}));
+      EXPECT_EQ(LinkLines(back.no), QString::fromLatin1(c.lines));
+    }
+    EXPECT_EQ(CancelAmountsOf(sold.approval), c.when == ByHand ? QList<int>{900} : (QList<int>{900, 400}));
+    {
+      SCOPED_TRACE("POS 11, 6000 once more");
+      const QSet<int> before = Numbers("PctHab<0");
+      dialogs::Script s;
+      s.ExpectAllUsed(false);
+      ASSERT_NO_FATAL_FAILURE(By6000(sold.approval));
+      Screen screen;
+      PayBack(s, &screen);
+      EXPECT_EQ(giCashSaved, 0);
+      EXPECT_FALSE(With(s.Texts(), QStringLiteral("이미")).isEmpty()) << s.Texts().join(" | ").toStdString();
+      EXPECT_EQ(Numbers("PctHab<0"), before);
+    }
+    EXPECT_EQ(CancelAmountsOf(sold.approval).size(), c.when == ByHand ? 1 : 2) << "nothing sent again";
+    EXPECT_EQ(ReturnsSince(returns1, 1).no, 1);
+    EXPECT_EQ(ReturnsSince(returns11, 11).no, 1);
+    EXPECT_EQ(orv::QueryBound(goDbMain, "SELECT RofChtNo FROM OrvReturnOf WHERE RofSaleNo=? AND RofSalePos=1",
+                              {sold.no})
+                  .RecordCount(),
+              2);
+    EXPECT_EQ(Holds(), 0);
+  }
+}
+
+// Two packs of 돼지 삼겹살 (12,800 + 8,450) in cash on POS 1: POS 11 recalls them by F12 + 8888 and
+// keeps the 8,450 row; POS 1's return of the 8,450 pack lands at one moment with POS 11's save.
+// No line alike has room: POS 11's save is refused naming the 8,450 line, nothing saved, and the
+// 12,800 pack stays returnable.
+TEST_P(SoldLineReturnTest, ARecalledRowWithNoLineAlikeLeftIsRefused) {
+  Chit sold;
+  ASSERT_NO_FATAL_FAILURE(Sell({QStringLiteral("2100001128005"), QStringLiteral("21-1-8450")},
+                               Keys({{Qt::Key_F2, {}}, {Qt::Key_Return, {}}, {Qt::Key_Return, {}}}), &sold));
+  {
+    dialogs::Script s;
+    s.ExpectAllUsed(false);
+    ASSERT_NO_FATAL_FAILURE(By8888(s, sold.no));
+    ASSERT_NO_FATAL_FAILURE(DropLine(1));
+    Screen screen;
+    PayBack(s, &screen);
+    ASSERT_EQ(giCashSaved, 1) << s.Texts().join(" | ").toStdString();
+  }
+  goDbMain.Execute(QString("UPDATE OrvReturnOf SET RofSaleNo=-RofSaleNo WHERE RofSalePos=1 AND RofSaleNo=%1").arg(sold.no));
+  const QByteArray landed =
+      QString("UPDATE OrvReturnOf SET RofSaleNo=%1 WHERE RofSalePos=1 AND RofSaleNo=-%1").arg(sold.no).toUtf8();
+  ASSERT_NO_FATAL_FAILURE(AtTill(11, false));
+  const QSet<int> before = Numbers("PctHab<0");
+  {
+    dialogs::Script s;
+    s.ExpectAllUsed(false);
+    ASSERT_NO_FATAL_FAILURE(By8888(s, sold.no));
+    ASSERT_NO_FATAL_FAILURE(DropLine(1));
+    ASSERT_EQ(Total(), QStringLiteral("-8,450"));
+    saletest::OtherTillsSave posOne;
+    const QString mainText = goDbMain.Text();
+    Screen screen;
+    PayReturn(
+        s,
+        [&](frmCash &f) {
+          posOne.Run(mainText, GetParam().server, landed);
+          GiveBackInCash(f);
+        },
+        {});
+    posOne.Join();
+    EXPECT_EQ(giCashSaved, 0);
+    ExpectHolds(With(s.Texts(), QStringLiteral("이미 반품되었습니다")),
+                {QStringLiteral("돼지 삼겹살 8,450 : 판매 1, 반품됨 1, 이번 1"), QStringLiteral("돈을 내주지 마세요")});
+    EXPECT_EQ(Numbers("PctHab<0"), before);
+  }
+  dialogs::Script s;
+  s.ExpectAllUsed(false);
+  QString offered;
+  ASSERT_NO_FATAL_FAILURE(By8888(s, sold.no, [&] { offered = Total(); }));
+  EXPECT_EQ(offered, QStringLiteral("-12,800")) << s.Texts().join(" | ").toStdString();
+}
+
+// A bundle of three 새우깡 (1,334 + 1,333 + 1,333, 10 % off: cash 3,600) sold on POS 11. POS 1
+// online and POS 11 offline, neither seeing the other's return, each give back the first bag.
+// POS 11's next start sends its day: two bags of three came back and no money went over, so
+// neither the start nor POS 1's closing names a line given back twice, nor the day's log. 8888
+// then offers one bag at the money left, 1,332, and gives it back: the bundle back whole, 4,000 of
+// 4,000, 3,600 in cash and the 400 off.
+TEST_P(SoldLineReturnTest, ABundlesFirstBagGivenBackOnTwoTillsLeavesTheLastBagAtTheMoneyLeft) {
+  const QSet<int> returns1 = Numbers("PctHab<0");
+  ASSERT_NO_FATAL_FAILURE(AtTill(11, false));
+  Chit sold;
+  ASSERT_NO_FATAL_FAILURE(Sell({QStringLiteral("w"), QStringLiteral("w"), QStringLiteral("w")},
+                               Keys({{Qt::Key_F1, {}}, {Qt::Key_F2, {}}, {Qt::Key_Return, {}}, {Qt::Key_Return, {}}}),
+                               &sold, QStringLiteral("10")));
+  ASSERT_EQ(sold.hab, 4000);
+  ASSERT_EQ(sold.cash, 3600);
+  saleTill_ = 11;
+  const auto firstBag = [&](const char *road) {
+    SCOPED_TRACE(road);
+    dialogs::Script s;
+    s.ExpectAllUsed(false);
+    ASSERT_NO_FATAL_FAILURE(By8888(s, sold.no));
+    ASSERT_EQ(Total(), QStringLiteral("-4,000")) << s.Texts().join(" | ").toStdString();
+    ASSERT_NO_FATAL_FAILURE(TypeCount(3, QStringLiteral("0")));
+    ASSERT_NO_FATAL_FAILURE(TypeCount(2, QStringLiteral("0")));
+    ASSERT_EQ(Total(), QStringLiteral("-1,334"));
+    Screen screen;
+    PayBack(s, &screen);
+    ASSERT_EQ(giCashSaved, 1) << s.Texts().join(" | ").toStdString();
+  };
+  ASSERT_NO_FATAL_FAILURE(AtTill(1, false));
+  orv::settings_store::SaveSetting("giSetLog", "1");
+  ASSERT_NO_FATAL_FAILURE(firstBag("POS 1, online"));
+  ASSERT_NO_FATAL_FAILURE(AtTill(11, true));
+  orv::settings_store::SaveSetting("giSetLog", "1");
+  ASSERT_NO_FATAL_FAILURE(firstBag("POS 11, offline"));
+  const QString twice = QStringLiteral("반품됨 2");
+  {
+    dialogs::Script start;
+    start.ExpectAllUsed(false);
+    ASSERT_NO_FATAL_FAILURE(AtTill(11, false, true));
+    EXPECT_TRUE(start.Texts().filter(QStringLiteral("오프라인에서 한 반품을 보냈습니다")).isEmpty())
+        << start.Texts().join(" | ").toStdString();
+    EXPECT_FALSE(LogText().contains(twice)) << LogText().toStdString();
+  }
+  ASSERT_EQ(orv::QueryBound(goDbMain, "SELECT RofChtNo FROM OrvReturnOf WHERE RofSaleNo=? AND RofSalePos=11",
+                            {sold.no})
+                .RecordCount(),
+            2)
+      << "both first bags on the main";
+  {
+    SCOPED_TRACE("8888, the last bag");
+    dialogs::Script s;
+    s.ExpectAllUsed(false);
+    QStringList offered;
+    ASSERT_NO_FATAL_FAILURE(By8888(s, sold.no, [&] { offered = {Amount(1), Amount(2), Total()}; }));
+    EXPECT_EQ(offered, (QStringList{QStringLiteral("-1332"), QString(), QStringLiteral("-1,332")}))
+        << s.Texts().join(" | ").toStdString();
+    Screen screen;
+    PayBack(s, &screen);
+    ASSERT_EQ(giCashSaved, 1) << s.Texts().join(" | ").toStdString();
+    EXPECT_EQ(screen.total, QStringLiteral("-1,332"));
+  }
+  const Chit back = ReturnsSince(returns1, 1);
+  const Chit back11 = ReturnsSince({}, 11);
+  EXPECT_EQ(back.no + back11.no, 3);
+  EXPECT_EQ(back.hab + back11.hab, -4000);
+  EXPECT_EQ(back.cash + back11.cash, -3600);
+  EXPECT_EQ(std::abs(back.discount + back11.discount), 400);
+  ASSERT_NO_FATAL_FAILURE(AtTill(1, false));
+  dialogs::Script s;
+  s.ExpectAllUsed(false);
+  CloseTheDay(s);
+  EXPECT_TRUE(s.Texts().filter(QStringLiteral("영업마감 전에 확인하세요")).isEmpty()) << s.Texts().join(" | ").toStdString();
+  EXPECT_FALSE(LogText().contains(twice)) << LogText().toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Main, SoldLineReturnTest, ::testing::Values(Setup{false, false}, Setup{true, true}),

@@ -17,7 +17,7 @@ using orv::sync::GivenPast;
 using orv::sync::ReturnedTwice;
 
 qint64 Key(int k) { return Currency::Won(k).raw(); }
-constexpr int kPork = 71, kVeg = 5;
+constexpr int kPork = 71, kVeg = 5, kSnack = 9;
 
 // A sale of lines (seq, goods, amount; one piece each) paid by cash but points (고객점수).
 SoldChit Sale(std::initializer_list<std::tuple<int, int, int>> lines, int points = 0) {
@@ -65,6 +65,8 @@ TEST(ReturnedTwiceVerdict, ALineOrATenderGivenBackPastTheSaleIsFoundWhereTheTota
   // 야채 1,800 + 1,500 paid 2,000 in points and 1,300 cash: each return gave its line back in
   // points as far as it could, not knowing of the other.
   const SoldChit points = Sale({{1, kVeg, 1800}, {2, kVeg, 1500}}, 2000);
+  // 새우깡 three bags at the bundle's 4,000: their shares within a won are lines alike.
+  const SoldChit bundle = Sale({{1, kSnack, 1334}, {2, kSnack, 1333}, {3, kSnack, 1333}});
   struct Case {
     const char *name;
     SoldChit sold;
@@ -85,6 +87,8 @@ TEST(ReturnedTwiceVerdict, ALineOrATenderGivenBackPastTheSaleIsFoundWhereTheTota
        {Unlined(Link(1, 1, kPork, 12800)), Link(2, 2, kPork, 8450)}, {}, {}},
       {"an earlier version's return with a line alike left", twoAtOnePrice,
        {Unlined(Link(1, 2, kPork, 8450)), Link(2, 2, kPork, 8450)}, {}, {}},
+      {"a bundle's first bag named by two tills: two bags of three", bundle,
+       {Link(1, 1, kSnack, 1334), Link(2, 1, kSnack, 1334)}, {}, {}},
       {"points past what they paid, the total right", points,
        {Link(1, 2, kVeg, 1500, 1500), Link(2, 1, kVeg, 1800, 1800)}, {}, {{kPartCustJum, 3300}}},
       {"points that fit", points, {Link(1, 2, kVeg, 1500, 1500), Link(2, 1, kVeg, 1800, 500)}, {}, {}},
