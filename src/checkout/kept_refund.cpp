@@ -3,6 +3,7 @@
 #include <optional>
 
 #include "checkout/kept_common.h"
+#include "chit/approval_holder.h"
 #include "chit/given_back.h"
 #include "chit/saved_money.h"
 #include "chit/return_hold.h"
@@ -205,6 +206,23 @@ PartDoubt AskBeforePartSentAgain(const QString &owner, const CardRetRec &sale, C
   if (!typed) {
     TryWriteLog(kCardLogKind, head + QStringLiteral(", 보내지 않음"));
     return PartDoubt::Back;
+  }
+  // A number another chit or record holds is another movement of money: booked here, twice. The
+  // sale's own is how a network without a number of its own names the cancellation.
+  if (typed->CmitNo != sale.CmitNo.trimmed()) {
+    const chit::Holder holder = chit::TypedApprovalHolder(
+        {typed->CmitNo, typed->CmitDate, std::nullopt, QStringLiteral("부분취소 승인번호 확인"), doubt.id});
+    if (holder.yes()) {
+      TryWriteLog(kCardLogKind, head + QStringLiteral(", 입력한 승인번호 ") + typed->CmitNo +
+                                    QStringLiteral(" 는 다른 기록의 것: ") + holder.words);
+      dialogs::MsgBox(QStringLiteral("입력한 승인번호 ") + typed->CmitNo +
+                          QStringLiteral(" 는 다른 전표나 기록에 있어 이 반품의 취소로 기록하지 않습니다.\r\n") +
+                          holder.words +
+                          QStringLiteral("\r\n보내지도 기록하지도 않았습니다. 단말기나 카드사에서 이 취소의 승인번호를 "
+                                         "다시 확인하세요."),
+                      dialogs::kExclamation, title);
+      return PartDoubt::Back;
+    }
   }
   if (!CardLogSettle(head + QStringLiteral("  결과 : 취소됨 승인번호 ") + typed->CmitNo + QStringLiteral(" 승인일자 ") +
                          typed->CmitDate,

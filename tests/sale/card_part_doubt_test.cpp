@@ -130,41 +130,56 @@ class CardPartDoubtTest : public saletest::TwoTillsTest, public ::testing::WithP
 };
 
 // 아니요 on the return made again sends nothing and records nothing (the screen stays, the doubt
-// kept); then 아니요, 예, the cancellation's number and day: the return is booked with that
-// cancellation, no second request goes, the kept record ends with it. POS 1's return of line 2 by
-// the network is then taken (900 was left): the network cancelled 1,800 and the main books 1,800.
+// kept); 아니요, 예 and a number another sale's chit holds is refused in words, nothing booked; then
+// 아니요, 예, the cancellation's number and day: the return is booked with that cancellation, no
+// second request goes, the kept record ends with it. POS 1's return of line 2 by the network is
+// then taken (900 was left): the network cancelled 1,800 and the main books 1,800.
 TEST_P(CardPartDoubtTest, APartCutOffByAKillIsAskedBeforeItGoesAgainAndRecordedWithoutASecondRequest) {
+  CardChitSold other;
+  ASSERT_NO_FATAL_FAILURE(SellTwoByCard({}, &other));
   ASSERT_NO_FATAL_FAILURE(LeaveAPartInDoubt());
+  const QString today = orv::clock::Now().toString("yyyyMMdd");
+  // The return made again, the cashier answering its questions with answers.
+  auto madeAgain = [&](const std::function<void(dialogs::Script &)> &answers, dialogs::Script &s) {
+    s.ExpectAllUsed(false);
+    if (main_->lblHabGum->text() == QStringLiteral("-900")) {
+      // Enter on the empty code cell after the lines left there opens the payment screen again.
+      ASSERT_NO_FATAL_FAILURE(ShowAtTheCodeCell());
+      int row = 1;
+      while (!main_->vaSpread1->CellValue(row, ColGdsKey).isEmpty()) ++row;
+      main_->vaSpread1->SetActiveCell(ColCode, row);
+    } else {
+      ASSERT_NO_FATAL_FAILURE(Recall(s, false));
+    }
+    answers(s);
+    PayByF3(s);
+    ExpectAskedFirst(s);
+    EXPECT_EQ(cardForms_, 0) << "nothing sent";
+  };
   {
     SCOPED_TRACE("아니요, 아니요");
     dialogs::Script s;
-    s.ExpectAllUsed(false);
-    ASSERT_NO_FATAL_FAILURE(Recall(s, false));
-    s.No().No();
-    PayByF3(s);
+    ASSERT_NO_FATAL_FAILURE(madeAgain([](dialogs::Script &a) { a.No().No(); }, s));
     EXPECT_EQ(giCashSaved, 0);
-    ExpectAskedFirst(s);
-    EXPECT_EQ(cardForms_, 0) << "nothing sent";
+  }
+  ASSERT_EQ(main_->lblHabGum->text(), QStringLiteral("-900")) << "the return stays on the sale screen";
+  {
+    SCOPED_TRACE("아니요, 예, another sale's number");
+    dialogs::Script s;
+    ASSERT_NO_FATAL_FAILURE(madeAgain([&](dialogs::Script &a) { a.No().Yes().Input(other.approval).Input(today); }, s));
+    EXPECT_EQ(giCashSaved, 0);
+    EXPECT_EQ(s.Texts().filter(QStringLiteral("다른 전표나 기록에 있어 이 반품의 취소로 기록하지 않습니다")).size(), 1)
+        << s.Texts().join(" | ").toStdString();
   }
   EXPECT_EQ(CancelAmountsOf(sold_.approval), QList<int>{900});
   EXPECT_EQ(MainReturns(11), 0);
   ASSERT_EQ(Kept().size(), 1);
   EXPECT_TRUE(Kept()[0].refundRequest) << "still in doubt";
-  ASSERT_EQ(main_->lblHabGum->text(), QStringLiteral("-900")) << "the return stays on the sale screen";
   {
     SCOPED_TRACE("아니요, 예: recorded");
-    // Enter on the empty code cell after the lines opens the payment screen again.
-    ASSERT_NO_FATAL_FAILURE(ShowAtTheCodeCell());
-    int row = 1;
-    while (!main_->vaSpread1->CellValue(row, ColGdsKey).isEmpty()) ++row;
-    main_->vaSpread1->SetActiveCell(ColCode, row);
     dialogs::Script s;
-    s.ExpectAllUsed(false);
-    s.No().Yes().Input(QStringLiteral("77770001")).Input(orv::clock::Now().toString("yyyyMMdd"));
-    PayByF3(s);
+    ASSERT_NO_FATAL_FAILURE(madeAgain([&](dialogs::Script &a) { a.No().Yes().Input(QStringLiteral("77770001")).Input(today); }, s));
     EXPECT_EQ(giCashSaved, 1) << (s.Texts() + cardBoxes_).join(" | ").toStdString();
-    ExpectAskedFirst(s);
-    EXPECT_EQ(cardForms_, 0) << "nothing sent";
   }
   EXPECT_EQ(CancelAmountsOf(sold_.approval), QList<int>{900}) << agent_->Requests().join("\n").toStdString();
   EXPECT_EQ(ReturnCardOn(11), std::make_pair(-900, QStringLiteral("77770001")));
