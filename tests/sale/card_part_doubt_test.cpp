@@ -9,9 +9,7 @@
 #include <QTest>
 
 #include "checkout/frmCash.h"
-#include "checkout/kept_refund.h"
 #include "chit/card_money.h"
-#include "core/daily_log.h"
 #include "platform/clock.h"
 #include "platform/db.h"
 #include "two_tills_fixture.h"
