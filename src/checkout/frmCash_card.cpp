@@ -268,6 +268,24 @@ bool frmCash::CancelReturnedCard() {
     refundId_ = kept->id;
     return true;
   }
+  // A part of the approval whose cancellation got no answer: sent again blind, the network takes
+  // it as another part. Asked first; the cancellation the network made may be recorded instead.
+  const Currency leftBefore = shownTenders_ ? shownTenders_->paid[kPartCard] - shownTenders_->before[kPartCard]
+                                            : Abs(sale.Gum);
+  QString recorded;
+  switch (orv::checkout::AskBeforePartSentAgain(owner, sale, leftBefore, &recorded)) {
+    case orv::checkout::PartDoubt::Back:
+      CardMsgLbl->hide();
+      CardFormClosed();
+      return false;
+    case orv::checkout::PartDoubt::Recorded:
+      if (const orv::chit::CardMoneyRec *refund = orv::chit::FindCardMoney(recorded)) {
+        orv::checkout::TakeAsCardResult(refund->card);
+        refundId_ = refund->id;
+      }
+      return true;
+    case orv::checkout::PartDoubt::Send: break;
+  }
   gtCardRet.CardNo.clear();
   ShowCardForm("frmDisCard");
   // A cancellation of this return that got no answer before is settled by this one's.

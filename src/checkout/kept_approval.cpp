@@ -174,9 +174,10 @@ void SettleSaves() {
 
 QString RefundsInDoubtHead() {
   return QStringLiteral(
-      "반품이나 외매회수의 카드취소를 보냈으나 응답이 없어 환불 여부를 알 수 없습니다 (같은 반품이나 "
-      "외매회수 취소를 다시 하면 카드사에 다시 물어 환불을 한 번만 기록합니다. 다시 승인하거나 "
-      "현금으로 환불하지 마세요):");
+      "반품이나 외매회수의 카드취소를 보냈으나 응답이 없어 환불 여부를 알 수 없습니다 (단말기나 카드사에서 "
+      "취소 여부를 먼저 확인하세요. 같은 반품이나 외매회수 취소를 다시 하면, 승인 전액의 취소는 카드사에 "
+      "다시 물어 환불을 한 번만 기록하고, 승인에 금액이 남는 부분취소는 보내기 전에 물어 카드사가 한 취소를 "
+      "다시 보내지 않고 기록할 수 있습니다. 다시 승인하거나 현금으로 환불하지 마세요):");
 }
 
 QString PlaceText(const CardMoneyRec &r) {
@@ -673,12 +674,6 @@ chit::Holder HolderOfTyped(const CardMoneyRec &req, const CardRetRec &a) {
       [&] { return chit::FindChitOfApproval({no, a.CmitDate, true, a.Gum, std::nullopt, giSetPosNo, days}, reach); },
       false);
   return chit::NumberHolder({cardLog, kept, another, own});
-}
-
-// An approval number as the networks give them: letters and digits, up to the chit's 15.
-bool ApprovalNumberOk(const QString &no) {
-  if (no.isEmpty() || no.size() > 15) return false;
-  return std::all_of(no.begin(), no.end(), [](QChar c) { return c.unicode() < 128 && c.isLetterOrNumber(); });
 }
 
 // The approval the network gave a request in doubt, as the cashier read it off the terminal

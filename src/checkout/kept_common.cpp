@@ -158,6 +158,11 @@ bool CardLogSettle(const QString &text, const CardMoneyRec &req, const QString &
   }
 }
 
+bool ApprovalNumberOk(const QString &no) {
+  if (no.isEmpty() || no.size() > 15) return false;
+  return std::all_of(no.begin(), no.end(), [](QChar c) { return c.unicode() < 128 && c.isLetterOrNumber(); });
+}
+
 std::optional<CardRetRec> TypedAnswer(const CardMoneyRec &req, const TypedAnswerWords &words,
                                       bool (*numberOk)(const QString &)) {
   CardRetRec a = req.card;

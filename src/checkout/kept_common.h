@@ -101,4 +101,6 @@ struct TypedAnswerWords {
 };
 std::optional<CardRetRec> TypedAnswer(const CardMoneyRec &req, const TypedAnswerWords &words,
                                       bool (*numberOk)(const QString &));
+// An approval number as the networks give them: letters and digits, up to the chit's 15.
+bool ApprovalNumberOk(const QString &no);
 }  // namespace orv::checkout

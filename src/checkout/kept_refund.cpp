@@ -3,9 +3,12 @@
 #include <optional>
 
 #include "checkout/kept_common.h"
+#include "chit/approval_holder.h"
+#include "chit/given_back.h"
 #include "chit/saved_money.h"
 #include "chit/return_hold.h"
 #include "chit/return_of.h"
+#include "chit/saver_state.h"
 #include "core/application.h"
 #include "core/daily_log.h"
 #include "core/globals.h"
@@ -16,6 +19,7 @@
 #include "platform/db.h"
 #include "platform/dialogs.h"
 #include "schema/tables.h"
+#include "van/card_log.h"
 
 namespace orv::checkout {
 
@@ -162,6 +166,89 @@ QString SettleRefundInDoubt(CardPlace place, const QString &owner, const CardRet
   return rec.id;
 }
 
+PartDoubt AskBeforePartSentAgain(const QString &owner, const CardRetRec &sale, Currency leftBefore,
+                                 QString *refundId) {
+  const Currency part = money::Abs(sale.Gum);
+  const QList<CardMoneyRec> doubts = RefundsInDoubt(CardPlace::Return, owner, sale);
+  // Nothing left beside it: a request that went is answered "already cancelled" and books it.
+  if (doubts.isEmpty() || leftBefore <= part) return PartDoubt::Send;
+  const CardMoneyRec doubt = doubts.first();
+  const QString title = QStringLiteral("카드취소 확인");
+  const QString head = QStringLiteral("응답 없던 카드 부분취소: ") + LogText(doubt) + QStringLiteral(" 남은 카드 ") +
+                       FmtAmt(leftBefore, 0);
+  // A second request of a part is no question to the network: it takes it and refunds again.
+  if (dialogs::AskYesNoDefaultNo(
+          QStringLiteral("이 반품의 카드 부분취소를 보냈으나 응답이 없어 카드사가 취소했는지 알 수 없습니다.\r\n") +
+              Named(doubt) + QStringLiteral("\r\n\r\n승인번호 ") + sale.CmitNo.trimmed() +
+              QStringLiteral(" 에는 반품되지 않은 카드 ") + FmtAmt(leftBefore, 0) +
+              QStringLiteral(" 이 남아 있어, 다시 보내면 카드사가 ") + FmtAmt(part, 0) +
+              QStringLiteral(" 을 한 번 더 취소(환불)합니다.\r\n단말기나 카드사에서 이 취소가 되었는지 먼저 "
+                             "확인하세요.\r\n\r\n예 : 취소되지 않았습니다. 카드사에 다시 보냅니다.\r\n"
+                             "아니요 : 보내지 않습니다 (취소되었으면 다음 질문에서 그 취소로 이 반품을 기록합니다)."),
+          title, dialogs::kExclamation)) {
+    TryWriteLog(kCardLogKind, head + QStringLiteral(", 다시 보냄"));
+    return PartDoubt::Send;
+  }
+  if (!dialogs::AskYesNoDefaultNo(
+          QStringLiteral("카드사가 이 취소를 했습니까?\r\n") + Named(doubt) +
+              QStringLiteral("\r\n\r\n예 : 단말기나 카드사에서 확인한 취소의 승인번호와 승인일자를 입력하고, "
+                             "다시 보내지 않고 그 취소로 이 반품을 기록합니다.\r\n아니요 : 보내지도 기록하지도 "
+                             "않습니다. 확인한 다음 같은 반품을 다시 하세요."),
+          title, dialogs::kQuestion)) {
+    TryWriteLog(kCardLogKind, head + QStringLiteral(", 보내지 않음"));
+    return PartDoubt::Back;
+  }
+  const std::optional<CardRetRec> typed =
+      TypedAnswer(doubt,
+                  {QStringLiteral("단말기나 카드사에서 확인한 이 취소의 승인번호를 입력하세요."), QStringLiteral("취소 승인번호"),
+                   QStringLiteral("승인번호는 영문과 숫자로 15자까지입니다"), title},
+                  ApprovalNumberOk);
+  if (!typed) {
+    TryWriteLog(kCardLogKind, head + QStringLiteral(", 보내지 않음"));
+    return PartDoubt::Back;
+  }
+  // A number another chit or record holds is another movement of money: booked here, twice. The
+  // sale's own is how a network without a number of its own names the cancellation.
+  if (typed->CmitNo != sale.CmitNo.trimmed()) {
+    const chit::Holder holder = chit::TypedApprovalHolder(
+        {typed->CmitNo, typed->CmitDate, std::nullopt, QStringLiteral("부분취소 승인번호 확인"), doubt.id});
+    if (holder.yes()) {
+      TryWriteLog(kCardLogKind, head + QStringLiteral(", 입력한 승인번호 ") + typed->CmitNo +
+                                    QStringLiteral(" 는 다른 기록의 것: ") + holder.words);
+      dialogs::MsgBox(QStringLiteral("입력한 승인번호 ") + typed->CmitNo +
+                          QStringLiteral(" 는 다른 전표나 기록에 있어 이 반품의 취소로 기록하지 않습니다.\r\n") +
+                          holder.words +
+                          QStringLiteral("\r\n보내지도 기록하지도 않았습니다. 단말기나 카드사에서 이 취소의 승인번호를 "
+                                         "다시 확인하세요."),
+                      dialogs::kExclamation, title);
+      return PartDoubt::Back;
+    }
+  }
+  if (!CardLogSettle(head + QStringLiteral("  결과 : 취소됨 승인번호 ") + typed->CmitNo + QStringLiteral(" 승인일자 ") +
+                         typed->CmitDate,
+                     doubt, QStringLiteral("취소됨"), &*typed, title))
+    return PartDoubt::Back;
+  // Written over the request: the refund the network made, which this return books as it would
+  // the answer it never heard, kept until that return is saved.
+  CardMoneyRec rec = doubt;
+  rec.kind = CardMoneyKind::Refund;
+  rec.state = chit::CardMoneyState::Kept;
+  rec.cancelRequest = rec.refundRequest = false;
+  rec.card = sale;
+  rec.card.CmitNo = typed->CmitNo;
+  rec.card.CmitDate = typed->CmitDate;
+  rec.card.Gum = Currency::FromRaw(-part.raw());
+  if (!doubt.card.CardNo.trimmed().isEmpty()) rec.card.CardNo = doubt.card.CardNo;
+  rec.cancelsNo = sale.CmitNo.trimmed();
+  rec.cancelsDate = sale.CmitDate.trimmed();
+  rec.ofTheScreen = true;
+  if (const QString error = chit::WriteCardMoney(rec); !error.isEmpty())
+    ReportError(QStringLiteral("카드취소를 파일에 보관하지 못했습니다.\r\n") + chit::CardMoneyText(rec) + "\r\n" + error,
+                kCardTitle);
+  *refundId = rec.id;
+  return PartDoubt::Recorded;
+}
+
 QString SettleRefundSentAgain(CardPlace place, const QString &owner, const CardRetRec *sale) {
   const van::CardAnswer answer = van::LastCardAnswer();
   const CardMoneyRec &sent = chit::LastCardRequest();
@@ -285,6 +372,40 @@ MayHaveBooked EndRefundsOtherTillsBooked() {
                                     "환불한 반품입니다."),
                      kCardTitle);
   return mayHave;
+}
+
+void TellUnbookedCancelsAtClosing() {
+  if (giOnLine != 1) return;
+  const std::optional<std::vector<::UnbookedCancel>> logged = ::UnbookedCancelsSince(chit::WorkDateText());
+  if (!logged) return;  // logged where it failed
+  using money::operator-;
+  QStringList lines;
+  for (const ::UnbookedCancel &u : *logged) {
+    chit::ReturnsSale returns;
+    returns.sale.CmitNo = u.cmitNo;
+    returns.sale.CmitDate = u.cmitDate;
+    returns.sale.MeipCode = u.company;
+    returns.sale.Gum = Currency::FromRaw(-u.card.raw());
+    returns.chit = {u.chitDate, u.chitNo, u.chitPos};
+    returns.chitCard = u.card;
+    const chit::GivenBackSoFar given = chit::GivenBackOf(returns, true);
+    const Currency booked = money::Abs(given.card);
+    if (given.whole || booked >= u.card) continue;
+    lines << QStringLiteral("승인번호 ") + u.cmitNo + QStringLiteral(" (승인일자 ") + u.cmitDate +
+                 QStringLiteral(")  카드 결제 ") + FmtAmt(u.card, 0) + QStringLiteral(" 중 반품으로 기록된 ") +
+                 FmtAmt(booked, 0) + QStringLiteral(", 반품으로 기록되지 않은 ") + FmtAmt(u.card - booked, 0) +
+                 (given.named.isEmpty() ? QString()
+                                        : QStringLiteral(": ") + given.named.join(QStringLiteral(", ")));
+  }
+  if (lines.isEmpty()) return;
+  const QString head = QStringLiteral("카드사가 이미 취소된 거래라고 답한 승인 중, 반품으로 기록된 것보다 많이 취소(환불)된 "
+                                      "승인이 있습니다: ");
+  TryWriteLog(kCardLogKind, QStringLiteral("영업마감 때 ") + head + QString::number(lines.size()) + QStringLiteral("건"));
+  for (const QString &line : lines) TryWriteLog(kCardLogKind, QStringLiteral("  ") + line);
+  dialogs::MsgBox(head + QString::number(lines.size()) + QStringLiteral("건\r\n") + lines.join(QStringLiteral("\r\n")) +
+                      QStringLiteral("\r\n\r\n나머지는 반품 전표 없이 카드로 취소(환불)되었습니다. 카드사나 단말기에서 "
+                                     "취소 내역을 확인하세요."),
+                  dialogs::kExclamation, kCardTitle);
 }
 
 const CardMoneyRec *RefundSaving(const QString &owner, const CardRetRec &sale) {

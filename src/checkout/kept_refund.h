@@ -16,6 +16,7 @@
 #include "chit/saved_money.h"
 #include "chit/return_of.h"
 #include "core/card_ret.h"
+#include "core/currency.h"
 #include "van/card_state.h"
 
 namespace orv::checkout {
@@ -52,6 +53,20 @@ QList<chit::CardMoneyRec> RefundsInDoubt(chit::CardPlace place, const QString &o
 QString SettleRefundInDoubt(chit::CardPlace place, const QString &owner, const CardRetRec &sale,
                             van::CardAnswer answer);
 
+// The return made again while its card cancellation of sale (this return's card part, by number,
+// date, amount and company) went out with no answer, the approval having more left than that part
+// (leftBefore: its card less what saved returns gave back of it): sent again, the network takes
+// it as another part and refunds the card twice, where a whole approval's is answered "already
+// cancelled". The cashier is asked first, 아니요 under Enter, and told to check the terminal or the
+// card company: 예 sends it (Send). 아니요 sends nothing and asks whether the network made it, 아니요
+// under Enter again: 예 and the cancellation's number and day as the terminal shows them (a card log
+// row) write it over the request as the refund this return books with no second request
+// (Recorded, refundId its record, kept until the return that books it is saved); else nothing is
+// sent or booked (Back). Send where no such doubt is.
+enum class PartDoubt { Send, Recorded, Back };
+PartDoubt AskBeforePartSentAgain(const QString &owner, const CardRetRec &sale, Currency leftBefore,
+                                 QString *refundId);
+
 // The cancellation form closed on a refund (a return's or a collection's F4): the refund in
 // doubt of the approval its request cancelled settled by the network's answer
 // (SettleRefundInDoubt). sale: the approval the return recalled; null where the cashier typed
@@ -81,6 +96,12 @@ MayHaveBooked EndRefundsOtherTillsBooked();
 
 // The words after the line of r, a kept record that the return chits by may have booked.
 QString MayHaveBookedText(const chit::CardMoneyRec &r, const QList<chit::SavedRow> &by);
+
+// At the closing online: each approval the network called cancelled ("이미 취소된 거래") to this till
+// since the work day began while its returns booked less than its card (the card log's rows,
+// van/card_log.h), asked again of every till's returns: those still short are named in one box
+// and the day's log, in figures (the card, what the returns booked, each named, the rest).
+void TellUnbookedCancelsAtClosing();
 
 // A refund or refund request of owner's return of sale stamped by a save whose outcome is
 // unknown: the return made again waits for the start that settles it. Null without one.

@@ -10,6 +10,7 @@
 #include <QTimer>
 
 #include "checkout/kept_approval.h"
+#include "checkout/kept_refund.h"
 #include "closing/frmTerminate.h"
 #include "core/application.h"
 #include "core/globals.h"
@@ -118,6 +119,8 @@ void frmMain::cmdTerMinate_Click() {
   orv::sale::ScanPause pause(*scanner, orv::sale::Scanner::PauseKind::TimerOnly);
   // Card money no chit holds is named before the day's figures are read and closed.
   orv::checkout::TellKeptApprovalsAtClosing();
+  // And an approval the network cancelled beyond what its returns booked.
+  orv::checkout::TellUnbookedCancelsAtClosing();
   // So is a sale of the day that two tills' returns gave back more than it sold.
   orv::sync::TellReturnedTwiceAtClosing();
   orv::closing::frmTerminate form(this);

@@ -358,6 +358,45 @@ std::optional<std::vector<ChargeSettle>> ChargeSettlesOf(const QString &cmitNo, 
   return out;
 }
 
+QString CardLogUnbookedText(const UnbookedCancel &u) {
+  const QString sep = QStringLiteral(" : ");
+  return CardLogRequestText(QString::fromLatin1(kCardLogUnbookedTag), QString::number(u.card.RoundToInt())) + sep +
+         u.cmitNo.trimmed() + sep + u.cmitDate.trimmed() + sep + u.company.trimmed() + sep + u.chitDate.trimmed() +
+         sep + QString::number(u.chitNo) + sep + QString::number(u.chitPos);
+}
+
+std::optional<std::vector<UnbookedCancel>> UnbookedCancelsSince(const QString &day) {
+  const QString sep = QStringLiteral(" : ");
+  const QString head = QString::fromLatin1(kCardLogUnbookedTag) + sep;
+  std::vector<UnbookedCancel> out;
+  // tag, card, number, date, company, chit date, chit number, chit till
+  auto take = [&](const QString &date, const QString &data) {
+    const QStringList f = data.split(sep);
+    if (date < day || !data.startsWith(head) || f.size() < 8) return;
+    UnbookedCancel u{orv::Currency::Won(f[1].trimmed().toInt()), f[2].trimmed(), f[3].trimmed(), f[4].trimmed(),
+                     f[5].trimmed(), f[6].trimmed().toInt(), int16_t(f[7].trimmed().toInt())};
+    for (const UnbookedCancel &had : out)
+      if (had.cmitNo == u.cmitNo && had.cmitDate == u.cmitDate && had.company == u.company) return;
+    out.push_back(u);
+  };
+  const std::optional<std::vector<CardLogRec>> kept = ReadKept();
+  if (!kept) return std::nullopt;
+  for (const CardLogRec &r : *kept) take(r.ClgDate, r.ClgData);
+  if (!goDbPos.IsOpen()) return std::nullopt;
+  try {
+    orv::db::Statement st = goDbPos.Prepare(
+        QStringLiteral("Select ClgDate, ClgData From CardLog Where ClgGbn = 2 And ClgDate >= ? And ClgData Like ?"));
+    st.Bind(0, day);
+    st.Bind(1, head + QStringLiteral("%"));
+    for (orv::db::Recordset rs = st.Query(); !rs.Eof(); rs.MoveNext())
+      take(NzStr(rs.Field("ClgDate")).trimmed(), NzStr(rs.Field("ClgData")));
+  } catch (const orv::db::DbError &e) {
+    orv::db::LogFailure(QStringLiteral("카드기록의 기록되지 않은 카드취소 확인: ") + e.Description);
+    return std::nullopt;
+  }
+  return out;
+}
+
 void WriteKzbBars(int16_t kind, const QString &cmitDate, const QString &cmitNo,
                   QString &barcode) {
   barcode = barcode.trimmed();

@@ -89,6 +89,21 @@ QString CardLogSettleText(orv::Currency amount, const QString &answer, const QSt
 inline constexpr char kCardLogAnswerTag[] = "CardAnswer";
 QString CardLogAnswerText(orv::Currency amount, const QString &cmitNo, const QString &cmitDate,
                           const QDateTime &asked);
+// "이미 취소된 거래" for an approval whose returns booked less than its card (kind 2): the tag, the
+// card, the approval number and date, its card company and the chit that sold it (yyyymmdd, number,
+// till), each after " : ", so that the closing asks again and names it while they book less.
+inline constexpr char kCardLogUnbookedTag[] = "CardUnbooked";
+struct UnbookedCancel {
+  orv::Currency card;
+  QString cmitNo, cmitDate, company;
+  QString chitDate;
+  int32_t chitNo = 0;
+  int16_t chitPos = 0;
+};
+QString CardLogUnbookedText(const UnbookedCancel &u);
+// Those rows of the card log (and those kept for it) written since day (yyyymmdd), one per
+// approval; nullopt when the card log could not be read.
+std::optional<std::vector<UnbookedCancel>> UnbookedCancelsSince(const QString &day);
 // The rows of the card log (and those kept for it) that hold this approval number, on its
 // day, as a charge's answer: the network's (CardAnswer) and the cashier's settles ("승인됨…"):
 // when each answered request was sent, as its row keeps it, and the row's sentence. nullopt

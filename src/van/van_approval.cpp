@@ -6,6 +6,7 @@
 #include <QStringList>
 
 #include "chit/card_money.h"
+#include "chit/given_back.h"
 #include "chit/return_hold.h"
 #include "chit/records.h"
 #include "chit/return_of.h"
@@ -288,6 +289,40 @@ QString CancelledBeforeHead(const orv::chit::CardMoneyRec &sent) {
   returns.anyCompany = sale.MeipCode.isEmpty();
   const chit::SavedAnswer found = chit::FindReturnOfSale(returns);
   const QString head = QStringLiteral("* 카드사가 이미 취소된 거래라고 답했습니다 !\r\n");
+  // Nothing is left of the approval at the network: where its returns booked less, the rest went
+  // back to the card with no return booking it (a part sent again, a cancellation at the terminal).
+  if (!found.cannotTell() && returns.chit.no != 0 && returns.chitCard > orv::Currency()) {
+    const chit::GivenBackSoFar given = chit::GivenBackOf(returns, true);
+    const orv::Currency booked = orv::money::Abs(given.card);
+    if (!given.whole && booked < returns.chitCard) {
+      using orv::money::operator-;
+      const orv::Currency unbooked = returns.chitCard - booked;
+      TryWriteLog(9, QStringLiteral("이미 취소된 거래, 반품으로 기록되지 않은 카드취소: 승인번호 ") + sale.CmitNo + " " +
+                         sale.CmitDate + QStringLiteral(" 카드 결제 ") + FmtAmt(returns.chitCard, 0) +
+                         QStringLiteral(" 중 반품 기록 ") + FmtAmt(booked, 0) + QStringLiteral(", 반품으로 기록되지 않은 ") +
+                         FmtAmt(unbooked, 0) +
+                         (given.named.isEmpty() ? QString() : QStringLiteral(" (") + given.named.join(QStringLiteral(", ")) + ")"));
+      // The card log keeps it for the closing, which asks the returns again.
+      const CardLogRec was = gtCardLog;
+      try {
+        CardLogRow(CardLogUnbookedText({returns.chitCard, sale.CmitNo, sale.CmitDate, sale.MeipCode,
+                                        returns.chit.date, returns.chit.no, returns.chit.posNo}),
+                   2);
+      } catch (const orv::db::DbError &e) {
+        TryWriteLog(9, QStringLiteral("카드기록을 쓰지 못함 (기록되지 않은 카드취소): ") + e.Description);
+      }
+      gtCardLog = was;
+      if (found.yes())
+        return head + QStringLiteral("카드사는 이 승인의 카드 결제 ") + FmtAmt(returns.chitCard, 0) +
+               QStringLiteral(" 을 모두 취소(환불)했으나, 이 승인으로 기록된 반품은 ") + FmtAmt(booked, 0) +
+               QStringLiteral(" 입니다:\r\n") + given.named.join(QStringLiteral("\r\n")) +
+               QStringLiteral("\r\n반품으로 기록되지 않은 ") + FmtAmt(unbooked, 0) +
+               QStringLiteral(" 은 반품 전표 없이 카드로 취소(환불)되었습니다.\r\n승인번호 : ") + sale.CmitNo +
+               QStringLiteral("  승인일자 : ") + sale.CmitDate +
+               QStringLiteral("\r\n카드를 다시 취소하지 말고 돈을 내주지 마세요. 손으로 기록하기 전에 카드사나 "
+                              "단말기에서 취소 내역을 확인하세요.");
+    }
+  }
   if (found.yes())
     return head +
            (found.row.posNo == giSetPosNo ? QStringLiteral("이 승인은 이 포스의 반품 전표로 취소(환불)되었습니다: ")

@@ -1,0 +1,278 @@
+// A return's card part whose cancellation reached the network and got no answer (the till killed
+// while the network held it), POS 1 and POS 11 on one main: the return made again asks before a
+// second part cancellation goes (아니요 under Enter sends nothing), and the cancellation the
+// network made is recorded without a second request; the other line's return by the network goes
+// after it. A second part sent anyway leaves the approval cancelled beyond what its returns booked:
+// the other till's "already cancelled" says so in figures. KICC on a SQLite main, SMARTRO on a
+// PostgreSQL one.
+#include <QApplication>
+#include <QTest>
+
+#include "checkout/frmCash.h"
+#include "chit/card_money.h"
+#include "platform/clock.h"
+#include "platform/db.h"
+#include "two_tills_fixture.h"
+#include "van/frmDisCard.h"
+#include "van/van_wait.h"
+
+namespace dialogs = orv::dialogs;
+
+namespace {
+
+using saletest::TillsSetup;
+
+class CardPartDoubtTest : public saletest::TwoTillsTest, public ::testing::WithParamInterface<TillsSetup> {
+ protected:
+  void SetUp() override { SetUpBothTills(GetParam().smartro, GetParam().server); }
+
+  // Enter opens the return's payment screen and F3 sends its card part with F2 on "신용카드 취소"
+  // (which stays shut where nothing is sent); the network's own box goes to cardBoxes_.
+  void PayByF3(dialogs::Script &s) {
+    s.OnForm("frmDisCard", [this](QWidget &w) {
+      auto &f = static_cast<frmDisCard &>(w);
+      ++cardForms_;
+      QApplication::setActiveWindow(&f);
+      Press(&f, Qt::Key_F2);
+      if (f.isVisible()) static_cast<QDialog &>(f).reject();
+    });
+    ReadCardBox(s, &cardBoxes_);
+    PayReturn(s, [](frmCash &w) { Press(&w, Qt::Key_F3); }, {});
+  }
+  // The sale's two 900s recalled by 6000 (POS 11, line 1 kept) or by 8888 (POS 1, the line left).
+  void Recall(dialogs::Script &s, bool by8888) {
+    ASSERT_NO_FATAL_FAILURE(ShowAtTheCodeCell());
+    ASSERT_NO_FATAL_FAILURE(RecallTwo900s(s, sold_.no, sold_.approval, by8888, true));
+  }
+  // POS 1 sells two 900s by card (one approval, 1,800); POS 11 recalls it by 6000, keeps line 1,
+  // F3, F2: the cancellation of 900 reaches the network, which takes it, and the till is killed
+  // before the answer. Its next start names the refund in doubt.
+  void LeaveAPartInDoubt() {
+    demoReturns_ = Chits(QStringLiteral("PctHab<0 AND PctPosNo=1"));
+    demoPosReturns_ = PosChits(QStringLiteral("PctHab<0"));
+    ASSERT_NO_FATAL_FAILURE(SellTwoByCard({}, &sold_));
+    ASSERT_EQ(sold_.card, 1800);
+    ASSERT_NO_FATAL_FAILURE(AtTill(11, false));
+    orv::van::Timeouts() = {10000, 1500, 400, 400, 0};
+    WatchForRequest();
+    {
+      dialogs::Script s;
+      s.ExpectAllUsed(false);
+      ASSERT_NO_FATAL_FAILURE(Recall(s, false));
+      ASSERT_TRUE(agent_->Once(QStringLiteral("months=98")));  // the network takes it, never answers
+      PayByF3(s);
+      ASSERT_EQ(giCashSaved, 0);
+    }
+    ASSERT_EQ(CancelAmountsOf(sold_.approval), QList<int>{900});
+    ASSERT_FALSE(atTheRequest_.isEmpty()) << "the request was on disk while the network held it";
+    ASSERT_NO_FATAL_FAILURE(CrashAtTheRequest());
+    dialogs::Script s;
+    QStringList named;
+    AnswerKeptForm(s, &named);
+    ASSERT_NO_FATAL_FAILURE(AtTill(11, false, true));
+    ASSERT_EQ(named.size(), 1) << s.Texts().join(" | ").toStdString();
+    for (const QString &part : {QStringLiteral("환불 여부를 알 수 없습니다"), QStringLiteral("부분취소는 보내기 전에 물어"),
+                                sold_.approval, QStringLiteral("-900")})
+      EXPECT_TRUE(named[0].contains(part)) << part.toStdString() << "\n" << named[0].toStdString();
+    EXPECT_FALSE(named[0].contains(QStringLiteral("카드사에 다시 물어 환불을 한 번만 기록합니다)")))
+        << named[0].toStdString();
+    orv::van::Timeouts() = {10000, 1500, 400, 400, 0};
+    ASSERT_EQ(Kept().size(), 1);
+    ASSERT_TRUE(Kept()[0].refundRequest);
+    cardForms_ = 0;
+  }
+  // The box that asked before the part went again: asked with 아니요 under Enter, naming the
+  // approval, what it has left and what a second request would refund; null without one.
+  static std::optional<dialogs::Shown> Asked(const dialogs::Script &s) {
+    for (const dialogs::Shown &b : s.Log())
+      if (b.text.contains(QStringLiteral("한 번 더 취소(환불)"))) return b;
+    return std::nullopt;
+  }
+  void ExpectAskedFirst(const dialogs::Script &s) {
+    const std::optional<dialogs::Shown> asked = Asked(s);
+    ASSERT_TRUE(asked) << s.Texts().join(" | ").toStdString();
+    EXPECT_TRUE(asked->defaultSecond) << "아니요 under Enter";
+    for (const QString &part : {sold_.approval, QStringLiteral("반품되지 않은 카드 1,800"),
+                                QStringLiteral("단말기나 카드사에서"), QStringLiteral("-900")})
+      EXPECT_TRUE(asked->text.contains(part)) << part.toStdString() << "\n" << asked->text.toStdString();
+  }
+  static QList<orv::chit::CardMoneyRec> Kept() { return orv::chit::CardMoney(); }
+  // This month's return chits of till on the main since the sale, and on this till's POS database.
+  int MainReturns(int till) {
+    return Chits(QStringLiteral("PctHab<0 AND PctPosNo=%1").arg(till)) - (till == 1 ? demoReturns_ : 0);
+  }
+  int PosReturns() { return PosChits(QStringLiteral("PctHab<0")) - (giSetPosNo == 1 ? demoPosReturns_ : 0); }
+  // Links naming the sale on the main, and on this till's POS database.
+  static int LinksOn(orv::db::Connection &c) {
+    return c.OpenRecordset("SELECT RofChtNo FROM OrvReturnOf").RecordCount();
+  }
+  // The card part the till's one card return chit on the main booked, and its approval number.
+  std::pair<int, QString> ReturnCardOn(int till) {
+    orv::db::Recordset rs = goDbMain.OpenRecordset(
+        "SELECT PctCard, PctCmitNo FROM PanChit" + orv::clock::Now().toString("yyMM") +
+        QStringLiteral(" WHERE PctHab<0 AND PctCard<0 AND PctPosNo=%1").arg(till));
+    if (rs.Eof()) return {0, {}};
+    return {int(NzCur(rs.Field("PctCard")).RoundToInt()), NzStr(rs.Field("PctCmitNo")).trimmed()};
+  }
+  // POS 1 gives line 2 back by 8888 and the network: saved, said, or refused.
+  void Pos1ReturnsLine2(dialogs::Script &s) {
+    ASSERT_NO_FATAL_FAILURE(AtTill(1, false));
+    ASSERT_NO_FATAL_FAILURE(Recall(s, true));
+    PayByF3(s);
+  }
+
+  CardChitSold sold_;
+  QStringList cardBoxes_;
+  int cardForms_ = 0;
+  int demoReturns_ = 0, demoPosReturns_ = 0;
+};
+
+// 아니요 on the return made again sends nothing and records nothing (the screen stays, the doubt
+// kept); 아니요, 예 and a number another sale's chit holds is refused in words, nothing booked; then
+// 아니요, 예, the cancellation's number and day: the return is booked with that cancellation, no
+// second request goes, the kept record ends with it. POS 1's return of line 2 by the network is
+// then taken (900 was left): the network cancelled 1,800 and the main books 1,800.
+TEST_P(CardPartDoubtTest, APartCutOffByAKillIsAskedBeforeItGoesAgainAndRecordedWithoutASecondRequest) {
+  CardChitSold other;
+  ASSERT_NO_FATAL_FAILURE(SellTwoByCard({}, &other));
+  ASSERT_NO_FATAL_FAILURE(LeaveAPartInDoubt());
+  const QString today = orv::clock::Now().toString("yyyyMMdd");
+  // The return made again, the cashier answering its questions with answers.
+  auto madeAgain = [&](const std::function<void(dialogs::Script &)> &answers, dialogs::Script &s) {
+    s.ExpectAllUsed(false);
+    if (main_->lblHabGum->text() == QStringLiteral("-900")) {
+      // Enter on the empty code cell after the lines left there opens the payment screen again.
+      ASSERT_NO_FATAL_FAILURE(ShowAtTheCodeCell());
+      int row = 1;
+      while (!main_->vaSpread1->CellValue(row, ColGdsKey).isEmpty()) ++row;
+      main_->vaSpread1->SetActiveCell(ColCode, row);
+    } else {
+      ASSERT_NO_FATAL_FAILURE(Recall(s, false));
+    }
+    answers(s);
+    PayByF3(s);
+    ExpectAskedFirst(s);
+    EXPECT_EQ(cardForms_, 0) << "nothing sent";
+  };
+  {
+    SCOPED_TRACE("아니요, 아니요");
+    dialogs::Script s;
+    ASSERT_NO_FATAL_FAILURE(madeAgain([](dialogs::Script &a) { a.No().No(); }, s));
+    EXPECT_EQ(giCashSaved, 0);
+  }
+  ASSERT_EQ(main_->lblHabGum->text(), QStringLiteral("-900")) << "the return stays on the sale screen";
+  {
+    SCOPED_TRACE("아니요, 예, another sale's number");
+    dialogs::Script s;
+    ASSERT_NO_FATAL_FAILURE(madeAgain([&](dialogs::Script &a) { a.No().Yes().Input(other.approval).Input(today); }, s));
+    EXPECT_EQ(giCashSaved, 0);
+    EXPECT_EQ(s.Texts().filter(QStringLiteral("다른 전표나 기록에 있어 이 반품의 취소로 기록하지 않습니다")).size(), 1)
+        << s.Texts().join(" | ").toStdString();
+  }
+  EXPECT_EQ(CancelAmountsOf(sold_.approval), QList<int>{900});
+  EXPECT_EQ(MainReturns(11), 0);
+  ASSERT_EQ(Kept().size(), 1);
+  EXPECT_TRUE(Kept()[0].refundRequest) << "still in doubt";
+  {
+    SCOPED_TRACE("아니요, 예: recorded");
+    dialogs::Script s;
+    ASSERT_NO_FATAL_FAILURE(madeAgain([&](dialogs::Script &a) { a.No().Yes().Input(QStringLiteral("77770001")).Input(today); }, s));
+    EXPECT_EQ(giCashSaved, 1) << (s.Texts() + cardBoxes_).join(" | ").toStdString();
+  }
+  EXPECT_EQ(CancelAmountsOf(sold_.approval), QList<int>{900}) << agent_->Requests().join("\n").toStdString();
+  EXPECT_EQ(ReturnCardOn(11), std::make_pair(-900, QStringLiteral("77770001")));
+  EXPECT_EQ(MainReturns(11), 1);
+  EXPECT_EQ(PosReturns(), 1);
+  EXPECT_EQ(LinksOn(goDbMain), 1);
+  EXPECT_EQ(LinksOn(goDbPos), 1);
+  EXPECT_TRUE(Kept().isEmpty());
+  EXPECT_EQ(KeptFiles(), 0);
+  {
+    SCOPED_TRACE("POS 1, line 2 by the network");
+    dialogs::Script s;
+    s.ExpectAllUsed(false);
+    ASSERT_NO_FATAL_FAILURE(Pos1ReturnsLine2(s));
+    EXPECT_EQ(giCashSaved, 1) << (s.Texts() + cardBoxes_).join(" | ").toStdString();
+    EXPECT_FALSE(Asked(s)) << "POS 1 has no doubt of its own";
+  }
+  EXPECT_EQ(CancelAmountsOf(sold_.approval), (QList<int>{900, 900}));
+  EXPECT_EQ(ReturnCardOn(1).first, -900);
+  EXPECT_EQ(MainReturns(1), 1);
+  EXPECT_EQ(MainReturns(11), 1);
+  EXPECT_EQ(PosReturns(), 1) << "POS 1's own";
+  EXPECT_EQ(LinksOn(goDbMain), 2);
+  EXPECT_EQ(LinksOn(goDbPos), 1);
+  EXPECT_TRUE(Kept().isEmpty());
+  // POS 11 starts naming nothing.
+  ASSERT_NO_FATAL_FAILURE(AtTill(11, false));
+  EXPECT_TRUE(Kept().isEmpty());
+}
+
+// 예 sends the part again: the network takes it, refunding the card a second time, and the return
+// books 900. POS 1's return of line 2 is answered "이미 취소된 거래": its box names the approval's
+// 1,800 cancelled, the 900 POS 11's return booked and the 900 no return booked, and the day's log
+// says so; nothing is saved or sent again. The closing key names it in those figures.
+TEST_P(CardPartDoubtTest, APartSentAgainAfterAKillLeavesWhatNoReturnBookedNamedWhenTheOtherLineIsRefused) {
+  ASSERT_NO_FATAL_FAILURE(LeaveAPartInDoubt());
+  {
+    dialogs::Script s;
+    s.ExpectAllUsed(false);
+    ASSERT_NO_FATAL_FAILURE(Recall(s, false));
+    s.Yes();
+    PayByF3(s);
+    EXPECT_EQ(giCashSaved, 1) << (s.Texts() + cardBoxes_).join(" | ").toStdString();
+    ExpectAskedFirst(s);
+  }
+  ASSERT_EQ(CancelAmountsOf(sold_.approval), (QList<int>{900, 900}));
+  EXPECT_EQ(MainReturns(11), 1);
+  EXPECT_TRUE(Kept().isEmpty());
+  const QString returnNo = QString::number(
+      goDbMain.OpenRecordset("SELECT PctChtNo FROM PanChit" + orv::clock::Now().toString("yyMM") +
+                             " WHERE PctHab<0 AND PctPosNo=11")
+          .Field("PctChtNo")
+          .toInt());
+  cardBoxes_.clear();
+  dialogs::Script s;
+  s.ExpectAllUsed(false);
+  ASSERT_NO_FATAL_FAILURE(Pos1ReturnsLine2(s));
+  EXPECT_EQ(giCashSaved, 0);
+  EXPECT_EQ(CancelAmountsOf(sold_.approval), (QList<int>{900, 900, 900}));
+  const QStringList said = s.Texts() + cardBoxes_;
+  QString box;
+  for (const QString &t : said)
+    if (t.contains(QStringLiteral("이미 취소된 거래라고"))) box = t;
+  for (const QString &part :
+       {QStringLiteral("카드 결제 1,800"), QStringLiteral("반품 전표 ") + returnNo + QStringLiteral(" (포스 11)"),
+        QStringLiteral("카드취소 -900"), QStringLiteral("반품으로 기록되지 않은 900")})
+    EXPECT_TRUE(box.contains(part)) << part.toStdString() << "\n" << said.join(" | ").toStdString();
+  EXPECT_FALSE(box.contains(QStringLiteral("-1,800"))) << "no return gave the approval's whole";
+  const QString log = LogText();
+  EXPECT_TRUE(log.contains(QStringLiteral("반품으로 기록되지 않은 900")) && log.contains(sold_.approval))
+      << log.toStdString();
+  EXPECT_EQ(MainReturns(1), 0);
+  EXPECT_EQ(LinksOn(goDbMain), 1);
+  // The closing key names it again, in the same figures, after a restart too.
+  for (const bool restarted : {false, true}) {
+    SCOPED_TRACE(restarted ? "after a restart" : "the same run");
+    if (restarted) {
+      ASSERT_NO_FATAL_FAILURE(AtTill(1, false));
+    }
+    dialogs::Script c;
+    c.ExpectAllUsed(false);
+    CloseTheDay(c);
+    const QStringList named = c.Texts().filter(QStringLiteral("반품으로 기록된 것보다 많이"));
+    ASSERT_EQ(named.size(), 1) << c.Texts().join(" | ").toStdString();
+    for (const QString &part :
+         {sold_.approval, QStringLiteral("카드 결제 1,800 중 반품으로 기록된 900, 반품으로 기록되지 않은 900"),
+          QStringLiteral("반품 전표 ") + returnNo + QStringLiteral(" (포스 11)")})
+      EXPECT_TRUE(named[0].contains(part)) << part.toStdString() << "\n" << named[0].toStdString();
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Main, CardPartDoubtTest,
+                         ::testing::Values(TillsSetup{false, false}, TillsSetup{true, true}),
+                         [](const auto &info) {
+                           return std::string(info.param.server ? "OnServerSmartro" : "SQLiteKicc");
+                         });
+
+}  // namespace
