@@ -297,11 +297,7 @@ QString CancelledBeforeHead(const orv::chit::CardMoneyRec &sent) {
     if (!given.whole && booked < returns.chitCard) {
       using orv::money::operator-;
       const orv::Currency unbooked = returns.chitCard - booked;
-      TryWriteLog(9, QStringLiteral("이미 취소된 거래, 반품으로 기록되지 않은 카드취소: 승인번호 ") + sale.CmitNo + " " +
-                         sale.CmitDate + QStringLiteral(" 카드 결제 ") + FmtAmt(returns.chitCard, 0) +
-                         QStringLiteral(" 중 반품 기록 ") + FmtAmt(booked, 0) + QStringLiteral(", 반품으로 기록되지 않은 ") +
-                         FmtAmt(unbooked, 0) +
-                         (given.named.isEmpty() ? QString() : QStringLiteral(" (") + given.named.join(QStringLiteral(", ")) + ")"));
+      // Its words reach the day's log with the box's (CancelFailHead).
       // The card log keeps it for the closing, which asks the returns again.
       const CardLogRec was = gtCardLog;
       try {

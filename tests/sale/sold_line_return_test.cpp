@@ -212,6 +212,14 @@ class SoldLineReturnTest : public saletest::TwoTillsTest, public ::testing::With
         },
         open);
   }
+  // Paid back and refused in words that hold part: no return saved on the main.
+  void PayBackRefused(dialogs::Script &s, const QString &part, const QSet<int> &before) {
+    Screen screen;
+    PayBack(s, &screen);
+    EXPECT_EQ(giCashSaved, 0);
+    EXPECT_FALSE(With(s.Texts(), part).isEmpty()) << s.Texts().join(" | ").toStdString();
+    EXPECT_EQ(Numbers("PctHab<0"), before);
+  }
   // Del, the sale's number and 거래취소 from the code cell, paid back as PayBack's.
   void PayBackByDel(dialogs::Script &s, Screen *said, int no) {
     ASSERT_NO_FATAL_FAILURE(ShowAtTheCodeCell());
@@ -285,12 +293,7 @@ class SoldLineReturnTest : public saletest::TwoTillsTest, public ::testing::With
         << s.Texts().join(" | ").toStdString();
     ASSERT_NO_FATAL_FAILURE(DropLine(1));
     ASSERT_EQ(Total(), QStringLiteral("-8,450"));
-    Screen screen;
-    PayBack(s, &screen);
-    EXPECT_EQ(giCashSaved, 0);
-    EXPECT_FALSE(With(s.Texts(), QStringLiteral("돼지 삼겹살 8,450 : 판매 1, 반품됨 1, 이번 1")).isEmpty())
-        << s.Texts().join(" | ").toStdString();
-    EXPECT_EQ(Numbers("PctHab<0"), before);
+    PayBackRefused(s, QStringLiteral("돼지 삼겹살 8,450 : 판매 1, 반품됨 1, 이번 1"), before);
     for (int i = 0; i < 3 && !main_->vaSpread1->CellValue(1, ColCode).isEmpty(); ++i) {
       ASSERT_NO_FATAL_FAILURE(MoveTo(1, ColCode));
       Press(main_, Qt::Key_F9);
@@ -450,12 +453,7 @@ TEST_P(SoldLineReturnTest, ARefusalCountsWhatEachLineSoldAndGaveBack) {
   }));
   EXPECT_EQ(offered, QStringLiteral("-1,800"));
   ASSERT_EQ(Total(), QStringLiteral("-3,600"));
-  Screen screen;
-  PayBack(s, &screen);
-  EXPECT_EQ(giCashSaved, 0);
-  EXPECT_FALSE(With(s.Texts(), QStringLiteral("코카콜라 1,800 : 판매 2, 반품됨 1, 이번 2")).isEmpty())
-      << s.Texts().join(" | ").toStdString();
-  EXPECT_EQ(Numbers("PctHab<0"), before);
+  PayBackRefused(s, QStringLiteral("코카콜라 1,800 : 판매 2, 반품됨 1, 이번 2"), before);
 }
 
 // Two packs of 돼지 삼겹살 (12,800 + 8,450) paid in cash. F12 + 8888, F9 on the 12,800 row and 2
@@ -550,11 +548,7 @@ TEST_P(SoldLineReturnTest, ASaleWithNothingLeftIsSaidAtItsRecallNamingEachReturn
                         QStringLiteral("반품 전표 %1 (포스 1)  반품금액 -550  카드취소 -50  현금 -500").arg(second.no)});
   EXPECT_EQ(s.Log().size(), 1) << "one box: " << s.Texts().join(" | ").toStdString();
   EXPECT_EQ(Total(), QStringLiteral("-1,800")) << "the lines stay as sold";
-  Screen screen;
-  PayBack(s, &screen);
-  EXPECT_EQ(giCashSaved, 0);
-  EXPECT_FALSE(With(s.Texts(), QStringLiteral("이미 반품되었습니다")).isEmpty()) << s.Texts().join(" | ").toStdString();
-  EXPECT_EQ(Numbers("PctHab<0"), before);
+  PayBackRefused(s, QStringLiteral("이미 반품되었습니다"), before);
   EXPECT_TRUE(main_->vaSpread1->CellValue(1, ColCode).isEmpty());
   EXPECT_EQ(Figures(), (QStringList{QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("0")}));
   {
@@ -1031,11 +1025,7 @@ TEST_P(SoldLineReturnTest, ARecalledRowWhoseLineAnotherTillGaveBackTakesTheLineA
       dialogs::Script s;
       s.ExpectAllUsed(false);
       ASSERT_NO_FATAL_FAILURE(By6000(sold.approval));
-      Screen screen;
-      PayBack(s, &screen);
-      EXPECT_EQ(giCashSaved, 0);
-      EXPECT_FALSE(With(s.Texts(), QStringLiteral("이미")).isEmpty()) << s.Texts().join(" | ").toStdString();
-      EXPECT_EQ(Numbers("PctHab<0"), before);
+      PayBackRefused(s, QStringLiteral("이미"), before);
     }
     EXPECT_EQ(CancelAmountsOf(sold.approval).size(), c.when == ByHand ? 1 : 2) << "nothing sent again";
     EXPECT_EQ(ReturnsSince(returns1, 1).no, 1);
