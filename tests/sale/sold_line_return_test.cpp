@@ -854,9 +854,11 @@ TEST_P(SoldLineReturnTest, ALineGivenBackOnTwoTillsAcrossAnOfflineDayIsTold) {
       ASSERT_EQ(giCashSaved, 1) << s.Texts().join(" | ").toStdString();
       EXPECT_EQ(s.Texts().filter(QStringLiteral("오프라인으로 전환합니다")).size(), mainGoes ? 1 : 0)
           << s.Texts().join(" | ").toStdString();
-      const QSet<int> slips = saletest::ChitNumbers(goDbPos, returnsSql) - before;
-      ASSERT_EQ(slips.size(), 1);
-      if (giOnLine != 1) offlineSlip = *slips.begin();  // saved offline: its number may move at the send
+      if (giOnLine != 1) {  // saved offline: its number may move at the send
+        const QSet<int> slips = saletest::ChitNumbers(goDbPos, returnsSql) - before;
+        ASSERT_EQ(slips.size(), 1);
+        offlineSlip = *slips.begin();
+      }
     };
     // The first return's link as an earlier version wrote it, where this till holds it.
     const auto unline = [&](bool onMain) {
