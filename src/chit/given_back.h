@@ -167,10 +167,12 @@ struct GivenBackAnswer {
 // every till's saved returns of it (a hold's card part is not known until its save weighs it) it
 // is refused (Yes), naming each of them and what is left; not weighed where the chit's card part
 // is not known or the links cannot be read. With parts (the return's, ReturnPartsOf), each
-// tender but the card and cash is weighed as well: above what the chit paid by it less what
-// every till's saved returns and other tills' holds gave back of it (GivenBackSoFar::PartsOf) it
-// is refused (Yes), naming the tender and what is left; not weighed where the chit's parts were
-// not read. Runs outside or inside a transaction; throws nothing.
+// tender but the card is weighed as well: above what the chit paid by it less what every till's
+// saved returns and other tills' holds gave back of it (GivenBackSoFar::PartsOf; cash with what
+// the card part leaves, PartsOver) it is refused (Yes), naming the tender and what is left, so that
+// a split made before another till's return landed (the discount's share taken twice, its last won
+// by none) is recalled and split again; not weighed where the chit's parts were not read. Runs
+// outside or inside a transaction; throws nothing.
 GivenBackAnswer AskGivenBack(const ReturnsSale &returns, const Given &given,
                              const std::optional<SoldChit> &sold = std::nullopt, Currency card = {},
                              const std::optional<TenderParts> &parts = std::nullopt);

@@ -66,9 +66,19 @@ TenderParts SplitReturn(Currency given, const TenderParts &paid, const TenderPar
     discount = std::min(FloorMulDiv(paid[kPartDiscount], std::max(given, Currency()), sold), discountLeft);
   room[kPartDiscount] = Currency();
   // Cash takes what the others cannot, whatever was paid in it.
+  const Currency cashRoom = room[kPartCash];
   room[kPartCash] = Currency();
   TenderParts out = Fill(std::max(given, Currency()) - std::min(discount, std::max(given, Currency())), room);
   out[kPartDiscount] = std::min(discount, std::max(given, Currency()));
+  // Each share rounds down, so the earlier returns may have left the discount a won more than the
+  // shares of what is left: cash never goes past what the sale's cash (and a card part not gone
+  // back to its card) leaves while the discount has room for it (PartsOver weighs the save so).
+  const Currency cashLeft = std::max(cashRoom + std::max(room[kPartCard] - out[kPartCard], Currency()), Currency());
+  const Currency shift = std::min(out[kPartCash] - cashLeft, discountLeft - out[kPartDiscount]);
+  if (shift > Currency()) {
+    out[kPartDiscount] += shift;
+    out[kPartCash] -= shift;
+  }
   return out;
 }
 
@@ -82,13 +92,14 @@ TenderParts GivenBeforeOf(const TenderParts &paid, Currency moneyBefore, Currenc
   return out;
 }
 
-Currency PartOver::left() const { return std::max(paid - before, Currency()); }
+Currency PartOver::left() const { return std::max(paid - before + cardLeft, Currency()); }
 
 QList<PartOver> PartsOver(const TenderParts &paid, const TenderParts &before, const TenderParts &now) {
   QList<PartOver> out;
   for (int i = 0; i < kTenderParts; ++i) {
-    if (i == kPartCard || i == kPartCash) continue;
-    const PartOver o{TenderPart(i), paid[size_t(i)], before[size_t(i)], now[size_t(i)]};
+    if (i == kPartCard) continue;
+    PartOver o{TenderPart(i), paid[size_t(i)], before[size_t(i)], now[size_t(i)]};
+    if (i == kPartCash) o.cardLeft = std::max(paid[kPartCard] - before[kPartCard] - now[kPartCard], Currency());
     if (o.now > o.left()) out << o;
   }
   return out;

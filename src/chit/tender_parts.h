@@ -34,7 +34,7 @@ TenderParts PaidParts(Currency total, TenderParts others);
 // sold (all that is left of it where given takes what is left of the money), so that the lines go
 // back in any order and together give back what was paid; the rest filled in the order above up
 // to what each has left (paid less before, never below nothing); what no part has left goes in
-// cash.
+// cash, and where that passes the cash the sale has left, the discount left takes the rest.
 TenderParts SplitReturn(Currency given, const TenderParts &paid, const TenderParts &before);
 
 // What the earlier returns gave back of each part: the card as their cancellations of the
@@ -43,11 +43,14 @@ TenderParts SplitReturn(Currency given, const TenderParts &paid, const TenderPar
 TenderParts GivenBeforeOf(const TenderParts &paid, Currency moneyBefore, Currency cardBefore);
 
 // A part of a return above what its sale paid by that tender less what the earlier returns
-// gave back of it. Cash takes what the others cannot and the card is weighed by its approval:
-// neither is weighed here.
+// gave back of it. The card is weighed by its approval, not here. Cash is weighed with the card
+// beside it: a card part that did not go back to its card goes back in cash, so cash may take
+// what the card leaves; past that it is cash the sale was never paid (a discount's last won taken
+// by no return, where two returns each took their share not seeing the other).
 struct PartOver {
   TenderPart part = kPartCash;
   Currency paid, before, now;
+  Currency cardLeft{};  // cash only: what the card part leaves untaken, which cash may take
   Currency left() const;
 };
 QList<PartOver> PartsOver(const TenderParts &paid, const TenderParts &before, const TenderParts &now);

@@ -38,6 +38,7 @@ struct Noted {
 QList<Noted> g_noted;
 constexpr int kShownInBox = 4;
 constexpr int kLinesInBox = 20;  // four sales' words, each of two returns and a cancelled receipt
+constexpr qsizetype kOverInBox = 3;  // a sale's lines and tenders over, named in a box
 void Reset() { g_noted.clear(); }
 const bool kReturnedTwiceReset = orv::state::RegisterReset(&Reset);
 
@@ -168,14 +169,18 @@ QString ReturnedTwiceText(const ReturnedTwice &r, bool inBox) {
   } else if (cardOver) {
     lines << QStringLiteral("  카드가 승인보다 많이 취소되었습니다: ") + cardFigures;
   }
-  // Each line and tender given back past the sale; a box names the first and counts the rest,
-  // so that it fits a till's screen.
+  // Each line and tender given back past the sale. A box names every tender (the money that went
+  // out) and as many lines as fit beside them, counting the rest, so that it fits a till's screen.
   QStringList over;
-  for (const ReturnedTwice::Over &o : r.linesOver)
+  const qsizetype linesShown =
+      inBox ? std::max<qsizetype>(1, kOverInBox - r.partsOver.size()) : r.linesOver.size();
+  for (qsizetype i = 0; i < r.linesOver.size() && i < linesShown; ++i) {
+    const ReturnedTwice::Over &o = r.linesOver[i];
     over << o.what + QStringLiteral(" : 판매 %1, 반품됨 %2").arg(o.sold.ToPlainText(), o.gave.ToPlainText());
+  }
+  if (r.linesOver.size() > linesShown) over.last() += QStringLiteral(" 외 %1건").arg(r.linesOver.size() - linesShown);
   for (const ReturnedTwice::Over &o : r.partsOver)
     over << o.what + QLatin1Char(' ') + FmtAmt(Currency() - o.gave, 0) + QStringLiteral(" / 결제 ") + FmtAmt(o.sold, 0);
-  if (inBox && over.size() > 1) over = {over[0] + QStringLiteral(" 외 %1건").arg(over.size() - 1)};
   for (const QString &o : over) lines << QStringLiteral("  반품 초과: ") + o;
   if (r.receiptCancels() > 1)
     lines << QStringLiteral("  현금영수증도 %1번 취소되었습니다 (반품마다 취소).").arg(r.receiptCancels());

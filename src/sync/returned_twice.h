@@ -39,7 +39,7 @@ struct ReturnedTwice {
   // or a line or a tender (below).
   bool soldOver = true;
   // A sold line (a goods at its price, "돼지 삼겹살 8,450") given back past its quantity, or a
-  // tender but card and cash ("고객점수") past what the sale was paid by it: what was sold or
+  // tender but the card ("고객점수", "현금") past what the sale was paid by it: what was sold or
   // paid, and what the returns gave back together.
   struct Over {
     QString what;
@@ -54,9 +54,9 @@ struct ReturnedTwice {
 // What a sale's returns (its links) gave back past what it sold, weighed by the rule the save
 // weighs each return by (chit::GivenBackOfLinks): a line as a goods at its price, summed over the
 // sale's lines alike (chit::LinesAlike; which of them a return named is the save's choice); each
-// tender but the card (weighed by its approval) and cash (which takes what the others cannot)
-// against what it paid, where the sale's parts were read. Nothing where the sale was not read or a link gave
-// the whole sale back (chit::ReturnsGiveBackMore weighs those).
+// tender but the card (weighed by its approval) against what it paid, cash with what the card part
+// left (chit::PartsOver), where the sale's parts were read. Nothing where the sale was not read or
+// a link gave the whole sale back (chit::ReturnsGiveBackMore weighs those).
 struct LinePast {
   qint64 key = 0;
   Currency price, sold, gave;  // the piece price (the first line alike's); quantities
@@ -87,8 +87,9 @@ QList<ReturnedTwice> ReturnedTwiceOnDay(db::Connection &main, const QString &day
 // The cashier's words for one: the sale and each return, with their tills and amounts, what went
 // over (the goods or money sold, the card's approval, with the figures; each line and tender
 // given back past it, "반품 초과: 돼지 삼겹살 8,450 : 판매 1, 반품됨 2", "반품 초과: 고객점수
-// -3,300 / 결제 2,000"), and whether the sale's cash receipt was cancelled more than once.
-// inBox: of the lines and tenders over the first, the rest counted (the day's log has each).
+// -3,300 / 결제 2,000", "반품 초과: 현금 -3,601 / 결제 3,600"), and whether the sale's cash receipt
+// was cancelled more than once. inBox: every tender over, and of the lines over as many as fit
+// beside them (at least one), the rest counted (the day's log has each).
 QString ReturnedTwiceText(const ReturnedTwice &r, bool inBox = false);
 
 // The box's words for found, the send's or the closing's: the first few (ReturnedTwiceText inBox),

@@ -155,9 +155,9 @@ TEST(CardGivenBackOf, SumsTheCancellationsOfTheSalesApproval) {
   EXPECT_TRUE(none.saved.IsZero() && none.underWay.IsZero() && none.savedAt.isEmpty());
 }
 
-// Every tender but the card and cash is weighed at the save against what the chit paid by it less
-// what the earlier returns (saved, or held on other tills) gave back of it: their money in the
-// order every return gives back, the card as their cancellations say.
+// Every tender but the card is weighed at the save against what the chit paid by it less what the
+// earlier returns (saved, or held on other tills) gave back of it: their money in the order every
+// return gives back, the card as their cancellations say; cash may take what the card leaves.
 TEST(GivenBackVerdict, EachTenderAgainstWhatTheEarlierReturnsLeftOfIt) {
   auto paid = [](std::initializer_list<std::pair<TenderPart, int>> parts, int total) {
     TenderParts others{};
@@ -178,6 +178,12 @@ TEST(GivenBackVerdict, EachTenderAgainstWhatTheEarlierReturnsLeftOfIt) {
   const TenderParts points = paid({{kPartCustJum, 300}, {kPartJaSangPum, 500}, {kPartTaSangPum, 200}}, 1800);
   const TenderParts card = paid({{kPartCard, 1300}, {kPartOisang, 500}}, 1800);
   const TenderParts discounted = paid({{kPartDiscount, 100}}, 1000);
+  // Three bags 1,334 + 1,333 + 1,333 with 400 off, paid 3,600 cash; the first two went back
+  // together as their own rows say: 266 off and 2,401 in cash.
+  const TenderParts bundle = paid({{kPartDiscount, 400}}, 4000);
+  GivenBackSoFar twoBags = SoFar(2667);
+  twoBags.parts[kPartDiscount] = W(266);
+  twoBags.parts[kPartCash] = W(2401);
   const struct {
     const char *name;
     TenderParts paid;
@@ -190,7 +196,15 @@ TEST(GivenBackVerdict, EachTenderAgainstWhatTheEarlierReturnsLeftOfIt) {
       {"the rest as the screen splits it again", credit, SoFar(900),
        parts({{kPartOisang, 400}, {kPartCash, 500}}), {}},
       {"credit after it all went back", credit, SoFar(1300), parts({{kPartOisang, 1}}), {{kPartOisang, 0}}},
-      {"cash past the cash paid is not this question's", credit, SoFar(900), parts({{kPartCash, 900}}), {}},
+      {"cash past the cash paid, the credit left", credit, SoFar(900), parts({{kPartCash, 900}}),
+       {{kPartCash, 500}}},
+      {"the last bag split not seeing the others: its share off, a won of cash past the sale's", bundle, twoBags,
+       parts({{kPartDiscount, 133}, {kPartCash, 1200}}), {{kPartCash, 1199}}},
+      {"the last bag split again: the discount and the cash left", bundle, twoBags,
+       parts({{kPartDiscount, 134}, {kPartCash, 1199}}), {}},
+      {"cash takes the card part that did not go back to its card", card, SoFar(0),
+       parts({{kPartCard, 300}, {kPartOisang, 100}, {kPartCash, 500}}), {}},
+      {"cash past the card part left too", card, SoFar(900, 900), parts({{kPartCash, 500}}), {{kPartCash, 400}}},
       {"staff use twice", staff, SoFar(900), parts({{kPartCSobi, 900}}), {{kPartCSobi, 100}}},
       {"customer money first, then the gift certificates", points, SoFar(600),
        parts({{kPartJaSangPum, 500}}), {{kPartJaSangPum, 200}}},
@@ -212,4 +226,16 @@ TEST(GivenBackVerdict, EachTenderAgainstWhatTheEarlierReturnsLeftOfIt) {
   // The payment screen splits by the same reading: what a stale split gave the credit goes in cash.
   const TenderParts again = SplitReturn(W(900), credit, SoFar(900).PartsOf(credit));
   EXPECT_EQ(again, parts({{kPartOisang, 400}, {kPartCash, 500}}));
+  EXPECT_EQ(SplitReturn(W(1333), bundle, twoBags.PartsOf(bundle)), parts({{kPartDiscount, 134}, {kPartCash, 1199}}));
+  // Lines of 1,999, 999, 1,001 and 1 in the same 4,000: the first two back at their shares (199 and
+  // 99 off, 2,700 in cash) leave the discount 102; 1,001 at its share, 100, would give 901 in cash of
+  // the 900 left: the discount takes the won, and the last line its last won.
+  GivenBackSoFar twoLines = SoFar(2998);
+  twoLines.parts[kPartDiscount] = W(298);
+  twoLines.parts[kPartCash] = W(2700);
+  EXPECT_EQ(SplitReturn(W(1001), bundle, twoLines.PartsOf(bundle)), parts({{kPartDiscount, 101}, {kPartCash, 900}}));
+  twoLines.money = W(3999);
+  twoLines.parts[kPartDiscount] = W(399);
+  twoLines.parts[kPartCash] = W(3600);
+  EXPECT_EQ(SplitReturn(W(1), bundle, twoLines.PartsOf(bundle)), parts({{kPartDiscount, 1}}));
 }

@@ -1167,6 +1167,191 @@ TEST_P(SoldLineReturnTest, ABundlesFirstBagGivenBackOnTwoTillsLeavesTheLastBagAt
   EXPECT_FALSE(LogText().contains(twice)) << LogText().toStdString();
 }
 
+// A bundle of three 새우깡 (1,334 + 1,333 + 1,333, 10 % off: cash 3,600) sold on POS 1, which gives
+// back the last two bags by F12 + 8888 (266 off, 2,400 in cash); its link is kept from the main
+// while POS 11 recalls the sale by 8888 and keeps the first bag: the payment screen splits it at
+// its share, 133 off and 1,201 in cash. POS 1's link lands before POS 11's Enter: the save key
+// splits it again as the discount and cash left (134 off, 1,200), says so and saves it. Landed at
+// one moment with the save (on the server its turn held until POS 11's save waits for it; SQLite's
+// writers take turns, as before the Enter), the save sees the bags given back and refuses the cash
+// the sale's cash no longer leaves, naming it, nothing saved; 8888 again offers the bag and splits
+// it so. Together 3,600 in cash and the 400 off; two links, no hold.
+TEST_P(SoldLineReturnTest, ABundlesLastBagSplitBeforeAnotherTillsReturnLandedIsSplitAgain) {
+  const struct {
+    const char *name;
+    bool atOneMoment;
+  } kCases[] = {{"landed before the Enter", false}, {"landed at one moment with the save", true}};
+  for (const auto &c : kCases) {
+    SCOPED_TRACE(c.name);
+    const bool refused = c.atOneMoment && GetParam().server;
+    ASSERT_NO_FATAL_FAILURE(AtTill(1, false));
+    const QSet<int> returns1 = Numbers("PctHab<0", 1), returns11 = Numbers("PctHab<0", 11);
+    Chit sold;
+    ASSERT_NO_FATAL_FAILURE(Sell({QStringLiteral("w"), QStringLiteral("w"), QStringLiteral("w")},
+                                 Keys({{Qt::Key_F1, {}}, {Qt::Key_F2, {}}, {Qt::Key_Return, {}}, {Qt::Key_Return, {}}}),
+                                 &sold, QStringLiteral("10")));
+    ASSERT_EQ(sold.cash, 3600);
+    {
+      SCOPED_TRACE("POS 1, the last two bags");
+      dialogs::Script s;
+      s.ExpectAllUsed(false);
+      ASSERT_NO_FATAL_FAILURE(By8888(s, sold.no));
+      ASSERT_NO_FATAL_FAILURE(TypeCount(1, QStringLiteral("0")));
+      ASSERT_EQ(Total(), QStringLiteral("-2,666"));
+      Screen screen;
+      PayBack(s, &screen);
+      ASSERT_EQ(giCashSaved, 1) << s.Texts().join(" | ").toStdString();
+      ExpectHolds(screen.line, {QStringLiteral("할인 -266"), QStringLiteral("현금 -2,400")});
+    }
+    const QString link = QString(" WHERE RofPosNo=1 AND RofSalePos=1 AND RofSaleNo=%1").arg(sold.no);
+    goDbMain.Execute("UPDATE OrvReturnOf SET RofSaleNo=-RofSaleNo" + link);
+    const QByteArray landed = QString("UPDATE OrvReturnOf SET RofSaleNo=%1 WHERE RofPosNo=1 AND RofSalePos=1 AND "
+                                      "RofSaleNo=-%1")
+                                  .arg(sold.no)
+                                  .toUtf8();
+    ASSERT_NO_FATAL_FAILURE(AtTill(11, false));
+    {
+      SCOPED_TRACE("POS 11, the first bag split before POS 1's return landed");
+      const QSet<int> before = Numbers("PctHab<0");
+      dialogs::Script s;
+      s.ExpectAllUsed(false);
+      ASSERT_NO_FATAL_FAILURE(By8888(s, sold.no));
+      ASSERT_EQ(Total(), QStringLiteral("-4,000")) << s.Texts().join(" | ").toStdString();
+      ASSERT_NO_FATAL_FAILURE(TypeCount(3, QStringLiteral("0")));
+      ASSERT_NO_FATAL_FAILURE(TypeCount(2, QStringLiteral("0")));
+      ASSERT_EQ(Total(), QStringLiteral("-1,334"));
+      saletest::OtherTillsSave posOne;
+      const QString mainText = goDbMain.Text();
+      QString line;
+      CancelByF2(s);
+      PayReturn(
+          s,
+          [&](frmCash &f) {
+            line = f.ReturnTenderLbl->text();
+            posOne.Run(mainText, c.atOneMoment && GetParam().server, landed);
+            GiveBackInCash(f);
+          },
+          {});
+      posOne.Join();
+      ExpectHolds(line, {QStringLiteral("할인 -133"), QStringLiteral("현금 -1,201")});
+      if (refused) {
+        EXPECT_EQ(giCashSaved, 0);
+        ExpectHolds(With(s.Texts(), QStringLiteral("이 반품의 현금")),
+                    {QStringLiteral("이 반품의 현금 -1,201은 현금 결제 3,600에서 남은 1,200보다 많습니다."),
+                     QStringLiteral("돈을 내주지 말고")});
+        EXPECT_EQ(Numbers("PctHab<0"), before);
+        for (int i = 0; i < 3 && !main_->vaSpread1->CellValue(1, ColCode).isEmpty(); ++i) {
+          ASSERT_NO_FATAL_FAILURE(MoveTo(1, ColCode));
+          Press(main_, Qt::Key_F9);
+        }
+      } else {
+        ASSERT_EQ(giCashSaved, 1) << s.Texts().join(" | ").toStdString();
+        ExpectHolds(With(s.Texts(), QStringLiteral("화면을 연 뒤")),
+                    {QStringLiteral("할인 -133 → -134"), QStringLiteral("현금 -1,201 → -1,200")});
+        const Chit back = NewChit("PctHab<0", before);
+        EXPECT_EQ(back.cash, -1200);
+        EXPECT_EQ(std::abs(back.discount), 134);
+      }
+    }
+    if (refused) {
+      SCOPED_TRACE("POS 11, 8888 again");
+      dialogs::Script s;
+      s.ExpectAllUsed(false);
+      QString offered;
+      ASSERT_NO_FATAL_FAILURE(By8888(s, sold.no, [&] { offered = Total(); }));
+      EXPECT_EQ(offered, QStringLiteral("-1,334")) << s.Texts().join(" | ").toStdString();
+      Screen screen;
+      PayBack(s, &screen);
+      ASSERT_EQ(giCashSaved, 1) << s.Texts().join(" | ").toStdString();
+      ExpectHolds(screen.line, {QStringLiteral("할인 -134"), QStringLiteral("현금 -1,200")});
+    }
+    const Chit back1 = ReturnsSince(returns1, 1), back11 = ReturnsSince(returns11, 11);
+    EXPECT_EQ(back1.no + back11.no, 2);
+    EXPECT_EQ(back1.hab + back11.hab, -4000);
+    EXPECT_EQ(back1.cash + back11.cash, -3600);
+    EXPECT_EQ(std::abs(back1.discount + back11.discount), 400);
+    EXPECT_EQ(orv::QueryBound(goDbMain, "SELECT RofChtNo FROM OrvReturnOf WHERE RofSaleNo=? AND RofSalePos=1",
+                              {sold.no})
+                  .RecordCount(),
+              2);
+    EXPECT_EQ(Holds(), 0);
+  }
+}
+
+// The same bundle sold on POS 11. POS 1 online gives back the third bag, then the second (133 off
+// each, 1,200 in cash each); POS 11 offline, seeing neither, gives back the first at its share:
+// 133 off and 1,201 in cash, a won past the 3,600 paid, the money gone by then. POS 11's next
+// start sends its day and its box names the sale and the cash given back past what was paid, as
+// the day's log does; POS 1's closing lists it too. On the main: three returns of 4,000, 399 off
+// and 3,601 in cash, as they were given, three links and no hold.
+TEST_P(SoldLineReturnTest, ABundleGivenBackBagByBagOnTillsThatCannotSeeEachOtherIsTold) {
+  const QString cashOver = QStringLiteral("반품 초과: 현금 -3,601 / 결제 3,600");
+  const QSet<int> returns1 = Numbers("PctHab<0", 1), returns11 = Numbers("PctHab<0", 11);
+  ASSERT_NO_FATAL_FAILURE(AtTill(11, false));
+  Chit sold;
+  ASSERT_NO_FATAL_FAILURE(Sell({QStringLiteral("w"), QStringLiteral("w"), QStringLiteral("w")},
+                               Keys({{Qt::Key_F1, {}}, {Qt::Key_F2, {}}, {Qt::Key_Return, {}}, {Qt::Key_Return, {}}}),
+                               &sold, QStringLiteral("10")));
+  ASSERT_EQ(sold.cash, 3600);
+  saleTill_ = 11;
+  const QString sale = QStringLiteral("판매 전표 %1 (포스 11)").arg(sold.no);
+  // 8888, every bag but the one at row, given back in cash: the screen's tender line.
+  const auto oneBag = [&](int rows, int row, const QString &total) {
+    dialogs::Script s;
+    s.ExpectAllUsed(false);
+    QString line;
+    [&] {
+      ASSERT_NO_FATAL_FAILURE(By8888(s, sold.no));
+      for (int r = rows; r >= 1; --r) {
+        if (r != row) {
+          ASSERT_NO_FATAL_FAILURE(TypeCount(r, QStringLiteral("0")));
+        }
+      }
+      ASSERT_EQ(Total(), total) << s.Texts().join(" | ").toStdString();
+      Screen screen;
+      PayBack(s, &screen);
+      ASSERT_EQ(giCashSaved, 1) << s.Texts().join(" | ").toStdString();
+      line = screen.line;
+    }();
+    return line;
+  };
+  ASSERT_NO_FATAL_FAILURE(AtTill(1, false));
+  orv::settings_store::SaveSetting("giSetLog", "1");
+  ExpectHolds(oneBag(3, 3, QStringLiteral("-1,333")), {QStringLiteral("할인 -133"), QStringLiteral("현금 -1,200")});
+  ExpectHolds(oneBag(2, 2, QStringLiteral("-1,333")), {QStringLiteral("할인 -133"), QStringLiteral("현금 -1,200")});
+  ASSERT_NO_FATAL_FAILURE(AtTill(11, true));
+  orv::settings_store::SaveSetting("giSetLog", "1");
+  ExpectHolds(oneBag(3, 1, QStringLiteral("-1,334")), {QStringLiteral("할인 -133"), QStringLiteral("현금 -1,201")});
+  {
+    SCOPED_TRACE("POS 11's start sends its day");
+    dialogs::Script start;
+    start.ExpectAllUsed(false);
+    ASSERT_NO_FATAL_FAILURE(AtTill(11, false, true));
+    const QString told = With(start.Texts(), QStringLiteral("오프라인에서 한 반품을 보냈습니다"));
+    ExpectHolds(told, {sale, cashOver});
+    EXPECT_FALSE(told.contains(QStringLiteral("반품금액 합계"))) << "the money fits: " << told.toStdString();
+    bool logged = false;
+    for (const QString &line : LogText().split(QLatin1Char('\n')))
+      logged = logged || (line.contains(QStringLiteral("반품 전송")) && line.contains(sale) && line.contains(cashOver));
+    EXPECT_TRUE(logged) << LogText().toStdString();
+  }
+  const Chit back1 = ReturnsSince(returns1, 1), back11 = ReturnsSince(returns11, 11);
+  EXPECT_EQ(back1.no + back11.no, 3);
+  EXPECT_EQ(back1.hab + back11.hab, -4000);
+  EXPECT_EQ(back1.cash + back11.cash, -3601);
+  EXPECT_EQ(std::abs(back1.discount + back11.discount), 399);
+  EXPECT_EQ(orv::QueryBound(goDbMain, "SELECT RofChtNo FROM OrvReturnOf WHERE RofSaleNo=? AND RofSalePos=11",
+                            {sold.no})
+                .RecordCount(),
+            3);
+  EXPECT_EQ(Holds(), 0);
+  ASSERT_NO_FATAL_FAILURE(AtTill(1, false));
+  dialogs::Script s;
+  s.ExpectAllUsed(false);
+  CloseTheDay(s);
+  ExpectHolds(With(s.Texts(), QStringLiteral("영업마감 전에 확인하세요")), {sale, cashOver});
+}
+
 INSTANTIATE_TEST_SUITE_P(Main, SoldLineReturnTest, ::testing::Values(Setup{false, false}, Setup{true, true}),
                          [](const auto &info) {
                            return std::string(info.param.server ? "OnServerSmartro" : "SQLiteKicc");

@@ -3,6 +3,8 @@
 // save weighs one return, and named in the send's and the closing's words. Without a database.
 #include <gtest/gtest.h>
 
+#include <QRegularExpression>
+
 #include "chit/given_back.h"
 #include "core/money_ops.h"
 #include "sync/returned_twice.h"
@@ -19,8 +21,9 @@ using orv::sync::ReturnedTwice;
 qint64 Key(int k) { return Currency::Won(k).raw(); }
 constexpr int kPork = 71, kVeg = 5, kSnack = 9;
 
-// A sale of lines (seq, goods, amount; one piece each) paid by cash but points (고객점수).
-SoldChit Sale(std::initializer_list<std::tuple<int, int, int>> lines, int points = 0) {
+// A sale of lines (seq, goods, amount; one piece each) paid by cash but points (고객점수), less its
+// discount.
+SoldChit Sale(std::initializer_list<std::tuple<int, int, int>> lines, int points = 0, int discount = 0) {
   SoldChit s;
   s.read = true;
   for (const auto &[seq, key, amount] : lines) {
@@ -30,14 +33,15 @@ SoldChit Sale(std::initializer_list<std::tuple<int, int, int>> lines, int points
   }
   TenderParts others{};
   others[kPartCustJum] = W(points);
+  others[kPartDiscount] = W(discount);
   s.paid = PaidParts(s.hab, others);
   s.partsRead = true;
   return s;
 }
 
 // A return's link as its save recorded it: the sold line (seq, goods, amount) it gave back, and of
-// its money points (the rest cash).
-SaleLink Link(int no, int seq, int key, int amount, int points = 0) {
+// its money points and the discount's share it took (the rest cash).
+SaleLink Link(int no, int seq, int key, int amount, int points = 0, int discount = 0) {
   SaleLink l;
   l.returnChit = {"20261215", no, int16_t(no % 2 ? 1 : 11)};
   l.givenMoney = qlonglong(amount);
@@ -45,7 +49,8 @@ SaleLink Link(int no, int seq, int key, int amount, int points = 0) {
   l.givenLines = LinesBack{{seq, W(1), W(amount)}};
   TenderParts parts{};
   parts[kPartCustJum] = W(points);
-  parts[kPartCash] = W(amount - points);
+  parts[kPartDiscount] = W(discount);
+  parts[kPartCash] = W(amount - points - discount);
   l.givenParts = parts;
   return l;
 }
@@ -67,6 +72,8 @@ TEST(ReturnedTwiceVerdict, ALineOrATenderGivenBackPastTheSaleIsFoundWhereTheTota
   const SoldChit points = Sale({{1, kVeg, 1800}, {2, kVeg, 1500}}, 2000);
   // 새우깡 three bags at the bundle's 4,000: their shares within a won are lines alike.
   const SoldChit bundle = Sale({{1, kSnack, 1334}, {2, kSnack, 1333}, {3, kSnack, 1333}});
+  // The same bundle 400 off, paid 3,600 cash: each bag given back unseen took its share, 133.
+  const SoldChit bundleOff = Sale({{1, kSnack, 1334}, {2, kSnack, 1333}, {3, kSnack, 1333}}, 0, 400);
   struct Case {
     const char *name;
     SoldChit sold;
@@ -92,6 +99,12 @@ TEST(ReturnedTwiceVerdict, ALineOrATenderGivenBackPastTheSaleIsFoundWhereTheTota
       {"points past what they paid, the total right", points,
        {Link(1, 2, kVeg, 1500, 1500), Link(2, 1, kVeg, 1800, 1800)}, {}, {{kPartCustJum, 3300}}},
       {"points that fit", points, {Link(1, 2, kVeg, 1500, 1500), Link(2, 1, kVeg, 1800, 500)}, {}, {}},
+      {"a bundle's bags each at its share off, unseen: a won of cash past what was paid", bundleOff,
+       {Link(1, 1, kSnack, 1334, 0, 133), Link(2, 2, kSnack, 1333, 0, 133), Link(3, 3, kSnack, 1333, 0, 133)},
+       {},
+       {{kPartCash, 3601}}},
+      {"the last bag at what the others left of the discount", bundleOff,
+       {Link(1, 1, kSnack, 1334, 0, 133), Link(2, 2, kSnack, 1333, 0, 133), Link(3, 3, kSnack, 1333, 0, 134)}, {}, {}},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.name);
@@ -133,13 +146,42 @@ TEST(ReturnedTwiceVerdict, TheLineAndTheTenderAreNamedAtTheSendAndTheClosing) {
   for (const QString &part : {QStringLiteral("\r\n  반품 초과: 돼지 삼겹살 8,450 : 판매 1, 반품됨 2\r\n"),
                               QStringLiteral("\r\n  반품 초과: 고객점수 -3,300 / 결제 2,000")})
     EXPECT_TRUE(text.contains(part)) << text.toStdString();
-  // The box names the first and counts the rest, so that it fits a till's screen; the log has each.
+  // The box names each tender that went over, as the log does, and the lines beside it.
   const QString box = orv::sync::ReturnedTwiceBox({r}, false);
-  EXPECT_TRUE(box.contains(QStringLiteral("\r\n  반품 초과: 돼지 삼겹살 8,450 : 판매 1, 반품됨 2 외 1건"))) << box.toStdString();
-  EXPECT_FALSE(box.contains(QStringLiteral("고객점수"))) << box.toStdString();
+  for (const QString &part : {QStringLiteral("\r\n  반품 초과: 돼지 삼겹살 8,450 : 판매 1, 반품됨 2\r\n"),
+                              QStringLiteral("\r\n  반품 초과: 고객점수 -3,300 / 결제 2,000")})
+    EXPECT_TRUE(box.contains(part)) << box.toStdString();
+  EXPECT_FALSE(box.contains(QStringLiteral("외 1건"))) << box.toStdString();
   EXPECT_FALSE(text.contains(QStringLiteral("반품금액 합계")) || text.contains(QStringLiteral("카드"))) << text.toStdString();
   EXPECT_TRUE(orv::sync::ReturnedTwiceBox({r}, false).contains(QStringLiteral("(판매보다 많이 반품되었습니다)")));
   EXPECT_TRUE(orv::sync::ReturnedTwiceBox({r}, true).contains(QStringLiteral("오늘 판매보다 많이 반품된 판매가 있습니다")));
+}
+
+// A sale given back past its money with its points out twice: the box says the money and names the
+// points and the cash, as the log does; of many lines over it names what fits and counts the rest.
+TEST(ReturnedTwiceVerdict, TheBoxNamesEveryTenderOverAndCountsTheLinesPastWhatFits) {
+  ReturnedTwice r{{"20261215", 100, 11}, W(3200), {}, {}, {}};
+  r.returns << ReturnedTwice::Return{{"20261215", 200, 1}, W(1500), false, {}}
+            << ReturnedTwice::Return{{"20261215", 300, 11}, W(1400), false, {}}
+            << ReturnedTwice::Return{{"20261215", 400, 11}, W(500), false, {}};
+  r.partsOver << ReturnedTwice::Over{QStringLiteral("고객점수"), W(2000), W(2900)}
+              << ReturnedTwice::Over{QStringLiteral("현금"), W(1200), W(1300)};
+  const QString points = QStringLiteral("\r\n  반품 초과: 고객점수 -2,900 / 결제 2,000");
+  const QString cash = QStringLiteral("\r\n  반품 초과: 현금 -1,300 / 결제 1,200");
+  const QString box = orv::sync::ReturnedTwiceBox({r}, false);
+  for (const QString &part :
+       {QStringLiteral("판매보다 많이 반품되었습니다: 반품금액 합계 -3,400, 판매금액 3,200."), points, cash})
+    EXPECT_TRUE(box.contains(part)) << part.toStdString() << "\n" << box.toStdString();
+  EXPECT_FALSE(box.contains(QRegularExpression(QStringLiteral("외 \\d+건")))) << box.toStdString();
+  for (int i = 1; i <= 4; ++i)
+    r.linesOver << ReturnedTwice::Over{QStringLiteral("야채 %1").arg(i * 100), W(1), W(2)};
+  const QString many = orv::sync::ReturnedTwiceBox({r}, false);
+  for (const QString &part : {QStringLiteral("\r\n  반품 초과: 야채 100 : 판매 1, 반품됨 2 외 3건\r\n"), points, cash})
+    EXPECT_TRUE(many.contains(part)) << part.toStdString() << "\n" << many.toStdString();
+  EXPECT_FALSE(many.contains(QStringLiteral("야채 200"))) << many.toStdString();
+  const QString log = orv::sync::ReturnedTwiceText(r);
+  for (int i = 1; i <= 4; ++i)
+    EXPECT_TRUE(log.contains(QStringLiteral("야채 %1 : 판매 1, 반품됨 2\r\n").arg(i * 100))) << log.toStdString();
 }
 
 }  // namespace returned_twice_verdict
