@@ -346,6 +346,9 @@ class frmMain : public QWidget {
   void CashReceiptWithoutSale();
   // PgDn with goods: the sale held; the screen is cleared only after the commit.
   void HoldSale();
+  // A screen that returns a recalled sale or rewrites a chit is not stored to come back later
+  // (held: PgDn, else a delivery chit): said in words, and the screen stays.
+  bool StoringRefused(bool held);
   // The sale on screen saved as a held (true) or delivery chit in one POS transaction;
   // false after a failure, shown, with the sale and its attached chit as they were.
   bool SaveEtcChit(bool held);

@@ -235,6 +235,13 @@ bool frmMain::FunctionKey(int key, KeyCall &k) {
     case f + 9:
       GoOffline();
       DeleteLine(k.row, true);
+      // A recalled return is cut down to the lines given back, then paid back: the cursor goes to
+      // the code cell after them, where Enter opens the payment screen, not onto the next line,
+      // where Enter would start its edit.
+      if (recalled_.no != 0) {
+        const int32_t free = FirstFreeRow();
+        SetGridText(free == 0 ? kSaleLines : free, ColCode, Grid::kActionActiveCell);
+      }
       return true;
     case f + 10:
       GoOffline();

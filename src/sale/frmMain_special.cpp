@@ -371,6 +371,12 @@ bool frmMain::DeliveryChit(int32_t row) {
     ResumeScanner(PauseKind::TimerAndPort);
     return recalled;
   }
+  if (StoringRefused(false)) {
+    SetGridText(row, ColCode, Grid::kActionClearText);
+    SetGridText(row, ColCode, Grid::kActionActiveCell);
+    FocusGrid();
+    return false;
+  }
   // The delivery chit comes back to be paid: the card approval of the sale would be lost.
   if (!orv::checkout::ReleaseSaleApproval(QStringLiteral("배달전표로 저장할"))) {
     SetGridText(row, ColCode, Grid::kActionClearText);  // the sale is paid with the next Enter
@@ -429,7 +435,31 @@ bool frmMain::HoldOrRecallWatChit() {
   return recalled;
 }
 
+bool frmMain::StoringRefused(bool held) {
+  // A stored chit keeps lines and tenders only: brought back, the return of a recalled sale
+  // would be saved as a plain return of no sale, and the rewrite of a chit as a new sale beside
+  // the old one.
+  QString what;
+  if (recalled_.no != 0)
+    what = QStringLiteral("반품 중인 판매는 ");
+  else if (giChtEditMode != 0)
+    what = QStringLiteral("수정 중인 전표는 ");
+  else
+    return false;
+  const QString how = recalled_.no != 0 ? QStringLiteral("반품") : QStringLiteral("수정");
+  dialogs::MsgBox(what + (held ? QStringLiteral("보류할 수 없습니다.") : QStringLiteral("배달전표로 저장할 수 없습니다.")) +
+                      QStringLiteral("\r\n") + how + QStringLiteral("을 마치거나 줄을 모두 지워 그만둔 뒤에 ") +
+                      (held ? QStringLiteral("다음 손님을 받으세요.") : QStringLiteral("배달전표를 만드세요.")) +
+                      QStringLiteral("\r\n") + how + QStringLiteral("은 판매 화면에 그대로 있습니다."),
+                  dialogs::kExclamation, held ? QStringLiteral("보류") : QStringLiteral("배달전표"));
+  return true;
+}
+
 void frmMain::HoldSale() {
+  if (StoringRefused(true)) {
+    FocusGrid();
+    return;
+  }
   // The held sale comes back to be paid: the card approval of the sale would be lost.
   if (!orv::checkout::ReleaseSaleApproval(QStringLiteral("보류할"))) {
     FocusGrid();

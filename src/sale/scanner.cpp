@@ -98,6 +98,7 @@ void Scanner::OpenPortAtLoad() {
     MSComm2->Open();
   } catch (const serial::SerialError &e) {
     miScanPortFail = 1;
+    openFailureSaid_ = true;
     serial::ShowOpenFailure(giScanPort, e, QStringLiteral("스캐너"));
   }
 }
@@ -133,8 +134,12 @@ void Scanner::Resume(PauseKind kind) {
     try {
       OpenScanPort();
     } catch (const serial::SerialError &e) {
-      // Another program took the port meanwhile: say so; the next resume tries again.
-      serial::ShowOpenFailure(giScanPort, e, QStringLiteral("스캐너"));
+      // Another program took the port meanwhile: said once, as a box here would take the keys
+      // typed ahead each time a window closes; the next resume tries again, into the day's log.
+      if (std::exchange(openFailureSaid_, true))
+        LogAndGoOn(std::current_exception(), QStringLiteral("scanner port"));
+      else
+        serial::ShowOpenFailure(giScanPort, e, QStringLiteral("스캐너"));
     }
   }
   if (timerPauses_ > 0 && --timerPauses_ == 0) StartScanTimer();

@@ -73,7 +73,9 @@ class Scanner : public QObject {
   void TakeScanCode(const QString &code);
 
   // Around a dialog: the timer alone (the code waits in the port), or the timer and the
-  // port. Pauses nest; the last resume reopens the port and restarts the timer.
+  // port. Pauses nest; the last resume reopens the port and restarts the timer. A port that
+  // cannot be opened is shown in a box once per start (the load's box counts); later tries
+  // write the day's log only.
   enum class PauseKind { TimerOnly, TimerAndPort };
   void Pause(PauseKind kind);
   void Resume(PauseKind kind);
@@ -111,6 +113,7 @@ class Scanner : public QObject {
   bool receiving_ = false;
   int timerPauses_ = 0;
   int portPauses_ = 0;
+  bool openFailureSaid_ = false;  // the port's failure to open was shown once this start
 };
 
 // Pauses the scanner for a scope (a dialog's life).

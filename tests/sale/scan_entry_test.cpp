@@ -161,6 +161,37 @@ TEST_F(ScanEntryTest, ACodeScannedWhileTheClosingScreenIsOpenWaitsInThePort) {
   EXPECT_TRUE(QTest::qWaitFor([&] { return Code(1) == "8801043014809"; }, 2000));
 }
 
+// The scanner's port lost after the login: the first window closed (PgDn's held list) says so in
+// one box; every later one writes the day's log alone, and the keys typed on go to the grid.
+TEST_F(ScanEntryTest, AScannerPortLostIsSaidOnceAndKeysTypedOnReachTheGrid) {
+  ASSERT_TRUE(pty_.Ok());
+  LoginWithScanner(true);
+  orvtest::TempDayLog log;
+  qputenv("ORVPOS_COM4", "/nonexistent/ttyX");
+  for (int close = 1; close <= 3; ++close) {
+    SCOPED_TRACE(close);
+    dialogs::Script s;
+    s.OnForm("frmWait", [](QWidget &w) { static_cast<QDialog &>(w).reject(); });
+    Press(main_, Qt::Key_PageDown);
+    ASSERT_EQ(s.Texts().filter(QStringLiteral("스캐너가 제대로 작동될수 없습니다")).size(), close == 1 ? 1 : 0)
+        << s.Texts().join(" | ").toStdString();
+    EXPECT_EQ(s.Texts().size(), close == 1 ? 1 : 0) << s.Texts().join(" | ").toStdString();
+    EXPECT_EQ(log.Lines().filter(QStringLiteral("scanner port")).size(), close - 1);
+    // The window manager gives the sale screen its keys back.
+    QApplication::setActiveWindow(main_);
+    // Typed on: the line is rung.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return main_->miGridFocus == 1; }, 2000));
+    Type(QStringLiteral("8801043014809"));
+    Press(main_, Qt::Key_Return);
+    EXPECT_EQ(Code(1), QStringLiteral("8801043014809"));
+    // F9 takes it off again, for the empty grid's PgDn.
+    Press(main_, Qt::Key_Up);
+    Press(main_, Qt::Key_F9);
+    ASSERT_TRUE(Code(1).isEmpty());
+  }
+  EXPECT_FALSE(main_->MSComm2->PortOpen());
+}
+
 TEST_F(ScanEntryTest, PoleDisplayOpensAtLoadAndStaysOpen) {
   ASSERT_TRUE(pty_.Ok());
   Login();

@@ -200,6 +200,38 @@ TEST_F(ScannerTest, PortsThatCannotOpenOrAreNotSet) {
   }
 }
 
+// A port that opened at the load and cannot be opened again when a window closes is said in one
+// box per start; each later try goes to the day's log, with no box to take the keys typed ahead.
+// Free again, the next window's close opens it and codes come in.
+TEST_F(ScannerTest, APortThatCannotOpenAgainIsSaidOncePerStart) {
+  orvtest::TempDayLog log;
+  Load(false);
+  ASSERT_TRUE(scanner_->MSComm2->PortOpen());
+  qputenv("ORVPOS_COM6", "/nonexistent/ttyX");
+  auto windowOpenedAndClosed = [this] { orv::sale::ScanPause p(*scanner_, Scanner::PauseKind::TimerAndPort); };
+  for (int close = 1; close <= 3; ++close) {
+    SCOPED_TRACE(close);
+    dialogs::Script s;
+    windowOpenedAndClosed();
+    ASSERT_EQ(s.Log().size(), close == 1 ? 1 : 0);
+    if (close == 1) {
+      EXPECT_EQ(s.Log()[0].title, QStringLiteral("포트열기실패"));
+    }
+    EXPECT_EQ(log.Lines().filter(QStringLiteral("scanner port")).size(), close - 1) << log.Lines().join('\n').toStdString();
+    EXPECT_FALSE(scanner_->MSComm2->PortOpen());
+    EXPECT_TRUE(scanner_->tmrScan->isActive());
+  }
+  qputenv("ORVPOS_COM6", pty_.Name().toLocal8Bit());
+  {
+    dialogs::Script s;
+    windowOpenedAndClosed();
+    EXPECT_TRUE(s.Log().isEmpty());
+  }
+  ASSERT_TRUE(scanner_->MSComm2->PortOpen());
+  pty_.Send("8801234567890\r");
+  EXPECT_TRUE(EnteredBecomes({"8801234567890"}));
+}
+
 TEST_F(ScannerTest, PolledCodesEndWithACarriageReturnOrAQuietInterval) {
   Load(false);
   pty_.Send("8801234567890\r");
