@@ -200,7 +200,7 @@ CommitResult CommitSaleChit(const CommitRequest &req) {
   bool programFault = false;  // work failed by no database's error
   QString replacedDate;
   int32_t replacedNo = 0;
-  const auto work = [&]() -> QString {
+  const auto work = [&](const orv::chit::TurnQuestion &askAtTurn) -> QString {
     try {
       if (req.oisangPay) {
         SettleCreditChit(req);
@@ -230,7 +230,7 @@ CommitResult CommitSaleChit(const CommitRequest &req) {
       {
         // The two halves' numbering rule is read once, before the turn.
         OptionReadsOnce once;
-        s = gsPanChitInsert(1, 0);
+        s = gsPanChitInsert(1, 0, askAtTurn);
         if (s.isEmpty()) s = gsPanChitTInsert(1);
       }
       if (!s.isEmpty()) {

@@ -451,7 +451,8 @@ class GivenBackCheck {
 
 // While an earlier save's outcome is unknown, the chit saved here carries its journal key,
 // so the send asks the main database before it books the sale a second time.
-PairOutcome OfflinePair(const std::function<QString()> &work, const ReturnsSale &returns) {
+PairOutcome OfflinePair(const std::function<QString(const TurnQuestion &)> &work,
+                        const ReturnsSale &returns) {
   try {
     if (g_unknown && !orv::schema::ExistsTable(goDbPos, "OrvPairUnknown"))
       orv::schema::CreateTable(goDbPos, "OrvPairUnknown");
@@ -463,7 +464,7 @@ PairOutcome OfflinePair(const std::function<QString()> &work, const ReturnsSale 
     Transaction pos(goDbPos);
     // Offline the sale is this till's alone: no turn to take.
     if (!check.Ask()) return *check.Refusal();
-    const QString err = work();
+    const QString err = work({});
     if (!err.isEmpty()) return {PairResult::Failed, err};
     if (g_unknown) {
       goDbPos.Execute("Delete From OrvPairUnknown" +
@@ -525,12 +526,17 @@ PairOutcome PairCommitEtc(const std::function<QString()> &work, const QString &l
 }
 
 namespace {
-PairOutcome PairCommitOnce(const std::function<QString()> &work, const QString &replacedDate,
-                           int32_t replacedNo, const ReturnsSale &returns);
+PairOutcome PairCommitOnce(const std::function<QString(const TurnQuestion &)> &work,
+                           const QString &replacedDate, int32_t replacedNo, const ReturnsSale &returns);
 }  // namespace
 
 PairOutcome PairCommit(const std::function<QString()> &work, const QString &replacedDate,
                        int32_t replacedNo, const ReturnsSale &returns) {
+  return PairCommit([&work](const TurnQuestion &) { return work(); }, replacedDate, replacedNo, returns);
+}
+
+PairOutcome PairCommit(const std::function<QString(const TurnQuestion &askAtTurn)> &work,
+                       const QString &replacedDate, int32_t replacedNo, const ReturnsSale &returns) {
   PairOutcome out;
   try {
     out = PairCommitOnce(work, replacedDate, replacedNo, returns);
@@ -544,8 +550,8 @@ PairOutcome PairCommit(const std::function<QString()> &work, const QString &repl
 
 namespace {
 
-PairOutcome PairCommitOnce(const std::function<QString()> &work, const QString &replacedDate,
-                           int32_t replacedNo, const ReturnsSale &returns) {
+PairOutcome PairCommitOnce(const std::function<QString(const TurnQuestion &)> &work,
+                           const QString &replacedDate, int32_t replacedNo, const ReturnsSale &returns) {
   if (Offline()) return OfflinePair(work, returns);
 
   // An earlier save whose working commit went unconfirmed: read the journal first.
@@ -592,18 +598,16 @@ PairOutcome PairCommitOnce(const std::function<QString()> &work, const QString &
       goDbMain.Execute("Delete From OrvPairJournal" + JournalWhere(k));
       goDbPos.Execute("Delete From OrvPairDone" + MarkWhere(k));
     }
-    QString err;
-    {
-      // A return of what its sale's returns gave back is refused where the sale chit's save takes
-      // the turn, before its first write: what that save reads before its number (the names of
-      // its point server's copy, the numbering rule) stays outside the turn.
-      AskAtTurn atTurn([&check] {
-        if (!check.Needed()) return true;
-        if (giOnLine != 1) TakeNumberingTurn(goDbMain);  // the save takes it only online
-        return check.Ask();
-      });
-      err = work();
-    }
+    // A return of what its sale's returns gave back is refused where the sale chit's save takes
+    // the turn, before its first write: what that save reads before its number (the names of
+    // its point server's copy, the numbering rule) stays outside the turn.
+    const TurnQuestion atTurn = [&check] {
+      if (!check.Needed()) return true;
+      if (check.Asked()) return !check.Refusal();
+      if (giOnLine != 1) TakeNumberingTurn(goDbMain);  // the save takes it only online
+      return check.Ask();
+    };
+    const QString err = work(atTurn);
     if (check.Refusal()) return *check.Refusal();
     if (!err.isEmpty()) return {PairResult::Failed, err};
     if (check.Needed() && !check.Asked()) {

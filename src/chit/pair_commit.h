@@ -49,8 +49,14 @@ struct PairOutcome {
 // PairCommit shows no box of its own for Unknown: the caller shows the error once. returns: for
 // a return chit, the sale it returns and the chit that sold it, linked to the chit (return_of.h)
 // and booking a card sale's refund records (SavingChit::returns); inside the unit, under the
-// numbering turn before the chit's first write (where work's sale chit save takes the turn), a
-// return of what that sale's returns gave back already is refused (givenBack).
+// numbering turn, a return of what that sale's returns gave back already is refused (givenBack).
+// The question is handed to work as askAtTurn, for its sale chit's save (gsPanChitInsert) to ask
+// before the chit's first write; a work that asks it nowhere is asked after it, before the commit.
+using TurnQuestion = std::function<bool()>;
+PairOutcome PairCommit(const std::function<QString(const TurnQuestion &askAtTurn)> &work,
+                       const QString &replacedDate = {}, int32_t replacedNo = 0,
+                       const ReturnsSale &returns = {});
+// A work that hands the question to no save.
 PairOutcome PairCommit(const std::function<QString()> &work, const QString &replacedDate = {},
                        int32_t replacedNo = 0, const ReturnsSale &returns = {});
 

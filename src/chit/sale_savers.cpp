@@ -164,23 +164,9 @@ namespace orv::chit {
 
 namespace {
 std::function<void()> g_turnHook;
-AskAtTurn *g_askAtTurn = nullptr;
 }
 
 void SetTurnHook(std::function<void()> hook) { g_turnHook = std::move(hook); }
-
-AskAtTurn::AskAtTurn(std::function<bool()> ask) : ask_(std::move(ask)) { g_askAtTurn = this; }
-AskAtTurn::~AskAtTurn() {
-  if (g_askAtTurn == this) g_askAtTurn = nullptr;
-}
-
-// The question of the AskAtTurn alive, once: true when there is none or it lets the save go on.
-bool AskedAtTurn() {
-  AskAtTurn *at = g_askAtTurn;
-  if (!at || at->asked_) return true;
-  at->asked_ = true;
-  return at->ask_();
-}
 
 void TakeNumberingTurn(Connection &conn) {
   if (conn.engine() == orv::db::Engine::PostgreSQL && conn.TransLevel() > 0)
@@ -341,7 +327,7 @@ void WriteSaleChit(int16_t kind, const ChitTsNames &names) {
 
 }  // namespace
 
-QString gsPanChitInsert(int16_t owned, int16_t kind) {
+QString gsPanChitInsert(int16_t owned, int16_t kind, const std::function<bool()> &askAtTurn) {
   gsSaveErr.clear();
   giChitNoSeq = int16_t(GetRegInt("PosChitNoSeq"));
   const PanChitRec chit = gtPanChit;
@@ -359,8 +345,7 @@ QString gsPanChitInsert(int16_t owned, int16_t kind) {
       // choose the same one; they take their turn here until the commit, as SQLite's write
       // lock makes them.
       if (giOnLine == 1) orv::chit::TakeNumberingTurn(goDbMain);
-      if (!orv::chit::AskedAtTurn()) {
-        // Refused by the pair commit's question, which has its own words for the cashier.
+      if (askAtTurn && !askAtTurn()) {
         gtPanChit = chit;
         gtPanGods = gods;
         glSaveChtNo = 0;

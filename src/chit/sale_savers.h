@@ -13,10 +13,14 @@ inline constexpr long long kNumberingTurn = 701319;
 
 // owned 0: the saver begins, commits and rolls back its own transaction; 1: the caller's.
 // kind 0: a sale completed at the checkout; other values: the return screen, the rebuild.
+// askAtTurn (the pair commit's question whether a return may go on, none: nothing asked): asked
+// once right after the save takes the numbering turn and before its first write, so that what
+// the save reads before its number stays before the turn; false stops the save with nothing
+// written and "[gsPanChitInsert:0:refused at the turn]", the asker having its own words.
 // "" on success, else "[label:number:description]" of the first failing step (also in
 // gsSaveErr); the failing statement is shown in a box. On failure gtPanChit and gtPanGods
 // are as on entry and glSaveChtNo is 0. No exception leaves the saver.
-QString gsPanChitInsert(int16_t owned, int16_t kind);
+QString gsPanChitInsert(int16_t owned, int16_t kind, const std::function<bool()> &askAtTurn = {});
 // The POS copy. glSaveChtNo ends as the copy's number. Same result and failure rules.
 QString gsPanChitTInsert(int16_t owned);
 
@@ -45,24 +49,6 @@ namespace orv::chit {
 // write lock is the turn). A save reads what needs no number before it and takes it right
 // before it chooses, so that tills wait on each other only for the number and the writes.
 void TakeNumberingTurn(orv::db::Connection &conn);
-// The pair commit's question that decides under the turn whether the save may go on (a return of
-// what its sale's returns gave back): while one lives, the sale chit's save asks it once, right
-// after it takes the turn and before its first write, so that what the save reads before its number
-// stays before the turn; false stops that save with nothing written. Asked() says whether a save
-// asked it.
-class AskAtTurn {
- public:
-  explicit AskAtTurn(std::function<bool()> ask);
-  ~AskAtTurn();
-  AskAtTurn(const AskAtTurn &) = delete;
-  AskAtTurn &operator=(const AskAtTurn &) = delete;
-  bool Asked() const { return asked_; }
-
- private:
-  friend bool AskedAtTurn();
-  std::function<bool()> ask_;
-  bool asked_ = false;
-};
 // Benchmarks: called each time a save or a hold has taken the turn (on SQLite, where it would
 // take it: its write lock came with the transaction's begin).
 void SetTurnHook(std::function<void()> hook);

@@ -88,13 +88,22 @@ QString ManualCmitDate(int16_t van, const QString &typed, int year) {
   return van == 5 ? full : full.right(6);
 }
 
+QString ManualCardComName(int16_t van, const QString &code, const CardRetRec &sale) {
+  const QString listed = orv::van::CardComName(van, code);
+  if (!listed.isEmpty()) return listed;
+  // The network names companies its list does not (SMARTRO's acquirers): the sale returned was
+  // booked under the code and name its reply gave.
+  if (!code.isEmpty() && code == sale.MeipCode.trimmed()) return sale.MeipName.trimmed();
+  return {};
+}
+
 QString BuildManualCardRecord(const ManualCardEntry &entry, int16_t van, CardRetRec &record,
-                              bool *codeRefused) {
+                              bool *codeRefused, const CardRetRec &sale) {
   const QString code = ManualIssuerCode(entry.issuerAnswer);
   *codeRefused = code.isEmpty();
   if (*codeRefused) return {};
   record.MeipCode = code;
-  record.MeipName = orv::van::CardComName(van, code);
+  record.MeipName = ManualCardComName(van, code, sale);
   record.CardName.clear();
   const QString card = NzStr(entry.card);
   // Kept as the networks' replies keep theirs: the chit and its receipts never hold the
@@ -379,7 +388,7 @@ void frmCardOK::cmdiOK_Click() {
   const QString refusal = BuildManualCardRecord(
       {txtiCard->text(), txtiHalbu->text(), txtiGum->text(), txtiNo->text(), txtiDate->text(),
        company.answer},
-      giSetVan, record, &codeRefused);
+      giSetVan, record, &codeRefused, returns);
   if (codeRefused) return;
   if (!refusal.isEmpty()) {
     dlg::MsgBox(refusal, dlg::kOkOnly);

@@ -43,11 +43,16 @@ CardCompanyAnswer AskCardCompany(int16_t van);
 // What a hand record's amount must be on the payment screen: above zero for a sale, below for a
 // return (total is the chit's). Empty when it is so; else the refusal in words.
 QString ManualAmountRefusal(orv::Currency amount, orv::Currency total);
-// Builds the record of entry on top of base (Spare is kept), the card number masked. The
-// message of the first check that fails, or empty when the record is complete. A refused
-// code gives *codeRefused and no message.
+// The company of a code typed in the hand record: van's list names it, else the sale the record
+// returns when the code is that sale's (a code its network gave and the list lacks). Empty when
+// neither does.
+QString ManualCardComName(int16_t van, const QString &code, const CardRetRec &sale);
+// Builds the record of entry on top of base (Spare is kept), the card number masked, its company
+// named by ManualCardComName with sale (the sale it returns; none: empty). The message of the
+// first check that fails, or empty when the record is complete. A refused code gives
+// *codeRefused and no message.
 QString BuildManualCardRecord(const ManualCardEntry &entry, int16_t van, CardRetRec &record,
-                              bool *codeRefused);
+                              bool *codeRefused, const CardRetRec &sale = {});
 
 class frmCardOK : public QDialog {
   Q_OBJECT

@@ -276,7 +276,8 @@ const orv::chit::CardMoneyRec *CancelledBeforeRequest() {
 
 // Approving again is no answer to a cancellation made before: the return of this till that made
 // it is named, or the cashier is sent to the card company before recording anything by hand.
-QString CancelledBeforeHead(const orv::chit::CardMoneyRec &sent) {
+// Words only: nothing is written.
+CancelFailWords CancelledBeforeWords(const orv::chit::CardMoneyRec &sent) {
   namespace chit = orv::chit;
   CardRetRec sale;
   sale.CmitNo = sent.cancelsNo.trimmed();
@@ -288,6 +289,8 @@ QString CancelledBeforeHead(const orv::chit::CardMoneyRec &sent) {
       sale, sent.place == chit::CardPlace::Return ? sent.owner : QString(), sent.recalled);
   returns.anyCompany = sale.MeipCode.isEmpty();
   const chit::SavedAnswer found = chit::FindReturnOfSale(returns);
+  CancelFailWords out;
+  out.logged = true;
   const QString head = QStringLiteral("* 카드사가 이미 취소된 거래라고 답했습니다 !\r\n");
   // Nothing is left of the approval at the network: where its returns booked less, the rest went
   // back to the card with no return booking it (a part sent again, a cancellation at the terminal).
@@ -297,67 +300,91 @@ QString CancelledBeforeHead(const orv::chit::CardMoneyRec &sent) {
     if (!given.whole && booked < returns.chitCard) {
       using orv::money::operator-;
       const orv::Currency unbooked = returns.chitCard - booked;
-      // Its words reach the day's log with the box's (CancelFailHead).
       // The card log keeps it for the closing, which asks the returns again.
-      const CardLogRec was = gtCardLog;
-      try {
-        CardLogRow(CardLogUnbookedText({returns.chitCard, sale.CmitNo, sale.CmitDate, sale.MeipCode,
-                                        returns.chit.date, returns.chit.no, returns.chit.posNo}),
-                   2);
-      } catch (const orv::db::DbError &e) {
-        TryWriteLog(9, QStringLiteral("카드기록을 쓰지 못함 (기록되지 않은 카드취소): ") + e.Description);
+      out.unbooked = UnbookedCancel{returns.chitCard, sale.CmitNo,     sale.CmitDate,     sale.MeipCode,
+                                    returns.chit.date, returns.chit.no, returns.chit.posNo};
+      if (found.yes()) {
+        out.head = head + QStringLiteral("카드사는 이 승인의 카드 결제 ") + FmtAmt(returns.chitCard, 0) +
+                   QStringLiteral(" 을 모두 취소(환불)했으나, 이 승인으로 기록된 반품은 ") + FmtAmt(booked, 0) +
+                   QStringLiteral(" 입니다:\r\n") + given.named.join(QStringLiteral("\r\n")) +
+                   QStringLiteral("\r\n반품으로 기록되지 않은 ") + FmtAmt(unbooked, 0) +
+                   QStringLiteral(" 은 반품 전표 없이 카드로 취소(환불)되었습니다.\r\n승인번호 : ") + sale.CmitNo +
+                   QStringLiteral("  승인일자 : ") + sale.CmitDate +
+                   QStringLiteral("\r\n카드를 다시 취소하지 말고 돈을 내주지 마세요. 손으로 기록하기 전에 카드사나 "
+                                  "단말기에서 취소 내역을 확인하세요.");
+        return out;
       }
-      gtCardLog = was;
-      if (found.yes())
-        return head + QStringLiteral("카드사는 이 승인의 카드 결제 ") + FmtAmt(returns.chitCard, 0) +
-               QStringLiteral(" 을 모두 취소(환불)했으나, 이 승인으로 기록된 반품은 ") + FmtAmt(booked, 0) +
-               QStringLiteral(" 입니다:\r\n") + given.named.join(QStringLiteral("\r\n")) +
-               QStringLiteral("\r\n반품으로 기록되지 않은 ") + FmtAmt(unbooked, 0) +
-               QStringLiteral(" 은 반품 전표 없이 카드로 취소(환불)되었습니다.\r\n승인번호 : ") + sale.CmitNo +
-               QStringLiteral("  승인일자 : ") + sale.CmitDate +
-               QStringLiteral("\r\n카드를 다시 취소하지 말고 돈을 내주지 마세요. 손으로 기록하기 전에 카드사나 "
-                              "단말기에서 취소 내역을 확인하세요.");
     }
   }
-  if (found.yes())
-    return head +
-           (found.row.posNo == giSetPosNo ? QStringLiteral("이 승인은 이 포스의 반품 전표로 취소(환불)되었습니다: ")
-                                          : QStringLiteral("이 승인은 포스 ") + QString::number(found.row.posNo) +
-                                                QStringLiteral("의 반품 전표로 취소(환불)되었습니다: ")) +
-           chit::ReturnedBeforeLines(returns, found.row);
-  return head + QStringLiteral("승인번호 : ") + sale.CmitNo + QStringLiteral("  승인일자 : ") + sale.CmitDate +
-         QStringLiteral("  금액 : ") + FmtAmt(sale.Gum, 0) + QStringLiteral("\r\n") +
-         // Online the main database's links of every till were asked; offline this till's own.
-         (giOnLine == 1 ? (found.cannotTell()
-                               ? QStringLiteral("이 승인의 반품 전표가 있는지 데이터베이스에서 확인할 수 없습니다.")
-                               : QStringLiteral("어느 포스에도 이 승인을 취소한 반품 전표가 없습니다."))
-                        : (found.cannotTell()
-                               ? QStringLiteral("이 포스에 이 승인의 반품 전표가 있는지 데이터베이스에서 확인할 수 없습니다.")
-                               : QStringLiteral("이 포스에는 이 승인을 취소한 반품 전표가 없습니다."))) +
-         QStringLiteral("\r\n카드를 다시 취소하지 말고, 손으로 기록하기 전에 카드사나 단말기에서 "
-                        "취소 내역을 확인하세요.");
+  if (found.yes()) {
+    out.head = head +
+               (found.row.posNo == giSetPosNo
+                    ? QStringLiteral("이 승인은 이 포스의 반품 전표로 취소(환불)되었습니다: ")
+                    : QStringLiteral("이 승인은 포스 ") + QString::number(found.row.posNo) +
+                          QStringLiteral("의 반품 전표로 취소(환불)되었습니다: ")) +
+               chit::ReturnedBeforeLines(returns, found.row);
+    return out;
+  }
+  out.head = head + QStringLiteral("승인번호 : ") + sale.CmitNo + QStringLiteral("  승인일자 : ") + sale.CmitDate +
+             QStringLiteral("  금액 : ") + FmtAmt(sale.Gum, 0) + QStringLiteral("\r\n") +
+             // Online the main database's links of every till were asked; offline this till's own.
+             (giOnLine == 1 ? (found.cannotTell()
+                                   ? QStringLiteral("이 승인의 반품 전표가 있는지 데이터베이스에서 확인할 수 없습니다.")
+                                   : QStringLiteral("어느 포스에도 이 승인을 취소한 반품 전표가 없습니다."))
+                            : (found.cannotTell()
+                                   ? QStringLiteral("이 포스에 이 승인의 반품 전표가 있는지 데이터베이스에서 확인할 수 없습니다.")
+                                   : QStringLiteral("이 포스에는 이 승인을 취소한 반품 전표가 없습니다."))) +
+             QStringLiteral("\r\n카드를 다시 취소하지 말고, 손으로 기록하기 전에 카드사나 단말기에서 "
+                            "취소 내역을 확인하세요.");
+  return out;
 }
 }  // namespace
 
-QString CancelFailHead(const QString &detail) {
+CancelFailWords CancelFailWordsNow(const QString &detail) {
+  CancelFailWords out;
+  out.title = CancelFailTitle();
   switch (UnansweredRequest()) {
-    case Unanswered::Cancel: return QStringLiteral("* 카드취소 결과를 알 수 없습니다 !");
-    case Unanswered::Charge: return QStringLiteral("* 카드승인 결과를 알 수 없습니다 !");
+    case Unanswered::Cancel: out.head = QStringLiteral("* 카드취소 결과를 알 수 없습니다 !"); return out;
+    case Unanswered::Charge: out.head = QStringLiteral("* 카드승인 결과를 알 수 없습니다 !"); return out;
     case Unanswered::None: break;
   }
   if (const orv::chit::CardMoneyRec *sent = CancelledBeforeRequest()) {
-    // Every network's box of this answer is worded here: its line in the day's log goes from here.
-    const QString head = CancelledBeforeHead(*sent);
-    TryWriteLog(9, CancelFailTitle() + QStringLiteral(": ") + QString(head).replace(QStringLiteral("\r\n"), QStringLiteral(" /")));
-    return head;
+    const QString title = out.title;
+    out = CancelledBeforeWords(*sent);
+    out.title = title;
+    return out;
   }
-  if (const orv::chit::CardMoneyRec *part = PartCancelRequest())
-    return QStringLiteral("* 카드사가 부분취소를 받지 않았습니다 ") + detail + QStringLiteral("!\r\n승인번호 ") +
-           part->cancelsNo.trimmed() + QStringLiteral("  카드 결제 ") + FmtAmt(part->recalled.card, 0) +
-           QStringLiteral(" 중 ") + FmtAmt(orv::money::Abs(part->card.Gum), 0) +
-           QStringLiteral(" 취소 요청: 카드는 취소되지 않았습니다.\r\n돈을 내주지 말고, 카드사나 단말기에서 이 승인에 "
-                          "남은 금액을 확인하세요.");
-  return QStringLiteral("* 승인을 다시 하세요 ") + detail + QStringLiteral("!");
+  if (const orv::chit::CardMoneyRec *part = PartCancelRequest()) {
+    out.head = QStringLiteral("* 카드사가 부분취소를 받지 않았습니다 ") + detail + QStringLiteral("!\r\n승인번호 ") +
+               part->cancelsNo.trimmed() + QStringLiteral("  카드 결제 ") + FmtAmt(part->recalled.card, 0) +
+               QStringLiteral(" 중 ") + FmtAmt(orv::money::Abs(part->card.Gum), 0) +
+               QStringLiteral(" 취소 요청: 카드는 취소되지 않았습니다.\r\n돈을 내주지 말고, 카드사나 단말기에서 이 승인에 "
+                              "남은 금액을 확인하세요.");
+    return out;
+  }
+  out.head = QStringLiteral("* 승인을 다시 하세요 ") + detail + QStringLiteral("!");
+  return out;
+}
+
+void RecordCancelFail(const CancelFailWords &words) {
+  if (words.unbooked) {
+    const CardLogRec was = gtCardLog;
+    try {
+      CardLogRow(CardLogUnbookedText(*words.unbooked), 2);
+    } catch (const orv::db::DbError &e) {
+      TryWriteLog(9, QStringLiteral("카드기록을 쓰지 못함 (기록되지 않은 카드취소): ") + e.Description);
+    }
+    gtCardLog = was;
+  }
+  if (words.logged)
+    TryWriteLog(9, words.title + QStringLiteral(": ") +
+                       QString(words.head).replace(QStringLiteral("\r\n"), QStringLiteral(" /")));
+}
+
+QString CancelFailHead(const QString &detail) {
+  const CancelFailWords words = CancelFailWordsNow(detail);
+  RecordCancelFail(words);
+  return words.head;
 }
 
 QString CancelFailTitle() {

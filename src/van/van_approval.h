@@ -6,6 +6,7 @@
 #include <QString>
 #include <cstdint>
 #include <functional>
+#include <optional>
 
 #include "chit/card_money.h"
 #include "core/card_ret.h"
@@ -130,7 +131,21 @@ void EndCardRequestStep(const QString &id, bool unanswered) noexcept;
 // return chit of that approval (chit::FindReturnOfSale), or says none is found (or the database
 // cannot tell) and to check the cancellation at the card company before recording it by hand;
 // or a return's cancellation of a part of its chit's card was refused: said so, with the part.
-// The head of a cancellation made before goes to the day's log as it is worded, once a box.
+// Words apart from what the till keeps of them: of a cancellation made before, its head as a line
+// of the day's log and, where the approval's returns booked less than its card, a card log row
+// for the closing (kCardLogUnbookedTag).
+struct CancelFailWords {
+  QString title;  // CancelFailTitle's
+  QString head;
+  bool logged = false;                    // the head goes to the day's log
+  std::optional<UnbookedCancel> unbooked;  // the card log row
+};
+// The words of the failure in flight; reads, writes nothing.
+CancelFailWords CancelFailWordsNow(const QString &detail = {});
+// Writes what words keep: the card log row (one it cannot write named in the day's log), then
+// the day's log line.
+void RecordCancelFail(const CancelFailWords &words);
+// The head of a network's failure box, its records written: once a box.
 QString CancelFailHead(const QString &detail = {});
 QString CancelFailTitle();
 // The network says the cancellation in flight was made before, and a doubt of that approval

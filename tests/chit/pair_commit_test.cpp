@@ -435,19 +435,29 @@ orv::chit::ReturnsSale SellThenFillItsReturn() {
   return returns;
 }
 
-// A return's question is asked where the sale chit's save takes the numbering turn; a work that
-// saves no chit took none and is asked all the same before its commit. A sale given back whole is
-// given back again neither way, and nothing of the refused save is written.
+// A return's question is handed to the sale chit's save, which asks it where it takes the numbering
+// turn; a work that hands it on to no save, or saves no chit, is asked all the same before its
+// commit. A sale given back whole is given back again no way, and nothing of the refused save is
+// written.
 TEST_P(Pair, ASaleGivenBackWholeIsRefusedWhateverTheWorkSaves) {
   const orv::chit::ReturnsSale returns = SellThenFillItsReturn();
   const PanChitRec chit = gtPanChit;
   const PanGodsRec gods = gtPanGods;
   ASSERT_EQ(PairCommit(SaveBoth, {}, 0, returns).result, PairResult::Saved);
   const int chits = MainChits(), copies = PosCopies(), links = Count(goDbPos, "OrvReturnOf");
+  using orv::chit::TurnQuestion;
   const struct {
     const char *what;
-    std::function<QString()> work;
-  } works[] = {{"the sale chit saved", SaveBoth}, {"no chit saved", [] { return QString(); }}};
+    std::function<QString(const TurnQuestion &)> work;
+  } works[] = {{"the sale chit saved, asked at its turn",
+                [](const TurnQuestion &ask) {
+                  const QString err = gsPanChitInsert(1, 0, ask);
+                  EXPECT_EQ(err, "[gsPanChitInsert:0:refused at the turn]");
+                  EXPECT_EQ(glSaveChtNo, 0);
+                  return err;
+                }},
+               {"the sale chit saved, the question handed on to none", [](const TurnQuestion &) { return SaveBoth(); }},
+               {"no chit saved", [](const TurnQuestion &) { return QString(); }}};
   for (const auto &w : works) {
     gtPanChit = chit;
     gtPanGods = gods;

@@ -1768,6 +1768,17 @@ class CardRefundTest : public CardSaleTest, public ::testing::WithParamInterface
     Press(main_, Qt::Key_Return);
     giSetVan = van;
   }
+  // The return recorded by hand with the sale's own company code on network van's list: saved.
+  void ExpectTheSaleOwnCompanyTaken(int16_t van) {
+    dialogs::Script s;
+    RecordTheReturnByHand(s, company_, van);
+    ASSERT_EQ(giCashSaved, 1) << s.Texts().join(" | ").toStdString();
+    EXPECT_TRUE(s.Texts().filter(QStringLiteral("카드사명")).isEmpty()) << s.Texts().join(" | ").toStdString();
+    EXPECT_EQ(ReturnChits(QStringLiteral("PctCmitNo='%1' And PctCDComNo='%2'").arg(approval_, company_)), 1);
+    EXPECT_EQ(ReturnChits(), 1);
+    EXPECT_EQ(Cancels(), 0) << "nothing sent to the network";
+    EXPECT_EQ(KeptFiles(), 0);
+  }
   // A refund in doubt, the return recorded by hand (cut at cutAt, the run ending there, and
   // started again), and the return made again: one cancellation at the network, one return
   // chit in both databases, nothing kept and nothing named.
@@ -2444,6 +2455,13 @@ TEST_P(CardRefundTest, ASaleReturnedByHandIsNotReturnedByHandAgain) {
   EXPECT_TRUE(Requests("D4").isEmpty()) << "nothing sent to the network";
   EXPECT_EQ(KeptFiles(), 0);
 }
+
+// A sale's goods recalled by its approval (6000) and returned by hand (PgUp) with the sale's own
+// card company code, which its network gave and the network's list may lack (the demo's First Data
+// 0001 on KICC's; on SMARTRO's the demo's 0003 or the acquirer 0201 of SMARTRO's reply): taken,
+// the return chit booked under it in both databases, nothing sent to the network.
+TEST_P(CardRefundTest, AReturnByHandTakesTheSaleOwnCompany) { ExpectTheSaleOwnCompanyTaken(1); }
+TEST_P(SmartroRefundTest, AReturnByHandTakesTheSaleOwnCompany) { ExpectTheSaleOwnCompanyTaken(5); }
 
 // A return recorded by hand cut by a kill inside its save online (the refund in doubt stamped
 // "saving"), and the next start offline, which cannot tell whether the chit landed: the return

@@ -5,17 +5,13 @@
 // sale lands between the payment screen's question and its save, also at the same moment.
 #include <QApplication>
 #include <QTest>
-#include <libpq-fe.h>
-
-#include <chrono>
-#include <thread>
 
 #include "checkout/frmCash.h"
 #include "checkout/frmPrintOnOff.h"
-#include "chit/sale_savers.h"
 #include "core/bound_sql.h"
 #include "platform/clock.h"
 #include "platform/db.h"
+#include "other_till_turn.h"
 #include "two_tills_fixture.h"
 
 namespace dialogs = orv::dialogs;
@@ -297,63 +293,18 @@ TEST_P(GivenBackTest, TheSaveRefusesAReturnAnotherTillSavedMeanwhile) {
           .trimmed();
   const QString mainText = goDbMain.Text();
   const bool server = GetParam();
-  // POS 11's return chit 990001, as its save writes its link.
-  const int saleNo = saleNo_.toInt();
-  auto otherTillsReturn = [date, saleNo](orv::db::Connection &c) {
-    orv::QueryBound(c,
-                    "INSERT INTO OrvReturnOf(RofPosNo, RofDate, RofChtNo, RofCmitNo, RofOwner, RofGivenGum, RofGivenGods, "
-                    "RofSaleDate, RofSaleNo, RofSalePos) VALUES(11, ?, 990001, '', '', 1800, '', ?, ?, 1)",
-                    {date, date, saleNo});
-  };
-  std::thread other;
-  PGconn *pg = nullptr;
+  // POS 11's return chit 990001, as its save writes its link; on the server its save holds the turn
+  // with its link written and commits once POS 1's save waits for the turn.
+  saletest::OtherTillsSave other;
   dialogs::Script s;
   s.ExpectAllUsed(false);
   ASSERT_NO_FATAL_FAILURE(ReturnByDel(s, nullptr, [&] {
-    if (!server) {
-      orv::db::Connection c;
-      c.Open(mainText);
-      otherTillsReturn(c);
-      return;
-    }
-    // POS 11's save holds the turn with its link written, and commits once POS 1's save waits
-    // for the turn (given up after a minute).
-    const orv::db::ConnectionText t = orv::db::ParseConnectionText(mainText);
-    const QByteArray host = t.host().toUtf8(), port = QByteArray::number(t.port()), user = t.uid.toUtf8(),
-                     name = t.database.toUtf8();
-    const char *keys[] = {"host", "port", "user", "dbname", nullptr};
-    const char *values[] = {host.constData(), port.constData(), user.constData(), name.constData(), nullptr};
-    pg = PQconnectdbParams(keys, values, 0);
-    ASSERT_EQ(PQstatus(pg), CONNECTION_OK) << PQerrorMessage(pg);
-    const QByteArray turn = QByteArray::number(kNumberingTurn), no = saleNo_.toUtf8(), day = date.toUtf8();
-    for (const QByteArray &sql : {QByteArray("BEGIN"), "SELECT pg_advisory_xact_lock(" + turn + ")"}) {
-      PGresult *r = PQexec(pg, sql.constData());
-      EXPECT_NE(PQresultStatus(r), PGRES_FATAL_ERROR) << PQerrorMessage(pg);
-      PQclear(r);
-    }
-    const char *params[] = {day.constData(), day.constData(), no.constData()};
-    PGresult *r = PQexecParams(pg,
-                               "INSERT INTO OrvReturnOf(RofPosNo, RofDate, RofChtNo, RofCmitNo, RofOwner, RofGivenGum, "
-                               "RofGivenGods, RofSaleDate, RofSaleNo, RofSalePos) "
-                               "VALUES(11, $1, 990001, '', '', 1800, '', $2, $3::int, 1)",
-                               3, nullptr, params, nullptr, nullptr, 0);
-    EXPECT_EQ(PQresultStatus(r), PGRES_COMMAND_OK) << PQerrorMessage(pg);
-    PQclear(r);
-    other = std::thread([pg] {
-      const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-      while (std::chrono::steady_clock::now() < until) {
-        PGresult *w = PQexec(pg, "SELECT count(*) FROM pg_locks WHERE locktype='advisory' AND NOT granted AND "
-                                 "database=(SELECT oid FROM pg_database WHERE datname=current_database())");
-        const bool waiting = PQresultStatus(w) == PGRES_TUPLES_OK && QByteArray(PQgetvalue(w, 0, 0)) != "0";
-        PQclear(w);
-        if (waiting) break;
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-      }
-      PQclear(PQexec(pg, "COMMIT"));
-    });
+    other.Run(mainText, server,
+              "INSERT INTO OrvReturnOf(RofPosNo, RofDate, RofChtNo, RofCmitNo, RofOwner, RofGivenGum, RofGivenGods, "
+              "RofSaleDate, RofSaleNo, RofSalePos) VALUES(11, ?, 990001, '', '', 1800, '', ?, ?, 1)",
+              {date, date, saleNo_.toInt()}, true);
   }));
-  if (other.joinable()) other.join();
-  if (pg) PQfinish(pg);
+  other.Join();
   EXPECT_EQ(giCashSaved, 0);
   ExpectRefusedNaming(s, QStringLiteral("990001 (포스 11)"));
   EXPECT_EQ(Returns(), 0) << "POS 1 saved no return";

@@ -10,16 +10,11 @@
 #include <QJsonObject>
 #include <QRegularExpression>
 #include <QTest>
-#include <libpq-fe.h>
-
-#include <chrono>
-#include <thread>
 
 #include "checkout/frmCash.h"
 #include "checkout/frmPrintOnOff.h"
 #include "chit/given_back.h"
 #include "chit/return_hold.h"
-#include "chit/sale_savers.h"
 #include "core/bound_sql.h"
 #include "core/daily_log.h"
 #include "core/pos_settings.h"
@@ -28,6 +23,7 @@
 #include "startup/frmLog.h"
 #include "sync/send_units.h"
 #include "refuse_inserts.h"
+#include "other_till_turn.h"
 #include "two_tills_fixture.h"
 #include "van/frmDisCard.h"
 #include "van/frmMoneyChk.h"
@@ -48,8 +44,7 @@ class ReturnHoldTest : public saletest::TwoTillsTest, public ::testing::WithPara
     demoLinks_ = goDbMain.OpenRecordset("SELECT RofChtNo FROM OrvReturnOf").RecordCount();
   }
   void TearDown() override {
-    if (other_.joinable()) other_.join();
-    if (pg_) PQfinish(pg_);
+    other_.Join();
     orv::chit::SetPairStepHook({});
     orv::sync::SetSendStepHook({});
     TwoTillsTest::TearDown();
@@ -402,58 +397,7 @@ class ReturnHoldTest : public saletest::TwoTillsTest, public ::testing::WithPara
   // that holds the numbering turn, committed once POS 1 waits for the turn (atTurn) or at once;
   // on SQLite at once.
   void OtherTillWrites(const QString &sql, const QVariantList &args, bool atTurn) {
-    const QString mainText = goDbMain.Text();
-    if (!GetParam().server) {
-      orv::db::Connection c;
-      c.Open(mainText);
-      orv::QueryBound(c, sql, args);
-      return;
-    }
-    const orv::db::ConnectionText t = orv::db::ParseConnectionText(mainText);
-    const QList<QByteArray> login{t.host().toUtf8(), QByteArray::number(t.port()), t.uid.toUtf8(),
-                                  t.database.toUtf8()};
-    auto connect = [](const QList<QByteArray> &l) {
-      const char *keys[] = {"host", "port", "user", "dbname", nullptr};
-      const char *values[] = {l[0].constData(), l[1].constData(), l[2].constData(), l[3].constData(), nullptr};
-      return PQconnectdbParams(keys, values, 0);
-    };
-    pg_ = connect(login);
-    ASSERT_EQ(PQstatus(pg_), CONNECTION_OK) << PQerrorMessage(pg_);
-    QString text = sql;
-    for (const QVariant &v : args) {
-      const QString value = v.typeId() == QMetaType::QString ? orv::db::SqlText(v.toString()) : v.toString();
-      text.replace(text.indexOf('?'), 1, value);
-    }
-    const QByteArray turn = QByteArray::number(kNumberingTurn);
-    for (const QByteArray &q : {QByteArray("BEGIN"), "SELECT pg_advisory_xact_lock(" + turn + ")", text.toUtf8()}) {
-      PGresult *r = PQexec(pg_, q.constData());
-      EXPECT_NE(PQresultStatus(r), PGRES_FATAL_ERROR) << PQerrorMessage(pg_) << q.constData();
-      PQclear(r);
-    }
-    if (!atTurn) {
-      PQclear(PQexec(pg_, "COMMIT"));
-      return;
-    }
-    // Committed once another session of this test's database waits for the turn (POS 1's F2); given
-    // up after a minute. A bigint key shows its high half as classid and its low half as objid.
-    const QByteArray waitingForTurn =
-        "SELECT count(*) FROM pg_locks WHERE locktype='advisory' AND NOT granted AND "
-        "database=(SELECT oid FROM pg_database WHERE datname=current_database()) AND classid=" +
-        QByteArray::number(kNumberingTurn >> 32) + " AND objid=" + QByteArray::number(kNumberingTurn & 0xffffffffLL) +
-        " AND objsubid=1";
-    other_ = std::thread([pg = pg_, login, connect, waitingForTurn] {
-      PGconn *watch = connect(login);
-      const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-      while (std::chrono::steady_clock::now() < until) {
-        PGresult *r = PQexec(watch, waitingForTurn.constData());
-        const bool waiting = PQresultStatus(r) == PGRES_TUPLES_OK && QByteArray(PQgetvalue(r, 0, 0)) != "0";
-        PQclear(r);
-        if (waiting) break;
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-      }
-      PQfinish(watch);
-      PQclear(PQexec(pg, "COMMIT"));
-    });
+    other_.Run(goDbMain.Text(), GetParam().server, sql, args, atTurn);
   }
   void OtherTillHolds(bool atTurn = true) {
     OtherTillWrites(
@@ -467,17 +411,12 @@ class ReturnHoldTest : public saletest::TwoTillsTest, public ::testing::WithPara
         "RofSaleDate, RofSaleNo, RofSalePos) VALUES(11, ?, 990001, ?, '', 1800, '', ?, ?, 1)",
         {date_, approval_, date_, saleNo_.toInt()}, true);
   }
-  void EndOtherTill() {
-    if (other_.joinable()) other_.join();
-    if (pg_) PQfinish(pg_);
-    pg_ = nullptr;
-  }
+  void EndOtherTill() { other_.Join(); }
 
   QString saleNo_, approval_, date_;
   bool formOpened_ = false, screenOpened_ = false;
   int demoReturns_ = 0, demoLinks_ = 0;
-  std::thread other_;
-  PGconn *pg_ = nullptr;
+  saletest::OtherTillsSave other_;
 };
 
 // POS 1's return sends its cancellation and its save fails: the refund is kept and POS 1 holds the

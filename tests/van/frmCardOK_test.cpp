@@ -68,6 +68,31 @@ TEST(ManualIssuerCode, CardNumberAndExpiry) {
   }
 }
 
+// A code the network's list lacks is named only by the sale returned that holds it.
+TEST(ManualIssuerCode, CompanyFromTheListOrTheSaleReturned) {
+  CardRetRec sale;
+  sale.MeipCode = " 0201 ";
+  sale.MeipName = QStringLiteral("시험매입사 ");
+  CardRetRec nameless;
+  nameless.MeipCode = "0201";
+  const struct {
+    const char *code;
+    const CardRetRec &sale;
+    const char *name;
+  } cases[] = {{"0201", sale, "시험매입사"},     {"0201", CardRetRec{}, ""}, {"0202", sale, ""},
+               {"0201", nameless, ""},          {"0400", sale, "비씨카드"}};
+  for (const auto &c : cases)
+    EXPECT_EQ(ManualCardComName(5, c.code, c.sale), QString::fromUtf8(c.name)) << c.code;
+  CardRetRec r;
+  bool refused = false;
+  EXPECT_EQ(BuildManualCardRecord({"9410123456781234", "0", "-900", "77", "20240105", "0201"}, 5, r, &refused),
+            "카드사명이 입력되지 않았습니다.");
+  EXPECT_TRUE(BuildManualCardRecord({"9410123456781234", "0", "-900", "77", "20240105", "0201"}, 5, r, &refused, sale)
+                  .isEmpty());
+  EXPECT_EQ(r.MeipCode, "0201");
+  EXPECT_EQ(r.MeipName, "시험매입사");
+}
+
 TEST_F(ManualCard, FiltersOfTheBoxes) {
   frmCardOK f;
   orvtest::ShowActive(f);
