@@ -56,6 +56,37 @@ Currency Slack(const SoldLine &line) { return std::max(line.qty, Currency::Won(1
 
 bool Agrees(const SoldLine &line, Currency q, Currency a) { return PricesAlike(q, a, line.qty, line.amount); }
 
+// Pieces of a line taken off: its index in what is left, its count and money.
+struct Piece {
+  qsizetype at = 0;
+  Currency qty, amount;
+};
+
+// q pieces taken off the lines of order that have room, in that order, each line's pieces at its
+// own money (AmountFor); what no line had room for stays in q. With money, the pieces share that
+// money instead: none above its line's own, and the last piece taken takes all that is left of it
+// (a bag given back at a share a won off the bag it takes).
+QList<Piece> TakeOff(QList<LineLeft> &left, const QList<qsizetype> &order, Currency &q,
+                     std::optional<Currency> money = std::nullopt) {
+  QList<Piece> out;
+  for (const qsizetype i : order) {
+    if (q <= Currency()) break;
+    LineLeft &l = left[i];
+    if (l.qty() <= Currency()) continue;
+    const Currency take = std::min(q, l.qty());
+    q -= take;
+    Currency amount = l.AmountFor(take);
+    if (money) {
+      amount = q <= Currency() ? *money : std::min(amount, *money);
+      *money -= amount;
+    }
+    l.gaveQty += take;
+    l.gaveAmount += amount;
+    out << Piece{i, take, amount};
+  }
+  return out;
+}
+
 // Lines taken off (their index in what is left), the money they make and how far it may lie.
 struct Way {
   QList<qsizetype> at;
@@ -177,15 +208,11 @@ bool TakeByMoney(QList<LineLeft> &left, const QMap<qint64, Currency> &goods, Cur
 // Goods taken off their lines in the chit's order, each at its share.
 void TakeInOrder(QList<LineLeft> &left, const QMap<qint64, Currency> &goods) {
   for (auto it = goods.cbegin(); it != goods.cend(); ++it) {
+    QList<qsizetype> order;
+    for (qsizetype i = 0; i < left.size(); ++i)
+      if (left[i].sold.key == it.key()) order << i;
     Currency rest = it.value();
-    for (LineLeft &l : left) {
-      if (rest <= Currency()) break;
-      if (l.sold.key != it.key() || l.qty() <= Currency()) continue;
-      const Currency take = std::min(rest, l.qty());
-      l.gaveAmount += l.AmountFor(take);
-      l.gaveQty += take;
-      rest -= take;
-    }
+    TakeOff(left, order, rest);
   }
 }
 
@@ -208,22 +235,12 @@ QList<qsizetype> AlikeTo(const QList<LineLeft> &lines, qsizetype i) {
 // lines alike gives back the money left of them.
 void SpillToLinesAlike(QList<LineLeft> &lines) {
   for (qsizetype i = 0; i < lines.size(); ++i) {
-    LineLeft &l = lines[i];
-    Currency over = l.gaveQty - l.sold.qty;
+    Currency over = lines[i].gaveQty - lines[i].sold.qty;
     if (over <= Currency()) continue;
-    Currency money = std::max(l.gaveAmount - l.sold.amount, Currency());
-    for (const qsizetype k : AlikeTo(lines, i)) {
-      if (over <= Currency()) break;
-      LineLeft &o = lines[k];
-      if (o.qty() <= Currency()) continue;
-      const Currency take = std::min(over, o.qty());
-      over -= take;
-      const Currency amount = over <= Currency() ? money : std::min(o.AmountFor(take), money);
-      money -= amount;
-      o.gaveQty += take;
-      o.gaveAmount += amount;
-      l.gaveQty -= take;
-      l.gaveAmount -= amount;
+    const Currency money = std::max(lines[i].gaveAmount - lines[i].sold.amount, Currency());
+    for (const Piece &p : TakeOff(lines, AlikeTo(lines, i), over, money)) {
+      lines[i].gaveQty -= p.qty;
+      lines[i].gaveAmount -= p.amount;
     }
   }
   for (qsizetype i = 0; i < lines.size(); ++i) {
@@ -257,16 +274,20 @@ QList<LineLeft> LeftOfLines(const QList<SoldLine> &sold, const QList<GaveBack> &
       continue;
     }
     Rest rest{g.goods, {}};
+    // Goods whose text did not read: the lines count on their own, one that disagrees by the
+    // money of the goods its seq names.
+    const bool goodsRead = !g.goods.isEmpty();
     bool disagrees = false;
     for (const LineBack &b : *g.lines) {
       LineLeft *line = nullptr;
       for (LineLeft &l : out)
         if (l.sold.seq == b.seq) line = &l;
-      if (line && rest.goods.value(line->sold.key) >= b.qty && Agrees(line->sold, b.qty, b.amount)) {
-        rest.goods[line->sold.key] -= b.qty;
+      if (line && (!goodsRead || rest.goods.value(line->sold.key) >= b.qty) && Agrees(line->sold, b.qty, b.amount)) {
+        if (goodsRead) rest.goods[line->sold.key] -= b.qty;
         line->gaveQty += b.qty;
         line->gaveAmount += b.amount;
       } else {
+        if (line && !goodsRead) rest.goods[line->sold.key] += b.qty;
         rest.money += b.amount;
         disagrees = true;
       }
@@ -320,42 +341,51 @@ LinesMatch MatchReturnLines(const QList<LineLeft> &leftIn, const QList<ReturnLin
     if (room < r.qty) {
       // What the earlier returns gave back, and this return's own lines taken of them before this
       // one counted with it: never one line's take twice.
-      LineOver o{r.key, std::nullopt, {}, {}, r.qty, own ? r.seq : 0};
+      LineOver o{r.key, std::nullopt, {}, {}, r.qty, own ? r.seq : 0, {}};
       for (const qsizetype i : lines) {
         o.sold += left[i].sold.qty;
         o.gave += leftIn[i].gaveQty;
         o.now += left[i].gaveQty - leftIn[i].gaveQty;
       }
       if (priced) o.price = PiecePrice(left[lines[0]].sold);
-      // Lines of one goods at one price ring as one in the words.
+      for (const qsizetype i : lines) o.lines << left[i].sold.seq;
+      std::sort(o.lines.begin(), o.lines.end());
+      // Lines of one goods at one price ring as one in the words, whichever of them each row named.
       bool merged = false;
       for (LineOver &was : out.over)
-        if (was.key == o.key && was.price == o.price && was.sold == o.sold && was.seq == o.seq) {
+        if (was.key == o.key && was.price == o.price && was.lines == o.lines) {
           was.now += r.qty;
           merged = true;
         }
       if (!merged) out.over << o;
       return;
     }
-    Currency rest = r.qty, money = r.amount;
-    for (const qsizetype i : lines) {
-      if (rest <= Currency()) break;
-      LineLeft &l = left[i];
-      if (l.qty() <= Currency()) continue;
-      const Currency take = std::min(rest, l.qty());
-      rest -= take;
-      const Currency amount = rest <= Currency() ? money : std::min(l.AmountFor(take), money);
-      money -= amount;
-      out.back << LineBack{l.sold.seq, take, amount};
-      l.gaveQty += take;
-      l.gaveAmount += amount;
-    }
+    Currency rest = r.qty;
+    for (const Piece &p : TakeOff(left, lines, rest, r.amount)) out.back << LineBack{left[p.at].sold.seq, p.qty, p.amount};
   };
   for (const ReturnLine &r : now)
     if (r.qty > Currency())
       if (const std::optional<qsizetype> own = named(r)) match(r, own);
   for (const ReturnLine &r : now)
     if (r.qty > Currency() && !named(r)) match(r, std::nullopt);
+  return out;
+}
+
+PiecesTaken TakePieces(QList<LineLeft> &left, int seq, Currency q) {
+  PiecesTaken out;
+  out.rest = std::max(q, Currency());
+  qsizetype own = -1;
+  for (qsizetype i = 0; i < left.size() && own < 0; ++i)
+    if (left[i].sold.seq == seq) own = i;
+  if (own < 0) return out;
+  QList<qsizetype> order = AlikeTo(left, own);
+  order.prepend(own);
+  for (const Piece &p : TakeOff(left, order, out.rest)) {
+    out.lines << LineBack{left[p.at].sold.seq, p.qty, p.amount};
+    out.amount += p.amount;
+  }
+  const SoldLine &sold = left[own].sold;
+  if (out.rest > Currency() && sold.qty > Currency()) out.amount += FloorMulDiv(sold.amount, out.rest, sold.qty);
   return out;
 }
 

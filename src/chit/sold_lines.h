@@ -56,8 +56,22 @@ struct LineLeft {
   Currency AmountFor(Currency q) const;
 };
 
+// Pieces given back of the sold line seq: of its own line first, then of the lines alike to it
+// with room (LinesAlike), the nearest price first, in the chit's order; each line's pieces at its
+// own money (AmountFor), so that the last piece of a line takes the money left of it. They are
+// taken off left. A recalled row's money is theirs: the recall, a count typed on the row, the line
+// check and the save take pieces by this one rule, never a line's money for pieces of two lines.
+struct PiecesTaken {
+  LinesBack lines;  // each line taken: its pieces and their money
+  Currency rest;    // pieces no line had room for
+  // The lines' money, and pieces no line had room for at the named line's price as sold.
+  Currency amount;
+};
+PiecesTaken TakePieces(QList<LineLeft> &left, int seq, Currency q);
+
 // What one earlier return gave back, as its link (or hold) records it: its lines where it recorded
-// them (none for an earlier version's), its goods (by key) and its money.
+// them (none for an earlier version's), its goods (by key; none where its text did not read, when
+// its lines count on their own) and its money.
 struct GaveBack {
   std::optional<LinesBack> lines;
   QMap<qint64, Currency> goods;
@@ -85,6 +99,7 @@ struct LineOver {
   std::optional<Currency> price;  // the piece price of the lines weighed
   Currency sold, gave, now;
   int seq = 0;  // the one sold line weighed, where the return line named it
+  QList<int> lines;  // the sold lines weighed, by seq in the chit's order: rows of them say them once
 };
 // The return's lines matched to what is left. One that names its sold line (seq, of its goods)
 // takes that line, and where it has not room enough the lines alike to it with room, the nearest

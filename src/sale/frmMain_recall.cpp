@@ -387,6 +387,7 @@ void frmMain::ReadSavedChit(RecallRun &run, const QString &date, int32_t no, int
     run.RestorePartner(gtPanChit.PctTrsKey, gtPanChit.PctGaSel);
     // The grid's rows follow the lines put on it: a line with nothing left leaves no gap.
     int32_t row = 0;
+    QList<chit::LineLeft> taking = left ? left->Left().lines : QList<chit::LineLeft>{};
     for (int32_t i = 1; i <= kSaleLines; ++i) {
       LetEventsRun(i);
       const PanGodsLine l = gtPanGods[i];
@@ -394,7 +395,7 @@ void frmMain::ReadSavedChit(RecallRun &run, const QString &date, int32_t no, int
       const chit::LineLeft *ll = left ? left->Of(l.PcgSeqNo) : nullptr;
       const Currency su = ll ? ll->qty() : l.PcgSu;
       if (ll && su <= Currency()) continue;
-      const Currency gum = ll ? ll->AmountFor(su) : l.PcgGum;
+      const Currency gum = ll ? chit::TakePieces(taking, l.PcgSeqNo, su).amount : l.PcgGum;
       if (run.EnterLine(++row, l.PcgGdsKey)) {
         const int32_t r = row;
         run.SetCell(r, ColQty, sign < 0 ? -su : su);
@@ -516,13 +517,28 @@ void frmMain::TakeWithReturnSign(int32_t row, int col) {
 
 namespace {
 
-// What is left of the sold line a row of a recalled return gives back, as the recall read it.
-const chit::LineLeft *LeftOfGridRow(const RecalledCardChit &recalled, Grid *g, int32_t row) {
+// The money of count pieces a row of a recalled return gives back, as the save matches its rows:
+// those of the recalled rows above it first, then its sold line and the lines alike to it, each
+// piece at its own line's money (chit::TakePieces). A sale given back whole goes at what it sold
+// for, never the shop's price, for the payment screen and the save to refuse naming what came
+// back. None for a row of no recalled line.
+std::optional<Currency> RecalledRowMoney(const RecalledCardChit &recalled, Grid *g, int32_t row, Currency count) {
   const int32_t seq = SoldLineOfGridRow(g, row);
-  if (seq == 0) return nullptr;
-  for (const chit::LineLeft &l : recalled.left)
-    if (l.sold.seq == seq) return &l;
-  return nullptr;
+  if (seq == 0) return std::nullopt;
+  const auto own = std::find_if(recalled.left.cbegin(), recalled.left.cend(),
+                                [seq](const chit::LineLeft &l) { return l.sold.seq == seq; });
+  if (own == recalled.left.cend()) return std::nullopt;
+  QList<chit::LineLeft> left = recalled.left;
+  if (own->qty() <= Currency()) {
+    for (chit::LineLeft &l : left) l.gaveQty = l.gaveAmount = Currency();
+  } else {
+    for (int32_t r = 1; r < row; ++r) {
+      const int32_t above = SoldLineOfGridRow(g, r);
+      const Currency qty = CellMoney(g, r, ColQty);
+      if (above != 0 && qty < Currency()) chit::TakePieces(left, above, money::Abs(qty));
+    }
+  }
+  return chit::TakePieces(left, seq, count).amount;
 }
 
 }  // namespace
@@ -530,16 +546,11 @@ const chit::LineLeft *LeftOfGridRow(const RecalledCardChit &recalled, Grid *g, i
 void frmMain::PriceRecalledLine(int32_t row) {
   if (recalled_.no == 0) return;
   Grid *g = vaSpread1;
-  const chit::LineLeft *line = LeftOfGridRow(recalled_, g, row);
-  if (!line) return;
   const Currency qty = CellMoney(g, row, ColQty);
   // A count the other way (goods sold onto the return) is a sale at the shop's price.
   if (qty >= Currency()) return;
-  // A line with nothing left goes at what it sold for, never the shop's price, for the payment
-  // screen and the save to refuse naming what came back.
-  const chit::LineLeft asSold{line->sold, {}, {}};
-  const chit::LineLeft &by = line->qty() > Currency() ? *line : asSold;
-  SetCellText(g, row, ColAmt, Plain(Currency() - by.AmountFor(money::Abs(qty))));
+  if (const std::optional<Currency> amount = RecalledRowMoney(recalled_, g, row, money::Abs(qty)))
+    SetCellText(g, row, ColAmt, Plain(Currency() - *amount));
 }
 
 bool frmMain::ReturnLineRefused(int32_t row, Currency typed) {
@@ -557,11 +568,9 @@ bool frmMain::ReturnLineRefused(int32_t row, Currency typed) {
     const Currency qty = r == row ? typed : CellMoney(g, r, ColQty);
     if (k.IsZero() || qty >= Currency()) continue;
     Currency amount = money::Abs(CellMoney(g, r, ColAmt));
-    if (r == row) {
-      const chit::LineLeft *line = LeftOfGridRow(recalled_, g, r);
-      amount = line ? line->AmountFor(money::Abs(qty))
-                    : money::FloorMulDiv(money::Abs(CellMoney(g, r, ColPrice)), money::Abs(qty), Currency::Won(1));
-    }
+    if (r == row)
+      amount = RecalledRowMoney(recalled_, g, r, money::Abs(qty))
+                   .value_or(money::FloorMulDiv(money::Abs(CellMoney(g, r, ColPrice)), money::Abs(qty), Currency::Won(1)));
     given.goods[k.raw()] += money::Abs(qty);
     // A recalled row is weighed against its own line and the lines alike, as the save weighs it.
     given.lines << chit::ReturnLine{k.raw(), money::Abs(qty), amount, SoldLineOfGridRow(g, r)};
@@ -571,6 +580,9 @@ bool frmMain::ReturnLineRefused(int32_t row, Currency typed) {
   if (answer.saved != chit::Saved::Yes) return false;
   for (const chit::GivenBackAnswer::GoodsOver &o : answer.goodsOver) {
     if (o.key != key.raw()) continue;
+    // The panel shows the count the row keeps while the box is up, not the one refused.
+    SetCellText(g, row, ColQty, Plain(gcOldSu));
+    CalcChitSum(0);
     dialogs::MsgBox(QStringLiteral("반품 수량이 판매 수량에서 이미 반품된 수량을 뺀 것보다 많습니다.\r\n") + o.words +
                         QStringLiteral("\r\n수량을 원래대로 돌려 놓았습니다. 반품할 수량을 다시 입력하세요."),
                     dialogs::kExclamation, QStringLiteral("반품확인"));
@@ -646,6 +658,7 @@ bool frmMain::ReadPanChitCmit(const QString &text) {
       recalled_.left = left.Left().lines;
       run.RestorePartner(h.PctTrsKey, h.PctGaSel);
       int32_t row = 0;
+      QList<chit::LineLeft> taking = recalled_.left;
       for (int32_t i = 1; i <= kSaleLines; ++i) {
         LetEventsRun(i);
         const PanGodsLine l = gtPanGods[i];
@@ -662,7 +675,7 @@ bool frmMain::ReadPanChitCmit(const QString &text) {
             run.SetCell(r, ColAmt, -l.PcgGum);
           } else {
             // Part of the line: what is left of its money, as a count typed there is priced.
-            run.SetCell(r, ColAmt, -ll->AmountFor(su));
+            run.SetCell(r, ColAmt, -chit::TakePieces(taking, l.PcgSeqNo, su).amount);
             SetGridText(r, ColQty, Grid::kActionActiveCell);
             run.Enter();
           }

@@ -116,6 +116,9 @@ TEST(SoldLines, AReturnTakesTheLineOfItsGoodsAtItsPriceAndNoLineTwice) {
        {Ret(kPork, 1, 12800)}, "1:1:12800", 0},
       {"the 8,450 pack's seq gone", {Lined({{9, Won(1), Won(8450)}}, {{PackKey(kPork), Won(1)}})},
        {Ret(kPork, 1, 8450)}, "", 1},
+      // A link whose goods' text did not read counts its lines.
+      {"the 8,450 pack's link, its goods unread", {GaveBack{LinesBack{{2, Won(1), Won(8450)}}, {}, Won(8450)}},
+       {Ret(kPork, 1, 8450)}, "", 1},
   };
   for (const Case &c : cases) {
     const LinesMatch m = MatchReturnLines(LeftOfLines(kSold, c.before), c.now);
@@ -192,6 +195,60 @@ TEST(SoldLines, ARecalledRowTakesItsOwnLineThenALineAlike) {
   EXPECT_EQ(third.over[0].sold, Won(2));
   EXPECT_EQ(third.over[0].gave, Won(2));
   EXPECT_EQ(third.over[0].seq, 9);
+  // Each row of lines alike past them, whichever it named: said once at their price.
+  const LinesMatch rows = MatchReturnLines(
+      LeftOfLines(kSold, {Lined({{9, Won(1), Won(900)}}), Lined({{10, Won(1), Won(900)}})}),
+      {RetOf(9, kRamen, 1, 900), RetOf(10, kRamen, 1, 900)});
+  ASSERT_EQ(rows.over.size(), 1);
+  EXPECT_EQ(rows.over[0].now, Won(2));
+}
+
+// A count typed on a recalled row takes its own line, then the lines alike with room, each piece at
+// its own line's money; the save matches the row at that money to the same lines. Never a line's
+// money for pieces of two lines, nor a line at another price.
+TEST(SoldLines, ARowsCountTakesPiecesOfItsLinesAlikeAtTheirOwnMoney) {
+  // Two colas rung apart; a bundle of three at 4,000; another 5 % off (3,800); two packs.
+  constexpr int kOff = 506;
+  const QList<SoldLine> sold{Line(1, kCola, 1, 1750),  Line(2, kCola, 1, 1750),  Line(3, kSnack, 1, 1334),
+                             Line(4, kSnack, 1, 1333), Line(5, kSnack, 1, 1333), Line(6, kOff, 1, 1267),
+                             Line(7, kOff, 1, 1267), Line(8, kOff, 1, 1266), Line(9, kPork, 1, 12800),
+                             Line(10, kPork, 1, 8450)};
+  const struct {
+    const char *name;
+    LinesBack before;  // an earlier return's lines
+    int seq, count;
+    const char *lines;
+    int amount, rest;
+  } cases[] = {
+      {"two on the first cola's row", {}, 1, 2, "1:1:1750;2:1:1750", 3500, 0},
+      {"two on the second cola's row", {}, 2, 2, "2:1:1750;1:1:1750", 3500, 0},
+      {"one on the first cola's row after it came back", {{1, Won(1), Won(1750)}}, 1, 1, "2:1:1750", 1750, 0},
+      {"two colas after one came back: one past the room, at its price", {{1, Won(1), Won(1750)}}, 2, 2,
+       "2:1:1750", 3500, 1},
+      {"three on the bundle's first bag", {}, 3, 3, "3:1:1334;4:1:1333;5:1:1333", 4000, 0},
+      {"three on the bundle's last bag", {}, 5, 3, "5:1:1333;4:1:1333;3:1:1334", 4000, 0},
+      {"two on the last bag after the first came back", {{3, Won(1), Won(1334)}}, 5, 2, "5:1:1333;4:1:1333", 2666, 0},
+      {"three on the discounted bundle's second bag", {}, 7, 3, "7:1:1267;6:1:1267;8:1:1266", 3800, 0},
+      {"two on the 8,450 pack's row: not of the 12,800 pack", {}, 10, 2, "10:1:8450", 16900, 1},
+      {"the 12,800 pack's row", {}, 9, 1, "9:1:12800", 12800, 0},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.name);
+    const QList<LineLeft> left = LeftOfLines(sold, {Lined(c.before, {}, sold)});
+    QList<LineLeft> taking = left;
+    const PiecesTaken t = TakePieces(taking, c.seq, Won(c.count));
+    EXPECT_EQ(Backs(t.lines), QString::fromLatin1(c.lines));
+    EXPECT_EQ(t.amount, Won(c.amount));
+    EXPECT_EQ(t.rest, Won(c.rest));
+    const qint64 key = sold[c.seq - 1].key;
+    const LinesMatch m = MatchReturnLines(left, {{key, Won(c.count), Won(c.amount), c.seq}});
+    if (c.rest == 0) {
+      EXPECT_EQ(Backs(m.back), Backs(t.lines)) << "the save takes what the row took";
+      EXPECT_TRUE(m.over.isEmpty());
+    } else {
+      EXPECT_EQ(m.over.size(), 1);
+    }
+  }
 }
 
 // A bundle's first bag given back on two tills that could not see each other: the bag past its
@@ -320,6 +377,13 @@ TEST(LinkTexts, ADamagedTextIsLoggedAndReadAsNone) {
                                 (c.goods ? QStringLiteral("반품 상품을") : QStringLiteral("반품 줄을"))))
         << line.toStdString();
   }
+  // The goods' text damaged, the lines' read: the link counts its lines, as an earlier version's
+  // counts its money.
+  const LinkTexts lined =
+      ReadLinkTexts(QStringLiteral("x:1"), QStringLiteral("2:1:8450"), QVariant(), QStringLiteral("OrvReturnOf"), "row");
+  const QList<LineLeft> left = LeftOfLines(kSold, {GaveBack{lined.lines, lined.goods, Won(8450)}});
+  EXPECT_EQ(left[1].qty(), Currency());
+  EXPECT_EQ(left[0].qty(), Won(1));
 }
 
 TEST(SplitReturn, TheDiscountGoesBackByEachLinesShareAndTheLastTakesTheRest) {

@@ -458,7 +458,7 @@ TEST_P(SoldLineReturnTest, ARefusalCountsWhatEachLineSoldAndGaveBack) {
 
 // Two packs of 돼지 삼겹살 (12,800 + 8,450) paid in cash. F12 + 8888, F9 on the 12,800 row and 2
 // typed on the 8,450 row: refused in the line check's words, that row kept at −1 for −8,450 and the
-// side panel as the grid holds. Paid back, the return records the 8,450 line alone; 8888 again
+// side panel as the grid holds, while the box is up too. Paid back, the return records the 8,450 line alone; 8888 again
 // offers the 12,800 pack and gives it back.
 TEST_P(SoldLineReturnTest, ARecalledRowGivesBackAtMostWhatIsLeftOfItsOwnLine) {
   const QSet<int> returns = Numbers("PctHab<0");
@@ -474,10 +474,22 @@ TEST_P(SoldLineReturnTest, ARecalledRowGivesBackAtMostWhatIsLeftOfItsOwnLine) {
     ASSERT_NO_FATAL_FAILURE(By8888(s, sold.no));
     ASSERT_NO_FATAL_FAILURE(DropLine(1));
     ASSERT_EQ(Total(), QStringLiteral("-8,450"));
-    ASSERT_NO_FATAL_FAILURE(TypeCount(1, QStringLiteral("2")));
-    const QString refused = With(s.Texts(), QStringLiteral("반품 수량이 판매 수량에서"));
-    EXPECT_TRUE(refused.contains(QStringLiteral("돼지 삼겹살 8,450 : 판매 1, 반품됨 0, 이번 2")))
-        << s.Texts().join(" | ").toStdString();
+    QStringList atBox;
+    QString refused;
+    {
+      // The box of the refusal answered by the hook, which reads the panel while it is up.
+      dialogs::Script box;
+      box.StrictOk();
+      box.ExpectAllUsed(false);
+      const dialogs::FailureHook previous = dialogs::SetFailureHook([&](const QString &) { atBox = Figures(); });
+      TypeCount(1, QStringLiteral("2"));
+      dialogs::SetFailureHook(previous);
+      refused = With(box.Texts(), QStringLiteral("반품 수량이 판매 수량에서"));
+      ASSERT_FALSE(HasFatalFailure());
+    }
+    EXPECT_TRUE(refused.contains(QStringLiteral("돼지 삼겹살 8,450 : 판매 1, 반품됨 0, 이번 2"))) << refused.toStdString();
+    EXPECT_EQ(atBox, (QStringList{QStringLiteral("-1"), QStringLiteral("0"), QStringLiteral("-8,450")}))
+        << "the panel as the grid keeps, while the box is up";
     EXPECT_EQ(main_->vaSpread1->CellValue(1, ColQty), QStringLiteral("-1"));
     EXPECT_EQ(Amount(1), QStringLiteral("-8450"));
     EXPECT_EQ(Figures(), (QStringList{QStringLiteral("-1"), QStringLiteral("0"), QStringLiteral("-8,450")}));
@@ -1350,6 +1362,114 @@ TEST_P(SoldLineReturnTest, ABundleGivenBackBagByBagOnTillsThatCannotSeeEachOther
   s.ExpectAllUsed(false);
   CloseTheDay(s);
   ExpectHolds(With(s.Texts(), QStringLiteral("영업마감 전에 확인하세요")), {sale, cashOver});
+}
+
+// Two colas rung apart (1,800 each), two packs of 돼지 삼겹살 at 12,800, a bundle of three 새우깡 at
+// 4,000 with 10 % off: F12 + 8888, F9 on all rows but one and the count of all typed on it. The row
+// reads every piece at its own line's money, no discount made up to fit it; paid back, the return
+// gives that money back (the card in one cancellation of it), its link records each line at its
+// own amount, and 8888 again finds nothing left. By cash and card, online and offline.
+TEST_P(SoldLineReturnTest, ACountTypedOnOneRowOfLinesAlikeGivesBackEachPieceAtItsLinesMoney) {
+  const QString cola = QStringLiteral("8801094013007"), pork = QStringLiteral("2100001128005"),
+                bag = QStringLiteral("w");
+  const struct Road {
+    const char *name;
+    QStringList codes;
+    bool card, offline;
+    QList<int> drop;  // the rows F9 drops, in turn; the count is typed on the row left
+    const char *count;
+    int amount;
+    const char *link;
+    Tenders back;
+    int discount;  // given back by it
+  } roads[] = {
+      {"two colas, cash", {cola, cola}, false, false, {2}, "2", -3600, "1:1:1800;2:1:1800", {0, 0, -3600}, 0},
+      {"two colas, card", {cola, cola}, true, false, {1}, "2", -3600, "2:1:1800;1:1:1800", {-3600, 0, 0}, 0},
+      {"two colas, card, offline", {cola, cola}, true, true, {2}, "2", -3600, nullptr, {-3600, 0, 0}, 0},
+      {"two packs at 12,800, card", {pork, pork}, true, false, {1}, "2", -25600, "2:1:12800;1:1:12800",
+       {-25600, 0, 0}, 0},
+      {"a bundle of three, 10 % off, cash", {bag, bag, bag}, false, false, {1, 1}, "3", -4000,
+       "3:1:1333;2:1:1333;1:1:1334", {0, 0, -3600}, 400},
+  };
+  for (const Road &road : roads) {
+    SCOPED_TRACE(road.name);
+    {
+      dialogs::Script start;
+      start.ExpectAllUsed(false);
+      ASSERT_NO_FATAL_FAILURE(AtTill(1, false, true));
+    }
+    const QSet<int> returns = Numbers("PctHab<0");
+    const bool bundle = road.codes[0] == bag;
+    Chit sold;
+    ASSERT_NO_FATAL_FAILURE(
+        Sell(road.codes,
+             bundle ? Keys({{Qt::Key_F1, {}}, {Qt::Key_F2, {}}, {Qt::Key_Return, {}}, {Qt::Key_Return, {}}})
+             : road.card ? Keys({{Qt::Key_F3, {}}})
+                         : Keys({{Qt::Key_F2, {}}, {Qt::Key_Return, {}}, {Qt::Key_Return, {}}}),
+             &sold, bundle ? QStringLiteral("10") : QString()));
+    const int cancels = CancelAmountsOf(sold.approval).size();
+    if (road.offline) {
+      dialogs::Script start;
+      start.ExpectAllUsed(false);
+      ASSERT_NO_FATAL_FAILURE(AtTill(1, true, true));
+    }
+    orv::db::Connection &db = road.offline ? goDbPos : goDbMain;
+    const QString returnsSql = ChitsSql("PctHab<0");
+    const QSet<int> before = saletest::ChitNumbers(db, returnsSql);
+    {
+      dialogs::Script s;
+      s.ExpectAllUsed(false);
+      QStringList figures;
+      ASSERT_NO_FATAL_FAILURE(By8888(s, sold.no, [&] {
+        for (const int row : road.drop) ASSERT_NO_FATAL_FAILURE(DropLine(row));
+        ASSERT_NO_FATAL_FAILURE(TypeCount(1, QString::fromLatin1(road.count)));
+        figures = Figures();
+      }));
+      EXPECT_TRUE(s.Texts().isEmpty()) << s.Texts().join(" | ").toStdString();
+      EXPECT_EQ(main_->vaSpread1->CellValue(1, ColQty), QStringLiteral("-") + road.count);
+      EXPECT_EQ(Amount(1), QString::number(road.amount));
+      if (!bundle) {
+        EXPECT_EQ(main_->vaSpread1->CellValue(1, ColDc), QString()) << "no discount made up";
+      }
+      EXPECT_TRUE(main_->vaSpread1->CellValue(2, ColCode).isEmpty());
+      EXPECT_EQ(figures.value(2), FmtAmt(orv::Currency::Won(road.amount), 0));
+      Screen screen;
+      PayBack(s, &screen);
+      ASSERT_EQ(giCashSaved, 1) << s.Texts().join(" | ").toStdString();
+    }
+    const QSet<int> now = saletest::ChitNumbers(db, returnsSql) - before;
+    ASSERT_EQ(now.size(), 1) << "one return";
+    orv::db::Recordset rs = db.OpenRecordset(returnsSql + QString(" AND PctChtNo=%1").arg(*now.begin()));
+    ASSERT_FALSE(rs.Eof());
+    const Chit back = ChitOfRow(rs);
+    EXPECT_EQ(back.hab, road.amount);
+    EXPECT_EQ(TendersOf(back), road.back);
+    EXPECT_EQ(std::abs(back.discount), road.discount);
+    if (road.link) {
+      EXPECT_EQ(LinkLines(back.no), QString::fromLatin1(road.link));
+    }
+    const QList<int> cancelled = CancelAmountsOf(sold.approval).mid(cancels);
+    EXPECT_EQ(cancelled, road.card ? QList<int>{-road.back.card} : QList<int>{}) << "one cancellation of it";
+    if (road.card && !road.offline) {
+      EXPECT_EQ(Holds(), 0) << "the card's hold let go";
+    }
+    {
+      SCOPED_TRACE("8888 again");
+      dialogs::Script s;
+      s.ExpectAllUsed(false);
+      ASSERT_NO_FATAL_FAILURE(By8888(s, sold.no));
+      EXPECT_EQ(s.Texts().filter(QStringLiteral("이미 모두 반품되었습니다")).size(), 1)
+          << s.Texts().join(" | ").toStdString();
+      Screen screen;
+      PayBack(s, &screen);
+      EXPECT_EQ(giCashSaved, 0);
+      EXPECT_EQ(saletest::ChitNumbers(db, returnsSql) - before, now) << "nothing saved again";
+      EXPECT_EQ(CancelAmountsOf(sold.approval).size(), cancels + (road.card ? 1 : 0)) << "nothing sent again";
+    }
+    if (!road.offline) {
+      EXPECT_EQ(ReturnsSince(returns).no, 1);
+    }
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Main, SoldLineReturnTest, ::testing::Values(Setup{false, false}, Setup{true, true}),
