@@ -184,10 +184,10 @@ TEST_P(CardPartDoubtTest, APartCutOffByAKillIsAskedBeforeItGoesAgainAndRecordedW
   {
     SCOPED_TRACE("아니요, 예, the record not written anywhere");
     ASSERT_NO_FATAL_FAILURE(BlockKeptFolder());
-    goDbPos.Execute("Alter Table OrvCardMoney Rename To OrvCardMoneyAway");
+    goDbPos.Execute("Alter Table OrvCardMoney Rename Column CmyGum To CmyGumGone");
     dialogs::Script s;
     ASSERT_NO_FATAL_FAILURE(madeAgain([&](dialogs::Script &a) { a.No().Yes().Input(QStringLiteral("77770009")).Input(today); }, s));
-    goDbPos.Execute("Alter Table OrvCardMoneyAway Rename To OrvCardMoney");
+    goDbPos.Execute("Alter Table OrvCardMoney Rename Column CmyGumGone To CmyGum");
     ASSERT_NO_FATAL_FAILURE(FreeKeptFolder());
     EXPECT_EQ(giCashSaved, 0);
     EXPECT_EQ(s.Texts().filter(QStringLiteral("보관하지 못해 이 반품을 기록하지 않았습니다")).size(), 1)
