@@ -63,6 +63,7 @@ void EndDoubt(const CardMoneyRec &r) {
 // return can book it any longer. card: the sale's card; booked: what its returns booked, named by.
 struct NoRoadLeft {
   CardMoneyRec record;
+  chit::ChitAt sale;
   QStringList by;
   Currency card, booked;
 };
@@ -82,6 +83,8 @@ void EndRequestsNoReturnBooks(const QList<NoRoadLeft> &ended) {
       db::LogFailure(QStringLiteral("응답 없던 카드취소 기록: ") + error);
       continue;
     }
+    // The hold that kept its money from the other tills goes with it, unless another record backs it.
+    if (!chit::KeptRecordBacksHold(e.record.owner, e.record.cancelsNo)) chit::ReleaseReturnHold(e.sale);
     lines << line;
   }
   if (lines.isEmpty()) return;
@@ -460,7 +463,7 @@ MayHaveBooked EndRefundsOtherTillsBooked() {
         const chit::GivenBackSoFar given = chit::GivenBackOf(returns, true);
         const Currency booked = given.whole ? returns.chitCard : money::Abs(given.card);
         if (!given.whole && returns.chitCard - booked >= money::Abs(r.card.Gum)) break;
-        noRoad << NoRoadLeft{r, given.named, returns.chitCard, booked};
+        noRoad << NoRoadLeft{r, at, given.named, returns.chitCard, booked};
         ended = true;
         break;
       }

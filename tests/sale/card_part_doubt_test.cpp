@@ -53,18 +53,24 @@ class CardPartDoubtTest : public saletest::TwoTillsTest, public ::testing::WithP
   // POS 1 sells two 900s by card (one approval, 1,800); POS 11 recalls it by 6000, keeps line 1,
   // F3, F2: the cancellation of 900 reaches the network, which takes it, and the till is killed
   // before the answer. Its next start names the refund in doubt.
-  void LeaveAPartInDoubt() {
+  // With three, the sale is of three 900s (2,700) and line 1 alone is kept.
+  void LeaveAPartInDoubt(bool three = false) {
     demoReturns_ = Chits(QStringLiteral("PctHab<0 AND PctPosNo=1"));
     demoPosReturns_ = PosChits(QStringLiteral("PctHab<0"));
+    if (three) Ring();
     ASSERT_NO_FATAL_FAILURE(SellTwoByCard({}, &sold_));
-    ASSERT_EQ(sold_.card, 1800);
+    ASSERT_EQ(sold_.card, three ? 2700 : 1800);
     ASSERT_NO_FATAL_FAILURE(AtTill(11, false));
     orv::van::Timeouts() = {10000, 1500, 400, 400, 0};
     WatchForRequest();
     {
       dialogs::Script s;
       s.ExpectAllUsed(false);
-      ASSERT_NO_FATAL_FAILURE(Recall(s, false));
+      if (three) {
+        ASSERT_NO_FATAL_FAILURE(RecallOfThree(1));
+      } else {
+        ASSERT_NO_FATAL_FAILURE(Recall(s, false));
+      }
       ASSERT_TRUE(agent_->Once(QStringLiteral("months=98")));  // the network takes it, never answers
       PayByF3(s);
       ASSERT_EQ(giCashSaved, 0);
@@ -86,6 +92,19 @@ class CardPartDoubtTest : public saletest::TwoTillsTest, public ::testing::WithP
     ASSERT_EQ(Kept().size(), 1);
     ASSERT_TRUE(Kept()[0].refundRequest);
     cardForms_ = f2Presses_ = 0;
+  }
+  // The sale of three 900s recalled by 6000 and its approval, F10 dropping the last lines until
+  // keep are left (the recall offers only what earlier returns left).
+  void RecallOfThree(int keep) {
+    ASSERT_NO_FATAL_FAILURE(ShowAtTheCodeCell());
+    Type(QStringLiteral("6000"));
+    Press(main_, Qt::Key_Return);
+    ASSERT_EQ(QApplication::focusWidget(), main_->txtCommitNo);
+    Type(sold_.approval);
+    Press(main_, Qt::Key_Return);
+    const QStringList shown{QStringLiteral("-900"), QStringLiteral("-1,800"), QStringLiteral("-2,700")};
+    for (int line = 3; line > keep && main_->lblHabGum->text() != shown[keep - 1]; --line) Press(main_, Qt::Key_F10);
+    ASSERT_EQ(main_->lblHabGum->text(), shown[keep - 1]);
   }
   // The box that asked before the part went again: asked with 아니요 under Enter, naming the
   // approval, what it has left and what a second request would refund; null without one.
@@ -356,6 +375,95 @@ TEST_P(CardPartDoubtTest, AReturnOfOtherLinesIsAskedTooAndTheDoubtBooksItsCardPa
   EXPECT_EQ(HoldsOnMain(), 0);
   EXPECT_TRUE(Kept().isEmpty());
   EXPECT_EQ(KeptFiles(), 0);
+}
+
+// Three 900s by card (2,700), line 1's 900 in doubt on POS 11. Made again of lines 1 and 2, the
+// cashier answers 예: 1,800 goes and is taken, and the save books it while the 900 stays in doubt,
+// so the main's hold of the sale stays, holding that 900: POS 1's return of line 3 is told POS 11's
+// return is under way and saves nothing. With the hold lost (a main put back from before it), POS 1
+// records line 3 by hand: the card is booked whole, and POS 11's start ends its kept request in
+// words, once; its next start and its closing name it no more.
+TEST_P(CardPartDoubtTest, APartLeftInDoubtBesideASavedReturnKeepsItsHoldAndEndsInWordsOnceNoReturnCanBookIt) {
+  ASSERT_NO_FATAL_FAILURE(LeaveAPartInDoubt(true));
+  {
+    SCOPED_TRACE("lines 1 and 2, 예");
+    dialogs::Script s;
+    s.ExpectAllUsed(false);
+    ASSERT_NO_FATAL_FAILURE(RecallOfThree(2));
+    s.Yes();
+    PayByF3(s);
+    EXPECT_EQ(giCashSaved, 1) << (s.Texts() + cardBoxes_).join(" | ").toStdString();
+    EXPECT_TRUE(Asked(s)) << s.Texts().join(" | ").toStdString();
+  }
+  EXPECT_EQ(CancelAmountsOf(sold_.approval), (QList<int>{900, 1800}));
+  EXPECT_EQ(ReturnCardOn(11).first, -1800);
+  EXPECT_EQ(MainReturns(11), 1);
+  EXPECT_EQ(LinksOn(goDbMain), 1);
+  ASSERT_EQ(Kept().size(), 1);
+  EXPECT_TRUE(Kept()[0].refundRequest) << "the 900 stays in doubt";
+  ASSERT_EQ(HoldsOnMain(), 1);
+  {
+    orv::db::Recordset hold = goDbMain.OpenRecordset("SELECT RhdPosNo, RhdGivenGum FROM OrvReturnHold");
+    EXPECT_EQ(NzCur(hold.Field("RhdPosNo")).RoundToInt(), 11);
+    EXPECT_EQ(NzCur(hold.Field("RhdGivenGum")).RoundToInt(), 900) << "the part in doubt alone";
+  }
+  // The line it left is POS 1's to give back only once the doubt ends.
+  auto pos1Line3ByHand = [&](dialogs::Script &s) {
+    s.ExpectAllUsed(false);
+    ASSERT_NO_FATAL_FAILURE(AtTill(1, false));
+    ASSERT_NO_FATAL_FAILURE(RecallOfThree(1));
+    s.Input(GetParam().smartro ? QStringLiteral("0400") : QStringLiteral("0026"));
+    s.OnForm("frmCardOK", saletest::RecordCardFormByHand);
+    PayReturn(s, [](frmCash &w) { Press(&w, Qt::Key_PageUp); }, {});
+  };
+  {
+    SCOPED_TRACE("POS 1, line 3 by hand, held");
+    dialogs::Script s;
+    ASSERT_NO_FATAL_FAILURE(pos1Line3ByHand(s));
+    EXPECT_EQ(giCashSaved, 0);
+    EXPECT_FALSE(s.Texts().filter(QStringLiteral("포스 11에서 반품 진행 중")).isEmpty())
+        << s.Texts().join(" | ").toStdString();
+    EXPECT_EQ(MainReturns(1), 0);
+  }
+  goDbMain.Execute("DELETE FROM OrvReturnHold");
+  {
+    SCOPED_TRACE("POS 1, line 3 by hand, the hold lost");
+    dialogs::Script s;
+    ASSERT_NO_FATAL_FAILURE(pos1Line3ByHand(s));
+    EXPECT_EQ(giCashSaved, 1) << s.Texts().join(" | ").toStdString();
+  }
+  EXPECT_EQ(ReturnCardOn(1).first, -900);
+  EXPECT_EQ(CancelAmountsOf(sold_.approval), (QList<int>{900, 1800})) << "by hand: nothing sent";
+  EXPECT_EQ(LinksOn(goDbMain), 2);
+  // POS 11's start ends the request in words, once; nothing is left of it on the till or the main.
+  for (const bool again : {false, true}) {
+    SCOPED_TRACE(again ? "the next start" : "the start");
+    dialogs::Script s;
+    s.ExpectAllUsed(false);
+    QStringList named;
+    AnswerKeptForm(s, &named);
+    ASSERT_NO_FATAL_FAILURE(AtTill(11, false, true));
+    const QStringList ended = s.Texts().filter(QStringLiteral("어느 반품도 이 취소를 기록할 수 없습니다"));
+    if (again) {
+      EXPECT_TRUE(ended.isEmpty()) << ended.join(" | ").toStdString();
+    } else {
+      ASSERT_EQ(ended.size(), 1) << s.Texts().join(" | ").toStdString();
+      for (const QString &part : {sold_.approval, QStringLiteral("-900"), QStringLiteral("카드 결제 2,700 중 반품으로 기록된 2,700")})
+        EXPECT_TRUE(ended[0].contains(part)) << part.toStdString() << "\n" << ended[0].toStdString();
+    }
+    EXPECT_TRUE(named.isEmpty()) << named.join(" | ").toStdString();
+    EXPECT_TRUE(Kept().isEmpty());
+    EXPECT_EQ(KeptFiles(), 0);
+    EXPECT_EQ(HoldsOnMain(), 0);
+  }
+  dialogs::Script c;
+  c.ExpectAllUsed(false);
+  CloseTheDay(c);
+  EXPECT_TRUE(c.Texts().filter(QStringLiteral("어느 반품도")).isEmpty()) << c.Texts().join(" | ").toStdString();
+  EXPECT_EQ(CancelAmountsOf(sold_.approval), (QList<int>{900, 1800}));
+  EXPECT_EQ(MainReturns(11), 1);
+  EXPECT_EQ(MainReturns(1), 1);
+  EXPECT_EQ(LinksOn(goDbMain), 2);
 }
 
 INSTANTIATE_TEST_SUITE_P(Main, CardPartDoubtTest,
