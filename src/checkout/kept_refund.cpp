@@ -458,7 +458,9 @@ MayHaveBooked EndRefundsOtherTillsBooked() {
       for (const chit::ChitAt &at : sold) {
         returns.chit = at;
         const std::optional<chit::SoldChit> chitSold = chit::SoldBeforeTurn(returns);
-        if (!chitSold || chitSold->card <= Currency()) continue;
+        // A request of the whole card is the one another till's "already cancelled" may have booked:
+        // named as that candidate below, never ended here.
+        if (!chitSold || chitSold->card <= Currency() || money::Abs(r.card.Gum) >= chitSold->card) continue;
         returns.chitCard = chitSold->card;
         const chit::GivenBackSoFar given = chit::GivenBackOf(returns, true);
         const Currency booked = given.whole ? returns.chitCard : money::Abs(given.card);
