@@ -212,7 +212,7 @@ class frmCash : public QDialog {
   // A return's card part recorded by hand as card (negative), what the terminal cancelled: less
   // than the part leaves the rest to the cash part, the line and a box naming it.
   void TakeCardPartByHand(orv::Currency card);
-  void ShowCardForm(const char *name);
+  void ShowCardForm(const char *name, bool sendNow = false);
   void RefuseSave(QLineEdit *focus);
   // The commit under the screen's controls off: after a refusal, the box to put the focus
   // in (nullptr for none); nullopt once the sale was saved or the save failed.

@@ -273,6 +273,7 @@ bool frmCash::CancelReturnedCard() {
   const Currency leftBefore = shownTenders_ ? shownTenders_->paid[kPartCard] - shownTenders_->before[kPartCard]
                                             : Abs(sale.Gum);
   QString recorded;
+  bool sendNow = false;
   switch (orv::checkout::AskBeforePartSentAgain(owner, sale, leftBefore, &recorded)) {
     case orv::checkout::PartDoubt::Back:
       CardMsgLbl->hide();
@@ -280,14 +281,19 @@ bool frmCash::CancelReturnedCard() {
       return false;
     case orv::checkout::PartDoubt::Recorded:
       if (const orv::chit::CardMoneyRec *refund = orv::chit::FindCardMoney(recorded)) {
-        orv::checkout::TakeAsCardResult(refund->card);
+        const CardRetRec cancel = refund->card;
         refundId_ = refund->id;
+        orv::checkout::TakeAsCardResult(cancel);
+        // The part in doubt was less than this return's card: the rest goes back in cash, so that
+        // nothing more goes to the network beside the cancellation the cashier recorded.
+        if (cancel.Gum > mcCardGum) TakeCardPartByHand(cancel.Gum);
       }
       return true;
+    case orv::checkout::PartDoubt::SendNow: sendNow = true; break;
     case orv::checkout::PartDoubt::Send: break;
   }
   gtCardRet.CardNo.clear();
-  ShowCardForm("frmDisCard");
+  ShowCardForm("frmDisCard", sendNow);
   // A cancellation of this return that got no answer before is settled by this one's.
   if (const QString doubted = orv::checkout::SettleRefundSentAgain(orv::chit::CardPlace::Return, owner, &sale);
       !doubted.isEmpty()) {
@@ -389,7 +395,7 @@ void frmCash::TakeCardPartByHand(Currency card) {
               dlg::kInformation, QStringLiteral("카드단순저장"));
 }
 
-void frmCash::ShowCardForm(const char *name) {
+void frmCash::ShowCardForm(const char *name, bool sendNow) {
   const QString n = QString::fromLatin1(name);
   std::unique_ptr<QDialog> form;
   if (n == "frmCardChk") {
@@ -407,6 +413,7 @@ void frmCash::ShowCardForm(const char *name) {
     form.reset(f);
   } else if (n == "frmDisCard") {
     auto *f = new frmDisCard(this);
+    f->sendAtOnce = sendNow;
     // Its request names the return and the approval, so that one never answered is this
     // return's refund in doubt.
     f->StageRequest(orv::chit::CardPlace::Return, ReturnOwner(), gtCardRet.MeipCode, true);

@@ -509,12 +509,13 @@ void TellKeptApprovalsAtStart() {
 
 void TellKeptApprovalsAtClosing() {
   SettleSaves();
+  const MayHaveBooked mayHave = EndRefundsOtherTillsBooked();
   BookReceiptsAlone();
   const QStringList damaged = chit::ReadCardMoneyFolder().damaged + DamagedCardLogFiles();
   if (CardMoney().isEmpty() && damaged.isEmpty() && chit::CardMoneyTableUnread().isEmpty()) return;
   LogAll(QStringLiteral("영업마감 때 보관된 카드기록: "), damaged);
   TellAndOffer(QStringLiteral("영업마감 전에 확인하세요. 전표에 기록되지 않은 카드 금액이 있습니다."),
-               damaged, true);
+               damaged, true, mayHave);
 }
 
 QString KeptApprovalLines() {

@@ -59,6 +59,44 @@ void EndDoubt(const CardMoneyRec &r) {
               kCardTitle);
 }
 
+// A refund request of a sale whose returns booked its card but for less than the request: no
+// return can book it any longer. card: the sale's card; booked: what its returns booked, named by.
+struct NoRoadLeft {
+  CardMoneyRec record;
+  chit::ChitAt sale;
+  QStringList by;
+  Currency card, booked;
+};
+
+// Each logged and forgotten, and one box names them with the returns that booked the sale's card:
+// the network may have refunded the request's money beside them.
+void EndRequestsNoReturnBooks(const QList<NoRoadLeft> &ended) {
+  QStringList lines;
+  for (const NoRoadLeft &e : ended) {
+    const QString line = Named(e.record) + QStringLiteral("  원승인번호 : ") + e.record.cancelsNo.trimmed() +
+                         QStringLiteral("  카드 결제 ") + FmtAmt(e.card, 0) + QStringLiteral(" 중 반품으로 기록된 ") +
+                         FmtAmt(e.booked, 0) +
+                         (e.by.isEmpty() ? QString() : QStringLiteral(": ") + e.by.join(QStringLiteral(", ")));
+    TryWriteLog(kCardLogKind, QStringLiteral("반품으로 더 기록할 수 없는 응답 없던 카드취소, 정리: ") + LogText(e.record) +
+                                  QStringLiteral(" → ") + line);
+    if (const QString error = chit::RemoveCardMoney(e.record.id); !error.isEmpty()) {
+      db::LogFailure(QStringLiteral("응답 없던 카드취소 기록: ") + error);
+      continue;
+    }
+    // The hold that kept its money from the other tills goes with it, unless another record backs it.
+    if (!chit::KeptRecordBacksHold(e.record.owner, e.record.cancelsNo)) chit::ReleaseReturnHold(e.sale);
+    lines << line;
+  }
+  if (lines.isEmpty()) return;
+  dialogs::MsgBox(QStringLiteral("응답 없던 카드취소의 판매는 반품 전표들이 카드를 모두 기록해, 어느 반품도 이 취소를 "
+                                 "기록할 수 없습니다:\r\n") +
+                      lines.join(QStringLiteral("\r\n")) +
+                      QStringLiteral("\r\n그 취소가 카드사에서 되었으면 카드는 반품으로 기록된 것보다 더 취소(환불)"
+                                     "되었습니다. 카드사나 단말기에서 취소 내역을 확인하세요.\r\n이 포스의 보관 기록은 "
+                                     "정리했습니다. 다시 취소하거나 반품하지 마세요."),
+                  dialogs::kExclamation, kCardTitle);
+}
+
 }  // namespace
 
 QString RefundOwner(const QString &chitDate, int32_t chitNo) {
@@ -166,28 +204,57 @@ QString SettleRefundInDoubt(CardPlace place, const QString &owner, const CardRet
   return rec.id;
 }
 
+QList<CardMoneyRec> PartsInDoubt(const QString &owner, const CardRetRec &sale) {
+  QList<CardMoneyRec> out;
+  for (const CardMoneyRec &r : chit::CardMoney())
+    if (r.kind == CardMoneyKind::Request && r.refundRequest && r.cancelRequest &&
+        r.state != chit::CardMoneyState::Saving && r.place == CardPlace::Return && SameOwner(r, owner) &&
+        !r.cancelsNo.isEmpty() && r.cancelsNo == sale.CmitNo.trimmed() &&
+        r.cancelsDate == sale.CmitDate.trimmed() && r.cancelsMeip == sale.MeipCode.trimmed())
+      out << r;
+  return out;
+}
+
 PartDoubt AskBeforePartSentAgain(const QString &owner, const CardRetRec &sale, Currency leftBefore,
                                  QString *refundId) {
   const Currency part = money::Abs(sale.Gum);
-  const QList<CardMoneyRec> doubts = RefundsInDoubt(CardPlace::Return, owner, sale);
-  // Nothing left beside it: a request that went is answered "already cancelled" and books it.
-  if (doubts.isEmpty() || leftBefore <= part) return PartDoubt::Send;
-  const CardMoneyRec doubt = doubts.first();
+  const QList<CardMoneyRec> doubts = PartsInDoubt(owner, sale);
+  if (doubts.isEmpty()) return PartDoubt::Send;
+  // The whole of what is left, sent again as it went: the network answers "already cancelled" where
+  // it was made, and that books it. Any other amount is another cancellation beside the one in doubt.
+  if (doubts.size() == 1 && money::Abs(doubts.first().card.Gum) == part && leftBefore <= part)
+    return PartDoubt::Send;
+  // The one this return may book: of its own amount, else one its card part holds.
+  const CardMoneyRec *fit = nullptr;
+  for (const CardMoneyRec &d : doubts)
+    if (money::Abs(d.card.Gum) == part) fit = &d;
+  for (const CardMoneyRec &d : doubts)
+    if (!fit && money::Abs(d.card.Gum) <= part) fit = &d;
+  const CardMoneyRec doubt = fit ? *fit : doubts.first();
+  const Currency inDoubt = money::Abs(doubt.card.Gum);
+  QStringList named;
+  for (const CardMoneyRec &d : doubts) named << Named(d);
   const QString title = QStringLiteral("카드취소 확인");
   const QString head = QStringLiteral("응답 없던 카드 부분취소: ") + LogText(doubt) + QStringLiteral(" 남은 카드 ") +
-                       FmtAmt(leftBefore, 0);
+                       FmtAmt(leftBefore, 0) + QStringLiteral(" 이 반품의 카드 ") + FmtAmt(part, 0);
+  const QString again =
+      inDoubt == part && doubts.size() == 1
+          ? QStringLiteral(" 이 남아 있어, 다시 보내면 카드사가 ") + FmtAmt(part, 0) +
+                QStringLiteral(" 을 한 번 더 취소(환불)합니다.")
+          : QStringLiteral(" 이 남아 있어, 이 반품의 카드취소 ") + FmtAmt(part, 0) +
+                QStringLiteral(" 을 보내면 카드사는 응답 없던 취소와 따로 ") + FmtAmt(part, 0) +
+                QStringLiteral(" 을 한 번 더 취소(환불)합니다 (그 취소가 되었으면 남은 금액이 모자라 거절할 수도 있습니다).");
   // A second request of a part is no question to the network: it takes it and refunds again.
   if (dialogs::AskYesNoDefaultNo(
-          QStringLiteral("이 반품의 카드 부분취소를 보냈으나 응답이 없어 카드사가 취소했는지 알 수 없습니다.\r\n") +
-              Named(doubt) + QStringLiteral("\r\n\r\n승인번호 ") + sale.CmitNo.trimmed() +
-              QStringLiteral(" 에는 반품되지 않은 카드 ") + FmtAmt(leftBefore, 0) +
-              QStringLiteral(" 이 남아 있어, 다시 보내면 카드사가 ") + FmtAmt(part, 0) +
-              QStringLiteral(" 을 한 번 더 취소(환불)합니다.\r\n단말기나 카드사에서 이 취소가 되었는지 먼저 "
+          QStringLiteral("이 판매의 카드 부분취소를 보냈으나 응답이 없어 카드사가 취소했는지 알 수 없습니다.\r\n") +
+              named.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n\r\n승인번호 ") + sale.CmitNo.trimmed() +
+              QStringLiteral(" 에는 반품되지 않은 카드 ") + FmtAmt(leftBefore, 0) + again +
+              QStringLiteral("\r\n단말기나 카드사에서 이 취소가 되었는지 먼저 "
                              "확인하세요.\r\n\r\n예 : 취소되지 않았습니다. 카드사에 다시 보냅니다.\r\n"
                              "아니요 : 보내지 않습니다 (취소되었으면 다음 질문에서 그 취소로 이 반품을 기록합니다)."),
           title, dialogs::kExclamation)) {
     TryWriteLog(kCardLogKind, head + QStringLiteral(", 다시 보냄"));
-    return PartDoubt::Send;
+    return PartDoubt::SendNow;
   }
   if (!dialogs::AskYesNoDefaultNo(
           QStringLiteral("카드사가 이 취소를 했습니까?\r\n") + Named(doubt) +
@@ -196,6 +263,17 @@ PartDoubt AskBeforePartSentAgain(const QString &owner, const CardRetRec &sale, C
                              "않습니다. 확인한 다음 같은 반품을 다시 하세요."),
           title, dialogs::kQuestion)) {
     TryWriteLog(kCardLogKind, head + QStringLiteral(", 보내지 않음"));
+    return PartDoubt::Back;
+  }
+  // A cancellation of more than this return gives back on the card is another return's goods.
+  if (inDoubt > part) {
+    TryWriteLog(kCardLogKind, head + QStringLiteral(", 응답 없던 취소가 이 반품의 카드보다 커서 기록하지 않음"));
+    dialogs::MsgBox(QStringLiteral("응답 없던 카드취소 ") + FmtAmt(inDoubt, 0) + QStringLiteral(" 은 이 반품의 카드 ") +
+                        FmtAmt(part, 0) +
+                        QStringLiteral(" 보다 커서 이 반품으로 기록할 수 없습니다.\r\n") + Named(doubt) +
+                        QStringLiteral("\r\n보내지도 기록하지도 않았습니다. 그 취소를 보낸 반품의 상품을 모두 "
+                                       "반품하면 그 취소로 기록합니다."),
+                    dialogs::kExclamation, title);
     return PartDoubt::Back;
   }
   const std::optional<CardRetRec> typed =
@@ -229,7 +307,8 @@ PartDoubt AskBeforePartSentAgain(const QString &owner, const CardRetRec &sale, C
                      doubt, QStringLiteral("취소됨"), &*typed, title))
     return PartDoubt::Back;
   // Written over the request: the refund the network made, which this return books as it would
-  // the answer it never heard, kept until that return is saved.
+  // the answer it never heard, kept until that return is saved. Of less than the return's card
+  // part, the caller gives the rest back another way: nothing more goes to the network.
   CardMoneyRec rec = doubt;
   rec.kind = CardMoneyKind::Refund;
   rec.state = chit::CardMoneyState::Kept;
@@ -237,14 +316,23 @@ PartDoubt AskBeforePartSentAgain(const QString &owner, const CardRetRec &sale, C
   rec.card = sale;
   rec.card.CmitNo = typed->CmitNo;
   rec.card.CmitDate = typed->CmitDate;
-  rec.card.Gum = Currency::FromRaw(-part.raw());
+  rec.card.Gum = Currency::FromRaw(-inDoubt.raw());
   if (!doubt.card.CardNo.trimmed().isEmpty()) rec.card.CardNo = doubt.card.CardNo;
   rec.cancelsNo = sale.CmitNo.trimmed();
   rec.cancelsDate = sale.CmitDate.trimmed();
   rec.ofTheScreen = true;
-  if (const QString error = chit::WriteCardMoney(rec); !error.isEmpty())
+  if (const QString error = chit::WriteCardMoney(rec); !error.isEmpty()) {
+    // Booked with no record on disk, a crash before the save would leave the refund nowhere: the
+    // request stays as it was, in memory as on disk, and nothing is booked.
+    if (CardMoneyRec *inMemory = chit::FindCardMoney(rec.id)) *inMemory = doubt;
+    TryWriteLog(kCardLogKind, head + QStringLiteral(", 취소를 기록하지 못해 반품하지 않음: ") + error);
     ReportError(QStringLiteral("카드취소를 파일에 보관하지 못했습니다.\r\n") + chit::CardMoneyText(rec) + "\r\n" + error,
-                kCardTitle);
+                kCardTitle,
+                QStringLiteral("입력한 카드취소를 보관하지 못해 이 반품을 기록하지 않았습니다.\r\n") +
+                    chit::CardMoneyText(rec) + QStringLiteral("\r\n") + error +
+                    QStringLiteral("\r\n보내지도 기록하지도 않았습니다. 보관할 폴더를 확인한 다음 같은 반품을 다시 하세요."));
+    return PartDoubt::Back;
+  }
   *refundId = rec.id;
   return PartDoubt::Recorded;
 }
@@ -324,7 +412,9 @@ QString MayHaveBookedText(const CardMoneyRec &r, const QList<chit::SavedRow> &by
 
 MayHaveBooked EndRefundsOtherTillsBooked() {
   if (giOnLine != 1) return {};
+  using money::operator-;
   QList<BookedElsewhere> booked;
+  QList<NoRoadLeft> noRoad;
   MayHaveBooked mayHave;
   for (const CardMoneyRec &r : QList<CardMoneyRec>(chit::CardMoney())) {
     const bool request = r.kind == CardMoneyKind::Request && r.cancelRequest && r.refundRequest;
@@ -362,11 +452,30 @@ MayHaveBooked EndRefundsOtherTillsBooked() {
       ended = true;
       break;
     }
+    // A request has no number a chit could carry: once the sale's returns booked so much of its card
+    // that less than the request is left, no return of it can book this one any longer.
+    if (!ended && request) {
+      for (const chit::ChitAt &at : sold) {
+        returns.chit = at;
+        const std::optional<chit::SoldChit> chitSold = chit::SoldBeforeTurn(returns);
+        // A request of the whole card is the one another till's "already cancelled" may have booked:
+        // named as that candidate below, never ended here.
+        if (!chitSold || chitSold->card <= Currency() || money::Abs(r.card.Gum) >= chitSold->card) continue;
+        returns.chitCard = chitSold->card;
+        const chit::GivenBackSoFar given = chit::GivenBackOf(returns, true);
+        const Currency booked = given.whole ? returns.chitCard : money::Abs(given.card);
+        if (!given.whole && returns.chitCard - booked >= money::Abs(r.card.Gum)) break;
+        noRoad << NoRoadLeft{r, at, given.named, returns.chitCard, booked};
+        ended = true;
+        break;
+      }
+    }
     if (ended || underSale.isEmpty()) continue;
     TryWriteLog(kCardLogKind, QStringLiteral("다른 포스의 반품이 기록했을 수 있는 카드취소, 보관: ") + LogText(r) +
                                   QStringLiteral(" → ") + ReturnChitsNamed(underSale));
     mayHave.insert(r.id, underSale);
   }
+  EndRequestsNoReturnBooks(noRoad);
   EndBookedElsewhere(booked, QStringLiteral("카드취소"),
                      QStringLiteral("이 포스에 보관된 카드취소를 다른 포스의 반품이 기록했습니다: 그 반품이 카드를 "
                                     "환불한 반품입니다."),

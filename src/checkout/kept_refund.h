@@ -53,17 +53,23 @@ QList<chit::CardMoneyRec> RefundsInDoubt(chit::CardPlace place, const QString &o
 QString SettleRefundInDoubt(chit::CardPlace place, const QString &owner, const CardRetRec &sale,
                             van::CardAnswer answer);
 
-// The return made again while its card cancellation of sale (this return's card part, by number,
-// date, amount and company) went out with no answer, the approval having more left than that part
-// (leftBefore: its card less what saved returns gave back of it): sent again, the network takes
-// it as another part and refunds the card twice, where a whole approval's is answered "already
-// cancelled". The cashier is asked first, 아니요 under Enter, and told to check the terminal or the
-// card company: 예 sends it (Send). 아니요 sends nothing and asks whether the network made it, 아니요
-// under Enter again: 예 and the cancellation's number and day as the terminal shows them (a card log
-// row) write it over the request as the refund this return books with no second request
-// (Recorded, refundId its record, kept until the return that books it is saved); else nothing is
-// sent or booked (Back). Send where no such doubt is.
-enum class PartDoubt { Send, Recorded, Back };
+// The refund requests of owner's return cancelling sale's approval (number, date, company) that
+// the network never answered, whatever their amounts: parts in doubt. Oldest first.
+QList<chit::CardMoneyRec> PartsInDoubt(const QString &owner, const CardRetRec &sale);
+
+// The return made again while a cancellation of sale's approval (this return's card part sale.Gum
+// or any other amount) went out with no answer. Sent again, the network takes it as another part
+// and refunds the card twice; only the whole of what the approval has left (leftBefore: its card
+// less what saved returns gave back of it), sent again as it went, is answered "already cancelled"
+// and goes unasked. The cashier is asked first, 아니요 under Enter, and told to check the terminal
+// or the card company: 예 sends at once (SendNow, no key more on the card form). 아니요 sends nothing and asks whether the network made the
+// part in doubt, 아니요 under Enter again: 예 and the cancellation's number and day as the terminal
+// shows them (a card log row) write it over the request as the refund this return books with no
+// request (Recorded, refundId its record, kept until the return that books it is saved; of less
+// than this return's card part where the part in doubt was, the rest going back another way); a
+// part in doubt of more than this return's card part, or a record that cannot be written, sends
+// and books nothing (Back), as does 아니요. Send where no such doubt is.
+enum class PartDoubt { Send, SendNow, Recorded, Back };
 PartDoubt AskBeforePartSentAgain(const QString &owner, const CardRetRec &sale, Currency leftBefore,
                                  QString *refundId);
 

@@ -357,7 +357,11 @@ SavingChit SavingOf(const ReturnsSale &returns) {
 void WriteLinksOf(const SavingChit &chit) {
   WriteReturnOf(chit);
   if (!chit.posOnly) {
-    DropReturnHoldInSave(chit.returns.chit);
+    // A cancellation of the sale's approval still in doubt here keeps its money held.
+    if (const Currency inDoubt = OwnPartsInDoubt(chit.returns.sale.CmitNo); inDoubt > Currency())
+      KeepHoldOfDoubtInSave(chit.returns.chit, inDoubt);
+    else
+      DropReturnHoldInSave(chit.returns.chit);
     DropReturnDoubtsInSave(chit.returns.chit, chit.returns.doubtsAnswered, GivenBy(gtPanChit, gtPanGods).money);
   }
   WriteReceiptCancelOf(chit);

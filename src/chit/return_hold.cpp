@@ -170,6 +170,31 @@ void DropReturnHoldInSave(const ChitAt &sale) {
   main->DeferKept(DropOwnHoldSql(), OwnKeyOf(sale));
 }
 
+Currency OwnPartsInDoubt(const QString &approval) {
+  const QString no = approval.trimmed();
+  Currency out;
+  if (no.isEmpty()) return out;
+  for (const CardMoneyRec &r : CardMoney())
+    if (r.kind == CardMoneyKind::Request && r.refundRequest && r.cancelRequest && r.state != CardMoneyState::Saving &&
+        r.place == CardPlace::Return && r.cancelsNo.trimmed() == no)
+      out = out + money::Abs(r.card.Gum);
+  return out;
+}
+
+void KeepHoldOfDoubtInSave(const ChitAt &sale, Currency inDoubt) {
+  db::Connection *main = HoldsMain();
+  if (sale.no == 0 || !main || !schema::ExistsTable(*main, kHoldTable)) return;
+  // The lines the request in doubt gave back are known nowhere any longer (its record names none,
+  // and this return's hold took the place of the one that did), and this return's link counts the
+  // goods that came back: the money in doubt alone keeps every till from giving it back again.
+  TenderParts parts{};
+  parts[kPartCard] = inDoubt;
+  main->DeferKept("Update " + kHoldTable +
+                      " Set RhdGivenGum=?, RhdGivenGods=?, RhdGivenLines=NULL, RhdGivenParts=?, RhdWaiting=0" +
+                      kSaleKey + " And RhdPosNo=?",
+                  QVariantList{BindCur(inDoubt), GoodsText({}), PartsText(parts)} + OwnKeyOf(sale));
+}
+
 bool KeptRecordBacksHold(const QString &owner, const QString &cancelsNo) {
   const QString o = owner.trimmed(), c = cancelsNo.trimmed();
   for (const CardMoneyRec &r : CardMoney())

@@ -5,7 +5,8 @@
 // (AskGivenBack) counts it as a return of that sale, so the second till is refused before its own
 // request goes out. A hold given up before anything was sent is released; one whose request went
 // out stays until the save that books the return drops it (with the link, in the save's own unit;
-// for a return written offline, the send's unit that writes its link) or a start finds no kept
+// for a return written offline, the send's unit that writes its link; where a cancellation of the
+// approval stays in doubt on this till, the save keeps it holding that money alone) or a start finds no kept
 // record of this till backing it any longer. Offline no till can know: no hold is taken. The hold
 // is taken with the question (TakeReturnHold, given_back.h); this file keeps the table's rows.
 #include <QDateTime>
@@ -75,6 +76,18 @@ void ReleaseReturnHold(const ChitAt &sale);
 // Inside the save's unit on the main database (online): this till's hold of the sale its return
 // chit books goes with the link. Throws the database's error.
 void DropReturnHoldInSave(const ChitAt &sale);
+
+// What this till's refund requests of a return cancelling approval (its number) that the
+// network never answered may have cancelled (positive); zero with none. A save of another
+// return of that approval leaves them in doubt.
+Currency OwnPartsInDoubt(const QString &approval);
+
+// Inside the save's unit on the main database (online), in place of DropReturnHoldInSave where
+// cancellations of the sale's approval stay in doubt on this till: this till's hold of the sale
+// goes on holding only the money in doubt (positive), all of it on the card, naming no goods or
+// lines. The other tills count the saved return by its link and what may have gone beside it by
+// the hold, until the start finds no kept record backing it. Throws the database's error.
+void KeepHoldOfDoubtInSave(const ChitAt &sale, Currency inDoubt);
 
 // Whether a kept card or receipt record of this till (card_money.h) backs a hold: it names the
 // returned chit's owner, or cancels cancelsNo; then money may have left for that return.

@@ -236,6 +236,16 @@ void frmDisCard::ShowFixed() {
 void frmDisCard::showEvent(QShowEvent *event) {
   QDialog::showEvent(event);
   Form_Activate();
+  // From the form's own loop, so that the request runs with the form up, as a key's would.
+  if (sendAtOnce && !sent_) {
+    sendAtOnce = false;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+          if (!sent_ && !unloaded_ && isVisible()) StartFromMonths();
+        },
+        Qt::QueuedConnection);
+  }
 }
 
 void frmDisCard::Form_Activate() {

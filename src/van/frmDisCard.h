@@ -36,6 +36,9 @@ class frmDisCard : public CardRequestForm {
   // beforeCancel that finds less left of the approval than the form opened with. Zero: nothing
   // is left, and a beforeCancel that then says false closes the form.
   void RefixAmount(orv::Currency gum);
+  // Set by an opener whose cashier said to send already: the request goes once the form is up,
+  // as F2 would send it.
+  bool sendAtOnce = false;
 
   void Form_Activate();
   // Runs the cancellation unless one runs already.

@@ -267,6 +267,20 @@ const orv::chit::CardMoneyRec *PartCancelRequest() {
   return sent;
 }
 
+// Another cancellation of the approval the request in flight cancels whose answer never came: a
+// part in doubt, which may have taken what the refused one asked for.
+const orv::chit::CardMoneyRec *PartInDoubtBeside() {
+  namespace chit = orv::chit;
+  const chit::CardMoneyRec *sent = chit::FindCardMoney(chit::CardRequestInFlight());
+  if (!sent || !sent->refundRequest || sent->cancelsNo.trimmed().isEmpty()) return nullptr;
+  for (const chit::CardMoneyRec &r : chit::CardMoney())
+    if (r.id != sent->id && r.kind == chit::CardMoneyKind::Request && r.refundRequest &&
+        r.state != chit::CardMoneyState::Saving && r.place == sent->place && r.cancelsNo == sent->cancelsNo &&
+        r.cancelsDate == sent->cancelsDate && r.cancelsMeip == sent->cancelsMeip)
+      return &r;
+  return nullptr;
+}
+
 // The cancellation in flight that the network says was made before.
 const orv::chit::CardMoneyRec *CancelledBeforeRequest() {
   if (orv::van::LastCardAnswer() != orv::van::CardAnswer::AlreadyCancelled) return nullptr;
@@ -354,6 +368,17 @@ CancelFailWords CancelFailWordsNow(const QString &detail) {
     out.title = title;
     return out;
   }
+  if (const orv::chit::CardMoneyRec *doubt = PartInDoubtBeside()) {
+    const orv::chit::CardMoneyRec *sent = orv::chit::FindCardMoney(orv::chit::CardRequestInFlight());
+    out.head = QStringLiteral("* 카드사가 이 카드취소를 받지 않았습니다 ") + detail +
+               QStringLiteral("!\r\n이 승인에는 응답 없던 카드취소가 있습니다: ") + orv::chit::CardMoneyText(*doubt) +
+               QStringLiteral("\r\n그 취소가 되었으면 이 승인에 남은 금액이 이번 취소 ") +
+               FmtAmt(orv::money::Abs(sent->card.Gum), 0) +
+               QStringLiteral(" 보다 적습니다. 이번 취소로 카드는 취소되지 않았습니다.\r\n다시 승인하지 말고 돈을 내주지 "
+                              "마세요. 단말기나 카드사에서 응답 없던 취소를 확인하세요: 되었으면 같은 반품을 다시 하여 그 "
+                              "취소로 기록합니다.");
+    return out;
+  }
   if (const orv::chit::CardMoneyRec *part = PartCancelRequest()) {
     out.head = QStringLiteral("* 카드사가 부분취소를 받지 않았습니다 ") + detail + QStringLiteral("!\r\n승인번호 ") +
                part->cancelsNo.trimmed() + QStringLiteral("  카드 결제 ") + FmtAmt(part->recalled.card, 0) +
@@ -394,6 +419,7 @@ QString CancelFailTitle() {
     case Unanswered::None: break;
   }
   if (CancelledBeforeRequest()) return QStringLiteral("이미 취소된 거래");
+  if (PartInDoubtBeside()) return QStringLiteral("응답 없던 카드취소");
   if (PartCancelRequest()) return QStringLiteral("부분취소 거절");
   return QStringLiteral("카드재승인요청");
 }

@@ -27,13 +27,19 @@ class CardPartDoubtTest : public saletest::TwoTillsTest, public ::testing::WithP
   void SetUp() override { SetUpBothTills(GetParam().smartro, GetParam().server); }
 
   // Enter opens the return's payment screen and F3 sends its card part with F2 on "신용카드 취소"
-  // (which stays shut where nothing is sent); the network's own box goes to cardBoxes_.
+  // (which stays shut where nothing is sent), unless the form sent it by itself from its own loop;
+  // the network's own box goes to cardBoxes_.
   void PayByF3(dialogs::Script &s) {
     s.OnForm("frmDisCard", [this](QWidget &w) {
       auto &f = static_cast<frmDisCard &>(w);
       ++cardForms_;
       QApplication::setActiveWindow(&f);
-      Press(&f, Qt::Key_F2);
+      const qsizetype before = CancelAmountsOf().size();
+      QApplication::processEvents();
+      if (f.isVisible() && CancelAmountsOf().size() == before) {
+        ++f2Presses_;
+        Press(&f, Qt::Key_F2);
+      }
       if (f.isVisible()) static_cast<QDialog &>(f).reject();
     });
     ReadCardBox(s, &cardBoxes_);
@@ -47,18 +53,24 @@ class CardPartDoubtTest : public saletest::TwoTillsTest, public ::testing::WithP
   // POS 1 sells two 900s by card (one approval, 1,800); POS 11 recalls it by 6000, keeps line 1,
   // F3, F2: the cancellation of 900 reaches the network, which takes it, and the till is killed
   // before the answer. Its next start names the refund in doubt.
-  void LeaveAPartInDoubt() {
+  // With three, the sale is of three 900s (2,700) and line 1 alone is kept.
+  void LeaveAPartInDoubt(bool three = false) {
     demoReturns_ = Chits(QStringLiteral("PctHab<0 AND PctPosNo=1"));
     demoPosReturns_ = PosChits(QStringLiteral("PctHab<0"));
+    if (three) Ring();
     ASSERT_NO_FATAL_FAILURE(SellTwoByCard({}, &sold_));
-    ASSERT_EQ(sold_.card, 1800);
+    ASSERT_EQ(sold_.card, three ? 2700 : 1800);
     ASSERT_NO_FATAL_FAILURE(AtTill(11, false));
     orv::van::Timeouts() = {10000, 1500, 400, 400, 0};
     WatchForRequest();
     {
       dialogs::Script s;
       s.ExpectAllUsed(false);
-      ASSERT_NO_FATAL_FAILURE(Recall(s, false));
+      if (three) {
+        ASSERT_NO_FATAL_FAILURE(RecallOfThree(1));
+      } else {
+        ASSERT_NO_FATAL_FAILURE(Recall(s, false));
+      }
       ASSERT_TRUE(agent_->Once(QStringLiteral("months=98")));  // the network takes it, never answers
       PayByF3(s);
       ASSERT_EQ(giCashSaved, 0);
@@ -79,7 +91,20 @@ class CardPartDoubtTest : public saletest::TwoTillsTest, public ::testing::WithP
     orv::van::Timeouts() = {10000, 1500, 400, 400, 0};
     ASSERT_EQ(Kept().size(), 1);
     ASSERT_TRUE(Kept()[0].refundRequest);
-    cardForms_ = 0;
+    cardForms_ = f2Presses_ = 0;
+  }
+  // The sale of three 900s recalled by 6000 and its approval, F10 dropping the last lines until
+  // keep are left (the recall offers only what earlier returns left).
+  void RecallOfThree(int keep) {
+    ASSERT_NO_FATAL_FAILURE(ShowAtTheCodeCell());
+    Type(QStringLiteral("6000"));
+    Press(main_, Qt::Key_Return);
+    ASSERT_EQ(QApplication::focusWidget(), main_->txtCommitNo);
+    Type(sold_.approval);
+    Press(main_, Qt::Key_Return);
+    const QStringList shown{QStringLiteral("-900"), QStringLiteral("-1,800"), QStringLiteral("-2,700")};
+    for (int line = 3; line > keep && main_->lblHabGum->text() != shown[keep - 1]; --line) Press(main_, Qt::Key_F10);
+    ASSERT_EQ(main_->lblHabGum->text(), shown[keep - 1]);
   }
   // The box that asked before the part went again: asked with 아니요 under Enter, naming the
   // approval, what it has left and what a second request would refund; null without one.
@@ -106,6 +131,8 @@ class CardPartDoubtTest : public saletest::TwoTillsTest, public ::testing::WithP
   static int LinksOn(orv::db::Connection &c) {
     return c.OpenRecordset("SELECT RofChtNo FROM OrvReturnOf").RecordCount();
   }
+  // The main's holds of sales (every till's).
+  static int HoldsOnMain() { return goDbMain.OpenRecordset("SELECT RhdSaleNo FROM OrvReturnHold").RecordCount(); }
   // The card part the till's one card return chit on the main booked, and its approval number.
   std::pair<int, QString> ReturnCardOn(int till) {
     orv::db::Recordset rs = goDbMain.OpenRecordset(
@@ -123,7 +150,7 @@ class CardPartDoubtTest : public saletest::TwoTillsTest, public ::testing::WithP
 
   CardChitSold sold_;
   QStringList cardBoxes_;
-  int cardForms_ = 0;
+  int cardForms_ = 0, f2Presses_ = 0;
   int demoReturns_ = 0, demoPosReturns_ = 0;
 };
 
@@ -174,6 +201,21 @@ TEST_P(CardPartDoubtTest, APartCutOffByAKillIsAskedBeforeItGoesAgainAndRecordedW
   ASSERT_EQ(Kept().size(), 1);
   EXPECT_TRUE(Kept()[0].refundRequest) << "still in doubt";
   {
+    SCOPED_TRACE("아니요, 예, the record not written anywhere");
+    ASSERT_NO_FATAL_FAILURE(BlockKeptFolder());
+    goDbPos.Execute("Alter Table OrvCardMoney Rename Column CmyGum To CmyGumGone");
+    dialogs::Script s;
+    ASSERT_NO_FATAL_FAILURE(madeAgain([&](dialogs::Script &a) { a.No().Yes().Input(QStringLiteral("77770009")).Input(today); }, s));
+    goDbPos.Execute("Alter Table OrvCardMoney Rename Column CmyGumGone To CmyGum");
+    ASSERT_NO_FATAL_FAILURE(FreeKeptFolder());
+    EXPECT_EQ(giCashSaved, 0);
+    EXPECT_EQ(s.Texts().filter(QStringLiteral("보관하지 못해 이 반품을 기록하지 않았습니다")).size(), 1)
+        << s.Texts().join(" | ").toStdString();
+    ASSERT_EQ(Kept().size(), 1);
+    EXPECT_TRUE(Kept()[0].refundRequest) << "the request stays as it was";
+    EXPECT_EQ(MainReturns(11), 0);
+  }
+  {
     SCOPED_TRACE("아니요, 예: recorded");
     dialogs::Script s;
     ASSERT_NO_FATAL_FAILURE(madeAgain([&](dialogs::Script &a) { a.No().Yes().Input(QStringLiteral("77770001")).Input(today); }, s));
@@ -222,6 +264,7 @@ TEST_P(CardPartDoubtTest, APartSentAgainAfterAKillLeavesWhatNoReturnBookedNamedW
     PayByF3(s);
     EXPECT_EQ(giCashSaved, 1) << (s.Texts() + cardBoxes_).join(" | ").toStdString();
     ExpectAskedFirst(s);
+    EXPECT_EQ(f2Presses_, 0) << "예 sends";
   }
   ASSERT_EQ(CancelAmountsOf(sold_.approval), (QList<int>{900, 900}));
   EXPECT_EQ(MainReturns(11), 1);
@@ -267,6 +310,160 @@ TEST_P(CardPartDoubtTest, APartSentAgainAfterAKillLeavesWhatNoReturnBookedNamedW
           QStringLiteral("반품 전표 ") + returnNo + QStringLiteral(" (포스 11)")})
       EXPECT_TRUE(named[0].contains(part)) << part.toStdString() << "\n" << named[0].toStdString();
   }
+}
+
+// The return made again of both lines (1,800) while line 1's 900 is in doubt: another amount, asked
+// all the same. 예 sends at once (no F2); the network, which took the 900, refuses 1,800 as more
+// than the approval has left, and its box names the part in doubt, never a new approval. Then
+// 아니요, 예 and the cancellation's number: the 900 in doubt books the card, the other 900 goes
+// back in cash, nothing more is sent, and no record or hold is left.
+TEST_P(CardPartDoubtTest, AReturnOfOtherLinesIsAskedTooAndTheDoubtBooksItsCardPart) {
+  ASSERT_NO_FATAL_FAILURE(LeaveAPartInDoubt());
+  const QString today = orv::clock::Now().toString("yyyyMMdd");
+  auto bothLines = [&](dialogs::Script &s) {
+    s.ExpectAllUsed(false);
+    if (main_->lblHabGum->text() == QStringLiteral("-1,800")) {
+      ASSERT_NO_FATAL_FAILURE(ShowAtTheCodeCell());
+      int row = 1;
+      while (!main_->vaSpread1->CellValue(row, ColGdsKey).isEmpty()) ++row;
+      main_->vaSpread1->SetActiveCell(ColCode, row);
+    } else {
+      ASSERT_NO_FATAL_FAILURE(RecallTwo900s(s, sold_.no, sold_.approval, false, false));
+    }
+  };
+  {
+    SCOPED_TRACE("예");
+    dialogs::Script s;
+    ASSERT_NO_FATAL_FAILURE(bothLines(s));
+    s.Yes();
+    PayByF3(s);
+    const std::optional<dialogs::Shown> asked = Asked(s);
+    ASSERT_TRUE(asked) << s.Texts().join(" | ").toStdString();
+    EXPECT_TRUE(asked->defaultSecond);
+    for (const QString &part : {QStringLiteral("-900"), QStringLiteral("이 반품의 카드취소 1,800")})
+      EXPECT_TRUE(asked->text.contains(part)) << part.toStdString() << "\n" << asked->text.toStdString();
+    EXPECT_EQ(f2Presses_, 0) << "예 sends";
+    EXPECT_EQ(giCashSaved, 0);
+    const QString said = (s.Texts() + cardBoxes_).join(" | ");
+    EXPECT_TRUE(said.contains(QStringLiteral("응답 없던 카드취소가 있습니다")) && said.contains(QStringLiteral("-900")))
+        << said.toStdString();
+    EXPECT_FALSE(said.contains(QStringLiteral("승인을 다시 하세요"))) << said.toStdString();
+  }
+  EXPECT_EQ(CancelAmountsOf(sold_.approval), (QList<int>{900, 1800}));
+  ASSERT_EQ(Kept().size(), 1);
+  EXPECT_TRUE(Kept()[0].refundRequest);
+  EXPECT_EQ(MainReturns(11), 0);
+  {
+    SCOPED_TRACE("아니요, 예: recorded");
+    dialogs::Script s;
+    ASSERT_NO_FATAL_FAILURE(bothLines(s));
+    s.No().Yes().Input(QStringLiteral("77770003")).Input(today);
+    PayByF3(s);
+    EXPECT_EQ(giCashSaved, 1) << (s.Texts() + cardBoxes_).join(" | ").toStdString();
+    EXPECT_EQ(cardForms_, 1) << "nothing sent this time";
+  }
+  EXPECT_EQ(CancelAmountsOf(sold_.approval), (QList<int>{900, 1800}));
+  EXPECT_EQ(ReturnCardOn(11), std::make_pair(-900, QStringLiteral("77770003")));
+  orv::db::Recordset rs = goDbMain.OpenRecordset("SELECT PctHab, PctMoney FROM PanChit" +
+                                                 orv::clock::Now().toString("yyMM") +
+                                                 " WHERE PctHab<0 AND PctPosNo=11");
+  ASSERT_FALSE(rs.Eof());
+  EXPECT_EQ(NzCur(rs.Field("PctHab")).RoundToInt(), -1800);
+  EXPECT_EQ(NzCur(rs.Field("PctMoney")).RoundToInt(), -900) << "the rest in cash";
+  EXPECT_EQ(MainReturns(11), 1);
+  EXPECT_EQ(LinksOn(goDbMain), 1);
+  EXPECT_EQ(HoldsOnMain(), 0);
+  EXPECT_TRUE(Kept().isEmpty());
+  EXPECT_EQ(KeptFiles(), 0);
+}
+
+// Three 900s by card (2,700), line 1's 900 in doubt on POS 11. Made again of lines 1 and 2, the
+// cashier answers 예: 1,800 goes and is taken, and the save books it while the 900 stays in doubt,
+// so the main's hold of the sale stays, holding that 900: POS 1's return of line 3 is told POS 11's
+// return is under way and saves nothing. With the hold lost (a main put back from before it), POS 1
+// records line 3 by hand: the card is booked whole, and POS 11's start ends its kept request in
+// words, once; its next start and its closing name it no more.
+TEST_P(CardPartDoubtTest, APartLeftInDoubtBesideASavedReturnKeepsItsHoldAndEndsInWordsOnceNoReturnCanBookIt) {
+  ASSERT_NO_FATAL_FAILURE(LeaveAPartInDoubt(true));
+  {
+    SCOPED_TRACE("lines 1 and 2, 예");
+    dialogs::Script s;
+    s.ExpectAllUsed(false);
+    ASSERT_NO_FATAL_FAILURE(RecallOfThree(2));
+    s.Yes();
+    PayByF3(s);
+    EXPECT_EQ(giCashSaved, 1) << (s.Texts() + cardBoxes_).join(" | ").toStdString();
+    EXPECT_TRUE(Asked(s)) << s.Texts().join(" | ").toStdString();
+  }
+  EXPECT_EQ(CancelAmountsOf(sold_.approval), (QList<int>{900, 1800}));
+  EXPECT_EQ(ReturnCardOn(11).first, -1800);
+  EXPECT_EQ(MainReturns(11), 1);
+  EXPECT_EQ(LinksOn(goDbMain), 1);
+  ASSERT_EQ(Kept().size(), 1);
+  EXPECT_TRUE(Kept()[0].refundRequest) << "the 900 stays in doubt";
+  ASSERT_EQ(HoldsOnMain(), 1);
+  {
+    orv::db::Recordset hold = goDbMain.OpenRecordset("SELECT RhdPosNo, RhdGivenGum FROM OrvReturnHold");
+    EXPECT_EQ(NzCur(hold.Field("RhdPosNo")).RoundToInt(), 11);
+    EXPECT_EQ(NzCur(hold.Field("RhdGivenGum")).RoundToInt(), 900) << "the part in doubt alone";
+  }
+  // The line it left is POS 1's to give back only once the doubt ends.
+  auto pos1Line3ByHand = [&](dialogs::Script &s) {
+    s.ExpectAllUsed(false);
+    ASSERT_NO_FATAL_FAILURE(AtTill(1, false));
+    ASSERT_NO_FATAL_FAILURE(RecallOfThree(1));
+    s.Input(GetParam().smartro ? QStringLiteral("0400") : QStringLiteral("0026"));
+    s.OnForm("frmCardOK", saletest::RecordCardFormByHand);
+    PayReturn(s, [](frmCash &w) { Press(&w, Qt::Key_PageUp); }, {});
+  };
+  {
+    SCOPED_TRACE("POS 1, line 3 by hand, held");
+    dialogs::Script s;
+    ASSERT_NO_FATAL_FAILURE(pos1Line3ByHand(s));
+    EXPECT_EQ(giCashSaved, 0);
+    EXPECT_FALSE(s.Texts().filter(QStringLiteral("포스 11에서 반품 진행 중")).isEmpty())
+        << s.Texts().join(" | ").toStdString();
+    EXPECT_EQ(MainReturns(1), 0);
+  }
+  goDbMain.Execute("DELETE FROM OrvReturnHold");
+  {
+    SCOPED_TRACE("POS 1, line 3 by hand, the hold lost");
+    dialogs::Script s;
+    ASSERT_NO_FATAL_FAILURE(pos1Line3ByHand(s));
+    EXPECT_EQ(giCashSaved, 1) << s.Texts().join(" | ").toStdString();
+  }
+  EXPECT_EQ(ReturnCardOn(1).first, -900);
+  EXPECT_EQ(CancelAmountsOf(sold_.approval), (QList<int>{900, 1800})) << "by hand: nothing sent";
+  EXPECT_EQ(LinksOn(goDbMain), 2);
+  // POS 11's start ends the request in words, once; nothing is left of it on the till or the main.
+  for (const bool again : {false, true}) {
+    SCOPED_TRACE(again ? "the next start" : "the start");
+    dialogs::Script s;
+    s.ExpectAllUsed(false);
+    QStringList named;
+    AnswerKeptForm(s, &named);
+    ASSERT_NO_FATAL_FAILURE(AtTill(11, false, true));
+    const QStringList ended = s.Texts().filter(QStringLiteral("어느 반품도 이 취소를 기록할 수 없습니다"));
+    if (again) {
+      EXPECT_TRUE(ended.isEmpty()) << ended.join(" | ").toStdString();
+    } else {
+      ASSERT_EQ(ended.size(), 1) << s.Texts().join(" | ").toStdString();
+      for (const QString &part : {sold_.approval, QStringLiteral("-900"), QStringLiteral("카드 결제 2,700 중 반품으로 기록된 2,700")})
+        EXPECT_TRUE(ended[0].contains(part)) << part.toStdString() << "\n" << ended[0].toStdString();
+    }
+    EXPECT_TRUE(named.isEmpty()) << named.join(" | ").toStdString();
+    EXPECT_TRUE(Kept().isEmpty());
+    EXPECT_EQ(KeptFiles(), 0);
+    EXPECT_EQ(HoldsOnMain(), 0);
+  }
+  dialogs::Script c;
+  c.ExpectAllUsed(false);
+  CloseTheDay(c);
+  EXPECT_TRUE(c.Texts().filter(QStringLiteral("어느 반품도")).isEmpty()) << c.Texts().join(" | ").toStdString();
+  EXPECT_EQ(CancelAmountsOf(sold_.approval), (QList<int>{900, 1800}));
+  EXPECT_EQ(MainReturns(11), 1);
+  EXPECT_EQ(MainReturns(1), 1);
+  EXPECT_EQ(LinksOn(goDbMain), 2);
 }
 
 INSTANTIATE_TEST_SUITE_P(Main, CardPartDoubtTest,
