@@ -35,7 +35,9 @@ TenderParts ReturnPartsOf(const PanChitRec &h, const PanListRec &l) {
   p[kPartJaSangPum] = Currency() - l.PclJaSangPum;
   p[kPartTaSangPum] = Currency() - l.PclTaSangPum;
   p[kPartDiscount] = Currency() - h.PctSss4;
-  p[kPartCash] = Currency() - h.PctMoney;
+  // What the other tenders leave, as a sale's cash is read: a chit returned whole by Del mirrors
+  // the cash the customer handed over, its change too.
+  p[kPartCash] = CashLeft(Currency() - h.PctHab, p);
   return p;
 }
 

@@ -18,7 +18,8 @@ QList<SoldLine> SoldLinesOf(const PanGodsRec &gods);
 // The lines of gods that give goods back (a minus quantity).
 QList<ReturnLine> ReturnLinesOf(const PanGodsRec &gods);
 
-// A return chit's parts, turned positive: what its save gives back by each.
+// A return chit's parts, turned positive: what its save gives back by each, its cash what the
+// others leave of its total (CashLeft), never the cash handed over with its change.
 TenderParts ReturnPartsOf(const PanChitRec &chit, const PanListRec &list);
 
 }  // namespace orv::chit
