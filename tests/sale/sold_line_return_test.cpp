@@ -240,6 +240,21 @@ class SoldLineReturnTest : public saletest::TwoTillsTest, public ::testing::With
       EXPECT_TRUE(text.contains(part)) << part.toStdString() << "\n" << text.toStdString();
   }
   int Holds() { return goDbMain.OpenRecordset("SELECT RhdPosNo FROM OrvReturnHold").RecordCount(); }
+  // What both tills gave back of sold (on till pos) since returns1 and returns11: the returns, their
+  // money, cash and discount; on the main the sale's links, and no hold left.
+  void ExpectGivenBackOnMain(const Chit &sold, int pos, const QSet<int> &returns1, const QSet<int> &returns11,
+                             int count, int hab, int cash, int discount) {
+    const Chit back1 = ReturnsSince(returns1, 1), back11 = ReturnsSince(returns11, 11);
+    EXPECT_EQ(back1.no + back11.no, count);
+    EXPECT_EQ(back1.hab + back11.hab, hab);
+    EXPECT_EQ(back1.cash + back11.cash, cash);
+    EXPECT_EQ(std::abs(back1.discount + back11.discount), discount);
+    EXPECT_EQ(orv::QueryBound(goDbMain, "SELECT RofChtNo FROM OrvReturnOf WHERE RofSaleNo=? AND RofSalePos=?",
+                              {sold.no, pos})
+                  .RecordCount(),
+              count);
+    EXPECT_EQ(Holds(), 0);
+  }
   int saleTill_ = 1;  // the till whose sale 8888 recalls: another's is taken with 예
   // What the return no of this till recorded of each sold line beside its link.
   static QString LinkLines(int no) {
@@ -1277,16 +1292,7 @@ TEST_P(SoldLineReturnTest, ABundlesLastBagSplitBeforeAnotherTillsReturnLandedIsS
       ASSERT_EQ(giCashSaved, 1) << s.Texts().join(" | ").toStdString();
       ExpectHolds(screen.line, {QStringLiteral("할인 -134"), QStringLiteral("현금 -1,200")});
     }
-    const Chit back1 = ReturnsSince(returns1, 1), back11 = ReturnsSince(returns11, 11);
-    EXPECT_EQ(back1.no + back11.no, 2);
-    EXPECT_EQ(back1.hab + back11.hab, -4000);
-    EXPECT_EQ(back1.cash + back11.cash, -3600);
-    EXPECT_EQ(std::abs(back1.discount + back11.discount), 400);
-    EXPECT_EQ(orv::QueryBound(goDbMain, "SELECT RofChtNo FROM OrvReturnOf WHERE RofSaleNo=? AND RofSalePos=1",
-                              {sold.no})
-                  .RecordCount(),
-              2);
-    EXPECT_EQ(Holds(), 0);
+    ExpectGivenBackOnMain(sold, 1, returns1, returns11, 2, -4000, -3600, 400);
   }
 }
 
@@ -1347,16 +1353,7 @@ TEST_P(SoldLineReturnTest, ABundleGivenBackBagByBagOnTillsThatCannotSeeEachOther
       logged = logged || (line.contains(QStringLiteral("반품 전송")) && line.contains(sale) && line.contains(cashOver));
     EXPECT_TRUE(logged) << LogText().toStdString();
   }
-  const Chit back1 = ReturnsSince(returns1, 1), back11 = ReturnsSince(returns11, 11);
-  EXPECT_EQ(back1.no + back11.no, 3);
-  EXPECT_EQ(back1.hab + back11.hab, -4000);
-  EXPECT_EQ(back1.cash + back11.cash, -3601);
-  EXPECT_EQ(std::abs(back1.discount + back11.discount), 399);
-  EXPECT_EQ(orv::QueryBound(goDbMain, "SELECT RofChtNo FROM OrvReturnOf WHERE RofSaleNo=? AND RofSalePos=11",
-                            {sold.no})
-                .RecordCount(),
-            3);
-  EXPECT_EQ(Holds(), 0);
+  ExpectGivenBackOnMain(sold, 11, returns1, returns11, 3, -4000, -3601, 399);
   ASSERT_NO_FATAL_FAILURE(AtTill(1, false));
   dialogs::Script s;
   s.ExpectAllUsed(false);
