@@ -182,6 +182,15 @@ class SoldLineReturnTest : public saletest::TwoTillsTest, public ::testing::With
     Press(main_, Qt::Key_Return);
   }
   void By8888(dialogs::Script &s, int no, const std::function<void()> &atRecall = {}) {
+    // The tills number alike: where both sold under this number, the list of them takes the sale's.
+    s.OnForm("frmPanCardSeek", [this](QWidget &w) {
+      auto &f = static_cast<frmPanCardSeek &>(w);
+      for (int r = 1; r < f.vaSpread1->MaxRows(); ++r) {
+        if (f.vaSpread1->CellValue(r, 5).section(QLatin1Char(' '), 0, 0).toInt() == saleTill_) break;
+        QTest::keyClick(f.vaSpread1->table(), Qt::Key_Down);
+      }
+      QTest::keyClick(f.vaSpread1->table(), Qt::Key_Return);
+    });
     Press(main_, Qt::Key_F12);
     Type(QStringLiteral("8888"));
     Press(main_, Qt::Key_Return);
