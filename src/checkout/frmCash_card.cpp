@@ -274,7 +274,7 @@ bool frmCash::CancelReturnedCard() {
                                             : Abs(sale.Gum);
   QString recorded;
   bool sendNow = false;
-  switch (orv::checkout::AskBeforePartSentAgain(owner, sale, leftBefore, &recorded)) {
+  switch (orv::checkout::AskBeforePartSentAgain(sale, leftBefore, &recorded)) {
     case orv::checkout::PartDoubt::Back:
       CardMsgLbl->hide();
       CardFormClosed();

@@ -204,21 +204,10 @@ QString SettleRefundInDoubt(CardPlace place, const QString &owner, const CardRet
   return rec.id;
 }
 
-QList<CardMoneyRec> PartsInDoubt(const QString &owner, const CardRetRec &sale) {
-  QList<CardMoneyRec> out;
-  for (const CardMoneyRec &r : chit::CardMoney())
-    if (r.kind == CardMoneyKind::Request && r.refundRequest && r.cancelRequest &&
-        r.state != chit::CardMoneyState::Saving && r.place == CardPlace::Return && SameOwner(r, owner) &&
-        !r.cancelsNo.isEmpty() && r.cancelsNo == sale.CmitNo.trimmed() &&
-        r.cancelsDate == sale.CmitDate.trimmed() && r.cancelsMeip == sale.MeipCode.trimmed())
-      out << r;
-  return out;
-}
-
-PartDoubt AskBeforePartSentAgain(const QString &owner, const CardRetRec &sale, Currency leftBefore,
+PartDoubt AskBeforePartSentAgain(const CardRetRec &sale, Currency leftBefore,
                                  QString *refundId) {
   const Currency part = money::Abs(sale.Gum);
-  const QList<CardMoneyRec> doubts = PartsInDoubt(owner, sale);
+  const QList<CardMoneyRec> doubts = chit::CancellationsInDoubt(sale);
   if (doubts.isEmpty()) return PartDoubt::Send;
   // The whole of what is left, sent again as it went: the network answers "already cancelled" where
   // it was made, and that books it. Any other amount is another cancellation beside the one in doubt.

@@ -53,12 +53,8 @@ QList<chit::CardMoneyRec> RefundsInDoubt(chit::CardPlace place, const QString &o
 QString SettleRefundInDoubt(chit::CardPlace place, const QString &owner, const CardRetRec &sale,
                             van::CardAnswer answer);
 
-// The refund requests of owner's return cancelling sale's approval (number, date, company) that
-// the network never answered, whatever their amounts: parts in doubt. Oldest first.
-QList<chit::CardMoneyRec> PartsInDoubt(const QString &owner, const CardRetRec &sale);
-
-// The return made again while a cancellation of sale's approval (this return's card part sale.Gum
-// or any other amount) went out with no answer. Sent again, the network takes it as another part
+// A return of sale while a cancellation of its approval (chit::CancellationInDoubt: this return's
+// card part sale.Gum or any other amount) went out with no answer. Sent again, the network takes it as another part
 // and refunds the card twice; only the whole of what the approval has left (leftBefore: its card
 // less what saved returns gave back of it), sent again as it went, is answered "already cancelled"
 // and goes unasked. The cashier is asked first, 아니요 under Enter, and told to check the terminal
@@ -70,7 +66,7 @@ QList<chit::CardMoneyRec> PartsInDoubt(const QString &owner, const CardRetRec &s
 // part in doubt of more than this return's card part, or a record that cannot be written, sends
 // and books nothing (Back), as does 아니요. Send where no such doubt is.
 enum class PartDoubt { Send, SendNow, Recorded, Back };
-PartDoubt AskBeforePartSentAgain(const QString &owner, const CardRetRec &sale, Currency leftBefore,
+PartDoubt AskBeforePartSentAgain(const CardRetRec &sale, Currency leftBefore,
                                  QString *refundId);
 
 // The cancellation form closed on a refund (a return's or a collection's F4): the refund in

@@ -665,6 +665,36 @@ bool RequestCancels(const CardMoneyRec &request, const CardRetRec &approval) {
          request.cancelsMeip == approval.MeipCode.trimmed();
 }
 
+CardRetRec ApprovalCancelledBy(const CardMoneyRec &r) {
+  CardRetRec approval;
+  approval.CmitNo = r.cancelsNo.trimmed();
+  approval.CmitDate = r.cancelsDate.trimmed();
+  approval.MeipCode = r.cancelsMeip.trimmed();
+  return approval;
+}
+
+bool CancellationInDoubt(const CardMoneyRec &r, const CardRetRec &approval, CardPlace place) {
+  const QString no = approval.CmitNo.trimmed();
+  return r.kind == CardMoneyKind::Request && r.cancelRequest && r.refundRequest &&
+         r.state != CardMoneyState::Saving && r.place == place && !no.isEmpty() && r.cancelsNo.trimmed() == no &&
+         r.cancelsDate.trimmed() == approval.CmitDate.trimmed() &&
+         r.cancelsMeip.trimmed() == approval.MeipCode.trimmed();
+}
+
+QList<CardMoneyRec> CancellationsInDoubt(const CardRetRec &approval, CardPlace place) {
+  QList<CardMoneyRec> out;
+  for (const CardMoneyRec &r : g_money)
+    if (CancellationInDoubt(r, approval, place)) out << r;
+  return out;
+}
+
+Currency MoneyInDoubt(const CardRetRec &approval) {
+  Currency out;
+  for (const CardMoneyRec &r : g_money)
+    if (CancellationInDoubt(r, approval)) out = money::operator+(out, money::Abs(r.card.Gum));
+  return out;
+}
+
 bool SameRefundRequest(const CardMoneyRec &a, const CardMoneyRec &b) {
   return a.kind == CardMoneyKind::Request && b.kind == CardMoneyKind::Request && a.refundRequest &&
          b.refundRequest && a.place == b.place &&
