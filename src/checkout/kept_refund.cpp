@@ -108,7 +108,12 @@ const CardMoneyRec *KeptRefund(const QString &owner, const CardRetRec &sale) {
   // An approval is cancelled once: a road that does not know the chit matches any.
   for (const CardMoneyRec &r : chit::CardMoney())
     if (chit::RefundOfSale(r, sale) && SameOwner(r, owner)) return &r;
-  return RefundKeptAs(sale);
+  if (const CardMoneyRec *same = RefundKeptAs(sale)) return same;
+  // A part refunded for this return at another amount (the number the terminal showed typed, the
+  // rest given back in cash) is its refund all the same: sent again, the card is refunded twice.
+  for (const CardMoneyRec &r : chit::CardMoney())
+    if (chit::RefundOfApproval(r, sale) && SameOwner(r, owner)) return &r;
+  return nullptr;
 }
 
 QString KeepRefund(const QString &owner, const CardRetRec &sale, CardRetRec cancel,
@@ -507,11 +512,19 @@ void TellUnbookedCancelsAtClosing() {
 }
 
 const CardMoneyRec *RefundSaving(const QString &owner, const CardRetRec &sale) {
+  // Whatever its amount: the return made again books a part refunded before whatever its card part.
   for (const CardMoneyRec &r : chit::CardMoney())
     if (r.state == chit::CardMoneyState::Saving && r.place == CardPlace::Return && SameOwner(r, owner) &&
-        (chit::RequestCancels(r, sale) || chit::RefundOfSale(r, sale)))
+        (chit::RequestCancels(r, sale) || chit::RefundOfApproval(r, sale)))
       return &r;
   return nullptr;
+}
+
+QString KeptRefundTooLargeText(const CardMoneyRec &refund, Currency part) {
+  return QStringLiteral("보관된 카드취소 ") + FmtAmt(money::Abs(refund.card.Gum), 0) + QStringLiteral(" 은 이 반품의 카드 ") +
+         FmtAmt(part, 0) + QStringLiteral(" 보다 커서 이 반품으로 기록할 수 없습니다.\r\n") + Refunded(refund) +
+         QStringLiteral("  원승인번호 ") + refund.cancelsNo.trimmed() +
+         QStringLiteral("\r\n보내지도 기록하지도 않았습니다. 그 취소를 한 반품의 상품을 모두 반품하면 그 취소로 기록합니다.");
 }
 
 QString RefundInDoubtText(const CardMoneyRec &refund) {

@@ -1023,11 +1023,14 @@ bool BooksReturnOf(const SavingChit &chit, const CardMoneyRec &r) {
 
 }  // namespace
 
-bool RefundOfSale(const CardMoneyRec &r, const CardRetRec &sale) {
+bool RefundOfApproval(const CardMoneyRec &r, const CardRetRec &approval) {
   return r.kind == CardMoneyKind::Refund && r.place == CardPlace::Return && !r.cancelsNo.isEmpty() &&
-         r.cancelsNo == sale.CmitNo.trimmed() && r.cancelsDate == sale.CmitDate.trimmed() &&
-         money::Abs(r.card.Gum) == money::Abs(sale.Gum) &&
-         r.card.MeipCode.trimmed() == sale.MeipCode.trimmed();
+         r.cancelsNo == approval.CmitNo.trimmed() && r.cancelsDate == approval.CmitDate.trimmed() &&
+         r.card.MeipCode.trimmed() == approval.MeipCode.trimmed();
+}
+
+bool RefundOfSale(const CardMoneyRec &r, const CardRetRec &sale) {
+  return RefundOfApproval(r, sale) && money::Abs(r.card.Gum) == money::Abs(sale.Gum);
 }
 
 bool ChitHoldsIdentity(const CardMoneyRec &r, const SavingChit &chit) {

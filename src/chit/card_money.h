@@ -85,6 +85,9 @@ bool RequestCancels(const CardMoneyRec &request, const CardRetRec &approval);
 // Whether the record is a return's refund of the sale's approval (number, date, amount),
 // kept under the sale's card company.
 bool RefundOfSale(const CardMoneyRec &r, const CardRetRec &sale);
+// The same whatever its amount: a part of the approval refunded for a return (one recorded by
+// the number the terminal showed, say), which that return made again books whatever its card part.
+bool RefundOfApproval(const CardMoneyRec &r, const CardRetRec &approval);
 // The approval a cancellation or refund names: its number, date and card company (no amount).
 CardRetRec ApprovalCancelledBy(const CardMoneyRec &r);
 // Whether r is a cancellation of approval (number, date and card company, whatever its amount)
