@@ -621,6 +621,71 @@ TEST_P(CardPartDoubtTest, ARecordedPartOfTwo900sLetsTheReturnMadeAgainBeSaved) {
   ExpectARecordedPartBookedByTheReturnMadeAgain(Cut::Refused, false);
 }
 
+// Three 900s by card: lines 1 and 2 given back by the network (1,800) and the save refused. Made
+// again of line 1 alone (900), the 1,800 kept is more than its card: refused in words, nothing sent or
+// booked. Made again of lines 1 and 2, it books the 1,800 with no second request.
+TEST_P(CardPartDoubtTest, AKeptRefundOfMoreThanTheReturnMadeAgainGivesBackIsRefusedInWordsAndBookedByItsLines) {
+  demoReturns_ = Chits(QStringLiteral("PctHab<0 AND PctPosNo=1"));
+  Ring();
+  ASSERT_NO_FATAL_FAILURE(SellTwoByCard({}, &sold_));
+  ASSERT_EQ(sold_.card, 2700);
+  {
+    SCOPED_TRACE("lines 1 and 2, the save refused");
+    orv::chit::SetPairStepHook([](const char *step) {
+      if (QLatin1String(step) == QLatin1String("main-commit")) throw orv::db::DbError(orv::db::kErrGeneric, "disk full");
+    });
+    dialogs::Script s;
+    s.ExpectAllUsed(false);
+    ASSERT_NO_FATAL_FAILURE(RecallOfThree(2));
+    PayByF3(s);
+    orv::chit::SetPairStepHook({});
+    EXPECT_EQ(giCashSaved, 0);
+  }
+  ASSERT_EQ(CancelAmountsOf(sold_.approval), QList<int>{1800});
+  ASSERT_EQ(Kept().size(), 1);
+  // Started again: the failed save's lines off the screen, the refund kept.
+  auto restart = [this] {
+    dialogs::Script s;
+    s.ExpectAllUsed(false);
+    AnswerKeptForm(s, nullptr);
+    ASSERT_NO_FATAL_FAILURE(AtTill(1, false, true));
+  };
+  ASSERT_NO_FATAL_FAILURE(restart());
+  {
+    SCOPED_TRACE("line 1 alone");
+    cardForms_ = 0;
+    dialogs::Script s;
+    s.ExpectAllUsed(false);
+    ASSERT_NO_FATAL_FAILURE(RecallOfThree(1));
+    PayByF3(s);
+    EXPECT_EQ(giCashSaved, 0);
+    EXPECT_EQ(cardForms_, 0) << "nothing sent";
+    EXPECT_EQ(s.Texts().filter(QStringLiteral("보관된 카드취소 1,800 은 이 반품의 카드 900 보다 커서")).size(), 1)
+        << s.Texts().join(" | ").toStdString();
+  }
+  EXPECT_EQ(CancelAmountsOf(sold_.approval), QList<int>{1800});
+  EXPECT_EQ(MainReturns(1), 0);
+  ASSERT_EQ(Kept().size(), 1);
+  ASSERT_NO_FATAL_FAILURE(restart());
+  {
+    SCOPED_TRACE("lines 1 and 2 again");
+    cardForms_ = 0;
+    dialogs::Script s;
+    s.ExpectAllUsed(false);
+    ASSERT_NO_FATAL_FAILURE(RecallOfThree(2));
+    PayByF3(s);
+    EXPECT_EQ(giCashSaved, 1) << (s.Texts() + cardBoxes_).join(" | ").toStdString();
+    EXPECT_EQ(cardForms_, 0) << "nothing sent";
+  }
+  EXPECT_EQ(CancelAmountsOf(sold_.approval), QList<int>{1800});
+  EXPECT_EQ(ReturnCardOn(1).first, -1800);
+  EXPECT_EQ(MainReturns(1), 1);
+  EXPECT_EQ(LinksOn(goDbMain), 1);
+  EXPECT_EQ(HoldsOnMain(), 0);
+  EXPECT_TRUE(Kept().isEmpty());
+  EXPECT_EQ(KeptFiles(), 0);
+}
+
 INSTANTIATE_TEST_SUITE_P(Main, CardPartDoubtTest,
                          ::testing::Values(TillsSetup{false, false}, TillsSetup{true, true}),
                          [](const auto &info) {
