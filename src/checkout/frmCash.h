@@ -210,8 +210,9 @@ class frmCash : public QDialog {
   bool CancelReturnedCard();
   void RecordCardByHand();
   // A return's card part recorded by hand as card (negative), what the terminal cancelled: less
-  // than the part leaves the rest to the cash part, the line and a box naming it.
-  void TakeCardPartByHand(orv::Currency card);
+  // than the part leaves the rest to the cash part, the line and a box naming it (kept: a refund kept
+  // from before, not one the terminal showed now).
+  void TakeCardPartByHand(orv::Currency card, bool kept = false);
   void ShowCardForm(const char *name, bool sendNow = false);
   void RefuseSave(QLineEdit *focus);
   // The commit under the screen's controls off: after a refusal, the box to put the focus

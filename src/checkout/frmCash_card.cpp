@@ -264,8 +264,18 @@ bool frmCash::CancelReturnedCard() {
   }
   if (const orv::chit::CardMoneyRec *kept = orv::checkout::KeptRefund(owner, sale)) {
     // The card was refunded for this return before, and no chit holds it: no second request.
-    orv::checkout::TakeAsCardResult(kept->card);
+    const CardRetRec cancel = kept->card;
+    if (Abs(cancel.Gum) > Abs(mcCardGum)) {
+      dlg::MsgBox(orv::checkout::KeptRefundTooLargeText(*kept, Abs(mcCardGum)), dlg::kExclamation,
+                  QStringLiteral("카드취소 확인"));
+      CardMsgLbl->hide();
+      CardFormClosed();
+      return false;
+    }
     refundId_ = kept->id;
+    orv::checkout::TakeAsCardResult(cancel);
+    // A part refunded before for less than this return's card part: the rest goes back in cash.
+    if (cancel.Gum > mcCardGum) TakeCardPartByHand(cancel.Gum, true);
     return true;
   }
   // A part of the approval whose cancellation got no answer: sent again blind, the network takes
@@ -274,7 +284,7 @@ bool frmCash::CancelReturnedCard() {
                                             : Abs(sale.Gum);
   QString recorded;
   bool sendNow = false;
-  switch (orv::checkout::AskBeforePartSentAgain(owner, sale, leftBefore, &recorded)) {
+  switch (orv::checkout::AskBeforePartSentAgain(sale, leftBefore, &recorded)) {
     case orv::checkout::PartDoubt::Back:
       CardMsgLbl->hide();
       CardFormClosed();
@@ -376,7 +386,7 @@ void frmCash::RecordCardByHand() {
   txtCard->clear();
 }
 
-void frmCash::TakeCardPartByHand(Currency card) {
+void frmCash::TakeCardPartByHand(Currency card, bool kept) {
   const Currency part = ReturnCard();
   if (!shownTenders_ || part >= Currency() || card <= part || card >= Currency()) {
     mcCardGum = card;
@@ -389,7 +399,8 @@ void frmCash::TakeCardPartByHand(Currency card) {
   FixTenderBoxes(t, true);
   mcCardGum = card;
   returnedSale_->sale.Gum = card;
-  dlg::MsgBox(QStringLiteral("단말기에서 취소한 카드 ") + FmtAmt(card, 0) + QStringLiteral("을 이 반품의 카드취소 ") +
+  dlg::MsgBox((kept ? QStringLiteral("보관된 카드취소 ") : QStringLiteral("단말기에서 취소한 카드 ")) + FmtAmt(card, 0) +
+                  QStringLiteral("을 이 반품의 카드취소 ") +
                   FmtAmt(part, 0) + QStringLiteral(" 대신 기록합니다.\r\n나머지 ") + FmtAmt(part - card, 0) +
                   QStringLiteral("은 현금으로 돌려주세요: ") + ReturnTendersText(t, recalled_),
               dlg::kInformation, QStringLiteral("카드단순저장"));

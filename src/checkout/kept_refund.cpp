@@ -108,7 +108,12 @@ const CardMoneyRec *KeptRefund(const QString &owner, const CardRetRec &sale) {
   // An approval is cancelled once: a road that does not know the chit matches any.
   for (const CardMoneyRec &r : chit::CardMoney())
     if (chit::RefundOfSale(r, sale) && SameOwner(r, owner)) return &r;
-  return RefundKeptAs(sale);
+  if (const CardMoneyRec *same = RefundKeptAs(sale)) return same;
+  // A part refunded for this return at another amount (the number the terminal showed typed, the
+  // rest given back in cash) is its refund all the same: sent again, the card is refunded twice.
+  for (const CardMoneyRec &r : chit::CardMoney())
+    if (chit::RefundOfApproval(r, sale) && SameOwner(r, owner)) return &r;
+  return nullptr;
 }
 
 QString KeepRefund(const QString &owner, const CardRetRec &sale, CardRetRec cancel,
@@ -204,136 +209,174 @@ QString SettleRefundInDoubt(CardPlace place, const QString &owner, const CardRet
   return rec.id;
 }
 
-QList<CardMoneyRec> PartsInDoubt(const QString &owner, const CardRetRec &sale) {
-  QList<CardMoneyRec> out;
-  for (const CardMoneyRec &r : chit::CardMoney())
-    if (r.kind == CardMoneyKind::Request && r.refundRequest && r.cancelRequest &&
-        r.state != chit::CardMoneyState::Saving && r.place == CardPlace::Return && SameOwner(r, owner) &&
-        !r.cancelsNo.isEmpty() && r.cancelsNo == sale.CmitNo.trimmed() &&
-        r.cancelsDate == sale.CmitDate.trimmed() && r.cancelsMeip == sale.MeipCode.trimmed())
-      out << r;
-  return out;
-}
+namespace {
 
-PartDoubt AskBeforePartSentAgain(const QString &owner, const CardRetRec &sale, Currency leftBefore,
-                                 QString *refundId) {
-  const Currency part = money::Abs(sale.Gum);
-  const QList<CardMoneyRec> doubts = PartsInDoubt(owner, sale);
-  if (doubts.isEmpty()) return PartDoubt::Send;
-  // The whole of what is left, sent again as it went: the network answers "already cancelled" where
-  // it was made, and that books it. Any other amount is another cancellation beside the one in doubt.
-  if (doubts.size() == 1 && money::Abs(doubts.first().card.Gum) == part && leftBefore <= part)
-    return PartDoubt::Send;
-  // The one this return may book: of its own amount, else one its card part holds.
+// The part in doubt that a return of part (its card part) asks of: what the question names and what
+// the record road books, and how the log names it.
+struct DoubtAsked {
+  QList<CardMoneyRec> doubts;
+  CardMoneyRec doubt;  // the one this return may book: of its own amount, else one its card part holds
+  Currency part, inDoubt, leftBefore;
+  QString head;  // the day's log line
+  QString title = QStringLiteral("카드취소 확인");
+};
+
+DoubtAsked DoubtThisReturnAsks(const QList<CardMoneyRec> &doubts, const CardRetRec &sale, Currency leftBefore) {
+  DoubtAsked a;
+  a.doubts = doubts;
+  a.part = money::Abs(sale.Gum);
+  a.leftBefore = leftBefore;
   const CardMoneyRec *fit = nullptr;
   for (const CardMoneyRec &d : doubts)
-    if (money::Abs(d.card.Gum) == part) fit = &d;
+    if (money::Abs(d.card.Gum) == a.part) fit = &d;
   for (const CardMoneyRec &d : doubts)
-    if (!fit && money::Abs(d.card.Gum) <= part) fit = &d;
-  const CardMoneyRec doubt = fit ? *fit : doubts.first();
-  const Currency inDoubt = money::Abs(doubt.card.Gum);
+    if (!fit && money::Abs(d.card.Gum) <= a.part) fit = &d;
+  a.doubt = fit ? *fit : doubts.first();
+  a.inDoubt = money::Abs(a.doubt.card.Gum);
+  a.head = QStringLiteral("응답 없던 카드 부분취소: ") + LogText(a.doubt) + QStringLiteral(" 남은 카드 ") +
+           FmtAmt(leftBefore, 0) + QStringLiteral(" 이 반품의 카드 ") + FmtAmt(a.part, 0);
+  return a;
+}
+
+// The first question: 예 sends again at once; 아니요 (under Enter) sends nothing.
+bool SendAgainAnswered(const DoubtAsked &a, const CardRetRec &sale) {
   QStringList named;
-  for (const CardMoneyRec &d : doubts) named << Named(d);
-  const QString title = QStringLiteral("카드취소 확인");
-  const QString head = QStringLiteral("응답 없던 카드 부분취소: ") + LogText(doubt) + QStringLiteral(" 남은 카드 ") +
-                       FmtAmt(leftBefore, 0) + QStringLiteral(" 이 반품의 카드 ") + FmtAmt(part, 0);
+  for (const CardMoneyRec &d : a.doubts) named << Named(d);
   const QString again =
-      inDoubt == part && doubts.size() == 1
-          ? QStringLiteral(" 이 남아 있어, 다시 보내면 카드사가 ") + FmtAmt(part, 0) +
+      a.inDoubt == a.part && a.doubts.size() == 1
+          ? QStringLiteral(" 이 남아 있어, 다시 보내면 카드사가 ") + FmtAmt(a.part, 0) +
                 QStringLiteral(" 을 한 번 더 취소(환불)합니다.")
-          : QStringLiteral(" 이 남아 있어, 이 반품의 카드취소 ") + FmtAmt(part, 0) +
-                QStringLiteral(" 을 보내면 카드사는 응답 없던 취소와 따로 ") + FmtAmt(part, 0) +
+          : QStringLiteral(" 이 남아 있어, 이 반품의 카드취소 ") + FmtAmt(a.part, 0) +
+                QStringLiteral(" 을 보내면 카드사는 응답 없던 취소와 따로 ") + FmtAmt(a.part, 0) +
                 QStringLiteral(" 을 한 번 더 취소(환불)합니다 (그 취소가 되었으면 남은 금액이 모자라 거절할 수도 있습니다).");
-  // A second request of a part is no question to the network: it takes it and refunds again.
-  if (dialogs::AskYesNoDefaultNo(
-          QStringLiteral("이 판매의 카드 부분취소를 보냈으나 응답이 없어 카드사가 취소했는지 알 수 없습니다.\r\n") +
-              named.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n\r\n승인번호 ") + sale.CmitNo.trimmed() +
-              QStringLiteral(" 에는 반품되지 않은 카드 ") + FmtAmt(leftBefore, 0) + again +
-              QStringLiteral("\r\n단말기나 카드사에서 이 취소가 되었는지 먼저 "
-                             "확인하세요.\r\n\r\n예 : 취소되지 않았습니다. 카드사에 다시 보냅니다.\r\n"
-                             "아니요 : 보내지 않습니다 (취소되었으면 다음 질문에서 그 취소로 이 반품을 기록합니다)."),
-          title, dialogs::kExclamation)) {
-    TryWriteLog(kCardLogKind, head + QStringLiteral(", 다시 보냄"));
-    return PartDoubt::SendNow;
-  }
-  if (!dialogs::AskYesNoDefaultNo(
-          QStringLiteral("카드사가 이 취소를 했습니까?\r\n") + Named(doubt) +
-              QStringLiteral("\r\n\r\n예 : 단말기나 카드사에서 확인한 취소의 승인번호와 승인일자를 입력하고, "
-                             "다시 보내지 않고 그 취소로 이 반품을 기록합니다.\r\n아니요 : 보내지도 기록하지도 "
-                             "않습니다. 확인한 다음 같은 반품을 다시 하세요."),
-          title, dialogs::kQuestion)) {
-    TryWriteLog(kCardLogKind, head + QStringLiteral(", 보내지 않음"));
-    return PartDoubt::Back;
-  }
-  // A cancellation of more than this return gives back on the card is another return's goods.
-  if (inDoubt > part) {
-    TryWriteLog(kCardLogKind, head + QStringLiteral(", 응답 없던 취소가 이 반품의 카드보다 커서 기록하지 않음"));
-    dialogs::MsgBox(QStringLiteral("응답 없던 카드취소 ") + FmtAmt(inDoubt, 0) + QStringLiteral(" 은 이 반품의 카드 ") +
-                        FmtAmt(part, 0) +
-                        QStringLiteral(" 보다 커서 이 반품으로 기록할 수 없습니다.\r\n") + Named(doubt) +
-                        QStringLiteral("\r\n보내지도 기록하지도 않았습니다. 그 취소를 보낸 반품의 상품을 모두 "
-                                       "반품하면 그 취소로 기록합니다."),
-                    dialogs::kExclamation, title);
-    return PartDoubt::Back;
-  }
+  return dialogs::AskYesNoDefaultNo(
+      QStringLiteral("이 판매의 카드 부분취소를 보냈으나 응답이 없어 카드사가 취소했는지 알 수 없습니다.\r\n") +
+          named.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n\r\n승인번호 ") + sale.CmitNo.trimmed() +
+          QStringLiteral(" 에는 반품되지 않은 카드 ") + FmtAmt(a.leftBefore, 0) + again +
+          QStringLiteral("\r\n단말기나 카드사에서 이 취소가 되었는지 먼저 "
+                         "확인하세요.\r\n\r\n예 : 취소되지 않았습니다. 카드사에 다시 보냅니다.\r\n"
+                         "아니요 : 보내지 않습니다 (취소되었으면 다음 질문에서 그 취소로 이 반품을 기록합니다)."),
+      a.title, dialogs::kExclamation);
+}
+
+// The second question: whether the network made it (아니요 under Enter).
+bool NetworkMadeItAnswered(const DoubtAsked &a) {
+  return dialogs::AskYesNoDefaultNo(
+      QStringLiteral("카드사가 이 취소를 했습니까?\r\n") + Named(a.doubt) +
+          QStringLiteral("\r\n\r\n예 : 단말기나 카드사에서 확인한 취소의 승인번호와 승인일자를 입력하고, "
+                         "다시 보내지 않고 그 취소로 이 반품을 기록합니다.\r\n아니요 : 보내지도 기록하지도 "
+                         "않습니다. 확인한 다음 같은 반품을 다시 하세요."),
+      a.title, dialogs::kQuestion);
+}
+
+// A cancellation of more than this return gives back on the card is another return's goods: said.
+void RefuseDoubtOverThePart(const DoubtAsked &a) {
+  TryWriteLog(kCardLogKind, a.head + QStringLiteral(", 응답 없던 취소가 이 반품의 카드보다 커서 기록하지 않음"));
+  dialogs::MsgBox(QStringLiteral("응답 없던 카드취소 ") + FmtAmt(a.inDoubt, 0) + QStringLiteral(" 은 이 반품의 카드 ") +
+                      FmtAmt(a.part, 0) + QStringLiteral(" 보다 커서 이 반품으로 기록할 수 없습니다.\r\n") +
+                      Named(a.doubt) +
+                      QStringLiteral("\r\n보내지도 기록하지도 않았습니다. 그 취소를 보낸 반품의 상품을 모두 "
+                                     "반품하면 그 취소로 기록합니다."),
+                  dialogs::kExclamation, a.title);
+}
+
+// The cancellation's number and day as the terminal shows them, written to the card log; none where
+// the cashier gave up, the number is another chit's or record's (said), or the log refused it.
+std::optional<CardRetRec> TypedCancellation(const DoubtAsked &a, const CardRetRec &sale) {
   const std::optional<CardRetRec> typed =
-      TypedAnswer(doubt,
+      TypedAnswer(a.doubt,
                   {QStringLiteral("단말기나 카드사에서 확인한 이 취소의 승인번호를 입력하세요."), QStringLiteral("취소 승인번호"),
-                   QStringLiteral("승인번호는 영문과 숫자로 15자까지입니다"), title},
+                   QStringLiteral("승인번호는 영문과 숫자로 15자까지입니다"), a.title},
                   ApprovalNumberOk);
   if (!typed) {
-    TryWriteLog(kCardLogKind, head + QStringLiteral(", 보내지 않음"));
-    return PartDoubt::Back;
+    TryWriteLog(kCardLogKind, a.head + QStringLiteral(", 보내지 않음"));
+    return std::nullopt;
   }
   // A number another chit or record holds is another movement of money: booked here, twice. The
   // sale's own is how a network without a number of its own names the cancellation.
   if (typed->CmitNo != sale.CmitNo.trimmed()) {
     const chit::Holder holder = chit::TypedApprovalHolder(
-        {typed->CmitNo, typed->CmitDate, std::nullopt, QStringLiteral("부분취소 승인번호 확인"), doubt.id});
+        {typed->CmitNo, typed->CmitDate, std::nullopt, QStringLiteral("부분취소 승인번호 확인"), a.doubt.id});
     if (holder.yes()) {
-      TryWriteLog(kCardLogKind, head + QStringLiteral(", 입력한 승인번호 ") + typed->CmitNo +
+      TryWriteLog(kCardLogKind, a.head + QStringLiteral(", 입력한 승인번호 ") + typed->CmitNo +
                                     QStringLiteral(" 는 다른 기록의 것: ") + holder.words);
       dialogs::MsgBox(QStringLiteral("입력한 승인번호 ") + typed->CmitNo +
                           QStringLiteral(" 는 다른 전표나 기록에 있어 이 반품의 취소로 기록하지 않습니다.\r\n") +
                           holder.words +
                           QStringLiteral("\r\n보내지도 기록하지도 않았습니다. 단말기나 카드사에서 이 취소의 승인번호를 "
                                          "다시 확인하세요."),
-                      dialogs::kExclamation, title);
-      return PartDoubt::Back;
+                      dialogs::kExclamation, a.title);
+      return std::nullopt;
     }
   }
-  if (!CardLogSettle(head + QStringLiteral("  결과 : 취소됨 승인번호 ") + typed->CmitNo + QStringLiteral(" 승인일자 ") +
+  if (!CardLogSettle(a.head + QStringLiteral("  결과 : 취소됨 승인번호 ") + typed->CmitNo + QStringLiteral(" 승인일자 ") +
                          typed->CmitDate,
-                     doubt, QStringLiteral("취소됨"), &*typed, title))
-    return PartDoubt::Back;
-  // Written over the request: the refund the network made, which this return books as it would
-  // the answer it never heard, kept until that return is saved. Of less than the return's card
-  // part, the caller gives the rest back another way: nothing more goes to the network.
-  CardMoneyRec rec = doubt;
+                     a.doubt, QStringLiteral("취소됨"), &*typed, a.title))
+    return std::nullopt;
+  return typed;
+}
+
+// Written over the request: the refund the network made, which this return books as it would the
+// answer it never heard, kept until that return is saved. Its id; empty where it could not be
+// written (said), the request left as it was.
+QString RecordOverTheRequest(const DoubtAsked &a, const CardRetRec &sale, const CardRetRec &typed) {
+  CardMoneyRec rec = a.doubt;
   rec.kind = CardMoneyKind::Refund;
   rec.state = chit::CardMoneyState::Kept;
   rec.cancelRequest = rec.refundRequest = false;
   rec.card = sale;
-  rec.card.CmitNo = typed->CmitNo;
-  rec.card.CmitDate = typed->CmitDate;
-  rec.card.Gum = Currency::FromRaw(-inDoubt.raw());
-  if (!doubt.card.CardNo.trimmed().isEmpty()) rec.card.CardNo = doubt.card.CardNo;
+  rec.card.CmitNo = typed.CmitNo;
+  rec.card.CmitDate = typed.CmitDate;
+  rec.card.Gum = Currency::FromRaw(-a.inDoubt.raw());
+  if (!a.doubt.card.CardNo.trimmed().isEmpty()) rec.card.CardNo = a.doubt.card.CardNo;
   rec.cancelsNo = sale.CmitNo.trimmed();
   rec.cancelsDate = sale.CmitDate.trimmed();
   rec.ofTheScreen = true;
-  if (const QString error = chit::WriteCardMoney(rec); !error.isEmpty()) {
-    // Booked with no record on disk, a crash before the save would leave the refund nowhere: the
-    // request stays as it was, in memory as on disk, and nothing is booked.
-    if (CardMoneyRec *inMemory = chit::FindCardMoney(rec.id)) *inMemory = doubt;
-    TryWriteLog(kCardLogKind, head + QStringLiteral(", 취소를 기록하지 못해 반품하지 않음: ") + error);
-    ReportError(QStringLiteral("카드취소를 파일에 보관하지 못했습니다.\r\n") + chit::CardMoneyText(rec) + "\r\n" + error,
-                kCardTitle,
-                QStringLiteral("입력한 카드취소를 보관하지 못해 이 반품을 기록하지 않았습니다.\r\n") +
-                    chit::CardMoneyText(rec) + QStringLiteral("\r\n") + error +
-                    QStringLiteral("\r\n보내지도 기록하지도 않았습니다. 보관할 폴더를 확인한 다음 같은 반품을 다시 하세요."));
+  const QString error = chit::WriteCardMoney(rec);
+  if (error.isEmpty()) return rec.id;
+  // Booked with no record on disk, a crash before the save would leave the refund nowhere: the
+  // request stays as it was, in memory as on disk, and nothing is booked.
+  if (CardMoneyRec *inMemory = chit::FindCardMoney(rec.id)) *inMemory = a.doubt;
+  TryWriteLog(kCardLogKind, a.head + QStringLiteral(", 취소를 기록하지 못해 반품하지 않음: ") + error);
+  ReportError(QStringLiteral("카드취소를 파일에 보관하지 못했습니다.\r\n") + chit::CardMoneyText(rec) + "\r\n" + error,
+              kCardTitle,
+              QStringLiteral("입력한 카드취소를 보관하지 못해 이 반품을 기록하지 않았습니다.\r\n") +
+                  chit::CardMoneyText(rec) + QStringLiteral("\r\n") + error +
+                  QStringLiteral("\r\n보내지도 기록하지도 않았습니다. 보관할 폴더를 확인한 다음 같은 반품을 다시 하세요."));
+  return {};
+}
+
+}  // namespace
+
+PartDoubt AskBeforePartSentAgain(const CardRetRec &sale, Currency leftBefore, QString *refundId) {
+  const QList<CardMoneyRec> doubts = chit::CancellationsInDoubt(sale);
+  if (doubts.isEmpty()) return PartDoubt::Send;
+  // The whole of what is left, sent again as it went: the network answers "already cancelled" where
+  // it was made, and that books it. Any other amount is another cancellation beside the one in doubt.
+  const Currency part = money::Abs(sale.Gum);
+  if (doubts.size() == 1 && money::Abs(doubts.first().card.Gum) == part && leftBefore <= part)
+    return PartDoubt::Send;
+  const DoubtAsked a = DoubtThisReturnAsks(doubts, sale, leftBefore);
+  // A second request of a part is no question to the network: it takes it and refunds again.
+  if (SendAgainAnswered(a, sale)) {
+    TryWriteLog(kCardLogKind, a.head + QStringLiteral(", 다시 보냄"));
+    return PartDoubt::SendNow;
+  }
+  if (!NetworkMadeItAnswered(a)) {
+    TryWriteLog(kCardLogKind, a.head + QStringLiteral(", 보내지 않음"));
     return PartDoubt::Back;
   }
-  *refundId = rec.id;
+  if (a.inDoubt > a.part) {
+    RefuseDoubtOverThePart(a);
+    return PartDoubt::Back;
+  }
+  const std::optional<CardRetRec> typed = TypedCancellation(a, sale);
+  if (!typed) return PartDoubt::Back;
+  // Of less than the return's card part, the caller gives the rest back another way: nothing more
+  // goes to the network.
+  const QString id = RecordOverTheRequest(a, sale, *typed);
+  if (id.isEmpty()) return PartDoubt::Back;
+  *refundId = id;
   return PartDoubt::Recorded;
 }
 
@@ -518,11 +561,19 @@ void TellUnbookedCancelsAtClosing() {
 }
 
 const CardMoneyRec *RefundSaving(const QString &owner, const CardRetRec &sale) {
+  // Whatever its amount: the return made again books a part refunded before whatever its card part.
   for (const CardMoneyRec &r : chit::CardMoney())
     if (r.state == chit::CardMoneyState::Saving && r.place == CardPlace::Return && SameOwner(r, owner) &&
-        (chit::RequestCancels(r, sale) || chit::RefundOfSale(r, sale)))
+        (chit::RequestCancels(r, sale) || chit::RefundOfApproval(r, sale)))
       return &r;
   return nullptr;
+}
+
+QString KeptRefundTooLargeText(const CardMoneyRec &refund, Currency part) {
+  return QStringLiteral("보관된 카드취소 ") + FmtAmt(money::Abs(refund.card.Gum), 0) + QStringLiteral(" 은 이 반품의 카드 ") +
+         FmtAmt(part, 0) + QStringLiteral(" 보다 커서 이 반품으로 기록할 수 없습니다.\r\n") + Refunded(refund) +
+         QStringLiteral("  원승인번호 ") + refund.cancelsNo.trimmed() +
+         QStringLiteral("\r\n보내지도 기록하지도 않았습니다. 그 취소를 한 반품의 상품을 모두 반품하면 그 취소로 기록합니다.");
 }
 
 QString RefundInDoubtText(const CardMoneyRec &refund) {

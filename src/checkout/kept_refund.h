@@ -27,7 +27,9 @@ QString RefundOwner(const QString &chitDate, int32_t chitNo);
 
 // The refund kept for owner's return (or for a return of no known chit) cancelling sale, the
 // approval the recall read (number, date, amount), under its card company; else the refund that sale itself is (a
-// return kept on the sale screen after its failed save holds its refund); null without one.
+// return kept on the sale screen after its failed save holds its refund); else one of that approval
+// at another amount (a part recorded by the number the terminal showed, whose save failed): the
+// return made again books it whatever its card part, the rest another way; null without one.
 const chit::CardMoneyRec *KeptRefund(const QString &owner, const CardRetRec &sale);
 
 // The network cancelled sale for owner's return: the refund is written at once (over the
@@ -53,12 +55,8 @@ QList<chit::CardMoneyRec> RefundsInDoubt(chit::CardPlace place, const QString &o
 QString SettleRefundInDoubt(chit::CardPlace place, const QString &owner, const CardRetRec &sale,
                             van::CardAnswer answer);
 
-// The refund requests of owner's return cancelling sale's approval (number, date, company) that
-// the network never answered, whatever their amounts: parts in doubt. Oldest first.
-QList<chit::CardMoneyRec> PartsInDoubt(const QString &owner, const CardRetRec &sale);
-
-// The return made again while a cancellation of sale's approval (this return's card part sale.Gum
-// or any other amount) went out with no answer. Sent again, the network takes it as another part
+// A return of sale while a cancellation of its approval (chit::CancellationInDoubt: this return's
+// card part sale.Gum or any other amount) went out with no answer. Sent again, the network takes it as another part
 // and refunds the card twice; only the whole of what the approval has left (leftBefore: its card
 // less what saved returns gave back of it), sent again as it went, is answered "already cancelled"
 // and goes unasked. The cashier is asked first, 아니요 under Enter, and told to check the terminal
@@ -70,8 +68,7 @@ QList<chit::CardMoneyRec> PartsInDoubt(const QString &owner, const CardRetRec &s
 // part in doubt of more than this return's card part, or a record that cannot be written, sends
 // and books nothing (Back), as does 아니요. Send where no such doubt is.
 enum class PartDoubt { Send, SendNow, Recorded, Back };
-PartDoubt AskBeforePartSentAgain(const QString &owner, const CardRetRec &sale, Currency leftBefore,
-                                 QString *refundId);
+PartDoubt AskBeforePartSentAgain(const CardRetRec &sale, Currency leftBefore, QString *refundId);
 
 // The cancellation form closed on a refund (a return's or a collection's F4): the refund in
 // doubt of the approval its request cancelled settled by the network's answer
@@ -110,12 +107,18 @@ QString MayHaveBookedText(const chit::CardMoneyRec &r, const QList<chit::SavedRo
 void TellUnbookedCancelsAtClosing();
 
 // A refund or refund request of owner's return of sale stamped by a save whose outcome is
-// unknown: the return made again waits for the start that settles it. Null without one.
+// unknown (a refund whatever its amount): the return made again waits for the start that settles
+// it. Null without one.
 const chit::CardMoneyRec *RefundSaving(const QString &owner, const CardRetRec &sale);
 
 // A save whose outcome is unknown may have booked the refund: neither paid with nor asked
 // again until the next start settles it. The box that says so, for the payment screen.
 QString RefundInDoubtText(const chit::CardMoneyRec &refund);
+
+// The box of a kept refund of more than the return made again gives back on the card (part,
+// positive): the lines of the return it was made for are another return's goods; nothing is sent
+// or booked.
+QString KeptRefundTooLargeText(const chit::CardMoneyRec &refund, Currency part);
 
 // The failed save's lines of the return whose refund is kept: the card was refunded (the
 // cancellation's number and amount), and how the return is booked with it.

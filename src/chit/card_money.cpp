@@ -665,6 +665,36 @@ bool RequestCancels(const CardMoneyRec &request, const CardRetRec &approval) {
          request.cancelsMeip == approval.MeipCode.trimmed();
 }
 
+CardRetRec ApprovalCancelledBy(const CardMoneyRec &r) {
+  CardRetRec approval;
+  approval.CmitNo = r.cancelsNo.trimmed();
+  approval.CmitDate = r.cancelsDate.trimmed();
+  approval.MeipCode = r.cancelsMeip.trimmed();
+  return approval;
+}
+
+bool CancellationInDoubt(const CardMoneyRec &r, const CardRetRec &approval, CardPlace place) {
+  const QString no = approval.CmitNo.trimmed();
+  return r.kind == CardMoneyKind::Request && r.cancelRequest && r.refundRequest &&
+         r.state != CardMoneyState::Saving && r.place == place && !no.isEmpty() && r.cancelsNo.trimmed() == no &&
+         r.cancelsDate.trimmed() == approval.CmitDate.trimmed() &&
+         r.cancelsMeip.trimmed() == approval.MeipCode.trimmed();
+}
+
+QList<CardMoneyRec> CancellationsInDoubt(const CardRetRec &approval, CardPlace place) {
+  QList<CardMoneyRec> out;
+  for (const CardMoneyRec &r : g_money)
+    if (CancellationInDoubt(r, approval, place)) out << r;
+  return out;
+}
+
+Currency MoneyInDoubt(const CardRetRec &approval) {
+  Currency out;
+  for (const CardMoneyRec &r : g_money)
+    if (CancellationInDoubt(r, approval)) out = money::operator+(out, money::Abs(r.card.Gum));
+  return out;
+}
+
 bool SameRefundRequest(const CardMoneyRec &a, const CardMoneyRec &b) {
   return a.kind == CardMoneyKind::Request && b.kind == CardMoneyKind::Request && a.refundRequest &&
          b.refundRequest && a.place == b.place &&
@@ -993,11 +1023,14 @@ bool BooksReturnOf(const SavingChit &chit, const CardMoneyRec &r) {
 
 }  // namespace
 
-bool RefundOfSale(const CardMoneyRec &r, const CardRetRec &sale) {
+bool RefundOfApproval(const CardMoneyRec &r, const CardRetRec &approval) {
   return r.kind == CardMoneyKind::Refund && r.place == CardPlace::Return && !r.cancelsNo.isEmpty() &&
-         r.cancelsNo == sale.CmitNo.trimmed() && r.cancelsDate == sale.CmitDate.trimmed() &&
-         money::Abs(r.card.Gum) == money::Abs(sale.Gum) &&
-         r.card.MeipCode.trimmed() == sale.MeipCode.trimmed();
+         r.cancelsNo == approval.CmitNo.trimmed() && r.cancelsDate == approval.CmitDate.trimmed() &&
+         r.card.MeipCode.trimmed() == approval.MeipCode.trimmed();
+}
+
+bool RefundOfSale(const CardMoneyRec &r, const CardRetRec &sale) {
+  return RefundOfApproval(r, sale) && money::Abs(r.card.Gum) == money::Abs(sale.Gum);
 }
 
 bool ChitHoldsIdentity(const CardMoneyRec &r, const SavingChit &chit) {

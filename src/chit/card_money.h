@@ -85,6 +85,21 @@ bool RequestCancels(const CardMoneyRec &request, const CardRetRec &approval);
 // Whether the record is a return's refund of the sale's approval (number, date, amount),
 // kept under the sale's card company.
 bool RefundOfSale(const CardMoneyRec &r, const CardRetRec &sale);
+// The same whatever its amount: a part of the approval refunded for a return (one recorded by
+// the number the terminal showed, say), which that return made again books whatever its card part.
+bool RefundOfApproval(const CardMoneyRec &r, const CardRetRec &approval);
+// The approval a cancellation or refund names: its number, date and card company (no amount).
+CardRetRec ApprovalCancelledBy(const CardMoneyRec &r);
+// Whether r is a cancellation of approval (number, date and card company, whatever its amount)
+// whose answer never came: a refund request of place's screen that no save under way holds (one
+// stamped Saving waits for the start that settles it). The network may have refunded it beside
+// whatever else a return sends or books: the question before a part goes again, the words of the
+// network's refusal and every writer of the main's hold ask this one.
+bool CancellationInDoubt(const CardMoneyRec &r, const CardRetRec &approval, CardPlace place = CardPlace::Return);
+// Every such record, oldest first.
+QList<CardMoneyRec> CancellationsInDoubt(const CardRetRec &approval, CardPlace place = CardPlace::Return);
+// What a return's cancellations in doubt of approval may have refunded (positive); zero with none.
+orv::Currency MoneyInDoubt(const CardRetRec &approval);
 // Whether two refund requests are one cancellation of one approval for one screen: a road
 // that does not know the owner (a recall by approval) matches any owner.
 bool SameRefundRequest(const CardMoneyRec &a, const CardMoneyRec &b);

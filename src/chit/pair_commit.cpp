@@ -358,7 +358,7 @@ void WriteLinksOf(const SavingChit &chit) {
   WriteReturnOf(chit);
   if (!chit.posOnly) {
     // A cancellation of the sale's approval still in doubt here keeps its money held.
-    if (const Currency inDoubt = OwnPartsInDoubt(chit.returns.sale.CmitNo); inDoubt > Currency())
+    if (const Currency inDoubt = MoneyInDoubt(chit.returns.sale); inDoubt > Currency())
       KeepHoldOfDoubtInSave(chit.returns.chit, inDoubt);
     else
       DropReturnHoldInSave(chit.returns.chit);

@@ -170,17 +170,6 @@ void DropReturnHoldInSave(const ChitAt &sale) {
   main->DeferKept(DropOwnHoldSql(), OwnKeyOf(sale));
 }
 
-Currency OwnPartsInDoubt(const QString &approval) {
-  const QString no = approval.trimmed();
-  Currency out;
-  if (no.isEmpty()) return out;
-  for (const CardMoneyRec &r : CardMoney())
-    if (r.kind == CardMoneyKind::Request && r.refundRequest && r.cancelRequest && r.state != CardMoneyState::Saving &&
-        r.place == CardPlace::Return && r.cancelsNo.trimmed() == no)
-      out = out + money::Abs(r.card.Gum);
-  return out;
-}
-
 void KeepHoldOfDoubtInSave(const ChitAt &sale, Currency inDoubt) {
   db::Connection *main = HoldsMain();
   if (sale.no == 0 || !main || !schema::ExistsTable(*main, kHoldTable)) return;

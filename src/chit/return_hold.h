@@ -77,13 +77,8 @@ void ReleaseReturnHold(const ChitAt &sale);
 // chit books goes with the link. Throws the database's error.
 void DropReturnHoldInSave(const ChitAt &sale);
 
-// What this till's refund requests of a return cancelling approval (its number) that the
-// network never answered may have cancelled (positive); zero with none. A save of another
-// return of that approval leaves them in doubt.
-Currency OwnPartsInDoubt(const QString &approval);
-
 // Inside the save's unit on the main database (online), in place of DropReturnHoldInSave where
-// cancellations of the sale's approval stay in doubt on this till: this till's hold of the sale
+// cancellations of the sale's approval stay in doubt on this till (MoneyInDoubt, card_money.h): this till's hold of the sale
 // goes on holding only the money in doubt (positive), all of it on the card, naming no goods or
 // lines. The other tills count the saved return by its link and what may have gone beside it by
 // the hold, until the start finds no kept record backing it. Throws the database's error.

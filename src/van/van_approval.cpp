@@ -272,12 +272,9 @@ const orv::chit::CardMoneyRec *PartCancelRequest() {
 const orv::chit::CardMoneyRec *PartInDoubtBeside() {
   namespace chit = orv::chit;
   const chit::CardMoneyRec *sent = chit::FindCardMoney(chit::CardRequestInFlight());
-  if (!sent || !sent->refundRequest || sent->cancelsNo.trimmed().isEmpty()) return nullptr;
+  if (!sent || !sent->refundRequest) return nullptr;
   for (const chit::CardMoneyRec &r : chit::CardMoney())
-    if (r.id != sent->id && r.kind == chit::CardMoneyKind::Request && r.refundRequest &&
-        r.state != chit::CardMoneyState::Saving && r.place == sent->place && r.cancelsNo == sent->cancelsNo &&
-        r.cancelsDate == sent->cancelsDate && r.cancelsMeip == sent->cancelsMeip)
-      return &r;
+    if (r.id != sent->id && chit::CancellationInDoubt(r, chit::ApprovalCancelledBy(*sent), sent->place)) return &r;
   return nullptr;
 }
 

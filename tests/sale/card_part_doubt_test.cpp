@@ -148,6 +148,140 @@ class CardPartDoubtTest : public saletest::TwoTillsTest, public ::testing::WithP
     PayByF3(s);
   }
 
+  // Where the save of a return does not land: the main refuses its commit (the till runs on), or
+  // the run ends at the save's numbering turn or right before its main commit.
+  enum class Cut { Refused, AtTheTurn, BeforeTheMainCommit };
+  // Lines 1 and 2 (of three 900s, or both of two) on the sale screen by 6000, Enter on the empty
+  // code cell where they are on it already.
+  void RecallTheTwoLines(dialogs::Script &s, bool three) {
+    s.ExpectAllUsed(false);
+    if (main_->lblHabGum->text() == QStringLiteral("-1,800")) {
+      ASSERT_NO_FATAL_FAILURE(ShowAtTheCodeCell());
+      int row = 1;
+      while (!main_->vaSpread1->CellValue(row, ColGdsKey).isEmpty()) ++row;
+      main_->vaSpread1->SetActiveCell(ColCode, row);
+    } else if (three) {
+      ASSERT_NO_FATAL_FAILURE(RecallOfThree(2));
+    } else {
+      ASSERT_NO_FATAL_FAILURE(RecallTwo900s(s, sold_.no, sold_.approval, false, false));
+    }
+  }
+  // The save under road cut at cut; the words the failure box or the next start said.
+  QString SaveCut(Cut cut, const std::function<void(dialogs::Script &)> &road) {
+    if (cut == Cut::Refused) {
+      orv::chit::SetPairStepHook([](const char *step) {
+        if (QLatin1String(step) == QLatin1String("main-commit"))
+          throw orv::db::DbError(orv::db::kErrGeneric, "disk full");
+      });
+      dialogs::Script s;
+      s.ExpectAllUsed(false);
+      road(s);
+      orv::chit::SetPairStepHook({});
+      EXPECT_EQ(giCashSaved, 0);
+      return s.Texts().join(" | ");
+    }
+    QMap<QString, QByteArray> atCut;
+    if (cut == Cut::BeforeTheMainCommit) {
+      atCut = KeptAtCut("main-commit", road);
+    } else {
+      // The save's turn is the one taken once its records are stamped (the hold's comes before).
+      orv::chit::SetTurnHook([&] {
+        const QMap<QString, QByteArray> now = KeptNow();
+        for (const QByteArray &b : now)
+          if (b.contains("\"saving\"")) {
+            atCut = now;
+            throw orv::db::DbError(orv::db::kErrGeneric, "the run ends here");
+          }
+      });
+      dialogs::Script s;
+      s.ExpectAllUsed(false);
+      road(s);
+      orv::chit::SetTurnHook({});
+    }
+    EXPECT_EQ(atCut.size(), 1);
+    EXPECT_TRUE(!atCut.isEmpty() && atCut.first().contains("\"saving\"")) << "stamped by the save";
+    Crash();
+    EXPECT_NO_FATAL_FAILURE(PutKeptBack(atCut));
+    dialogs::Script s;
+    s.ExpectAllUsed(false);
+    QStringList named;
+    AnswerKeptForm(s, &named);
+    EXPECT_NO_FATAL_FAILURE(AtTill(11, false, true));
+    return named.join(" | ");
+  }
+  // Line 1's 900 in doubt; lines 1 and 2 made again (1,800): 아니요, 예 and the terminal's number
+  // record the 900 with 900 in cash, and that save does not land (cut). The same return made again,
+  // as the boxes say: nothing asked or sent, the 900 booked by its number and 900 in cash, one chit,
+  // one link, no hold, nothing kept. With three 900s POS 1's return of line 3 then goes by the
+  // network.
+  void ExpectARecordedPartBookedByTheReturnMadeAgain(Cut cut, bool three) {
+    ASSERT_NO_FATAL_FAILURE(LeaveAPartInDoubt(three));
+    const QString typed = QStringLiteral("77770005");
+    const QString today = orv::clock::Now().toString("yyyyMMdd");
+    const QString told = SaveCut(cut, [&](dialogs::Script &s) {
+      ASSERT_NO_FATAL_FAILURE(RecallTheTwoLines(s, three));
+      s.No().Yes().Input(typed).Input(today);
+      PayByF3(s);
+      EXPECT_TRUE(Asked(s)) << s.Texts().join(" | ").toStdString();
+      EXPECT_EQ(s.Texts().filter(QStringLiteral("나머지 -900은 현금으로")).size(), 1) << s.Texts().join(" | ").toStdString();
+    });
+    if (HasFatalFailure()) return;
+    for (const QString &part : {QStringLiteral("이 취소로 기록하고"), typed, QStringLiteral("-900")})
+      EXPECT_TRUE(told.contains(part)) << part.toStdString() << "\n" << told.toStdString();
+    ASSERT_EQ(giSetPosNo, 11);
+    EXPECT_EQ(CancelAmountsOf(sold_.approval), QList<int>{900});
+    EXPECT_EQ(MainReturns(11), 0);
+    EXPECT_EQ(PosReturns(), 0);
+    EXPECT_EQ(LinksOn(goDbMain), 0);
+    EXPECT_EQ(LinksOn(goDbPos), 0);
+    ASSERT_EQ(Kept().size(), 1);
+    EXPECT_EQ(Kept()[0].kind, orv::chit::CardMoneyKind::Refund) << "the 900 recorded, kept";
+    {
+      SCOPED_TRACE("the same return made again");
+      cardForms_ = 0;
+      dialogs::Script s;
+      ASSERT_NO_FATAL_FAILURE(RecallTheTwoLines(s, three));
+      PayByF3(s);
+      EXPECT_EQ(giCashSaved, 1) << (s.Texts() + cardBoxes_).join(" | ").toStdString();
+      EXPECT_FALSE(Asked(s)) << s.Texts().join(" | ").toStdString();
+      EXPECT_EQ(cardForms_, 0) << "no card form";
+      const QStringList took = s.Texts().filter(QStringLiteral("보관된 카드취소 -900을 이 반품의 카드취소 -1,800 대신"));
+      ASSERT_EQ(took.size(), 1) << s.Texts().join(" | ").toStdString();
+      EXPECT_TRUE(took[0].contains(QStringLiteral("나머지 -900은 현금으로"))) << took[0].toStdString();
+    }
+    EXPECT_EQ(CancelAmountsOf(sold_.approval), QList<int>{900}) << agent_->Requests().join("\n").toStdString();
+    EXPECT_EQ(ReturnCardOn(11), std::make_pair(-900, typed));
+    {
+      orv::db::Recordset rs = goDbMain.OpenRecordset("SELECT PctHab, PctMoney FROM PanChit" +
+                                                     orv::clock::Now().toString("yyMM") +
+                                                     " WHERE PctHab<0 AND PctPosNo=11");
+      ASSERT_FALSE(rs.Eof());
+      EXPECT_EQ(NzCur(rs.Field("PctHab")).RoundToInt(), -1800);
+      EXPECT_EQ(NzCur(rs.Field("PctMoney")).RoundToInt(), -900) << "the rest in cash";
+    }
+    EXPECT_EQ(MainReturns(11), 1);
+    EXPECT_EQ(PosReturns(), 1);
+    EXPECT_EQ(LinksOn(goDbMain), 1);
+    EXPECT_EQ(LinksOn(goDbPos), 1);
+    EXPECT_EQ(HoldsOnMain(), 0);
+    EXPECT_TRUE(Kept().isEmpty());
+    EXPECT_EQ(KeptFiles(), 0);
+    if (!three) return;
+    {
+      SCOPED_TRACE("POS 1, line 3 by the network");
+      dialogs::Script s;
+      s.ExpectAllUsed(false);
+      ASSERT_NO_FATAL_FAILURE(AtTill(1, false));
+      ASSERT_NO_FATAL_FAILURE(RecallOfThree(1));
+      PayByF3(s);
+      EXPECT_EQ(giCashSaved, 1) << (s.Texts() + cardBoxes_).join(" | ").toStdString();
+    }
+    EXPECT_EQ(CancelAmountsOf(sold_.approval), (QList<int>{900, 900}));
+    EXPECT_EQ(ReturnCardOn(1).first, -900);
+    EXPECT_EQ(LinksOn(goDbMain), 2);
+    EXPECT_EQ(HoldsOnMain(), 0);
+  }
+
   CardChitSold sold_;
   QStringList cardBoxes_;
   int cardForms_ = 0, f2Presses_ = 0;
@@ -464,6 +598,92 @@ TEST_P(CardPartDoubtTest, APartLeftInDoubtBesideASavedReturnKeepsItsHoldAndEndsI
   EXPECT_EQ(MainReturns(11), 1);
   EXPECT_EQ(MainReturns(1), 1);
   EXPECT_EQ(LinksOn(goDbMain), 2);
+}
+
+// Three 900s by card, line 1's 900 in doubt on POS 11; the return made again of lines 1 and 2 records
+// it by the terminal's number with 900 in cash, and its save does not land: the main refuses it, or
+// the run ends at the save's numbering turn or before its main commit (one walk each, on a sale of
+// its own). The boxes say the return made again books that cancellation and cancels nothing again,
+// and it does: no question, nothing sent.
+TEST_P(CardPartDoubtTest, APartRecordedByItsNumberIsBookedByTheReturnMadeAgainAfterTheMainRefusedItsSave) {
+  ExpectARecordedPartBookedByTheReturnMadeAgain(Cut::Refused, true);
+}
+TEST_P(CardPartDoubtTest, APartRecordedByItsNumberIsBookedByTheReturnMadeAgainAfterARunEndedAtItsTurn) {
+  ExpectARecordedPartBookedByTheReturnMadeAgain(Cut::AtTheTurn, true);
+}
+TEST_P(CardPartDoubtTest, APartRecordedByItsNumberIsBookedByTheReturnMadeAgainAfterARunEndedBeforeItsMainCommit) {
+  ExpectARecordedPartBookedByTheReturnMadeAgain(Cut::BeforeTheMainCommit, true);
+}
+
+// Two 900s (1,800): the 900 in doubt recorded by its number for both lines, the save refused; the
+// return made again is saved (the 1,800 it sent before was more than the approval had left).
+TEST_P(CardPartDoubtTest, ARecordedPartOfTwo900sLetsTheReturnMadeAgainBeSaved) {
+  ExpectARecordedPartBookedByTheReturnMadeAgain(Cut::Refused, false);
+}
+
+// Three 900s by card: lines 1 and 2 given back by the network (1,800) and the save refused. Made
+// again of line 1 alone (900), the 1,800 kept is more than its card: refused in words, nothing sent or
+// booked. Made again of lines 1 and 2, it books the 1,800 with no second request.
+TEST_P(CardPartDoubtTest, AKeptRefundOfMoreThanTheReturnMadeAgainGivesBackIsRefusedInWordsAndBookedByItsLines) {
+  demoReturns_ = Chits(QStringLiteral("PctHab<0 AND PctPosNo=1"));
+  Ring();
+  ASSERT_NO_FATAL_FAILURE(SellTwoByCard({}, &sold_));
+  ASSERT_EQ(sold_.card, 2700);
+  {
+    SCOPED_TRACE("lines 1 and 2, the save refused");
+    orv::chit::SetPairStepHook([](const char *step) {
+      if (QLatin1String(step) == QLatin1String("main-commit")) throw orv::db::DbError(orv::db::kErrGeneric, "disk full");
+    });
+    dialogs::Script s;
+    s.ExpectAllUsed(false);
+    ASSERT_NO_FATAL_FAILURE(RecallOfThree(2));
+    PayByF3(s);
+    orv::chit::SetPairStepHook({});
+    EXPECT_EQ(giCashSaved, 0);
+  }
+  ASSERT_EQ(CancelAmountsOf(sold_.approval), QList<int>{1800});
+  ASSERT_EQ(Kept().size(), 1);
+  // Started again: the failed save's lines off the screen, the refund kept.
+  auto restart = [this] {
+    dialogs::Script s;
+    s.ExpectAllUsed(false);
+    AnswerKeptForm(s, nullptr);
+    ASSERT_NO_FATAL_FAILURE(AtTill(1, false, true));
+  };
+  ASSERT_NO_FATAL_FAILURE(restart());
+  {
+    SCOPED_TRACE("line 1 alone");
+    cardForms_ = 0;
+    dialogs::Script s;
+    s.ExpectAllUsed(false);
+    ASSERT_NO_FATAL_FAILURE(RecallOfThree(1));
+    PayByF3(s);
+    EXPECT_EQ(giCashSaved, 0);
+    EXPECT_EQ(cardForms_, 0) << "nothing sent";
+    EXPECT_EQ(s.Texts().filter(QStringLiteral("보관된 카드취소 1,800 은 이 반품의 카드 900 보다 커서")).size(), 1)
+        << s.Texts().join(" | ").toStdString();
+  }
+  EXPECT_EQ(CancelAmountsOf(sold_.approval), QList<int>{1800});
+  EXPECT_EQ(MainReturns(1), 0);
+  ASSERT_EQ(Kept().size(), 1);
+  ASSERT_NO_FATAL_FAILURE(restart());
+  {
+    SCOPED_TRACE("lines 1 and 2 again");
+    cardForms_ = 0;
+    dialogs::Script s;
+    s.ExpectAllUsed(false);
+    ASSERT_NO_FATAL_FAILURE(RecallOfThree(2));
+    PayByF3(s);
+    EXPECT_EQ(giCashSaved, 1) << (s.Texts() + cardBoxes_).join(" | ").toStdString();
+    EXPECT_EQ(cardForms_, 0) << "nothing sent";
+  }
+  EXPECT_EQ(CancelAmountsOf(sold_.approval), QList<int>{1800});
+  EXPECT_EQ(ReturnCardOn(1).first, -1800);
+  EXPECT_EQ(MainReturns(1), 1);
+  EXPECT_EQ(LinksOn(goDbMain), 1);
+  EXPECT_EQ(HoldsOnMain(), 0);
+  EXPECT_TRUE(Kept().isEmpty());
+  EXPECT_EQ(KeptFiles(), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Main, CardPartDoubtTest,
