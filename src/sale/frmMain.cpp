@@ -54,6 +54,7 @@
 #include "sync/go_offline.h"
 #include "customer/pos_server.h"
 #include "sync/basCC.h"
+#include "sync/returned_twice.h"
 
 using namespace orv;
 
@@ -555,6 +556,10 @@ void frmMain::Form_Activate() {
     giCstTsMode = 0;
     Step([] { LoadPosServerSettings(); });
     Step([this] { TotPointLbl_Click(); });
+    // Boxes that tell money come after the notices of the load (its ports), so that the Enter
+    // meant for a notice closes none of them unread: first the sales the login's send found
+    // returned twice.
+    Step([] { sync::TellReturnedTwice(); });
     // Card approvals that an earlier run took and no chit holds.
     Step([] { checkout::TellKeptApprovalsAtStart(); });
     // A return that held its sale on the main and left no record of a request goes with it;

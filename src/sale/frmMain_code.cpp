@@ -89,11 +89,8 @@ void frmMain::NewGoodsHandOff(int32_t row) {
   CloseScanPort();
   ShowfrmGdsNew(code, this);
   SetGridText(row, ColCode, Grid::kActionClearText);
-  try {
-    OpenScanPort();
-  } catch (const std::exception &) {
-    // A scanner that cannot open again is the scanner's own message at its next use.
-  }
+  // A scanner that cannot open again goes to the day's log, as after every other window.
+  orv::RunLogged(QStringLiteral("scanner port"), [this] { OpenScanPort(); });
   StartScanTimer();
 }
 

@@ -98,7 +98,6 @@ void Scanner::OpenPortAtLoad() {
     MSComm2->Open();
   } catch (const serial::SerialError &e) {
     miScanPortFail = 1;
-    openFailureSaid_ = true;
     serial::ShowOpenFailure(giScanPort, e, QStringLiteral("스캐너"));
   }
 }
@@ -133,13 +132,10 @@ void Scanner::Resume(PauseKind kind) {
   if (kind == PauseKind::TimerAndPort && portPauses_ > 0 && --portPauses_ == 0) {
     try {
       OpenScanPort();
-    } catch (const serial::SerialError &e) {
-      // Another program took the port meanwhile: said once, as a box here would take the keys
-      // typed ahead each time a window closes; the next resume tries again, into the day's log.
-      if (std::exchange(openFailureSaid_, true))
-        LogAndGoOn(std::current_exception(), QStringLiteral("scanner port"));
-      else
-        serial::ShowOpenFailure(giScanPort, e, QStringLiteral("스캐너"));
+    } catch (const serial::SerialError &) {
+      // Another program took the port meanwhile. No box: one here comes in the middle of a
+      // sale and takes the keys typed ahead. The next resume tries again.
+      LogAndGoOn(std::current_exception(), QStringLiteral("scanner port"));
     }
   }
   if (timerPauses_ > 0 && --timerPauses_ == 0) StartScanTimer();

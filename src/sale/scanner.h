@@ -74,8 +74,7 @@ class Scanner : public QObject {
 
   // Around a dialog: the timer alone (the code waits in the port), or the timer and the
   // port. Pauses nest; the last resume reopens the port and restarts the timer. A port that
-  // cannot be opened is shown in a box once per start (the load's box counts); later tries
-  // write the day's log only.
+  // cannot be opened again goes to the day's log, each try: the load's box is the only one.
   enum class PauseKind { TimerOnly, TimerAndPort };
   void Pause(PauseKind kind);
   void Resume(PauseKind kind);
@@ -113,7 +112,6 @@ class Scanner : public QObject {
   bool receiving_ = false;
   int timerPauses_ = 0;
   int portPauses_ = 0;
-  bool openFailureSaid_ = false;  // the port's failure to open was shown once this start
 };
 
 // Pauses the scanner for a scope (a dialog's life).

@@ -554,7 +554,7 @@ void frmLog::cmdOk_Click() {
       db::LogFailure(QStringLiteral("OrvChitReceiptWait: ") + e.Description);
     }
 
-    if (giOnLine == 1) SendUnsentData(SendMsgLbl, Prs);
+    if (giOnLine == 1) SendUnsentData(SendMsgLbl, Prs, TwiceTold::ByTheCaller);
     // A till set up anew under its number finds its day's chits on the main, so its closing
     // counts them. Only once the journal wrote its copies: a copy it owes is never written twice.
     if (giOnLine == 1 && journalSettled) BringTillDay();

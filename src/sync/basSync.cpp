@@ -315,15 +315,17 @@ std::optional<DbError> SendClosingRows(const ClosingRowKeys &rows) {
   return failure;
 }
 
-void SendUnsentData(QLabel *stepLabel, QProgressBar *progress) {
+void SendUnsentData(QLabel *stepLabel, QProgressBar *progress, TwiceTold told) {
   ControlsOff off(stepLabel ? stepLabel->window() : nullptr);
-  SendUnsentData([&](int prs, const QString &text) {
-    if (progress && prs >= 0) progress->setValue(prs);
-    if (stepLabel) {
-      stepLabel->setText(text);
-      stepLabel->repaint();
-    }
-  });
+  SendUnsentData(
+      [&](int prs, const QString &text) {
+        if (progress && prs >= 0) progress->setValue(prs);
+        if (stepLabel) {
+          stepLabel->setText(text);
+          stepLabel->repaint();
+        }
+      },
+      told);
 }
 
 namespace {
@@ -353,7 +355,7 @@ void SendDay();
 
 }  // namespace
 
-void SendUnsentData(const SendProgress &progress) {
+void SendUnsentData(const SendProgress &progress, TwiceTold told) {
   if (gsSetPosDB.isEmpty() || gsSetMainDB.isEmpty()) return;
   struct Restore {
     SendProgress keep = g_progress;
@@ -388,13 +390,16 @@ void SendUnsentData(const SendProgress &progress) {
   } clearAtEnd;
 
   // The returns sent of sales given back twice are told whether or not the send ends well.
+  const auto tell = [told] {
+    if (told == TwiceTold::AtTheEnd) orv::sync::TellReturnedTwice();
+  };
   try {
     SendDay();
   } catch (...) {
-    orv::sync::TellReturnedTwice();
+    tell();
     throw;
   }
-  orv::sync::TellReturnedTwice();
+  tell();
 }
 
 namespace {

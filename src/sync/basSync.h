@@ -31,13 +31,18 @@ void SplitNowDate();
 // What the send shows: a progress value (negative: unchanged) and a text.
 using SendProgress = std::function<void(int prs, const QString &text)>;
 
+// Who tells the sales the send found returned twice (orv::sync::TellReturnedTwice): the send's
+// end, well or not, or its caller (the login's send leaves them to the sale screen's first
+// activation, after the notices of its load).
+enum class TwiceTold { AtTheEnd, ByTheCaller };
+
 // Sends what the POS database holds unsent; progress on the login form, whose controls
 // stay disabled meanwhile and are enabled again on every way out. Nothing is sent when
 // either connection text is empty, or when both connections name one database. A failing
 // unit ends the send: both its transactions rolled back, the DbError to the caller.
-void SendUnsentData(QLabel *stepLabel, QProgressBar *progress);
+void SendUnsentData(QLabel *stepLabel, QProgressBar *progress, TwiceTold told = TwiceTold::AtTheEnd);
 // The same, reporting through a callback (nullptr: nowhere).
-void SendUnsentData(const SendProgress &progress);
+void SendUnsentData(const SendProgress &progress, TwiceTold told = TwiceTold::AtTheEnd);
 
 // Writes gtTemData as one new TemData row on conn under the first closing number, counting
 // up from the record's own, that is free for its day there; gtTemData is not changed.

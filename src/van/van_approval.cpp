@@ -403,12 +403,6 @@ void RecordCancelFail(const CancelFailWords &words) {
                        QString(words.head).replace(QStringLiteral("\r\n"), QStringLiteral(" /")));
 }
 
-QString CancelFailHead(const QString &detail) {
-  const CancelFailWords words = CancelFailWordsNow(detail);
-  RecordCancelFail(words);
-  return words.head;
-}
-
 QString CancelFailTitle() {
   switch (UnansweredRequest()) {
     case Unanswered::Cancel: return QStringLiteral("카드취소 확인");

@@ -143,10 +143,8 @@ struct CancelFailWords {
 // The words of the failure in flight; reads, writes nothing.
 CancelFailWords CancelFailWordsNow(const QString &detail = {});
 // Writes what words keep: the card log row (one it cannot write named in the day's log), then
-// the day's log line.
+// the day's log line. Every network's failure box calls it once, with the words it shows.
 void RecordCancelFail(const CancelFailWords &words);
-// The head of a network's failure box, its records written: once a box.
-QString CancelFailHead(const QString &detail = {});
 QString CancelFailTitle();
 // The network says the cancellation in flight was made before, and a doubt of that approval
 // is on the record (a refund sent again, a kept approval's cancellation unanswered before):

@@ -71,7 +71,9 @@ int16_t CancelCardKicc(frmDisCard &form) {
   }
   ClearCardRet();
   for (int i = 0; i < 5; ++i) orv::van::Pause(0);
-  if (!CancelSettlesDoubt())
-    ShowCardMsgBox(&form, CancelFailTitle(), CancelFailHead() + QStringLiteral("\r\n") + gsKiccMSG);
+  if (CancelSettlesDoubt()) return 9999;
+  const CancelFailWords fail = CancelFailWordsNow();
+  RecordCancelFail(fail);
+  ShowCardMsgBox(&form, fail.title, fail.head + QStringLiteral("\r\n") + gsKiccMSG);
   return 9999;
 }

@@ -63,8 +63,9 @@ int16_t CancelCardKis(frmDisCard &form) {
   QString line1 = agent.Get(31).trimmed();
   if (line1 == van::NoReplyText()) line1 = NoCancelReplyText();
   if (CancelSettlesDoubt()) return 9999;
-  dlg::MsgBox(CancelFailHead(van::KisFailDetail(code)) + QStringLiteral("\r\n") +
-                  line1 + QStringLiteral("\r\n") + agent.Get(32).trimmed(),
-              dlg::kCritical, CancelFailTitle());
+  const CancelFailWords fail = CancelFailWordsNow(van::KisFailDetail(code));
+  RecordCancelFail(fail);
+  dlg::MsgBox(fail.head + QStringLiteral("\r\n") + line1 + QStringLiteral("\r\n") + agent.Get(32).trimmed(),
+              dlg::kCritical, fail.title);
   return 9999;
 }

@@ -105,8 +105,10 @@ int16_t CancelCardSmt(frmDisCard &form) {
   const QString last =
       code == QLatin1String("-9") || numberless ? NoCancelReplyText() : smt.msSmtReply.value(18);
   if (CancelSettlesDoubt()) return 9999;
-  dlg::MsgBox(CancelFailHead() + QStringLiteral("\nErrCode [ ") + code + QStringLiteral(" ] - ") +
-                  SmtResultText(code) + "\n" + last,
-              dlg::kCritical, CancelFailTitle());
+  const CancelFailWords fail = CancelFailWordsNow();
+  RecordCancelFail(fail);
+  dlg::MsgBox(fail.head + QStringLiteral("\nErrCode [ ") + code + QStringLiteral(" ] - ") + SmtResultText(code) +
+                  "\n" + last,
+              dlg::kCritical, fail.title);
   return 9999;
 }

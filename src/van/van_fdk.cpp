@@ -110,9 +110,11 @@ int16_t FdkFailTail() {
   ClearCardRet();
   for (int i = 0; i < 5; ++i) orv::van::Pause(0);
   if (CancelSettlesDoubt()) return 9999;
-  orv::dialogs::MsgBox(CancelFailHead() + QStringLiteral("\nErrCode [ ") + gsFdkResCode +
-                           QStringLiteral(" ] - ") + gsFdkResMsg1 + "\n" + gsFdkResMsg2,
-                       orv::dialogs::kCritical, CancelFailTitle());
+  const CancelFailWords fail = CancelFailWordsNow();
+  RecordCancelFail(fail);
+  orv::dialogs::MsgBox(fail.head + QStringLiteral("\nErrCode [ ") + gsFdkResCode + QStringLiteral(" ] - ") +
+                           gsFdkResMsg1 + "\n" + gsFdkResMsg2,
+                       orv::dialogs::kCritical, fail.title);
   return 9999;
 }
 

@@ -164,7 +164,9 @@ int16_t ApproveKicc(frmCardChk &form) {
   if (failed != 0) {
     ClearCardRet();
     for (int i = 0; i < 5; ++i) orv::van::Pause(0);
-    ShowCardMsgBox(&form, CancelFailTitle(), CancelFailHead() + QStringLiteral("\r\n") + gsKiccMSG);
+    const CancelFailWords fail = CancelFailWordsNow();
+    RecordCancelFail(fail);
+    ShowCardMsgBox(&form, fail.title, fail.head + QStringLiteral("\r\n") + gsKiccMSG);
     return 9999;
   }
   orv::van::Pause(0);

@@ -290,9 +290,11 @@ int16_t ApproveSmartro(frmCardChk &form) {
   // A terminal that never answered says so instead of an older reply's screen message.
   const QString last =
       code == QLatin1String("-9") || numberless ? NoChargeReplyText() : smt.msSmtReply.value(18);
-  dlg::MsgBox(CancelFailHead() + QStringLiteral("\nErrCode [ ") + code + QStringLiteral(" ] - ") +
-                  SmtResultText(code) + "\n" + last,
-              dlg::kCritical, CancelFailTitle());
+  const CancelFailWords fail = CancelFailWordsNow();
+  RecordCancelFail(fail);
+  dlg::MsgBox(fail.head + QStringLiteral("\nErrCode [ ") + code + QStringLiteral(" ] - ") + SmtResultText(code) +
+                  "\n" + last,
+              dlg::kCritical, fail.title);
   return 9999;
 }
 

@@ -1476,8 +1476,9 @@ TEST_P(TwoTillsReceiptTest, AnotherTillsReturnOfTheSaleNamesItsReceiptCancelled)
 // POS 11 sells online, cash and with a receipt; offline it returns both (M: the B2 names the
 // receipt), and POS 1 online returns both again (예 to the question of another till's chit; the
 // receipt left issued there). No till could know. POS 11's online start sends its returns all the
-// same and says so: one box naming each sale, both returns, their tills and amounts, a line of
-// the day's log each; the closing lists both sales before its screen opens.
+// same and says so, after the notice of its scanner port that cannot open (the Enter meant for the
+// notice closes no box of money): one box naming each sale, both returns, their tills and amounts,
+// a line of the day's log each; the closing lists both sales before its screen opens.
 TEST_P(TwoTillsReceiptTest, ASaleReturnedOnTwoTillsThatCouldNotKnowIsToldAtTheSendAndTheClosing) {
   ASSERT_NO_FATAL_FAILURE(MakeSecondTill());
   ASSERT_NO_FATAL_FAILURE(AtTill(11, false));
@@ -1500,6 +1501,13 @@ TEST_P(TwoTillsReceiptTest, ASaleReturnedOnTwoTillsThatCouldNotKnowIsToldAtTheSe
   ASSERT_NO_FATAL_FAILURE(AtTill(11, true));
   // The day's log from the start on: the send writes its line before the sale screen opens.
   orv::settings_store::SaveSetting("giSetLog", "1");
+  // POS 11's next start finds its scanner port gone.
+  const struct NoScannerDevice {
+    NoScannerDevice() { qputenv("ORVPOS_COM7", "/nonexistent/ttyScan"); }
+    ~NoScannerDevice() { qunsetenv("ORVPOS_COM7"); }
+  } noScanner;
+  orv::settings_store::SaveSetting("gsSetScan", "9600,N,8,1");
+  orv::settings_store::SaveSetting("giSetScanPort", "7");
   for (const QString &sale : {cash, receipted}) {
     chitNo_ = sale;
     dialogs::Script s;
@@ -1528,6 +1536,12 @@ TEST_P(TwoTillsReceiptTest, ASaleReturnedOnTwoTillsThatCouldNotKnowIsToldAtTheSe
   ASSERT_NO_FATAL_FAILURE(AtTill(11, false, true));
   const QStringList told = start.Texts().filter(QStringLiteral("판매보다 많이 반품"));
   ASSERT_EQ(told.size(), 1) << start.Texts().join(" | ").toStdString();
+  const QString notice = QStringLiteral("포트열기실패"), money = QStringLiteral("반품 확인");
+  QStringList titles;
+  for (const dialogs::Shown &b : start.Log())
+    if (b.title == notice || b.title == money) titles << b.title;
+  EXPECT_EQ(titles.join(" > ").toStdString(), (notice + " > " + money).toStdString())
+      << start.Texts().join(" | ").toStdString();
   EXPECT_EQ(this->CardSaleTest::Chits("PctHab<0"), returns + 4) << "both returns written";
   EXPECT_EQ(goDbMain.OpenRecordset("SELECT RofChtNo FROM OrvReturnOf").RecordCount(), 4);
   // Each sale with its two returns: both tills, both amounts.

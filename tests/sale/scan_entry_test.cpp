@@ -161,9 +161,9 @@ TEST_F(ScanEntryTest, ACodeScannedWhileTheClosingScreenIsOpenWaitsInThePort) {
   EXPECT_TRUE(QTest::qWaitFor([&] { return Code(1) == "8801043014809"; }, 2000));
 }
 
-// The scanner's port lost after the login: the first window closed (PgDn's held list) says so in
-// one box; every later one writes the day's log alone, and the keys typed on go to the grid.
-TEST_F(ScanEntryTest, AScannerPortLostIsSaidOnceAndKeysTypedOnReachTheGrid) {
+// The scanner's port lost after the login: each window closed (PgDn's held list) writes the day's
+// log, never a box in the middle of the sale, and the keys typed on go to the grid.
+TEST_F(ScanEntryTest, AScannerPortLostAfterTheLoginGoesToTheDaysLogAndKeysTypedOnReachTheGrid) {
   ASSERT_TRUE(pty_.Ok());
   LoginWithScanner(true);
   orvtest::TempDayLog log;
@@ -173,10 +173,8 @@ TEST_F(ScanEntryTest, AScannerPortLostIsSaidOnceAndKeysTypedOnReachTheGrid) {
     dialogs::Script s;
     s.OnForm("frmWait", [](QWidget &w) { static_cast<QDialog &>(w).reject(); });
     Press(main_, Qt::Key_PageDown);
-    ASSERT_EQ(s.Texts().filter(QStringLiteral("스캐너가 제대로 작동될수 없습니다")).size(), close == 1 ? 1 : 0)
-        << s.Texts().join(" | ").toStdString();
-    EXPECT_EQ(s.Texts().size(), close == 1 ? 1 : 0) << s.Texts().join(" | ").toStdString();
-    EXPECT_EQ(log.Lines().filter(QStringLiteral("scanner port")).size(), close - 1);
+    EXPECT_TRUE(s.Texts().isEmpty()) << s.Texts().join(" | ").toStdString();
+    EXPECT_EQ(log.Lines().filter(QStringLiteral("scanner port")).size(), close);
     // The window manager gives the sale screen its keys back.
     QApplication::setActiveWindow(main_);
     // Typed on: the line is rung.

@@ -200,10 +200,10 @@ TEST_F(ScannerTest, PortsThatCannotOpenOrAreNotSet) {
   }
 }
 
-// A port that opened at the load and cannot be opened again when a window closes is said in one
-// box per start; each later try goes to the day's log, with no box to take the keys typed ahead.
-// Free again, the next window's close opens it and codes come in.
-TEST_F(ScannerTest, APortThatCannotOpenAgainIsSaidOncePerStart) {
+// A port that opened at the load and cannot be opened again when a window closes goes to the
+// day's log, each try, with no box to take the keys typed ahead. Free again, the next window's
+// close opens it and codes come in.
+TEST_F(ScannerTest, APortThatCannotOpenAgainGoesToTheDaysLogOnly) {
   orvtest::TempDayLog log;
   Load(false);
   ASSERT_TRUE(scanner_->MSComm2->PortOpen());
@@ -213,11 +213,8 @@ TEST_F(ScannerTest, APortThatCannotOpenAgainIsSaidOncePerStart) {
     SCOPED_TRACE(close);
     dialogs::Script s;
     windowOpenedAndClosed();
-    ASSERT_EQ(s.Log().size(), close == 1 ? 1 : 0);
-    if (close == 1) {
-      EXPECT_EQ(s.Log()[0].title, QStringLiteral("포트열기실패"));
-    }
-    EXPECT_EQ(log.Lines().filter(QStringLiteral("scanner port")).size(), close - 1) << log.Lines().join('\n').toStdString();
+    EXPECT_TRUE(s.Log().isEmpty()) << s.Texts().join(" | ").toStdString();
+    EXPECT_EQ(log.Lines().filter(QStringLiteral("scanner port")).size(), close) << log.Lines().join('\n').toStdString();
     EXPECT_FALSE(scanner_->MSComm2->PortOpen());
     EXPECT_TRUE(scanner_->tmrScan->isActive());
   }
