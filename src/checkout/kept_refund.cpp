@@ -68,32 +68,45 @@ struct NoRoadLeft {
   Currency card, booked;
 };
 
-// Each logged and forgotten, and one box names them with the returns that booked the sale's card:
-// the network may have refunded the request's money beside them.
+// Each logged and forgotten, and one box names them with the returns that booked the sale's card.
+// The network never cancels more of an approval than it charged: where the returns booked the
+// whole card, the request (if made) is one of their cancellations, recorded by hand; only what they
+// left of it may have gone beside them.
 void EndRequestsNoReturnBooks(const QList<NoRoadLeft> &ended) {
+  using money::operator-;
   QStringList lines;
+  bool more = false;
   for (const NoRoadLeft &e : ended) {
-    const QString line = Named(e.record) + QStringLiteral("  원승인번호 : ") + e.record.cancelsNo.trimmed() +
-                         QStringLiteral("  카드 결제 ") + FmtAmt(e.card, 0) + QStringLiteral(" 중 반품으로 기록된 ") +
-                         FmtAmt(e.booked, 0) +
-                         (e.by.isEmpty() ? QString() : QStringLiteral(": ") + e.by.join(QStringLiteral(", ")));
+    const Currency unbooked = e.booked >= e.card ? Currency() : e.card - e.booked;
+    const QString line =
+        Named(e.record) + QStringLiteral("  원승인번호 : ") + e.record.cancelsNo.trimmed() +
+        QStringLiteral("  카드 결제 ") + FmtAmt(e.card, 0) + QStringLiteral(" 중 반품으로 기록된 ") +
+        FmtAmt(e.booked, 0) + (e.by.isEmpty() ? QString() : QStringLiteral(": ") + e.by.join(QStringLiteral(", "))) +
+        (unbooked.IsZero()
+             ? QStringLiteral(" (카드는 결제 금액보다 더 취소되지 않습니다: 반품으로 기록된 것보다 더 취소(환불)되지 "
+                              "않았습니다)")
+             : QStringLiteral(" (반품으로 기록되지 않은 ") + FmtAmt(unbooked, 0) +
+                   QStringLiteral(": 그 취소가 되었으면 카드는 반품으로 기록된 것보다 많아야 이만큼 더 취소(환불)되었습니다)"));
     TryWriteLog(kCardLogKind, QStringLiteral("반품으로 더 기록할 수 없는 응답 없던 카드취소, 정리: ") + LogText(e.record) +
                                   QStringLiteral(" → ") + line);
+    // The hold that kept its money from the other tills goes first, unless another record backs it:
+    // a main that cannot take it keeps the record, for the next start to end them together.
+    if (!chit::KeptRecordBacksHold(e.record.owner, e.record.cancelsNo, e.record.id) &&
+        !chit::ReleaseReturnHold(e.sale))
+      continue;
     if (const QString error = chit::RemoveCardMoney(e.record.id); !error.isEmpty()) {
       db::LogFailure(QStringLiteral("응답 없던 카드취소 기록: ") + error);
       continue;
     }
-    // The hold that kept its money from the other tills goes with it, unless another record backs it.
-    if (!chit::KeptRecordBacksHold(e.record.owner, e.record.cancelsNo)) chit::ReleaseReturnHold(e.sale);
+    more = more || !unbooked.IsZero();
     lines << line;
   }
   if (lines.isEmpty()) return;
-  dialogs::MsgBox(QStringLiteral("응답 없던 카드취소의 판매는 반품 전표들이 카드를 모두 기록해, 어느 반품도 이 취소를 "
-                                 "기록할 수 없습니다:\r\n") +
+  dialogs::MsgBox(QStringLiteral("응답 없던 카드취소는 그 판매의 반품 전표들이 카드를 기록해 남은 카드가 그 취소보다 적어, 어느 "
+                                 "반품도 이 취소를 기록할 수 없습니다:\r\n") +
                       lines.join(QStringLiteral("\r\n")) +
-                      QStringLiteral("\r\n그 취소가 카드사에서 되었으면 카드는 반품으로 기록된 것보다 더 취소(환불)"
-                                     "되었습니다. 카드사나 단말기에서 취소 내역을 확인하세요.\r\n이 포스의 보관 기록은 "
-                                     "정리했습니다. 다시 취소하거나 반품하지 마세요."),
+                      (more ? QStringLiteral("\r\n카드사나 단말기에서 취소 내역을 확인하세요.") : QString()) +
+                      QStringLiteral("\r\n이 포스의 보관 기록은 정리했습니다. 다시 취소하거나 반품하지 마세요."),
                   dialogs::kExclamation, kCardTitle);
 }
 

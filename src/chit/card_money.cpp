@@ -688,9 +688,11 @@ QList<CardMoneyRec> CancellationsInDoubt(const CardRetRec &approval, CardPlace p
   return out;
 }
 
-Currency MoneyInDoubt(const CardRetRec &approval) {
+Currency MoneyInDoubt(const CardRetRec &approval) { return MoneyInDoubt(approval, g_money); }
+
+Currency MoneyInDoubt(const CardRetRec &approval, const QList<CardMoneyRec> &records) {
   Currency out;
-  for (const CardMoneyRec &r : g_money)
+  for (const CardMoneyRec &r : records)
     if (CancellationInDoubt(r, approval)) out = money::operator+(out, money::Abs(r.card.Gum));
   return out;
 }

@@ -100,6 +100,8 @@ bool CancellationInDoubt(const CardMoneyRec &r, const CardRetRec &approval, Card
 QList<CardMoneyRec> CancellationsInDoubt(const CardRetRec &approval, CardPlace place = CardPlace::Return);
 // What a return's cancellations in doubt of approval may have refunded (positive); zero with none.
 orv::Currency MoneyInDoubt(const CardRetRec &approval);
+// The same among records as read, for a caller before the start loads them (the send).
+orv::Currency MoneyInDoubt(const CardRetRec &approval, const QList<CardMoneyRec> &records);
 // Whether two refund requests are one cancellation of one approval for one screen: a road
 // that does not know the owner (a recall by approval) matches any owner.
 bool SameRefundRequest(const CardMoneyRec &a, const CardMoneyRec &b);

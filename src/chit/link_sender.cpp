@@ -1,5 +1,6 @@
 #include "chit/link_sender.h"
 
+#include "chit/card_money.h"
 #include "chit/link_texts.h"
 #include "chit/receipt_cancel.h"
 #include "chit/return_hold.h"
@@ -32,9 +33,22 @@ struct LinkSender::Impl {
   };
   std::vector<Table> tables;
   db::Statement sentAs, noteRemove, noteInsert, notes;
-  // This till's hold of the sale a return link names, dropped with the link (return_hold.h); none
+  // This till's hold of the sale a return link names, dropped with the link (return_hold.h), or
+  // written anew holding what a cancellation of the sale's approval left in doubt here; none
   // where the main has no table of holds.
-  std::optional<db::Statement> dropHold;
+  std::optional<db::Statement> dropHold, holdDoubt;
+  // This till's kept card records, read once where a hold may need them: the send runs at the
+  // login, before the start loads them, and a record of this run is in memory alone.
+  std::optional<QList<CardMoneyRec>> kept;
+
+  const QList<CardMoneyRec> &Kept() {
+    if (!kept) {
+      kept = CardMoney();
+      for (const CardMoneyRec &r : ReadCardMoneyFolder().records)
+        if (!FindCardMoney(r.id)) kept->append(r);
+    }
+    return *kept;
+  }
 
   static bool IsReturnOf(const Table &t) { return t.name.compare(QLatin1String("OrvReturnOf"), Qt::CaseInsensitive) == 0; }
 
@@ -79,14 +93,30 @@ struct LinkSender::Impl {
     for (qsizetype i = 0; i < row.size(); ++i) t.insert.Bind(int(i), row[i]);
     t.insert.Defer();
     // The return is on the main now: this till's hold of its sale goes with it, as the online
-    // save drops it with its link.
+    // save drops it with its link, unless a cancellation of the sale's approval is still in doubt
+    // here: then the hold holds that money, as the online save keeps it.
     const qsizetype n = row.size();
     if (dropHold && IsReturnOf(t) && !row[n - 2].isNull() && !row[n - 1].isNull()) {
-      dropHold->Bind(0, NzStr(row[n - 3]).trimmed());
-      dropHold->Bind(1, row[n - 2]);
-      dropHold->Bind(2, row[n - 1]);
+      const ChitAt sale{NzStr(row[n - 3]).trimmed(), int32_t(NzCur(row[n - 2]).RoundToInt()),
+                        int16_t(NzCur(row[n - 1]).RoundToInt())};
+      const auto at = [&](const char *column) {
+        const qsizetype i = t.columns.indexOf(QLatin1String(column));
+        return i < 0 ? QString() : NzStr(row[i]).trimmed();
+      };
+      CardRetRec approval;
+      approval.CmitNo = at("RofCmitNo");
+      approval.CmitDate = at("RofCmitDate");
+      approval.MeipCode = at("RofMeipCode");
+      dropHold->Bind(0, sale.date);
+      dropHold->Bind(1, sale.no);
+      dropHold->Bind(2, int(sale.posNo));
       dropHold->Bind(3, int(giSetPosNo));
       dropHold->Defer();
+      if (const Currency inDoubt = MoneyInDoubt(approval, Kept()); holdDoubt && inDoubt > Currency()) {
+        const QVariantList values = HoldOfDoubtValues(sale, inDoubt, at("RofOwner"), approval.CmitNo);
+        for (qsizetype i = 0; i < values.size(); ++i) holdDoubt->Bind(int(i), values[i]);
+        holdDoubt->Defer();
+      }
     }
   }
 };
@@ -122,7 +152,10 @@ LinkSender::LinkSender() : d_(std::make_unique<Impl>()) {
   }
   if (d_->tables.empty()) return;
   try {
-    if (HoldsTableOn(goDbMain)) d_->dropHold = goDbMain.Prepare(DropOwnHoldSql());
+    if (HoldsTableOn(goDbMain)) {
+      d_->dropHold = goDbMain.Prepare(DropOwnHoldSql());
+      d_->holdDoubt = goDbMain.Prepare(HoldOfDoubtInsertSql());
+    }
   } catch (const db::DbError &e) {
     db::LogFailure(QStringLiteral("OrvReturnHold: 보낸 반품의 잡기를 풀지 못합니다: ") + e.Description);
   }

@@ -32,6 +32,11 @@ const QString kDoubtKey = kDoubtSaleKey + QStringLiteral(" And RdbPosNo=? And Rd
 
 QVariantList KeyOf(const ChitAt &sale) { return {sale.date, sale.no, int(sale.posNo)}; }
 
+// RhdWaiting: 1 a return saved on its till waits to be sent; 2 the hold holds a cancellation in
+// doubt beside its till's saved return.
+constexpr int kWaitingSent = 1;
+constexpr int kHoldsDoubt = 2;
+
 // A day and time as yyyymmdd and hhmmss, shown as the screen shows them.
 QString AsTime(const QString &date, const QString &time) {
   const QDateTime at = QDateTime::fromString(date + time, QStringLiteral("yyyyMMddHHmmss"));
@@ -93,7 +98,9 @@ QList<ReturnHold> HoldsOfSale(db::Connection &c, const ChitAt &sale) {
     h.cancelsNo = NzStr(rs.Field("RhdCancelsNo")).trimmed();
     h.date = NzStr(rs.Field("RhdDate")).trimmed();
     h.time = NzStr(rs.Field("RhdTime")).trimmed();
-    h.waiting = NzCur(rs.Field("RhdWaiting")).RoundToInt() == 1;
+    const qint64 waiting = NzCur(rs.Field("RhdWaiting")).RoundToInt();
+    h.waiting = waiting == kWaitingSent;
+    h.ofDoubt = waiting == kHoldsDoubt;
     const LinkTexts texts =
         ReadLinkTexts(rs.Field("RhdGivenGods"), rs.Field("RhdGivenLines"), rs.Field("RhdGivenParts"), kHoldTable,
                       QStringLiteral("포스 ") + QString::number(h.posNo) + QStringLiteral("의 반품 잡기,") +
@@ -115,27 +122,52 @@ QDateTime TakenAt(const ReturnHold &hold) {
 QString HoldWords(const ReturnHold &hold) {
   const QDateTime at = TakenAt(hold);
   const QString since = at.isValid() ? at.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) : hold.date + " " + hold.time;
+  if (hold.ofDoubt)
+    return QStringLiteral("포스 ") + QString::number(hold.posNo) +
+           QStringLiteral("에서 반품 저장됨, 그 포스가 보낸 카드취소 응답 없음 (승인번호 ") + hold.cancelsNo +
+           QStringLiteral(", ") + since + QStringLiteral("부터)");
   return QStringLiteral("포스 ") + QString::number(hold.posNo) +
          (hold.waiting ? QStringLiteral("에서 반품 저장됨, 메인 전송 대기 (") : QStringLiteral("에서 반품 진행 중 (")) +
          since + QStringLiteral("부터)");
 }
 
 QString HoldEndsWords(const QList<ReturnHold> &holds, const QDateTime &now) {
-  bool underWay = false, old = false;
+  bool underWay = false, waiting = false, old = false;
+  QStringList doubtTills;
   for (const ReturnHold &h : holds) {
-    underWay = underWay || !h.waiting;
+    const QString till = QStringLiteral("포스 ") + QString::number(h.posNo);
+    if (h.ofDoubt && !doubtTills.contains(till)) doubtTills << till;
+    underWay = underWay || (!h.waiting && !h.ofDoubt);
+    waiting = waiting || h.waiting;
     const QDateTime at = TakenAt(h);
     old = old || !at.isValid() || at.secsTo(now) >= kHoldMayBeOrphanedSecs;
   }
-  QString words =
-      underWay ? QStringLiteral("카드나 현금영수증 취소가 이미 나갔을 수 있어, 그 포스의 반품이 메인에 저장되거나 취소될 "
-                                "때까지 이 판매는 반품할 수 없습니다.\r\n그 포스를 온라인으로 다시 켜면 풀립니다 (보관된 "
-                                "취소가 있다고 하면 그 포스에서 반품을 다시 하세요).")
-               : QStringLiteral("그 포스에 저장된 반품이 메인에 전송될 때까지 이 판매는 반품할 수 없습니다.\r\n그 포스를 "
-                                "온라인으로 다시 켜면 전송되고 풀립니다.");
+  QStringList words;
+  if (underWay)
+    words << QStringLiteral("카드나 현금영수증 취소가 이미 나갔을 수 있어, 그 포스의 반품이 메인에 저장되거나 취소될 "
+                            "때까지 이 판매는 반품할 수 없습니다.\r\n그 포스를 온라인으로 다시 켜면 풀립니다 (보관된 "
+                            "취소가 있다고 하면 그 포스에서 반품을 다시 하세요).");
+  else if (waiting)
+    words << QStringLiteral("그 포스에 저장된 반품이 메인에 전송될 때까지 이 판매는 반품할 수 없습니다.\r\n그 포스를 "
+                            "온라인으로 다시 켜면 전송되고 풀립니다.");
+  // Its till's start finds the request it kept and keeps the hold: only a return there ends it.
+  if (!doubtTills.isEmpty()) {
+    const QString tills = doubtTills.join(QStringLiteral(", "));
+    words << tills +
+                 QStringLiteral("에서 보낸 카드취소의 응답이 없어 카드사가 취소했는지 알 수 없습니다: 그 금액은 "
+                                "반품할 수 없고, 그 포스를 다시 켜도 풀리지 않습니다.\r\n") +
+                 tills +
+                 QStringLiteral("에서 이 판매의 남은 상품을 반품하면 응답 없던 취소를 묻고 그 반품으로 기록한 뒤 "
+                                "풀립니다.");
+  }
+  QString out = words.join(QStringLiteral("\r\n"));
   // A till alive finishes its return within minutes: only an older hold may be a till gone for good.
-  if (old) words += QStringLiteral(" 그 포스를 쓸 수 없으면 같은 포스 번호로 설치한 포스를 온라인으로 켜면 풀립니다.");
-  return words;
+  if (old) {
+    out += QStringLiteral(" 그 포스를 쓸 수 없으면 같은 포스 번호로 설치한 포스를 온라인으로 켜면 풀립니다.");
+    if (!doubtTills.isEmpty() || underWay)
+      out += QStringLiteral(" 그 뒤 이 판매를 반품하는 포스는 취소를 보내기 전에 묻습니다.");
+  }
+  return out;
 }
 
 void WriteOwnHold(db::Connection &main, const ChitAt &sale, const Given &given,
@@ -152,14 +184,16 @@ void WriteOwnHold(db::Connection &main, const ChitAt &sale, const Given &given,
                            << (given.parts ? QVariant(PartsText(*given.parts)) : QVariant()));
 }
 
-void ReleaseReturnHold(const ChitAt &sale) {
+bool ReleaseReturnHold(const ChitAt &sale) {
   db::Connection *main = HoldsMain();
-  if (sale.no == 0 || !main) return;
+  if (sale.no == 0 || !main) return true;
   try {
-    if (!schema::ExistsTable(*main, kHoldTable)) return;
+    if (!schema::ExistsTable(*main, kHoldTable)) return true;
     DropOwnHold(*main, sale);
+    return true;
   } catch (const db::DbError &e) {
     db::LogFailure(QStringLiteral("반품 잡기 해제:") + HeldSaleWords(sale) + QStringLiteral(": ") + e.Description);
+    return false;
   }
 }
 
@@ -179,15 +213,32 @@ void KeepHoldOfDoubtInSave(const ChitAt &sale, Currency inDoubt) {
   TenderParts parts{};
   parts[kPartCard] = inDoubt;
   main->DeferKept("Update " + kHoldTable +
-                      " Set RhdGivenGum=?, RhdGivenGods=?, RhdGivenLines=NULL, RhdGivenParts=?, RhdWaiting=0" +
-                      kSaleKey + " And RhdPosNo=?",
+                      " Set RhdGivenGum=?, RhdGivenGods=?, RhdGivenLines=NULL, RhdGivenParts=?, RhdWaiting=" +
+                      QString::number(kHoldsDoubt) + kSaleKey + " And RhdPosNo=?",
                   QVariantList{BindCur(inDoubt), GoodsText({}), PartsText(parts)} + OwnKeyOf(sale));
 }
 
-bool KeptRecordBacksHold(const QString &owner, const QString &cancelsNo) {
+QString HoldOfDoubtInsertSql() {
+  return "Insert Into " + kHoldTable +
+         "(RhdSaleDate, RhdSaleNo, RhdSalePos, RhdPosNo, RhdGivenGum, RhdGivenGods, RhdOwner, RhdCancelsNo, RhdDate, "
+         "RhdTime, RhdGivenLines, RhdGivenParts, RhdWaiting) Values(?,?,?,?,?,?,?,?,?,?,NULL,?," +
+         QString::number(kHoldsDoubt) + ")";
+}
+
+QVariantList HoldOfDoubtValues(const ChitAt &sale, Currency inDoubt, const QString &owner, const QString &cancelsNo) {
+  const QDateTime now = clock::Now();
+  TenderParts parts{};
+  parts[kPartCard] = inDoubt;
+  return OwnKeyOf(sale) << BindCur(inDoubt) << GoodsText({}) << owner.trimmed() << cancelsNo.trimmed()
+                        << now.toString("yyyyMMdd") << now.toString("HHmmss") << PartsText(parts);
+}
+
+bool KeptRecordBacksHold(const QString &owner, const QString &cancelsNo, const QString &exceptId) {
   const QString o = owner.trimmed(), c = cancelsNo.trimmed();
   for (const CardMoneyRec &r : CardMoney())
-    if ((!o.isEmpty() && r.owner.trimmed() == o) || (!c.isEmpty() && r.cancelsNo.trimmed() == c)) return true;
+    if ((exceptId.isEmpty() || r.id != exceptId) &&
+        ((!o.isEmpty() && r.owner.trimmed() == o) || (!c.isEmpty() && r.cancelsNo.trimmed() == c)))
+      return true;
   return false;
 }
 
@@ -205,11 +256,12 @@ QString ReleaseUnbackedReturnHolds() {
       ChitAt sale;
       ReturnDoubt doubt;
       bool linked = false;
+      bool ofDoubt = false;  // held a cancellation in doubt beside its saved return
     };
     QList<Loose> loose;
     db::Recordset rs = QueryBound(*main,
                                   "Select RhdSaleDate, RhdSaleNo, RhdSalePos, RhdOwner, RhdCancelsNo, RhdGivenGum, "
-                                  "RhdDate, RhdTime, " +
+                                  "RhdDate, RhdTime, RhdWaiting, " +
                                       linked + " From " + kHoldTable + " Where RhdPosNo=?",
                                   {int(giSetPosNo)});
     for (; !rs.Eof(); rs.MoveNext()) {
@@ -222,7 +274,8 @@ QString ReleaseUnbackedReturnHolds() {
       l.doubt.givenMoney = NzCur(rs.Field(5));
       l.doubt.date = NzStr(rs.Field(6)).trimmed();
       l.doubt.time = NzStr(rs.Field(7)).trimmed();
-      l.linked = NzCur(rs.Field(8)).RoundToInt() != 0;
+      l.ofDoubt = NzCur(rs.Field(8)).RoundToInt() == kHoldsDoubt;
+      l.linked = NzCur(rs.Field(9)).RoundToInt() != 0;
       if (!KeptRecordBacksHold(l.doubt.owner, l.doubt.cancelsNo) && (l.linked || !ReturnWaitsToBeSent(l.sale)))
         loose << l;
     }
@@ -240,8 +293,9 @@ QString ReleaseUnbackedReturnHolds() {
     };
     for (const Loose &l : loose) {
       // Without a link of the sale, what the hold's request did is not known here: a till set
-      // up anew under this number has no record of it, so it stays where every till asks.
-      const bool doubt = !l.linked;
+      // up anew under this number has no record of it, so it stays where every till asks. A hold
+      // of a doubt beside a saved return is that doubt, link or none.
+      const bool doubt = !l.linked || l.ofDoubt;
       if (doubt && !doubtsTable) {
         stays(l, QStringLiteral("메인 데이터베이스에 ") + kDoubts + QStringLiteral(" 테이블이 없습니다"));
         continue;

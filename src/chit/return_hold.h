@@ -22,6 +22,8 @@ class Connection;
 
 namespace orv::chit {
 
+struct CardMoneyRec;
+
 // A till's hold of a sale, as the main database keeps it.
 struct ReturnHold {
   int16_t posNo = 0;  // the till holding it
@@ -30,6 +32,9 @@ struct ReturnHold {
   QString owner, cancelsNo;
   QString date, time;  // when it was taken: yyyymmdd, hhmmss
   bool waiting = false;  // its return is saved on its till, its link not yet on the main
+  // Its till's return of the sale is saved, and a cancellation of the approval that till sent got
+  // no answer: the hold holds that money alone (RhdWaiting 2), until that till books or ends it.
+  bool ofDoubt = false;
   // What it gives back of each sold line (its tenders: given.parts); none where it did not say.
   std::optional<LinesBack> lines = {};
 };
@@ -69,9 +74,10 @@ void HoldWaitingReturn(db::Connection &main, const ChitAt &sale, const Given &gi
 // The words naming a held sale in the day's log and a box (" 판매 전표 …").
 QString HeldSaleWords(const ChitAt &sale);
 
-// This till's hold of sale released: its return was given up with nothing sent. A main that
-// cannot be written logs it; the start releases it later. Throws nothing.
-void ReleaseReturnHold(const ChitAt &sale);
+// This till's hold of sale released: its return was given up with nothing sent, or the doubt it
+// held ended. A main that cannot be written logs it and returns false; the start releases it later.
+// Throws nothing.
+bool ReleaseReturnHold(const ChitAt &sale);
 
 // Inside the save's unit on the main database (online): this till's hold of the sale its return
 // chit books goes with the link. Throws the database's error.
@@ -80,18 +86,29 @@ void DropReturnHoldInSave(const ChitAt &sale);
 // Inside the save's unit on the main database (online), in place of DropReturnHoldInSave where
 // cancellations of the sale's approval stay in doubt on this till (MoneyInDoubt, card_money.h): this till's hold of the sale
 // goes on holding only the money in doubt (positive), all of it on the card, naming no goods or
-// lines. The other tills count the saved return by its link and what may have gone beside it by
-// the hold, until the start finds no kept record backing it. Throws the database's error.
+// lines, marked as a doubt's (ReturnHold::ofDoubt). The other tills count the saved return by its
+// link and what may have gone beside it by the hold. It goes only with the doubt: the save of this
+// till's return that books the request, the start or closing that ends a request no return can
+// book, or a start that finds no kept record backing it (a till set up anew), which leaves the
+// doubt on the main for every till to ask. Throws the database's error.
 void KeepHoldOfDoubtInSave(const ChitAt &sale, Currency inDoubt);
+// The same for a caller that prepares it once (the send of a return written offline): this
+// till's hold of the sale dropped, then written anew holding the money in doubt, taken now. The
+// drop is DropOwnHoldSql's; the insert binds the sale's date, number and till, this till's number,
+// the money, the returned chit's refund owner, the approval, the day and the time.
+QString HoldOfDoubtInsertSql();
+QVariantList HoldOfDoubtValues(const ChitAt &sale, Currency inDoubt, const QString &owner, const QString &cancelsNo);
 
 // Whether a kept card or receipt record of this till (card_money.h) backs a hold: it names the
-// returned chit's owner, or cancels cancelsNo; then money may have left for that return.
-bool KeptRecordBacksHold(const QString &owner, const QString &cancelsNo);
+// returned chit's owner, or cancels cancelsNo; then money may have left for that return. The
+// record of id exceptId does not count (one about to end).
+bool KeptRecordBacksHold(const QString &owner, const QString &cancelsNo, const QString &exceptId = {});
 
 // At a start online: this till's holds that no kept card or receipt record (card_money.h) backs
 // any longer, by the returned chit's owner or the approval it cancels, are released (logged);
-// one whose sale the main has no link of yet leaves its doubt in the same unit: this till may
-// be one set up anew, which never knew what the hold's request did. A hold whose doubt the main
+// one whose sale the main has no link of yet, or one holding a doubt beside its saved return
+// (ReturnHold::ofDoubt), leaves its doubt in the same unit: this till may be one set up anew,
+// which never knew what the hold's request did. A hold whose doubt the main
 // cannot take (no table of them, a write refused) stays, the other tills refused as before, and
 // the words returned say why for the start's box (logged too); empty where none stayed so.
 // Throws nothing.
@@ -145,16 +162,19 @@ QString DoubtSentWords(const ReturnDoubt &doubt);
 // error.
 void DropReturnDoubtsInSave(const ChitAt &sale, const QList<DoubtKey> &answered, Currency given);
 
-// The words that name a till's hold: the till, whether its return is under way or saved there and
-// waiting to be sent, and the day and time since it holds the sale.
+// The words that name a till's hold: the till, whether its return is under way, saved there and
+// waiting to be sent, or saved with a cancellation of the approval in doubt, and the day and time
+// since it holds the sale.
 QString HoldWords(const ReturnHold &hold);
 // A hold this old (seconds) may be a till's that is gone: a till alive saves or gives up its
 // return well within it. One whose time cannot be read counts as old.
 inline constexpr int kHoldMayBeOrphanedSecs = 5 * 60;
 // The words of how the holds end: their till's return saved on the main (a link) or given up; its
 // till's next online start (which sends a return written offline and lets go a hold no kept
-// record backs); and, where one is kHoldMayBeOrphanedSecs old at now, a till set up under its
-// number started online.
+// record backs); a hold of a doubt, only its till's return of the rest of the sale, which asks of
+// the cancellation in doubt and books it, or its start or closing once no return can book it; and,
+// where one is kHoldMayBeOrphanedSecs old at now, a till set up under its number started online
+// (after which every till asks before its cancellation goes, where the hold's may have gone).
 QString HoldEndsWords(const QList<ReturnHold> &holds, const QDateTime &now);
 
 }  // namespace orv::chit

@@ -371,6 +371,7 @@ class frmMain : public QWidget {
                      bool &queried, QString &said, bool del = false, QString *allBack = nullptr,
                      bool *found = nullptr);
   QString delWordsSaid_;  // the words Del's panel said of what is left
+  bool delLinesLeft_ = false;  // Del's panel offered lines some returns left
   // False when no card sale of the work date holds the approval number (nothing said yet): on
   // the working database, and offline in the POS database's copies of the sales saved online.
   bool ReadPanChitCmit(const QString &text);

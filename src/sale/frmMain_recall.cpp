@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QStringList>
 #include <algorithm>
+#include <utility>
 #include <functional>
 
 #include "core/application.h"
@@ -299,6 +300,8 @@ class RecallLeft {
   // Every till's returns gave back every line: the sale and those returns; empty where something
   // is left.
   const QString &AllBackWords() const { return allBack_; }
+  // Some lines came back and some are left: the recall offers what is left of them.
+  bool LinesLeft() const { return taken_; }
   // What is left to give back of the sold line seq; none where the line goes back as sold.
   const chit::LineLeft *Of(int seq) const { return taken_ ? left_.Of(seq) : nullptr; }
   // The box after the recall: the sale, its earlier returns and each line's part left; empty
@@ -381,7 +384,10 @@ void frmMain::ReadSavedChit(RecallRun &run, const QString &date, int32_t no, int
       // Every line went back already: the lines stay as sold for the payment screen's refusal,
       // which names those returns and settles what their card or receipt records left. Del's
       // panel says so as the number is entered: a box there would be one more on that road.
-      if (del) ShowAllGivenBack(left->AllBackWords());
+      if (del) {
+        ShowAllGivenBack(left->AllBackWords());
+        delLinesLeft_ = left->LinesLeft();
+      }
       else if (allBack) *allBack = left->AllBackWords();
     }
     run.RestorePartner(gtPanChit.PctTrsKey, gtPanChit.PctGaSel);
@@ -458,6 +464,7 @@ bool frmMain::ReadPanChitNo(const QString &text, bool del, bool *found) {
 }
 
 bool frmMain::DelWhatIsLeft(const RecalledCardChit &read) {
+  const bool linesLeft = std::exchange(delLinesLeft_, false);
   if (read.no == 0 || read.total <= Currency()) return false;
   // What every till's returns gave back by each tender, as 6000 and 8888 ask it: nothing, and
   // Del gives the whole chit back; all of it, and Del's payment screen names those returns.
@@ -465,7 +472,9 @@ bool frmMain::DelWhatIsLeft(const RecalledCardChit &read) {
   const checkout::ReturnTenders t = checkout::ReturnTendersOf(read, read.total);
   Currency gave;
   for (const Currency &part : t.before) gave += part;
-  if (t.whole || gave <= Currency() || gave >= read.total) return false;
+  // Money held with no lines named (another till's cancellation in doubt) leaves lines the panel
+  // offered: their return is what the payment screen weighs and refuses, not the whole chit.
+  if (t.whole || gave <= Currency() || (gave >= read.total && !linesLeft)) return false;
   // What is left, recalled as 8888 recalls it in return mode, goes back as a part of a chit does.
   SetChtEditMode(0);
   ResetForRecall();

@@ -1880,7 +1880,9 @@ constexpr ColumnDef kOrvReceiptCancel[] = {
 // two at the end), the returned chit's refund owner ("date-no"),
 // the approval or receipt it cancels, and the day and time it was taken. The save that books the
 // return drops it with the link; one given up before anything was sent goes. RhdWaiting 1: the
-// return is saved on its till and waits there for its link to reach the main. (A main made by an
+// return is saved on its till and waits there for its link to reach the main; 2: its till's return
+// is saved and the hold holds only the money a cancellation that till sent may have refunded, no
+// answer having come. (A main made by an
 // earlier version keeps a column RhdSent, nullable, that nothing writes or reads.)
 constexpr ColumnDef kOrvReturnHold[] = {
     {"RhdSaleDate", "char(8)", NN}, {"RhdSaleNo", "int", NN},      {"RhdSalePos", "int", NN},

@@ -6,6 +6,7 @@
 // the other till's "already cancelled" says so in figures. KICC on a SQLite main, SMARTRO on a
 // PostgreSQL one.
 #include <QApplication>
+#include <QDir>
 #include <QTest>
 
 #include "checkout/frmCash.h"
@@ -131,8 +132,48 @@ class CardPartDoubtTest : public saletest::TwoTillsTest, public ::testing::WithP
   static int LinksOn(orv::db::Connection &c) {
     return c.OpenRecordset("SELECT RofChtNo FROM OrvReturnOf").RecordCount();
   }
-  // The main's holds of sales (every till's).
+  // The main's holds of sales (every till's), and its doubts of them.
   static int HoldsOnMain() { return goDbMain.OpenRecordset("SELECT RhdSaleNo FROM OrvReturnHold").RecordCount(); }
+  static int DoubtsOnMain() { return goDbMain.OpenRecordset("SELECT RdbSaleNo FROM OrvReturnDoubt").RecordCount(); }
+  // The one hold on the main: POS 11's, holding the 900 in doubt alone.
+  static void ExpectPos11HoldsTheDoubt() {
+    ASSERT_EQ(HoldsOnMain(), 1);
+    orv::db::Recordset hold = goDbMain.OpenRecordset("SELECT RhdPosNo, RhdGivenGum, RhdWaiting FROM OrvReturnHold");
+    EXPECT_EQ(NzCur(hold.Field("RhdPosNo")).RoundToInt(), 11);
+    EXPECT_EQ(NzCur(hold.Field("RhdGivenGum")).RoundToInt(), 900) << "the part in doubt alone";
+    EXPECT_EQ(NzCur(hold.Field("RhdWaiting")).RoundToInt(), 2) << "a doubt's hold";
+  }
+  // Lines 1 and 2 of the three made again on POS 11 while line 1's 900 is in doubt, 예: 1,800 goes
+  // and is taken, and the return is saved (online, or on the POS database alone offline).
+  void RedoLines1And2() {
+    dialogs::Script s;
+    s.ExpectAllUsed(false);
+    ASSERT_NO_FATAL_FAILURE(RecallOfThree(2));
+    s.Yes();
+    PayByF3(s);
+    EXPECT_EQ(giCashSaved, 1) << (s.Texts() + cardBoxes_).join(" | ").toStdString();
+    EXPECT_TRUE(Asked(s)) << s.Texts().join(" | ").toStdString();
+    EXPECT_EQ(CancelAmountsOf(sold_.approval), (QList<int>{900, 1800}));
+  }
+  // POS 1 gives line 3 back by hand (6000, PgUp, the card form recorded), online or offline.
+  void Pos1Line3ByHand(dialogs::Script &s, bool offline = false) {
+    s.ExpectAllUsed(false);
+    ASSERT_NO_FATAL_FAILURE(AtTill(1, offline));
+    ASSERT_NO_FATAL_FAILURE(RecallOfThree(1));
+    s.Input(GetParam().smartro ? QStringLiteral("0400") : QStringLiteral("0026"));
+    s.OnForm("frmCardOK", saletest::RecordCardFormByHand);
+    PayReturn(s, [](frmCash &w) { Press(&w, Qt::Key_PageUp); }, {});
+  }
+  // The refusal of a return of the sale held by POS 11's doubt: it names the doubt and how it
+  // truly ends (a return of the rest on POS 11), never a start of that till.
+  static void ExpectRefusedByTheDoubt(const dialogs::Script &s) {
+    const QString said = s.Texts().join(" | ");
+    for (const QString &part : {QStringLiteral("포스 11에서 반품 저장됨, 그 포스가 보낸 카드취소 응답 없음"),
+                                QStringLiteral("그 포스를 다시 켜도 풀리지 않습니다"),
+                                QStringLiteral("포스 11에서 이 판매의 남은 상품을 반품하면")})
+      EXPECT_TRUE(said.contains(part)) << part.toStdString() << "\n" << said.toStdString();
+    EXPECT_FALSE(said.contains(QStringLiteral("온라인으로 다시 켜면 풀립니다"))) << said.toStdString();
+  }
   // The card part the till's one card return chit on the main booked, and its approval number.
   std::pair<int, QString> ReturnCardOn(int till) {
     orv::db::Recordset rs = goDbMain.OpenRecordset(
@@ -513,62 +554,69 @@ TEST_P(CardPartDoubtTest, AReturnOfOtherLinesIsAskedTooAndTheDoubtBooksItsCardPa
 
 // Three 900s by card (2,700), line 1's 900 in doubt on POS 11. Made again of lines 1 and 2, the
 // cashier answers 예: 1,800 goes and is taken, and the save books it while the 900 stays in doubt,
-// so the main's hold of the sale stays, holding that 900: POS 1's return of line 3 is told POS 11's
-// return is under way and saves nothing. With the hold lost (a main put back from before it), POS 1
-// records line 3 by hand: the card is booked whole, and POS 11's start ends its kept request in
-// words, once; its next start and its closing name it no more.
+// so the main's hold of the sale stays, holding that 900: POS 1's return of line 3 is refused,
+// naming POS 11's doubt and that only a return of the rest there ends it (a start does not), and
+// POS 1's Del of the sale offers line 3 and is refused for that line's 900, not the whole chit.
+// POS 11's start keeps the hold. POS 1, offline, records line 3 by hand: its start
+// online sends it, and the card is booked whole. POS 11's start then ends its kept request in
+// words, once, saying the card was not refunded beyond what was booked (the network's 2,700 is
+// the main's), and the hold goes with it; its next start and its closing name it no more.
 TEST_P(CardPartDoubtTest, APartLeftInDoubtBesideASavedReturnKeepsItsHoldAndEndsInWordsOnceNoReturnCanBookIt) {
   ASSERT_NO_FATAL_FAILURE(LeaveAPartInDoubt(true));
-  {
-    SCOPED_TRACE("lines 1 and 2, 예");
-    dialogs::Script s;
-    s.ExpectAllUsed(false);
-    ASSERT_NO_FATAL_FAILURE(RecallOfThree(2));
-    s.Yes();
-    PayByF3(s);
-    EXPECT_EQ(giCashSaved, 1) << (s.Texts() + cardBoxes_).join(" | ").toStdString();
-    EXPECT_TRUE(Asked(s)) << s.Texts().join(" | ").toStdString();
-  }
-  EXPECT_EQ(CancelAmountsOf(sold_.approval), (QList<int>{900, 1800}));
+  ASSERT_NO_FATAL_FAILURE(RedoLines1And2());
   EXPECT_EQ(ReturnCardOn(11).first, -1800);
   EXPECT_EQ(MainReturns(11), 1);
   EXPECT_EQ(LinksOn(goDbMain), 1);
   ASSERT_EQ(Kept().size(), 1);
   EXPECT_TRUE(Kept()[0].refundRequest) << "the 900 stays in doubt";
-  ASSERT_EQ(HoldsOnMain(), 1);
-  {
-    orv::db::Recordset hold = goDbMain.OpenRecordset("SELECT RhdPosNo, RhdGivenGum FROM OrvReturnHold");
-    EXPECT_EQ(NzCur(hold.Field("RhdPosNo")).RoundToInt(), 11);
-    EXPECT_EQ(NzCur(hold.Field("RhdGivenGum")).RoundToInt(), 900) << "the part in doubt alone";
-  }
-  // The line it left is POS 1's to give back only once the doubt ends.
-  auto pos1Line3ByHand = [&](dialogs::Script &s) {
-    s.ExpectAllUsed(false);
-    ASSERT_NO_FATAL_FAILURE(AtTill(1, false));
-    ASSERT_NO_FATAL_FAILURE(RecallOfThree(1));
-    s.Input(GetParam().smartro ? QStringLiteral("0400") : QStringLiteral("0026"));
-    s.OnForm("frmCardOK", saletest::RecordCardFormByHand);
-    PayReturn(s, [](frmCash &w) { Press(&w, Qt::Key_PageUp); }, {});
-  };
+  ASSERT_NO_FATAL_FAILURE(ExpectPos11HoldsTheDoubt());
   {
     SCOPED_TRACE("POS 1, line 3 by hand, held");
     dialogs::Script s;
-    ASSERT_NO_FATAL_FAILURE(pos1Line3ByHand(s));
+    ASSERT_NO_FATAL_FAILURE(Pos1Line3ByHand(s));
     EXPECT_EQ(giCashSaved, 0);
-    EXPECT_FALSE(s.Texts().filter(QStringLiteral("포스 11에서 반품 진행 중")).isEmpty())
-        << s.Texts().join(" | ").toStdString();
+    ExpectRefusedByTheDoubt(s);
     EXPECT_EQ(MainReturns(1), 0);
   }
-  goDbMain.Execute("DELETE FROM OrvReturnHold");
   {
-    SCOPED_TRACE("POS 1, line 3 by hand, the hold lost");
+    SCOPED_TRACE("POS 1, Del");
+    ASSERT_NO_FATAL_FAILURE(ShowAtTheCodeCell());
     dialogs::Script s;
-    ASSERT_NO_FATAL_FAILURE(pos1Line3ByHand(s));
+    s.ExpectAllUsed(false);
+    s.Input(GetParam().smartro ? QStringLiteral("0400") : QStringLiteral("0026"));
+    s.OnForm("frmCardOK", saletest::RecordCardFormByHand);
+    PayReturn(s, [](frmCash &w) { Press(&w, Qt::Key_PageUp); }, [this] { DelAndCancel(sold_.no); });
+    EXPECT_EQ(giCashSaved, 0);
+    QString refused;
+    for (const QString &t : s.Texts())
+      if (t.contains(QStringLiteral("포스 11에서 반품 저장됨"))) refused = t;
+    ASSERT_FALSE(refused.isEmpty()) << s.Texts().join(" | ").toStdString();
+    EXPECT_TRUE(refused.contains(QStringLiteral("이번 반품 금액 : -900"))) << refused.toStdString();
+    for (const QString &whole : {QStringLiteral("2,700"), QStringLiteral("이번 3")})
+      EXPECT_FALSE(refused.contains(whole)) << whole.toStdString() << "\n" << refused.toStdString();
+    EXPECT_EQ(MainReturns(1), 0);
+  }
+  {
+    SCOPED_TRACE("POS 11's start keeps it");
+    dialogs::Script s;
+    s.ExpectAllUsed(false);
+    QStringList named;
+    AnswerKeptForm(s, &named);
+    ASSERT_NO_FATAL_FAILURE(AtTill(11, false, true));
+    EXPECT_EQ(Kept().size(), 1);
+    ASSERT_NO_FATAL_FAILURE(ExpectPos11HoldsTheDoubt());
+  }
+  {
+    SCOPED_TRACE("POS 1, offline, line 3 by hand");
+    dialogs::Script s;
+    ASSERT_NO_FATAL_FAILURE(Pos1Line3ByHand(s, true));
     EXPECT_EQ(giCashSaved, 1) << s.Texts().join(" | ").toStdString();
   }
+  ASSERT_NO_FATAL_FAILURE(AtTill(1, false));
   EXPECT_EQ(ReturnCardOn(1).first, -900);
   EXPECT_EQ(CancelAmountsOf(sold_.approval), (QList<int>{900, 1800})) << "by hand: nothing sent";
   EXPECT_EQ(LinksOn(goDbMain), 2);
+  EXPECT_EQ(HoldsOnMain(), 1) << "POS 11's, until its doubt ends";
   // POS 11's start ends the request in words, once; nothing is left of it on the till or the main.
   for (const bool again : {false, true}) {
     SCOPED_TRACE(again ? "the next start" : "the start");
@@ -582,13 +630,16 @@ TEST_P(CardPartDoubtTest, APartLeftInDoubtBesideASavedReturnKeepsItsHoldAndEndsI
       EXPECT_TRUE(ended.isEmpty()) << ended.join(" | ").toStdString();
     } else {
       ASSERT_EQ(ended.size(), 1) << s.Texts().join(" | ").toStdString();
-      for (const QString &part : {sold_.approval, QStringLiteral("-900"), QStringLiteral("카드 결제 2,700 중 반품으로 기록된 2,700")})
+      for (const QString &part : {sold_.approval, QStringLiteral("-900"), QStringLiteral("카드 결제 2,700 중 반품으로 기록된 2,700"),
+                                  QStringLiteral("반품으로 기록된 것보다 더 취소(환불)되지 않았습니다")})
         EXPECT_TRUE(ended[0].contains(part)) << part.toStdString() << "\n" << ended[0].toStdString();
+      EXPECT_FALSE(ended[0].contains(QStringLiteral("더 취소(환불)되었습니다"))) << ended[0].toStdString();
     }
     EXPECT_TRUE(named.isEmpty()) << named.join(" | ").toStdString();
     EXPECT_TRUE(Kept().isEmpty());
     EXPECT_EQ(KeptFiles(), 0);
     EXPECT_EQ(HoldsOnMain(), 0);
+    EXPECT_EQ(DoubtsOnMain(), 0);
   }
   dialogs::Script c;
   c.ExpectAllUsed(false);
@@ -684,6 +735,78 @@ TEST_P(CardPartDoubtTest, AKeptRefundOfMoreThanTheReturnMadeAgainGivesBackIsRefu
   EXPECT_EQ(HoldsOnMain(), 0);
   EXPECT_TRUE(Kept().isEmpty());
   EXPECT_EQ(KeptFiles(), 0);
+}
+
+// The same hold, its till set up anew under its number (none of its kept records): its start lets
+// the hold go and leaves the 900 in doubt on the main, so POS 1's return of line 3 by the network
+// is asked before its cancellation goes (아니요 under Enter sends nothing).
+TEST_P(CardPartDoubtTest, ADoubtsHoldLetGoByATillSetUpAnewIsAskedOfByEveryTill) {
+  ASSERT_NO_FATAL_FAILURE(LeaveAPartInDoubt(true));
+  ASSERT_NO_FATAL_FAILURE(RedoLines1And2());
+  ASSERT_NO_FATAL_FAILURE(ExpectPos11HoldsTheDoubt());
+  Crash();
+  ASSERT_TRUE(QDir(KeptFolder()).removeRecursively());
+  ASSERT_NO_FATAL_FAILURE(AtTill(11, false));
+  EXPECT_EQ(HoldsOnMain(), 0);
+  ASSERT_EQ(DoubtsOnMain(), 1) << "what may have gone stays where every till asks";
+  EXPECT_EQ(NzCur(goDbMain.OpenRecordset("SELECT RdbGivenGum FROM OrvReturnDoubt").Field("RdbGivenGum")).RoundToInt(),
+            900);
+  {
+    dialogs::Script s;
+    s.ExpectAllUsed(false);
+    ASSERT_NO_FATAL_FAILURE(AtTill(1, false));
+    ASSERT_NO_FATAL_FAILURE(RecallOfThree(1));
+    s.No();
+    PayByF3(s);
+    EXPECT_EQ(giCashSaved, 0);
+    const QStringList asked = s.Texts().filter(QStringLiteral("이 판매의 반품 취소가 이미 나갔을 수 있습니다"));
+    ASSERT_EQ(asked.size(), 1) << s.Texts().join(" | ").toStdString();
+    for (const QString &part : {QStringLiteral("포스 11가 "), sold_.approval, QStringLiteral("-900")})
+      EXPECT_TRUE(asked[0].contains(part)) << part.toStdString() << "\n" << asked[0].toStdString();
+  }
+  EXPECT_EQ(CancelAmountsOf(sold_.approval), (QList<int>{900, 1800})) << "아니요 sends nothing";
+  EXPECT_EQ(MainReturns(1), 0);
+  EXPECT_EQ(LinksOn(goDbMain), 1);
+  EXPECT_EQ(DoubtsOnMain(), 1);
+}
+
+// POS 11 sold the three 900s; its part of 900 is in doubt, and the hold on the main with it. Made
+// again of lines 1 and 2 offline (예, 1,800 taken), the return is saved on the POS database; its
+// start online sends the link and keeps the hold, holding the 900 still in doubt: POS 1's return
+// of line 3 is refused naming it.
+TEST_P(CardPartDoubtTest, ARedoSavedOfflineKeepsTheHoldOfItsDoubtAtTheSend) {
+  ASSERT_NO_FATAL_FAILURE(AtTill(11, false));
+  ASSERT_NO_FATAL_FAILURE(LeaveAPartInDoubt(true));
+  ASSERT_EQ(HoldsOnMain(), 1) << "the part's own hold";
+  {
+    dialogs::Script s;
+    s.ExpectAllUsed(false);
+    QStringList named;
+    AnswerKeptForm(s, &named);
+    ASSERT_NO_FATAL_FAILURE(AtTill(11, true, true));
+  }
+  ASSERT_NO_FATAL_FAILURE(RedoLines1And2());
+  EXPECT_EQ(PosReturns(), 1) << "saved offline";
+  {
+    dialogs::Script s;
+    s.ExpectAllUsed(false);
+    QStringList named;
+    AnswerKeptForm(s, &named);
+    ASSERT_NO_FATAL_FAILURE(AtTill(11, false, true));
+  }
+  EXPECT_EQ(MainReturns(11), 1);
+  EXPECT_EQ(LinksOn(goDbMain), 1);
+  ASSERT_EQ(Kept().size(), 1);
+  EXPECT_TRUE(Kept()[0].refundRequest) << "the 900 stays in doubt";
+  ASSERT_NO_FATAL_FAILURE(ExpectPos11HoldsTheDoubt());
+  {
+    dialogs::Script s;
+    ASSERT_NO_FATAL_FAILURE(Pos1Line3ByHand(s));
+    EXPECT_EQ(giCashSaved, 0);
+    ExpectRefusedByTheDoubt(s);
+  }
+  EXPECT_EQ(MainReturns(1), 0);
+  EXPECT_EQ(CancelAmountsOf(sold_.approval), (QList<int>{900, 1800}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Main, CardPartDoubtTest,
