@@ -504,7 +504,11 @@ void frmCash::FixReturnTenders() {
   shownTenders_.reset();
   const Currency total = gtPanChit.PctHab;
   if (recalled_.no == 0 || total >= Currency()) return;
-  ShowReturnTenders(ReturnTendersOf(recalled_, Abs(total)));
+  ShowReturnTenders(ReturnTendersNow());
+}
+
+ReturnTenders frmCash::ReturnTendersNow() const {
+  return ReturnTendersOf(recalled_, Abs(gtPanChit.PctHab), orv::chit::GivenBy(gtPanChit, gtPanGods).lines);
 }
 
 void frmCash::ShowReturnTenders(const ReturnTenders &t) {

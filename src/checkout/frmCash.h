@@ -177,6 +177,8 @@ class frmCash : public QDialog {
   // it say (checkout/return_tenders.h), is fixed in its box; the card part goes back only through
   // the card's cancellation.
   void FixReturnTenders();
+  // The parts of the return on the screen (its total and lines) as they stand now.
+  orv::checkout::ReturnTenders ReturnTendersNow() const;
   // Those parts, as answered, in the boxes and the line that names them.
   void ShowReturnTenders(const orv::checkout::ReturnTenders &t);
   // The boxes and the line alone (named: shown even for a chit paid in cash and by card only).

@@ -711,7 +711,7 @@ std::optional<QLineEdit *> frmCash::TrySave(Currency cardGum) {
 
 bool frmCash::CardPartStillLeft() {
   if (ReturnCard().IsZero()) return true;
-  const ReturnTenders now = ReturnTendersOf(recalled_, Abs(gtPanChit.PctHab));
+  const ReturnTenders now = ReturnTendersNow();
   // Only less card than the screen shows is news: a whole return of before, or a database that
   // no longer answers, is the return's own refusal at its question.
   if (now.whole || now.now[kPartCard] >= Abs(ReturnCard())) {
@@ -740,7 +740,7 @@ bool frmCash::CardPartStillLeft() {
 
 void frmCash::RefixStaleParts() {
   if (!returnParts_ || !ReturnCard().IsZero() || recalled_.no == 0 || gtPanChit.PctHab >= Currency()) return;
-  const ReturnTenders now = ReturnTendersOf(recalled_, Abs(gtPanChit.PctHab));
+  const ReturnTenders now = ReturnTendersNow();
   // A card part now, where the screen had none, is not this road's to send: the save weighs it.
   if (!now.whole && now.now[kPartCard].IsZero()) RefixOtherParts(now);
 }

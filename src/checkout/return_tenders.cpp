@@ -15,7 +15,7 @@ bool ReturnTenders::split() const {
   return false;
 }
 
-ReturnTenders ReturnTendersOf(const RecalledCardChit &chit, Currency given) {
+ReturnTenders ReturnTendersOf(const RecalledCardChit &chit, Currency given, const QList<chit::ReturnLine> &lines) {
   ReturnTenders t;
   chit::ReturnsSale returns = chit::ReturnsChitOf(chit);
   returns.sale.CmitNo = chit.cmitNo;
@@ -24,7 +24,15 @@ ReturnTenders ReturnTendersOf(const RecalledCardChit &chit, Currency given) {
   t.paid = PaidPartsOf(chit);
   t.whole = so.whole;
   t.before = so.PartsOf(t.paid);  // as the save weighs them
-  t.now = SplitReturn(given, t.paid, t.before);
+  // The lines placed where the save's match takes them, of what every till's returns left.
+  chit::MoneySpans spans;
+  if (!so.whole && !lines.isEmpty()) {
+    QList<chit::SoldLine> sold;
+    for (const chit::LineLeft &l : chit.left) sold << l.sold;
+    const QList<chit::LineLeft> left = so.LeftOf(sold);
+    spans = chit::SpansOf(left, chit::MatchReturnLines(left, lines).back);
+  }
+  t.now = SplitReturn(given, t.paid, t.before, spans);
   return t;
 }
 

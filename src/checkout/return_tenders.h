@@ -2,9 +2,11 @@
 // What a return of a recalled chit (Del, 6000, F12 + 8888) gives back by which tender: each
 // part the way the chit was paid, up to what every till's earlier returns left of it. The
 // payment screen only shows the answer and fixes its boxes to it.
+#include <QList>
 #include <QString>
 
 #include "checkout/pay_calc.h"
+#include "chit/sold_lines.h"
 #include "core/currency.h"
 
 struct RecalledCardChit;
@@ -22,9 +24,11 @@ struct ReturnTenders {
   bool split() const;
 };
 
-// The return of chit giving back given (positive), weighed against what every till gave back
-// of it before (chit::GivenBackOf). Reads the links; throws nothing.
-ReturnTenders ReturnTendersOf(const RecalledCardChit &chit, Currency given);
+// The return of chit giving back given (positive) by its lines (as rung: its discount share is
+// where they lie in the sale, chit::SpansOf), weighed against what every till gave back of it
+// before (chit::GivenBackOf). Reads the links; throws nothing.
+ReturnTenders ReturnTendersOf(const RecalledCardChit &chit, Currency given,
+                              const QList<chit::ReturnLine> &lines = {});
 
 // The payment screen's line: each part by name, the card with its approval, and what the card
 // gave back before ("반품: 카드취소 -1,300 (승인번호 …), 현금 -500").

@@ -350,7 +350,12 @@ Verdict Judge(const ChitAt &sale, const Given &given, const EarlierReturns &earl
     v.lines = match.back;
     for (const LineOver &o : match.over) {
       judged.goodsOver << GivenBackVerdict::GoodsOver{o.key, o.sold, o.gave, o.now};
-      v.over << LineWords(GoodsName(sold, o.key), o.key, o.price) +
+      // Lines alike each at their own price as sold, the bags of a bundle too.
+      QList<SoldLine> weighed;
+      for (const SoldLine &l : sold.lines)
+        if (o.lines.contains(l.seq)) weighed << l;
+      const QString name = GoodsName(sold, o.key);
+      v.over << (o.price ? LinesWords(name, o.key, weighed) : LineWords(name, o.key, std::nullopt)) +
                     QStringLiteral(" : 판매 %1, 반품됨 %2, 이번 %3")
                         .arg(o.sold.ToPlainText(), o.gave.ToPlainText(), o.now.ToPlainText());
       v.overKeys << o.key;

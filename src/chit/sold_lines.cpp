@@ -403,6 +403,25 @@ std::optional<LinesBack> NamedLinesBack(const QList<ReturnLine> &now) {
   return out;
 }
 
+MoneySpans SpansOf(const QList<LineLeft> &left, const LinesBack &back) {
+  MoneySpans out;
+  QList<Currency> start, taken;
+  for (const LineLeft &l : left) {
+    start << out.whole;
+    taken << std::clamp(l.gaveAmount, Currency(), std::max(l.sold.amount, Currency()));
+    out.whole += std::max(l.sold.amount, Currency());
+  }
+  for (const LineBack &b : back)
+    for (qsizetype i = 0; i < left.size(); ++i) {
+      if (left[i].sold.seq != b.seq) continue;
+      const Currency from = start[i] + taken[i];
+      taken[i] += std::max(b.amount, Currency());
+      out.spans << std::pair{from, start[i] + taken[i]};
+      break;
+    }
+  return out;
+}
+
 Currency PiecePrice(const SoldLine &line) {
   return line.qty <= Currency() ? line.amount : FloorMulDiv(line.amount, Currency::Won(1), line.qty);
 }
@@ -411,6 +430,18 @@ QString LineWords(const QString &name, qint64 key, std::optional<Currency> price
   QString out = name.isEmpty() ? QStringLiteral("상품키 ") + Currency::FromRaw(key).ToPlainText() : name;
   if (price) out += QLatin1Char(' ') + FmtAmt(*price, 0);
   return out;
+}
+
+QString LinesWords(const QString &name, qint64 key, const QList<SoldLine> &lines) {
+  const bool one = std::all_of(lines.cbegin(), lines.cend(),
+                               [&](const SoldLine &l) { return PiecePrice(l) == PiecePrice(lines.first()); });
+  if (lines.isEmpty() || one)
+    return LineWords(name, key, lines.isEmpty() ? std::nullopt : std::optional(PiecePrice(lines.first())));
+  QStringList prices;
+  for (const SoldLine &l : lines)
+    prices << FmtAmt(PiecePrice(l), 0) +
+                  (l.qty == Currency::Won(1) ? QString() : QStringLiteral(" ×") + l.qty.ToPlainText());
+  return LineWords(name, key, std::nullopt) + QLatin1Char(' ') + prices.join(QStringLiteral(" + "));
 }
 
 }  // namespace orv::chit

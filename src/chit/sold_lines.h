@@ -10,6 +10,7 @@
 #include <QString>
 #include <optional>
 
+#include "chit/tender_parts.h"
 #include "core/currency.h"
 
 namespace orv::chit {
@@ -122,9 +123,19 @@ bool PricesAlike(Currency qtyA, Currency amountA, Currency qtyB, Currency amount
 // ask this one rule.
 bool LinesAlike(const SoldLine &a, const SoldLine &b);
 
+// Where lines back, taken of left (MatchReturnLines), lie in the sale's money (MoneySpans): each
+// sold line after the lines before it in the chit's order, its pieces after what the earlier
+// returns gave back of it and the pieces back takes of it before. The split takes the discount by
+// them (SplitReturn).
+MoneySpans SpansOf(const QList<LineLeft> &left, const LinesBack &back);
+
 // A line as the cashier's words name it: its goods (its name, else its key) and, where known, the
 // price of a piece ("돼지 삼겹살 8,450").
 QString LineWords(const QString &name, qint64 key, std::optional<Currency> price);
+// Lines alike weighed together as the cashier's words name them: their goods and each line's
+// piece price as sold where they differ, a line of several pieces with its count ("새우깡 1,334 +
+// 1,333 + 1,333", "… 1,333 ×2"); their one price where they share it.
+QString LinesWords(const QString &name, qint64 key, const QList<SoldLine> &lines);
 // A sold line's piece price.
 Currency PiecePrice(const SoldLine &line);
 

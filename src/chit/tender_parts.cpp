@@ -51,7 +51,35 @@ TenderParts PaidParts(Currency total, TenderParts others) {
   return others;
 }
 
-TenderParts SplitReturn(Currency given, const TenderParts &paid, const TenderParts &before) {
+Currency MoneySpans::length() const {
+  Currency out;
+  for (const auto &[from, to] : spans) out += std::max(to - from, Currency());
+  return out;
+}
+
+namespace {
+
+// a * b / c rounded up to the won.
+Currency CeilMulDiv(Currency a, Currency b, Currency c) { return -FloorMulDiv(-a, b, c); }
+
+// The discount's share of given: by its spans, the rest of given at its share of sold. Rounded up,
+// each span as the difference of two rounded sums, so that the money beside it rounds down:
+// shares of spans apart sum to no more than the discount and the money, whatever they are.
+Currency DiscountShare(Currency discount, Currency sold, Currency given, const MoneySpans &at) {
+  Currency share;
+  if (at.whole > Currency())
+    for (const auto &[from, to] : at.spans) {
+      const Currency f = std::clamp(from, Currency(), at.whole), t = std::clamp(to, f, at.whole);
+      share += CeilMulDiv(discount, t, at.whole) - CeilMulDiv(discount, f, at.whole);
+    }
+  const Currency rest = given - at.length();
+  if (rest > Currency() && sold > Currency()) share += CeilMulDiv(discount, rest, sold);
+  return std::clamp(share, Currency(), given);
+}
+
+}  // namespace
+
+TenderParts SplitReturn(Currency given, const TenderParts &paid, const TenderParts &before, const MoneySpans &spans) {
   TenderParts room{};
   Currency sold, left;
   for (size_t i = 0; i < room.size(); ++i) {
@@ -63,16 +91,17 @@ TenderParts SplitReturn(Currency given, const TenderParts &paid, const TenderPar
   const Currency discountLeft = std::max(room[kPartDiscount], Currency());
   Currency discount = discountLeft;
   if (given < left && sold > Currency())
-    discount = std::min(FloorMulDiv(paid[kPartDiscount], std::max(given, Currency()), sold), discountLeft);
+    discount = std::min(DiscountShare(paid[kPartDiscount], sold, std::max(given, Currency()), spans), discountLeft);
   room[kPartDiscount] = Currency();
   // Cash takes what the others cannot, whatever was paid in it.
   const Currency cashRoom = room[kPartCash];
   room[kPartCash] = Currency();
   TenderParts out = Fill(std::max(given, Currency()) - std::min(discount, std::max(given, Currency())), room);
   out[kPartDiscount] = std::min(discount, std::max(given, Currency()));
-  // Each share rounds down, so the earlier returns may have left the discount a won more than the
-  // shares of what is left: cash never goes past what the sale's cash (and a card part not gone
-  // back to its card) leaves while the discount has room for it (PartsOver weighs the save so).
+  // Earlier returns split another way (or a line two tills each gave back as theirs) may have left
+  // the discount more than the shares of what is left: cash never goes past what the sale's cash
+  // (and a card part not gone back to its card) leaves while the discount has room for it
+  // (PartsOver weighs the save so).
   const Currency cashLeft = std::max(cashRoom + std::max(room[kPartCard] - out[kPartCard], Currency()), Currency());
   const Currency shift = std::min(out[kPartCash] - cashLeft, discountLeft - out[kPartDiscount]);
   if (shift > Currency()) {

@@ -10,6 +10,7 @@
 #include <QString>
 #include <array>
 #include <optional>
+#include <utility>
 
 #include "core/currency.h"
 
@@ -30,12 +31,25 @@ Currency CashLeft(Currency money, const TenderParts &parts);
 // tenders (others; its cash is not read): cash is what they leave (CashLeft), never below nothing.
 TenderParts PaidParts(Currency total, TenderParts others);
 
-// What goes back by each part of given (positive): the discount by its share of what the chit
-// sold (all that is left of it where given takes what is left of the money), so that the lines go
-// back in any order and together give back what was paid; the rest filled in the order above up
-// to what each has left (paid less before, never below nothing); what no part has left goes in
-// cash, and where that passes the cash the sale has left, the discount left takes the rest.
-TenderParts SplitReturn(Currency given, const TenderParts &paid, const TenderParts &before);
+// Where a return's money lies in its sale's: the sale's lines laid end to end in the chit's order
+// (whole: their money together), each line's pieces from the line's start in the order they go
+// back; a span is [from, to) of that. SpansOf (chit/sold_lines.h) lays a return's lines so.
+struct MoneySpans {
+  Currency whole;
+  QList<std::pair<Currency, Currency>> spans;
+  Currency length() const;
+};
+
+// What goes back by each part of given (positive). The discount by the spans given takes: up to
+// each span's end the sale's discount rounded up less that up to its start, so that lines given
+// back apart, on tills that cannot see each other's returns, in any order, together never give
+// back more of the discount nor of the rest than was paid, and all of them exactly that; money
+// past the spans (lines the return does not place) at its share rounded up too; all that is left
+// of the discount where given takes what is left of the money. The rest filled in the order above
+// up to what each has left (paid less before, never below nothing); what no part has left goes
+// in cash, and where that passes the cash the sale has left, the discount left takes the rest.
+TenderParts SplitReturn(Currency given, const TenderParts &paid, const TenderParts &before,
+                        const MoneySpans &spans = {});
 
 // What the earlier returns gave back of each part: the card as their cancellations of the
 // chit's approval say (at most what it paid), the rest of the money they gave back in the order

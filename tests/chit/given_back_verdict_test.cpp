@@ -179,7 +179,8 @@ TEST(GivenBackVerdict, EachTenderAgainstWhatTheEarlierReturnsLeftOfIt) {
   const TenderParts card = paid({{kPartCard, 1300}, {kPartOisang, 500}}, 1800);
   const TenderParts discounted = paid({{kPartDiscount, 100}}, 1000);
   // Three bags 1,334 + 1,333 + 1,333 with 400 off, paid 3,600 cash; the first two went back
-  // together as their own rows say: 266 off and 2,401 in cash.
+  // together as their own rows say, split as an earlier version split, each share rounded down:
+  // 266 off and 2,401 in cash.
   const TenderParts bundle = paid({{kPartDiscount, 400}}, 4000);
   GivenBackSoFar twoBags = SoFar(2667);
   twoBags.parts[kPartDiscount] = W(266);
@@ -223,13 +224,14 @@ TEST(GivenBackVerdict, EachTenderAgainstWhatTheEarlierReturnsLeftOfIt) {
       EXPECT_EQ(over[i].now, c.now[c.over[i].part]) << c.name;
     }
   }
-  // The payment screen splits by the same reading: what a stale split gave the credit goes in cash.
+  // The payment screen splits by the same reading: what a stale split gave the credit goes in cash;
+  // money it does not place, at the discount's share rounded up, never past the cash left.
   const TenderParts again = SplitReturn(W(900), credit, SoFar(900).PartsOf(credit));
   EXPECT_EQ(again, parts({{kPartOisang, 400}, {kPartCash, 500}}));
   EXPECT_EQ(SplitReturn(W(1333), bundle, twoBags.PartsOf(bundle)), parts({{kPartDiscount, 134}, {kPartCash, 1199}}));
-  // Lines of 1,999, 999, 1,001 and 1 in the same 4,000: the first two back at their shares (199 and
-  // 99 off, 2,700 in cash) leave the discount 102; 1,001 at its share, 100, would give 901 in cash of
-  // the 900 left: the discount takes the won, and the last line its last won.
+  // Lines of 1,999, 999, 1,001 and 1 in the same 4,000: the first two back at shares rounded down
+  // (199 and 99 off, 2,700 in cash, an earlier version's) leave the discount 102; 1,001 never gives
+  // 901 in cash of the 900 left: the discount takes the won, and the last line its last won.
   GivenBackSoFar twoLines = SoFar(2998);
   twoLines.parts[kPartDiscount] = W(298);
   twoLines.parts[kPartCash] = W(2700);

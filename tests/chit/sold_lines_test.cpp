@@ -2,6 +2,8 @@
 // lines take of it: a goods at its price is a line of its own, without a database.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "chit/given_back.h"
 #include "chit/link_texts.h"
 #include "chit/sold_lines.h"
@@ -132,6 +134,18 @@ TEST(SoldLines, AReturnTakesTheLineOfItsGoodsAtItsPriceAndNoLineTwice) {
   EXPECT_EQ(twice.over[0].sold, Won(1));
   EXPECT_EQ(twice.over[0].gave, Won(1));
   EXPECT_EQ(LineWords(QStringLiteral("돼지 삼겹살"), PackKey(kPork), twice.over[0].price), QStringLiteral("돼지 삼겹살 8,450"));
+  // Lines alike weighed together are named each at its own price as sold; one price once.
+  const struct {
+    QList<SoldLine> lines;
+    const char *words;
+  } named[] = {
+      {{Line(5, kSnack, 1, 1334), Line(6, kSnack, 1, 1333), Line(7, kSnack, 1, 1333)}, "새우깡 1,334 + 1,333 + 1,333"},
+      {{Line(1, kSnack, 1, 1334), Line(2, kSnack, 2, 2666)}, "새우깡 1,334 + 1,333 ×2"},
+      {{Line(9, kRamen, 1, 900), Line(10, kRamen, 1, 900)}, "새우깡 900"},
+      {{}, "새우깡"},
+  };
+  for (const auto &n : named)
+    EXPECT_EQ(LinesWords(QStringLiteral("새우깡"), PackKey(kSnack), n.lines), QString::fromUtf8(n.words));
 }
 
 TEST(SoldLines, ARecalledRowTakesItsOwnLineThenALineAlike) {
@@ -386,23 +400,109 @@ TEST(LinkTexts, ADamagedTextIsLoggedAndReadAsNone) {
   EXPECT_EQ(left[0].qty(), Won(1));
 }
 
-TEST(SplitReturn, TheDiscountGoesBackByEachLinesShareAndTheLastTakesTheRest) {
-  // Three bags of a bundle, 4,000 less a 10% discount: 3,600 in cash.
+// A sale's lines given back apart, each split by where it lies in the sale alone, as a till that
+// cannot see the other tills' returns splits it: whichever lines, in whatever order, together they
+// give back no more of the discount nor of the money than was paid, and all of them exactly that.
+// Split in sight of the earlier returns a line splits the same, so that lines given back unseen
+// and then the rest online give back what was paid, the last taking what is left.
+TEST(SplitReturn, LinesGivenBackApartNeverGiveBackMoreThanWasPaid) {
+  const struct Sale {
+    const char *name;
+    QList<int> lines;  // one piece each, in the chit's order
+    int discount;
+    TenderPart money;  // what paid the rest
+    QList<std::pair<int, int>> alone;  // each line given back alone: its discount and money
+  } sales[] = {
+      {"a bundle of three bags, 10 % off", {1334, 1333, 1333}, 400, kPartCash, {{134, 1200}, {133, 1200}, {133, 1200}}},
+      {"its bags rung in another order", {1333, 1334, 1333}, 400, kPartCash, {{134, 1199}, {133, 1201}, {133, 1200}}},
+      {"the bundle on credit", {1334, 1333, 1333}, 400, kPartOisang, {{134, 1200}, {133, 1200}, {133, 1200}}},
+      {"four bags of 5,000, 333 off", {1250, 1250, 1250, 1250}, 333, kPartCash,
+       {{84, 1166}, {83, 1167}, {83, 1167}, {83, 1167}}},
+      {"1,999 + 999 + 1,001 + 1 in one 4,000, 400 off", {1999, 999, 1001, 1}, 400, kPartCash,
+       {{200, 1799}, {100, 899}, {100, 901}, {0, 1}}},
+      {"a won off three lines", {1000, 1000, 1000}, 1, kPartCash, {{1, 999}, {0, 1000}, {0, 1000}}},
+  };
+  for (const Sale &sale : sales) {
+    SCOPED_TRACE(sale.name);
+    const qsizetype n = sale.lines.size();
+    QList<SoldLine> sold;
+    int total = 0;
+    for (qsizetype i = 0; i < n; ++i) {
+      sold << Line(int(i) + 1, kSnack, 1, sale.lines[i]);
+      total += sale.lines[i];
+    }
+    TenderParts others{};
+    others[kPartDiscount] = Won(sale.discount);
+    if (sale.money != kPartCash) others[sale.money] = Won(total - sale.discount);
+    const TenderParts paid = PaidParts(Won(total), others);
+    // Line i given back in sight of gave (what earlier returns gave back, by line and by part).
+    const auto split = [&](qsizetype i, const QList<LineLeft> &left, const TenderParts &before) {
+      return SplitReturn(Won(sale.lines[i]), paid, before,
+                         SpansOf(left, {LineBack{int(i) + 1, Won(1), Won(sale.lines[i])}}));
+    };
+    const QList<LineLeft> none = LeftOfLines(sold, {});
+    QList<TenderParts> alone;
+    for (qsizetype i = 0; i < n; ++i) {
+      alone << split(i, none, {});
+      TenderParts expected{};
+      expected[kPartDiscount] = Won(sale.alone[i].first);
+      expected[sale.money] = Won(sale.alone[i].second);
+      EXPECT_EQ(alone[i], expected) << "line " << i + 1;
+    }
+    // Every set of lines given back unseen, the rest then online in any order.
+    QList<qsizetype> order(n);
+    for (qsizetype i = 0; i < n; ++i) order[i] = i;
+    for (int unseen = 0; unseen < (1 << n); ++unseen) {
+      TenderParts apart{};
+      for (qsizetype i = 0; i < n; ++i)
+        if (unseen & (1 << i))
+          for (size_t p = 0; p < apart.size(); ++p) apart[p] += alone[i][p];
+      for (size_t p = 0; p < apart.size(); ++p) EXPECT_LE(apart[p], paid[p]) << "lines apart " << unseen;
+      std::sort(order.begin(), order.end());
+      do {
+        QList<LineLeft> left = LeftOfLines(sold, {});
+        TenderParts before{};
+        for (qsizetype i = 0; i < n; ++i)
+          if (unseen & (1 << i)) {
+            left[i].gaveQty = Won(1);
+            left[i].gaveAmount = Won(sale.lines[i]);
+            for (size_t p = 0; p < before.size(); ++p) before[p] += alone[i][p];
+          }
+        for (const qsizetype i : order) {
+          if (unseen & (1 << i)) continue;
+          const TenderParts now = split(i, left, before);
+          EXPECT_EQ(now, alone[i]) << "line " << i + 1 << " in sight of " << unseen;
+          for (size_t p = 0; p < before.size(); ++p) before[p] += now[p];
+          left[i].gaveQty = Won(1);
+          left[i].gaveAmount = Won(sale.lines[i]);
+        }
+        EXPECT_EQ(before, paid) << "all back, " << unseen << " unseen";
+      } while (std::next_permutation(order.begin(), order.end()));
+    }
+  }
+  // Pieces of one line go back from its start: three bags rung as one line of 4,000, one at a time.
+  const QList<SoldLine> oneLine{Line(1, kSnack, 3, 4000)};
   TenderParts others{};
   others[kPartDiscount] = Won(400);
   const TenderParts paid = PaidParts(Won(4000), others);
+  QList<LineLeft> left = LeftOfLines(oneLine, {});
   TenderParts before{};
-  Currency cash;
-  for (const int bag : {1333, 1334, 1333}) {
-    const TenderParts now = SplitReturn(Won(bag), paid, before);
-    for (size_t i = 0; i < before.size(); ++i) before[i] += now[i];
-    cash += now[kPartCash];
+  QList<int> cash;
+  for (int bag = 0; bag < 3; ++bag) {
+    const Currency amount = left[0].AmountFor(Won(1));
+    const TenderParts now = SplitReturn(amount, paid, before, SpansOf(left, {LineBack{1, Won(1), amount}}));
+    cash << int(now[kPartCash].RoundToInt());
+    for (size_t p = 0; p < before.size(); ++p) before[p] += now[p];
+    left[0].gaveQty += Won(1);
+    left[0].gaveAmount += amount;
   }
-  EXPECT_EQ(before[kPartDiscount], Won(400));
-  EXPECT_EQ(cash, Won(3600));
-  const TenderParts first = SplitReturn(Won(1334), paid, TenderParts{});
-  EXPECT_EQ(first[kPartDiscount], Won(133));
-  EXPECT_EQ(first[kPartCash], Won(1201));
+  EXPECT_EQ(cash, (QList<int>{1199, 1200, 1201}));
+  EXPECT_EQ(before, paid);
+  // Money the return does not place (a row rung on it, not recalled) at its share rounded up: its
+  // cash rounded down.
+  const TenderParts unplaced = SplitReturn(Won(1334), paid, {});
+  EXPECT_EQ(unplaced[kPartDiscount], Won(134));
+  EXPECT_EQ(unplaced[kPartCash], Won(1200));
 }
 
 TEST(GivenBackSoFar, EachTenderAsTheEarlierReturnsRecordedIt) {

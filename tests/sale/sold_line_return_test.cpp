@@ -614,7 +614,8 @@ TEST_P(SoldLineReturnTest, ASaleWithNothingLeftIsSaidAtItsRecallNamingEachReturn
 
 // Three 새우깡 at the bundle's 4,000 (lines 1,334 + 1,333 + 1,333) with 10 % off (F1): cash 3,600.
 // F12 + 8888, two lines typed 0: the bag left reads its share, the payment screen's total too (not
-// rounded to tens), and the screen gives the discount back by it; 8888 again offers the two bags
+// rounded to tens), and the screen gives the discount back by where the bag lies in the sale (134
+// off, 1,200 in cash); 8888 again offers the two bags
 // left at their shares. The returns together give back exactly 3,600 in cash and the 400 off; 8888
 // once more says nothing is left and puts the bags as sold, refused.
 TEST_P(SoldLineReturnTest, ABundleGoesBackBagByBagAtItsShare) {
@@ -657,7 +658,7 @@ TEST_P(SoldLineReturnTest, ABundleGoesBackBagByBagAtItsShare) {
     ASSERT_EQ(giCashSaved, 1) << s.Texts().join(" | ").toStdString();
     EXPECT_EQ(screen.total, QStringLiteral("-1,334")) << "the bag's share, not rounded to tens";
     EXPECT_EQ(screen.change, QStringLiteral("0"));
-    ExpectHolds(screen.line, {QStringLiteral("할인 -133"), QStringLiteral("현금 -1,201")});
+    ExpectHolds(screen.line, {QStringLiteral("할인 -134"), QStringLiteral("현금 -1,200")});
   }
   {
     SCOPED_TRACE("8888, the two bags left");
@@ -673,7 +674,7 @@ TEST_P(SoldLineReturnTest, ABundleGoesBackBagByBagAtItsShare) {
     ASSERT_EQ(giCashSaved, 1) << s.Texts().join(" | ").toStdString();
     EXPECT_EQ(screen.total, QStringLiteral("-2,666"));
     EXPECT_EQ(screen.change, QStringLiteral("0"));
-    ExpectHolds(screen.line, {QStringLiteral("할인 -267"), QStringLiteral("현금 -2,399")});
+    ExpectHolds(screen.line, {QStringLiteral("할인 -266"), QStringLiteral("현금 -2,400")});
   }
   {
     SCOPED_TRACE("8888 once more, nothing left");
@@ -1205,21 +1206,18 @@ TEST_P(SoldLineReturnTest, ABundlesFirstBagGivenBackOnTwoTillsLeavesTheLastBagAt
 
 // A bundle of three 새우깡 (1,334 + 1,333 + 1,333, 10 % off: cash 3,600) sold on POS 1, which gives
 // back the last two bags by F12 + 8888 (266 off, 2,400 in cash); its link is kept from the main
-// while POS 11 recalls the sale by 8888 and keeps the first bag: the payment screen splits it at
-// its share, 133 off and 1,201 in cash. POS 1's link lands before POS 11's Enter: the save key
-// splits it again as the discount and cash left (134 off, 1,200), says so and saves it. Landed at
-// one moment with the save (on the server its turn held until POS 11's save waits for it; SQLite's
-// writers take turns, as before the Enter), the save sees the bags given back and refuses the cash
-// the sale's cash no longer leaves, naming it, nothing saved; 8888 again offers the bag and splits
-// it so. Together 3,600 in cash and the 400 off; two links, no hold.
-TEST_P(SoldLineReturnTest, ABundlesLastBagSplitBeforeAnotherTillsReturnLandedIsSplitAgain) {
+// while POS 11 recalls the sale by 8888 and keeps the first bag: the payment screen splits it by
+// where it lies in the sale, 134 off and 1,200 in cash. POS 1's link lands before POS 11's Enter,
+// or at one moment with the save (on the server its turn held until POS 11's save waits for it;
+// SQLite's writers take turns, as before the Enter): the split is what the bags left, so the save
+// keeps it, saying nothing. Together 3,600 in cash and the 400 off; two links, no hold.
+TEST_P(SoldLineReturnTest, ABundlesLastBagSplitBeforeAnotherTillsReturnLandedStands) {
   const struct {
     const char *name;
     bool atOneMoment;
   } kCases[] = {{"landed before the Enter", false}, {"landed at one moment with the save", true}};
   for (const auto &c : kCases) {
     SCOPED_TRACE(c.name);
-    const bool refused = c.atOneMoment && GetParam().server;
     ASSERT_NO_FATAL_FAILURE(AtTill(1, false));
     const QSet<int> returns1 = Numbers("PctHab<0", 1), returns11 = Numbers("PctHab<0", 11);
     Chit sold;
@@ -1269,50 +1267,23 @@ TEST_P(SoldLineReturnTest, ABundlesLastBagSplitBeforeAnotherTillsReturnLandedIsS
           },
           {});
       posOne.Join();
-      ExpectHolds(line, {QStringLiteral("할인 -133"), QStringLiteral("현금 -1,201")});
-      if (refused) {
-        EXPECT_EQ(giCashSaved, 0);
-        ExpectHolds(With(s.Texts(), QStringLiteral("이 반품의 현금")),
-                    {QStringLiteral("이 반품의 현금 -1,201은 현금 결제 3,600에서 남은 1,200보다 많습니다."),
-                     QStringLiteral("돈을 내주지 말고")});
-        EXPECT_EQ(Numbers("PctHab<0"), before);
-        for (int i = 0; i < 3 && !main_->vaSpread1->CellValue(1, ColCode).isEmpty(); ++i) {
-          ASSERT_NO_FATAL_FAILURE(MoveTo(1, ColCode));
-          Press(main_, Qt::Key_F9);
-        }
-      } else {
-        ASSERT_EQ(giCashSaved, 1) << s.Texts().join(" | ").toStdString();
-        ExpectHolds(With(s.Texts(), QStringLiteral("화면을 연 뒤")),
-                    {QStringLiteral("할인 -133 → -134"), QStringLiteral("현금 -1,201 → -1,200")});
-        const Chit back = NewChit("PctHab<0", before);
-        EXPECT_EQ(back.cash, -1200);
-        EXPECT_EQ(std::abs(back.discount), 134);
-      }
-    }
-    if (refused) {
-      SCOPED_TRACE("POS 11, 8888 again");
-      dialogs::Script s;
-      s.ExpectAllUsed(false);
-      QString offered;
-      ASSERT_NO_FATAL_FAILURE(By8888(s, sold.no, [&] { offered = Total(); }));
-      EXPECT_EQ(offered, QStringLiteral("-1,334")) << s.Texts().join(" | ").toStdString();
-      Screen screen;
-      PayBack(s, &screen);
+      ExpectHolds(line, {QStringLiteral("할인 -134"), QStringLiteral("현금 -1,200")});
       ASSERT_EQ(giCashSaved, 1) << s.Texts().join(" | ").toStdString();
-      ExpectHolds(screen.line, {QStringLiteral("할인 -134"), QStringLiteral("현금 -1,200")});
+      EXPECT_TRUE(s.Texts().filter(QStringLiteral("화면을 연 뒤")).isEmpty()) << s.Texts().join(" | ").toStdString();
+      const Chit back = NewChit("PctHab<0", before);
+      EXPECT_EQ(back.cash, -1200);
+      EXPECT_EQ(std::abs(back.discount), 134);
     }
     ExpectGivenBackOnMain(sold, 1, returns1, returns11, 2, -4000, -3600, 400);
   }
 }
 
 // The same bundle sold on POS 11. POS 1 online gives back the third bag, then the second (133 off
-// each, 1,200 in cash each); POS 11 offline, seeing neither, gives back the first at its share:
-// 133 off and 1,201 in cash, a won past the 3,600 paid, the money gone by then. POS 11's next
-// start sends its day and its box names the sale and the cash given back past what was paid, as
-// the day's log does; POS 1's closing lists it too. On the main: three returns of 4,000, 399 off
-// and 3,601 in cash, as they were given, three links and no hold.
-TEST_P(SoldLineReturnTest, ABundleGivenBackBagByBagOnTillsThatCannotSeeEachOtherIsTold) {
-  const QString cashOver = QStringLiteral("반품 초과: 현금 -3,601 / 결제 3,600");
+// each, 1,200 in cash each); POS 11 offline, seeing neither, gives back the first by where it lies
+// in the sale: 134 off and 1,200 in cash. Together 3,600 in cash and the 400 off, as paid: POS 11's
+// next start sends its day and tells nothing, nor does the day's log or POS 1's closing. On the
+// main: three returns of 4,000, three links and no hold.
+TEST_P(SoldLineReturnTest, ABundleGivenBackBagByBagOnTillsThatCannotSeeEachOtherGivesBackWhatWasPaid) {
   const QSet<int> returns1 = Numbers("PctHab<0", 1), returns11 = Numbers("PctHab<0", 11);
   ASSERT_NO_FATAL_FAILURE(AtTill(11, false));
   Chit sold;
@@ -1321,7 +1292,6 @@ TEST_P(SoldLineReturnTest, ABundleGivenBackBagByBagOnTillsThatCannotSeeEachOther
                                &sold, QStringLiteral("10")));
   ASSERT_EQ(sold.cash, 3600);
   saleTill_ = 11;
-  const QString sale = QStringLiteral("판매 전표 %1 (포스 11)").arg(sold.no);
   // 8888, every bag but the one at row, given back in cash: the screen's tender line.
   const auto oneBag = [&](int rows, int row, const QString &total) {
     dialogs::Script s;
@@ -1348,26 +1318,51 @@ TEST_P(SoldLineReturnTest, ABundleGivenBackBagByBagOnTillsThatCannotSeeEachOther
   ExpectHolds(oneBag(2, 2, QStringLiteral("-1,333")), {QStringLiteral("할인 -133"), QStringLiteral("현금 -1,200")});
   ASSERT_NO_FATAL_FAILURE(AtTill(11, true));
   orv::settings_store::SaveSetting("giSetLog", "1");
-  ExpectHolds(oneBag(3, 1, QStringLiteral("-1,334")), {QStringLiteral("할인 -133"), QStringLiteral("현금 -1,201")});
+  ExpectHolds(oneBag(3, 1, QStringLiteral("-1,334")), {QStringLiteral("할인 -134"), QStringLiteral("현금 -1,200")});
+  const QString over = QStringLiteral("반품 초과");
   {
     SCOPED_TRACE("POS 11's start sends its day");
     dialogs::Script start;
     start.ExpectAllUsed(false);
     ASSERT_NO_FATAL_FAILURE(AtTill(11, false, true));
-    const QString told = With(start.Texts(), QStringLiteral("오프라인에서 한 반품을 보냈습니다"));
-    ExpectHolds(told, {sale, cashOver});
-    EXPECT_FALSE(told.contains(QStringLiteral("반품금액 합계"))) << "the money fits: " << told.toStdString();
-    bool logged = false;
-    for (const QString &line : LogText().split(QLatin1Char('\n')))
-      logged = logged || (line.contains(QStringLiteral("반품 전송")) && line.contains(sale) && line.contains(cashOver));
-    EXPECT_TRUE(logged) << LogText().toStdString();
+    EXPECT_TRUE(start.Texts().filter(QStringLiteral("오프라인에서 한 반품을 보냈습니다")).isEmpty())
+        << start.Texts().join(" | ").toStdString();
+    EXPECT_FALSE(LogText().contains(over)) << LogText().toStdString();
   }
-  ExpectGivenBackOnMain(sold, 11, returns1, returns11, 3, -4000, -3601, 399);
+  ExpectGivenBackOnMain(sold, 11, returns1, returns11, 3, -4000, -3600, 400);
   ASSERT_NO_FATAL_FAILURE(AtTill(1, false));
   dialogs::Script s;
   s.ExpectAllUsed(false);
   CloseTheDay(s);
-  ExpectHolds(With(s.Texts(), QStringLiteral("영업마감 전에 확인하세요")), {sale, cashOver});
+  EXPECT_TRUE(s.Texts().filter(QStringLiteral("영업마감 전에 확인하세요")).isEmpty()) << s.Texts().join(" | ").toStdString();
+  EXPECT_FALSE(LogText().contains(over)) << LogText().toStdString();
+}
+
+// A bundle of three 새우깡 (1,334 + 1,333 + 1,333) paid in cash. F12 + 8888, F9 on the last two
+// bags and 4 typed on the first: refused, the box naming each bag at its own price as sold, and
+// the row kept at one bag.
+TEST_P(SoldLineReturnTest, ARefusedCountOnABundleNamesEachBagAtItsOwnPrice) {
+  Chit sold;
+  ASSERT_NO_FATAL_FAILURE(Sell({QStringLiteral("w"), QStringLiteral("w"), QStringLiteral("w")},
+                               Keys({{Qt::Key_F2, {}}, {Qt::Key_Return, {}}, {Qt::Key_Return, {}}}), &sold));
+  ASSERT_EQ(sold.hab, 4000);
+  dialogs::Script s;
+  s.ExpectAllUsed(false);
+  ASSERT_NO_FATAL_FAILURE(By8888(s, sold.no));
+  ASSERT_NO_FATAL_FAILURE(DropLine(3));
+  ASSERT_NO_FATAL_FAILURE(DropLine(2));
+  ASSERT_EQ(Total(), QStringLiteral("-1,334"));
+  QString refused;
+  {
+    dialogs::Script box;
+    box.ExpectAllUsed(false);
+    TypeCount(1, QStringLiteral("4"));
+    refused = With(box.Texts(), QStringLiteral("반품 수량이 판매 수량에서"));
+    ASSERT_FALSE(HasFatalFailure());
+  }
+  ExpectHolds(refused, {QStringLiteral("새우깡 1,334 + 1,333 + 1,333 : 판매 3, 반품됨 0, 이번 4")});
+  EXPECT_EQ(main_->vaSpread1->CellValue(1, ColQty), QStringLiteral("-1"));
+  EXPECT_EQ(Total(), QStringLiteral("-1,334"));
 }
 
 // Two colas rung apart (1,800 each), two packs of 돼지 삼겹살 at 12,800, a bundle of three 새우깡 at

@@ -72,7 +72,7 @@ TEST(ReturnedTwiceVerdict, ALineOrATenderGivenBackPastTheSaleIsFoundWhereTheTota
   const SoldChit points = Sale({{1, kVeg, 1800}, {2, kVeg, 1500}}, 2000);
   // 새우깡 three bags at the bundle's 4,000: their shares within a won are lines alike.
   const SoldChit bundle = Sale({{1, kSnack, 1334}, {2, kSnack, 1333}, {3, kSnack, 1333}});
-  // The same bundle 400 off, paid 3,600 cash: each bag given back unseen took its share, 133.
+  // The same bundle 400 off, paid 3,600 cash.
   const SoldChit bundleOff = Sale({{1, kSnack, 1334}, {2, kSnack, 1333}, {3, kSnack, 1333}}, 0, 400);
   struct Case {
     const char *name;
@@ -99,7 +99,10 @@ TEST(ReturnedTwiceVerdict, ALineOrATenderGivenBackPastTheSaleIsFoundWhereTheTota
       {"points past what they paid, the total right", points,
        {Link(1, 2, kVeg, 1500, 1500), Link(2, 1, kVeg, 1800, 1800)}, {}, {{kPartCustJum, 3300}}},
       {"points that fit", points, {Link(1, 2, kVeg, 1500, 1500), Link(2, 1, kVeg, 1800, 500)}, {}, {}},
-      {"a bundle's bags each at its share off, unseen: a won of cash past what was paid", bundleOff,
+      {"a bundle's bags each unseen at where it lies in the sale: the discount and cash paid", bundleOff,
+       {Link(1, 3, kSnack, 1333, 0, 133), Link(2, 2, kSnack, 1333, 0, 133), Link(3, 1, kSnack, 1334, 0, 134)}, {},
+       {}},
+      {"the bags each at its share rounded down, unseen: a won of cash past what was paid", bundleOff,
        {Link(1, 1, kSnack, 1334, 0, 133), Link(2, 2, kSnack, 1333, 0, 133), Link(3, 3, kSnack, 1333, 0, 133)},
        {},
        {{kPartCash, 3601}}},
