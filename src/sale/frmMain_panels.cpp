@@ -157,6 +157,7 @@ void frmMain::BuildChitPanels() {
   auto *summary = new QGridLayout;
   summary->setContentsMargins(0, 0, 0, 0);
   summary->setVerticalSpacing(1);
+  summary->setHorizontalSpacing(8);
   for (const auto &s : kSummary) {
     auto *value = new QLabel(fraCwt);
     value->setObjectName(QString::fromLatin1(s.name));

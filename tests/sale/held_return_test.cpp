@@ -125,14 +125,16 @@ class HeldReturnTest : public saletest::TwoTillsTest, public ::testing::WithPara
 
   // The recalled-chit panel beside the grid: up with caption and the chit's number (where it sits
   // on a till's screen is WindowsFit's); or, with no caption, gone and no mode left behind.
+  QWidget *Panel() const { return main_->findChild<QWidget *>(QStringLiteral("fraCwt")); }
+  bool PanelUp() const { return Panel() && Panel()->isVisible(); }
   void ExpectPanel(const QString &caption, const QString &no = {}) {
     if (caption.isEmpty()) {
-      EXPECT_FALSE(main_->fraCwt->isVisible());
+      EXPECT_FALSE(PanelUp());
       EXPECT_TRUE(main_->CwtStatLbl->text().isEmpty()) << main_->CwtStatLbl->text().toStdString();
       EXPECT_EQ(giChtEditMode, 0);
       return;
     }
-    ASSERT_TRUE(main_->fraCwt->isVisible());
+    ASSERT_TRUE(PanelUp());
     EXPECT_TRUE(main_->CwtStatLbl->isVisible());
     EXPECT_EQ(main_->CwtStatLbl->text(), caption);
     EXPECT_EQ(main_->CwtChtNoLbl->text(), no);
@@ -160,7 +162,7 @@ class HeldReturnTest : public saletest::TwoTillsTest, public ::testing::WithPara
     ASSERT_EQ(QApplication::focusWidget(), main_->cmdSave);
     ASSERT_TRUE(main_->ChtWrite0Opt->isChecked());
     // Beside the Del panel, the chit's summary.
-    EXPECT_TRUE(main_->fraCwt->isVisible());
+    EXPECT_TRUE(PanelUp());
     EXPECT_EQ(main_->CwtChtNoLbl->text(), no);
     Press(main_, Qt::Key_Space);
     ASSERT_EQ(giChtEditMode, 1);
@@ -184,7 +186,7 @@ TEST_P(HeldReturnTest, ARewriteGivenUpLineByLineLeavesTheNextSalePlain) {
   ExpectPanel({});
 
   ASSERT_NO_FATAL_FAILURE(DelAndRewrite(banana));
-  ASSERT_NO_FATAL_FAILURE(ExpectPanel(QStringLiteral("수정작업"), banana));
+  ExpectPanel(QStringLiteral("수정작업"), banana);
   ASSERT_FALSE(main_->vaSpread1->CellValue(1, ColCode).isEmpty());
   {
     SCOPED_TRACE("F9, 아니요");
@@ -198,7 +200,7 @@ TEST_P(HeldReturnTest, ARewriteGivenUpLineByLineLeavesTheNextSalePlain) {
     EXPECT_FALSE(s.Log().last().defaultSecond) << "Enter gives the rewrite up, Esc goes on with it";
     EXPECT_TRUE(main_->vaSpread1->CellValue(1, ColCode).isEmpty());
     EXPECT_EQ(giChtEditMode, 1);
-    ASSERT_NO_FATAL_FAILURE(ExpectPanel(QStringLiteral("수정작업"), banana));
+    ExpectPanel(QStringLiteral("수정작업"), banana);
   }
   {
     SCOPED_TRACE("F9 on the empty screen, 예");
@@ -259,7 +261,7 @@ TEST_P(HeldReturnTest, ADelReturnsScreenNamesTheChitItReturns) {
     auto &f = static_cast<frmCash &>(w);
     shown = f.CwtDispLbl->isVisible();
     named = f.CwtDispLbl->text();
-    panel = main_->fraCwt->isVisible();
+    panel = PanelUp();
     caption = main_->CwtStatLbl->text();
     panelNo = main_->CwtChtNoLbl->text();
     f.reject();
