@@ -352,6 +352,22 @@ TEST_F(WindowsFitChild, EveryWindow) {
              QString("SELECT GcdKey, GcdName, GcdMech FROM GdsCode ORDER BY GcdKey"));
        }},
       {"frmCash", [] { return std::make_unique<frmCash>(); }},
+      {"frmCash-return",
+       [] {
+         // A chit's return, which the screen names under "기존 전표 반품 기록".
+         RecalledCardChit old;
+         old.date = QStringLiteral("20261215");
+         old.no = 1234567;
+         old.posNo = 11;
+         old.total = W(1234567890);
+         giChtEditMode = 2;
+         gtPanChit.PctHab = W(-1234567890);
+         gtPanChit.PctMoney = W(-1234567890);
+         auto f = std::make_unique<frmCash>(nullptr, nullptr, OneMoaCalls{}, old);
+         f->Form_Load();
+         giChtEditMode = 0;
+         return f;
+       }},
       {"frmBdlChit", Loaded<orv::checkout::frmBdlChit>(), {}, {"vaSpread1"}},
       {"frmOiReturn", [] { return std::make_unique<orv::checkout::frmOiReturn>(); }},
       {"frmKeptCard",
