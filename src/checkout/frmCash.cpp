@@ -28,6 +28,7 @@
 #include "chit/etc_chits.h"
 #include "chit/pan_money.h"
 #include "chit/read_back.h"
+#include "chit/return_of.h"
 #include "chit/records.h"
 #include "chit/saver_state.h"
 #include "core/byte_text.h"
@@ -467,6 +468,17 @@ void frmCash::Form_Load() {
     miOneMoaMode = 1;
     SetBack(lblJaSangPum, orv::colors::Rgb(255, 255, 255));
   }
+  // The chit this return books, as its slip names it: a cashier never books a return unseen.
+  QString returning = QStringLiteral("기존 전표 반품 기록");
+  if (giChtEditMode == 2 && recalled_.no != 0) {
+    const QString &d = recalled_.date;
+    returning += QStringLiteral("\n판매전표 ") +
+                (d.size() == 8 ? d.left(4) + "." + d.mid(4, 2) + "." + d.mid(6, 2) : d) +
+                QStringLiteral("  전표번호 ") +
+                orv::chit::ChitAsSlip({recalled_.date, recalled_.no, recalled_.posNo}, giOnLine == 1) +
+                QStringLiteral("  포스 ") + QString::number(recalled_.posNo);
+  }
+  CwtDispLbl->setText(returning);
   CwtDispLbl->setVisible(giChtEditMode == 2);
   // The returned chit's receipt is the return's to cancel (M), unless a return cancelled it
   // already, whichever key recalled the chit; its mark goes on the return only with a receipt

@@ -278,8 +278,9 @@ class frmMain : public QWidget {
 
   // ------------------------------------------------------------ chit recall panels
   // By chit number, by card approval number, and the rewrite panel with the recalled
-  // chit's summary (the Cwt labels and vaSpread2).
-  QFrame *fraChtNo, *fraCard, *fraChtNoX;
+  // chit's lines (vaSpread2). The recalled chit's summary (its mode caption and the Cwt
+  // labels) is fraCwt, beside the grid.
+  QFrame *fraChtNo, *fraCard, *fraChtNoX, *fraCwt = nullptr;
   QLineEdit *txtChtNo, *txtCommitNo, *txtChtNoX;
   QRadioButton *ChtWrite0Opt, *ChtWrite1Opt;
   QPushButton *cmdSave, *cmdCancel, *cmdExt;
@@ -290,6 +291,14 @@ class frmMain : public QWidget {
   QLabel *CwtStatLbl;
   QLabel *CwtLeftLbl = nullptr;  // that every till's returns gave back the whole chit read; hidden otherwise
   void ShowAllGivenBack(const QString &words);
+  // fraCwt shown while the screen rewrites (수정작업) or gives back (삭제작업) a saved chit, and
+  // while the Del panel holds one; hidden, and its caption empty, otherwise.
+  void ShowRecalledChit();
+  // The chit labels of a chit recalled for its return (6000 and F12 + 8888 read it so).
+  void FillRecalledChitLabels(const RecalledCardChit &chit);
+  // The last line taken off a rewrite: asked whether the rewrite is given up (the screen back to
+  // a new sale, the chit as it was) or goes on with the empty screen.
+  void AskGiveUpRewrite();
   void txtChtNo_KeyDown(int &keyCode, int shift);
   void txtCommitNo_KeyDown(int &keyCode, int shift);
   void txtChtNoX_KeyDown(int &keyCode, int shift);

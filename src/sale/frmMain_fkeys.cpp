@@ -358,6 +358,10 @@ void frmMain::DeleteLine(int32_t line, bool f9) {
   // does the chit a recall put on the screen, whose return the screen no longer makes.
   orv::checkout::AbandonKeptApproval();
   recalled_ = {};
+  if (giChtEditMode == 1) {
+    AskGiveUpRewrite();
+    return;
+  }
   if (!f9) {
     SetChtEditMode(0);
     ClearChitArrays();
@@ -383,6 +387,7 @@ void frmMain::DeleteLine(int32_t line, bool f9) {
     ClearCardRet();
     SetLabelColor(lblCard, colors::kWhite, false);
   }
+  ShowRecalledChit();
 }
 
 // ---------------------------------------------------------------------------- whole-chit discount

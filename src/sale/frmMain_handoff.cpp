@@ -73,6 +73,7 @@ void frmMain::SetChtEditMode(int16_t mode) {
     giOldChtYear = giOldChtMon = giOldChtDay = 0;
     glOldChtNo = 0;
     gcOldChtCard = {};
+    ShowRecalledChit();
     return;
   }
   if (mode != 1 && mode != 2) return;
@@ -85,6 +86,7 @@ void frmMain::SetChtEditMode(int16_t mode) {
   glOldChtNo = int32_t(std::clamp<int64_t>(
       NzCur(PanelLabel(QStringLiteral("CwtChtNoLbl"))->text()).RoundToInt(), 0, INT32_MAX));
   gcOldChtCard = ValCurDec(PanelLabel(QStringLiteral("CwtChtCardLbl"))->text());
+  ShowRecalledChit();
 }
 
 void frmMain::FillChitInfoLabels() {
@@ -103,6 +105,7 @@ void frmMain::FillChitInfoLabels() {
     for (int c = ColCode; c <= ColAmt; ++c)
       SetCellText(vaSpread2, r, c, vaSpread1->CellValue(r, c));
   vaSpread2->FitColsToCells();
+  ShowRecalledChit();
 }
 
 void frmMain::ClearChitInfoLabels() {
@@ -110,6 +113,7 @@ void frmMain::ClearChitInfoLabels() {
   ShowAllGivenBack({});
   vaSpread2->SetMaxRows(0);
   vaSpread2->SetMaxRows(vaSpread1->MaxRows());
+  ShowRecalledChit();
 }
 
 void frmMain::ShowCashTerminate(int16_t flag) {
@@ -209,7 +213,10 @@ void frmMain::PayAndNewChit(bool del) {
     ReportError(e);
   }
   // A sale some of whose goods came back already gives back what is left.
-  if (read && del && DelWhatIsLeft(recalled)) return;
+  if (read && del && DelWhatIsLeft(recalled)) {
+    ShowRecalledChit();
+    return;
+  }
   // Without the old chit there is nothing to return: the screen is only reset.
   bool returned = false;
   if (read) {
@@ -252,6 +259,7 @@ void frmMain::ResetSaleControls() {
   lblTrsMisu->setText(QStringLiteral("0"));
   frmTrsMast->hide();
   ClearOneMoa();
+  ShowRecalledChit();
 }
 
 // ---------------------------------------------------------------------------- resets
@@ -270,6 +278,7 @@ void frmMain::ClearChitArrays() {
   glOisangChtNo = 0;
   for (QLabel *l : {lblWait, lblCard, lblOiip, lblBdl}) SetLabelColor(l, kWhite, false);
   ClearCstInfo(0);
+  ShowRecalledChit();
 }
 
 void frmMain::ClearSaleScreen() {
@@ -290,4 +299,5 @@ void frmMain::ClearSaleScreen() {
   ClearCstInfo(0);
   // The figures follow the emptied grid, unless they show the last sale's change.
   if (Label7->text() == QStringLiteral("합계")) CalcChitSum(0);
+  ShowRecalledChit();
 }

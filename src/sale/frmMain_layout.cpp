@@ -501,9 +501,13 @@ void frmMain::BuildControls() {
     }
   }
   paid->hide();
+  // The chit the screen rewrites or gives back, under the total: its panel fills it.
+  fraCwt = frame("fraCwt", nullptr);
+  fraCwt->hide();
   auto *right = new QVBoxLayout;
   right->addWidget(Label7);
   right->addWidget(lblHabGum);
+  right->addWidget(fraCwt);
   right->addLayout(sums);
   right->addWidget(paid);
   right->addWidget(fraPlace);

@@ -11,11 +11,14 @@
 #include <QRadioButton>
 #include <QTableWidget>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "checkout/kept_approval.h"
+#include "chit/read_back.h"
 #include "chit/saver_state.h"
 #include "core/globals.h"
 #include "core/helpers.h"
+#include "core/text_format.h"
 #include "core/values.h"
 #include "platform/colors.h"
 #include "platform/dialogs.h"
@@ -110,48 +113,69 @@ void frmMain::BuildChitPanels() {
   cmdSave = button("cmdSave", QStringLiteral("확인"), fraChtNoX);
   cmdCancel = button("cmdCancel", QStringLiteral("취소"), fraChtNoX);
   cmdExt = button("cmdExt", QStringLiteral("X"), fraChtNoX);
-  CwtStatLbl = new QLabel(fraChtNoX);
-  CwtStatLbl->setObjectName(QStringLiteral("CwtStatLbl"));
   CwtLeftLbl = new QLabel(fraChtNoX);
   CwtLeftLbl->setObjectName(QStringLiteral("CwtLeftLbl"));
   CwtLeftLbl->setWordWrap(true);
   setFore(CwtLeftLbl, kWarning);
   CwtLeftLbl->hide();
 
-  // The recalled chit's summary: caption and value side by side.
+  // The recalled chit's summary beside the grid: the mode caption over the chit, so a rewrite
+  // or a return is seen while it is on, whatever the grid holds.
+  CwtStatLbl = new QLabel(fraCwt);
+  CwtStatLbl->setObjectName(QStringLiteral("CwtStatLbl"));
+  CwtStatLbl->setAlignment(Qt::AlignCenter);
+  {
+    QFont big = CwtStatLbl->font();
+    big.setPointSize(big.pointSize() + 4);
+    big.setBold(true);
+    CwtStatLbl->setFont(big);
+  }
+  setFore(CwtStatLbl, kWarning);
+  // Caption, value and, where two share a row, the second value's caption (or none: the same
+  // caption's second value).
   static const struct {
     QLabel *frmMain::*member;
     const char *name;
-    const char16_t *caption;
+    const char16_t *caption;  // null: beside the value before it
+    int row, col, span;
   } kSummary[] = {
-      {&frmMain::CwtChtDateLbl, "CwtChtDateLbl", u"판매일자"},
-      {&frmMain::CwtChtNoLbl, "CwtChtNoLbl", u"전표번호"},
-      {&frmMain::CwtChtHabLbl, "CwtChtHabLbl", u"판매금액"},
-      {&frmMain::CwtChtMoneyLbl, "CwtChtMoneyLbl", u"현금"},
-      {&frmMain::CwtChtCardLbl, "CwtChtCardLbl", u"카드"},
-      {&frmMain::CwtChtOisangLbl, "CwtChtOisangLbl", u"외상"},
-      {&frmMain::CwtChtSobiLbl, "CwtChtSobiLbl", u"사내"},
-      {&frmMain::CwtTrsNoLbl, "CwtTrsNoLbl", u"거래처"},
-      {&frmMain::CwtTrsNameLbl, "CwtTrsNameLbl", u"거래처명"},
-      {&frmMain::CwtTrsPsnLbl, "CwtTrsPsnLbl", u"담당"},
-      {&frmMain::CwtCstNoLbl, "CwtCstNoLbl", u"고객번호"},
-      {&frmMain::CwtCstBarLbl, "CwtCstBarLbl", u"바코드"},
-      {&frmMain::CwtCstNameLbl, "CwtCstNameLbl", u"고객명"},
-      {&frmMain::CwtCstCompLbl, "CwtCstCompLbl", u"상호"},
+      {&frmMain::CwtChtDateLbl, "CwtChtDateLbl", u"판매일자", 0, 1, 3},
+      {&frmMain::CwtChtNoLbl, "CwtChtNoLbl", u"전표번호", 1, 1, 3},
+      {&frmMain::CwtChtHabLbl, "CwtChtHabLbl", u"판매금액", 2, 1, 3},
+      {&frmMain::CwtChtMoneyLbl, "CwtChtMoneyLbl", u"현금", 3, 1, 1},
+      {&frmMain::CwtChtCardLbl, "CwtChtCardLbl", u"카드", 3, 3, 1},
+      {&frmMain::CwtChtOisangLbl, "CwtChtOisangLbl", u"외상", 4, 1, 1},
+      {&frmMain::CwtChtSobiLbl, "CwtChtSobiLbl", u"사내", 4, 3, 1},
+      {&frmMain::CwtTrsNoLbl, "CwtTrsNoLbl", u"거래처", 5, 1, 1},
+      {&frmMain::CwtTrsNameLbl, "CwtTrsNameLbl", nullptr, 5, 2, 2},
+      {&frmMain::CwtTrsPsnLbl, "CwtTrsPsnLbl", u"담당", 6, 1, 3},
+      {&frmMain::CwtCstNoLbl, "CwtCstNoLbl", u"고객", 7, 1, 1},
+      {&frmMain::CwtCstNameLbl, "CwtCstNameLbl", nullptr, 7, 2, 2},
+      {&frmMain::CwtCstBarLbl, "CwtCstBarLbl", u"바코드", 8, 1, 3},
+      {&frmMain::CwtCstCompLbl, "CwtCstCompLbl", u"상호", 9, 1, 3},
   };
   auto *summary = new QGridLayout;
-  int i = 0;
+  summary->setContentsMargins(0, 0, 0, 0);
+  summary->setVerticalSpacing(1);
+  summary->setHorizontalSpacing(8);
   for (const auto &s : kSummary) {
-    auto *value = new QLabel(fraChtNoX);
+    auto *value = new QLabel(fraCwt);
     value->setObjectName(QString::fromLatin1(s.name));
-    value->setFrameShape(QFrame::Panel);
-    value->setFrameShadow(QFrame::Sunken);
+    value->setTextFormat(Qt::PlainText);
     this->*s.member = value;
-    const int row = i % 7, col = (i / 7) * 2;
-    summary->addWidget(new QLabel(QString::fromUtf16(s.caption), fraChtNoX), row, col);
-    summary->addWidget(value, row, col + 1);
-    ++i;
+    if (s.caption) summary->addWidget(new QLabel(QString::fromUtf16(s.caption), fraCwt), s.row, s.col - 1);
+    summary->addWidget(value, s.row, s.col, 1, s.span);
   }
+  summary->setColumnStretch(1, 1);
+  summary->setColumnStretch(3, 1);
+  {
+    auto *l = new QVBoxLayout(fraCwt);
+    l->setContentsMargins(4, 2, 4, 2);
+    l->setSpacing(1);
+    l->addWidget(CwtStatLbl);
+    l->addLayout(summary);
+  }
+  fraCwt->setAutoFillBackground(true);
 
   static const char16_t *const kLines[] = {u"바코드", u"상품명 & 규격", u"수량",
                                            u"단가",   u"합계",          u"비고"};
@@ -174,11 +198,9 @@ void frmMain::BuildChitPanels() {
     auto *head = new QHBoxLayout;
     head->addWidget(new QLabel(QStringLiteral("전표번호"), fraChtNoX));
     head->addWidget(txtChtNoX);
-    head->addWidget(CwtStatLbl);
     head->addStretch();
     head->addWidget(cmdExt);
     l->addLayout(head);
-    l->addLayout(summary);
     l->addWidget(CwtLeftLbl);
     l->addWidget(vaSpread2, 1);
     auto *foot = new QHBoxLayout;
@@ -215,12 +237,60 @@ void frmMain::ResetForRecall() {
   SetLabelColor(lblOiip, colors::kWhite, false);
   ClearGrid(vaSpread1);
   recalled_ = {};
+  ShowRecalledChit();
 }
 
 void frmMain::BackToGrid(QFrame *panel) {
   panel->hide();
   vaSpread1->setEnabled(true);
   FocusGrid();
+  ShowRecalledChit();
+}
+
+void frmMain::ShowRecalledChit() {
+  if (!fraCwt) return;
+  // The return of a recalled sale (6000, F12 + 8888, what Del recalls of a sale given back in
+  // part) keeps mode 0 for the payment screen, but is the return of that chit all the same.
+  QString caption;
+  if (giChtEditMode == 1)
+    caption = QStringLiteral("수정작업");
+  else if (giChtEditMode == 2 || recalled_.no != 0)
+    caption = QStringLiteral("삭제작업");
+  CwtStatLbl->setText(caption);
+  const bool choosing = !fraChtNoX->isHidden() && !CwtChtNoLbl->text().isEmpty();
+  fraCwt->setVisible(!caption.isEmpty() || choosing);
+}
+
+void frmMain::FillRecalledChitLabels(const RecalledCardChit &chit) {
+  if (chit.no == 0) return;
+  const QString &d = chit.date;
+  CwtChtDateLbl->setText(d.size() == 8 ? d.left(4) + "." + d.mid(4, 2) + "." + d.mid(6, 2) : d);
+  CwtChtNoLbl->setText(QString::number(chit.no));
+  CwtChtHabLbl->setText(FmtAmt(chit.total, 0));
+  CwtChtMoneyLbl->setText(FmtAmt(CashOf(chit), 0));
+  CwtChtCardLbl->setText(FmtAmt(chit.card, 0));
+  CwtChtOisangLbl->setText(FmtAmt(chit.oisang, 0));
+  CwtChtSobiLbl->setText(FmtAmt(chit.csobi, 0));
+  // The recall put the chit's partner and customer on the screen.
+  FillChitInfoLabels();
+}
+
+void frmMain::AskGiveUpRewrite() {
+  const QString chit = CwtChtDateLbl->text() + QStringLiteral(" - ") + CwtChtNoLbl->text();
+  // Giving up sends no money: the chit stays as it was saved.
+  const bool giveUp = dialogs::AskYesNo(
+      QStringLiteral("수정하던 전표의 줄을 모두 지웠습니다.\r\n기존 전표 : ") + chit +
+          QStringLiteral("\r\n\r\n수정을 그만두겠습니까?\r\n"
+                         "예 : 새 판매로 돌아갑니다. 기존 전표는 저장된 그대로 남습니다.\r\n"
+                         "아니요 : 빈 화면에서 이 전표의 수정을 계속합니다."),
+      QStringLiteral("수정작업"), dialogs::kQuestion);
+  if (giveUp) {
+    SetChtEditMode(0);
+    ClearSaleScreen();
+    ResetSaleControls();
+    ClearChitInfoLabels();
+  }
+  ShowRecalledChit();
 }
 
 void frmMain::HideChtNoXPanel() { BackToGrid(fraChtNoX); }
@@ -250,6 +320,9 @@ void frmMain::ShowChtNoXPanel() {
   cmdSave->setEnabled(false);
   ClearChitInfoLabels();
   OpenPanel(*this, fraChtNoX, txtChtNoX);
+  // Over the grid, where the chit's summary beside it stays in sight.
+  const QRect grid = vaSpread1->geometry();
+  fraChtNoX->move(std::max(0, grid.x() + (grid.width() - fraChtNoX->width()) / 2), fraChtNoX->y());
   ChtWrite1Opt->setChecked(true);
 }
 
@@ -264,6 +337,7 @@ void frmMain::txtChtNo_KeyDown(int &keyCode, int shift) {
     ResetForRecall();
     bool found = true;
     const bool taken = ReadPanChitNo(text, false, &found);
+    FillRecalledChitLabels(recalled_);
     BackToGrid(fraChtNo);
     if (taken && !found)
       dialogs::MsgBox(QStringLiteral("전표번호 %1 에 해당하는 판매전표가 없습니다.").arg(text), dialogs::kInformation,
@@ -282,6 +356,7 @@ void frmMain::txtCommitNo_KeyDown(int &keyCode, int shift) {
     if (text.isEmpty()) return;
     ResetForRecall();
     const bool found = ReadPanChitCmit(text);
+    FillRecalledChitLabels(recalled_);
     BackToGrid(fraCard);
     if (!found)
       dialogs::MsgBox(QStringLiteral("승인번호 %1 에 해당하는 카드 판매전표가 없습니다.").arg(text),

@@ -30,19 +30,24 @@ class HeldReturnTest : public saletest::TwoTillsTest, public ::testing::WithPara
   // their card and cash, their links to the sale and the holds of a sale on the main.
   struct Counts {
     int held = 0, delivery = 0, returns = 0, returned = 0, card = 0, cash = 0, links = 0, holds = 0;
+    int chits = 0, tenders = 0;  // every chit of the month on the main, its list and card rows
     bool operator==(const Counts &) const = default;
   };
   friend std::ostream &operator<<(std::ostream &o, const Counts &c) {
     return o << "held " << c.held << ", delivery " << c.delivery << ", returns " << c.returns << " ("
              << c.returned << ": card " << c.card << ", cash " << c.cash << "), links " << c.links << ", holds "
-             << c.holds;
+             << c.holds << ", chits " << c.chits << ", tender rows " << c.tenders;
   }
   Counts Now() {
     Counts c;
     c.held = Rows("WatChitT");
     c.delivery = Rows("BdlChit");
+    const QString yymm = orv::clock::Now().toString("yyMM");
+    c.chits = goDbMain.OpenRecordset("SELECT PctChtNo FROM PanChit" + yymm).RecordCount();
+    c.tenders = goDbMain.OpenRecordset("SELECT PclChtNo FROM PanList" + yymm).RecordCount() +
+                goDbMain.OpenRecordset("SELECT PcdChtNo FROM PanCard" + yymm).RecordCount();
     orv::db::Recordset rs = goDbMain.OpenRecordset("SELECT PctDate, PctChtNo, PctHab, PctCard, PctMoney FROM PanChit" +
-                                                   orv::clock::Now().toString("yyMM") + " WHERE PctHab<0");
+                                                   yymm + " WHERE PctHab<0");
     for (; !rs.Eof(); rs.MoveNext()) {
       if (!saletest::OfToday(rs)) continue;
       ++c.returns;
@@ -118,8 +123,162 @@ class HeldReturnTest : public saletest::TwoTillsTest, public ::testing::WithPara
     ASSERT_EQ(giCashSaved, 1) << s.Texts().join(" | ").toStdString();
   }
 
+  // The recalled-chit panel beside the grid: up with caption and the chit's number (where it sits
+  // on a till's screen is WindowsFit's); or, with no caption, gone and no mode left behind.
+  QWidget *Panel() const { return main_->findChild<QWidget *>(QStringLiteral("fraCwt")); }
+  bool PanelUp() const { return Panel() && Panel()->isVisible(); }
+  void ExpectPanel(const QString &caption, const QString &no = {}) {
+    if (caption.isEmpty()) {
+      EXPECT_FALSE(PanelUp());
+      EXPECT_TRUE(main_->CwtStatLbl->text().isEmpty()) << main_->CwtStatLbl->text().toStdString();
+      EXPECT_EQ(giChtEditMode, 0);
+      return;
+    }
+    ASSERT_TRUE(PanelUp());
+    EXPECT_TRUE(main_->CwtStatLbl->isVisible());
+    EXPECT_EQ(main_->CwtStatLbl->text(), caption);
+    EXPECT_EQ(main_->CwtChtNoLbl->text(), no);
+    EXPECT_FALSE(main_->CwtChtDateLbl->text().isEmpty());
+    EXPECT_FALSE(main_->CwtChtHabLbl->text().isEmpty());
+  }
+  // 바나나 (the hot key r) sold for cash by the payment screen's keys: its chit's number.
+  void SellBananaForCash(QString *no) {
+    Type(QStringLiteral("r"));
+    dialogs::Script s;
+    PayInCashByKeys(s);
+    orv::db::Recordset rs;
+    ASSERT_NO_FATAL_FAILURE(
+        SaveByEnter(s, "SELECT PctDate, PctChtNo FROM PanChit" + orv::clock::Now().toString("yyMM"), &rs));
+    *no = QString::number(rs.Field("PctChtNo").toInt());
+    QApplication::setActiveWindow(main_);
+  }
+  // Del, the chit's number, 수정기록 (F1) and 확인: the screen rewrites the chit.
+  void DelAndRewrite(const QString &no) {
+    Press(main_, Qt::Key_Delete);
+    ASSERT_EQ(QApplication::focusWidget(), main_->txtChtNoX);
+    Type(no);
+    Press(main_, Qt::Key_F1);
+    Press(main_, Qt::Key_Return);
+    ASSERT_EQ(QApplication::focusWidget(), main_->cmdSave);
+    ASSERT_TRUE(main_->ChtWrite0Opt->isChecked());
+    // Beside the Del panel, the chit's summary.
+    EXPECT_TRUE(PanelUp());
+    EXPECT_EQ(main_->CwtChtNoLbl->text(), no);
+    Press(main_, Qt::Key_Space);
+    ASSERT_EQ(giChtEditMode, 1);
+  }
+
   QString saleNo_, approval_;
 };
+
+// 바나나 sold for cash, then Del's 수정 of its chit: the panel beside the grid says "수정작업" and names
+// the chit. F9 on its only line asks whether the rewrite is given up: 아니요 keeps the rewrite on the
+// empty screen, its panel up; F9 there asks again and 예 gives it up, the screen back to a new sale.
+// The next customer's 새우깡 paid in cash by the keys is a plain sale: one payment screen, one chit,
+// no return, no link, and the banana's chit as it was.
+TEST_P(HeldReturnTest, ARewriteGivenUpLineByLineLeavesTheNextSalePlain) {
+  QString banana;
+  ASSERT_NO_FATAL_FAILURE(SellBananaForCash(&banana));
+  const Counts sold = Now();
+  const QString chits = "SELECT PctDate, PctChtNo, PctHab FROM PanChit" + orv::clock::Now().toString("yyMM") +
+                        " WHERE PctChtNo=" + banana;
+  const QString bananaHab = NzStr(goDbMain.OpenRecordset(chits).Field("PctHab"));
+  ExpectPanel({});
+
+  ASSERT_NO_FATAL_FAILURE(DelAndRewrite(banana));
+  ExpectPanel(QStringLiteral("수정작업"), banana);
+  ASSERT_FALSE(main_->vaSpread1->CellValue(1, ColCode).isEmpty());
+  {
+    SCOPED_TRACE("F9, 아니요");
+    dialogs::Script s;
+    s.No();
+    ASSERT_NO_FATAL_FAILURE(ToCodeCell(1));
+    Press(main_, Qt::Key_F9);
+    ASSERT_EQ(s.Texts().size(), 1) << s.Texts().join(" | ").toStdString();
+    EXPECT_TRUE(s.Texts()[0].contains(QStringLiteral("수정을 그만두겠습니까"))) << s.Texts()[0].toStdString();
+    EXPECT_TRUE(s.Texts()[0].contains(banana)) << s.Texts()[0].toStdString();
+    EXPECT_FALSE(s.Log().last().defaultSecond) << "Enter gives the rewrite up, Esc goes on with it";
+    EXPECT_TRUE(main_->vaSpread1->CellValue(1, ColCode).isEmpty());
+    EXPECT_EQ(giChtEditMode, 1);
+    ExpectPanel(QStringLiteral("수정작업"), banana);
+  }
+  {
+    SCOPED_TRACE("F9 on the empty screen, 예");
+    dialogs::Script s;
+    s.Yes();
+    Press(main_, Qt::Key_F9);
+    ASSERT_EQ(s.Texts().size(), 1) << s.Texts().join(" | ").toStdString();
+    ExpectPanel({});
+    EXPECT_EQ(main_->txtTrsNo->text(), QStringLiteral("88000"));
+    EXPECT_EQ(main_->lblHabGum->text(), QStringLiteral("0"));
+  }
+  EXPECT_EQ(Now(), sold);
+  {
+    SCOPED_TRACE("the next customer");
+    Type(QStringLiteral("w"));  // 새우깡
+    dialogs::Script s;
+    int screens = 0;
+    s.OnForm("frmCash", [&screens](QWidget &w) {
+      ++screens;
+      QApplication::processEvents();
+      Press(&w, Qt::Key_F2);
+      Press(&w, Qt::Key_Return);
+      Press(&w, Qt::Key_Return);
+      if (w.isVisible()) static_cast<QDialog &>(w).reject();
+    });
+    s.OnForm("frmPrintOnOff", [](QWidget &w) { static_cast<frmPrintOnOff &>(w).ChoosePrintOff(); });
+    giCashSaved = 0;
+    Press(main_, Qt::Key_Return);
+    EXPECT_EQ(giCashSaved, 1) << s.Texts().join(" | ").toStdString();
+    EXPECT_EQ(screens, 1) << "no second payment screen";
+    EXPECT_TRUE(s.Texts().isEmpty()) << s.Texts().join(" | ").toStdString();
+  }
+  const Counts now = Now();
+  EXPECT_EQ(now.chits, sold.chits + 1);
+  EXPECT_EQ(now.tenders - sold.tenders, 1) << "the sale's own list row";
+  EXPECT_EQ(now.returns, sold.returns);
+  EXPECT_EQ(now.returned, sold.returned);
+  EXPECT_EQ(now.links, sold.links);
+  EXPECT_EQ(now.holds, sold.holds);
+  orv::db::Recordset old = goDbMain.OpenRecordset(chits);
+  ASSERT_EQ(old.RecordCount(), 1);
+  EXPECT_EQ(NzStr(old.Field("PctHab")), bananaHab);
+  ExpectPanel({});
+}
+
+// Del's 거래취소 of a chit sold for cash: while its return's payment screen is up, the panel beside the
+// grid says "삭제작업" and names the chit, and the screen names it too, by date, number and till. Left
+// with Esc, nothing is booked and no mode is left behind.
+TEST_P(HeldReturnTest, ADelReturnsScreenNamesTheChitItReturns) {
+  QString banana;
+  ASSERT_NO_FATAL_FAILURE(SellBananaForCash(&banana));
+  const Counts sold = Now();
+  dialogs::Script s;
+  s.ExpectAllUsed(false);
+  QString named, caption, panelNo;
+  bool shown = false, panel = false;
+  s.OnForm("frmCash", [&](QWidget &w) {
+    auto &f = static_cast<frmCash &>(w);
+    shown = f.CwtDispLbl->isVisible();
+    named = f.CwtDispLbl->text();
+    panel = PanelUp();
+    caption = main_->CwtStatLbl->text();
+    panelNo = main_->CwtChtNoLbl->text();
+    f.reject();
+  });
+  ASSERT_NO_FATAL_FAILURE(DelAndCancel(banana));
+  EXPECT_TRUE(shown);
+  EXPECT_TRUE(named.startsWith(QStringLiteral("기존 전표 반품 기록"))) << named.toStdString();
+  EXPECT_TRUE(named.contains(QStringLiteral("전표번호 ") + banana)) << named.toStdString();
+  EXPECT_TRUE(named.contains(orv::clock::Now().toString("yyyy.MM.dd"))) << named.toStdString();
+  EXPECT_TRUE(named.contains(QStringLiteral("포스 1"))) << named.toStdString();
+  EXPECT_TRUE(panel);
+  EXPECT_EQ(caption, QStringLiteral("삭제작업"));
+  EXPECT_EQ(panelNo, banana);
+  QApplication::setActiveWindow(main_);
+  ExpectPanel({});
+  EXPECT_EQ(Now(), sold);
+}
 
 // Two 900s sold for 500 cash and 1,300 card. 6000 with one line taken off, then F12 + 8888, then
 // Del (what is left of the sale recalled, its payment screen left with Esc), then Del's 수정: each
@@ -134,8 +293,10 @@ TEST_P(HeldReturnTest, ARecalledSalesReturnOrRewriteIsNotStoredToComeBack) {
     dialogs::Script s;
     s.ExpectAllUsed(false);
     ASSERT_NO_FATAL_FAILURE(RecallTwo900s(s, saleNo_, approval_, false, true));
+    ASSERT_NO_FATAL_FAILURE(ExpectPanel(QStringLiteral("삭제작업"), saleNo_));
     ASSERT_NO_FATAL_FAILURE(BothStoresRefused(QStringLiteral("반품 중인 판매는 "), 1));
     ASSERT_NO_FATAL_FAILURE(PayBack());
+    ExpectPanel({});
     const Counts now = Now();
     EXPECT_EQ(now.returns, sold.returns + 1);
     EXPECT_EQ(now.returned, sold.returned - 900);
@@ -149,11 +310,13 @@ TEST_P(HeldReturnTest, ARecalledSalesReturnOrRewriteIsNotStoredToComeBack) {
     ASSERT_NO_FATAL_FAILURE(DelAndCancel(saleNo_));
     ASSERT_EQ(main_->lblHabGum->text(), QStringLiteral("-900")) << s.Texts().join(" | ").toStdString();
     QApplication::setActiveWindow(main_);  // as the window manager does once the screen is gone
+    ASSERT_NO_FATAL_FAILURE(ExpectPanel(QStringLiteral("삭제작업"), saleNo_));
     ASSERT_NO_FATAL_FAILURE(BothStoresRefused(QStringLiteral("반품 중인 판매는 "), 1));
     // Given up: F9 on its line.
     ASSERT_NO_FATAL_FAILURE(ToCodeCell(1));
     Press(main_, Qt::Key_F9);
     ASSERT_TRUE(main_->vaSpread1->CellValue(1, ColCode).isEmpty());
+    ExpectPanel({});
   }
   {
     SCOPED_TRACE("Del's 수정");
@@ -168,19 +331,27 @@ TEST_P(HeldReturnTest, ARecalledSalesReturnOrRewriteIsNotStoredToComeBack) {
     ASSERT_TRUE(main_->ChtWrite0Opt->isChecked());
     Press(main_, Qt::Key_Space);
     ASSERT_EQ(giChtEditMode, 1);
+    ASSERT_NO_FATAL_FAILURE(ExpectPanel(QStringLiteral("수정작업"), saleNo_));
     ASSERT_NO_FATAL_FAILURE(BothStoresRefused(QStringLiteral("수정 중인 전표는 "), 1));
-    // Given up: F10 takes its line off, and the rewrite with it.
+    // Given up: F10 takes its line off and asks, and 예 takes the rewrite with it.
+    s.ClearLog();
+    s.Yes();
     Press(main_, Qt::Key_F10);
     ASSERT_TRUE(main_->vaSpread1->CellValue(1, ColCode).isEmpty());
+    ASSERT_EQ(s.Texts().size(), 1) << s.Texts().join(" | ").toStdString();
+    EXPECT_TRUE(s.Texts()[0].contains(QStringLiteral("수정을 그만두겠습니까"))) << s.Texts()[0].toStdString();
     ASSERT_EQ(giChtEditMode, 0);
+    ExpectPanel({});
   }
   {
     SCOPED_TRACE("F12 + 8888, what is left");
     dialogs::Script s;
     s.ExpectAllUsed(false);
     ASSERT_NO_FATAL_FAILURE(RecallTwo900s(s, saleNo_, approval_, true, false));
+    ASSERT_NO_FATAL_FAILURE(ExpectPanel(QStringLiteral("삭제작업"), saleNo_));
     ASSERT_NO_FATAL_FAILURE(BothStoresRefused(QStringLiteral("반품 중인 판매는 "), 1));
     ASSERT_NO_FATAL_FAILURE(PayBack());
+    ExpectPanel({});
   }
   const Counts now = Now();
   EXPECT_EQ(now.held, sold.held);

@@ -1,8 +1,8 @@
 // Every window of the program on a 1024 × 768 till and on a 1280 × 1024 screen: the window
 // with a frame round it inside the screen, each control inside its parent, and no caption,
 // figure or cell text cut. The lists and lookups hold the demo shop's rows when they are
-// checked, the Del panel a recalled chit, and the closing screen figures as large as a busy
-// day's.
+// checked, the Del panel a recalled chit, the sale screen its rewrite, and the closing screen
+// figures as large as a busy day's.
 #include <QAbstractButton>
 #include <QAbstractScrollArea>
 #include <QApplication>
@@ -352,6 +352,22 @@ TEST_F(WindowsFitChild, EveryWindow) {
              QString("SELECT GcdKey, GcdName, GcdMech FROM GdsCode ORDER BY GcdKey"));
        }},
       {"frmCash", [] { return std::make_unique<frmCash>(); }},
+      {"frmCash-return",
+       [] {
+         // A chit's return, which the screen names under "기존 전표 반품 기록".
+         RecalledCardChit old;
+         old.date = QStringLiteral("20261215");
+         old.no = 1234567;
+         old.posNo = 11;
+         old.total = W(1234567890);
+         giChtEditMode = 2;
+         gtPanChit.PctHab = W(-1234567890);
+         gtPanChit.PctMoney = W(-1234567890);
+         auto f = std::make_unique<frmCash>(nullptr, nullptr, OneMoaCalls{}, old);
+         f->Form_Load();
+         giChtEditMode = 0;
+         return f;
+       }},
       {"frmBdlChit", Loaded<orv::checkout::frmBdlChit>(), {}, {"vaSpread1"}},
       {"frmOiReturn", [] { return std::make_unique<orv::checkout::frmOiReturn>(); }},
       {"frmKeptCard",
@@ -451,8 +467,21 @@ TEST_F(WindowsFitChild, EveryWindow) {
   QApplication::processEvents();
   if (m->vaSpread2->CellValue(1, 1).isEmpty())
     ADD_FAILURE() << "the Del panel's vaSpread2 holds no rows to check";
+  if (!m->fraCwt->isVisible() ||
+      m->fraChtNoX->geometry().intersects(QRect(m->fraCwt->mapTo(m, QPoint()), m->fraCwt->size())) ||
+      QRect(m->fraCwt->mapTo(m, QPoint()), m->fraCwt->size())
+          .intersects(QRect(m->vaSpread1->mapTo(m, QPoint()), m->vaSpread1->size())))
+    ADD_FAILURE() << "the recalled chit's panel is not beside the grid and the Del panel";
   check(*m, "frmMain-Del");
-  m->cmdCancel->click();
+  // Its rewrite (수정기록): the panel beside the grid with its caption and the chit.
+  m->ChtWrite0Opt->setChecked(true);
+  m->cmdSave->click();
+  QApplication::processEvents();
+  if (!m->fraCwt->isVisible() || m->CwtStatLbl->text().isEmpty() || m->CwtChtNoLbl->text().isEmpty())
+    ADD_FAILURE() << "the rewrite's panel is not shown";
+  check(*m, "frmMain-rewrite");
+  m->SetChtEditMode(0);
+  m->ClearSaleScreen();
   QApplication::processEvents();
   for (const Form &f : forms) {
     std::unique_ptr<QWidget> w;
