@@ -69,6 +69,12 @@ void frmMain::StartLineEdit(const KeyCall &k) {
 void frmMain::vaSpread1_EditChange(int col, int row) {
   if (col != ColQty && col != ColPrice && col != ColAmt) return;
   Grid *g = vaSpread1;
+  if (RecalledRowMoneyCell(row, col)) {
+    // A paste or a drop: the cell as it was, then the words.
+    SetCellText(g, row, col, g->EditTextBefore());
+    RefuseRecalledRowMoney();
+    return;
+  }
   const QString text = g->CellValue(row, col).trimmed();
   if (text.isEmpty()) {
     SetCellText(g, row, col, QString());
@@ -105,6 +111,10 @@ void frmMain::AppendZeros(const KeyCall &k, const QString &zeros) {
   g->SetCol(k.col);
   if (k.col == ColPrice || k.col == ColAmt) {
     if (g->Lock()) return;
+    if (RecalledRowMoneyCell(k.row, k.col)) {
+      RefuseRecalledRowMoney();
+      return;
+    }
   } else if (giSetKey == 1 || giSetKey == 4) {
     return;
   }
@@ -143,6 +153,13 @@ void frmMain::EndLineEdit(const KeyCall &k) {
     gsPosLogText = LineChangeText(g, row);
     LogPosEvent(row, 2, gsPosLogText, {}, {});
   };
+  if (RecalledRowMoneyCell(row, k.col)) {
+    // Nothing typed there: the row stays at its lines' money, and Enter goes on as after a count.
+    PriceRecalledRows();
+    mcBsnNo = CellMoney(g, row, ColBssNo);
+    toFirstEmptyLine();
+    return;
+  }
   if (k.col == ColQty || k.col == ColAmt) TakeWithReturnSign(row, k.col);
   if (k.col == ColQty && ReturnLineRefused(row, CellMoney(g, row, ColQty))) {
     // The line as it was, the quantity to be typed again.
@@ -152,7 +169,7 @@ void frmMain::EndLineEdit(const KeyCall &k) {
   }
   if (k.col == ColQty || k.col == ColAmt) {
     RecalcGdsRow(row, {}, k.col == ColQty ? 1 : 2);
-    if (k.col == ColQty) PriceRecalledLine(row);
+    if (k.col == ColQty) PriceRecalledRows();
     mcBsnNo = CellMoney(g, row, ColBssNo);
     logChange();
     toFirstEmptyLine();
