@@ -126,16 +126,17 @@ void frmMain::RefuseCountFraction(int32_t row, QChar mark) {
   // Counts are whole, a scale's goods too (their barcode carries the amount): the cell would keep
   // the digits without the point or the comma, 1.5 or 1,5 as 15.
   const QString what = mark == QLatin1Char(',') ? QStringLiteral("1,5 처럼 쉼표가") : QStringLiteral("1.5 처럼 소수점이");
+  // The count put back first: the panel, which may have read the count as it was being typed,
+  // shows what the grid keeps while the box is up.
+  SetCellText(vaSpread1, row, ColQty, Plain(gcOldSu));
+  SetGridText(row, ColQty, Grid::kActionActiveCell);
+  miEditStarted = 0;
+  CalcChitSum(0);
   dialogs::MsgBox(QStringLiteral("수량은 정수로 입력합니다: ") + what +
                       QStringLiteral(" 있는 수량은 받지 않습니다.\r\n"
                                      "저울 상품은 저울 바코드로 찍으세요.\r\n"
                                      "수량을 원래대로 돌려 놓았습니다. 수량을 다시 입력하세요."),
                   dialogs::kExclamation, QStringLiteral("수량확인"));
-  SetCellText(vaSpread1, row, ColQty, Plain(gcOldSu));
-  SetGridText(row, ColQty, Grid::kActionActiveCell);
-  miEditStarted = 0;
-  // The panel may have read the count as it was being typed.
-  CalcChitSum(0);
 }
 
 void frmMain::EndLineEdit(const KeyCall &k) {
