@@ -822,6 +822,11 @@ bool frmCash::ReturnGivenBefore() {
   const orv::chit::GivenBackAnswer given =
       orv::chit::AskGivenBack(*returns, orv::chit::GivenBy(gtPanChit, gtPanGods));
   if (!given.refused()) return false;
+  // A row at another money than its lines' is this return's own: no earlier return to settle.
+  if (given.moneyOff) {
+    dlg::MsgBox(given.words, dlg::kExclamation, kReturnTitle);
+    return true;
+  }
   // A card sale returned by its card: the card's own question names that return and settles
   // what records its refund. Given back in parts, its words name every earlier return and what
   // each gave back: one of them beside the approval's whole amount would say it went back at once.

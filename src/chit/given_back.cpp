@@ -298,6 +298,7 @@ struct Verdict {
   Currency now;        // the money this return gives back
   QStringList over;    // the goods given back past what was sold, in words
   QList<qint64> overKeys;  // their keys, in the same order
+  QStringList moneyOff;    // the rows at a money not their lines', in words
   bool moneyOver = false;
   SoldChit sold;       // the chit as sold, as read for it
   std::optional<LinesBack> lines;  // what it gives back of each sold line, where they were read
@@ -360,6 +361,10 @@ Verdict Judge(const ChitAt &sale, const Given &given, const EarlierReturns &earl
                         .arg(o.sold.ToPlainText(), o.gave.ToPlainText(), o.now.ToPlainText());
       v.overKeys << o.key;
     }
+    for (const LineMoneyOff &o : match.moneyOff)
+      v.moneyOff << LineWords(GoodsName(sold, o.key), o.key, o.price) +
+                        QStringLiteral(" : 이번 %1, 반품금액 %2, 판매한 줄의 금액 %3")
+                            .arg(o.qty.ToPlainText(), FmtAmt(Currency() - o.now, 0), FmtAmt(Currency() - o.lines, 0));
   }
   v.saved = AnswerOf(sold, before, earlier.silent, judged);
   return v;
@@ -430,6 +435,18 @@ QString Words(const ChitAt &sale, const EarlierReturns &earlier, const Verdict &
   }
   if (!holds.isEmpty()) lines << HoldEndsWords(holds, clock::Now());
   lines << QStringLiteral("이 반품은 저장하지 않았습니다. 돈을 내주지 마세요.");
+  return lines.join(QStringLiteral("\r\n"));
+}
+
+// The box of rows whose money is not their lines': the sale as its slip shows it, each row, the
+// earlier returns that took the lines it named.
+QString MoneyOffWords(const ChitAt &sale, const EarlierReturns &earlier, const Verdict &v) {
+  QStringList lines{QStringLiteral("반품하는 줄의 금액이 판매한 줄의 금액과 다릅니다: 판매 전표 ") +
+                    ChitAsSlip(sale, giOnLine == 1) + TillOf(sale.posNo)};
+  lines << v.moneyOff;
+  for (const Earlier &e : earlier.list) lines << EarlierWords(e);
+  lines << QStringLiteral("반품하는 줄은 판매한 줄의 금액으로만 돌려줍니다.");
+  lines << QStringLiteral("이 반품은 저장하지 않았습니다. 돈을 내주지 말고, 판매 전표를 다시 불러 반품하세요.");
   return lines.join(QStringLiteral("\r\n"));
 }
 
@@ -545,6 +562,11 @@ GivenBackAnswer AskGivenBack(const ReturnsSale &returns, const Given &given, con
   if (returns.chit.no == 0) return {};
   const EarlierReturns earlier = ReadEarlier(returns);
   const Verdict v = Judge(returns.chit, given, earlier, sold);
+  if (v.saved == Saved::No && !v.moneyOff.isEmpty()) {
+    GivenBackAnswer out{Saved::Yes, MoneyOffWords(returns.chit, earlier, v), {}};
+    out.moneyOff = true;
+    return out;
+  }
   if (v.saved == Saved::No) {
     if (GivenBackAnswer byCard = CardPartLeft(returns, card, earlier); byCard.refused()) return byCard;
     GivenBackAnswer out = parts ? PartsLeft(returns, v.sold, *parts, earlier) : GivenBackAnswer{};

@@ -149,6 +149,9 @@ struct GivenBackAnswer {
   // No: what the return gives back of each sold line (the save records it with its link); none
   // where the sale's lines were not read.
   std::optional<LinesBack> lines = {};
+  // Yes for a row of a recalled line whose money is not what its pieces take of the lines
+  // (LineMoneyOff): the return's own, no earlier return's, and the words say so.
+  bool moneyOff = false;
   bool refused() const { return saved != Saved::No; }
 };
 
@@ -171,8 +174,10 @@ struct GivenBackAnswer {
 // saved returns and other tills' holds gave back of it (GivenBackSoFar::PartsOf; cash with what
 // the card part leaves, PartsOver) it is refused (Yes), naming the tender and what is left, so that
 // a split made before another till's return landed (the discount's share taken twice, its last won
-// by none) is recalled and split again; not weighed where the chit's parts were not read. Runs
-// outside or inside a transaction; throws nothing.
+// by none) is recalled and split again; not weighed where the chit's parts were not read. A row of
+// a recalled line whose money is not what its pieces take of the lines (LineMoneyOff) is refused
+// (Yes, moneyOff), naming it, where nothing else refuses. Runs outside or inside a transaction;
+// throws nothing.
 GivenBackAnswer AskGivenBack(const ReturnsSale &returns, const Given &given,
                              const std::optional<SoldChit> &sold = std::nullopt, Currency card = {},
                              const std::optional<TenderParts> &parts = std::nullopt);

@@ -361,6 +361,17 @@ LinesMatch MatchReturnLines(const QList<LineLeft> &leftIn, const QList<ReturnLin
       return;
     }
     Currency rest = r.qty;
+    if (own) {
+      QList<LineLeft> taken = left;
+      Currency pieces;
+      for (const Piece &p : TakeOff(taken, lines, rest)) pieces += p.amount;
+      if (pieces != r.amount) {
+        out.moneyOff << LineMoneyOff{r.key, PiecePrice(left[*own].sold), r.qty, r.amount, pieces};
+        left = taken;  // the rows after it take theirs as the screen priced them
+        return;
+      }
+      rest = r.qty;
+    }
     for (const Piece &p : TakeOff(left, lines, rest, r.amount)) out.back << LineBack{left[p.at].sold.seq, p.qty, p.amount};
   };
   for (const ReturnLine &r : now)

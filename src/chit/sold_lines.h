@@ -102,15 +102,26 @@ struct LineOver {
   int seq = 0;  // the one sold line weighed, where the return line named it
   QList<int> lines;  // the sold lines weighed, by seq in the chit's order: rows of them say them once
 };
+// A return line that names its sold line at a money other than what its pieces take of the lines
+// (TakePieces): a figure typed on its row, or a row priced before another till's return of its line
+// landed. Its money is the lines' money or it is not saved: a link never records a line at more or
+// less than that.
+struct LineMoneyOff {
+  qint64 key = 0;
+  Currency price;  // the named line's piece price
+  Currency qty, now, lines;  // its count, its money, and the money its pieces take of the lines
+};
 // The return's lines matched to what is left. One that names its sold line (seq, of its goods)
 // takes that line, and where it has not room enough the lines alike to it with room, the nearest
-// price first; these go first: the recall priced the row by its line. Each other takes the lines
-// of its goods at its price (PricesAlike, the nearest first, in the chit's order), or, for a price
-// no line of its goods was sold at (typed on the return), the goods' lines in their order. A line
-// of goods the chit did not sell is not weighed (an exchange rung onto the return).
+// price first; these go first, each piece at its own line's money, as the recall priced the row
+// (one at another money is told in moneyOff, and takes its pieces at theirs). Each other takes the
+// lines of its goods at its price (PricesAlike, the nearest first, in the chit's order), or, for a
+// price no line of its goods was sold at (typed on the return), the goods' lines in their order. A
+// line of goods the chit did not sell is not weighed (an exchange rung onto the return).
 struct LinesMatch {
   LinesBack back;
   QList<LineOver> over;
+  QList<LineMoneyOff> moneyOff;
 };
 LinesMatch MatchReturnLines(const QList<LineLeft> &left, const QList<ReturnLine> &now);
 

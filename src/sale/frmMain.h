@@ -509,10 +509,18 @@ class frmMain : public QWidget {
   // A count or amount typed without its minus into a given-back line of a recalled chit's return
   // (col: the quantity or the amount) is what is given back: the cell takes the return's sign.
   void TakeWithReturnSign(int32_t row, int col);
-  // A count typed on a line of a recalled return is priced at that sold line's price: its share of
-  // what the chit sold it for (a bundle's bag, a weighed pack), all that is left where it takes
-  // what is left.
-  void PriceRecalledLine(int32_t row);
+  // The rows of a recalled return that give back its lines priced again, each at what its pieces
+  // take of them, the rows above taking theirs first: a count changed or a row taken off moves the
+  // pieces of the rows below, and the rows' money is always what their lines take. A piece is its
+  // line's share of what the chit sold it for (a bundle's bag, a weighed pack), all that is left
+  // where it takes what is left.
+  void PriceRecalledRows();
+  // Whether (row, col) is the price or the amount of a row of a recalled return that gives back its
+  // lines: its money is theirs, and nothing typed goes in (the recall's own replay aside).
+  bool RecalledRowMoneyCell(int32_t row, int col) const;
+  // A figure typed, pasted or added by the "00" keys there, refused in a box; the caller keeps the
+  // cells as they were.
+  void RefuseRecalledRowMoney();
   // Whether row is a line a recalled chit's return gives back (before: its count or amount before
   // the edit), marking it so when it is.
   bool GivenBackLine(int32_t row, orv::Currency before);

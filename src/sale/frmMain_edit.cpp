@@ -69,6 +69,12 @@ void frmMain::StartLineEdit(const KeyCall &k) {
 void frmMain::vaSpread1_EditChange(int col, int row) {
   if (col != ColQty && col != ColPrice && col != ColAmt) return;
   Grid *g = vaSpread1;
+  if (RecalledRowMoneyCell(row, col)) {
+    // A paste or a drop: the cell as it was, then the words.
+    SetCellText(g, row, col, g->EditTextBefore());
+    RefuseRecalledRowMoney();
+    return;
+  }
   const QString text = g->CellValue(row, col).trimmed();
   if (text.isEmpty()) {
     SetCellText(g, row, col, QString());
@@ -105,6 +111,10 @@ void frmMain::AppendZeros(const KeyCall &k, const QString &zeros) {
   g->SetCol(k.col);
   if (k.col == ColPrice || k.col == ColAmt) {
     if (g->Lock()) return;
+    if (RecalledRowMoneyCell(k.row, k.col)) {
+      RefuseRecalledRowMoney();
+      return;
+    }
   } else if (giSetKey == 1 || giSetKey == 4) {
     return;
   }
@@ -116,16 +126,17 @@ void frmMain::RefuseCountFraction(int32_t row, QChar mark) {
   // Counts are whole, a scale's goods too (their barcode carries the amount): the cell would keep
   // the digits without the point or the comma, 1.5 or 1,5 as 15.
   const QString what = mark == QLatin1Char(',') ? QStringLiteral("1,5 처럼 쉼표가") : QStringLiteral("1.5 처럼 소수점이");
+  // The count put back first: the panel, which may have read the count as it was being typed,
+  // shows what the grid keeps while the box is up.
+  SetCellText(vaSpread1, row, ColQty, Plain(gcOldSu));
+  SetGridText(row, ColQty, Grid::kActionActiveCell);
+  miEditStarted = 0;
+  CalcChitSum(0);
   dialogs::MsgBox(QStringLiteral("수량은 정수로 입력합니다: ") + what +
                       QStringLiteral(" 있는 수량은 받지 않습니다.\r\n"
                                      "저울 상품은 저울 바코드로 찍으세요.\r\n"
                                      "수량을 원래대로 돌려 놓았습니다. 수량을 다시 입력하세요."),
                   dialogs::kExclamation, QStringLiteral("수량확인"));
-  SetCellText(vaSpread1, row, ColQty, Plain(gcOldSu));
-  SetGridText(row, ColQty, Grid::kActionActiveCell);
-  miEditStarted = 0;
-  // The panel may have read the count as it was being typed.
-  CalcChitSum(0);
 }
 
 void frmMain::EndLineEdit(const KeyCall &k) {
@@ -143,6 +154,13 @@ void frmMain::EndLineEdit(const KeyCall &k) {
     gsPosLogText = LineChangeText(g, row);
     LogPosEvent(row, 2, gsPosLogText, {}, {});
   };
+  if (RecalledRowMoneyCell(row, k.col)) {
+    // Nothing typed there: the row stays at its lines' money, and Enter goes on as after a count.
+    PriceRecalledRows();
+    mcBsnNo = CellMoney(g, row, ColBssNo);
+    toFirstEmptyLine();
+    return;
+  }
   if (k.col == ColQty || k.col == ColAmt) TakeWithReturnSign(row, k.col);
   if (k.col == ColQty && ReturnLineRefused(row, CellMoney(g, row, ColQty))) {
     // The line as it was, the quantity to be typed again.
@@ -152,7 +170,7 @@ void frmMain::EndLineEdit(const KeyCall &k) {
   }
   if (k.col == ColQty || k.col == ColAmt) {
     RecalcGdsRow(row, {}, k.col == ColQty ? 1 : 2);
-    if (k.col == ColQty) PriceRecalledLine(row);
+    if (k.col == ColQty) PriceRecalledRows();
     mcBsnNo = CellMoney(g, row, ColBssNo);
     logChange();
     toFirstEmptyLine();

@@ -353,6 +353,8 @@ void frmMain::DeleteLine(int32_t line, bool f9) {
   mcBsnNo = CellMoney(g, line, ColBssNo);
   SetGridText(line, ColCode, Grid::kActionDeleteRow);
   SetGridText(line, ColCode, Grid::kActionActiveCell);
+  // The rows below a recalled row taken off take the pieces it took.
+  PriceRecalledRows();
   if (HasGoodsLines()) return;
   // The sale is gone: a card approval it held goes with it, as with every clear, and so
   // does the chit a recall put on the screen, whose return the screen no longer makes.

@@ -394,6 +394,12 @@ void frmMain::vaSpread1_KeyPress(int &keyAscii) {
       RefuseCountFraction(row, mark);
       return;
     }
+    // A recalled row's price and amount are its lines' money: no character goes in.
+    if (keyAscii != 9 && RecalledRowMoneyCell(row, col)) {
+      keyAscii = 0;
+      RefuseRecalledRowMoney();
+      return;
+    }
     if (col == ColCode && keyAscii >= '0' && keyAscii <= '9') return;
     if (giSetKey == 2 && keyAscii >= 'a' && keyAscii <= 'z') keyAscii -= 'a' - 'A';
     if ((keyAscii >= '0' && keyAscii <= '9') || keyAscii == '-' || keyAscii == 8 || keyAscii == 9)

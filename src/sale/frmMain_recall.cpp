@@ -6,10 +6,13 @@
 #include <QCoreApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMap>
 #include <QStringList>
 #include <algorithm>
 #include <utility>
 #include <functional>
+#include <optional>
+#include <utility>
 
 #include "core/application.h"
 #include "checkout/return_tenders.h"
@@ -526,40 +529,61 @@ void frmMain::TakeWithReturnSign(int32_t row, int col) {
 
 namespace {
 
-// The money of count pieces a row of a recalled return gives back, as the save matches its rows:
-// those of the recalled rows above it first, then its sold line and the lines alike to it, each
-// piece at its own line's money (chit::TakePieces). A sale given back whole goes at what it sold
-// for, never the shop's price, for the payment screen and the save to refuse naming what came
-// back. None for a row of no recalled line.
-std::optional<Currency> RecalledRowMoney(const RecalledCardChit &recalled, Grid *g, int32_t row, Currency count) {
-  const int32_t seq = SoldLineOfGridRow(g, row);
-  if (seq == 0) return std::nullopt;
-  const auto own = std::find_if(recalled.left.cbegin(), recalled.left.cend(),
-                                [seq](const chit::LineLeft &l) { return l.sold.seq == seq; });
-  if (own == recalled.left.cend()) return std::nullopt;
+// The money each row of a recalled return gives back of its lines, by row, as the save matches its
+// rows: in the grid's order, each row's pieces taken off what is left of its sold line and the
+// lines alike to it, the rows above first, each piece at its own line's money (chit::TakePieces).
+// A row whose line had nothing left at the recall (the sale given back whole) goes at what it sold
+// for, never the shop's price, for the payment screen and the save to refuse naming what came back.
+// typed: the count of one row as it is being typed (its row and count), in place of its cell's.
+// Rows of no recalled line or with no count given back are not in it.
+QMap<int32_t, Currency> RecalledRowsMoney(const RecalledCardChit &recalled, Grid *g,
+                                          std::optional<std::pair<int32_t, Currency>> typed = std::nullopt) {
+  QMap<int32_t, Currency> out;
   QList<chit::LineLeft> left = recalled.left;
-  if (own->qty() <= Currency()) {
-    for (chit::LineLeft &l : left) l.gaveQty = l.gaveAmount = Currency();
-  } else {
-    for (int32_t r = 1; r < row; ++r) {
-      const int32_t above = SoldLineOfGridRow(g, r);
-      const Currency qty = CellMoney(g, r, ColQty);
-      if (above != 0 && qty < Currency()) chit::TakePieces(left, above, money::Abs(qty));
+  for (int32_t r = 1; r <= kSaleLines; ++r) {
+    const int32_t seq = SoldLineOfGridRow(g, r);
+    if (seq == 0) continue;
+    const Currency qty = typed && typed->first == r ? typed->second : CellMoney(g, r, ColQty);
+    if (qty >= Currency()) continue;
+    const auto own = std::find_if(recalled.left.cbegin(), recalled.left.cend(),
+                                  [seq](const chit::LineLeft &l) { return l.sold.seq == seq; });
+    if (own == recalled.left.cend()) continue;
+    const Currency count = money::Abs(qty);
+    const Currency amount = chit::TakePieces(left, seq, count).amount;
+    if (own->qty() > Currency()) {
+      out.insert(r, amount);
+      continue;
     }
+    QList<chit::LineLeft> sold = recalled.left;
+    for (chit::LineLeft &l : sold) l.gaveQty = l.gaveAmount = Currency();
+    out.insert(r, chit::TakePieces(sold, seq, count).amount);
   }
-  return chit::TakePieces(left, seq, count).amount;
+  return out;
 }
 
 }  // namespace
 
-void frmMain::PriceRecalledLine(int32_t row) {
+void frmMain::PriceRecalledRows() {
   if (recalled_.no == 0) return;
   Grid *g = vaSpread1;
-  const Currency qty = CellMoney(g, row, ColQty);
-  // A count the other way (goods sold onto the return) is a sale at the shop's price.
-  if (qty >= Currency()) return;
-  if (const std::optional<Currency> amount = RecalledRowMoney(recalled_, g, row, money::Abs(qty)))
-    SetCellText(g, row, ColAmt, Plain(Currency() - *amount));
+  // A count the other way (goods sold onto the return) is a sale at the shop's price: not in it.
+  const QMap<int32_t, Currency> priced = RecalledRowsMoney(recalled_, g);
+  for (auto it = priced.cbegin(); it != priced.cend(); ++it) {
+    const QString amount = Plain(Currency() - it.value());
+    if (g->CellValue(it.key(), ColAmt).trimmed() != amount) SetCellText(g, it.key(), ColAmt, amount);
+  }
+}
+
+bool frmMain::RecalledRowMoneyCell(int32_t row, int col) const {
+  if ((col != ColPrice && col != ColAmt) || recalled_.no == 0 || mbRecallRunning) return false;
+  return SoldLineOfGridRow(vaSpread1, row) != 0;
+}
+
+void frmMain::RefuseRecalledRowMoney() {
+  dialogs::MsgBox(QStringLiteral("반품하는 줄의 단가와 금액은 판매한 줄의 금액이라 입력할 수 없습니다.\r\n"
+                                 "반품할 수량만 수량 칸에 입력하세요: 금액은 판매한 줄에서 정합니다.\r\n"
+                                 "단가와 금액은 그대로 두었습니다."),
+                  dialogs::kExclamation, QStringLiteral("반품확인"));
 }
 
 bool frmMain::ReturnLineRefused(int32_t row, Currency typed) {
@@ -572,14 +596,17 @@ bool frmMain::ReturnLineRefused(int32_t row, Currency typed) {
   // The lines at their prices, as the save weighs them; the chit's money is weighed at the
   // payment screen and the save, with its discounts.
   chit::Given given;
+  // Every recalled row at what its pieces take with the count typed, as they are priced after it.
+  const QMap<int32_t, Currency> priced = RecalledRowsMoney(recalled_, g, std::make_pair(row, typed));
   for (int32_t r = 1; r <= kSaleLines; ++r) {
     const Currency k = CellMoney(g, r, ColGdsKey);
     const Currency qty = r == row ? typed : CellMoney(g, r, ColQty);
     if (k.IsZero() || qty >= Currency()) continue;
     Currency amount = money::Abs(CellMoney(g, r, ColAmt));
-    if (r == row)
-      amount = RecalledRowMoney(recalled_, g, r, money::Abs(qty))
-                   .value_or(money::FloorMulDiv(money::Abs(CellMoney(g, r, ColPrice)), money::Abs(qty), Currency::Won(1)));
+    if (const auto m = priced.constFind(r); m != priced.cend())
+      amount = m.value();
+    else if (r == row)
+      amount = money::FloorMulDiv(money::Abs(CellMoney(g, r, ColPrice)), money::Abs(qty), Currency::Won(1));
     given.goods[k.raw()] += money::Abs(qty);
     // A recalled row is weighed against its own line and the lines alike, as the save weighs it.
     given.lines << chit::ReturnLine{k.raw(), money::Abs(qty), amount, SoldLineOfGridRow(g, r)};

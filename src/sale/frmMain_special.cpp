@@ -99,7 +99,7 @@ frmMain::SpecialCodeResult frmMain::EnterSpecialCode(int32_t row, const QString 
         return out;
       }
       RecalcGdsRow(row - 1, typed, 0);
-      PriceRecalledLine(row - 1);
+      PriceRecalledRows();
       mcBsnNo = NzCur(g->CellValue(row - 1, ColBssNo).trimmed());
       clearCode(false);
       gsPosLogText = LineText(g, row - 1) + ";" + Plain(gcOldSu) + "," + Plain(gcOldDanga) +

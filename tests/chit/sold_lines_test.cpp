@@ -181,9 +181,12 @@ TEST(SoldLines, ARecalledRowTakesItsOwnLineThenALineAlike) {
        "", 1},
       {"both 900s' rows after another till gave the first back", {{{9, Won(1), Won(900)}}},
        {RetOf(9, kRamen, 1, 900), RetOf(10, kRamen, 1, 900)}, "10:1:900", 1},
-      // A bundle's bags are alike by their shares within a won: the first bag's row takes the next.
+      // A bundle's bags are alike by their shares within a won: the first bag's row takes the next,
+      // at the next's money; priced at its own before (1,334) it records nothing (moneyOff, below).
       {"the first bag's row after another till gave it back", {{{5, Won(1), Won(1334)}}},
-       {RetOf(5, kSnack, 1, 1334)}, "6:1:1334", 0},
+       {RetOf(5, kSnack, 1, 1333)}, "6:1:1333", 0},
+      {"the first bag's row at its 1,334 after another till gave it back", {{{5, Won(1), Won(1334)}}},
+       {RetOf(5, kSnack, 1, 1334)}, "", 0},
       {"two on the colas' row after one came back: no line alike", {{{8, Won(1), Won(1500)}}},
        {RetOf(8, kCola, 2, 3000)}, "", 1},
   };
@@ -215,6 +218,21 @@ TEST(SoldLines, ARecalledRowTakesItsOwnLineThenALineAlike) {
       {RetOf(9, kRamen, 1, 900), RetOf(10, kRamen, 1, 900)});
   ASSERT_EQ(rows.over.size(), 1);
   EXPECT_EQ(rows.over[0].now, Won(2));
+  // A named row at a money other than its pieces take is told with both moneys, never recorded:
+  // the bag priced before its line went back, a figure typed on a 900's row; the rows after it take
+  // theirs at their lines' money.
+  const LinesMatch stale = MatchReturnLines(LeftOfLines(kSold, {Lined({{5, Won(1), Won(1334)}})}),
+                                            {RetOf(5, kSnack, 1, 1334), RetOf(7, kSnack, 1, 1333)});
+  ASSERT_EQ(stale.moneyOff.size(), 1);
+  EXPECT_EQ(stale.moneyOff[0].price, Won(1334));
+  EXPECT_EQ(stale.moneyOff[0].now, Won(1334));
+  EXPECT_EQ(stale.moneyOff[0].lines, Won(1333));
+  EXPECT_EQ(Backs(stale.back), QStringLiteral("7:1:1333"));
+  const LinesMatch typed = MatchReturnLines(LeftOfLines(kSold, {}), {RetOf(9, kRamen, 1, 900), RetOf(10, kRamen, 1, 5)});
+  ASSERT_EQ(typed.moneyOff.size(), 1);
+  EXPECT_EQ(typed.moneyOff[0].now, Won(5));
+  EXPECT_EQ(typed.moneyOff[0].lines, Won(900));
+  EXPECT_EQ(Backs(typed.back), QStringLiteral("9:1:900"));
 }
 
 // A count typed on a recalled row takes its own line, then the lines alike with room, each piece at

@@ -313,10 +313,9 @@ TEST_P(GivenBackTest, TheSaveRefusesAReturnAnotherTillSavedMeanwhile) {
 }
 
 // The first return of a cash sale of one 코카콜라 (1,800), taken back by F12 and 8888, is weighed
-// as a later one: −3 typed into its quantity is refused at the line, which keeps −1; its amount
-// typed up to −5,400 is refused as the payment screen would open, the lines leaving the screen.
-// Nothing is saved by either; the return of the one sold is saved once in cash, its link giving
-// back 1,800.
+// as a later one: −3 typed into its quantity is refused at the line, which keeps −1; −5,400 typed
+// into its amount is refused at each key, the line keeping its 1,800. Nothing is saved by either;
+// the return of the one sold is saved once in cash, its link giving back 1,800.
 TEST_P(GivenBackTest, AFirstReturnPastWhatItsChitSoldIsRefusedAtTheLineAndThePayment) {
   ASSERT_NO_FATAL_FAILURE(SellInCash(true));
   ASSERT_NO_FATAL_FAILURE(RecallBy8888());
@@ -332,12 +331,12 @@ TEST_P(GivenBackTest, AFirstReturnPastWhatItsChitSoldIsRefusedAtTheLineAndThePay
   }
   {
     SCOPED_TRACE("the amount");
+    dialogs::Script s;
     ASSERT_NO_FATAL_FAILURE(TypeIntoLineAbove(4, QStringLiteral("-5400")));
-    EXPECT_EQ(main_->lblHabGum->text(), QStringLiteral("-5,400"));
-    ASSERT_NO_FATAL_FAILURE(ExpectEnterRefused({QStringLiteral("반품이 판매한 것보다 많습니다: 판매 전표 ") + saleNo_,
-                                                QStringLiteral("남은 반품 가능 금액 : 1,800"),
-                                                QStringLiteral("이번 반품 금액 : -5,400")}));
-    EXPECT_TRUE(main_->vaSpread1->CellValue(1, ColCode).isEmpty()) << "the recalled lines left the screen";
+    EXPECT_EQ(s.Texts().size(), 5) << "each key: " << s.Texts().join(" | ").toStdString();
+    EXPECT_EQ(s.Texts().filter(QStringLiteral("반품하는 줄의 단가와 금액은")).size(), s.Texts().size());
+    EXPECT_EQ(main_->vaSpread1->CellValue(1, ColAmt), QStringLiteral("-1800"));
+    EXPECT_EQ(main_->lblHabGum->text(), QStringLiteral("-1,800"));
   }
   EXPECT_EQ(Returns(), 0);
   EXPECT_EQ(Chits("PctHab=-5400") + PosChits("PctHab=-5400"), 0);
@@ -345,7 +344,7 @@ TEST_P(GivenBackTest, AFirstReturnPastWhatItsChitSoldIsRefusedAtTheLineAndThePay
     SCOPED_TRACE("the one sold");
     dialogs::Script s;
     bool opened = false;
-    ASSERT_NO_FATAL_FAILURE(ReturnBy8888(s, &opened));
+    PayBackInCash(s, &opened);
     ASSERT_EQ(giCashSaved, 1) << s.Texts().join(" | ").toStdString();
   }
   EXPECT_EQ(Returns(), 1);
@@ -484,9 +483,10 @@ TEST_P(GivenBackTest, AStaleSplitIsReadAgainAtTheSaveAndTheCashLeftGoesBack) {
 
 // A count typed without its minus into the quantity of a return taken back by F12 and 8888 is
 // the count given back, weighed as any: 3 on a sale of one 코카콜라, typed into the line or on the
-// empty line under it, is refused at the line as −3 is, the line keeping −1; 1 in its quantity,
-// 1800 in its amount or 1 under it leave it −1, also after a 0 typed first; the return is saved
-// once, linked to the sale, and nothing is saved as a sale.
+// empty line under it, is refused at the line as −3 is, the line keeping −1; 1 in its quantity or
+// 1 under it leave it −1, also after a 0 typed first, and 1800 in its amount is refused at each key
+// (the line's money is its line's); the return is saved once, linked to the sale, and nothing is
+// saved as a sale.
 TEST_P(GivenBackTest, APlusCountOnARecalledReturnIsTheCountGivenBack) {
   ASSERT_NO_FATAL_FAILURE(SellInCash(true));
   const int sales = Chits("PctHab>0") + PosChits("PctHab>0");
@@ -502,12 +502,14 @@ TEST_P(GivenBackTest, APlusCountOnARecalledReturnIsTheCountGivenBack) {
   const struct {
     int rights;
     const char *typed;
-  } kept[] = {{2, "1"}, {4, "1800"}};
+    int refused;  // keys refused in words
+  } kept[] = {{2, "1", 0}, {4, "1800", 4}};
   for (const auto &c : kept) {
     SCOPED_TRACE(c.typed);
     dialogs::Script s;
     ASSERT_NO_FATAL_FAILURE(TypeIntoLineAbove(c.rights, QString::fromLatin1(c.typed)));
-    EXPECT_TRUE(s.Texts().isEmpty()) << s.Texts().join(" | ").toStdString();
+    EXPECT_EQ(s.Texts().size(), c.refused) << s.Texts().join(" | ").toStdString();
+    EXPECT_EQ(s.Texts().filter(QStringLiteral("반품하는 줄의 단가와 금액은")).size(), c.refused);
     EXPECT_EQ(main_->vaSpread1->CellValue(1, ColQty), QStringLiteral("-1"));
     EXPECT_EQ(main_->lblHabGum->text(), QStringLiteral("-1,800"));
   }

@@ -83,6 +83,20 @@ class SaleKeysTest : public SaleScreenTest {
     EXPECT_EQ(s.Texts().size(), 1);
   }
 
+  // The side panel's count and total.
+  QStringList Panel() const { return {m->lblSuSum->text(), m->lblHabGum->text()}; }
+  // Boxes answered by the hook while s stands, which reads the side panel while each is up.
+  struct PanelAtBox {
+    explicit PanelAtBox(SaleKeysTest &t, dialogs::Script &s)
+        : previous(dialogs::SetFailureHook([this, &t](const QString &) { read = t.Panel(); })) {
+      s.StrictOk();
+      s.ExpectAllUsed(false);
+    }
+    ~PanelAtBox() { dialogs::SetFailureHook(previous); }
+    dialogs::FailureHook previous;
+    QStringList read;
+  };
+
   frmMain *m = nullptr;
 };
 
@@ -256,8 +270,8 @@ TEST_F(SaleKeysTest, QuantityPriceAndAmountEdits) {
 }
 
 // Counts are whole: a decimal point typed into a quantity (the "000" key or the keypad's) or a
-// comma is refused in a box and the count goes back to what it was, fresh; never 1.5 or 1,5 read
-// as 15. The next count typed is taken as typed.
+// comma is refused in a box and the count goes back to what it was, fresh, the side panel with it
+// while the box is up; never 1.5 or 1,5 read as 15. The next count typed is taken as typed.
 TEST_F(SaleKeysTest, ADecimalPointInAQuantityIsRefusedInWords) {
   Open();
   Enter("8801043014809");  // 900
@@ -277,9 +291,24 @@ TEST_F(SaleKeysTest, ADecimalPointInAQuantityIsRefusedInWords) {
     Press(Qt::Key_Return);
     ASSERT_EQ(Col(), ColQty);
     const QString before = Cell(1, ColQty);
-    Type("1");
-    Press(c.key, c.mods);
-    ASSERT_NO_FATAL_FAILURE(ExpectPointRefused(s, before, c.next, c.amount, c.key == Qt::Key_Comma));
+    const QStringList panel = Panel();
+    QStringList atBox;
+    {
+      dialogs::Script box;
+      PanelAtBox hook(*this, box);
+      Type("1");
+      Press(c.key, c.mods);
+      atBox = hook.read;
+      ASSERT_EQ(box.Texts().size(), 1) << box.Texts().join(" | ").toStdString();
+      EXPECT_TRUE(box.Texts()[0].contains(c.key == Qt::Key_Comma ? QStringLiteral("쉼표가") : QStringLiteral("소수점이")));
+    }
+    EXPECT_EQ(atBox, panel) << "the panel as the grid keeps, while the box is up";
+    EXPECT_EQ(Cell(1, ColQty), before);
+    ASSERT_EQ(Col(), ColQty);
+    Type(c.next);
+    Press(Qt::Key_Return);
+    EXPECT_EQ(Cell(1, ColAmt), c.amount);
+    EXPECT_TRUE(s.Texts().isEmpty()) << s.Texts().join(" | ").toStdString();
   }
 }
 

@@ -1366,10 +1366,12 @@ TEST_P(SoldLineReturnTest, ARefusedCountOnABundleNamesEachBagAtItsOwnPrice) {
 }
 
 // Two colas rung apart (1,800 each), two packs of 돼지 삼겹살 at 12,800, a bundle of three 새우깡 at
-// 4,000 with 10 % off: F12 + 8888, F9 on all rows but one and the count of all typed on it. The row
-// reads every piece at its own line's money, no discount made up to fit it; paid back, the return
-// gives that money back (the card in one cancellation of it), its link records each line at its
-// own amount, and 8888 again finds nothing left. By cash and card, online and offline.
+// 4,000 with 10 % off: F12 + 8888, F9 on rows and a count typed on the first row left: all of them
+// on the last row left, or two bags on the row now first with a bag below it, which takes the bag
+// the count left it. Every row reads each piece at its own line's money, no discount made up to fit
+// it; paid back, the return gives that money back (the card in one cancellation of it), its link
+// records each line at its own amount, and 8888 again finds nothing left. By cash and card, online
+// and offline.
 TEST_P(SoldLineReturnTest, ACountTypedOnOneRowOfLinesAlikeGivesBackEachPieceAtItsLinesMoney) {
   const QString cola = QStringLiteral("8801094013007"), pork = QStringLiteral("2100001128005"),
                 bag = QStringLiteral("w");
@@ -1377,20 +1379,24 @@ TEST_P(SoldLineReturnTest, ACountTypedOnOneRowOfLinesAlikeGivesBackEachPieceAtIt
     const char *name;
     QStringList codes;
     bool card, offline;
-    QList<int> drop;  // the rows F9 drops, in turn; the count is typed on the row left
+    QList<int> drop;  // the rows F9 drops, in turn; the count is typed on the first row left
     const char *count;
-    int amount;
+    QList<int> amounts;  // each row's, from the first
     const char *link;
     Tenders back;
     int discount;  // given back by it
   } roads[] = {
-      {"two colas, cash", {cola, cola}, false, false, {2}, "2", -3600, "1:1:1800;2:1:1800", {0, 0, -3600}, 0},
-      {"two colas, card", {cola, cola}, true, false, {1}, "2", -3600, "2:1:1800;1:1:1800", {-3600, 0, 0}, 0},
-      {"two colas, card, offline", {cola, cola}, true, true, {2}, "2", -3600, nullptr, {-3600, 0, 0}, 0},
-      {"two packs at 12,800, card", {pork, pork}, true, false, {1}, "2", -25600, "2:1:12800;1:1:12800",
+      {"two colas, cash", {cola, cola}, false, false, {2}, "2", {-3600}, "1:1:1800;2:1:1800", {0, 0, -3600}, 0},
+      {"two colas, card", {cola, cola}, true, false, {1}, "2", {-3600}, "2:1:1800;1:1:1800", {-3600, 0, 0}, 0},
+      {"two colas, card, offline", {cola, cola}, true, true, {2}, "2", {-3600}, nullptr, {-3600, 0, 0}, 0},
+      {"two packs at 12,800, card", {pork, pork}, true, false, {1}, "2", {-25600}, "2:1:12800;1:1:12800",
        {-25600, 0, 0}, 0},
-      {"a bundle of three, 10 % off, cash", {bag, bag, bag}, false, false, {1, 1}, "3", -4000,
+      {"a bundle of three, 10 % off, cash", {bag, bag, bag}, false, false, {1, 1}, "3", {-4000},
        "3:1:1333;2:1:1333;1:1:1334", {0, 0, -3600}, 400},
+      {"a bundle, the first bag dropped, two on the row now first, cash", {bag, bag, bag}, false, false, {1}, "2",
+       {-2666, -1334}, "2:1:1333;3:1:1333;1:1:1334", {0, 0, -3600}, 400},
+      {"a bundle, the first bag dropped, two on the row now first, card", {bag, bag, bag}, true, false, {1}, "2",
+       {-2666, -1334}, "2:1:1333;3:1:1333;1:1:1334", {-3600, 0, 0}, 400},
   };
   for (const Road &road : roads) {
     SCOPED_TRACE(road.name);
@@ -1401,10 +1407,13 @@ TEST_P(SoldLineReturnTest, ACountTypedOnOneRowOfLinesAlikeGivesBackEachPieceAtIt
     }
     const QSet<int> returns = Numbers("PctHab<0");
     const bool bundle = road.codes[0] == bag;
+    int amount = 0;
+    for (const int a : road.amounts) amount += a;
     Chit sold;
     ASSERT_NO_FATAL_FAILURE(
         Sell(road.codes,
-             bundle ? Keys({{Qt::Key_F1, {}}, {Qt::Key_F2, {}}, {Qt::Key_Return, {}}, {Qt::Key_Return, {}}})
+             bundle && road.card ? Keys({{Qt::Key_F1, {}}, {Qt::Key_F3, {}}})
+             : bundle ? Keys({{Qt::Key_F1, {}}, {Qt::Key_F2, {}}, {Qt::Key_Return, {}}, {Qt::Key_Return, {}}})
              : road.card ? Keys({{Qt::Key_F3, {}}})
                          : Keys({{Qt::Key_F2, {}}, {Qt::Key_Return, {}}, {Qt::Key_Return, {}}}),
              &sold, bundle ? QStringLiteral("10") : QString()));
@@ -1428,12 +1437,13 @@ TEST_P(SoldLineReturnTest, ACountTypedOnOneRowOfLinesAlikeGivesBackEachPieceAtIt
       }));
       EXPECT_TRUE(s.Texts().isEmpty()) << s.Texts().join(" | ").toStdString();
       EXPECT_EQ(main_->vaSpread1->CellValue(1, ColQty), QStringLiteral("-") + road.count);
-      EXPECT_EQ(Amount(1), QString::number(road.amount));
+      for (int row = 1; row <= road.amounts.size(); ++row)
+        EXPECT_EQ(Amount(row), QString::number(road.amounts[row - 1])) << "row " << row;
       if (!bundle) {
         EXPECT_EQ(main_->vaSpread1->CellValue(1, ColDc), QString()) << "no discount made up";
       }
-      EXPECT_TRUE(main_->vaSpread1->CellValue(2, ColCode).isEmpty());
-      EXPECT_EQ(figures.value(2), FmtAmt(orv::Currency::Won(road.amount), 0));
+      EXPECT_TRUE(main_->vaSpread1->CellValue(int(road.amounts.size()) + 1, ColCode).isEmpty());
+      EXPECT_EQ(figures.value(2), FmtAmt(orv::Currency::Won(amount), 0));
       Screen screen;
       PayBack(s, &screen);
       ASSERT_EQ(giCashSaved, 1) << s.Texts().join(" | ").toStdString();
@@ -1443,7 +1453,7 @@ TEST_P(SoldLineReturnTest, ACountTypedOnOneRowOfLinesAlikeGivesBackEachPieceAtIt
     orv::db::Recordset rs = db.OpenRecordset(returnsSql + QString(" AND PctChtNo=%1").arg(*now.begin()));
     ASSERT_FALSE(rs.Eof());
     const Chit back = ChitOfRow(rs);
-    EXPECT_EQ(back.hab, road.amount);
+    EXPECT_EQ(back.hab, amount);
     EXPECT_EQ(TendersOf(back), road.back);
     EXPECT_EQ(std::abs(back.discount), road.discount);
     if (road.link) {
@@ -1470,6 +1480,222 @@ TEST_P(SoldLineReturnTest, ACountTypedOnOneRowOfLinesAlikeGivesBackEachPieceAtIt
     if (!road.offline) {
       EXPECT_EQ(ReturnsSince(returns).no, 1);
     }
+  }
+}
+
+// Two colas rung apart (1,800 each), cash or card: F12 + 8888, then a figure typed in row 2's 단가 or
+// 금액: 5, 3,600 typed upward, or 5 after a count refused on the row, where the cursor stays in the
+// count and the usual Up, Right, Right lands past it. Each key is refused in words, the cursor where
+// it is, the row at its line's 1,800 and the panel with it; Enter there leaves it so, and a count
+// typed after the refusal lands in the count. Paid back, the return gives back −3,600 (the card in one cancellation of it), its link
+// records each line at its own 1,800, and 8888 again finds nothing left.
+TEST_P(SoldLineReturnTest, AFigureTypedInARecalledRowsPriceOrAmountIsRefused) {
+  const QString cola = QStringLiteral("8801094013007"), refusal = QStringLiteral("반품하는 줄의 단가와 금액은");
+  const struct Road {
+    const char *name;
+    bool card;
+    bool countRefusedFirst;  // 3 typed on row 2's count first, then Up, Right, Right
+    int col;                 // where the figure is typed (after a count refused, where the keys land)
+    const char *typed;
+  } roads[] = {
+      {"5 in 금액, cash", false, false, ColAmt, "5"},
+      {"5 in 단가, cash", false, false, ColPrice, "5"},
+      {"3,600 typed upward in 금액, card", true, false, ColAmt, "3600"},
+      {"5 after a count refused, Up, Right, Right, card", true, true, ColAmt, "5"},
+  };
+  for (const Road &road : roads) {
+    SCOPED_TRACE(road.name);
+    {
+      dialogs::Script start;
+      start.ExpectAllUsed(false);
+      ASSERT_NO_FATAL_FAILURE(AtTill(1, false, true));
+    }
+    const QSet<int> before = Numbers("PctHab<0");
+    Chit sold;
+    ASSERT_NO_FATAL_FAILURE(Sell({cola, cola},
+                                 road.card ? Keys({{Qt::Key_F3, {}}})
+                                           : Keys({{Qt::Key_F2, {}}, {Qt::Key_Return, {}}, {Qt::Key_Return, {}}}),
+                                 &sold));
+    const int cancels = CancelAmountsOf(sold.approval).size();
+    auto *g = main_->vaSpread1;
+    {
+      dialogs::Script s;
+      s.ExpectAllUsed(false);
+      QStringList atBox;
+      QList<int> cursorAtBox;
+      ASSERT_NO_FATAL_FAILURE(By8888(s, sold.no, [&] {
+        if (road.countRefusedFirst) {
+          ASSERT_NO_FATAL_FAILURE(MoveTo(2, ColQty));
+          Type(QStringLiteral("3"));
+          Press(main_, Qt::Key_Return);
+          ASSERT_EQ(s.Texts().filter(QStringLiteral("반품 수량이 판매 수량에서")).size(), 1)
+              << s.Texts().join(" | ").toStdString();
+          ASSERT_EQ(g->ActiveRow(), 2);
+          ASSERT_EQ(g->ActiveCol(), ColQty) << "the count to be typed again";
+          Press(main_, Qt::Key_Up);
+          Press(main_, Qt::Key_Right);
+          Press(main_, Qt::Key_Right);
+          ASSERT_EQ(g->ActiveRow(), 2);
+          ASSERT_EQ(g->ActiveCol(), road.col);
+        } else {
+          ASSERT_NO_FATAL_FAILURE(MoveTo(2, road.col));
+        }
+        const QStringList figures = Figures();
+        {
+          dialogs::Script box;
+          box.StrictOk();
+          box.ExpectAllUsed(false);
+          const dialogs::FailureHook previous = dialogs::SetFailureHook([&](const QString &) {
+            atBox = Figures();
+            cursorAtBox = {g->ActiveRow(), g->ActiveCol()};
+          });
+          Type(QString::fromLatin1(road.typed));
+          dialogs::SetFailureHook(previous);
+          const QStringList said = box.Texts();
+          ASSERT_EQ(said.size(), int(strlen(road.typed))) << "each key refused: " << said.join(" | ").toStdString();
+          EXPECT_EQ(said.filter(refusal).size(), said.size()) << said.join(" | ").toStdString();
+        }
+        EXPECT_EQ(atBox, figures) << "the panel as the grid keeps, while the box is up";
+        EXPECT_EQ(cursorAtBox, (QList<int>{2, road.col}));
+        EXPECT_EQ(g->CellValue(2, ColPrice), QStringLiteral("1800"));
+        EXPECT_EQ(Amount(2), QStringLiteral("-1800"));
+        Press(main_, Qt::Key_Return);
+        EXPECT_EQ(Amount(2), QStringLiteral("-1800")) << "Enter there keeps the line's money";
+        // The count after the refusal lands in the count.
+        ASSERT_NO_FATAL_FAILURE(MoveTo(2, ColQty));
+        Type(QStringLiteral("1"));
+        Press(main_, Qt::Key_Return);
+        EXPECT_EQ(g->CellValue(2, ColQty), QStringLiteral("-1"));
+        EXPECT_EQ(g->CellValue(2, ColPrice), QStringLiteral("1800"));
+        EXPECT_EQ(Amount(2), QStringLiteral("-1800"));
+        ASSERT_NO_FATAL_FAILURE(ToTheEnd());
+      }));
+      EXPECT_EQ(Total(), QStringLiteral("-3,600"));
+      Screen screen;
+      PayBack(s, &screen);
+      ASSERT_EQ(giCashSaved, 1) << s.Texts().join(" | ").toStdString();
+      EXPECT_EQ(screen.total, QStringLiteral("-3,600"));
+    }
+    const QSet<int> now = Numbers("PctHab<0") - before;
+    ASSERT_EQ(now.size(), 1) << "one return";
+    const Chit back = NewChit("PctHab<0", before);
+    EXPECT_EQ(back.hab, -3600);
+    EXPECT_EQ(TendersOf(back), road.card ? (Tenders{-3600, 0, 0}) : (Tenders{0, 0, -3600}));
+    EXPECT_EQ(LinkLines(back.no), QStringLiteral("1:1:1800;2:1:1800"));
+    EXPECT_EQ(CancelAmountsOf(sold.approval).mid(cancels), road.card ? QList<int>{3600} : QList<int>{})
+        << "one cancellation of the lines' money";
+    EXPECT_EQ(Holds(), 0);
+    {
+      SCOPED_TRACE("8888 again");
+      dialogs::Script s;
+      s.ExpectAllUsed(false);
+      ASSERT_NO_FATAL_FAILURE(By8888(s, sold.no));
+      EXPECT_EQ(s.Texts().filter(QStringLiteral("이미 모두 반품되었습니다")).size(), 1)
+          << s.Texts().join(" | ").toStdString();
+      Screen screen;
+      PayBack(s, &screen);
+      EXPECT_EQ(giCashSaved, 0);
+      EXPECT_EQ(Numbers("PctHab<0") - before, now) << "nothing saved again";
+      EXPECT_EQ(CancelAmountsOf(sold.approval).size(), cancels + (road.card ? 1 : 0)) << "nothing sent again";
+    }
+  }
+}
+
+// A bundle of three 새우깡 (1,334 + 1,333 + 1,333: 4,000) sold on POS 1 in cash or by card. POS 1 gives
+// back the first bag by F12 + 8888; its link is kept from the main while POS 11 recalls the sale and
+// keeps the first bag, at its 1,334. The link lands before POS 11 opens the payment screen, or (in
+// cash) while it is up: that bag's line went back, and the bag alike left takes 1,333. The payment
+// screen, or the save, refuses the row whose money is not its lines' money in words, nothing saved,
+// no hold left and no cancellation sent; 8888 again offers the two bags left at 1,333 and gives one
+// back.
+TEST_P(SoldLineReturnTest, ARowWhoseMoneyIsNotItsLinesMoneyIsRefusedByThePaymentScreenAndTheSave) {
+  const struct {
+    const char *name;
+    bool card, atScreen;
+  } kCases[] = {
+      {"landed before the payment screen, cash", false, false},
+      {"landed while the payment screen is up, cash", false, true},
+      {"landed before the payment screen, card", true, false},
+  };
+  const QString bag = QStringLiteral("w");
+  for (const auto &c : kCases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_NO_FATAL_FAILURE(AtTill(1, false));
+    const QSet<int> returns1 = Numbers("PctHab<0", 1), returns11 = Numbers("PctHab<0", 11);
+    Chit sold;
+    ASSERT_NO_FATAL_FAILURE(Sell({bag, bag, bag},
+                                 c.card ? Keys({{Qt::Key_F3, {}}})
+                                        : Keys({{Qt::Key_F2, {}}, {Qt::Key_Return, {}}, {Qt::Key_Return, {}}}),
+                                 &sold));
+    ASSERT_EQ(sold.hab, 4000);
+    const auto firstBag = [&](dialogs::Script &s) {
+      ASSERT_NO_FATAL_FAILURE(By8888(s, sold.no));
+      ASSERT_NO_FATAL_FAILURE(TypeCount(3, QStringLiteral("0")));
+      ASSERT_NO_FATAL_FAILURE(TypeCount(2, QStringLiteral("0")));
+      ASSERT_EQ(Total(), QStringLiteral("-1,334"));
+    };
+    {
+      SCOPED_TRACE("POS 1, the first bag");
+      dialogs::Script s;
+      s.ExpectAllUsed(false);
+      ASSERT_NO_FATAL_FAILURE(firstBag(s));
+      Screen screen;
+      PayBack(s, &screen);
+      ASSERT_EQ(giCashSaved, 1) << s.Texts().join(" | ").toStdString();
+    }
+    const QString link = QString(" WHERE RofPosNo=1 AND RofSalePos=1 AND RofSaleNo=%1").arg(sold.no);
+    goDbMain.Execute("UPDATE OrvReturnOf SET RofSaleNo=-RofSaleNo" + link);
+    const QString landed =
+        QString("UPDATE OrvReturnOf SET RofSaleNo=%1 WHERE RofPosNo=1 AND RofSalePos=1 AND RofSaleNo=-%1").arg(sold.no);
+    ASSERT_NO_FATAL_FAILURE(AtTill(11, false));
+    const int cancels = CancelAmountsOf(sold.approval).size();
+    {
+      SCOPED_TRACE("POS 11, the first bag again");
+      const QSet<int> before = Numbers("PctHab<0");
+      dialogs::Script s;
+      s.ExpectAllUsed(false);
+      ASSERT_NO_FATAL_FAILURE(firstBag(s));
+      if (!c.atScreen) goDbMain.Execute(landed);
+      CancelByF2(s);
+      PayReturn(
+          s,
+          [&](frmCash &f) {
+            if (c.atScreen) goDbMain.Execute(landed);
+            GiveBackInCash(f);
+          },
+          {});
+      EXPECT_EQ(giCashSaved, 0) << s.Texts().join(" | ").toStdString();
+      ExpectHolds(With(s.Texts(), QStringLiteral("반품하는 줄의 금액이 판매한 줄의 금액과 다릅니다")),
+                  {QStringLiteral("새우깡 1,334 : 이번 1, 반품금액 -1,334, 판매한 줄의 금액 -1,333"),
+                   QStringLiteral("판매 전표를 다시 불러 반품하세요")});
+      EXPECT_EQ(Numbers("PctHab<0"), before);
+      EXPECT_EQ(CancelAmountsOf(sold.approval).size(), cancels) << "nothing sent";
+      EXPECT_EQ(Holds(), 0);
+      for (int i = 0; i < 3 && !main_->vaSpread1->CellValue(1, ColCode).isEmpty(); ++i) {
+        ASSERT_NO_FATAL_FAILURE(MoveTo(1, ColCode));
+        Press(main_, Qt::Key_F9);
+      }
+    }
+    {
+      SCOPED_TRACE("POS 11, 8888 again");
+      const QSet<int> before = Numbers("PctHab<0");
+      dialogs::Script s;
+      s.ExpectAllUsed(false);
+      QStringList offered;
+      ASSERT_NO_FATAL_FAILURE(By8888(s, sold.no, [&] {
+        offered = {Amount(1), Amount(2), Total()};
+        ASSERT_NO_FATAL_FAILURE(DropLine(2));
+      }));
+      EXPECT_EQ(offered, (QStringList{QStringLiteral("-1333"), QStringLiteral("-1333"), QStringLiteral("-2,666")}))
+          << s.Texts().join(" | ").toStdString();
+      Screen screen;
+      PayBack(s, &screen);
+      ASSERT_EQ(giCashSaved, 1) << s.Texts().join(" | ").toStdString();
+      EXPECT_EQ(screen.total, QStringLiteral("-1,333"));
+      EXPECT_EQ(LinkLines(NewChit("PctHab<0", before).no), QStringLiteral("2:1:1333"));
+    }
+    EXPECT_EQ(CancelAmountsOf(sold.approval).mid(cancels), c.card ? QList<int>{1333} : QList<int>{});
+    ExpectGivenBackOnMain(sold, 1, returns1, returns11, 2, -2667, c.card ? 0 : -2667, 0);
   }
 }
 
