@@ -360,7 +360,9 @@ void frmMain::DeleteLine(int32_t line, bool f9) {
   // does the chit a recall put on the screen, whose return the screen no longer makes.
   orv::checkout::AbandonKeptApproval();
   recalled_ = {};
-  if (giChtEditMode == 1) {
+  // F10 on the last line gives a rewrite up unasked (below); F9 left it on, unseen, till the next
+  // sale returned the old chit.
+  if (f9 && giChtEditMode == 1) {
     AskGiveUpRewrite();
     return;
   }

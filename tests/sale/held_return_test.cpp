@@ -333,13 +333,11 @@ TEST_P(HeldReturnTest, ARecalledSalesReturnOrRewriteIsNotStoredToComeBack) {
     ASSERT_EQ(giChtEditMode, 1);
     ASSERT_NO_FATAL_FAILURE(ExpectPanel(QStringLiteral("수정작업"), saleNo_));
     ASSERT_NO_FATAL_FAILURE(BothStoresRefused(QStringLiteral("수정 중인 전표는 "), 1));
-    // Given up: F10 takes its line off and asks, and 예 takes the rewrite with it.
+    // Given up: F10 takes the line above the cursor off and the rewrite with the last one, unasked.
     s.ClearLog();
-    s.Yes();
     Press(main_, Qt::Key_F10);
     ASSERT_TRUE(main_->vaSpread1->CellValue(1, ColCode).isEmpty());
-    ASSERT_EQ(s.Texts().size(), 1) << s.Texts().join(" | ").toStdString();
-    EXPECT_TRUE(s.Texts()[0].contains(QStringLiteral("수정을 그만두겠습니까"))) << s.Texts()[0].toStdString();
+    EXPECT_TRUE(s.Texts().isEmpty()) << s.Texts().join(" | ").toStdString();
     ASSERT_EQ(giChtEditMode, 0);
     ExpectPanel({});
   }
