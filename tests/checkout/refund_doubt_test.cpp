@@ -56,7 +56,8 @@ class RefundDoubt : public ::testing::Test {
   }
 };
 
-TEST_F(RefundDoubt, AKeptRefundIsFoundOnlyForTheSaleItCancelledWithItsAmount) {
+// Its amount first; a part refunded at another amount is the return made again's too.
+TEST_F(RefundDoubt, AKeptRefundIsFoundForTheApprovalItCancelledItsAmountFirst) {
   CardRetRec cancel;
   cancel.CmitNo = "C1";
   cancel.CmitDate = "240315";
@@ -66,8 +67,19 @@ TEST_F(RefundDoubt, AKeptRefundIsFoundOnlyForTheSaleItCancelledWithItsAmount) {
     dlg::Script s;
     orv::checkout::KeepRefund(kOwner, Sale(), cancel, "20240315");
   }
-  EXPECT_NE(orv::checkout::KeptRefund(kOwner, Sale()), nullptr);
-  EXPECT_EQ(orv::checkout::KeptRefund(kOwner, Sale(4000)), nullptr) << "another amount";
+  const cm::CardMoneyRec *kept = orv::checkout::KeptRefund(kOwner, Sale());
+  ASSERT_NE(kept, nullptr);
+  EXPECT_EQ(orv::checkout::KeptRefund(kOwner, Sale(4000)), kept) << "another amount of the approval";
+  {
+    dlg::Script s;
+    CardRetRec part = cancel;
+    part.CmitNo = "C2";
+    part.Gum = Currency::Won(-4000);
+    orv::checkout::KeepRefund(kOwner, Sale(4000), part, "20240315");
+  }
+  const cm::CardMoneyRec *ofItsAmount = orv::checkout::KeptRefund(kOwner, Sale(4000));
+  ASSERT_NE(ofItsAmount, nullptr);
+  EXPECT_NE(ofItsAmount, kept) << "the one of its amount first";
   EXPECT_EQ(orv::checkout::KeptRefund(kOwner, Sale(4500, "0200")), nullptr) << "another company";
 }
 

@@ -134,6 +134,12 @@ class CardPartDoubtTest : public saletest::TwoTillsTest, public ::testing::WithP
   }
   // The main's holds of sales (every till's), and its doubts of them.
   static int HoldsOnMain() { return goDbMain.OpenRecordset("SELECT RhdSaleNo FROM OrvReturnHold").RecordCount(); }
+  // Every doubt ended: no hold on the main, no kept card record in memory or in the folder.
+  void ExpectNothingHeldOrKept() {
+    EXPECT_EQ(HoldsOnMain(), 0);
+    EXPECT_TRUE(Kept().isEmpty());
+    EXPECT_EQ(KeptFiles(), 0);
+  }
   static int DoubtsOnMain() { return goDbMain.OpenRecordset("SELECT RdbSaleNo FROM OrvReturnDoubt").RecordCount(); }
   // The one hold on the main: POS 11's, holding the 900 in doubt alone.
   static void ExpectPos11HoldsTheDoubt() {
@@ -304,9 +310,7 @@ class CardPartDoubtTest : public saletest::TwoTillsTest, public ::testing::WithP
     EXPECT_EQ(PosReturns(), 1);
     EXPECT_EQ(LinksOn(goDbMain), 1);
     EXPECT_EQ(LinksOn(goDbPos), 1);
-    EXPECT_EQ(HoldsOnMain(), 0);
-    EXPECT_TRUE(Kept().isEmpty());
-    EXPECT_EQ(KeptFiles(), 0);
+    ExpectNothingHeldOrKept();
     if (!three) return;
     {
       SCOPED_TRACE("POS 1, line 3 by the network");
@@ -547,9 +551,7 @@ TEST_P(CardPartDoubtTest, AReturnOfOtherLinesIsAskedTooAndTheDoubtBooksItsCardPa
   EXPECT_EQ(NzCur(rs.Field("PctMoney")).RoundToInt(), -900) << "the rest in cash";
   EXPECT_EQ(MainReturns(11), 1);
   EXPECT_EQ(LinksOn(goDbMain), 1);
-  EXPECT_EQ(HoldsOnMain(), 0);
-  EXPECT_TRUE(Kept().isEmpty());
-  EXPECT_EQ(KeptFiles(), 0);
+  ExpectNothingHeldOrKept();
 }
 
 // Three 900s by card (2,700), line 1's 900 in doubt on POS 11. Made again of lines 1 and 2, the
@@ -732,9 +734,7 @@ TEST_P(CardPartDoubtTest, AKeptRefundOfMoreThanTheReturnMadeAgainGivesBackIsRefu
   EXPECT_EQ(ReturnCardOn(1).first, -1800);
   EXPECT_EQ(MainReturns(1), 1);
   EXPECT_EQ(LinksOn(goDbMain), 1);
-  EXPECT_EQ(HoldsOnMain(), 0);
-  EXPECT_TRUE(Kept().isEmpty());
-  EXPECT_EQ(KeptFiles(), 0);
+  ExpectNothingHeldOrKept();
 }
 
 // The same hold, its till set up anew under its number (none of its kept records): its start lets

@@ -229,6 +229,22 @@ class SoldLineReturnTest : public saletest::TwoTillsTest, public ::testing::With
     EXPECT_FALSE(With(s.Texts(), part).isEmpty()) << s.Texts().join(" | ").toStdString();
     EXPECT_EQ(Numbers("PctHab<0"), before);
   }
+  // 8888 of sale no again says it is given back whole, and its payback saves nothing (returnsSaved
+  // counts the returns where they land) and sends nothing of approval.
+  void ExpectNothingLeftBy8888(int no, const QString &approval, const std::function<qsizetype()> &returnsSaved) {
+    SCOPED_TRACE("8888 again");
+    const qsizetype saved = returnsSaved();
+    const qsizetype sent = CancelAmountsOf(approval).size();
+    dialogs::Script s;
+    s.ExpectAllUsed(false);
+    ASSERT_NO_FATAL_FAILURE(By8888(s, no));
+    EXPECT_EQ(s.Texts().filter(QStringLiteral("이미 모두 반품되었습니다")).size(), 1) << s.Texts().join(" | ").toStdString();
+    Screen screen;
+    PayBack(s, &screen);
+    EXPECT_EQ(giCashSaved, 0);
+    EXPECT_EQ(returnsSaved(), saved) << "nothing saved again";
+    EXPECT_EQ(CancelAmountsOf(approval).size(), sent) << "nothing sent again";
+  }
   // Del, the sale's number and 거래취소 from the code cell, paid back as PayBack's.
   void PayBackByDel(dialogs::Script &s, Screen *said, int no) {
     ASSERT_NO_FATAL_FAILURE(ShowAtTheCodeCell());
@@ -1464,19 +1480,7 @@ TEST_P(SoldLineReturnTest, ACountTypedOnOneRowOfLinesAlikeGivesBackEachPieceAtIt
     if (road.card && !road.offline) {
       EXPECT_EQ(Holds(), 0) << "the card's hold let go";
     }
-    {
-      SCOPED_TRACE("8888 again");
-      dialogs::Script s;
-      s.ExpectAllUsed(false);
-      ASSERT_NO_FATAL_FAILURE(By8888(s, sold.no));
-      EXPECT_EQ(s.Texts().filter(QStringLiteral("이미 모두 반품되었습니다")).size(), 1)
-          << s.Texts().join(" | ").toStdString();
-      Screen screen;
-      PayBack(s, &screen);
-      EXPECT_EQ(giCashSaved, 0);
-      EXPECT_EQ(saletest::ChitNumbers(db, returnsSql) - before, now) << "nothing saved again";
-      EXPECT_EQ(CancelAmountsOf(sold.approval).size(), cancels + (road.card ? 1 : 0)) << "nothing sent again";
-    }
+    ExpectNothingLeftBy8888(sold.no, sold.approval, [&] { return saletest::ChitNumbers(db, returnsSql).size(); });
     if (!road.offline) {
       EXPECT_EQ(ReturnsSince(returns).no, 1);
     }
@@ -1585,19 +1589,7 @@ TEST_P(SoldLineReturnTest, AFigureTypedInARecalledRowsPriceOrAmountIsRefused) {
     EXPECT_EQ(CancelAmountsOf(sold.approval).mid(cancels), road.card ? QList<int>{3600} : QList<int>{})
         << "one cancellation of the lines' money";
     EXPECT_EQ(Holds(), 0);
-    {
-      SCOPED_TRACE("8888 again");
-      dialogs::Script s;
-      s.ExpectAllUsed(false);
-      ASSERT_NO_FATAL_FAILURE(By8888(s, sold.no));
-      EXPECT_EQ(s.Texts().filter(QStringLiteral("이미 모두 반품되었습니다")).size(), 1)
-          << s.Texts().join(" | ").toStdString();
-      Screen screen;
-      PayBack(s, &screen);
-      EXPECT_EQ(giCashSaved, 0);
-      EXPECT_EQ(Numbers("PctHab<0") - before, now) << "nothing saved again";
-      EXPECT_EQ(CancelAmountsOf(sold.approval).size(), cancels + (road.card ? 1 : 0)) << "nothing sent again";
-    }
+    ExpectNothingLeftBy8888(sold.no, sold.approval, [&] { return Numbers("PctHab<0").size(); });
   }
 }
 
