@@ -450,9 +450,10 @@ class CardSaleTest : public SaleScreenTest {
     return agent_->Requests().filter(QRegularExpression("^POST " + kind + " "));
   }
   // The payment screen's cash road by its keys: F2, Enter (the box takes the rest), Enter on 기 록;
-  // the receipt not printed.
-  static void PayInCashByKeys(dialogs::Script &s) {
-    s.OnForm("frmCash", [](QWidget &w) {
+  // the receipt not printed. screens, where given, counts the payment screens that opened.
+  static void PayInCashByKeys(dialogs::Script &s, int *screens = nullptr) {
+    s.OnForm("frmCash", [screens](QWidget &w) {
+      if (screens) ++*screens;
       QApplication::processEvents();
       Press(&w, Qt::Key_F2);
       Press(&w, Qt::Key_Return);

@@ -218,15 +218,7 @@ TEST_P(HeldReturnTest, ARewriteGivenUpLineByLineLeavesTheNextSalePlain) {
     Type(QStringLiteral("w"));  // 새우깡
     dialogs::Script s;
     int screens = 0;
-    s.OnForm("frmCash", [&screens](QWidget &w) {
-      ++screens;
-      QApplication::processEvents();
-      Press(&w, Qt::Key_F2);
-      Press(&w, Qt::Key_Return);
-      Press(&w, Qt::Key_Return);
-      if (w.isVisible()) static_cast<QDialog &>(w).reject();
-    });
-    s.OnForm("frmPrintOnOff", [](QWidget &w) { static_cast<frmPrintOnOff &>(w).ChoosePrintOff(); });
+    PayInCashByKeys(s, &screens);
     giCashSaved = 0;
     Press(main_, Qt::Key_Return);
     EXPECT_EQ(giCashSaved, 1) << s.Texts().join(" | ").toStdString();
