@@ -11,6 +11,7 @@
 #include "chit/etc_chits.h"
 #include "chit/records.h"
 #include "core/application.h"
+#include "core/dates.h"
 #include "core/globals.h"
 #include "core/pos_settings.h"
 #include "core/values.h"
@@ -23,10 +24,6 @@ namespace {
 
 constexpr int kBdlCols = 6;
 constexpr int kMaxListed = 100;
-
-QString DotDate(const QString &yyyymmdd) {
-  return yyyymmdd.left(4) + "." + yyyymmdd.mid(4, 2) + "." + yyyymmdd.mid(6, 2);
-}
 
 }  // namespace
 
@@ -74,8 +71,8 @@ bool frmBdlChit::Form_Load() {
       const int32_t no = int32_t(f.Cur(ChtNo).RoundToInt());
       const std::optional<QString> goods = top.Name(date, no);
       if (!goods) continue;  // a chit without lines stays a blank row
-      rows[row].cells = {DotDate(date),   ClockTimeText(f.Str(WrtTime)),
-                         f.Num(Hab),      date,
+      rows[row].cells = {DottedDate(date),    ClockTimeText(f.Str(WrtTime)),
+                         f.Num(Hab),          date,
                          QString::number(no), *goods + QStringLiteral(" 외")};
     }
     vaSpread1->FillRows(std::move(rows));

@@ -471,10 +471,7 @@ void frmCash::Form_Load() {
   // The chit this return books, as its slip names it: a cashier never books a return unseen.
   QString returning = QStringLiteral("기존 전표 반품 기록");
   if (giChtEditMode == 2 && recalled_.no != 0) {
-    const QString &d = recalled_.date;
-    returning += QStringLiteral("\n판매전표 ") +
-                (d.size() == 8 ? d.left(4) + "." + d.mid(4, 2) + "." + d.mid(6, 2) : d) +
-                QStringLiteral("  전표번호 ") +
+    returning += QStringLiteral("\n판매전표 ") + DottedDate(recalled_.date) + QStringLiteral("  전표번호 ") +
                 orv::chit::ChitAsSlip({recalled_.date, recalled_.no, recalled_.posNo}, giOnLine == 1) +
                 QStringLiteral("  포스 ") + QString::number(recalled_.posNo);
   }

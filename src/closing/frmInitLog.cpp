@@ -9,6 +9,7 @@
 
 #include "closing/closing_ui.h"
 #include "core/bound_sql.h"
+#include "core/dates.h"
 #include "core/globals.h"
 #include "core/text_format.h"
 #include "core/values.h"
@@ -99,7 +100,7 @@ bool frmInitLog::fcInitLogSerch() {
     for (; !rs.Eof(); rs.MoveNext()) {
       const QString d = NzStr(rs.Field("IntWrtdate")), t = NzStr(rs.Field("IntWrttime"));
       Grid::FillRow row;
-      row.cells << (d.isEmpty() ? d : d.left(4) + "." + d.mid(4, 2) + "." + d.mid(6, 2))
+      row.cells << DottedDate(d)
                 << (t.isEmpty() ? t : t.left(2) + ":" + t.mid(2, 2) + ":" + t.mid(4, 2))
                 << NzStr(rs.Field("PcdName"))
                 << (NzCur(rs.Field("IntGuBun")).IsZero() ? QStringLiteral("수 정")

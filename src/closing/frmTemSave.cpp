@@ -15,6 +15,7 @@
 #include "core/application.h"
 #include "core/bound_sql.h"
 #include "core/byte_text.h"
+#include "core/dates.h"
 #include "core/globals.h"
 #include "core/pos_settings.h"
 #include "core/values.h"
@@ -289,7 +290,7 @@ bool frmTemLoad::fcTemChitSerch() {
     std::vector<Grid::FillRow> rows;
     for (; !rs.Eof(); rs.MoveNext()) {
       const QString d = NzStr(rs.Field(0)), t = NzStr(rs.Field(1));
-      rows.push_back({{d.size() == 8 ? d.left(4) + "." + d.mid(4, 2) + "." + d.mid(6, 2) : d,
+      rows.push_back({{DottedDate(d),
                        t.size() == 6 ? t.left(2) + ":" + t.mid(2, 2) + ":" + t.mid(4, 2) : t,
                        NzCur(rs.Field(2)).ToPlainText(), NzStr(rs.Field(3))},
                       {}});

@@ -24,6 +24,11 @@ QString FmtYmd(int16_t year, int16_t month, int16_t day, int16_t style, int16_t 
   }
 }
 
+QString DottedDate(const QString &yyyymmdd) {
+  if (yyyymmdd.size() != 8) return yyyymmdd;
+  return yyyymmdd.left(4) + u'.' + yyyymmdd.mid(4, 2) + u'.' + yyyymmdd.mid(6, 2);
+}
+
 QString FmtYyMm(int16_t year, int16_t month) {
   int y = year, m = month;
   if (m == 0) {

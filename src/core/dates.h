@@ -9,6 +9,9 @@
 // cut to four digits, month and day to two); any other style "". With blankFlag 1, ""
 // when any of the three is 0.
 QString FmtYmd(int16_t year, int16_t month, int16_t day, int16_t style, int16_t blankFlag);
+// A stored yyyymmdd text as yyyy.mm.dd ("20240105" gives "2024.01.05"); any text of another
+// length as it is, "" too.
+QString DottedDate(const QString &yyyymmdd);
 // The month suffix yymm of the monthly tables; month 0 is December of the year before,
 // month 13 January of the year after ((2024, 0) gives "2312", (2024, 13) "2501").
 QString FmtYyMm(int16_t year, int16_t month);

@@ -5,6 +5,7 @@
 
 #include "chit/records.h"
 #include "core/byte_text.h"
+#include "core/dates.h"
 #include "core/globals.h"
 #include "core/money_ops.h"
 #include "core/text_format.h"
@@ -222,10 +223,7 @@ QVector<LedgerOut> BuildLedger(const QVector<LedgerIn> &rows) {
       o.mech = r.mech;
       o.mcdc = r.mcdc;
       o.sugum = r.sugum;
-      o.date = QStringLiteral("%1.%2.%3")
-                   .arg(r.year, 4, 10, QChar('0'))
-                   .arg(r.month, 2, 10, QChar('0'))
-                   .arg(r.day, 2, 10, QChar('0'));
+      o.date = FmtYmd(int16_t(r.year), int16_t(r.month), int16_t(r.day), 1, 0);
     } else {
       balance = r.misu;
       o.date = QStringLiteral("이      전");

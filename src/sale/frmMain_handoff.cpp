@@ -14,6 +14,7 @@
 #include "chit/records.h"
 #include "chit/saver_state.h"
 #include "core/card_ret.h"
+#include "core/dates.h"
 #include "core/globals.h"
 #include "core/helpers.h"
 #include "core/options.h"
@@ -168,11 +169,8 @@ void frmMain::PayChit() {
       const Currency hab = gcCashHab, card = gcCashCard, change = gcCashChange;
       const QString qty = lblSuSum->text();
       if (giChtEditMode == 1) {
-        const QString oldChit = QStringLiteral("%1.%2.%3 - %4")
-                                    .arg(giOldChtYear, 4, 10, QLatin1Char('0'))
-                                    .arg(giOldChtMon, 2, 10, QLatin1Char('0'))
-                                    .arg(giOldChtDay, 2, 10, QLatin1Char('0'))
-                                    .arg(glOldChtNo);
+        const QString oldChit =
+            FmtYmd(giOldChtYear, giOldChtMon, giOldChtDay, 1, 0) + QStringLiteral(" - ") + QString::number(glOldChtNo);
         PayAndNewChit();
         // The new chit is saved; without its return the old one still counts as a sale.
         if (giCashSaved != 1)

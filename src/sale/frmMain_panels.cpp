@@ -16,6 +16,7 @@
 #include "checkout/kept_approval.h"
 #include "chit/read_back.h"
 #include "chit/saver_state.h"
+#include "core/dates.h"
 #include "core/globals.h"
 #include "core/helpers.h"
 #include "core/text_format.h"
@@ -263,8 +264,7 @@ void frmMain::ShowRecalledChit() {
 
 void frmMain::FillRecalledChitLabels(const RecalledCardChit &chit) {
   if (chit.no == 0) return;
-  const QString &d = chit.date;
-  CwtChtDateLbl->setText(d.size() == 8 ? d.left(4) + "." + d.mid(4, 2) + "." + d.mid(6, 2) : d);
+  CwtChtDateLbl->setText(DottedDate(chit.date));
   CwtChtNoLbl->setText(QString::number(chit.no));
   CwtChtHabLbl->setText(FmtAmt(chit.total, 0));
   CwtChtMoneyLbl->setText(FmtAmt(CashOf(chit), 0));

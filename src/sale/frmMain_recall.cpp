@@ -9,7 +9,6 @@
 #include <QMap>
 #include <QStringList>
 #include <algorithm>
-#include <utility>
 #include <functional>
 #include <optional>
 #include <utility>
@@ -354,9 +353,7 @@ void frmMain::ReadSavedChit(RecallRun &run, const QString &date, int32_t no, int
     ReadPanChitRecord(rs);
     const PanChitRec &h = gtPanChit;
     if (!screenChit) {
-      const QString d = h.PctDate;
-      PanelLabel("CwtChtDateLbl")
-          ->setText(d.size() == 8 ? d.left(4) + "." + d.mid(4, 2) + "." + d.mid(6, 2) : d);
+      PanelLabel("CwtChtDateLbl")->setText(DottedDate(h.PctDate));
       PanelLabel("CwtChtNoLbl")->setText(QString::number(h.PctChtNo));
       PanelLabel("CwtChtHabLbl")->setText(FmtAmt(h.PctHab, 0));
       // Cash is what no other tender of the chit paid, its list's gift certificates and customer

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <limits>
 
+#include "core/dates.h"
 #include "core/globals.h"
 #include "core/helpers.h"
 #include "core/pos_settings.h"
@@ -50,7 +51,7 @@ frmPanCardSeek::frmPanCardSeek(const QString &date, int32_t slipNo, const std::v
     const SlipChit &c = chits[size_t(i - 1)];
     rowNos_.push_back(c.no);
     const QString &t = c.time;
-    SetCellText(vaSpread1, i, 1, date.left(4) + "." + date.mid(4, 2) + "." + date.mid(6, 2));
+    SetCellText(vaSpread1, i, 1, DottedDate(date));
     // This till's slip and the main's number where they differ, as the other words name a chit.
     SetCellText(vaSpread1, i, 2,
                 c.no == slipNo ? QString::number(slipNo)
@@ -150,7 +151,7 @@ void frmPanCardSeek::FillCardChitList() {
     const QString date = NzStr2(rs.Field(QStringLiteral("PctDate")));
     const QString time = NzStr2(rs.Field(QStringLiteral("PctWrtTime")));
     const QString no = QString::number(NzCur(rs.Field(QStringLiteral("PctChtNo"))).RoundToInt());
-    SetCellText(vaSpread1, i, 1, date.left(4) + "." + date.mid(4, 2) + "." + date.mid(6, 2));
+    SetCellText(vaSpread1, i, 1, DottedDate(date));
     SetCellText(vaSpread1, i, 2, PadLeft0(no, 6));
     SetCellText(vaSpread1, i, 3, FmtAmt(NzCur(rs.Field(QStringLiteral("PctHab"))), 0));
     SetCellText(vaSpread1, i, 4, time.left(2) + ":" + time.mid(2, 2) + ":" + time.mid(4, 2));

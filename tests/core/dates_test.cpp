@@ -21,6 +21,12 @@ TEST(Dates, FmtYmdStylesAndBlankFlag) {
         << c.y << "," << c.m << "," << c.d << " style " << c.style << " flag " << c.flag;
 }
 
+TEST(Dates, DottedDateOfAStoredDay) {
+  EXPECT_EQ(DottedDate("20240105"), "2024.01.05");
+  // Any other text is shown as stored, never cut into dots.
+  for (const char *text : {"", "202401", "2024-01-05", "20240105 "}) EXPECT_EQ(DottedDate(text), text);
+}
+
 TEST(Dates, MonthSuffixes) {
   struct Case {
     int16_t y, m;
