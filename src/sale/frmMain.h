@@ -515,12 +515,17 @@ class frmMain : public QWidget {
   // line's share of what the chit sold it for (a bundle's bag, a weighed pack), all that is left
   // where it takes what is left.
   void PriceRecalledRows();
-  // Whether (row, col) is the price or the amount of a row of a recalled return that gives back its
-  // lines: its money is theirs, and nothing typed goes in (the recall's own replay aside).
+  // Whether row is a row of a recalled return that gives back its lines (the recall's own replay
+  // aside), and whether the screen holds one: its money is theirs.
+  bool RecalledRow(int32_t row) const;
+  bool HoldsRecalledRows() const;
+  // Whether (row, col) is the price or the amount of such a row: nothing typed goes in.
   bool RecalledRowMoneyCell(int32_t row, int col) const;
-  // A figure typed, pasted or added by the "00" keys there, refused in a box; the caller keeps the
-  // cells as they were.
-  void RefuseRecalledRowMoney();
+  // What a key would have done to a recalled row's money.
+  enum class RecalledMoneyKey { Typed, Deleted, LineDc, ChitDcOn, ChitDcOff };
+  // A figure typed, pasted or added by the "00" keys there, Delete there, or a discount on or off
+  // such a row, refused in a box; the caller keeps the cells as they were.
+  void RefuseRecalledRowMoney(RecalledMoneyKey key = RecalledMoneyKey::Typed);
   // Whether row is a line a recalled chit's return gives back (before: its count or amount before
   // the edit), marking it so when it is.
   bool GivenBackLine(int32_t row, orv::Currency before);
@@ -530,6 +535,9 @@ class frmMain : public QWidget {
   // or a count with one entered under it: refused in a box, the count put back as it was before
   // the edit and the side panel with it, to be typed again.
   void RefuseCountFraction(int32_t row, QChar mark = QLatin1Char('.'));
+  // The count of row put back as it was before the edit, the side panel with it and the cursor on
+  // it, then the words in a box.
+  void RefuseCount(int32_t row, const QString &words);
   // Keys other than Enter without modifier; false when the key ends without the tail.
   bool FunctionKey(int key, KeyCall &k);
   bool KeyF1();

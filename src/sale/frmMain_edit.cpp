@@ -1,6 +1,7 @@
 // Line edits in the quantity, price and amount columns: starting an edit, the typing
 // filter, the "00" and "000" keys, Enter in the three columns, and the line's recompute.
 #include <QComboBox>
+#include <algorithm>
 
 #include "chit/records.h"
 #include "chit/sale_state.h"
@@ -126,17 +127,20 @@ void frmMain::RefuseCountFraction(int32_t row, QChar mark) {
   // Counts are whole, a scale's goods too (their barcode carries the amount): the cell would keep
   // the digits without the point or the comma, 1.5 or 1,5 as 15.
   const QString what = mark == QLatin1Char(',') ? QStringLiteral("1,5 처럼 쉼표가") : QStringLiteral("1.5 처럼 소수점이");
+  RefuseCount(row, QStringLiteral("수량은 정수로 입력합니다: ") + what +
+                       QStringLiteral(" 있는 수량은 받지 않습니다.\r\n"
+                                      "저울 상품은 저울 바코드로 찍으세요.\r\n"
+                                      "수량을 원래대로 돌려 놓았습니다. 수량을 다시 입력하세요."));
+}
+
+void frmMain::RefuseCount(int32_t row, const QString &words) {
   // The count put back first: the panel, which may have read the count as it was being typed,
   // shows what the grid keeps while the box is up.
   SetCellText(vaSpread1, row, ColQty, Plain(gcOldSu));
   SetGridText(row, ColQty, Grid::kActionActiveCell);
   miEditStarted = 0;
   CalcChitSum(0);
-  dialogs::MsgBox(QStringLiteral("수량은 정수로 입력합니다: ") + what +
-                      QStringLiteral(" 있는 수량은 받지 않습니다.\r\n"
-                                     "저울 상품은 저울 바코드로 찍으세요.\r\n"
-                                     "수량을 원래대로 돌려 놓았습니다. 수량을 다시 입력하세요."),
-                  dialogs::kExclamation, QStringLiteral("수량확인"));
+  dialogs::MsgBox(words, dialogs::kExclamation, QStringLiteral("수량확인"));
 }
 
 void frmMain::EndLineEdit(const KeyCall &k) {
@@ -159,6 +163,15 @@ void frmMain::EndLineEdit(const KeyCall &k) {
     PriceRecalledRows();
     mcBsnNo = CellMoney(g, row, ColBssNo);
     toFirstEmptyLine();
+    return;
+  }
+  // A recalled row's count prices every recalled row again: "-" or nothing is no count, and the
+  // row would read it with no money.
+  const QString count = g->CellValue(row, ColQty);
+  if (k.col == ColQty && RecalledRow(row) &&
+      std::none_of(count.cbegin(), count.cend(), [](QChar c) { return c.isDigit(); })) {
+    RefuseCount(row, QStringLiteral("반품할 수량을 숫자로 입력하세요: 숫자가 없는 수량은 받지 않습니다.\r\n"
+                                    "수량을 원래대로 돌려 놓았습니다. 수량을 다시 입력하세요."));
     return;
   }
   if (k.col == ColQty || k.col == ColAmt) TakeWithReturnSign(row, k.col);

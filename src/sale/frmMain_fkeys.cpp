@@ -109,6 +109,12 @@ bool frmMain::FunctionKey(int key, KeyCall &k) {
       }
       return true;
     case vbKeyDelete: {
+      // A recalled row's price and amount take no key, and the panel would blank its code cell.
+      if (RecalledRowMoneyCell(k.row, k.col)) {
+        RefuseRecalledRowMoney(RecalledMoneyKey::Deleted);
+        k.poleLine = false;
+        return true;
+      }
       auto *panel = findChild<QWidget *>(QStringLiteral("fraChtNoX"));
       StopScanTimer();
       SetGridText(k.row, ColCode, Grid::kActionClearText);
@@ -331,6 +337,13 @@ void frmMain::KeyF7(const KeyCall &k, bool &tail) {
       tail = false;
       return;
     }
+    // A recalled row's money is its lines': no percentage off it, nor the row wiped as a typed one.
+    if (r.action == sale::LineDcAction::Apply ? RecalledRow(above) : RecalledRow(k.row)) {
+      if (!RowHasGoods(k.row)) SetGridText(k.row, ColCode, Grid::kActionClearText);
+      SetGridText(k.row, ColCode, Grid::kActionActiveCell);
+      RefuseRecalledRowMoney(RecalledMoneyKey::LineDc);
+      return;
+    }
     if (r.action == sale::LineDcAction::Wipe) {
       SetGridText(k.row, ColCode, Grid::kActionDeleteRow);
       SetGridText(k.row, ColCode, Grid::kActionActiveCell);
@@ -397,6 +410,12 @@ void frmMain::DeleteLine(int32_t line, bool f9) {
 // ---------------------------------------------------------------------------- whole-chit discount
 
 void frmMain::ApplyAllDc(bool remove) {
+  // The discount is the whole chit's: on a screen giving back recalled rows it would move their
+  // money, which is their lines'.
+  if (HoldsRecalledRows()) {
+    RefuseRecalledRowMoney(remove ? RecalledMoneyKey::ChitDcOff : RecalledMoneyKey::ChitDcOn);
+    return;
+  }
   const Currency rate = giZerdoAllDc;
   Grid *g = vaSpread1;
   for (int32_t r = 1; r <= kSaleLines; ++r) {

@@ -40,6 +40,8 @@ using namespace orv::keys;
 namespace {
 
 constexpr long kBoxFocusYellow = 0x0080FFFF;
+// The character the Delete key types.
+constexpr int kDeleteChar = 0x7F;
 
 // Keys and focus of the boxes the grid's keys open, before the boxes take them.
 class GridBoxFilter : public QObject {
@@ -394,10 +396,11 @@ void frmMain::vaSpread1_KeyPress(int &keyAscii) {
       RefuseCountFraction(row, mark);
       return;
     }
-    // A recalled row's price and amount are its lines' money: no character goes in.
+    // A recalled row's price and amount are its lines' money: no character goes in (Delete's own
+    // was refused with its key).
     if (keyAscii != 9 && RecalledRowMoneyCell(row, col)) {
+      if (keyAscii != kDeleteChar) RefuseRecalledRowMoney();
       keyAscii = 0;
-      RefuseRecalledRowMoney();
       return;
     }
     if (col == ColCode && keyAscii >= '0' && keyAscii <= '9') return;

@@ -571,15 +571,32 @@ void frmMain::PriceRecalledRows() {
   }
 }
 
-bool frmMain::RecalledRowMoneyCell(int32_t row, int col) const {
-  if ((col != ColPrice && col != ColAmt) || recalled_.no == 0 || mbRecallRunning) return false;
-  return SoldLineOfGridRow(vaSpread1, row) != 0;
+bool frmMain::RecalledRow(int32_t row) const {
+  return recalled_.no != 0 && !mbRecallRunning && SoldLineOfGridRow(vaSpread1, row) != 0;
 }
 
-void frmMain::RefuseRecalledRowMoney() {
-  dialogs::MsgBox(QStringLiteral("반품하는 줄의 단가와 금액은 판매한 줄의 금액이라 입력할 수 없습니다.\r\n"
-                                 "반품할 수량만 수량 칸에 입력하세요: 금액은 판매한 줄에서 정합니다.\r\n"
-                                 "단가와 금액은 그대로 두었습니다."),
+bool frmMain::HoldsRecalledRows() const {
+  for (int32_t r = 1; r <= kSaleLines; ++r)
+    if (RecalledRow(r)) return true;
+  return false;
+}
+
+bool frmMain::RecalledRowMoneyCell(int32_t row, int col) const {
+  return (col == ColPrice || col == ColAmt) && RecalledRow(row);
+}
+
+void frmMain::RefuseRecalledRowMoney(RecalledMoneyKey key) {
+  QString refused;
+  switch (key) {
+    case RecalledMoneyKey::Typed: refused = QStringLiteral("입력할 수 없습니다."); break;
+    case RecalledMoneyKey::Deleted: refused = QStringLiteral("지울 수 없습니다."); break;
+    case RecalledMoneyKey::LineDc: refused = QStringLiteral("단품 할인율(F7)을 적용할 수 없습니다."); break;
+    case RecalledMoneyKey::ChitDcOn: refused = QStringLiteral("전체할인(End)을 적용할 수 없습니다."); break;
+    case RecalledMoneyKey::ChitDcOff: refused = QStringLiteral("전체할인 해제(Home)를 할 수 없습니다."); break;
+  }
+  dialogs::MsgBox(QStringLiteral("반품하는 줄의 단가와 금액은 판매한 줄의 금액이라 ") + refused +
+                      QStringLiteral("\r\n반품할 수량만 수량 칸에 입력하세요: 금액은 판매한 줄에서 정합니다.\r\n"
+                                     "단가와 금액은 그대로 두었습니다."),
                   dialogs::kExclamation, QStringLiteral("반품확인"));
 }
 

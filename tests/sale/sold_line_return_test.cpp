@@ -1491,10 +1491,34 @@ TEST_P(SoldLineReturnTest, ACountTypedOnOneRowOfLinesAlikeGivesBackEachPieceAtIt
 // 금액: 5, 3,600 typed upward, or 5 after a count refused on the row, where the cursor stays in the
 // count and the usual Up, Right, Right lands past it. Each key is refused in words, the cursor where
 // it is, the row at its line's 1,800 and the panel with it; Enter there leaves it so, and a count
-// typed after the refusal lands in the count. Paid back, the return gives back −3,600 (the card in one cancellation of it), its link
-// records each line at its own 1,800, and 8888 again finds nothing left.
-TEST_P(SoldLineReturnTest, AFigureTypedInARecalledRowsPriceOrAmountIsRefused) {
+// typed after the refusal lands in the count. Then each key that would move a recalled row's money
+// (Delete in 단가 or 금액, F7 with a rate under a row or on a row, End and Home with a rate set, "-"
+// alone as a count) is refused once in words, the rows, the panel, the recalled chit's labels and
+// the cursor as they were while the box is up and after, no Del panel opened. Paid back, the return
+// gives back −3,600 (the card in one cancellation of it), its link records each line at its own
+// 1,800, and 8888 again finds nothing left.
+TEST_P(SoldLineReturnTest, AFigureOrKeyThatWouldMoveARecalledRowsMoneyIsRefused) {
   const QString cola = QStringLiteral("8801094013007"), refusal = QStringLiteral("반품하는 줄의 단가와 금액은");
+  struct RateBack {
+    orv::Currency rate = giZerdoAllDc;
+    ~RateBack() { giZerdoAllDc = rate; }
+  } rateBack;
+  const struct Key {
+    const char *name;
+    int row, col;       // where the cursor is (row 3: the code cell after the rows)
+    const char *typed;  // typed there before the key
+    Qt::Key key;
+    const char *keyText;  // the character the keyboard sends with the key, if any
+    const char *words;    // what the refusal holds
+  } keys[] = {
+      {"Delete in 금액", 2, ColAmt, "", Qt::Key_Delete, "", "반품하는 줄의 단가와 금액은 판매한 줄의 금액이라 지울 수 없습니다"},
+      {"Delete in 단가, with its character", 1, ColPrice, "", Qt::Key_Delete, "\x7f", "금액이라 지울 수 없습니다"},
+      {"F7 with 10 under the rows", 3, ColCode, "10", Qt::Key_F7, "", "금액이라 단품 할인율(F7)을"},
+      {"F7 on row 2, its code read as a rate past 99", 2, ColCode, "", Qt::Key_F7, "", "금액이라 단품 할인율(F7)을"},
+      {"End", 3, ColCode, "", Qt::Key_End, "", "금액이라 전체할인(End)을"},
+      {"Home", 3, ColCode, "", Qt::Key_Home, "", "금액이라 전체할인 해제(Home)를"},
+      {"- alone in 수량", 2, ColQty, "-", Qt::Key_Return, "", "숫자가 없는 수량은 받지 않습니다"},
+  };
   const struct Road {
     const char *name;
     bool card;
@@ -1572,6 +1596,51 @@ TEST_P(SoldLineReturnTest, AFigureTypedInARecalledRowsPriceOrAmountIsRefused) {
         EXPECT_EQ(g->CellValue(2, ColQty), QStringLiteral("-1"));
         EXPECT_EQ(g->CellValue(2, ColPrice), QStringLiteral("1800"));
         EXPECT_EQ(Amount(2), QStringLiteral("-1800"));
+        ASSERT_NO_FATAL_FAILURE(ToTheEnd());
+        // The screen: the rows and the code cell after them, the panel, the recalled chit's labels.
+        const auto screen = [&] {
+          QStringList cells;
+          for (int row = 1; row <= 3; ++row)
+            for (const int col : {ColCode, ColQty, ColPrice, ColAmt, ColDc}) cells << g->CellValue(row, col);
+          cells << Figures() << main_->CwtChtDateLbl->text() << main_->CwtChtNoLbl->text()
+                << main_->CwtChtHabLbl->text();
+          return cells.join(QStringLiteral(" | ")).toStdString();
+        };
+        const std::string shown = screen();
+        ASSERT_EQ(main_->CwtChtNoLbl->text(), QString::number(sold.no));
+        giZerdoAllDc = orv::Currency::Won(10);  // End would take 10 % off each cola
+        for (const Key &key : keys) {
+          SCOPED_TRACE(key.name);
+          ASSERT_NO_FATAL_FAILURE(MoveTo(key.row, key.col));
+          dialogs::Script box;
+          box.StrictOk();
+          box.ExpectAllUsed(false);
+          std::string whileUp;
+          QList<int> cursorWhileUp;
+          const dialogs::FailureHook previous = dialogs::SetFailureHook([&](const QString &) {
+            whileUp = screen();
+            cursorWhileUp = {g->ActiveRow(), g->ActiveCol()};
+          });
+          Type(QString::fromLatin1(key.typed));
+          if (*key.keyText) {
+            QTest::sendKeyEvent(QTest::Click, QApplication::focusWidget(), key.key, QString::fromLatin1(key.keyText),
+                                Qt::NoModifier);
+            QApplication::processEvents();
+          } else {
+            Press(main_, key.key);
+          }
+          dialogs::SetFailureHook(previous);
+          const QStringList said = box.Texts();
+          EXPECT_EQ(said.size(), 1) << said.join(" | ").toStdString();
+          EXPECT_TRUE(said.value(0).contains(QString::fromUtf8(key.words))) << said.join(" | ").toStdString();
+          EXPECT_EQ(whileUp, shown) << "while the box is up";
+          EXPECT_EQ(cursorWhileUp, (QList<int>{key.row, key.col}));
+          EXPECT_EQ(screen(), shown) << "after";
+          EXPECT_EQ(g->ActiveRow(), key.row);
+          EXPECT_EQ(g->ActiveCol(), key.col);
+          EXPECT_TRUE(main_->fraChtNoX->isHidden()) << "no Del panel";
+          EXPECT_TRUE(g->isEnabled());
+        }
         ASSERT_NO_FATAL_FAILURE(ToTheEnd());
       }));
       EXPECT_EQ(Total(), QStringLiteral("-3,600"));
