@@ -17,6 +17,7 @@
 #include "chit/return_hold.h"
 #include "core/card_ret.h"
 #include "core/currency.h"
+#include "van/van_approval.h"
 
 class QCheckBox;
 class QFrame;
@@ -215,7 +216,9 @@ class frmCash : public QDialog {
   // than the part leaves the rest to the cash part, the line and a box naming it (kept: a refund kept
   // from before, not one the terminal showed now).
   void TakeCardPartByHand(orv::Currency card, bool kept = false);
-  void ShowCardForm(const char *name, bool sendNow = false);
+  // The card form of name, modal. The cancellation form's own last request and its answer (the
+  // others': NotSent), for the return to settle by.
+  orv::van::SentRequest ShowCardForm(const char *name, bool sendNow = false);
   void RefuseSave(QLineEdit *focus);
   // The commit under the screen's controls off: after a refusal, the box to put the focus
   // in (nullptr for none); nullopt once the sale was saved or the save failed.

@@ -303,9 +303,9 @@ bool frmCash::CancelReturnedCard() {
     case orv::checkout::PartDoubt::Send: break;
   }
   gtCardRet.CardNo.clear();
-  ShowCardForm("frmDisCard", sendNow);
+  const orv::van::SentRequest sent = ShowCardForm("frmDisCard", sendNow);
   // A cancellation of this return that got no answer before is settled by this one's.
-  if (const QString doubted = orv::checkout::SettleRefundSentAgain(orv::chit::CardPlace::Return, owner, &sale);
+  if (const QString doubted = orv::checkout::SettleRefundSentAgain(orv::chit::CardPlace::Return, owner, &sale, sent);
       !doubted.isEmpty()) {
     refundId_ = doubted;
   } else if (CardApproved()) {
@@ -406,9 +406,10 @@ void frmCash::TakeCardPartByHand(Currency card, bool kept) {
               dlg::kInformation, QStringLiteral("카드단순저장"));
 }
 
-void frmCash::ShowCardForm(const char *name, bool sendNow) {
+orv::van::SentRequest frmCash::ShowCardForm(const char *name, bool sendNow) {
   const QString n = QString::fromLatin1(name);
   std::unique_ptr<QDialog> form;
+  frmDisCard *cancelForm = nullptr;
   if (n == "frmCardChk") {
     auto *f = new frmCardChk(this);
     f->txtiGum->setText(gtCardRet.Gum.ToPlainText());
@@ -423,7 +424,7 @@ void frmCash::ShowCardForm(const char *name, bool sendNow) {
     };
     form.reset(f);
   } else if (n == "frmDisCard") {
-    auto *f = new frmDisCard(this);
+    auto *f = cancelForm = new frmDisCard(this);
     f->sendAtOnce = sendNow;
     // Its request names the return and the approval, so that one never answered is this
     // return's refund in doubt.
@@ -455,12 +456,14 @@ void frmCash::ShowCardForm(const char *name, bool sendNow) {
     form.reset(f);
   }
   dlg::ShowModal(*form);
+  const orv::van::SentRequest sent = cancelForm ? cancelForm->LastSent() : orv::van::SentRequest{};
   giDspCardChk = 0;
   giDspDisCard = 0;
   // A manual record left without recording moves the focus only on a single-terminal shop.
   if (n == "frmCardOK" && giCardOk != 1 && GetRegInt(QStringLiteral("PosMultiCardDanSelt")) != 0)
-    return;
+    return sent;
   CardFormClosed();
+  return sent;
 }
 
 void frmCash::CardFormClosed() {

@@ -43,6 +43,7 @@ namespace {
 // screen.
 bool ShowCardForm(int fkey) {
   std::unique_ptr<QDialog> form;
+  frmDisCard *cancelForm = nullptr;
   if (fkey == 2) {
     auto *f = new frmCardChk;
     f->txtiGum->setText(gtCardRet.Gum.ToPlainText());
@@ -58,7 +59,7 @@ bool ShowCardForm(int fkey) {
     };
     form.reset(f);
   } else if (fkey == 4) {
-    auto *f = new frmDisCard;
+    auto *f = cancelForm = new frmDisCard;
     // A request never answered stays the partner's refund in doubt of the approval typed.
     f->StageRequest(chit::CardPlace::Collection, CollectOwner(gcTcdKey), {}, true);
     // The refund too is written down the moment the network makes it.
@@ -72,8 +73,9 @@ bool ShowCardForm(int fkey) {
     form.reset(new frmCardOK);
   }
   dialogs::ShowModal(*form);
-  // A refund in doubt of the approval typed is settled by the form's answer.
-  if (fkey == 4) SettleRefundSentAgain(chit::CardPlace::Collection, CollectOwner(gcTcdKey), nullptr);
+  // A refund in doubt of the approval typed is settled by the answer the form's own request got.
+  if (cancelForm)
+    SettleRefundSentAgain(chit::CardPlace::Collection, CollectOwner(gcTcdKey), nullptr, cancelForm->LastSent());
   return giCardOk == 1;
 }
 

@@ -574,7 +574,8 @@ bool CancelKeptApproval(const KeptApprovalRec &kept) {
       return false;
     };
     dialogs::ShowModal(form);
-    answer = van::LastCardAnswer();
+    // Its own request's: a form closed unsent settles nothing by another request's answer.
+    answer = form.LastSent().answer;
     if (giCardOk == 1 && !gtCardRet.CmitNo.isEmpty() && !gtCardRet.CardNo.isEmpty()) {
       cancel = gtCardRet;
       answer = van::CardAnswer::Approved;

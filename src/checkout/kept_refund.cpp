@@ -151,33 +151,32 @@ QString KeepRefund(const QString &owner, const CardRetRec &sale, CardRetRec canc
 QList<CardMoneyRec> RefundsInDoubt(CardPlace place, const QString &owner, const CardRetRec &sale) {
   QList<CardMoneyRec> out;
   for (const CardMoneyRec &r : chit::CardMoney())
-    // One stamped by a save that may have booked it waits for the start to settle it.
-    if (r.refundRequest && r.state != chit::CardMoneyState::Saving && r.place == place &&
-        SameOwner(r, owner) && chit::RequestCancels(r, sale))
+    if (chit::CancellationInDoubt(r, sale, place) && money::Abs(r.card.Gum) == money::Abs(sale.Gum) &&
+        SameOwner(r, owner))
       out << r;
   return out;
 }
 
 QString SettleRefundInDoubt(CardPlace place, const QString &owner, const CardRetRec &sale,
-                            van::CardAnswer answer) {
+                            const van::SentRequest &sent) {
+  const van::CardAnswer answer = sent.answer;
   // The request just sent took the place of the doubt: with no answer again it stands for it.
   QList<CardMoneyRec> earlier = RefundsInDoubt(place, owner, sale);
   if (answer == van::CardAnswer::NoAnswer)
-    earlier.removeIf([](const CardMoneyRec &r) { return r.id == chit::LastCardRequest().id; });
+    earlier.removeIf([&sent](const CardMoneyRec &r) { return r.id == sent.request.id; });
   // The doubt another till left on the main (its hold let go without its word), when that is what
   // the answer settles: the box names whose cancellation it was.
   std::optional<chit::ReturnDoubt> leftBy;
   if (earlier.isEmpty()) {
     // Another till's request of this return may have gone: "already cancelled" is that request's
     // refund, booked as this till's would be.
-    const CardMoneyRec &sent = chit::LastCardRequest();
-    if (answer != van::CardAnswer::AlreadyCancelled || place != CardPlace::Return || !sent.refundRequest ||
-        sent.cancelsNo.trimmed() != sale.CmitNo.trimmed())
+    if (answer != van::CardAnswer::AlreadyCancelled || place != CardPlace::Return || !sent.request.refundRequest ||
+        sent.request.cancelsNo.trimmed() != sale.CmitNo.trimmed())
       return {};
     const QList<chit::ReturnDoubt> doubts = chit::ReturnDoubtsNaming(sale.CmitNo);
     if (doubts.isEmpty()) return {};
     leftBy = doubts.first();
-    earlier << sent;
+    earlier << sent.request;
   }
   if (answer == van::CardAnswer::Approved || answer == van::CardAnswer::NoAnswer) {
     // Refunded now, or the request just sent stands for them: one record of the refund.
@@ -285,12 +284,7 @@ bool NetworkMadeItAnswered(const DoubtAsked &a) {
 // A cancellation of more than this return gives back on the card is another return's goods: said.
 void RefuseDoubtOverThePart(const DoubtAsked &a) {
   TryWriteLog(kCardLogKind, a.head + QStringLiteral(", 응답 없던 취소가 이 반품의 카드보다 커서 기록하지 않음"));
-  dialogs::MsgBox(QStringLiteral("응답 없던 카드취소 ") + FmtAmt(a.inDoubt, 0) + QStringLiteral(" 은 이 반품의 카드 ") +
-                      FmtAmt(a.part, 0) + QStringLiteral(" 보다 커서 이 반품으로 기록할 수 없습니다.\r\n") +
-                      Named(a.doubt) +
-                      QStringLiteral("\r\n보내지도 기록하지도 않았습니다. 그 취소를 보낸 반품의 상품을 모두 "
-                                     "반품하면 그 취소로 기록합니다."),
-                  dialogs::kExclamation, a.title);
+  dialogs::MsgBox(KeptRefundTooLargeText(a.doubt, a.part), dialogs::kExclamation, a.title);
 }
 
 // The cancellation's number and day as the terminal shows them, written to the card log; none where
@@ -393,21 +387,19 @@ PartDoubt AskBeforePartSentAgain(const CardRetRec &sale, Currency leftBefore, QS
   return PartDoubt::Recorded;
 }
 
-QString SettleRefundSentAgain(CardPlace place, const QString &owner, const CardRetRec *sale) {
-  const van::CardAnswer answer = van::LastCardAnswer();
-  const CardMoneyRec &sent = chit::LastCardRequest();
-  if (answer == van::CardAnswer::NotSent || !sent.refundRequest || sent.place != place) return {};
+QString SettleRefundSentAgain(CardPlace place, const QString &owner, const CardRetRec *sale,
+                              const van::SentRequest &sent) {
+  const CardMoneyRec &request = sent.request;
+  if (sent.answer == van::CardAnswer::NotSent || !request.refundRequest || request.place != place) return {};
   CardRetRec cancelled;
   if (sale) {
     cancelled = *sale;
   } else {
     // The form empties its boxes on a refusal: the approval is the one its request named.
-    cancelled.CmitNo = sent.cancelsNo;
-    cancelled.CmitDate = sent.cancelsDate;
-    cancelled.Gum = Currency::FromRaw(-money::Abs(sent.card.Gum).raw());
-    cancelled.MeipCode = sent.cancelsMeip;
+    cancelled = chit::ApprovalCancelledBy(request);
+    cancelled.Gum = Currency::FromRaw(-money::Abs(request.card.Gum).raw());
   }
-  const QString id = SettleRefundInDoubt(place, sale ? owner : sent.owner, cancelled, answer);
+  const QString id = SettleRefundInDoubt(place, sale ? owner : request.owner, cancelled, sent);
   const CardMoneyRec *refund = chit::FindCardMoney(id);
   if (!refund || giCardOk == 1) return {};
   TakeAsCardResult(refund->card);
@@ -473,9 +465,9 @@ MayHaveBooked EndRefundsOtherTillsBooked() {
   QList<NoRoadLeft> noRoad;
   MayHaveBooked mayHave;
   for (const CardMoneyRec &r : QList<CardMoneyRec>(chit::CardMoney())) {
-    const bool request = r.kind == CardMoneyKind::Request && r.cancelRequest && r.refundRequest;
-    if (!(request || r.kind == CardMoneyKind::Refund) || r.place != CardPlace::Return ||
-        r.state == chit::CardMoneyState::Saving || r.cancelsNo.trimmed().isEmpty())
+    const bool request = chit::CancellationInDoubt(r, chit::ApprovalCancelledBy(r));
+    if (!request && (r.kind != CardMoneyKind::Refund || r.place != CardPlace::Return ||
+                     r.state == chit::CardMoneyState::Saving || r.cancelsNo.trimmed().isEmpty()))
       continue;
     CardRetRec sale;
     sale.CmitNo = r.cancelsNo.trimmed();
@@ -518,7 +510,8 @@ MayHaveBooked EndRefundsOtherTillsBooked() {
         // named as that candidate below, never ended here.
         if (!chitSold || chitSold->card <= Currency() || money::Abs(r.card.Gum) >= chitSold->card) continue;
         returns.chitCard = chitSold->card;
-        const chit::GivenBackSoFar given = chit::GivenBackOf(returns, true);
+        // Only saved returns booked it: one under way on another till may yet fail.
+        const chit::GivenBackSoFar given = chit::SavedReturnsGaveBack(returns, true);
         const Currency booked = given.whole ? returns.chitCard : money::Abs(given.card);
         if (!given.whole && returns.chitCard - booked >= money::Abs(r.card.Gum)) break;
         noRoad << NoRoadLeft{r, at, given.named, returns.chitCard, booked};
@@ -582,11 +575,13 @@ const CardMoneyRec *RefundSaving(const QString &owner, const CardRetRec &sale) {
   return nullptr;
 }
 
-QString KeptRefundTooLargeText(const CardMoneyRec &refund, Currency part) {
-  return QStringLiteral("보관된 카드취소 ") + FmtAmt(money::Abs(refund.card.Gum), 0) + QStringLiteral(" 은 이 반품의 카드 ") +
-         FmtAmt(part, 0) + QStringLiteral(" 보다 커서 이 반품으로 기록할 수 없습니다.\r\n") + Refunded(refund) +
-         QStringLiteral("  원승인번호 ") + refund.cancelsNo.trimmed() +
-         QStringLiteral("\r\n보내지도 기록하지도 않았습니다. 그 취소를 한 반품의 상품을 모두 반품하면 그 취소로 기록합니다.");
+QString KeptRefundTooLargeText(const CardMoneyRec &kept, Currency part) {
+  const bool refund = kept.kind == CardMoneyKind::Refund;
+  return (refund ? QStringLiteral("보관된 카드취소 ") : QStringLiteral("응답 없던 카드취소 ")) +
+         FmtAmt(money::Abs(kept.card.Gum), 0) + QStringLiteral(" 은 이 반품의 카드 ") + FmtAmt(part, 0) +
+         QStringLiteral(" 보다 커서 이 반품으로 기록할 수 없습니다.\r\n") +
+         (refund ? Refunded(kept) + QStringLiteral("  원승인번호 ") + kept.cancelsNo.trimmed() : Named(kept)) +
+         QStringLiteral("\r\n보내지도 기록하지도 않았습니다. 그 취소를 보낸 반품의 상품을 모두 반품하면 그 취소로 기록합니다.");
 }
 
 QString RefundInDoubtText(const CardMoneyRec &refund) {

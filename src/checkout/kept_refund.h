@@ -18,6 +18,7 @@
 #include "core/card_ret.h"
 #include "core/currency.h"
 #include "van/card_state.h"
+#include "van/van_approval.h"
 
 namespace orv::checkout {
 
@@ -41,19 +42,19 @@ QString KeepRefund(const QString &owner, const CardRetRec &sale, CardRetRec canc
                    const QString &wrkDate, int16_t ownerPos = 0);
 
 // The refunds in doubt of owner's return (place Return) or collection (place Collection)
-// cancelling sale: a cancellation request of that approval (number, date, amount, company)
-// the network never answered, so the card may be refunded. Oldest first.
+// cancelling sale: a cancellation of that approval in doubt (chit::CancellationInDoubt) of its
+// amount, which the network never answered, so the card may be refunded. Oldest first.
 QList<chit::CardMoneyRec> RefundsInDoubt(chit::CardPlace place, const QString &owner,
                                          const CardRetRec &sale);
 
-// The cancellation of sale, sent again for owner's return or collection, ended with answer:
-// a refund in doubt from before is settled by it. Refunded now, or no answer again: the
-// earlier requests go (the refund or the new request stands for them). Already cancelled:
-// the earlier request was the refund, written as a refund record of the sale's approval and
-// amount (the cashier told), whose id is returned for the chit to hold. Else nothing changes
-// and the id is empty.
+// The cancellation of sale, sent again for owner's return or collection (sent: that request as
+// it went, and its answer): a refund in doubt from before is settled by it. Refunded now, or no
+// answer again: the earlier requests go (the refund or the new request stands for them). Already
+// cancelled: the earlier request was the refund, written as a refund record of the sale's
+// approval and amount (the cashier told), whose id is returned for the chit to hold. Else
+// nothing changes and the id is empty.
 QString SettleRefundInDoubt(chit::CardPlace place, const QString &owner, const CardRetRec &sale,
-                            van::CardAnswer answer);
+                            const van::SentRequest &sent);
 
 // A return of sale while a cancellation of its approval (chit::CancellationInDoubt: this return's
 // card part sale.Gum or any other amount) went out with no answer. Sent again, the network takes it as another part
@@ -71,12 +72,14 @@ enum class PartDoubt { Send, SendNow, Recorded, Back };
 PartDoubt AskBeforePartSentAgain(const CardRetRec &sale, Currency leftBefore, QString *refundId);
 
 // The cancellation form closed on a refund (a return's or a collection's F4): the refund in
-// doubt of the approval its request cancelled settled by the network's answer
-// (SettleRefundInDoubt). sale: the approval the return recalled; null where the cashier typed
-// it into the form, and it is read from the request sent. Where the doubt was the refund
+// doubt of the approval its request cancelled settled by the network's answer to that request
+// (sent, the form's own: a form that sent nothing settles nothing, whatever another request got
+// before; SettleRefundInDoubt). sale: the approval the return recalled; null where the cashier
+// typed it into the form, and it is read from the request sent. Where the doubt was the refund
 // ("already cancelled") and the form gave none, the card result is that refund (gtCardRet,
 // giCardOk 1) and its record's id is returned; else empty.
-QString SettleRefundSentAgain(chit::CardPlace place, const QString &owner, const CardRetRec *sale);
+QString SettleRefundSentAgain(chit::CardPlace place, const QString &owner, const CardRetRec *sale,
+                              const van::SentRequest &sent);
 
 // Before a return cancels or records the refund of the sale it returns: this till's saved return
 // chit of that sale (chit::FindReturnOfSale: by the chit it returns). Found, the box says the sale
@@ -115,10 +118,10 @@ const chit::CardMoneyRec *RefundSaving(const QString &owner, const CardRetRec &s
 // again until the next start settles it. The box that says so, for the payment screen.
 QString RefundInDoubtText(const chit::CardMoneyRec &refund);
 
-// The box of a kept refund of more than the return made again gives back on the card (part,
-// positive): the lines of the return it was made for are another return's goods; nothing is sent
-// or booked.
-QString KeptRefundTooLargeText(const chit::CardMoneyRec &refund, Currency part);
+// The box of a kept refund, or a cancellation in doubt, of more than the return made again gives
+// back on the card (part, positive): the lines of the return it was made for are another return's
+// goods; nothing is sent or booked.
+QString KeptRefundTooLargeText(const chit::CardMoneyRec &kept, Currency part);
 
 // The failed save's lines of the return whose refund is kept: the card was refunded (the
 // cancellation's number and amount), and how the return is booked with it.

@@ -490,6 +490,13 @@ GivenBackSoFar GivenBackOf(const ReturnsSale &returns, bool named) {
   return SoFarOf(ReadEarlier(returns).list, returns.sale.CmitNo.trimmed(), named);
 }
 
+GivenBackSoFar SavedReturnsGaveBack(const ReturnsSale &returns, bool named) {
+  if (returns.chit.no == 0) return {};
+  QList<Earlier> saved = ReadEarlier(returns).list;
+  saved.removeIf([](const Earlier &e) { return e.hold.has_value(); });
+  return SoFarOf(saved, returns.sale.CmitNo.trimmed(), named);
+}
+
 GivenBackSoFar GivenBackOfLinks(const QList<SaleLink> &links, const QString &approval) {
   QList<Earlier> earlier;
   for (const SaleLink &link : links) earlier << EarlierOfLink(link, true);

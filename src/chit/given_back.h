@@ -79,6 +79,9 @@ struct GivenBackSoFar {
   bool any() const { return whole || !money.IsZero() || !goods.isEmpty(); }
 };
 GivenBackSoFar GivenBackOf(const ReturnsSale &returns, bool named = false);
+// The same of the saved returns alone, by their links: another till's return under way (its hold)
+// has booked nothing yet and may never be saved.
+GivenBackSoFar SavedReturnsGaveBack(const ReturnsSale &returns, bool named = false);
 // The same of a sale's links as read (LinksNamingSale on the main database), its card as the
 // cancellations of approval (the sale's) say: the send weighs what they gave back together by the
 // rule the save weighs each return by. Reads nothing, throws nothing.

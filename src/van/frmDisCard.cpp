@@ -427,6 +427,7 @@ void frmDisCard::CancelCardApproval() {
   CardRequestRecord request;
   std::optional<orv::WaitCursor> busy(std::in_place);
   int16_t outcome = -1;
+  bool sentNow = false;
   notKept.Clear();
   CardRetRec saved = gtCardRet;
   orv::van::SetLastCardAnswer(orv::van::CardAnswer::NotSent);
@@ -508,11 +509,15 @@ void frmDisCard::CancelCardApproval() {
         busy.reset();
         orv::ReportError(CardRequestNotWrittenText(), QStringLiteral("승인취소실패"));
       } else {
-        sent_ = true;
+        sent_ = sentNow = true;
         outcome = branch(*this);
+        // A branch's 0 is the network's yes, whatever answer it left.
+        if (outcome == 0) orv::van::SetLastCardAnswer(orv::van::CardAnswer::Approved);
+        lastSent_ = {orv::van::LastCardAnswer(), orv::chit::LastCardRequest()};
       }
     }
   } catch (const std::exception &e) {
+    if (sentNow) lastSent_ = {orv::van::LastCardAnswer(), orv::chit::LastCardRequest()};
     busy.reset();
     gtCardRet.CardNo.clear();
     EnableControls(this);
@@ -535,7 +540,6 @@ void frmDisCard::CancelCardApproval() {
   }
   busy.reset();
   if (outcome == 0) {
-    orv::van::SetLastCardAnswer(orv::van::CardAnswer::Approved);
     giCardOk = 1;
     gtCardRet.Gum = Currency::FromRaw(-NzCur(AmountText()).raw());
     if (onCancelled) onCancelled(gtCardRet);

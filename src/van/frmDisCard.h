@@ -11,6 +11,7 @@
 #include "core/card_ret.h"
 #include "core/currency.h"
 #include "van/card_request_form.h"
+#include "van/van_approval.h"
 
 class frmDisCard : public CardRequestForm {
   Q_OBJECT
@@ -39,6 +40,9 @@ class frmDisCard : public CardRequestForm {
   // Set by an opener whose cashier said to send already: the request goes once the form is up,
   // as F2 would send it.
   bool sendAtOnce = false;
+  // This form's own last request and its answer, for its opener to settle by once it closed;
+  // NotSent where it sent none (closed by Esc, say).
+  const orv::van::SentRequest &LastSent() const { return lastSent_; }
 
   void Form_Activate();
   // Runs the cancellation unless one runs already.
@@ -67,6 +71,7 @@ class frmDisCard : public CardRequestForm {
   std::optional<CardRetRec> fixed_;
   // A request went out from this form: sending again is asked first.
   bool sent_ = false;
+  orv::van::SentRequest lastSent_;
   void ShowFixed();
 
   void FormKeyDown(int &key, int shift);

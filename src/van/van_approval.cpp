@@ -21,10 +21,12 @@
 #include "platform/colors.h"
 #include "platform/widget_colors.h"
 #include "platform/db.h"
+#include "platform/dialogs.h"
 #include "platform/settings_store.h"
 #include "van/card_log.h"
 #include "van/card_state.h"
 #include "van/frmCardChk.h"
+#include "van/frmMsgBox.h"
 
 orv::Currency NextCardCount(orv::Currency last) {
   const int64_t n = last.RoundToInt() + 1;
@@ -401,6 +403,15 @@ void RecordCancelFail(const CancelFailWords &words) {
   if (words.logged)
     TryWriteLog(9, words.title + QStringLiteral(": ") +
                        QString(words.head).replace(QStringLiteral("\r\n"), QStringLiteral(" /")));
+}
+
+void ShowCancelFail(const QString &tail, const QString &detail, QWidget *cardMsgBoxOver) {
+  const CancelFailWords fail = CancelFailWordsNow(detail);
+  RecordCancelFail(fail);
+  if (cardMsgBoxOver)
+    ShowCardMsgBox(cardMsgBoxOver, fail.title, fail.head + tail);
+  else
+    orv::dialogs::MsgBox(fail.head + tail, orv::dialogs::kCritical, fail.title);
 }
 
 QString CancelFailTitle() {

@@ -97,6 +97,14 @@ void SetRefusal(const QString &code, const QString &alreadyCancelledCode);
 // the terminal's errors and an approval without its number are no answer.
 CardAnswer SmtAnswerOf(const QString &code, bool numberless);
 
+// A card form's own last request as it went out (chit::BeginCardRequest's record) and how it
+// ended; NotSent while the form sent none. The form's opener settles by this alone: the run's
+// last answer (LastCardAnswer) may be another form's, of another customer's request.
+struct SentRequest {
+  CardAnswer answer = CardAnswer::NotSent;
+  chit::CardMoneyRec request;
+};
+
 }  // namespace orv::van
 
 // The card request on disk from before it goes out until its answer is handled
@@ -143,8 +151,14 @@ struct CancelFailWords {
 // The words of the failure in flight; reads, writes nothing.
 CancelFailWords CancelFailWordsNow(const QString &detail = {});
 // Writes what words keep: the card log row (one it cannot write named in the day's log), then
-// the day's log line. Every network's failure box calls it once, with the words it shows.
+// the day's log line.
 void RecordCancelFail(const CancelFailWords &words);
+// Every network's failure box, once: the words of the failure in flight (detail as
+// CancelFailWordsNow takes it), what the till keeps of them (RecordCancelFail), then the box of
+// the head and tail (the network's own lines, its separator first) under the words' title: a
+// critical box, or the card message form over cardMsgBoxOver where the network shows its own
+// boxes there (KICC's).
+void ShowCancelFail(const QString &tail, const QString &detail = {}, QWidget *cardMsgBoxOver = nullptr);
 QString CancelFailTitle();
 // The network says the cancellation in flight was made before, and a doubt of that approval
 // is on the record (a refund sent again, a kept approval's cancellation unanswered before):

@@ -72,8 +72,6 @@ int16_t CancelCardKicc(frmDisCard &form) {
   ClearCardRet();
   for (int i = 0; i < 5; ++i) orv::van::Pause(0);
   if (CancelSettlesDoubt()) return 9999;
-  const CancelFailWords fail = CancelFailWordsNow();
-  RecordCancelFail(fail);
-  ShowCardMsgBox(&form, fail.title, fail.head + QStringLiteral("\r\n") + gsKiccMSG);
+  ShowCancelFail(QStringLiteral("\r\n") + gsKiccMSG, {}, &form);
   return 9999;
 }

@@ -63,9 +63,7 @@ int16_t CancelCardKis(frmDisCard &form) {
   QString line1 = agent.Get(31).trimmed();
   if (line1 == van::NoReplyText()) line1 = NoCancelReplyText();
   if (CancelSettlesDoubt()) return 9999;
-  const CancelFailWords fail = CancelFailWordsNow(van::KisFailDetail(code));
-  RecordCancelFail(fail);
-  dlg::MsgBox(fail.head + QStringLiteral("\r\n") + line1 + QStringLiteral("\r\n") + agent.Get(32).trimmed(),
-              dlg::kCritical, fail.title);
+  ShowCancelFail(QStringLiteral("\r\n") + line1 + QStringLiteral("\r\n") + agent.Get(32).trimmed(),
+                 van::KisFailDetail(code));
   return 9999;
 }

@@ -105,10 +105,6 @@ int16_t CancelCardSmt(frmDisCard &form) {
   const QString last =
       code == QLatin1String("-9") || numberless ? NoCancelReplyText() : smt.msSmtReply.value(18);
   if (CancelSettlesDoubt()) return 9999;
-  const CancelFailWords fail = CancelFailWordsNow();
-  RecordCancelFail(fail);
-  dlg::MsgBox(fail.head + QStringLiteral("\nErrCode [ ") + code + QStringLiteral(" ] - ") + SmtResultText(code) +
-                  "\n" + last,
-              dlg::kCritical, fail.title);
+  ShowCancelFail(QStringLiteral("\nErrCode [ ") + code + QStringLiteral(" ] - ") + SmtResultText(code) + "\n" + last);
   return 9999;
 }

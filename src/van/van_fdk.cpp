@@ -110,11 +110,8 @@ int16_t FdkFailTail() {
   ClearCardRet();
   for (int i = 0; i < 5; ++i) orv::van::Pause(0);
   if (CancelSettlesDoubt()) return 9999;
-  const CancelFailWords fail = CancelFailWordsNow();
-  RecordCancelFail(fail);
-  orv::dialogs::MsgBox(fail.head + QStringLiteral("\nErrCode [ ") + gsFdkResCode + QStringLiteral(" ] - ") +
-                           gsFdkResMsg1 + "\n" + gsFdkResMsg2,
-                       orv::dialogs::kCritical, fail.title);
+  ShowCancelFail(QStringLiteral("\nErrCode [ ") + gsFdkResCode + QStringLiteral(" ] - ") + gsFdkResMsg1 + "\n" +
+                 gsFdkResMsg2);
   return 9999;
 }
 

@@ -164,9 +164,7 @@ int16_t ApproveKicc(frmCardChk &form) {
   if (failed != 0) {
     ClearCardRet();
     for (int i = 0; i < 5; ++i) orv::van::Pause(0);
-    const CancelFailWords fail = CancelFailWordsNow();
-    RecordCancelFail(fail);
-    ShowCardMsgBox(&form, fail.title, fail.head + QStringLiteral("\r\n") + gsKiccMSG);
+    ShowCancelFail(QStringLiteral("\r\n") + gsKiccMSG, {}, &form);
     return 9999;
   }
   orv::van::Pause(0);

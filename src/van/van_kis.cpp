@@ -534,9 +534,7 @@ int16_t ApproveKis(frmCardChk &form) {
   for (int i = 0; i < 5; ++i) van::Pause(0);
   QString line1 = agent.Get(31).trimmed();
   if (line1 == van::NoReplyText()) line1 = NoChargeReplyText();
-  const CancelFailWords fail = CancelFailWordsNow(van::KisFailDetail(code));
-  RecordCancelFail(fail);
-  dlg::MsgBox(fail.head + QStringLiteral("\r\n") + line1 + QStringLiteral("\r\n") + agent.Get(32).trimmed(),
-              dlg::kCritical, fail.title);
+  ShowCancelFail(QStringLiteral("\r\n") + line1 + QStringLiteral("\r\n") + agent.Get(32).trimmed(),
+                 van::KisFailDetail(code));
   return 9999;
 }

@@ -158,11 +158,7 @@ int16_t NiceCardExchange(CardRequestForm &form, QByteArray &telegram, const QStr
   ClearCardRet();
   for (int i = 0; i < 5; ++i) orv::van::Pause(0);
   if (CancelSettlesDoubt()) return 9999;
-  const CancelFailWords fail = CancelFailWordsNow();
-  RecordCancelFail(fail);
-  orv::dialogs::MsgBox(
-      fail.head + QStringLiteral("\r\nErrCode [ ") + gsNiceRet03 + QStringLiteral(" ] - ") + gsNiceRet17,
-      orv::dialogs::kCritical, fail.title);
+  ShowCancelFail(QStringLiteral("\r\nErrCode [ ") + gsNiceRet03 + QStringLiteral(" ] - ") + gsNiceRet17);
   return 9999;
 }
 

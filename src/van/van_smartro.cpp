@@ -290,11 +290,7 @@ int16_t ApproveSmartro(frmCardChk &form) {
   // A terminal that never answered says so instead of an older reply's screen message.
   const QString last =
       code == QLatin1String("-9") || numberless ? NoChargeReplyText() : smt.msSmtReply.value(18);
-  const CancelFailWords fail = CancelFailWordsNow();
-  RecordCancelFail(fail);
-  dlg::MsgBox(fail.head + QStringLiteral("\nErrCode [ ") + code + QStringLiteral(" ] - ") + SmtResultText(code) +
-                  "\n" + last,
-              dlg::kCritical, fail.title);
+  ShowCancelFail(QStringLiteral("\nErrCode [ ") + code + QStringLiteral(" ] - ") + SmtResultText(code) + "\n" + last);
   return 9999;
 }
 

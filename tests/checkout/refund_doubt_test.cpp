@@ -115,7 +115,7 @@ TEST_F(RefundDoubt, TheAnswerToTheCancellationSentAgainSettlesTheDoubt) {
     cm::EndCardRequest(again, c.againUnanswered);
     dlg::Script s;
     const QString booked =
-        orv::checkout::SettleRefundInDoubt(cm::CardPlace::Return, kOwner, Sale(), c.answer);
+        orv::checkout::SettleRefundInDoubt(cm::CardPlace::Return, kOwner, Sale(), {c.answer, cm::LastCardRequest()});
     int requests = 0, refunds = 0;
     for (const cm::CardMoneyRec &r : cm::CardMoney()) {
       if (r.id == other) continue;

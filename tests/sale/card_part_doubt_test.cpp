@@ -29,14 +29,15 @@ class CardPartDoubtTest : public saletest::TwoTillsTest, public ::testing::WithP
 
   // Enter opens the return's payment screen and F3 sends its card part with F2 on "신용카드 취소"
   // (which stays shut where nothing is sent), unless the form sent it by itself from its own loop;
-  // the network's own box goes to cardBoxes_.
-  void PayByF3(dialogs::Script &s) {
-    s.OnForm("frmDisCard", [this](QWidget &w) {
+  // with send false, Esc closes the form first. The network's own box goes to cardBoxes_.
+  void PayByF3(dialogs::Script &s, bool send = true) {
+    s.OnForm("frmDisCard", [this, send](QWidget &w) {
       auto &f = static_cast<frmDisCard &>(w);
       ++cardForms_;
       QApplication::setActiveWindow(&f);
       const qsizetype before = CancelAmountsOf().size();
       QApplication::processEvents();
+      if (!send) Press(&f, Qt::Key_Escape);
       if (f.isVisible() && CancelAmountsOf().size() == before) {
         ++f2Presses_;
         Press(&f, Qt::Key_F2);
@@ -51,6 +52,74 @@ class CardPartDoubtTest : public saletest::TwoTillsTest, public ::testing::WithP
     ASSERT_NO_FATAL_FAILURE(ShowAtTheCodeCell());
     ASSERT_NO_FATAL_FAILURE(RecallTwo900s(s, sold_.no, sold_.approval, by8888, true));
   }
+  // POS 11 recalls a sale by recall, F3, F2: its card part's cancellation goes, the network
+  // answering as once says (by default it takes it and never answers), and the till is killed
+  // before the answer. Its next start names the refund in doubt: the start's form goes to named.
+  void CutOffAtTheRequest(const std::function<void(dialogs::Script &)> &recall, QStringList *named,
+                          const QString &once = QStringLiteral("months=98")) {
+    if (till_ != 11) {
+      ASSERT_NO_FATAL_FAILURE(AtTill(11, false));
+    }
+    orv::van::Timeouts() = {10000, 1500, 400, 400, 0};
+    WatchForRequest();
+    {
+      dialogs::Script s;
+      s.ExpectAllUsed(false);
+      ASSERT_NO_FATAL_FAILURE(recall(s));
+      ASSERT_TRUE(agent_->Once(once));
+      PayByF3(s);
+      ASSERT_EQ(giCashSaved, 0);
+    }
+    ASSERT_FALSE(atTheRequest_.isEmpty()) << "the request was on disk while the network held it";
+    ASSERT_NO_FATAL_FAILURE(CrashAtTheRequest());
+    dialogs::Script s;
+    AnswerKeptForm(s, named);
+    ASSERT_NO_FATAL_FAILURE(AtTill(11, false, true));
+    orv::van::Timeouts() = {10000, 1500, 400, 400, 0};
+    cardForms_ = f2Presses_ = 0;
+  }
+  // The empty code cell after the lines a return left on the screen: Enter there opens the payment
+  // screen again.
+  void AfterTheLines() {
+    ASSERT_NO_FATAL_FAILURE(ShowAtTheCodeCell());
+    int row = 1;
+    while (!main_->vaSpread1->CellValue(row, ColGdsKey).isEmpty()) ++row;
+    main_->vaSpread1->SetActiveCell(ColCode, row);
+  }
+  // A sale of two 900s recalled by 6000 on the sale screen, what its earlier returns left of it; or
+  // the lines of its return closed unsent, still on the screen.
+  void RecallLeftOf(dialogs::Script &s, const CardChitSold &sale) {
+    if (!main_->vaSpread1->CellValue(1, ColGdsKey).isEmpty()) {
+      ASSERT_NO_FATAL_FAILURE(AfterTheLines());
+      return;
+    }
+    ASSERT_NO_FATAL_FAILURE(ShowAtTheCodeCell());
+    ASSERT_NO_FATAL_FAILURE(RecallTwo900s(s, sale.no, sale.approval, false, false));
+  }
+  // The return of sale made again (RecallLeftOf) whose doubt is all that is left of it: F3 opens
+  // "신용카드 취소" with no question, sent by F2 (saved, or not where the network refuses it) or closed
+  // by Esc (nothing saved); alreadyCancelled: the network's "이미 취소된 거래" booked it.
+  void MadeAgainWithNoQuestion(const CardChitSold &sale, bool send, bool alreadyCancelled) {
+    cardForms_ = 0;
+    dialogs::Script s;
+    s.ExpectAllUsed(false);
+    ASSERT_NO_FATAL_FAILURE(RecallLeftOf(s, sale));
+    PayByF3(s, send);
+    EXPECT_EQ(cardForms_, 1);
+    EXPECT_FALSE(Asked(s)) << s.Texts().join(" | ").toStdString();
+    EXPECT_EQ(giCashSaved, send ? 1 : 0) << (s.Texts() + cardBoxes_).join(" | ").toStdString();
+    EXPECT_EQ(s.Texts().filter(QStringLiteral("이미 취소된 거래라고")).size(), alreadyCancelled ? 1 : 0)
+        << s.Texts().join(" | ").toStdString();
+  }
+  // The same with Esc on the form: nothing settled, sent or booked of sale, whatever answer the run
+  // had last.
+  void ClosedUnsentSettlesNothing(const CardChitSold &sale) {
+    SCOPED_TRACE("made again, Esc on the form");
+    const Book before = BookOf(sale.approval);
+    ASSERT_NO_FATAL_FAILURE(MadeAgainWithNoQuestion(sale, false, false));
+    EXPECT_EQ(BookOf(sale.approval), before);
+    EXPECT_TRUE(ReturnsCarrying(sale.approval).isEmpty());
+  }
   // POS 1 sells two 900s by card (one approval, 1,800); POS 11 recalls it by 6000, keeps line 1,
   // F3, F2: the cancellation of 900 reaches the network, which takes it, and the till is killed
   // before the answer. Its next start names the refund in doubt.
@@ -61,38 +130,25 @@ class CardPartDoubtTest : public saletest::TwoTillsTest, public ::testing::WithP
     if (three) Ring();
     ASSERT_NO_FATAL_FAILURE(SellTwoByCard({}, &sold_));
     ASSERT_EQ(sold_.card, three ? 2700 : 1800);
-    ASSERT_NO_FATAL_FAILURE(AtTill(11, false));
-    orv::van::Timeouts() = {10000, 1500, 400, 400, 0};
-    WatchForRequest();
-    {
-      dialogs::Script s;
-      s.ExpectAllUsed(false);
-      if (three) {
-        ASSERT_NO_FATAL_FAILURE(RecallOfThree(1));
-      } else {
-        ASSERT_NO_FATAL_FAILURE(Recall(s, false));
-      }
-      ASSERT_TRUE(agent_->Once(QStringLiteral("months=98")));  // the network takes it, never answers
-      PayByF3(s);
-      ASSERT_EQ(giCashSaved, 0);
-    }
-    ASSERT_EQ(CancelAmountsOf(sold_.approval), QList<int>{900});
-    ASSERT_FALSE(atTheRequest_.isEmpty()) << "the request was on disk while the network held it";
-    ASSERT_NO_FATAL_FAILURE(CrashAtTheRequest());
-    dialogs::Script s;
     QStringList named;
-    AnswerKeptForm(s, &named);
-    ASSERT_NO_FATAL_FAILURE(AtTill(11, false, true));
-    ASSERT_EQ(named.size(), 1) << s.Texts().join(" | ").toStdString();
+    ASSERT_NO_FATAL_FAILURE(CutOffAtTheRequest(
+        [&](dialogs::Script &s) {
+          if (three) {
+            ASSERT_NO_FATAL_FAILURE(RecallOfThree(1));
+          } else {
+            ASSERT_NO_FATAL_FAILURE(Recall(s, false));
+          }
+        },
+        &named));
+    ASSERT_EQ(CancelAmountsOf(sold_.approval), QList<int>{900});
+    ASSERT_EQ(named.size(), 1);
     for (const QString &part : {QStringLiteral("환불 여부를 알 수 없습니다"), QStringLiteral("부분취소는 보내기 전에 물어"),
                                 sold_.approval, QStringLiteral("-900")})
       EXPECT_TRUE(named[0].contains(part)) << part.toStdString() << "\n" << named[0].toStdString();
     EXPECT_FALSE(named[0].contains(QStringLiteral("카드사에 다시 물어 환불을 한 번만 기록합니다)")))
         << named[0].toStdString();
-    orv::van::Timeouts() = {10000, 1500, 400, 400, 0};
     ASSERT_EQ(Kept().size(), 1);
     ASSERT_TRUE(Kept()[0].refundRequest);
-    cardForms_ = f2Presses_ = 0;
   }
   // The sale of three 900s recalled by 6000 and its approval, F10 dropping the last lines until
   // keep are left (the recall offers only what earlier returns left).
@@ -141,6 +197,45 @@ class CardPartDoubtTest : public saletest::TwoTillsTest, public ::testing::WithP
     EXPECT_EQ(KeptFiles(), 0);
   }
   static int DoubtsOnMain() { return goDbMain.OpenRecordset("SELECT RdbSaleNo FROM OrvReturnDoubt").RecordCount(); }
+  // What the walk left of a sale: the network's cancellations of its approval; every chit on the
+  // main, their tender rows (list and card), links and holds; this till's kept card records (in
+  // memory, on disk) and the refunds in doubt among them.
+  struct Book {
+    QList<int> cancels;
+    int chits = 0, tenders = 0, links = 0, holds = 0, kept = 0, files = 0, doubts = 0;
+    bool operator==(const Book &) const = default;
+    friend std::ostream &operator<<(std::ostream &o, const Book &b) {
+      QStringList cancels;
+      for (const int c : b.cancels) cancels << QString::number(c);
+      return o << "cancels [" << cancels.join(',').toStdString() << "], chits " << b.chits << ", tender rows "
+               << b.tenders << ", links " << b.links << ", holds " << b.holds << ", kept " << b.kept << " (files "
+               << b.files << ", in doubt " << b.doubts << ")";
+    }
+  };
+  Book BookOf(const QString &approval) {
+    Book b;
+    b.cancels = CancelAmountsOf(approval);
+    const QString yymm = orv::clock::Now().toString("yyMM");
+    b.chits = Chits();
+    b.tenders = goDbMain.OpenRecordset("SELECT PclChtNo FROM PanList" + yymm).RecordCount() +
+                goDbMain.OpenRecordset("SELECT PcdChtNo FROM PanCard" + yymm).RecordCount();
+    b.links = LinksOn(goDbMain);
+    b.holds = HoldsOnMain();
+    b.kept = int(Kept().size());
+    b.files = KeptFiles();
+    for (const orv::chit::CardMoneyRec &r : Kept()) b.doubts += r.refundRequest ? 1 : 0;
+    return b;
+  }
+  // The card parts of this till's return chits on the main that carry approval.
+  QList<int> ReturnsCarrying(const QString &approval) {
+    QList<int> out;
+    for (orv::db::Recordset rs = goDbMain.OpenRecordset(
+             "SELECT PctCard FROM PanChit" + orv::clock::Now().toString("yyMM") +
+             QStringLiteral(" WHERE PctHab<0 AND PctPosNo=%1 AND PctCmitNo='%2'").arg(giSetPosNo).arg(approval));
+         !rs.Eof(); rs.MoveNext())
+      out << int(NzCur(rs.Field("PctCard")).RoundToInt());
+    return out;
+  }
   // The one hold on the main: POS 11's, holding the 900 in doubt alone.
   static void ExpectPos11HoldsTheDoubt() {
     ASSERT_EQ(HoldsOnMain(), 1);
@@ -203,10 +298,7 @@ class CardPartDoubtTest : public saletest::TwoTillsTest, public ::testing::WithP
   void RecallTheTwoLines(dialogs::Script &s, bool three) {
     s.ExpectAllUsed(false);
     if (main_->lblHabGum->text() == QStringLiteral("-1,800")) {
-      ASSERT_NO_FATAL_FAILURE(ShowAtTheCodeCell());
-      int row = 1;
-      while (!main_->vaSpread1->CellValue(row, ColGdsKey).isEmpty()) ++row;
-      main_->vaSpread1->SetActiveCell(ColCode, row);
+      ASSERT_NO_FATAL_FAILURE(AfterTheLines());
     } else if (three) {
       ASSERT_NO_FATAL_FAILURE(RecallOfThree(2));
     } else {
@@ -347,11 +439,7 @@ TEST_P(CardPartDoubtTest, APartCutOffByAKillIsAskedBeforeItGoesAgainAndRecordedW
   auto madeAgain = [&](const std::function<void(dialogs::Script &)> &answers, dialogs::Script &s) {
     s.ExpectAllUsed(false);
     if (main_->lblHabGum->text() == QStringLiteral("-900")) {
-      // Enter on the empty code cell after the lines left there opens the payment screen again.
-      ASSERT_NO_FATAL_FAILURE(ShowAtTheCodeCell());
-      int row = 1;
-      while (!main_->vaSpread1->CellValue(row, ColGdsKey).isEmpty()) ++row;
-      main_->vaSpread1->SetActiveCell(ColCode, row);
+      ASSERT_NO_FATAL_FAILURE(AfterTheLines());
     } else {
       ASSERT_NO_FATAL_FAILURE(Recall(s, false));
     }
@@ -502,10 +590,7 @@ TEST_P(CardPartDoubtTest, AReturnOfOtherLinesIsAskedTooAndTheDoubtBooksItsCardPa
   auto bothLines = [&](dialogs::Script &s) {
     s.ExpectAllUsed(false);
     if (main_->lblHabGum->text() == QStringLiteral("-1,800")) {
-      ASSERT_NO_FATAL_FAILURE(ShowAtTheCodeCell());
-      int row = 1;
-      while (!main_->vaSpread1->CellValue(row, ColGdsKey).isEmpty()) ++row;
-      main_->vaSpread1->SetActiveCell(ColCode, row);
+      ASSERT_NO_FATAL_FAILURE(AfterTheLines());
     } else {
       ASSERT_NO_FATAL_FAILURE(RecallTwo900s(s, sold_.no, sold_.approval, false, false));
     }
@@ -737,6 +822,33 @@ TEST_P(CardPartDoubtTest, AKeptRefundOfMoreThanTheReturnMadeAgainGivesBackIsRefu
   ExpectNothingHeldOrKept();
 }
 
+// Three 900s, line 1's 900 in doubt on POS 11 beside its saved return of lines 1 and 2. POS 1's
+// return of line 3 under way (its payment screen open: its hold on the main, nothing saved) has
+// booked nothing: POS 11's start keeps the request, ending nothing in words, and both holds stay.
+TEST_P(CardPartDoubtTest, AnotherTillsReturnUnderWayBooksNothingOfAKeptRequest) {
+  ASSERT_NO_FATAL_FAILURE(LeaveAPartInDoubt(true));
+  ASSERT_NO_FATAL_FAILURE(RedoLines1And2());
+  ASSERT_NO_FATAL_FAILURE(ExpectPos11HoldsTheDoubt());
+  goDbMain.Execute(
+      "INSERT INTO OrvReturnHold (RhdSaleDate, RhdSaleNo, RhdSalePos, RhdPosNo, RhdGivenGum, RhdOwner, "
+      "RhdCancelsNo, RhdDate, RhdTime, RhdWaiting) SELECT RhdSaleDate, RhdSaleNo, RhdSalePos, 1, 900, '', "
+      "RhdCancelsNo, RhdDate, RhdTime, 0 FROM OrvReturnHold WHERE RhdPosNo = 11");
+  ASSERT_EQ(HoldsOnMain(), 2);
+  dialogs::Script s;
+  s.ExpectAllUsed(false);
+  QStringList named;
+  AnswerKeptForm(s, &named);
+  ASSERT_NO_FATAL_FAILURE(AtTill(11, false, true));
+  EXPECT_TRUE(s.Texts().filter(QStringLiteral("어느 반품도 이 취소를 기록할 수 없습니다")).isEmpty())
+      << s.Texts().join(" | ").toStdString();
+  ASSERT_EQ(named.size(), 1);
+  EXPECT_TRUE(named[0].contains(sold_.approval)) << named[0].toStdString();
+  ASSERT_EQ(Kept().size(), 1);
+  EXPECT_TRUE(Kept()[0].refundRequest);
+  EXPECT_EQ(KeptFiles(), 1);
+  EXPECT_EQ(HoldsOnMain(), 2);
+}
+
 // The same hold, its till set up anew under its number (none of its kept records): its start lets
 // the hold go and leaves the 900 in doubt on the main, so POS 1's return of line 3 by the network
 // is asked before its cancellation goes (아니요 under Enter sends nothing).
@@ -807,6 +919,103 @@ TEST_P(CardPartDoubtTest, ARedoSavedOfflineKeepsTheHoldOfItsDoubtAtTheSend) {
   }
   EXPECT_EQ(MainReturns(1), 0);
   EXPECT_EQ(CancelAmountsOf(sold_.approval), (QList<int>{900, 1800}));
+}
+
+// A refund left in doubt on POS 11 (the whole 1,800, or the 900 POS 1's return of the other line
+// left) and another customer's return answered in the same run: the return made again opens
+// "신용카드 취소" with no question (the doubt is all that is left) and Esc closes it unsent. The
+// other customer's answer settles nothing: the kept request stays, nothing is sent or booked, and
+// a start names it still. Made again and sent, its own request's "이미 취소된 거래" books it once,
+// under the sale's approval, as the other return was booked, and no record or hold is left.
+TEST_P(CardPartDoubtTest, ACancelFormClosedUnsentSettlesNothingAndTheReturnMadeAgainIsBookedByItsOwnAnswer) {
+  for (const bool part : {false, true}) {
+    SCOPED_TRACE(part ? "a part of 900" : "the whole 1,800");
+    if (till_ != 1) {
+      ASSERT_NO_FATAL_FAILURE(AtTill(1, false));
+    }
+    CardChitSold other;
+    ASSERT_NO_FATAL_FAILURE(SellTwoByCard({}, &sold_));
+    ASSERT_NO_FATAL_FAILURE(SellTwoByCard({}, &other));
+    if (part) {
+      dialogs::Script s;
+      s.ExpectAllUsed(false);
+      ASSERT_NO_FATAL_FAILURE(Pos1ReturnsLine2(s));
+      ASSERT_EQ(giCashSaved, 1) << (s.Texts() + cardBoxes_).join(" | ").toStdString();
+    }
+    const int left = part ? 900 : 1800;
+    ASSERT_NO_FATAL_FAILURE(CutOffAtTheRequest([&](dialogs::Script &s) { RecallLeftOf(s, sold_); }, nullptr));
+    const Book beforeOther = BookOf(sold_.approval);
+    {
+      SCOPED_TRACE("another customer's return, answered");
+      dialogs::Script s;
+      s.ExpectAllUsed(false);
+      ASSERT_NO_FATAL_FAILURE(RecallLeftOf(s, other));
+      PayByF3(s);
+      ASSERT_EQ(giCashSaved, 1) << (s.Texts() + cardBoxes_).join(" | ").toStdString();
+    }
+    const Book before = BookOf(sold_.approval);
+    ASSERT_EQ(before.cancels, part ? (QList<int>{900, 900}) : (QList<int>{1800}));
+    ASSERT_EQ(before.doubts, 1);
+    ASSERT_NO_FATAL_FAILURE(ClosedUnsentSettlesNothing(sold_));
+    {
+      SCOPED_TRACE("made again after a start, sent");
+      dialogs::Script st;
+      st.ExpectAllUsed(false);
+      QStringList named;
+      AnswerKeptForm(st, &named);
+      ASSERT_NO_FATAL_FAILURE(AtTill(11, false, true));
+      ASSERT_EQ(named.size(), 1);
+      EXPECT_TRUE(named[0].contains(sold_.approval)) << named[0].toStdString();
+      EXPECT_EQ(BookOf(sold_.approval), before);
+      ASSERT_NO_FATAL_FAILURE(MadeAgainWithNoQuestion(sold_, true, true));
+    }
+    // Booked once, as the other customer's return was.
+    const Book after = BookOf(sold_.approval);
+    EXPECT_EQ(after.cancels, before.cancels + QList<int>{left});
+    EXPECT_EQ(ReturnsCarrying(sold_.approval), QList<int>{-left});
+    EXPECT_EQ(after.chits - before.chits, before.chits - beforeOther.chits);
+    EXPECT_EQ(after.tenders - before.tenders, before.tenders - beforeOther.tenders);
+    EXPECT_EQ(after.links - before.links, before.links - beforeOther.links);
+    EXPECT_EQ(after.holds, 0);
+    EXPECT_EQ(after.kept + after.files, 0);
+  }
+}
+
+// Two refunds in doubt on POS 11: the network took the first one's request and never got the
+// second one's. The first's return made again is answered "이미 취소된 거래" and booked by it. The
+// second's return made again opens "신용카드 취소" with no question and Esc closes it unsent: the
+// first's answer books nothing of it (no chit, the customer told nothing refunded) and its request
+// stays. Sent, the network refunds it, and that refund is what the return books.
+TEST_P(CardPartDoubtTest, AnotherSalesAlreadyCancelledBooksNothingOfADoubtWhoseFormClosedUnsent) {
+  CardChitSold second;
+  ASSERT_NO_FATAL_FAILURE(SellTwoByCard({}, &sold_));
+  ASSERT_NO_FATAL_FAILURE(SellTwoByCard({}, &second));
+  ASSERT_NO_FATAL_FAILURE(CutOffAtTheRequest([&](dialogs::Script &s) { RecallLeftOf(s, sold_); }, nullptr));
+  ASSERT_NO_FATAL_FAILURE(CutOffAtTheRequest([&](dialogs::Script &s) { RecallLeftOf(s, second); }, nullptr,
+                                             GetParam().smartro ? QStringLiteral("silent code=99")
+                                                                : QStringLiteral("silent rs04=9999")));
+  ASSERT_EQ(BookOf(second.approval).doubts, 2);
+  {
+    SCOPED_TRACE("the first made again");
+    ASSERT_NO_FATAL_FAILURE(MadeAgainWithNoQuestion(sold_, true, true));
+  }
+  EXPECT_EQ(ReturnsCarrying(sold_.approval), QList<int>{-1800});
+  const Book before = BookOf(second.approval);
+  EXPECT_EQ(before.cancels, QList<int>{1800}) << "the request the network never got";
+  EXPECT_EQ(before.doubts, 1);
+  ASSERT_NO_FATAL_FAILURE(ClosedUnsentSettlesNothing(second));
+  {
+    SCOPED_TRACE("the second made again, sent");
+    ASSERT_NO_FATAL_FAILURE(MadeAgainWithNoQuestion(second, true, false));
+  }
+  const Book after = BookOf(second.approval);
+  EXPECT_EQ(after.cancels, (QList<int>{1800, 1800}));
+  EXPECT_TRUE(ReturnsCarrying(second.approval).isEmpty()) << "booked by the refund's own number";
+  EXPECT_EQ(Chits(QStringLiteral("PctHab<0 AND PctCard=-1800 AND PctPosNo=11")), 2);
+  EXPECT_EQ(after.chits, before.chits + 1);
+  EXPECT_EQ(after.links, before.links + 1);
+  EXPECT_EQ(after.holds, 0);
+  EXPECT_EQ(after.kept + after.files, 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Main, CardPartDoubtTest,

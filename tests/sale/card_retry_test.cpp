@@ -912,6 +912,60 @@ TEST_P(CardDoubtTest, ACancellationWithoutAnAnswerNeverPaysASaleUntilTheNetworkS
   EXPECT_EQ(Requests("D1").size(), 2) << "never charged again";
 }
 
+// Two kept approvals: the first's cancellation went out and got no answer (the network made it),
+// the second's sale was given up keeping it. At the closing the first's cancellation sent again is
+// answered "already cancelled" and settled; the second's "카드승인취소" closed by Esc sends nothing,
+// and that answer is not its own: the approval stays kept, said to be not cancelled.
+TEST_P(CardDoubtTest, AKeptApprovalsCancellationClosedUnsentKeepsItWhateverTheRunsLastAnswer) {
+  ASSERT_NO_FATAL_FAILURE(Start("ok\nsilent\nok\n"));
+  Ring();
+  {
+    dialogs::Script s;
+    ChargeAndFail(s);
+  }
+  {
+    dialogs::Script s;
+    s.ExpectAllUsed(false);
+    s.Yes();
+    CancelByF2(s);
+    Press(main_, Qt::Key_F10);
+  }
+  ASSERT_NO_FATAL_FAILURE(KeysBack());
+  Ring();
+  {
+    dialogs::Script s;
+    ChargeAndFail(s);
+  }
+  ASSERT_EQ(SaleApprovalNo(), "40000002");
+  {
+    dialogs::Script s;
+    s.ExpectAllUsed(false);
+    s.No();  // the second's cancellation offered with the sale given up: kept
+    Press(main_, Qt::Key_F10);
+  }
+  ASSERT_NO_FATAL_FAILURE(KeysBack());
+  ASSERT_EQ(Requests("D4").size(), 1);
+  ASSERT_EQ(KeptFiles(), 2);
+  dialogs::Script s;
+  s.ExpectAllUsed(false);
+  AnswerKeptForm(s, nullptr, {"40000001", "40000002"});
+  int forms = 0;
+  CancelFormsByKeys(s, {Qt::Key_F2, Qt::Key_Escape}, &forms);
+  CloseTheDay(s);
+  EXPECT_EQ(forms, 2);
+  EXPECT_EQ(Requests("D4").size(), 2) << "the second's sent nothing";
+  const QStringList said = s.Texts();
+  ASSERT_EQ(said.filter(QStringLiteral("이미 취소된 승인")).size(), 1) << said.join(" | ").toStdString();
+  EXPECT_TRUE(said.filter(QStringLiteral("이미 취소된 승인"))[0].contains("40000001"));
+  const QStringList kept = said.filter(QStringLiteral("카드승인이 취소되지 않았습니다"));
+  ASSERT_EQ(kept.size(), 1) << said.join(" | ").toStdString();
+  EXPECT_TRUE(kept[0].contains("40000002")) << kept[0].toStdString();
+  ASSERT_EQ(orv::chit::CardMoney().size(), 1);
+  EXPECT_EQ(orv::chit::CardMoney()[0].card.CmitNo, "40000002");
+  EXPECT_EQ(orv::chit::CardMoney()[0].state, orv::chit::CardMoneyState::Kept);
+  EXPECT_EQ(KeptFiles(), 1);
+}
+
 // Killed while the agent holds the reply to a charge: the request was on disk, and every start
 // names it as a request whose result is unknown, with its amount and time, until the cashier
 // settles it.

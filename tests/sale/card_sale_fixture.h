@@ -357,6 +357,18 @@ class CardSaleTest : public SaleScreenTest {
     });
     s.OnForm("frmMsgBox", [](QWidget &w) { static_cast<QDialog &>(w).reject(); });
   }
+  // Each cancellation form that opens takes the next of keys, the last for every one after (F2
+  // sends, Esc closes it unsent), and is closed if it stays, the network's box closed; forms counts
+  // the forms that opened.
+  static void CancelFormsByKeys(dialogs::Script &s, const QList<Qt::Key> &keys, int *forms) {
+    s.OnForm("frmDisCard", [keys, forms](QWidget &w) {
+      auto &f = static_cast<frmDisCard &>(w);
+      QApplication::setActiveWindow(&f);
+      Press(&f, keys.value((*forms)++, keys.last()));
+      if (f.isVisible()) static_cast<QDialog &>(f).reject();
+    });
+    s.OnForm("frmMsgBox", [](QWidget &w) { static_cast<QDialog &>(w).reject(); });
+  }
   // The start's form read with the record of `record` offering its cancellation; Enter keeps it.
   static void ReadKeptFormOffering(dialogs::Script &s, QStringList *named, const QString &record) {
     s.OnForm("frmKeptCard", [named, record](QWidget &w) {
@@ -543,15 +555,16 @@ class CardSaleTest : public SaleScreenTest {
     s.OnForm("frmTerminate", [](QWidget &w) { static_cast<QDialog &>(w).reject(); });
     main_->cmdTerMinate->click();
   }
-  // The folder as it was the first time a request was in it, while the agent held its reply.
+  // The folder as it was the first time a request was in it, while the agent held its reply: one
+  // written since the watch began (a request kept from before is no new one).
   void WatchForRequest() {
     atTheRequest_.clear();
     watch_ = std::make_unique<QTimer>();
-    QObject::connect(watch_.get(), &QTimer::timeout, [this] {
+    QObject::connect(watch_.get(), &QTimer::timeout, [this, before = KeptNow()] {
       if (!atTheRequest_.isEmpty()) return;
       const QMap<QString, QByteArray> now = KeptNow();
-      for (const QByteArray &b : now)
-        if (b.contains("\"request\"")) atTheRequest_ = now;
+      for (auto it = now.cbegin(); it != now.cend(); ++it)
+        if (it.value().contains("\"request\"") && before.value(it.key()) != it.value()) atTheRequest_ = now;
     });
     watch_->start(20);
   }

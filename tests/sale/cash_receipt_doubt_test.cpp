@@ -2167,13 +2167,7 @@ class ReturnBy6000ReceiptTest : public ReturnReceiptRoadTest {
       dialogs::Script s;
       s.ExpectAllUsed(false);
       int cardForms = 0;
-      s.OnForm("frmDisCard", [&cardForms](QWidget &w) {
-        auto &f = static_cast<frmDisCard &>(w);
-        QApplication::setActiveWindow(&f);
-        Press(&f, ++cardForms == 1 ? Qt::Key_Escape : Qt::Key_F2);
-        if (f.isVisible()) static_cast<QDialog &>(f).reject();
-      });
-      s.OnForm("frmMsgBox", [](QWidget &w) { static_cast<QDialog &>(w).reject(); });
+      CancelFormsByKeys(s, {Qt::Key_Escape, Qt::Key_F2}, &cardForms);
       SendFixedForm(s, one, &open, &shown);
       ASSERT_NO_FATAL_FAILURE(ReturnBy6000(s, elevenCard, [&](frmCash &w) {
         labels << (w.ReceiptLbl->isVisible() ? w.ReceiptLbl->text() : QString());

@@ -572,6 +572,71 @@ TEST_P(CollectCardTest, ARefundWithoutAnAnswerIsBookedOnceWhenF4IsMadeAgain) {
   EXPECT_EQ(Requests("D1").size(), 1) << "never charged again";
 }
 
+// A partner's refund in doubt (F4, the agent never answers) and another of the partner's approvals
+// refunded by F4 in the same run: F4 with "신용카드 취소" closed by Esc sends and settles nothing,
+// the doubt kept and nothing booked; F4 with the doubt's approval typed is answered "이미 취소된
+// 거래" and booked once as minus 20,000.
+TEST_P(CollectCardTest, AnF4FormClosedUnsentSettlesNothing) {
+  orv::van::Timeouts() = {10000, 1500, 400, 400, 0};
+  for (int i = 0; i < 2; ++i) {
+    dialogs::Script s;
+    ChargeIn(s, "20000");
+    Collect(s, [](frmOiReturn &f) { Press(&f, Qt::Key_F2); });
+  }
+  const QString doubted = "40000001", refunded = "40000002";
+  ASSERT_EQ(Chits(refunded), std::make_pair(1, 1));
+  // F4 and "신용카드 취소" typed as the cashier does (months "98": never answered), or without an
+  // approval closed by Esc; the collection screen then closed. What the boxes said.
+  auto f4 = [this](const QString &approval, const QString &months) {
+    dialogs::Script s;
+    s.ExpectAllUsed(false);
+    s.OnForm("frmDisCard", [approval, months](QWidget &w) {
+      auto &f = static_cast<frmDisCard &>(w);
+      if (approval.isEmpty()) {
+        QApplication::setActiveWindow(&f);
+        Press(&f, Qt::Key_Escape);
+      } else {
+        TypeAndSend(f, "20000", approval, CmitDate(approval).trimmed(), Qt::Key_Return, months);
+      }
+      if (f.isVisible()) static_cast<QDialog &>(f).reject();
+    });
+    QStringList said;
+    ReadCardBox(s, &said);
+    Collect(s, [](frmOiReturn &f) {
+      Press(&f, Qt::Key_F4);
+      if (f.isVisible()) Press(&f, Qt::Key_Escape);
+    });
+    return s.Texts() + said;
+  };
+  const QString minus = QStringLiteral("SELECT PctChtNo FROM PanChit") + Month() +
+                        " WHERE PctSss2 = 9 AND PctCard = -20000 AND PctTrsKey = 1002";
+  auto doubts = [] {
+    int n = 0;
+    for (const orv::chit::CardMoneyRec &r : orv::chit::CardMoney()) n += r.refundRequest ? 1 : 0;
+    return n;
+  };
+  EXPECT_TRUE(f4(doubted, "98").join(" ").contains(QStringLiteral("카드취소 결과를 알 수 없습니다")));
+  ASSERT_EQ(doubts(), 1);
+  f4(refunded, "");
+  ASSERT_EQ(Requests("D4").size(), 2);
+  ASSERT_EQ(goDbMain.OpenRecordset(minus).RecordCount(), 1);
+  {
+    SCOPED_TRACE("Esc on the form");
+    const QStringList said = f4({}, {});
+    EXPECT_TRUE(said.filter(QStringLiteral("취소(환불)")).isEmpty()) << said.join(" | ").toStdString();
+    EXPECT_EQ(Requests("D4").size(), 2);
+    EXPECT_EQ(goDbMain.OpenRecordset(minus).RecordCount(), 1);
+    EXPECT_EQ(doubts(), 1);
+    EXPECT_EQ(KeptFiles(), 1);
+  }
+  EXPECT_TRUE(f4(doubted, "").join(" ").contains(QStringLiteral("이미 취소된 거래라고")));
+  EXPECT_EQ(Requests("D4").size(), 3);
+  EXPECT_EQ(Chits(doubted, "PctSss2 = 9 AND PctCard = -20000 AND PctTrsKey = 1002"), std::make_pair(1, 1));
+  EXPECT_EQ(goDbMain.OpenRecordset(minus).RecordCount(), 2);
+  EXPECT_EQ(KeptFiles(), 0);
+  EXPECT_EQ(Requests("D1").size(), 2) << "never charged again";
+}
+
 // The partner's card collection of 700 that the agent never answers (months "98"): the box says
 // the result is unknown, and F1 in the card form, as the box says, asks first (아니요 sends
 // nothing). The request is the partner's: the start names it with the partner, and the day's
