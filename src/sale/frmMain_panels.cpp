@@ -236,8 +236,7 @@ void frmMain::ResetForRecall() {
   glOisangChtNo = 0;
   SetLabelColor(lblOiip, colors::kWhite, false);
   ClearGrid(vaSpread1);
-  recalled_ = {};
-  ShowRecalledChit();
+  ClearRecalled();
 }
 
 void frmMain::BackToGrid(QFrame *panel) {
@@ -290,7 +289,6 @@ void frmMain::AskGiveUpRewrite() {
     ResetSaleControls();
     ClearChitInfoLabels();
   }
-  ShowRecalledChit();
 }
 
 void frmMain::HideChtNoXPanel() { BackToGrid(fraChtNoX); }

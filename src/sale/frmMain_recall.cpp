@@ -383,7 +383,7 @@ void frmMain::ReadSavedChit(RecallRun &run, const QString &date, int32_t no, int
       ReadRecalledList(read, conn, saved.list);
       left.emplace(read, gtPanGods, [&run](Currency key) { return run.NameOf(key); });
       read.left = left->Left().lines;
-      if (sign < 0) recalled_ = read;
+      if (sign < 0) SetRecalled(read);
       // Every line went back already: the lines stay as sold for the payment screen's refusal,
       // which names those returns and settles what their card or receipt records left. Del's
       // panel says so as the number is entered: a box there would be one more on that road.
@@ -688,10 +688,11 @@ bool frmMain::ReadPanChitCmit(const QString &text) {
       gtCardRet.CmitNo = h.PctCmitNo;
       gtCardRet.CmitDate = h.PctCmitDate;
       // The return of these goods returns this chit, of what every till's returns left of it.
-      recalled_ = RecalledPanChit();
-      ReadRecalledList(recalled_, *conn, lists);
-      const RecallLeft left(recalled_, gtPanGods, [&run](Currency key) { return run.NameOf(key); });
-      recalled_.left = left.Left().lines;
+      RecalledCardChit read = RecalledPanChit();
+      ReadRecalledList(read, *conn, lists);
+      const RecallLeft left(read, gtPanGods, [&run](Currency key) { return run.NameOf(key); });
+      read.left = left.Left().lines;
+      SetRecalled(read);
       run.RestorePartner(h.PctTrsKey, h.PctGaSel);
       int32_t row = 0;
       QList<chit::LineLeft> taking = recalled_.left;

@@ -187,7 +187,7 @@ frmMain::SpecialCodeResult frmMain::EnterSpecialCode(int32_t row, const QString 
           LogPosEvent(g->ActiveRow(), 106, gsPosLogText, {}, {});
           orv::checkout::AbandonKeptApproval();
           ClearGrid(g);
-          recalled_ = {};
+          ClearRecalled();
           const QString bar = GetCstBarcode(gtPanChit.PctCstKey);
           if (!bar.isEmpty()) {
             SetCellText(g, 1, ColCode, bar);
@@ -361,7 +361,7 @@ bool frmMain::DeliveryChit(int32_t row) {
     bool recalled = false;
     if (gtBdlChit.ChtNo != 0) {
       ClearGrid(vaSpread1);
-      recalled_ = {};
+      ClearRecalled();
       if (GetRegInt(QStringLiteral("PosSpeedWait")) != 0)
         RecallBdlChitSpeed();
       else
@@ -389,7 +389,7 @@ bool frmMain::DeliveryChit(int32_t row) {
   ClearBdlGodsSpeedRecords();
   ClearGdsRecord();
   ClearGrid(vaSpread1);
-  recalled_ = {};
+  ClearRecalled();
   SetGridText(1, ColCode, Grid::kActionActiveCell);
   giOisangPick = 0;
   glOisangChtNo = 0;
@@ -421,7 +421,7 @@ bool frmMain::HoldOrRecallWatChit() {
       GoTsOffline();
       ClearCardRet();
       ClearGrid(vaSpread1);
-      recalled_ = {};
+      ClearRecalled();
       if (GetRegInt(QStringLiteral("PosSpeedWait")) != 0)
         RecallWatChitSpeed();
       else
