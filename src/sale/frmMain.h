@@ -296,6 +296,7 @@ class frmMain : public QWidget {
       *CwtChtOisangLbl, *CwtChtSobiLbl;
   QLabel *CwtTrsNoLbl, *CwtTrsNameLbl, *CwtTrsPsnLbl, *CwtCstNoLbl, *CwtCstBarLbl,
       *CwtCstNameLbl, *CwtCstCompLbl;
+  QLabel *CwtPsnNameLbl;  // the cashier who saved the chit (its PctPsnKey)
   QLabel *CwtStatLbl;
   QLabel *CwtLeftLbl = nullptr;  // that every till's returns gave back the whole chit read; hidden otherwise
   void ShowAllGivenBack(const QString &words);
@@ -359,6 +360,9 @@ class frmMain : public QWidget {
   // held one.
   // True when a held chit was recalled (the tail then re-prices no bundles).
   bool HoldOrRecallWatChit();
+  // A held, delivery, credit or saved chit recalled onto a rewrite: refused in a box naming what
+  // (true), the rewrite left as it is; false without a rewrite.
+  bool RecallOntoRewriteRefused(const QString &what);
   // Code 4444: saves the sale as a delivery chit, or on an empty grid recalls one (true).
   bool DeliveryChit(int32_t row);
   // Code 7777: a cash receipt without a sale.

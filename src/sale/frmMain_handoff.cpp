@@ -40,7 +40,7 @@ using orv::colors::kWhite;
 const char *const kChitInfoLabels[] = {
     "CwtChtDateLbl", "CwtChtNoLbl",   "CwtChtHabLbl",  "CwtChtMoneyLbl", "CwtChtCardLbl",
     "CwtChtOisangLbl", "CwtChtSobiLbl", "CwtTrsNoLbl",   "CwtTrsNameLbl",  "CwtTrsPsnLbl",
-    "CwtCstNoLbl",   "CwtCstBarLbl",  "CwtCstNameLbl", "CwtCstCompLbl"};
+    "CwtCstNoLbl",   "CwtCstBarLbl",  "CwtCstNameLbl", "CwtCstCompLbl", "CwtPsnNameLbl"};
 
 const char *const kCustomerLabels[] = {
     "lblCcdNo",   "lblCcdName", "lblCcdComp", "lblCcdStat",  "lblCcdDegree",
@@ -232,10 +232,12 @@ void frmMain::PayAndNewChit(bool del) {
     if (returned) {
       gsLastChtDate = gsSetBFDate;
       glLastChtNo = goSetBFChtNo;
-      ShowCashTerminate(0);
     }
   }
   SetChtEditMode(0);
+  // The paid panel once the recalled chit's is down: both under the total are taller than a
+  // till's screen, and the window would keep that height.
+  if (returned) ShowCashTerminate(0);
 
   ClearSaleRecords();
   gcJumsuGum = {};

@@ -18,6 +18,7 @@
 #include "checkout/return_tenders.h"
 #include "chit/etc_chits.h"
 #include "chit/given_back.h"
+#include "chit/name_readers.h"
 #include "chit/read_back.h"
 #include "chit/records.h"
 #include "core/card_ret.h"
@@ -367,6 +368,7 @@ void frmMain::ReadSavedChit(RecallRun &run, const QString &date, int32_t no, int
       PanelLabel("CwtChtCardLbl")->setText(FmtAmt(h.PctCard, 0));
       PanelLabel("CwtChtOisangLbl")->setText(FmtAmt(h.PctOisang, 0));
       PanelLabel("CwtChtSobiLbl")->setText(FmtAmt(h.PctCSobi, 0));
+      PanelLabel("CwtPsnNameLbl")->setText(ReadPsnName(h.PctPsnKey));
     }
     LogPosEvent(vaSpread1->ActiveRow(), 104,
                 QString::number(h.PctChtNo) + "," + Plain(h.PctHab), {}, {});
@@ -677,6 +679,7 @@ bool frmMain::ReadPanChitCmit(const QString &text) {
                   QString::number(h.PctChtNo) + "," + Plain(h.PctHab) + "," + h.PctCmitDate +
                       "," + h.PctCmitNo,
                   {}, {});
+      PanelLabel("CwtPsnNameLbl")->setText(ReadPsnName(h.PctPsnKey));
       run.TakeChitsCustomer(h.PctCstKey);
       sale::ReadChitLines(*conn, gods, h.PctDate, h.PctChtNo);
       ClearCardRet();
