@@ -468,15 +468,17 @@ void frmCash::Form_Load() {
     miOneMoaMode = 1;
     SetBack(lblJaSangPum, orv::colors::Rgb(255, 255, 255));
   }
-  // The chit this return books, as its slip names it: a cashier never books a return unseen.
+  // The chit this return books, as its slip names it: a cashier never books a return unseen,
+  // whichever key recalled the sale (Del, 6000, 8888) and whatever it gives back of it.
   QString returning = QStringLiteral("기존 전표 반품 기록");
-  if (giChtEditMode == 2 && recalled_.no != 0) {
+  const bool named = recalled_.no != 0 && (giChtEditMode == 2 || ReturnOfRecalled().has_value());
+  if (named) {
     returning += QStringLiteral("\n판매전표 ") + DottedDate(recalled_.date) + QStringLiteral("  전표번호 ") +
                 orv::chit::ChitAsSlip({recalled_.date, recalled_.no, recalled_.posNo}, giOnLine == 1) +
                 QStringLiteral("  포스 ") + QString::number(recalled_.posNo);
   }
   CwtDispLbl->setText(returning);
-  CwtDispLbl->setVisible(giChtEditMode == 2);
+  CwtDispLbl->setVisible(giChtEditMode == 2 || named);
   // The returned chit's receipt is the return's to cancel (M), unless a return cancelled it
   // already, whichever key recalled the chit; its mark goes on the return only with a receipt
   // issued or cancelled for it. The chit is named with its till as its row was read: two tills

@@ -29,6 +29,12 @@ Currency ReadPsnNoName(Currency key) {
   return readNoName(goDbMain, "Select PcdNo, PcdName From PsnCode Where PcdKey=?", key);
 }
 
+QString ReadPsnName(Currency key) {
+  const orv::db::Recordset rs =
+      goDbMain.QueryKept(QStringLiteral("Select PcdName From PsnCode Where PcdKey=?"), {BindCur(key)});
+  return rs.RecordCount() == 0 ? QString() : NzStr(rs.Field(0)).trimmed();
+}
+
 Currency ReadTrsNoName(Currency key) {
   return readNoName(goDbMain, "Select TcdNo, TcdName From TrsCode Where TcdKey=?", key);
 }

@@ -8,6 +8,8 @@
 
 orv::Currency ReadPsnNoName(orv::Currency key);  // PsnCode on goDbMain
 orv::Currency ReadTrsNoName(orv::Currency key);  // TrsCode on goDbMain
+// The staff member's name (PcdName, trimmed) of key on goDbMain; empty where there is none.
+QString ReadPsnName(orv::Currency key);
 
 // Whether the trade partner's row is on goDbMain. Read inside a transaction, the row is held
 // until it ends (SQLite's write lock, a key share lock on a server): a save booked to the

@@ -223,8 +223,16 @@ class frmMain : public QWidget {
   // Remembers a typed price as the sale's partner's own price of the goods.
   void WriteTrsPris(orv::Currency gdsKey, orv::Currency price);
 
+  // The recalled screen's state, the chit mode (giChtEditMode with the recalled chit's key) and
+  // the chit a recall read for its return (recalled_), changes only through these, and each
+  // ends in ShowRecalledChit. Mode 1 and 2 take the key from the panel's labels; AsSet keeps
+  // the key the mode was given before (a rewrite's second payment returns the chit it rewrote).
+  enum class ChtKey { FromPanel, AsSet };
+  void SetChtEditMode(int16_t mode, ChtKey key = ChtKey::FromPanel);
+  void SetRecalled(const RecalledCardChit &chit);
+  void ClearRecalled() { SetRecalled({}); }
+
   // Stand-ins of later work.
-  void SetChtEditMode(int16_t mode);
   void ClearCstInfo(int16_t flag);
   void ReadTrsMisu();
   void FindCstSql(const QString &text);
@@ -288,11 +296,14 @@ class frmMain : public QWidget {
       *CwtChtOisangLbl, *CwtChtSobiLbl;
   QLabel *CwtTrsNoLbl, *CwtTrsNameLbl, *CwtTrsPsnLbl, *CwtCstNoLbl, *CwtCstBarLbl,
       *CwtCstNameLbl, *CwtCstCompLbl;
+  QLabel *CwtPsnNameLbl;  // the cashier who saved the chit (its PctPsnKey)
   QLabel *CwtStatLbl;
   QLabel *CwtLeftLbl = nullptr;  // that every till's returns gave back the whole chit read; hidden otherwise
   void ShowAllGivenBack(const QString &words);
   // fraCwt shown while the screen rewrites (수정작업) or gives back (삭제작업) a saved chit, and
-  // while the Del panel holds one; hidden, and its caption empty, otherwise.
+  // while the Del panel holds one; hidden, and its caption empty, otherwise. Run by the setters
+  // of the mode and recalled_ and by the Del panel's own steps (its chit's labels filled or
+  // emptied, the panel closed), never by hand elsewhere.
   void ShowRecalledChit();
   // The chit labels of a chit recalled for its return (6000 and F12 + 8888 read it so).
   void FillRecalledChitLabels(const RecalledCardChit &chit);
@@ -349,6 +360,9 @@ class frmMain : public QWidget {
   // held one.
   // True when a held chit was recalled (the tail then re-prices no bundles).
   bool HoldOrRecallWatChit();
+  // A held, delivery, credit or saved chit recalled onto a rewrite: refused in a box naming what
+  // (true), the rewrite left as it is; false without a rewrite.
+  bool RecallOntoRewriteRefused(const QString &what);
   // Code 4444: saves the sale as a delivery chit, or on an empty grid recalls one (true).
   bool DeliveryChit(int32_t row);
   // Code 7777: a cash receipt without a sale.
@@ -551,7 +565,7 @@ class frmMain : public QWidget {
   // The grid's rows as the totals last read them.
   orv::sale::SaleRowReads sumReads_;
   // The chit 6000's recall read for the return on the grid: the payment screen gets it, and
-  // it goes with the grid.
+  // it goes with the grid. Written by SetRecalled alone.
   RecalledCardChit recalled_;
   bool loaded_ = false;
   bool leaving_ = false;

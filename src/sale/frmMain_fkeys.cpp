@@ -372,7 +372,7 @@ void frmMain::DeleteLine(int32_t line, bool f9) {
   // The sale is gone: a card approval it held goes with it, as with every clear, and so
   // does the chit a recall put on the screen, whose return the screen no longer makes.
   orv::checkout::AbandonKeptApproval();
-  recalled_ = {};
+  ClearRecalled();
   // F10 on the last line gives a rewrite up unasked (below); F9 left it on, unseen, till the next
   // sale returned the old chit.
   if (f9 && giChtEditMode == 1) {
@@ -404,7 +404,6 @@ void frmMain::DeleteLine(int32_t line, bool f9) {
     ClearCardRet();
     SetLabelColor(lblCard, colors::kWhite, false);
   }
-  ShowRecalledChit();
 }
 
 // ---------------------------------------------------------------------------- whole-chit discount

@@ -41,7 +41,7 @@ using orv::colors::kWhite;
 const char *const kChitInfoLabels[] = {
     "CwtChtDateLbl", "CwtChtNoLbl",   "CwtChtHabLbl",  "CwtChtMoneyLbl", "CwtChtCardLbl",
     "CwtChtOisangLbl", "CwtChtSobiLbl", "CwtTrsNoLbl",   "CwtTrsNameLbl",  "CwtTrsPsnLbl",
-    "CwtCstNoLbl",   "CwtCstBarLbl",  "CwtCstNameLbl", "CwtCstCompLbl"};
+    "CwtCstNoLbl",   "CwtCstBarLbl",  "CwtCstNameLbl", "CwtCstCompLbl", "CwtPsnNameLbl"};
 
 const char *const kCustomerLabels[] = {
     "lblCcdNo",   "lblCcdName", "lblCcdComp", "lblCcdStat",  "lblCcdDegree",
@@ -66,7 +66,7 @@ QLabel *frmMain::PanelLabel(const QString &name) {
   return l;
 }
 
-void frmMain::SetChtEditMode(int16_t mode) {
+void frmMain::SetChtEditMode(int16_t mode, ChtKey key) {
   QLabel *stat = PanelLabel(QStringLiteral("CwtStatLbl"));
   if (mode == 0) {
     giChtEditMode = 0;
@@ -80,6 +80,10 @@ void frmMain::SetChtEditMode(int16_t mode) {
   if (mode != 1 && mode != 2) return;
   giChtEditMode = mode;
   stat->setText(mode == 1 ? QStringLiteral("수정작업") : QStringLiteral("삭제작업"));
+  if (key == ChtKey::AsSet) {
+    ShowRecalledChit();
+    return;
+  }
   const QString date = PanelLabel(QStringLiteral("CwtChtDateLbl"))->text();
   giOldChtYear = DatePart(date.mid(0, 4));
   giOldChtMon = DatePart(date.mid(5, 2));
@@ -87,6 +91,11 @@ void frmMain::SetChtEditMode(int16_t mode) {
   glOldChtNo = int32_t(std::clamp<int64_t>(
       NzCur(PanelLabel(QStringLiteral("CwtChtNoLbl"))->text()).RoundToInt(), 0, INT32_MAX));
   gcOldChtCard = ValCurDec(PanelLabel(QStringLiteral("CwtChtCardLbl"))->text());
+  ShowRecalledChit();
+}
+
+void frmMain::SetRecalled(const RecalledCardChit &chit) {
+  recalled_ = chit;
   ShowRecalledChit();
 }
 
@@ -201,7 +210,7 @@ void frmMain::PayAndNewChit(bool del) {
   giCashSaved = 0;
   gcCashHab = {};
   gcCashCard = {};
-  giChtEditMode = 2;
+  SetChtEditMode(2, ChtKey::AsSet);
   bool read = true;
   RecalledCardChit recalled;
   try {
@@ -211,10 +220,7 @@ void frmMain::PayAndNewChit(bool del) {
     ReportError(e);
   }
   // A sale some of whose goods came back already gives back what is left.
-  if (read && del && DelWhatIsLeft(recalled)) {
-    ShowRecalledChit();
-    return;
-  }
+  if (read && del && DelWhatIsLeft(recalled)) return;
   // Without the old chit there is nothing to return: the screen is only reset.
   bool returned = false;
   if (read) {
@@ -224,10 +230,12 @@ void frmMain::PayAndNewChit(bool del) {
     if (returned) {
       gsLastChtDate = gsSetBFDate;
       glLastChtNo = goSetBFChtNo;
-      ShowCashTerminate(0);
     }
   }
   SetChtEditMode(0);
+  // The paid panel once the recalled chit's is down: both under the total are taller than a
+  // till's screen, and the window would keep that height.
+  if (returned) ShowCashTerminate(0);
 
   ClearSaleRecords();
   gcJumsuGum = {};
@@ -245,7 +253,7 @@ void frmMain::PayAndNewChit(bool del) {
 // marks (held, credit, card, delivery) back to white, no customer and no OneMoa member.
 void frmMain::ResetSaleControls() {
   ClearGrid(vaSpread1);
-  recalled_ = {};
+  ClearRecalled();
   txtTrsNo->setText(QStringLiteral("88000"));
   txtTrsNo_LostFocus();
   if (giSetDangaStop == 0) {
@@ -257,14 +265,13 @@ void frmMain::ResetSaleControls() {
   lblTrsMisu->setText(QStringLiteral("0"));
   frmTrsMast->hide();
   ClearOneMoa();
-  ShowRecalledChit();
 }
 
 // ---------------------------------------------------------------------------- resets
 
 void frmMain::ClearChitArrays() {
   checkout::AbandonKeptApproval();
-  recalled_ = {};
+  ClearRecalled();
   ClearWatChitRecord();
   ClearWatGodsRecords();
   ClearWatChitTRecord();
@@ -276,7 +283,6 @@ void frmMain::ClearChitArrays() {
   glOisangChtNo = 0;
   for (QLabel *l : {lblWait, lblCard, lblOiip, lblBdl}) SetLabelColor(l, kWhite, false);
   ClearCstInfo(0);
-  ShowRecalledChit();
 }
 
 void frmMain::ClearSaleScreen() {
@@ -287,7 +293,7 @@ void frmMain::ClearSaleScreen() {
   ClearGdsRecord();
   ClearCardRet();
   ClearGrid(vaSpread1);
-  recalled_ = {};
+  ClearRecalled();
   SetGridText(1, ColCode, Grid::kActionActiveCell);
   giOisangPick = 0;
   glOisangChtNo = 0;
@@ -297,5 +303,4 @@ void frmMain::ClearSaleScreen() {
   ClearCstInfo(0);
   // The figures follow the emptied grid, unless they show the last sale's change.
   if (Label7->text() == QStringLiteral("합계")) CalcChitSum(0);
-  ShowRecalledChit();
 }

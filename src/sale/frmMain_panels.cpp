@@ -149,7 +149,9 @@ void frmMain::BuildChitPanels() {
       {&frmMain::CwtChtSobiLbl, "CwtChtSobiLbl", u"사내", 4, 3, 1},
       {&frmMain::CwtTrsNoLbl, "CwtTrsNoLbl", u"거래처", 5, 1, 1},
       {&frmMain::CwtTrsNameLbl, "CwtTrsNameLbl", nullptr, 5, 2, 2},
-      {&frmMain::CwtTrsPsnLbl, "CwtTrsPsnLbl", u"담당", 6, 1, 3},
+      // The partner's person, and the cashier who saved the chit.
+      {&frmMain::CwtTrsPsnLbl, "CwtTrsPsnLbl", u"성명", 6, 1, 1},
+      {&frmMain::CwtPsnNameLbl, "CwtPsnNameLbl", u"담당", 6, 3, 1},
       {&frmMain::CwtCstNoLbl, "CwtCstNoLbl", u"고객", 7, 1, 1},
       {&frmMain::CwtCstNameLbl, "CwtCstNameLbl", nullptr, 7, 2, 2},
       {&frmMain::CwtCstBarLbl, "CwtCstBarLbl", u"바코드", 8, 1, 3},
@@ -237,8 +239,7 @@ void frmMain::ResetForRecall() {
   glOisangChtNo = 0;
   SetLabelColor(lblOiip, colors::kWhite, false);
   ClearGrid(vaSpread1);
-  recalled_ = {};
-  ShowRecalledChit();
+  ClearRecalled();
 }
 
 void frmMain::BackToGrid(QFrame *panel) {
@@ -259,7 +260,12 @@ void frmMain::ShowRecalledChit() {
     caption = QStringLiteral("삭제작업");
   CwtStatLbl->setText(caption);
   const bool choosing = !fraChtNoX->isHidden() && !CwtChtNoLbl->text().isEmpty();
-  fraCwt->setVisible(!caption.isEmpty() || choosing);
+  const bool up = !caption.isEmpty() || choosing;
+  // The last sale's paid panel goes as a recalled chit comes up, as with the next sale's first
+  // line: both under the total are taller than a till's screen, and the window would keep that
+  // height.
+  if (up) ShowCashTerminate(1);
+  fraCwt->setVisible(up);
 }
 
 void frmMain::FillRecalledChitLabels(const RecalledCardChit &chit) {
@@ -290,7 +296,6 @@ void frmMain::AskGiveUpRewrite() {
     ResetSaleControls();
     ClearChitInfoLabels();
   }
-  ShowRecalledChit();
 }
 
 void frmMain::HideChtNoXPanel() { BackToGrid(fraChtNoX); }

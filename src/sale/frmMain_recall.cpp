@@ -17,6 +17,7 @@
 #include "checkout/return_tenders.h"
 #include "chit/etc_chits.h"
 #include "chit/given_back.h"
+#include "chit/name_readers.h"
 #include "chit/read_back.h"
 #include "chit/records.h"
 #include "core/card_ret.h"
@@ -364,6 +365,7 @@ void frmMain::ReadSavedChit(RecallRun &run, const QString &date, int32_t no, int
       PanelLabel("CwtChtCardLbl")->setText(FmtAmt(h.PctCard, 0));
       PanelLabel("CwtChtOisangLbl")->setText(FmtAmt(h.PctOisang, 0));
       PanelLabel("CwtChtSobiLbl")->setText(FmtAmt(h.PctCSobi, 0));
+      PanelLabel("CwtPsnNameLbl")->setText(ReadPsnName(h.PctPsnKey));
     }
     LogPosEvent(vaSpread1->ActiveRow(), 104,
                 QString::number(h.PctChtNo) + "," + Plain(h.PctHab), {}, {});
@@ -380,7 +382,7 @@ void frmMain::ReadSavedChit(RecallRun &run, const QString &date, int32_t no, int
       ReadRecalledList(read, conn, saved.list);
       left.emplace(read, gtPanGods, [&run](Currency key) { return run.NameOf(key); });
       read.left = left->Left().lines;
-      if (sign < 0) recalled_ = read;
+      if (sign < 0) SetRecalled(read);
       // Every line went back already: the lines stay as sold for the payment screen's refusal,
       // which names those returns and settles what their card or receipt records left. Del's
       // panel says so as the number is entered: a box there would be one more on that road.
@@ -691,6 +693,7 @@ bool frmMain::ReadPanChitCmit(const QString &text) {
                   QString::number(h.PctChtNo) + "," + Plain(h.PctHab) + "," + h.PctCmitDate +
                       "," + h.PctCmitNo,
                   {}, {});
+      PanelLabel("CwtPsnNameLbl")->setText(ReadPsnName(h.PctPsnKey));
       run.TakeChitsCustomer(h.PctCstKey);
       sale::ReadChitLines(*conn, gods, h.PctDate, h.PctChtNo);
       ClearCardRet();
@@ -702,10 +705,11 @@ bool frmMain::ReadPanChitCmit(const QString &text) {
       gtCardRet.CmitNo = h.PctCmitNo;
       gtCardRet.CmitDate = h.PctCmitDate;
       // The return of these goods returns this chit, of what every till's returns left of it.
-      recalled_ = RecalledPanChit();
-      ReadRecalledList(recalled_, *conn, lists);
-      const RecallLeft left(recalled_, gtPanGods, [&run](Currency key) { return run.NameOf(key); });
-      recalled_.left = left.Left().lines;
+      RecalledCardChit read = RecalledPanChit();
+      ReadRecalledList(read, *conn, lists);
+      const RecallLeft left(read, gtPanGods, [&run](Currency key) { return run.NameOf(key); });
+      read.left = left.Left().lines;
+      SetRecalled(read);
       run.RestorePartner(h.PctTrsKey, h.PctGaSel);
       int32_t row = 0;
       QList<chit::LineLeft> taking = recalled_.left;

@@ -174,6 +174,10 @@ frmMain::SpecialCodeResult frmMain::EnterSpecialCode(int32_t row, const QString 
           out.leave = true;
           return out;
         }
+        if (RecallOntoRewriteRefused(QStringLiteral("외상전표"))) {
+          clearCode(true);
+          return out;
+        }
         Pause pause(*this);
         orv::checkout::ShowfrmOisang(this);
         if (!gcOisangTrsNo.IsZero()) {
@@ -187,7 +191,7 @@ frmMain::SpecialCodeResult frmMain::EnterSpecialCode(int32_t row, const QString 
           LogPosEvent(g->ActiveRow(), 106, gsPosLogText, {}, {});
           orv::checkout::AbandonKeptApproval();
           ClearGrid(g);
-          recalled_ = {};
+          ClearRecalled();
           const QString bar = GetCstBarcode(gtPanChit.PctCstKey);
           if (!bar.isEmpty()) {
             SetCellText(g, 1, ColCode, bar);
@@ -237,6 +241,10 @@ frmMain::SpecialCodeResult frmMain::EnterSpecialCode(int32_t row, const QString 
         return out;
       }
       case 6000: {
+        if (RecallOntoRewriteRefused(QStringLiteral("판매전표"))) {
+          clearCode(true);
+          return out;
+        }
         StopScanTimer();
         clearCode(false);
         if (GetRegInt(QStringLiteral("PosMultiCardDanSelt")) == 0) {
@@ -286,6 +294,10 @@ frmMain::SpecialCodeResult frmMain::EnterSpecialCode(int32_t row, const QString 
         return out;
       }
       case 8888: {
+        if (RecallOntoRewriteRefused(QStringLiteral("판매전표"))) {
+          clearCode(true);
+          return out;
+        }
         StopScanTimer();
         clearCode(false);
         // The chit-number panel (helper "chitpanel"); its Enter recalls the chit.
@@ -356,12 +368,18 @@ void frmMain::CashReceiptWithoutSale() {
 
 bool frmMain::DeliveryChit(int32_t row) {
   if (!HasGoodsLines()) {
+    if (RecallOntoRewriteRefused(QStringLiteral("배달전표"))) {
+      SetGridText(row, ColCode, Grid::kActionClearText);
+      SetGridText(row, ColCode, Grid::kActionActiveCell);
+      FocusGrid();
+      return false;
+    }
     PauseScanner(PauseKind::TimerAndPort);
     orv::checkout::ShowfrmBdlChit(this);
     bool recalled = false;
     if (gtBdlChit.ChtNo != 0) {
       ClearGrid(vaSpread1);
-      recalled_ = {};
+      ClearRecalled();
       if (GetRegInt(QStringLiteral("PosSpeedWait")) != 0)
         RecallBdlChitSpeed();
       else
@@ -389,7 +407,7 @@ bool frmMain::DeliveryChit(int32_t row) {
   ClearBdlGodsSpeedRecords();
   ClearGdsRecord();
   ClearGrid(vaSpread1);
-  recalled_ = {};
+  ClearRecalled();
   SetGridText(1, ColCode, Grid::kActionActiveCell);
   giOisangPick = 0;
   glOisangChtNo = 0;
@@ -412,6 +430,10 @@ bool frmMain::HoldOrRecallWatChit() {
     HoldSale();
     return false;
   }
+  if (RecallOntoRewriteRefused(QStringLiteral("보류한 판매"))) {
+    FocusGrid();
+    return false;
+  }
   PauseScanner(PauseKind::TimerAndPort);
   orv::checkout::ShowfrmWait(this);
   bool recalled = false;
@@ -421,7 +443,7 @@ bool frmMain::HoldOrRecallWatChit() {
       GoTsOffline();
       ClearCardRet();
       ClearGrid(vaSpread1);
-      recalled_ = {};
+      ClearRecalled();
       if (GetRegInt(QStringLiteral("PosSpeedWait")) != 0)
         RecallWatChitSpeed();
       else
@@ -452,6 +474,18 @@ bool frmMain::StoringRefused(bool held) {
                       (held ? QStringLiteral("다음 손님을 받으세요.") : QStringLiteral("배달전표를 만드세요.")) +
                       QStringLiteral("\r\n") + how + QStringLiteral("은 판매 화면에 그대로 있습니다."),
                   dialogs::kExclamation, held ? QStringLiteral("보류") : QStringLiteral("배달전표"));
+  return true;
+}
+
+bool frmMain::RecallOntoRewriteRefused(const QString &what) {
+  // Whatever a recall puts on the screen would be saved as the rewritten chit's new version, and
+  // the chit given back: a rewrite kept on its empty screen (아니요) too.
+  if (giChtEditMode == 0) return false;
+  const QString title = what == QStringLiteral("보류한 판매") ? QStringLiteral("보류") : what;
+  dialogs::MsgBox(QStringLiteral("수정 중인 전표는 ") + what + QStringLiteral("를 불러올 수 없습니다.\r\n"
+                                 "수정을 마쳐 결제하거나 Del 의 취소로 그만둔 뒤에 불러오세요.\r\n"
+                                 "수정은 판매 화면에 그대로 있습니다."),
+                  dialogs::kExclamation, title);
   return true;
 }
 

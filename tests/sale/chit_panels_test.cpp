@@ -126,6 +126,40 @@ TEST_F(ChitPanelsTest, AnApprovalNumberNoCardSaleHoldsIsSaid) {
   }
 }
 
+// The recalled chit's panel names the cashier who saved the chit under 담당 and its partner's
+// person under 성명, whoever is logged in (김계산): Del and F12 + 8888 of 박계산's cash sale 91020 of
+// the walk-in partner, Del of 김계산's credit sale 93010 to 중앙식당, 6000 of 김계산's card sale 171210.
+TEST_F(ChitPanelsTest, ThePanelNamesTheChitsCashier) {
+  const struct {
+    const char *road, *number, *cashier, *person;
+  } chits[] = {{"Del", "91020", "박계산", "일반고객"},
+               {"8888", "91020", "박계산", "일반고객"},
+               {"Del", "93010", "김계산", "최사장"},
+               {"6000", "30000091", "김계산", "일반고객"}};
+  for (const auto &c : chits) {
+    SCOPED_TRACE(std::string(c.road) + " " + c.number);
+    Script s;
+    ShowAtTheCodeCell();
+    const bool del = qstrcmp(c.road, "Del") == 0, by8888 = qstrcmp(c.road, "8888") == 0;
+    if (del) {
+      Press(main_, Qt::Key_Delete);
+    } else {
+      if (by8888) Press(main_, Qt::Key_F12);  // a return
+      Type(QString::fromLatin1(c.road));
+      Press(main_, Qt::Key_Return);
+    }
+    Type(QString::fromLatin1(c.number));
+    Press(main_, Qt::Key_Return);
+    if (by8888) Press(main_, Qt::Key_F12);
+    EXPECT_TRUE(m().fraCwt->isVisible());
+    EXPECT_EQ(m().CwtPsnNameLbl->text(), QString::fromUtf8(c.cashier));
+    EXPECT_EQ(m().CwtTrsPsnLbl->text(), QString::fromUtf8(c.person));
+    if (del) Key(m().txtChtNoX, Qt::Key_Escape);
+    m().ClearSaleScreen();
+    m().ClearChitInfoLabels();  // the next chit's fills them anew
+  }
+}
+
 TEST_F(ChitPanelsTest, RewritePanelOptionsKeysAndButtons) {
   Script s;
   PutLine();

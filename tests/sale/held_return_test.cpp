@@ -7,6 +7,8 @@
 #include <QTest>
 
 #include "checkout/frmCash.h"
+#include "checkout/frmOisang.h"
+#include "checkout/frmPrintOnOff.h"
 #include "platform/clock.h"
 #include "platform/db.h"
 #include "platform/grid.h"
@@ -407,6 +409,154 @@ TEST_P(HeldReturnTest, F9OnARecalledLineLeavesTheKeyboardWhereThePaybackGoesOn) 
   EXPECT_EQ(now.returns, sold.returns + 1);
   EXPECT_EQ(now.returned, sold.returned - 900);
   EXPECT_EQ(now.links, sold.links + 1);
+}
+
+// Two 900s sold for 500 cash and 1,300 card, then given back by every road a recalled sale takes:
+// Del's 거래취소 of the whole chit (left with Esc), F12 + 8888 of one line (paid back), 6000 of what
+// is left and Del of what is left (each left with Esc, its line then taken off by F9). Every payment
+// screen names the chit it returns under "기존 전표 반품 기록", by date, number and till.
+TEST_P(HeldReturnTest, EveryReturnOfARecalledSaleNamesItsChit) {
+  ASSERT_NO_FATAL_FAILURE(Sell());
+  const Counts sold = Now();
+  const struct {
+    const char *name;
+    std::function<void(dialogs::Script &)> open;
+    bool pay;   // paid back by the cash keys, else left with Esc
+    int lines;  // left on the screen after Esc
+  } roads[] = {
+      {"Del, the whole chit", [this](dialogs::Script &) { DelAndCancel(saleNo_); }, false, 0},
+      {"F12 + 8888, one line",
+       [this](dialogs::Script &s) {
+         RecallTwo900s(s, saleNo_, approval_, true, true);
+         ToCodeCell(2);
+         Press(main_, Qt::Key_Return);
+       },
+       true, 0},
+      {"6000, what is left",
+       [this](dialogs::Script &s) {
+         RecallTwo900s(s, saleNo_, approval_, false, false);
+         ToCodeCell(2);
+         Press(main_, Qt::Key_Return);
+       },
+       false, 1},
+      {"Del, what is left", [this](dialogs::Script &) { DelAndCancel(saleNo_); }, false, 1},
+  };
+  for (const auto &r : roads) {
+    SCOPED_TRACE(r.name);
+    dialogs::Script s;
+    s.ExpectAllUsed(false);
+    if (r.pay) {
+      CancelByF2(s);
+      s.OnForm("frmPrintOnOff", [](QWidget &w) { static_cast<frmPrintOnOff &>(w).ChoosePrintOff(); });
+    }
+    bool shown = false;
+    QString named;
+    int screens = 0;
+    s.OnForm("frmCash", [&](QWidget &w) {
+      ++screens;
+      auto &f = static_cast<frmCash &>(w);
+      shown = f.CwtDispLbl->isVisible();
+      named = f.CwtDispLbl->text();
+      if (r.pay) {
+        QApplication::processEvents();
+        for (Qt::Key k : {Qt::Key_F2, Qt::Key_Return, Qt::Key_Return}) Press(&w, k);
+      }
+      if (w.isVisible()) f.reject();
+    });
+    giCashSaved = 0;
+    r.open(s);
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_EQ(screens, 1) << s.Texts().join(" | ").toStdString();
+    EXPECT_TRUE(shown);
+    EXPECT_TRUE(named.startsWith(QStringLiteral("기존 전표 반품 기록\n판매전표 ") +
+                                 orv::clock::Now().toString("yyyy.MM.dd") + QStringLiteral("  전표번호 ") + saleNo_))
+        << named.toStdString();
+    EXPECT_TRUE(named.endsWith(QStringLiteral("  포스 1"))) << named.toStdString();
+    EXPECT_EQ(giCashSaved, r.pay ? 1 : 0) << s.Texts().join(" | ").toStdString();
+    QApplication::setActiveWindow(main_);
+    if (r.lines != 0) {
+      ASSERT_NO_FATAL_FAILURE(ToCodeCell(1));
+      Press(main_, Qt::Key_F9);
+    }
+    EXPECT_TRUE(main_->vaSpread1->CellValue(1, ColCode).isEmpty());
+    ExpectPanel({});
+  }
+  const Counts now = Now();
+  EXPECT_EQ(now.returns, sold.returns + 1);
+  EXPECT_EQ(now.returned, sold.returned - 900);
+}
+
+// 바나나 sold for cash and its chit rewritten, the rewrite kept on its empty screen by 아니요: the held
+// list (PgDn), the delivery list (4444), the credit list (3000) and the recalls of a sale (6000, 8888)
+// are each refused in one box, as PgDn with lines is, and nothing comes onto the rewrite: no list or
+// panel opens, the screen stays empty and the rewrite on, its panel up.
+TEST_P(HeldReturnTest, AKeptEmptyRewriteTakesNoOtherChit) {
+  QString banana;
+  ASSERT_NO_FATAL_FAILURE(SellBananaForCash(&banana));
+  ASSERT_NO_FATAL_FAILURE(DelAndRewrite(banana));
+  {
+    dialogs::Script s;
+    s.No();
+    ASSERT_NO_FATAL_FAILURE(ToCodeCell(1));
+    Press(main_, Qt::Key_F9);
+    ASSERT_TRUE(main_->vaSpread1->CellValue(1, ColCode).isEmpty());
+    ASSERT_EQ(giChtEditMode, 1);
+  }
+  const Counts before = Now();
+  const struct {
+    const char *code;
+    Qt::Key key;
+    const char *what;
+  } roads[] = {{"", Qt::Key_PageDown, "보류한 판매"},
+               {"4444", Qt::Key_Return, "배달전표"},
+               {"3000", Qt::Key_Return, "외상전표"},
+               {"6000", Qt::Key_Return, "판매전표"},
+               {"8888", Qt::Key_Return, "판매전표"}};
+  for (const auto &r : roads) {
+    SCOPED_TRACE(r.code[0] ? r.code : "PgDn");
+    dialogs::Script s;
+    ASSERT_NO_FATAL_FAILURE(ToCodeCell(1));
+    Type(QString::fromLatin1(r.code));
+    Press(main_, r.key);
+    ASSERT_EQ(s.Log().size(), 1) << s.Texts().join(" | ").toStdString();
+    EXPECT_TRUE(s.Texts()[0].startsWith(QStringLiteral("수정 중인 전표는 ") + QString::fromUtf8(r.what) +
+                                        QStringLiteral("를 불러올 수 없습니다.")))
+        << s.Texts()[0].toStdString();
+    EXPECT_TRUE(s.Texts()[0].contains(QStringLiteral("그대로 있습니다"))) << s.Texts()[0].toStdString();
+    EXPECT_FALSE(main_->fraCard->isVisible());
+    EXPECT_FALSE(main_->fraChtNo->isVisible());
+    EXPECT_TRUE(main_->vaSpread1->CellValue(1, ColCode).isEmpty());
+    EXPECT_EQ(main_->lblHabGum->text(), QStringLiteral("0"));
+    EXPECT_EQ(giChtEditMode, 1);
+    ExpectPanel(QStringLiteral("수정작업"), banana);
+    EXPECT_EQ(Now(), before);
+  }
+}
+
+// Two 900s recalled by 6000 for their return, then 3000 and the demo's credit chit 93010 picked from
+// the credit list: the credit chit takes the screen, and the return's panel goes with the return.
+TEST_P(HeldReturnTest, ACreditChitOverARecalledReturnTakesItsPanelDown) {
+  ASSERT_NO_FATAL_FAILURE(Sell());
+  dialogs::Script s;
+  s.ExpectAllUsed(false);
+  ASSERT_NO_FATAL_FAILURE(RecallTwo900s(s, saleNo_, approval_, false, false));
+  ASSERT_NO_FATAL_FAILURE(ExpectPanel(QStringLiteral("삭제작업"), saleNo_));
+  bool listed = false;
+  s.OnForm("frmOisang", [&listed](QWidget &w) {
+    auto &f = static_cast<orv::checkout::frmOisang &>(w);
+    for (int r = 1; r <= f.vaSpread1->MaxRows() && !listed; ++r)
+      if (f.vaSpread1->CellValue(r, 1).trimmed() == QStringLiteral("93010")) {
+        listed = true;
+        f.TakeRow(r);
+      }
+    if (w.isVisible()) f.reject();
+  });
+  ASSERT_NO_FATAL_FAILURE(ToCodeCell(3));
+  Type(QStringLiteral("3000"));
+  Press(main_, Qt::Key_Return);
+  ASSERT_TRUE(listed) << "the demo's credit chit 93010 in the list";
+  EXPECT_EQ(main_->lblHabGum->text(), QStringLiteral("32,900"));
+  ExpectPanel({});
 }
 
 INSTANTIATE_TEST_SUITE_P(Main, HeldReturnTest, ::testing::Values(Setup{false, false}, Setup{true, true}),

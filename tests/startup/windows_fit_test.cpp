@@ -84,6 +84,9 @@
 #include "van/frmMoneyChk.h"
 #include "van/frmMsgBox.h"
 #include "van/frmSupyoChk.h"
+#include "../van/sim_process.h"
+#include "checkout/frmPrintOnOff.h"
+#include "van/van_wait.h"
 #include "login_fixture.h"
 #include "sale_keys.h"
 
@@ -224,7 +227,51 @@ TEST(WindowsFit, OnATillAndALargerScreen) {
 
 namespace {
 
-class WindowsFitChild : public orvtest::LoginTest {};
+class WindowsFitChild : public orvtest::LoginTest {
+ protected:
+  void TearDown() override {
+    delete mainWindow_;
+    mainWindow_ = nullptr;
+    agent_.reset();
+    files_.reset();
+    LoginTest::TearDown();
+  }
+  // The demo's card network, for a card chit's return.
+  std::unique_ptr<vantest::ChildSimFiles> files_;
+  std::unique_ptr<vantest::FdkAgentSim> agent_;
+};
+
+// A key to the focused control of window w (w itself when the focus is elsewhere).
+void PressIn(QWidget &w, Qt::Key key) {
+  QWidget *at = QApplication::focusWidget();
+  QTest::keyClick(at && at->window() == &w ? at : &w, key);
+  QApplication::processEvents();
+}
+
+// Every payment screen paid by the cashier's keys: a sale in cash (F2, Enter, Enter), a chit's
+// return by Enter on 기 록, its card part cancelled first by F2 in "신용카드 취소"; the receipt
+// not printed. screens counts the screens, and each chit saved goes to saved.
+void PayByKeys(dialogs::Script &s, int *screens) {
+  s.OnForm("frmCash", [screens](QWidget &w) {
+    ++*screens;
+    QApplication::processEvents();
+    auto &cash = static_cast<frmCash &>(w);
+    if (giChtEditMode == 2) {
+      // Its first activation presses the card key itself where the chit has card money.
+      cash.Form_Activate();
+      if (w.isVisible()) PressIn(w, Qt::Key_Return);
+    } else {
+      for (Qt::Key k : {Qt::Key_F2, Qt::Key_Return, Qt::Key_Return}) PressIn(w, k);
+    }
+    if (w.isVisible()) static_cast<QDialog &>(w).reject();
+  });
+  s.OnForm("frmDisCard", [](QWidget &w) {
+    QApplication::setActiveWindow(&w);
+    PressIn(w, Qt::Key_F2);
+    if (w.isVisible()) static_cast<QDialog &>(w).reject();
+  });
+  s.OnForm("frmPrintOnOff", [](QWidget &w) { static_cast<frmPrintOnOff &>(w).ChoosePrintOff(); });
+}
 
 struct Form {
   const char *name;
@@ -308,6 +355,9 @@ TEST_F(WindowsFitChild, EveryWindow) {
   ASSERT_EQ(QStringLiteral("%1x%2").arg(screen.width()).arg(screen.height()).toStdString(),
             qEnvironmentVariable("ORVPOS_SCREEN_CHILD").toStdString());
   MakeDemo();
+  orv::van::Timeouts() = {10000, 30000, 30000, 30000, 0};  // no pauses; generous under load
+  files_ = std::make_unique<vantest::ChildSimFiles>(dir_->path());
+  agent_ = std::make_unique<vantest::FdkAgentSim>();  // the main window starts it
   frmMain *m = nullptr;
   OpenSaleScreen(m);
   dialogs::Script s;
@@ -481,6 +531,41 @@ TEST_F(WindowsFitChild, EveryWindow) {
     ADD_FAILURE() << "the rewrite's panel is not shown";
   check(*m, "frmMain-rewrite");
   m->SetChtEditMode(0);
+  m->ClearSaleScreen();
+  QApplication::processEvents();
+  // The sale window keeps its size after every road that saves: a rewrite paid through both its
+  // payment screens, and Del's return of a cash chit and of a card chit. Each leaves the paid
+  // figures under the total where the recalled chit's panel stood.
+  const QSize designed = m->size();
+  const struct {
+    const char *name, *chit;
+    bool rewrite;
+    int screens;
+  } roads[] = {{"rewrite", "92020", true, 2}, {"Del-cash", "120010", false, 1}, {"Del-card", "171210", false, 1}};
+  for (const auto &r : roads) {
+    dialogs::Script pay;
+    int screens = 0;
+    PayByKeys(pay, &screens);
+    orvtest::SalePress(m, Qt::Key_Delete);
+    QTest::keyClicks(m->txtChtNoX, r.chit);
+    QTest::keyClick(m->txtChtNoX, r.rewrite ? Qt::Key_F1 : Qt::Key_F2);
+    QTest::keyClick(m->txtChtNoX, Qt::Key_Return);
+    giCashSaved = 0;
+    QTest::keyClick(m->cmdSave, Qt::Key_Space);
+    QApplication::processEvents();
+    if (r.rewrite) {
+      if (giChtEditMode != 1) ADD_FAILURE() << r.name << ": no rewrite";
+      orvtest::SalePress(m, Qt::Key_Return);  // on the code cell after the lines
+    }
+    if (giCashSaved != 1 || screens != r.screens || giChtEditMode != 0 || m->fraCwt->isVisible())
+      ADD_FAILURE() << r.name << ": saved " << giCashSaved << " by " << screens << " payment screens, mode "
+                    << giChtEditMode << "; " << pay.Texts().join(" | ").toStdString();
+    QApplication::processEvents();
+    check(*m, QStringLiteral("frmMain-paid-") + r.name);
+    if (m->size() != designed)
+      ADD_FAILURE() << r.name << ": the sale window " << m->width() << "x" << m->height() << ", was "
+                    << designed.width() << "x" << designed.height();
+  }
   m->ClearSaleScreen();
   QApplication::processEvents();
   for (const Form &f : forms) {
