@@ -140,7 +140,7 @@ void frmKeptCard::Fill() {
       const Line &l = sec.lines[i];
       auto *item = new QListWidgetItem(QStringLiteral("    ") + l.text, lstRecords);
       item->setData(kLineRole, s * 100000 + i);
-      ++count_;
+      if (l.record) ++count_;
       if (l.at.isValid()) dated << &l;
     }
   }

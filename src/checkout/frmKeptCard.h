@@ -26,6 +26,9 @@ class frmKeptCard : public QDialog {
     QString id;  // the record's; empty for a line that names no record of its own
     Act act = Act::None;
     QDateTime at;  // when the money was given or asked for; invalid when unknown
+    // False for a line that names no money, only a place that could not be read: never counted,
+    // so the form still closes once the last record is dealt with.
+    bool record = true;
   };
   struct Section {
     QString head;
@@ -48,7 +51,7 @@ class frmKeptCard : public QDialog {
   QString Text() const;
   // Makes the first record whose line holds the text the chosen one; false without one.
   bool ChooseRecord(const QString &part);
-  // Records named, damaged files included.
+  // Records named, damaged files included (not the lines of a place that could not be read).
   int Count() const { return count_; }
 
  private:

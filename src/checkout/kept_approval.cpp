@@ -13,6 +13,7 @@
 #include "checkout/kept_refund.h"
 #include "chit/approval_holder.h"
 #include "chit/records.h"
+#include "chit/return_hold.h"
 #include "chit/saved_money.h"
 #include "chit/saver_state.h"
 #include "core/application.h"
@@ -239,9 +240,19 @@ struct Told {
   bool Empty() const { return sections.isEmpty(); }
 };
 
+QString ReturnDoubtsHead() {
+  return QStringLiteral(
+      "반품의 카드나 현금영수증 취소를 보낸 포스가 같은 포스 번호로 새로 설치되어, 응답 없던 취소의 환불 여부를 "
+      "알 수 없습니다 (메인 데이터베이스의 기록으로 모든 포스가 알립니다. 단말기나 카드사(밴사)에서 보낸 시각의 취소 "
+      "내역을 확인하세요. 그 판매를 반품하면 보내거나 저장하기 전에 묻고, 예로 저장한 반품으로 기록합니다. 다시 "
+      "승인하거나 현금으로 환불하지 마세요):");
+}
+
 // The form's sections, by what the cashier can do about each record; a record another till's
-// return may have booked names that return after it.
-Told TellLines(const QStringList &damaged, bool requests, const MayHaveBooked &mayHave) {
+// return may have booked names that return after it. The main's doubts come after this till's
+// records: no till holds a record of them.
+Told TellLines(const QStringList &damaged, bool requests, const MayHaveBooked &mayHave,
+               const chit::DoubtsOnMain &onMain) {
   QList<Line> kept, refunds, doubt, saving, asked, refundsAsked, receipts;
   QList<Line> receiptCancels, receiptDoubt, receiptAsked;
   Told told;
@@ -321,12 +332,22 @@ Told TellLines(const QStringList &damaged, bool requests, const MayHaveBooked &m
     section(QStringLiteral("POS 데이터베이스의 카드승인 보관 테이블(OrvCardMoney)을 읽을 수 없습니다 "
                            "(폴더의 기록만 보입니다. 다음 시작 때 다시 읽습니다):"),
             {Line{why, {}, Act::None, {}}});
+  QList<Line> doubts;
+  for (const chit::ReturnDoubt &d : onMain.doubts)
+    doubts << Line{chit::ReturnDoubtLine(d), {}, Act::None, chit::DoubtSentAt(d)};
+  section(ReturnDoubtsHead(), doubts);
+  if (!onMain.unread.isEmpty())
+    section(QStringLiteral("메인 데이터베이스를 읽을 수 없어, 같은 포스 번호로 새로 설치한 포스가 남긴 환불 여부를 알 수 "
+                           "없는 반품 취소를 확인하지 못했습니다:"),
+            {Line{onMain.unread, {}, Act::None, {}, false}});
   return told;
 }
 
-void LogAll(const QString &head, const QStringList &damaged) {
+void LogAll(const QString &head, const QStringList &damaged, const chit::DoubtsOnMain &onMain) {
   for (const CardMoneyRec &r : CardMoney())
     TryWriteLog(kCardLogKind, head + PlaceText(r) + LogText(r));
+  for (const chit::ReturnDoubt &d : onMain.doubts)
+    TryWriteLog(kCardLogKind, head + QStringLiteral("[메인] 응답 없던 반품 취소: ") + chit::ReturnDoubtLine(d));
   for (const QString &name : damaged)
     TryWriteLog(kCardLogKind, QStringLiteral("읽을 수 없는 카드승인 기록: ") + name);
   if (const QString why = chit::CardMoneyTableUnread(); !why.isEmpty())
@@ -335,11 +356,11 @@ void LogAll(const QString &head, const QStringList &damaged) {
 
 // The form of every record; each cancellation is the cashier's choice of one record, and
 // closing it keeps what is left.
-void TellAndOffer(const QString &intro, const QStringList &damaged, bool requests,
-                  const MayHaveBooked &mayHave = {}) {
-  if (TellLines(damaged, requests, mayHave).Empty()) return;
+void TellAndOffer(const QString &intro, const QStringList &damaged, bool requests, const MayHaveBooked &mayHave,
+                  const chit::DoubtsOnMain &onMain) {
+  if (TellLines(damaged, requests, mayHave, onMain).Empty()) return;
   frmKeptCard form(
-      intro, [damaged, requests, mayHave] { return TellLines(damaged, requests, mayHave).sections; },
+      intro, [damaged, requests, mayHave, onMain] { return TellLines(damaged, requests, mayHave, onMain).sections; },
       QApplication::activeWindow());
   form.onCancel = [](const QString &id) {
     // A copy: the cancellation takes the record out of the list it lives in.
@@ -500,11 +521,23 @@ void TellKeptApprovalsAtStart() {
   EndReceiptCancelsOtherTillsBooked();
   const MayHaveBooked mayHave = EndRefundsOtherTillsBooked();
   BookReceiptsAlone();
-  if (CardMoney().isEmpty() && damaged.isEmpty() && chit::CardMoneyTableUnread().isEmpty()) return;
-  LogAll(QStringLiteral("시작 때 보관된 카드기록: "), damaged);
-  // A request whose answer never came stays named until the cashier settles it.
-  TellAndOffer(QStringLiteral("지난 실행에서 전표에 기록되지 않은 카드 금액이 있습니다."), damaged, true,
-               mayHave);
+  // This till's holds no record backs any longer go before the form, so that the doubt one leaves
+  // on the main (a till set up anew) is named with the others; one that stays is said after it.
+  const QString heldStill = chit::ReleaseUnbackedReturnHolds();
+  const bool own = !CardMoney().isEmpty() || !damaged.isEmpty() || !chit::CardMoneyTableUnread().isEmpty();
+  chit::DoubtsOnMain onMain = chit::ReturnDoubtsOnMain();
+  // Offline the cashier chose a till without the main, and the screen says so: that it cannot be
+  // read is said beside other records, never alone at every start (the closing says it).
+  if (giOnLine != 1 && !own) onMain.unread.clear();
+  if (own || !onMain.doubts.isEmpty() || !onMain.unread.isEmpty()) {
+    LogAll(QStringLiteral("시작 때 보관된 카드기록: "), damaged, onMain);
+    // A request whose answer never came stays named until the cashier settles it; a doubt on the
+    // main until a return books it.
+    TellAndOffer(own ? QStringLiteral("지난 실행에서 전표에 기록되지 않은 카드 금액이 있습니다.")
+                     : QStringLiteral("전표에 기록되지 않았을 수 있는 카드 금액이 있습니다."),
+                 damaged, true, mayHave, onMain);
+  }
+  if (!heldStill.isEmpty()) dialogs::MsgBox(heldStill, dialogs::kExclamation, QStringLiteral("반품 잡기 확인"));
 }
 
 void TellKeptApprovalsAtClosing() {
@@ -512,10 +545,14 @@ void TellKeptApprovalsAtClosing() {
   const MayHaveBooked mayHave = EndRefundsOtherTillsBooked();
   BookReceiptsAlone();
   const QStringList damaged = chit::ReadCardMoneyFolder().damaged + DamagedCardLogFiles();
-  if (CardMoney().isEmpty() && damaged.isEmpty() && chit::CardMoneyTableUnread().isEmpty()) return;
-  LogAll(QStringLiteral("영업마감 때 보관된 카드기록: "), damaged);
+  // Every till's closing names the main's doubts; one that cannot read the main says so.
+  const chit::DoubtsOnMain onMain = chit::ReturnDoubtsOnMain();
+  if (CardMoney().isEmpty() && damaged.isEmpty() && chit::CardMoneyTableUnread().isEmpty() &&
+      onMain.doubts.isEmpty() && onMain.unread.isEmpty())
+    return;
+  LogAll(QStringLiteral("영업마감 때 보관된 카드기록: "), damaged, onMain);
   TellAndOffer(QStringLiteral("영업마감 전에 확인하세요. 전표에 기록되지 않은 카드 금액이 있습니다."),
-               damaged, true, mayHave);
+               damaged, true, mayHave, onMain);
 }
 
 QString KeptApprovalLines() {

@@ -68,11 +68,15 @@ bool ReleaseSaleApproval(const QString &what);
 // named in one form (frmKeptCard), where the cashier may cancel each approval chosen; a
 // record that cannot be read and a request whose answer never came are named too, and beside a
 // return's card refund the other tills' return chits that may have booked it
-// (EndRefundsOtherTillsBooked). Enter and Esc close it keeping everything.
+// (EndRefundsOtherTillsBooked). Before the form, this till's holds of sales under return that no
+// record backs any longer go (chit::ReleaseUnbackedReturnHolds; one that stays is said after the
+// form), and the form names every doubt on the main, every till's (chit::ReturnDoubtsOnMain),
+// until a return books it; a main that cannot be read online is said (offline, beside other
+// records only). Enter and Esc close it keeping everything.
 void TellKeptApprovalsAtStart();
 
-// Before the day is closed: every record no chit holds is named in the same form. Nothing
-// without one.
+// Before the day is closed: every record no chit holds and every doubt on the main are named in
+// the same form, or that the main cannot be read. Nothing without one.
 void TellKeptApprovalsAtClosing();
 
 // Lines naming every record kept, for the question before the program closes; empty

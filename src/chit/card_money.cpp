@@ -697,6 +697,16 @@ Currency MoneyInDoubt(const CardRetRec &approval, const QList<CardMoneyRec> &rec
   return out;
 }
 
+QDateTime InDoubtSince(const CardRetRec &approval) { return InDoubtSince(approval, g_money); }
+
+QDateTime InDoubtSince(const CardRetRec &approval, const QList<CardMoneyRec> &records) {
+  QDateTime first;
+  for (const CardMoneyRec &r : records)
+    if (CancellationInDoubt(r, approval) && r.givenAt.isValid() && (!first.isValid() || r.givenAt < first))
+      first = r.givenAt;
+  return first;
+}
+
 bool SameRefundRequest(const CardMoneyRec &a, const CardMoneyRec &b) {
   return a.kind == CardMoneyKind::Request && b.kind == CardMoneyKind::Request && a.refundRequest &&
          b.refundRequest && a.place == b.place &&

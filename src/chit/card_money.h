@@ -102,6 +102,9 @@ QList<CardMoneyRec> CancellationsInDoubt(const CardRetRec &approval, CardPlace p
 orv::Currency MoneyInDoubt(const CardRetRec &approval);
 // The same among records as read, for a caller before the start loads them (the send).
 orv::Currency MoneyInDoubt(const CardRetRec &approval, const QList<CardMoneyRec> &records);
+// When the first of them went out (the request's time); invalid with none.
+QDateTime InDoubtSince(const CardRetRec &approval);
+QDateTime InDoubtSince(const CardRetRec &approval, const QList<CardMoneyRec> &records);
 // Whether two refund requests are one cancellation of one approval for one screen: a road
 // that does not know the owner (a recall by approval) matches any owner.
 bool SameRefundRequest(const CardMoneyRec &a, const CardMoneyRec &b);

@@ -113,7 +113,8 @@ struct LinkSender::Impl {
       dropHold->Bind(3, int(giSetPosNo));
       dropHold->Defer();
       if (const Currency inDoubt = MoneyInDoubt(approval, Kept()); holdDoubt && inDoubt > Currency()) {
-        const QVariantList values = HoldOfDoubtValues(sale, inDoubt, at("RofOwner"), approval.CmitNo);
+        const QVariantList values =
+            HoldOfDoubtValues(sale, inDoubt, at("RofOwner"), approval.CmitNo, InDoubtSince(approval, Kept()));
         for (qsizetype i = 0; i < values.size(); ++i) holdDoubt->Bind(int(i), values[i]);
         holdDoubt->Defer();
       }

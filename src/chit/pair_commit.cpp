@@ -359,7 +359,7 @@ void WriteLinksOf(const SavingChit &chit) {
   if (!chit.posOnly) {
     // A cancellation of the sale's approval still in doubt here keeps its money held.
     if (const Currency inDoubt = MoneyInDoubt(chit.returns.sale); inDoubt > Currency())
-      KeepHoldOfDoubtInSave(chit.returns.chit, inDoubt);
+      KeepHoldOfDoubtInSave(chit.returns.chit, inDoubt, InDoubtSince(chit.returns.sale));
     else
       DropReturnHoldInSave(chit.returns.chit);
     DropReturnDoubtsInSave(chit.returns.chit, chit.returns.doubtsAnswered, GivenBy(gtPanChit, gtPanGods).money);

@@ -44,6 +44,10 @@ QString AsTime(const QString &date, const QString &time) {
 }
 QVariantList OwnKeyOf(const ChitAt &sale) { return KeyOf(sale) << int(giSetPosNo); }
 
+// A moment as the tables keep it: yyyymmdd and hhmmss, of this till's clock.
+QString HoldDay(const QDateTime &at) { return at.toLocalTime().toString(QStringLiteral("yyyyMMdd")); }
+QString HoldTime(const QDateTime &at) { return at.toLocalTime().toString(QStringLiteral("HHmmss")); }
+
 // This till's hold of sale, gone from main.
 void DropOwnHold(db::Connection &main, const ChitAt &sale) { main.ExecuteKept(DropOwnHoldSql(), OwnKeyOf(sale)); }
 
@@ -122,10 +126,11 @@ QDateTime TakenAt(const ReturnHold &hold) {
 QString HoldWords(const ReturnHold &hold) {
   const QDateTime at = TakenAt(hold);
   const QString since = at.isValid() ? at.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) : hold.date + " " + hold.time;
+  // A doubt's time is when its cancellation went out: the terminal is checked by it.
   if (hold.ofDoubt)
     return QStringLiteral("포스 ") + QString::number(hold.posNo) +
            QStringLiteral("에서 반품 저장됨, 그 포스가 보낸 카드취소 응답 없음 (승인번호 ") + hold.cancelsNo +
-           QStringLiteral(", ") + since + QStringLiteral("부터)");
+           QStringLiteral(", ") + since + QStringLiteral("에 보냄)");
   return QStringLiteral("포스 ") + QString::number(hold.posNo) +
          (hold.waiting ? QStringLiteral("에서 반품 저장됨, 메인 전송 대기 (") : QStringLiteral("에서 반품 진행 중 (")) +
          since + QStringLiteral("부터)");
@@ -204,7 +209,7 @@ void DropReturnHoldInSave(const ChitAt &sale) {
   main->DeferKept(DropOwnHoldSql(), OwnKeyOf(sale));
 }
 
-void KeepHoldOfDoubtInSave(const ChitAt &sale, Currency inDoubt) {
+void KeepHoldOfDoubtInSave(const ChitAt &sale, Currency inDoubt, const QDateTime &sentAt) {
   db::Connection *main = HoldsMain();
   if (sale.no == 0 || !main || !schema::ExistsTable(*main, kHoldTable)) return;
   // The lines the request in doubt gave back are known nowhere any longer (its record names none,
@@ -212,10 +217,14 @@ void KeepHoldOfDoubtInSave(const ChitAt &sale, Currency inDoubt) {
   // goods that came back: the money in doubt alone keeps every till from giving it back again.
   TenderParts parts{};
   parts[kPartCard] = inDoubt;
+  // Its time becomes the doubt's: this return's hold was taken later, for its own cancellation.
+  const QString time = sentAt.isValid() ? QStringLiteral(", RhdDate=?, RhdTime=?") : QString();
+  QVariantList values{BindCur(inDoubt), GoodsText({}), PartsText(parts)};
+  if (sentAt.isValid()) values << HoldDay(sentAt) << HoldTime(sentAt);
   main->DeferKept("Update " + kHoldTable +
                       " Set RhdGivenGum=?, RhdGivenGods=?, RhdGivenLines=NULL, RhdGivenParts=?, RhdWaiting=" +
-                      QString::number(kHoldsDoubt) + kSaleKey + " And RhdPosNo=?",
-                  QVariantList{BindCur(inDoubt), GoodsText({}), PartsText(parts)} + OwnKeyOf(sale));
+                      QString::number(kHoldsDoubt) + time + kSaleKey + " And RhdPosNo=?",
+                  values + OwnKeyOf(sale));
 }
 
 QString HoldOfDoubtInsertSql() {
@@ -225,12 +234,13 @@ QString HoldOfDoubtInsertSql() {
          QString::number(kHoldsDoubt) + ")";
 }
 
-QVariantList HoldOfDoubtValues(const ChitAt &sale, Currency inDoubt, const QString &owner, const QString &cancelsNo) {
-  const QDateTime now = clock::Now();
+QVariantList HoldOfDoubtValues(const ChitAt &sale, Currency inDoubt, const QString &owner, const QString &cancelsNo,
+                               const QDateTime &sentAt) {
+  const QDateTime at = sentAt.isValid() ? sentAt : clock::Now();
   TenderParts parts{};
   parts[kPartCard] = inDoubt;
-  return OwnKeyOf(sale) << BindCur(inDoubt) << GoodsText({}) << owner.trimmed() << cancelsNo.trimmed()
-                        << now.toString("yyyyMMdd") << now.toString("HHmmss") << PartsText(parts);
+  return OwnKeyOf(sale) << BindCur(inDoubt) << GoodsText({}) << owner.trimmed() << cancelsNo.trimmed() << HoldDay(at)
+                        << HoldTime(at) << PartsText(parts);
 }
 
 bool KeptRecordBacksHold(const QString &owner, const QString &cancelsNo, const QString &exceptId) {
@@ -339,7 +349,8 @@ QString ReleaseUnbackedReturnHolds() {
 namespace {
 
 const QString kDoubtColumns = QStringLiteral(
-    "RdbPosNo, RdbCancelsNo, RdbOwner, RdbGivenGum, RdbDate, RdbTime, RdbEndDate, RdbEndTime, RdbBookedGum");
+    "RdbPosNo, RdbCancelsNo, RdbOwner, RdbGivenGum, RdbDate, RdbTime, RdbEndDate, RdbEndTime, RdbBookedGum, "
+    "RdbSaleDate, RdbSaleNo, RdbSalePos");
 
 // The doubts rs holds (kDoubtColumns, in that order).
 QList<ReturnDoubt> DoubtsIn(db::Recordset &rs) {
@@ -355,6 +366,8 @@ QList<ReturnDoubt> DoubtsIn(db::Recordset &rs) {
     d.endDate = NzStr(rs.Field(6)).trimmed();
     d.endTime = NzStr(rs.Field(7)).trimmed();
     d.bookedMoney = NzCur(rs.Field(8));
+    d.sale = {NzStr(rs.Field(9)).trimmed(), int32_t(NzCur(rs.Field(10)).RoundToInt()),
+              int16_t(NzCur(rs.Field(11)).RoundToInt())};
     out << d;
   }
   return out;
@@ -405,7 +418,7 @@ QString ReturnDoubtQuestion(const ChitAt &sale, DoubtBefore before, QList<Return
     if (!d.cancelsNo.isEmpty() && !numbers.contains(d.cancelsNo)) numbers << d.cancelsNo;
   }
   lines << check + QStringLiteral(" 단말기나 밴사(카드사)에서 승인번호 ") + numbers.join(QStringLiteral(", ")) +
-               QStringLiteral("의 취소 내역을 확인하세요. 그 포스를 다시 켜면 보관된 취소가 있는지 알립니다.");
+               QStringLiteral("의 취소 내역을 확인하세요. 그 포스에는 이 취소의 기록이 남아 있지 않습니다.");
   // Saved with no cancellation of its own, the return pays back what that one may have paid back.
   lines << (save ? QStringLiteral("이미 취소되었으면 그 금액은 고객에게 이미 돌아갔습니다: 이 반품으로 다시 돌려주면 "
                                   "두 번 돌려줍니다.")
@@ -452,8 +465,42 @@ QList<ReturnDoubt> ReceiptDoubtsOfSale(const ChitAt &sale, const QString &no) {
 }
 
 QString DoubtSentWords(const ReturnDoubt &doubt) {
-  return QStringLiteral("포스 ") + QString::number(doubt.posNo) + QStringLiteral("가 ") +
-         AsTime(doubt.date, doubt.time) + QStringLiteral("에 보낸 취소");
+  return QStringLiteral("포스 ") + QString::number(doubt.posNo) + ParticleAfter(doubt.posNo, Particle::IGa) +
+         QLatin1Char(' ') + AsTime(doubt.date, doubt.time) + QStringLiteral("에 보낸 취소");
+}
+
+QDateTime DoubtSentAt(const ReturnDoubt &doubt) {
+  return QDateTime::fromString(doubt.date + doubt.time, QStringLiteral("yyyyMMddHHmmss"));
+}
+
+DoubtsOnMain ReturnDoubtsOnMain() {
+  if (giOnLine != 1 || !goDbMain.IsOpen())
+    return {{}, QStringLiteral("오프라인입니다. 메인 데이터베이스에 연결된 포스에서 확인하세요.")};
+  db::Connection *main = HoldsMain();
+  if (!main) return {};  // the main is this till's own database: no other till
+  try {
+    if (!schema::ExistsTable(*main, kDoubts)) return {};
+    db::Recordset rs = QueryBound(*main,
+                                  "Select " + kDoubtColumns + " From " + kDoubts +
+                                      " Order By RdbDate, RdbTime, RdbPosNo, RdbSaleDate, RdbSaleNo, RdbSalePos",
+                                  {});
+    return {DoubtsIn(rs), {}};
+  } catch (const db::DbError &e) {
+    db::LogFailure(QStringLiteral("응답 없던 반품 취소 확인: ") + e.Description);
+    return {{}, e.Description};
+  }
+}
+
+QString ReturnDoubtLine(const ReturnDoubt &doubt) {
+  QString money;
+  if (!doubt.givenMoney.IsZero()) {
+    money = QStringLiteral("  반품금액 ") + FmtAmt(Currency::FromRaw(-doubt.givenMoney.raw()), 0);
+    if (doubt.bookedMoney > Currency())
+      money += QStringLiteral(" 중 반품으로 기록되지 않은 ") + FmtAmt(Currency::FromRaw(-doubt.left().raw()), 0);
+  }
+  return DoubtSentWords(doubt) + QStringLiteral("  승인번호 ") + doubt.cancelsNo + money + QStringLiteral("  ") +
+         HeldSaleWords(doubt.sale).trimmed() + QStringLiteral("  (그 포스의 반품 잡기가 ") +
+         AsTime(doubt.endDate, doubt.endTime) + QStringLiteral("에 기록 없이 풀림)");
 }
 
 void DropReturnDoubtsInSave(const ChitAt &sale, const QList<DoubtKey> &answered, Currency given) {

@@ -30,7 +30,8 @@ struct ReturnHold {
   Given given;
   QVariant givenMoney;  // null: taken without its figures
   QString owner, cancelsNo;
-  QString date, time;  // when it was taken: yyyymmdd, hhmmss
+  // When it was taken: yyyymmdd, hhmmss; a doubt's (ofDoubt), when that cancellation went out.
+  QString date, time;
   bool waiting = false;  // its return is saved on its till, its link not yet on the main
   // Its till's return of the sale is saved, and a cancellation of the approval that till sent got
   // no answer: the hold holds that money alone (RhdWaiting 2), until that till books or ends it.
@@ -86,18 +87,20 @@ void DropReturnHoldInSave(const ChitAt &sale);
 // Inside the save's unit on the main database (online), in place of DropReturnHoldInSave where
 // cancellations of the sale's approval stay in doubt on this till (MoneyInDoubt, card_money.h): this till's hold of the sale
 // goes on holding only the money in doubt (positive), all of it on the card, naming no goods or
-// lines, marked as a doubt's (ReturnHold::ofDoubt). The other tills count the saved return by its
+// lines, marked as a doubt's (ReturnHold::ofDoubt), its time when the first of those went out
+// (sentAt, InDoubtSince of card_money.h; the hold's own where unknown): a shop checks the terminal by that time. The other tills count the saved return by its
 // link and what may have gone beside it by the hold. It goes only with the doubt: the save of this
 // till's return that books the request, the start or closing that ends a request no return can
 // book, or a start that finds no kept record backing it (a till set up anew), which leaves the
 // doubt on the main for every till to ask. Throws the database's error.
-void KeepHoldOfDoubtInSave(const ChitAt &sale, Currency inDoubt);
+void KeepHoldOfDoubtInSave(const ChitAt &sale, Currency inDoubt, const QDateTime &sentAt);
 // The same for a caller that prepares it once (the send of a return written offline): this
-// till's hold of the sale dropped, then written anew holding the money in doubt, taken now. The
-// drop is DropOwnHoldSql's; the insert binds the sale's date, number and till, this till's number,
-// the money, the returned chit's refund owner, the approval, the day and the time.
+// till's hold of the sale dropped, then written anew holding the money in doubt, of sentAt (now
+// where unknown). The drop is DropOwnHoldSql's; the insert binds the sale's date, number and till,
+// this till's number, the money, the returned chit's refund owner, the approval, the day and the time.
 QString HoldOfDoubtInsertSql();
-QVariantList HoldOfDoubtValues(const ChitAt &sale, Currency inDoubt, const QString &owner, const QString &cancelsNo);
+QVariantList HoldOfDoubtValues(const ChitAt &sale, Currency inDoubt, const QString &owner, const QString &cancelsNo,
+                               const QDateTime &sentAt);
 
 // Whether a kept card or receipt record of this till (card_money.h) backs a hold: it names the
 // returned chit's owner, or cancels cancelsNo; then money may have left for that return. The
@@ -123,11 +126,14 @@ QString ReleaseUnbackedReturnHolds();
 // gives back against the doubts asked, with its link (ReturnsSale::doubtsAnswered), and a doubt
 // goes once those returns gave back what its return did: a part return leaves the rest asked.
 struct ReturnDoubt {
+  ChitAt sale;  // the sale it may have given back
   int16_t posNo = 0;
   QString cancelsNo, owner;
   Currency givenMoney;
   Currency bookedMoney;  // what the returns answered 예 to it gave back so far
-  QString date, time;        // the hold taken: yyyymmdd, hhmmss
+  // When its cancellation went out, yyyymmdd, hhmmss: the hold's time, taken right before it (a
+  // doubt's hold keeps the time its cancellation went out).
+  QString date, time;
   QString endDate, endTime;  // let go
   DoubtKey key() const { return {posNo, cancelsNo}; }
   Currency left() const { return LeftUnbooked(givenMoney, bookedMoney); }  // what may still have gone
@@ -154,8 +160,24 @@ QList<ReturnDoubt> ReturnDoubtsNaming(const QString &cancelsNo);
 QList<ReturnDoubt> ReceiptDoubtsOfSale(const ChitAt &sale, const QString &no);
 // Whether one does.
 bool ReturnDoubtNames(const QString &cancelsNo);
-// Whose cancellation the doubt is and when it went: "포스 N가 <day time>에 보낸 취소".
+// Whose cancellation the doubt is and when it went: "포스 11이 <day time>에 보낸 취소".
 QString DoubtSentWords(const ReturnDoubt &doubt);
+
+// Every doubt on the main database, every till's and sale's, oldest first, as the start and the
+// closing of every till name them until a return books them. unread: why the main could not be
+// read (offline, or its error, logged); empty where it was read, or where no other till shares
+// it (a main that is this till's own database). A main without their table holds none.
+struct DoubtsOnMain {
+  QList<ReturnDoubt> doubts;
+  QString unread;
+};
+DoubtsOnMain ReturnDoubtsOnMain();
+// The line naming one: whose cancellation and when it went, the approval or receipt, what it may
+// have given back (what is left of it where returns booked a part), the sale, and when its hold
+// was let go.
+QString ReturnDoubtLine(const ReturnDoubt &doubt);
+// When a doubt's cancellation went out, read as a time; invalid when unreadable.
+QDateTime DoubtSentAt(const ReturnDoubt &doubt);
 // Inside the save's unit on the main database (online): what the return chit gives back (given)
 // is booked against each doubt answered (of the sale it books), no other, and a doubt whose
 // returns gave back what it did goes; one without its figure goes at once. Throws the database's
@@ -164,7 +186,7 @@ void DropReturnDoubtsInSave(const ChitAt &sale, const QList<DoubtKey> &answered,
 
 // The words that name a till's hold: the till, whether its return is under way, saved there and
 // waiting to be sent, or saved with a cancellation of the approval in doubt, and the day and time
-// since it holds the sale.
+// since it holds the sale (a doubt's: when its cancellation went out).
 QString HoldWords(const ReturnHold &hold);
 // A hold this old (seconds) may be a till's that is gone: a till alive saves or gives up its
 // return well within it. One whose time cannot be read counts as old.

@@ -99,6 +99,33 @@ QString FormatAt(const QString &text, const QString &mask) {
   return out;
 }
 
+QString ParticleAfter(int64_t number, Particle particle) {
+  // Read last is the last digit where it is not 0; else the unit of the place the zeros end at
+  // (십 백 천), or from four zeros on the unit of their group (만 억 조 경: 120000 is 십이만). 일 삼
+  // 육 칠 팔 and every unit but 조 end in a consonant; 이 사 오 구 and 조 do not. 0 alone is 영.
+  bool consonant = true;
+  if (number != 0) {
+    uint64_t n = number < 0 ? uint64_t(0) - uint64_t(number) : uint64_t(number);
+    int zeros = 0;
+    while (n % 10 == 0) {
+      n /= 10;
+      ++zeros;
+    }
+    if (zeros == 0) {
+      const int digit = int(n % 10);
+      consonant = digit == 1 || digit == 3 || digit == 6 || digit == 7 || digit == 8;
+    } else {
+      consonant = zeros < 4 || zeros / 4 != 3;
+    }
+  }
+  switch (particle) {
+    case Particle::IGa: return consonant ? QStringLiteral("이") : QStringLiteral("가");
+    case Particle::EunNeun: return consonant ? QStringLiteral("은") : QStringLiteral("는");
+    case Particle::EulReul: return consonant ? QStringLiteral("을") : QStringLiteral("를");
+  }
+  return {};
+}
+
 int64_t RoundHalfEven(double value) {
   if (std::isnan(value)) return 0;
   // 2^63 is exactly representable; anything at or beyond it does not fit.

@@ -29,6 +29,13 @@ QString Plain(orv::Currency value);
 // gives "    .  .  "), characters beyond the places stand in front.
 QString FormatAt(const QString &text, const QString &mask);
 
+// --- Korean particles after a number -------------------------------------------------------
+// A number is read aloud in Sino-Korean (일, 이, 삼 … 십, 백, 천, 만, 억, 조; 0 영), and the
+// particle follows the last syllable read: with a final consonant 이/은/을 ("포스 11이", 십일),
+// without one 가/는/를 ("포스 12가", 십이). A sign is read before the number and changes nothing.
+enum class Particle { IGa, EunNeun, EulReul };
+QString ParticleAfter(int64_t number, Particle particle);
+
 // --- Rounding ----------------------------------------------------------------------------
 // The nearest whole number, halves to the even neighbour (2.5 gives 2, 3.5 gives 4).
 // Not a number gives 0; values beyond the 64-bit range give its nearest end.

@@ -46,7 +46,6 @@
 #include "lookup/help_globals.h"
 #include "sale/key_rows.h"
 #include "chit/pos_event.h"
-#include "chit/return_hold.h"
 #include "sale/sale_globals.h"
 #include "sale/sale_text.h"
 #include "schema/month_tables.h"
@@ -560,14 +559,10 @@ void frmMain::Form_Activate() {
     // meant for a notice closes none of them unread: first the sales the login's send found
     // returned twice.
     Step([] { sync::TellReturnedTwice(); });
-    // Card approvals that an earlier run took and no chit holds.
+    // Card approvals that an earlier run took and no chit holds; a return that held its sale on
+    // the main and left no record of a request lets it go (one whose doubt the main cannot take
+    // stays, and the cashier is told why), and the doubts every till left on the main are named.
     Step([] { checkout::TellKeptApprovalsAtStart(); });
-    // A return that held its sale on the main and left no record of a request goes with it;
-    // one whose doubt the main cannot take stays, and the cashier is told why.
-    Step([] {
-      if (const QString kept = chit::ReleaseUnbackedReturnHolds(); !kept.isEmpty())
-        dialogs::MsgBox(kept, dialogs::kExclamation, QStringLiteral("반품 잡기 확인"));
-    });
   }
   FocusGrid();
   activating_ = false;

@@ -1882,7 +1882,7 @@ constexpr ColumnDef kOrvReceiptCancel[] = {
 // return drops it with the link; one given up before anything was sent goes. RhdWaiting 1: the
 // return is saved on its till and waits there for its link to reach the main; 2: its till's return
 // is saved and the hold holds only the money a cancellation that till sent may have refunded, no
-// answer having come. (A main made by an
+// answer having come, its day and time when that cancellation went out. (A main made by an
 // earlier version keeps a column RhdSent, nullable, that nothing writes or reads.)
 constexpr ColumnDef kOrvReturnHold[] = {
     {"RhdSaleDate", "char(8)", NN}, {"RhdSaleNo", "int", NN},      {"RhdSalePos", "int", NN},
@@ -1895,7 +1895,7 @@ constexpr ColumnDef kOrvReturnHold[] = {
 // What may have gone for a sale (date, number, till) when a hold of it (OrvReturnHold) was let go
 // without its till's word: the till of the hold (RdbPosNo), the approval or receipt its
 // cancellation named, the returned chit's refund owner, what it gave back, when the hold was
-// taken and when it was let go, and what the returns answered 예 to it gave back since
+// taken (a doubt's hold: when its cancellation went out) and when it was let go, and what the returns answered 예 to it gave back since
 // (RdbBookedGum). Every till's return of the sale asks first while it stands; it goes once those
 // returns gave back what it did.
 constexpr ColumnDef kOrvReturnDoubt[] = {

@@ -261,3 +261,23 @@ TEST(Rounding, HalvesGoToTheEvenNeighbour) {
   for (const auto &c : cases) EXPECT_EQ(RoundHalfEven(c.value), c.out) << c.value;
   EXPECT_EQ(RoundHalfEven(std::numeric_limits<double>::infinity()), INT64_MAX);
 }
+
+// The particle after a number follows the last syllable the number is read with.
+TEST(Particles, FollowTheLastSyllableOfTheNumberReadAloud) {
+  struct Case {
+    int64_t n;
+    bool consonant;  // 이/은/을, else 가/는/를
+  } cases[] = {
+      {0, true},    {1, true},      {2, false},      {3, true},       {4, false},       {5, false},
+      {6, true},    {7, true},      {8, true},       {9, false},      {10, true},       {11, true},
+      {12, false},  {15, false},    {20, true},      {100, true},     {1000, true},     {10000, true},
+      {120000, true},               {100000000, true},                {1000000000000, false},
+      {20000000000000, false},      {10000000000000000, true},        {-2, false},      {-11, true},
+      {std::numeric_limits<int64_t>::min(), true},
+  };
+  for (const Case &c : cases) {
+    EXPECT_EQ(ParticleAfter(c.n, Particle::IGa), c.consonant ? "이" : "가") << c.n;
+    EXPECT_EQ(ParticleAfter(c.n, Particle::EunNeun), c.consonant ? "은" : "는") << c.n;
+    EXPECT_EQ(ParticleAfter(c.n, Particle::EulReul), c.consonant ? "을" : "를") << c.n;
+  }
+}

@@ -7,6 +7,8 @@
 // PostgreSQL one.
 #include <QApplication>
 #include <QDir>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QTest>
 
 #include "checkout/frmCash.h"
@@ -236,13 +238,19 @@ class CardPartDoubtTest : public saletest::TwoTillsTest, public ::testing::WithP
       out << int(NzCur(rs.Field("PctCard")).RoundToInt());
     return out;
   }
-  // The one hold on the main: POS 11's, holding the 900 in doubt alone.
+  // The one hold on the main: POS 11's, holding the 900 in doubt alone, of the time its
+  // cancellation went out (where POS 11 has its request to tell).
   static void ExpectPos11HoldsTheDoubt() {
     ASSERT_EQ(HoldsOnMain(), 1);
-    orv::db::Recordset hold = goDbMain.OpenRecordset("SELECT RhdPosNo, RhdGivenGum, RhdWaiting FROM OrvReturnHold");
+    orv::db::Recordset hold =
+        goDbMain.OpenRecordset("SELECT RhdPosNo, RhdGivenGum, RhdWaiting, RhdDate, RhdTime FROM OrvReturnHold");
     EXPECT_EQ(NzCur(hold.Field("RhdPosNo")).RoundToInt(), 11);
     EXPECT_EQ(NzCur(hold.Field("RhdGivenGum")).RoundToInt(), 900) << "the part in doubt alone";
     EXPECT_EQ(NzCur(hold.Field("RhdWaiting")).RoundToInt(), 2) << "a doubt's hold";
+    if (giSetPosNo == 11 && Kept().size() == 1 && Kept()[0].refundRequest)
+      EXPECT_EQ(NzStr(hold.Field("RhdDate")).trimmed() + NzStr(hold.Field("RhdTime")).trimmed(),
+                Kept()[0].givenAt.toLocalTime().toString("yyyyMMddHHmmss"))
+          << "when the 900's cancellation went out";
   }
   // Lines 1 and 2 of the three made again on POS 11 while line 1's 900 is in doubt, 예: 1,800 goes
   // and is taken, and the return is saved (online, or on the POS database alone offline).
@@ -850,36 +858,126 @@ TEST_P(CardPartDoubtTest, AnotherTillsReturnUnderWayBooksNothingOfAKeptRequest) 
 }
 
 // The same hold, its till set up anew under its number (none of its kept records): its start lets
-// the hold go and leaves the 900 in doubt on the main, so POS 1's return of line 3 by the network
-// is asked before its cancellation goes (아니요 under Enter sends nothing).
-TEST_P(CardPartDoubtTest, ADoubtsHoldLetGoByATillSetUpAnewIsAskedOfByEveryTill) {
+// the hold go and leaves the 900 in doubt on the main. From then on every till's start and closing
+// name it, the till set up anew first: whose cancellation it was and when it went (the request's
+// time, as the hold's refusal said it before, not the later redo's), its approval, its money and
+// the sale; offline, the closing says the main cannot be read. POS 1's return of line 3 by the
+// network asks before its cancellation goes (아니요 under Enter sends nothing); 예 sends it, the
+// network's "already cancelled" is booked as the doubt's, and no till names it any longer.
+TEST_P(CardPartDoubtTest, ADoubtsHoldLetGoByATillSetUpAnewIsNamedAtEveryStartAndClosingUntilAReturnBooksIt) {
   ASSERT_NO_FATAL_FAILURE(LeaveAPartInDoubt(true));
+  // The 900's request went out well before the redo: its record says when.
+  const QDateTime now = orv::clock::Now();
+  QDateTime sentAt = now.addSecs(-41 * 60);
+  if (sentAt.date() != now.date()) sentAt = QDateTime(now.date(), QTime(0, 0, 7));
+  sentAt = sentAt.addMSecs(-sentAt.time().msec());
+  const QString sent = sentAt.toString("yyyy-MM-dd HH:mm:ss");
+  Crash();
+  QMap<QString, QByteArray> files = KeptNow();
+  ASSERT_EQ(files.size(), 1);
+  for (QByteArray &file : files) {
+    QJsonObject o = QJsonDocument::fromJson(file).object();
+    ASSERT_TRUE(o.contains("GivenAt"));
+    o["GivenAt"] = sentAt.toString(Qt::ISODateWithMs);
+    file = QJsonDocument(o).toJson();
+  }
+  ASSERT_NO_FATAL_FAILURE(PutKeptBack(files));
+  ASSERT_NO_FATAL_FAILURE(AtTillNamed(11, false));
   ASSERT_NO_FATAL_FAILURE(RedoLines1And2());
   ASSERT_NO_FATAL_FAILURE(ExpectPos11HoldsTheDoubt());
-  Crash();
-  ASSERT_TRUE(QDir(KeptFolder()).removeRecursively());
-  ASSERT_NO_FATAL_FAILURE(AtTill(11, false));
+  {
+    SCOPED_TRACE("POS 1, line 3 by hand, held");
+    dialogs::Script s;
+    ASSERT_NO_FATAL_FAILURE(Pos1Line3ByHand(s));
+    EXPECT_EQ(giCashSaved, 0);
+    ExpectRefusedByTheDoubt(s);
+    EXPECT_FALSE(s.Texts().filter(sold_.approval + QStringLiteral(", ") + sent + QStringLiteral("에 보냄)")).isEmpty())
+        << sent.toStdString() << "\n" << s.Texts().join(" | ").toStdString();
+  }
+  // Set up anew under POS 11's number: none of the old till's kept records.
+  ASSERT_TRUE(QDir(TwoTillsTest::other_->filePath("KeptApprovals")).removeRecursively());
+  const auto expectNamed = [&](const QStringList &named) {
+    ASSERT_EQ(named.size(), 1);
+    for (const QString &part : {QStringLiteral("포스 11이 ") + sent + QStringLiteral("에 보낸 취소"),
+                                QStringLiteral("승인번호 ") + sold_.approval, QStringLiteral("반품금액 -900"),
+                                QStringLiteral("판매 전표 "), QStringLiteral("환불 여부를 알 수 없습니다")})
+      EXPECT_TRUE(named[0].contains(part)) << part.toStdString() << "\n" << named[0].toStdString();
+  };
+  // The closing names what the start did, before its screen opens.
+  const auto closingNames = [&](QStringList *named) {
+    dialogs::Script c;
+    c.ExpectAllUsed(false);
+    AnswerKeptForm(c, named);
+    CloseTheDay(c);
+  };
+  for (const int till : {11, 1}) {
+    SCOPED_TRACE(till == 11 ? "POS 11 set up anew" : "POS 1");
+    QStringList named;
+    ASSERT_NO_FATAL_FAILURE(AtTillNamed(till, false, &named));
+    expectNamed(named);
+    named.clear();
+    closingNames(&named);
+    expectNamed(named);
+  }
   EXPECT_EQ(HoldsOnMain(), 0);
   ASSERT_EQ(DoubtsOnMain(), 1) << "what may have gone stays where every till asks";
-  EXPECT_EQ(NzCur(goDbMain.OpenRecordset("SELECT RdbGivenGum FROM OrvReturnDoubt").Field("RdbGivenGum")).RoundToInt(),
-            900);
   {
+    orv::db::Recordset rs = goDbMain.OpenRecordset("SELECT RdbGivenGum, RdbDate, RdbTime FROM OrvReturnDoubt");
+    EXPECT_EQ(NzCur(rs.Field("RdbGivenGum")).RoundToInt(), 900);
+    EXPECT_EQ(NzStr(rs.Field("RdbDate")).trimmed() + NzStr(rs.Field("RdbTime")).trimmed(),
+              sentAt.toString("yyyyMMddHHmmss"))
+        << "when its cancellation went out";
+  }
+  {
+    SCOPED_TRACE("POS 1 offline: its start names nothing of its own, its closing says it cannot read the main");
+    ASSERT_NO_FATAL_FAILURE(AtTill(1, true));
+    QStringList named;
+    closingNames(&named);
+    ASSERT_EQ(named.size(), 1);
+    EXPECT_TRUE(named[0].contains(QStringLiteral("메인 데이터베이스를 읽을 수 없어")) &&
+                named[0].contains(QStringLiteral("오프라인")))
+        << named[0].toStdString();
+  }
+  ASSERT_NO_FATAL_FAILURE(AtTillNamed(1, false));
+  for (const bool yes : {false, true}) {
+    SCOPED_TRACE(yes ? "예" : "아니요");
     dialogs::Script s;
     s.ExpectAllUsed(false);
-    ASSERT_NO_FATAL_FAILURE(AtTill(1, false));
-    ASSERT_NO_FATAL_FAILURE(RecallOfThree(1));
-    s.No();
+    if (yes) {  // 아니요 left line 3 on the screen
+      ASSERT_EQ(main_->lblHabGum->text(), QStringLiteral("-900"));
+      ASSERT_NO_FATAL_FAILURE(ShowAtTheCodeCell());
+      int row = 1;
+      while (!main_->vaSpread1->CellValue(row, ColGdsKey).isEmpty()) ++row;
+      main_->vaSpread1->SetActiveCell(ColCode, row);
+    } else {
+      ASSERT_NO_FATAL_FAILURE(RecallOfThree(1));
+    }
+    s.Button(yes ? dialogs::Answer::Yes : dialogs::Answer::No);
     PayByF3(s);
-    EXPECT_EQ(giCashSaved, 0);
+    EXPECT_EQ(giCashSaved, yes ? 1 : 0) << (s.Texts() + cardBoxes_).join(" | ").toStdString();
     const QStringList asked = s.Texts().filter(QStringLiteral("이 판매의 반품 취소가 이미 나갔을 수 있습니다"));
     ASSERT_EQ(asked.size(), 1) << s.Texts().join(" | ").toStdString();
-    for (const QString &part : {QStringLiteral("포스 11가 "), sold_.approval, QStringLiteral("-900")})
+    for (const QString &part : {QStringLiteral("포스 11이 ") + sent + QStringLiteral("에 보낸 취소"), sold_.approval,
+                                QStringLiteral("-900"), QStringLiteral("그 포스에는 이 취소의 기록이 남아 있지 않습니다")})
       EXPECT_TRUE(asked[0].contains(part)) << part.toStdString() << "\n" << asked[0].toStdString();
+    EXPECT_FALSE(asked[0].contains(QStringLiteral("다시 켜면"))) << asked[0].toStdString();
+    if (!yes) {
+      EXPECT_EQ(CancelAmountsOf(sold_.approval), (QList<int>{900, 1800})) << "아니요 sends nothing";
+      EXPECT_EQ(MainReturns(1), 0);
+      EXPECT_EQ(DoubtsOnMain(), 1);
+    }
   }
-  EXPECT_EQ(CancelAmountsOf(sold_.approval), (QList<int>{900, 1800})) << "아니요 sends nothing";
-  EXPECT_EQ(MainReturns(1), 0);
-  EXPECT_EQ(LinksOn(goDbMain), 1);
-  EXPECT_EQ(DoubtsOnMain(), 1);
+  EXPECT_EQ(MainReturns(1), 1);
+  EXPECT_EQ(LinksOn(goDbMain), 2);
+  EXPECT_EQ(DoubtsOnMain(), 0) << "the return booked it";
+  {
+    SCOPED_TRACE("named no longer");
+    QStringList named;
+    closingNames(&named);
+    EXPECT_TRUE(named.isEmpty()) << named.join(" | ").toStdString();
+    ASSERT_NO_FATAL_FAILURE(AtTillNamed(11, false, &named));
+    EXPECT_TRUE(named.isEmpty()) << named.join(" | ").toStdString();
+  }
 }
 
 // POS 11 sold the three 900s; its part of 900 is in doubt, and the hold on the main with it. Made

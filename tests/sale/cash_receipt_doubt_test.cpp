@@ -1659,6 +1659,7 @@ TEST_P(TwoTillsReceiptTest, AnAlreadyCancelledReceiptNothingOfTheSaleExplainsIsN
 
   dialogs::Script start;
   start.ExpectAllUsed(false);
+  AnswerKeptForm(start, nullptr);  // the other sale's doubt, named at every start
   ASSERT_NO_FATAL_FAILURE(AtTill(11, false, true));
   EXPECT_TRUE(start.Texts().filter(QStringLiteral("판매보다 많이 반품")).isEmpty()) << start.Texts().join(" | ").toStdString();
   EXPECT_EQ(goDbMain.OpenRecordset("SELECT RccChtNo FROM OrvReceiptCancel WHERE RccPosNo=11").RecordCount(), 1)

@@ -332,9 +332,15 @@ class ReturnHoldTest : public saletest::TwoTillsTest, public ::testing::WithPara
       ASSERT_FALSE(kept->isEmpty());
     }
     ASSERT_TRUE(QDir(KeptFolder()).removeRecursively());
-    ASSERT_NO_FATAL_FAILURE(AtTill(1, false));
+    // Its start names the doubt it leaves: whose cancellation and when, the approval, the money.
+    QStringList named;
+    ASSERT_NO_FATAL_FAILURE(AtTillNamed(1, false, &named));
     ASSERT_EQ(Holds(), 0);
     ASSERT_EQ(Doubts(), 1);
+    ASSERT_EQ(named.size(), 1);
+    for (const QString &part : {QStringLiteral("포스 1이 ") + orv::clock::Now().toString("yyyy-MM-dd "), approval_,
+                                QStringLiteral("반품금액 -1,800"), saleNo_})
+      EXPECT_TRUE(named[0].contains(part)) << part.toStdString() << "\n" << named[0].toStdString();
   }
   // The cancellations of the receipt no that return chits booked, on the database c.
   static int ReceiptCancelLinks(orv::db::Connection &c, const QString &no) {
@@ -757,9 +763,9 @@ TEST_P(ReturnHoldTest, AHoldOfATillKilledAfterItsCancellationEndsWhenThatTillOrI
     if (replaced) {
       // The till set up anew under its number: no kept record of the old one's requests.
       ASSERT_TRUE(QDir(TwoTillsTest::other_->filePath("KeptApprovals")).removeRecursively());
-      ASSERT_NO_FATAL_FAILURE(AtTill(1, false));
+      ASSERT_NO_FATAL_FAILURE(AtTillNamed(1, false));
       EXPECT_EQ(Holds(), 0);
-      ASSERT_NO_FATAL_FAILURE(AtTill(11, false));
+      ASSERT_NO_FATAL_FAILURE(AtTillNamed(11, false));
       dialogs::Script s;
       s.ExpectAllUsed(false);
       s.Yes();  // POS 1's sale
@@ -832,11 +838,11 @@ TEST_P(ReturnHoldTest, AHoldLetGoByATillSetUpAnewLeavesWhatMayHaveGoneForEveryTi
 
   // Set up anew under its number: none of the old till's kept records.
   ASSERT_TRUE(QDir(KeptFolder()).removeRecursively());
-  ASSERT_NO_FATAL_FAILURE(AtTill(1, false));
+  ASSERT_NO_FATAL_FAILURE(AtTillNamed(1, false));
   EXPECT_EQ(Holds(), 0);
   ASSERT_EQ(Doubts(), 1) << "what may have gone stays where every till asks";
 
-  ASSERT_NO_FATAL_FAILURE(AtTill(11, false));
+  ASSERT_NO_FATAL_FAILURE(AtTillNamed(11, false));
   {
     dialogs::Script s;
     s.ExpectAllUsed(false);
@@ -845,7 +851,7 @@ TEST_P(ReturnHoldTest, AHoldLetGoByATillSetUpAnewLeavesWhatMayHaveGoneForEveryTi
     const QList<dialogs::Shown> asked = DoubtsAsked(s);
     ASSERT_EQ(asked.size(), 1) << s.Texts().join(" | ").toStdString();
     EXPECT_TRUE(asked[0].defaultSecond) << "아니요 under Enter";
-    for (const QString &part : {QStringLiteral("포스 1가 ") + orv::clock::Now().toString("yyyy-MM-dd "), receipt,
+    for (const QString &part : {QStringLiteral("포스 1이 ") + orv::clock::Now().toString("yyyy-MM-dd "), receipt,
                                 QStringLiteral("단말기나 밴사")})
       EXPECT_TRUE(asked[0].text.contains(part)) << part.toStdString() << "\n" << asked[0].text.toStdString();
   }
@@ -862,7 +868,7 @@ TEST_P(ReturnHoldTest, AHoldLetGoByATillSetUpAnewLeavesWhatMayHaveGoneForEveryTi
     // The box that books it names whose cancellation it was: the old POS 1's, as the card's does.
     const QStringList booked = s.Texts().filter(QStringLiteral("그때 취소되었습니다"));
     ASSERT_EQ(booked.size(), 1) << said.toStdString();
-    EXPECT_TRUE(booked[0].contains(QStringLiteral("포스 1가 ") + orv::clock::Now().toString("yyyy-MM-dd ")) &&
+    EXPECT_TRUE(booked[0].contains(QStringLiteral("포스 1이 ") + orv::clock::Now().toString("yyyy-MM-dd ")) &&
                 booked[0].contains(QStringLiteral("이 반품을 그 취소로 기록합니다")))
         << booked[0].toStdString();
   }
@@ -895,7 +901,7 @@ TEST_P(ReturnHoldTest, ACardCancellationLetGoByATillSetUpAnewIsAskedForAndBooked
   ASSERT_NO_FATAL_FAILURE(LeaveCardDoubt(&kept));
   ASSERT_EQ(CancelRequests(), 1);
 
-  ASSERT_NO_FATAL_FAILURE(AtTill(11, false));
+  ASSERT_NO_FATAL_FAILURE(AtTillNamed(11, false));
   {
     dialogs::Script s;
     s.ExpectAllUsed(false);
@@ -903,7 +909,7 @@ TEST_P(ReturnHoldTest, ACardCancellationLetGoByATillSetUpAnewIsAskedForAndBooked
     EXPECT_TRUE(formOpened_);
     EXPECT_EQ(giCashSaved, 0);
     const QString asked = Said(s, QStringLiteral("이미 나갔을 수 있습니다"));
-    EXPECT_TRUE(asked.contains(approval_) && asked.contains(QStringLiteral("포스 1가 "))) << s.Texts().join(" | ").toStdString();
+    EXPECT_TRUE(asked.contains(approval_) && asked.contains(QStringLiteral("포스 1이 "))) << s.Texts().join(" | ").toStdString();
   }
   EXPECT_EQ(CancelRequests(), 1) << "아니요 sends nothing";
   EXPECT_EQ(Doubts(), 1);
@@ -913,7 +919,7 @@ TEST_P(ReturnHoldTest, ACardCancellationLetGoByATillSetUpAnewIsAskedForAndBooked
     ASSERT_NO_FATAL_FAILURE(ReturnByDel(s, {}, {}, true));
     ASSERT_EQ(giCashSaved, 1) << s.Texts().join(" | ").toStdString();
     // The box names whose cancellation it was: the old POS 1's.
-    EXPECT_TRUE(AlreadyCancelledBox(s).contains(QStringLiteral("포스 1가 ") + orv::clock::Now().toString("yyyy-MM-dd ")))
+    EXPECT_TRUE(AlreadyCancelledBox(s).contains(QStringLiteral("포스 1이 ") + orv::clock::Now().toString("yyyy-MM-dd ")))
         << s.Texts().join(" | ").toStdString();
     EXPECT_FALSE(Said(s, QStringLiteral("이미 취소된 거래")).isEmpty()) << s.Texts().join(" | ").toStdString();
     EXPECT_EQ(DoubtsAsked(s).size(), 1) << "asked before F2 sends, not again by the save";
@@ -954,18 +960,18 @@ TEST_P(ReturnHoldTest, ARefundKeptOnAnotherTillEndsByItsReturnAgainNamingTheSale
   const QMap<QString, QByteArray> kept = KeptNow();
   ASSERT_FALSE(kept.isEmpty());
   ASSERT_TRUE(QDir(KeptFolder()).removeRecursively());
-  ASSERT_NO_FATAL_FAILURE(AtTill(11, false));
+  ASSERT_NO_FATAL_FAILURE(AtTillNamed(11, false));
   EXPECT_EQ(Holds(), 0);
   ASSERT_EQ(Doubts(), 1);
 
-  ASSERT_NO_FATAL_FAILURE(AtTill(1, false));
+  ASSERT_NO_FATAL_FAILURE(AtTillNamed(1, false));
   {
     dialogs::Script s;
     s.ExpectAllUsed(false);
     ASSERT_NO_FATAL_FAILURE(ReturnByDel(s, {}, {}, true));
     ASSERT_EQ(giCashSaved, 1) << s.Texts().join(" | ").toStdString();
     const QString said = AlreadyCancelledBox(s);
-    EXPECT_TRUE(QRegularExpression(QStringLiteral("포스 11가 ") + orv::clock::Now().toString("yyyy-MM-dd") +
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("포스 11이 ") + orv::clock::Now().toString("yyyy-MM-dd") +
                                    QStringLiteral(" \\d\\d:\\d\\d:\\d\\d에 보낸 취소"))
                     .match(said)
                     .hasMatch())
@@ -1109,8 +1115,8 @@ TEST_P(ReturnHoldTest, ADoubtAnsweredByAPartReturnStaysForWhatIsLeftOfIt) {
   QMap<QString, QByteArray> kept;
   ASSERT_NO_FATAL_FAILURE(LeaveCardDoubt(&kept));
   const int returns = MainReturns(), links = MainLinks(), cancels = CancelRequests();
-  ASSERT_NO_FATAL_FAILURE(AtTill(11, false));
-  const QString whose = QStringLiteral("포스 1가 ") + orv::clock::Now().toString("yyyy-MM-dd ");
+  ASSERT_NO_FATAL_FAILURE(AtTillNamed(11, false));
+  const QString whose = QStringLiteral("포스 1이 ") + orv::clock::Now().toString("yyyy-MM-dd ");
   {
     dialogs::Script s;
     s.ExpectAllUsed(false);
@@ -1171,7 +1177,7 @@ TEST_P(ReturnHoldTest, EveryReturnOfASaleInDoubtAsksOnceBeforeItSendsOrSaves) {
       ASSERT_NO_FATAL_FAILURE(Sell());
       ASSERT_NO_FATAL_FAILURE(LeaveCardDoubt());
       const int returns = MainReturns(), links = MainLinks(), cancels = CancelRequests();
-      ASSERT_NO_FATAL_FAILURE(AtTill(11, false));
+      ASSERT_NO_FATAL_FAILURE(AtTillNamed(11, false));
       for (const bool yes : {false, true}) {
         SCOPED_TRACE(yes ? "예" : "아니요");
         dialogs::Script s;
@@ -1185,7 +1191,7 @@ TEST_P(ReturnHoldTest, EveryReturnOfASaleInDoubtAsksOnceBeforeItSendsOrSaves) {
         const QList<dialogs::Shown> asked = DoubtsAsked(s);
         ASSERT_EQ(asked.size(), 1) << s.Texts().join(" | ").toStdString();
         EXPECT_TRUE(asked[0].defaultSecond) << "아니요 under Enter";
-        QStringList parts{QStringLiteral("포스 1가 "), approval_};
+        QStringList parts{QStringLiteral("포스 1이 "), approval_};
         parts << (byHand ? QStringList{QStringLiteral("두 번 돌려줍니다"), QStringLiteral("그래도 반품을 저장하시겠습니까?")}
                          : QStringList{QStringLiteral("그래도 취소 요청을 보내시겠습니까?")});
         for (const QString &part : parts)
@@ -1207,7 +1213,7 @@ TEST_P(ReturnHoldTest, EveryReturnOfASaleInDoubtAsksOnceBeforeItSendsOrSaves) {
 // Where the main cannot take what may have gone (a view in its table's name, which the login cannot
 // make a table; its inserts refused), a till set up anew keeps the hold it finds unbacked, so the
 // other tills are still refused: its start's box and the day's log name the sale and why. With the
-// table whole again, the next start lets the hold go and leaves the doubt.
+// table whole again, the next start lets the hold go and leaves the doubt, which its form names.
 TEST_P(ReturnHoldTest, AHoldWhoseDoubtTheMainCannotTakeStaysAndTheStartSaysWhy) {
   if (GetParam().smartro) GTEST_SKIP() << "the network plays no part";
   ASSERT_NO_FATAL_FAILURE(Sell());
@@ -1262,7 +1268,11 @@ TEST_P(ReturnHoldTest, AHoldWhoseDoubtTheMainCannotTakeStaysAndTheStartSaysWhy) 
     {
       dialogs::Script s;
       s.ExpectAllUsed(false);
+      QStringList named;
+      AnswerKeptForm(s, &named);
       ASSERT_NO_FATAL_FAILURE(AtTill(1, false, true));
+      ASSERT_EQ(named.size(), 1) << "the doubt it leaves, named";
+      EXPECT_TRUE(named[0].contains(approval_)) << named[0].toStdString();
       EXPECT_TRUE(s.Texts().filter(QStringLiteral("반품 잡기를 풀지 못했습니다")).isEmpty())
           << s.Texts().join(" | ").toStdString();
     }

@@ -125,6 +125,15 @@ class TwoTillsOf : public Base {
     ASSERT_EQ(giSetPosNo, till);
   }
 
+  // The same start where the form of the kept card money opens (a doubt a till left on the main is
+  // named at every till's start): closed by Enter, what it showed to named where given.
+  void AtTillNamed(int till, bool offline, QStringList *named = nullptr) {
+    orv::dialogs::Script s;
+    s.ExpectAllUsed(false);
+    Base::AnswerKeptForm(s, named);
+    ASSERT_NO_FATAL_FAILURE(AtTill(till, offline, true));
+  }
+
   // A sale of two 900s taken back as a return: F12, 8888 and its number (another till's sale taken
   // with 예), F12 off; or 6000 and its approval. With part, F10 drops the last (-900 left) where
   // the recall offers both: one an earlier return gave back is not offered (the recall says so).
