@@ -247,10 +247,11 @@ class CardPartDoubtTest : public saletest::TwoTillsTest, public ::testing::WithP
     EXPECT_EQ(NzCur(hold.Field("RhdPosNo")).RoundToInt(), 11);
     EXPECT_EQ(NzCur(hold.Field("RhdGivenGum")).RoundToInt(), 900) << "the part in doubt alone";
     EXPECT_EQ(NzCur(hold.Field("RhdWaiting")).RoundToInt(), 2) << "a doubt's hold";
-    if (giSetPosNo == 11 && Kept().size() == 1 && Kept()[0].refundRequest)
+    if (giSetPosNo == 11 && Kept().size() == 1 && Kept()[0].refundRequest) {
       EXPECT_EQ(NzStr(hold.Field("RhdDate")).trimmed() + NzStr(hold.Field("RhdTime")).trimmed(),
                 Kept()[0].givenAt.toLocalTime().toString("yyyyMMddHHmmss"))
           << "when the 900's cancellation went out";
+    }
   }
   // Lines 1 and 2 of the three made again on POS 11 while line 1's 900 is in doubt, 예: 1,800 goes
   // and is taken, and the return is saved (online, or on the POS database alone offline).
