@@ -412,6 +412,36 @@ TEST_P(Pair, ASaveUnderASalesLinkHoldsThatSalesLinesAlone) {
   EXPECT_EQ(Count(goDbPos, "OrvReturnOf", "RofGivenGum=1500"), 1);
 }
 
+// A sale that took a goods back on its own lines (two of 1001 sold, one of 1002 given back: 1,500)
+// is returned with that line coming back plus: the return of both lines saves (−1,500), where two of
+// 1002 brought back, one more than the sale took, are refused, nothing written.
+TEST_P(Pair, ALineTheSaleTookBackComesBackPlusWithItsReturn) {
+  using orv::Currency;
+  const auto lines = [](int soldQty, int backQty) {
+    FillSale(2, "S");
+    gtPanChit.PctCmitNo.clear();
+    gtPanGods[1].PcgSu = Currency::Won(soldQty * 2);
+    gtPanGods[1].PcgGum = Currency::Won(soldQty * 3000);
+    gtPanGods[2].PcgSu = Currency::Won(-backQty);
+    gtPanGods[2].PcgGum = Currency::Won(-backQty * 1500);
+    gtPanChit.PctHab = gtPanChit.PctMoney = Currency::Won(soldQty * 3000 - backQty * 1500);
+  };
+  lines(1, 1);
+  ASSERT_EQ(PairCommit(SaveBoth).result, PairResult::Saved);
+  orv::chit::ReturnsSale returns;
+  returns.chit = {gtPanChit.PctDate, gtPanChit.PctChtNo, gtPanChit.PctPosNo};
+  const int chits = MainChits();
+  lines(-1, -2);
+  const auto past = PairCommit(SaveBoth, {}, 0, returns);
+  EXPECT_EQ(past.result, PairResult::Failed);
+  EXPECT_TRUE(past.error.contains(QStringLiteral("상품키 1002 : 수량 2, 금액 3,000"))) << past.error.toStdString();
+  EXPECT_EQ(MainChits(), chits);
+  lines(-1, -1);
+  const auto back = PairCommit(SaveBoth, {}, 0, returns);
+  EXPECT_EQ(back.result, PairResult::Saved) << back.error.toStdString();
+  EXPECT_EQ(MainChits(), chits + 1);
+}
+
 // A sale of two 900s paid 1,300 by another tender and 500 in cash. POS 11 returns one line
 // (1,300's tender −900), saved or held on the main; POS 3's return of the other line split when
 // its screen opened, before POS 11's landed (the tender −900 again), is refused at the save

@@ -263,6 +263,9 @@ TEST_P(ReplacedTillTest, AReturnRungAsAnExchangeComesWithItsLink) {
   QStringList sales;
   for (const int sold : {1, 2}) {
     SCOPED_TRACE(sold);
+    // Each pair a few seconds on: the bring tells copies apart by when they were written and
+    // their total, and the two returns are of one total.
+    orv::clock::SetFixed(orv::clock::Now().addSecs(5));
     const QString sale = SellInCash();
     ASSERT_FALSE(sale.isEmpty());
     ASSERT_NO_FATAL_FAILURE(ReturnInCash(sale, sold));
