@@ -35,6 +35,15 @@ QString RecalledSaleRefusal(const RecalledCardChit &recalled, bool wholeChit, co
   return chit::NothingGivenBackWords(chit, total);
 }
 
+QString RecalledRowsRefusal(const RecalledCardChit &recalled, int16_t editMode, const PanGodsRec &gods,
+                            Currency total, const QString &workDate) {
+  if (recalled.no == 0 || editMode != 0) return {};
+  const chit::ReturnsSale returns = chit::ReturnsChitOf(recalled);
+  const chit::NotGivenBack notBack = chit::NotGivenBackOf(gods, total, chit::SoldBeforeTurn(returns));
+  if (!notBack.any()) return {};
+  return chit::NotGivenBackWords(chit::ChitAsTyped(recalled.date, recalled.no, workDate), notBack);
+}
+
 ReturnPartiesAnswer AskReturnParties(const CommitRequest::SoldTo &soldTo, Currency credit, Currency custMoney,
                                      const CstCodeRec &onScreen) {
   using Is = ReturnPartiesAnswer::Is;

@@ -137,9 +137,12 @@ SoldChit SoldIn(db::Connection &c, const QString &chitTable, const QString &gods
     if (key.IsZero()) continue;
     const Currency qty = NzCur(lines.Field(1));
     out.goods[key.raw()] += qty;
-    if (const std::optional<SoldLine> line =
-            SoldLineOfRow(int(NzCur(lines.Field(2)).RoundToInt()), ordinal, key, qty, NzCur(lines.Field(3))))
+    const int seq = int(NzCur(lines.Field(2)).RoundToInt());
+    const Currency amount = NzCur(lines.Field(3));
+    if (const std::optional<SoldLine> line = SoldLineOfRow(seq, ordinal, key, qty, amount))
       out.lines << *line;
+    else if (qty < Currency())
+      out.takenBack << SoldLine{seq != 0 ? seq : ordinal, key.raw(), Currency() - qty, Currency() - amount};
   }
   return out;
 }
@@ -435,6 +438,9 @@ QString Words(const ChitAt &sale, const EarlierReturns &earlier, const Verdict &
   }
   if (!holds.isEmpty()) lines << HoldEndsWords(holds, clock::Now());
   lines << QStringLiteral("이 반품은 저장하지 않았습니다. 돈을 내주지 마세요.");
+  // Returned in part: the recall offers what the earlier returns left.
+  if (saved && !v.whole && v.left > Currency() && !(earlier.silent && v.onlyUnknown()))
+    lines << QStringLiteral("남은 것은 판매 전표를 다시 불러 반품하세요: 남은 줄만 불러옵니다.");
   return lines.join(QStringLiteral("\r\n"));
 }
 
@@ -583,6 +589,70 @@ GivenBackAnswer AskGivenBack(const ReturnsSale &returns, const Given &given, con
   GivenBackAnswer out{v.saved, Words(returns.chit, earlier, v), {}};
   for (qsizetype i = 0; i < v.over.size(); ++i) out.goodsOver << GivenBackAnswer::GoodsOver{v.overKeys[i], v.over[i]};
   return out;
+}
+
+bool NotGivenBack::past() const { return Currency() - total > rowsMoney; }
+
+NotGivenBack NotGivenBackOf(const PanGodsRec &gods, Currency total, const std::optional<SoldChit> &sold) {
+  NotGivenBack out;
+  out.total = total;
+  const bool read = sold && sold->read;
+  // The lines the chit took back, each with the count left for the rows that bring it back.
+  QList<std::pair<SoldLine, Currency>> takenBack;
+  if (read)
+    for (const SoldLine &l : sold->takenBack) takenBack << std::make_pair(l, l.qty);
+  const auto soldAt = [&](qint64 key, Currency qty, Currency amount, int seq) {
+    return std::any_of(sold->lines.cbegin(), sold->lines.cend(), [&](const SoldLine &l) {
+      return l.key == key && (seq != 0 ? l.seq == seq : PricesAlike(qty, amount, l.qty, l.amount));
+    });
+  };
+  for (int i = 1; i <= kMaxChitLines; ++i) {
+    const PanGodsLine &l = gods[i];
+    if (l.PcgGdsKey.IsZero() || l.PcgSu.IsZero()) continue;
+    const qint64 key = l.PcgGdsKey.raw();
+    out.rowsMoney -= l.PcgGum;
+    bool ours = false;
+    if (l.PcgSu < Currency()) {
+      ours = !read || soldAt(key, Currency() - l.PcgSu, Abs(l.PcgGum), l.soldLine);
+    } else if (l.soldLine == 0) {
+      for (auto &[line, room] : takenBack) {
+        if (line.key != key || room < l.PcgSu || !PricesAlike(l.PcgSu, l.PcgGum, line.qty, line.amount)) continue;
+        room -= l.PcgSu;
+        ours = true;
+        break;
+      }
+    }
+    if (!ours) out.rows << NotGivenBack::Row{key, l.PcgSu, l.PcgGum};
+  }
+  return out;
+}
+
+QString NotGivenBackWords(const QString &chit, const NotGivenBack &notBack) {
+  const QString head = QStringLiteral("불러온 판매 전표 ") + chit + QStringLiteral("의 반품");
+  QStringList lines;
+  if (!notBack.rows.isEmpty()) {
+    lines << head + QStringLiteral("에 그 전표가 판매한 줄이 아닌 상품이 있습니다:");
+    for (const NotGivenBack::Row &r : notBack.rows)
+      lines << QStringLiteral("  ") + LineWords(GoodsNameIn(goDbMain, r.key), r.key, std::nullopt) +
+                   QStringLiteral(" : 수량 ") + r.qty.ToPlainText() + QStringLiteral(", 금액 ") + FmtAmt(r.amount, 0);
+  }
+  const QString of = notBack.rows.isEmpty() ? head + QStringLiteral("인데 ") : QString();
+  if (notBack.plus())
+    lines << of + QStringLiteral("합계가 ") + FmtAmt(notBack.total, 0) + QStringLiteral("원입니다: 반품은 돈을 받지 않습니다.");
+  else if (notBack.past())
+    lines << of + QStringLiteral("합계 ") + FmtAmt(notBack.total, 0) + QStringLiteral("원이 반품하는 줄의 금액 ") +
+                 FmtAmt(Currency() - notBack.rowsMoney, 0) + QStringLiteral("원보다 많습니다.");
+  lines << QStringLiteral("반품 화면에서는 불러온 판매 전표의 줄만 돌려주고 판매를 저장하지 않습니다: 저장하지 "
+                          "않았습니다.");
+  if (!notBack.rows.isEmpty()) {
+    lines << QStringLiteral("그 상품의 줄을 F9로 지우고 반품을 먼저 저장하세요. 바꿔 가는 상품은 반품을 저장한 "
+                            "다음 새 판매로 찍으세요.");
+    lines << QStringLiteral("다른 영수증의 상품은 그 영수증의 판매 전표를 불러 반품하거나 F12 반품으로 따로 "
+                            "반품하세요.");
+  } else {
+    lines << QStringLiteral("판매 화면에서 반품할 수량을 고치세요 (반품 수량은 － 입니다).");
+  }
+  return lines.join(QStringLiteral("\r\n"));
 }
 
 HoldAnswer TakeReturnHold(const ReturnsSale &returns, const Given &given, const QString &owner,

@@ -17,6 +17,7 @@
 #include "core/currency.h"
 
 struct PanChitRec;
+struct PanGodsRec;
 struct PanListRec;
 struct RecalledCardChit;
 
@@ -41,6 +42,9 @@ struct SoldChit {
   TenderParts paid{};
   bool partsRead = false;
   QList<SoldLine> lines = {};  // its lines of goods sold (a plus quantity), by their sequence numbers
+  // Its lines of a minus quantity (goods it took back), turned plus, numbered alike: its return
+  // brings them back plus.
+  QList<SoldLine> takenBack = {};
 };
 SoldChit SoldIn(db::Connection &c, const QString &chitTable, const QString &godsTable, const ChitAt &sale,
                 const QString &listTable = {});
@@ -184,6 +188,31 @@ struct GivenBackAnswer {
 GivenBackAnswer AskGivenBack(const ReturnsSale &returns, const Given &given,
                              const std::optional<SoldChit> &sold = std::nullopt, Currency card = {},
                              const std::optional<TenderParts> &parts = std::nullopt);
+
+// A recalled chit's return (6000, 8888, Del) gives back that chit's lines and nothing else. A row
+// of gods is the chit's where it names a sold line of its goods and gives it back (a minus count),
+// or, naming none, where the chit holds a line of its goods at its price the other way: a line
+// given back as read (Del's whole chit, a row rung at the line's price) or one the chit took back,
+// come back plus. Other rows (an exchange's goods, goods of another receipt), a total above
+// nothing or past what the rows give back would save what is not a return of the chit, or name
+// less than it gives back in its link: the payment screen as it opens and the save in its unit
+// refuse them in the words NotGivenBackWords gives (the chit as the cashier reads it). Where the
+// chit was not read (sold none, or not read), a minus row naming none goes unweighed as the
+// weighing goes on, and a plus row is refused. Reads nothing.
+struct NotGivenBack {
+  struct Row {
+    qint64 key = 0;
+    Currency qty, amount;  // as rung on the screen
+  };
+  QList<Row> rows;     // the rows that are not the chit's
+  Currency total;      // the screen's
+  Currency rowsMoney;  // what its rows give back, those taking back less those bringing back
+  bool plus() const { return total > Currency(); }
+  bool past() const;
+  bool any() const { return !rows.isEmpty() || plus() || past(); }
+};
+NotGivenBack NotGivenBackOf(const PanGodsRec &gods, Currency total, const std::optional<SoldChit> &sold);
+QString NotGivenBackWords(const QString &chit, const NotGivenBack &notBack);
 
 // Before the request of returns' cancellation (of the approval or receipt cancelsNo, the returned
 // chit's refund owner owner) is sent: online, with the sale's chit known, this till holds the sale

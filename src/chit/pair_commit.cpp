@@ -399,16 +399,20 @@ class GivenBackCheck {
         given_(Needed() ? GivenBy(gtPanChit, gtPanGods) : Given{}),
         card_(gtPanChit.PctCard),
         parts_(Needed() ? ReturnPartsOf(gtPanChit, gtPanList) : TenderParts{}),
-        total_(gtPanChit.PctHab) {}
+        total_(gtPanChit.PctHab),
+        notBack_(Needed() ? NotGivenBackOf(gtPanGods, total_, sold_) : NotGivenBack{}) {}
 
   // A return that names no sale asks nothing.
   bool Needed() const { return returns_.chit.no != 0; }
 
   // Refused before anything is asked: what a recalled return's screen saves gives something back,
-  // never a sale under its link.
+  // never a sale under its link, and gives back that chit's lines alone, no more money than they.
   std::optional<PairOutcome> NothingBack() const {
-    if (!Needed() || !GivesNothingBack(given_)) return std::nullopt;
-    return Refused(NothingGivenBackWords(ChitAsSlip(returns_.chit, giOnLine == 1), total_));
+    if (!Needed()) return std::nullopt;
+    if (GivesNothingBack(given_))
+      return Refused(NothingGivenBackWords(ChitAsSlip(returns_.chit, giOnLine == 1), total_));
+    if (notBack_.any()) return Refused(NotGivenBackWords(ChitAsSlip(returns_.chit, giOnLine == 1), notBack_));
+    return std::nullopt;
   }
 
   // Asks once (the caller holds the turn); false when refused.
@@ -448,6 +452,7 @@ class GivenBackCheck {
   const Currency card_;
   const TenderParts parts_;
   const Currency total_;
+  const NotGivenBack notBack_;
   bool asked_ = false;
   std::optional<PairOutcome> refusal_;
   std::optional<LinesBack> lines_;

@@ -117,7 +117,8 @@ struct LineMoneyOff {
 // (one at another money is told in moneyOff, and takes its pieces at theirs). Each other takes the
 // lines of its goods at its price (PricesAlike, the nearest first, in the chit's order), or, for a
 // price no line of its goods was sold at (typed on the return), the goods' lines in their order. A
-// line of goods the chit did not sell is not weighed (an exchange rung onto the return).
+// line of goods the chit did not sell is not weighed here: the save refuses it first
+// (NotGivenBackOf, chit/given_back.h).
 struct LinesMatch {
   LinesBack back;
   QList<LineOver> over;

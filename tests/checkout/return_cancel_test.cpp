@@ -15,6 +15,11 @@ namespace {
 RecalledCardChit RecallForReturn(int32_t chitNo) {
   giChtEditMode = 2;
   chittest::FillSale(3);
+  // Its lines given back, as Del reads them.
+  for (int i = 1; i <= 3; ++i) {
+    gtPanGods[i].PcgSu = W(-1);
+    gtPanGods[i].PcgGum = W(-1500);
+  }
   gtPanChit.PctHab = W(-4500);
   gtPanChit.PctCard = W(-4500);
   gtPanChit.PctMoney = {};

@@ -17,6 +17,13 @@ using orv::chit::PairCommit;
 using orv::chit::PairResult;
 
 namespace {
+// The lines FillSale rang, given back: a return's counts and amounts are minus.
+void GiveBackLines(int lines) {
+  for (int i = 1; i <= lines; ++i) {
+    gtPanGods[i].PcgSu = orv::Currency::FromRaw(-gtPanGods[i].PcgSu.raw());
+    gtPanGods[i].PcgGum = orv::Currency::FromRaw(-gtPanGods[i].PcgGum.raw());
+  }
+}
 QString SaveBoth() {
   QString err = gsPanChitInsert(1, 0);
   if (err.isEmpty()) err = gsPanChitTInsert(1);
@@ -214,6 +221,7 @@ TEST_P(Pair, AReturnChitIsFoundThroughTheChitItReturns) {
   returns.chit = {"20240310", 7, int16_t(giSetPosNo)};
   returns.chitCard = orv::Currency::Won(2200);
   FillSale(2, "R");
+  GiveBackLines(2);
   // The sale's card part back to its card, the rest in cash.
   gtPanChit.PctHab = orv::Currency::Won(-3000);
   gtPanChit.PctCard = orv::Currency::Won(-2200);
@@ -280,6 +288,7 @@ TEST_P(Pair, AReturnCopyWrittenAgainUnderAnotherNumberKeepsItsLink) {
   returns.sale.MeipCode = "0003";
   returns.chit = {"20240310", 7, int16_t(giSetPosNo)};
   FillSale(2, "R");
+  GiveBackLines(2);
   gtPanChit.PctHab = gtPanChit.PctCard = orv::Currency::Won(-3000);
   gtPanChit.PctCmitNo = "30000018";
   const QString posText = posText_;
@@ -331,6 +340,103 @@ TEST_P(Pair, ASaveUnderASalesLinkThatGivesNothingBackIsRefused) {
   }
   minus(gtPanChit.PctHab);
   minus(gtPanChit.PctMoney);
+  const auto back = PairCommit(SaveBoth, {}, 0, returns);
+  EXPECT_EQ(back.result, PairResult::Saved) << back.error.toStdString();
+  EXPECT_EQ(MainChits(), chits + 1);
+}
+
+// A save under a sale's link (two goods at 1,500) whose lines are not the sale's lines given back,
+// or whose total is plus or past what its lines give back, is refused by the save itself with
+// nothing written in either database (no chit, no link), online and offline: goods it did not sell
+// given back or sold onto it (an exchange), a line of it rung plus, a row naming its line with other
+// goods. The first line given back alone then saves, its link naming its 1,500.
+TEST_P(Pair, ASaveUnderASalesLinkHoldsThatSalesLinesAlone) {
+  FillSale(2, "S");
+  gtPanChit.PctCmitNo.clear();  // no card
+  ASSERT_EQ(PairCommit(SaveBoth).result, PairResult::Saved);
+  orv::chit::ReturnsSale returns;
+  returns.chit = {gtPanChit.PctDate, gtPanChit.PctChtNo, gtPanChit.PctPosNo};
+  const int chits = MainChits(), copies = PosCopies();
+  const auto links = [] { return Count(goDbPos, "OrvReturnOf") + Count(goDbMain, "OrvReturnOf"); };
+  const int linked = links();
+  using orv::Currency;
+  struct Line {
+    int64_t key;
+    int qty, amount, soldLine;
+  };
+  // The first line given back (naming its sold line, or none at its price) and another row.
+  const struct {
+    const char *what;
+    QList<Line> lines;
+    int total;
+    const char *said;
+  } kCases[] = {
+      {"goods it did not sell, given back", {{1001, -1, -1500, 0}, {1099, -1, -1750, 0}}, -3250, "수량 -1, 금액 -1,750"},
+      {"an exchange: other goods sold onto it", {{1001, -1, -1500, 1}, {1099, 1, 1750, 0}}, 250, "합계가 250원입니다"},
+      {"its other line rung plus", {{1001, -1, -1500, 1}, {1002, 1, 1500, 0}}, 0, "수량 1, 금액 1,500"},
+      {"a row naming its line with other goods", {{1001, -1, -1500, 1}, {1099, -1, -1500, 2}}, -3000, "수량 -1, 금액 -1,500"},
+      {"a total past its lines", {{1001, -1, -1500, 1}}, -2000, "반품하는 줄의 금액 -1,500원보다 많습니다"},
+      {"its line at another price", {{1001, -1, -1900, 0}}, -1900, "수량 -1, 금액 -1,900"},
+  };
+  for (const auto &c : kCases) {
+    SCOPED_TRACE(c.what);
+    FillSale(int(c.lines.size()), "R");
+    int i = 0;
+    for (const Line &l : c.lines) {
+      PanGodsLine &g = gtPanGods[++i];
+      g.PcgGdsKey = *Currency::FromWhole(l.key);
+      g.PcgSu = Currency::Won(l.qty);
+      g.PcgGum = Currency::Won(l.amount);
+      g.soldLine = l.soldLine;
+    }
+    gtPanChit.PctHab = gtPanChit.PctMoney = Currency::Won(c.total);
+    gtPanChit.PctCmitNo.clear();
+    const auto out = PairCommit(SaveBoth, {}, 0, returns);
+    EXPECT_EQ(out.result, PairResult::Failed);
+    EXPECT_TRUE(out.givenBack);
+    EXPECT_TRUE(out.error.contains(QString::fromUtf8(c.said))) << out.error.toStdString();
+    EXPECT_TRUE(out.error.contains(QStringLiteral("불러온 판매 전표의 줄만 돌려주고 판매를 저장하지 않습니다")))
+        << out.error.toStdString();
+    EXPECT_EQ(MainChits(), chits);
+    EXPECT_EQ(PosCopies(), copies);
+    EXPECT_EQ(links(), linked);
+  }
+  FillSale(1, "R");
+  GiveBackLines(1);
+  gtPanChit.PctHab = gtPanChit.PctMoney = Currency::Won(-1500);
+  gtPanChit.PctCmitNo.clear();
+  const auto back = PairCommit(SaveBoth, {}, 0, returns);
+  ASSERT_EQ(back.result, PairResult::Saved) << back.error.toStdString();
+  EXPECT_EQ(MainChits(), chits + 1);
+  EXPECT_GT(links(), linked);
+  EXPECT_EQ(Count(goDbPos, "OrvReturnOf", "RofGivenGum=1500"), 1);
+}
+
+// A sale that took a goods back on its own lines (two of 1001 sold, one of 1002 given back: 1,500)
+// is returned with that line coming back plus: the return of both lines saves (−1,500), where two of
+// 1002 brought back, one more than the sale took, are refused, nothing written.
+TEST_P(Pair, ALineTheSaleTookBackComesBackPlusWithItsReturn) {
+  using orv::Currency;
+  const auto lines = [](int soldQty, int backQty) {
+    FillSale(2, "S");
+    gtPanChit.PctCmitNo.clear();
+    gtPanGods[1].PcgSu = Currency::Won(soldQty * 2);
+    gtPanGods[1].PcgGum = Currency::Won(soldQty * 3000);
+    gtPanGods[2].PcgSu = Currency::Won(-backQty);
+    gtPanGods[2].PcgGum = Currency::Won(-backQty * 1500);
+    gtPanChit.PctHab = gtPanChit.PctMoney = Currency::Won(soldQty * 3000 - backQty * 1500);
+  };
+  lines(1, 1);
+  ASSERT_EQ(PairCommit(SaveBoth).result, PairResult::Saved);
+  orv::chit::ReturnsSale returns;
+  returns.chit = {gtPanChit.PctDate, gtPanChit.PctChtNo, gtPanChit.PctPosNo};
+  const int chits = MainChits();
+  lines(-1, -2);
+  const auto past = PairCommit(SaveBoth, {}, 0, returns);
+  EXPECT_EQ(past.result, PairResult::Failed);
+  EXPECT_TRUE(past.error.contains(QStringLiteral("상품키 1002 : 수량 2, 금액 3,000"))) << past.error.toStdString();
+  EXPECT_EQ(MainChits(), chits);
+  lines(-1, -1);
   const auto back = PairCommit(SaveBoth, {}, 0, returns);
   EXPECT_EQ(back.result, PairResult::Saved) << back.error.toStdString();
   EXPECT_EQ(MainChits(), chits + 1);

@@ -52,7 +52,7 @@ class ReplacedTillTest : public saletest::TwoTillsTest, public ::testing::WithPa
     return rs.Eof() ? QString() : QString::number(rs.Field("PctChtNo").toInt());
   }
   // F12, 8888 and the sale's number: the sale taken back whole in cash; with sold, that many other
-  // goods (1,800 each) rung after it (an exchange), the rest paid in cash.
+  // goods (1,800 each) rung after it first (an exchange), refused at the Enter and taken off (F9).
   void ReturnInCash(const QString &saleNo, int sold = 0) {
     dialogs::Script s;
     s.ExpectAllUsed(false);
@@ -69,7 +69,20 @@ class ReplacedTillTest : public saletest::TwoTillsTest, public ::testing::WithPa
       Type(QStringLiteral("8801094013007"));
       Press(main_, Qt::Key_Return);  // 1800
     }
-    PayInCashByKeys(s);
+    int screens = 0;
+    PayInCashByKeys(s, &screens);
+    if (sold > 0) {
+      giCashSaved = 0;
+      Press(main_, Qt::Key_Return);
+      ASSERT_EQ(screens, 0);
+      ASSERT_EQ(s.Texts().filter(QStringLiteral("그 전표가 판매한 줄이 아닌 상품이 있습니다")).size(), 1)
+          << s.Texts().join(" | ").toStdString();
+      for (int i = 0; i < sold; ++i) {
+        Press(main_, Qt::Key_Up);
+        Press(main_, Qt::Key_F9);
+      }
+      ASSERT_EQ(main_->lblHabGum->text(), QStringLiteral("-900"));
+    }
     giCashSaved = 0;
     Press(main_, Qt::Key_Return);
     ASSERT_EQ(giCashSaved, 1) << s.Texts().join(" | ").toStdString();
@@ -240,20 +253,24 @@ TEST_P(ReplacedTillTest, ChitsAClosingOnTheMainClosedStayClosedOnTheReplacement)
   EXPECT_EQ(Closing(), lostTill);
 }
 
-// An exchange is a return chit whose total is no minus: the cash sale's 900 taken back by 8888 and
-// another 900 sold (nothing to pay), or two (900 paid). Each is linked to the sale on the main, and
-// the replacement brings that link with the chit, so that offline too the sale is known as returned.
-TEST_P(ReplacedTillTest, AnExchangeComesWithItsLink) {
+// An exchange is no return of the sale: the cash sale's 900 taken back by 8888 with a cola sold onto
+// it, or two, is refused, and the return saved once they are taken off. Each is linked to the sale
+// on the main, and the replacement brings that link with the chit, so that offline too the sale is
+// known as returned.
+TEST_P(ReplacedTillTest, AReturnRungAsAnExchangeComesWithItsLink) {
   if (GetParam().smartro) GTEST_SKIP() << "the network plays no part";
   const QString linkOf = "SELECT RofChtNo FROM OrvReturnOf WHERE RofSaleDate=? AND RofSaleNo=? AND RofSalePos=1";
   QStringList sales;
   for (const int sold : {1, 2}) {
     SCOPED_TRACE(sold);
+    // Each pair a few seconds on: the bring tells copies apart by when they were written and
+    // their total, and the two returns are of one total.
+    orv::clock::SetFixed(orv::clock::Now().addSecs(5));
     const QString sale = SellInCash();
     ASSERT_FALSE(sale.isEmpty());
     ASSERT_NO_FATAL_FAILURE(ReturnInCash(sale, sold));
     ASSERT_EQ(orv::QueryBound(goDbMain, linkOf, {Today(), sale.toInt()}).RecordCount(), 1)
-        << "the exchange is linked to the sale";
+        << "the return is linked to the sale";
     sales << sale;
   }
 
@@ -261,7 +278,7 @@ TEST_P(ReplacedTillTest, AnExchangeComesWithItsLink) {
   ASSERT_NO_FATAL_FAILURE(AtTill(1, false));
   for (const QString &sale : sales)
     EXPECT_EQ(orv::QueryBound(goDbPos, linkOf, {Today(), sale.toInt()}).RecordCount(), 1)
-        << "the link came with the exchange of " << sale.toStdString();
+        << "the link came with the return of " << sale.toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Main, ReplacedTillTest,

@@ -1760,6 +1760,199 @@ TEST_P(SoldLineReturnTest, ARowWhoseMoneyIsNotItsLinesMoneyIsRefusedByThePayment
   }
 }
 
+// Two 새우깡 (1,500 each) sold on POS 1, in cash or by card, recalled for a return (F12 + 8888, or
+// 6000), one bag taken off with F9 and 코카콜라 (1,800) rung onto the other: with 반품 off an exchange
+// (합계 +300), with 반품 on goods of another receipt (−3,300). The payment key (Enter, or Esc in the
+// code column) refuses it in words naming the cola and how to mend it before the payment screen
+// opens: no chit, no link, nothing sent, the lines kept. The cola taken off (F9), the bag goes back
+// alone: −1,500, its link naming its line, the card cancelled by 1,500. Online and offline.
+TEST_P(SoldLineReturnTest, GoodsRungOntoARecalledSalesReturnAreRefusedUntilTakenOff) {
+  const QString bag = QStringLiteral("8801043015653"), cola = QStringLiteral("8801094013007");
+  const struct {
+    const char *name;
+    bool by6000, returnMode, esc, offline;
+    const char *total;
+  } kCases[] = {
+      {"8888, the cola sold onto it", false, false, false, false, "300"},
+      {"8888, the cola given back with 반품 on, Esc", false, true, true, false, "-3,300"},
+      {"6000, the cola sold onto it", true, false, false, false, "300"},
+      {"6000, the cola given back with 반품 on", true, true, false, false, "-3,300"},
+      {"8888 offline, the cola sold onto it", false, false, false, true, "300"},
+  };
+  for (const auto &c : kCases) {
+    SCOPED_TRACE(c.name);
+    {
+      dialogs::Script start;
+      start.ExpectAllUsed(false);
+      ASSERT_NO_FATAL_FAILURE(AtTill(1, c.offline, true));
+    }
+    Chit sold;
+    ASSERT_NO_FATAL_FAILURE(Sell({bag, bag},
+                                 c.by6000 ? Keys({{Qt::Key_F3, {}}})
+                                          : Keys({{Qt::Key_F2, {}}, {Qt::Key_Return, {}}, {Qt::Key_Return, {}}}),
+                                 &sold));
+    ASSERT_EQ(sold.hab, 3000);
+    const QSet<int> before = Numbers("1=1");
+    const auto links = [&] {
+      return orv::QueryBound(goDbMain, "SELECT RofChtNo FROM OrvReturnOf WHERE RofSaleNo=? AND RofSalePos=1", {sold.no})
+          .RecordCount();
+    };
+    const qsizetype requests = agent_->Requests().size();
+    {
+      dialogs::Script s;
+      s.ExpectAllUsed(false);
+      int screens = 0;
+      s.OnForm("frmCash", [&screens](QWidget &w) {
+        ++screens;
+        static_cast<QDialog &>(w).reject();
+      });
+      if (c.by6000) {
+        ASSERT_NO_FATAL_FAILURE(By6000(sold.approval));
+        ASSERT_NO_FATAL_FAILURE(DropLine(1));
+        if (c.returnMode) Press(main_, Qt::Key_F12);
+        RingUp({cola});
+        if (c.returnMode) Press(main_, Qt::Key_F12);
+      } else {
+        ASSERT_NO_FATAL_FAILURE(By8888(s, sold.no, [&] {
+          ASSERT_NO_FATAL_FAILURE(DropLine(1));
+          if (c.returnMode) RingUp({cola});
+        }));
+        if (!c.returnMode) RingUp({cola});
+      }
+      ASSERT_EQ(Total(), QString::fromUtf8(c.total));
+      Press(main_, c.esc ? Qt::Key_Escape : Qt::Key_Return);
+      EXPECT_EQ(screens, 0) << "the payment screen never opened";
+      EXPECT_EQ(giCashSaved, 0);
+      ExpectHolds(With(s.Texts(), QStringLiteral("그 전표가 판매한 줄이 아닌 상품이 있습니다")),
+                  {QStringLiteral("코카콜라"), QString::fromUtf8(c.returnMode ? "수량 -1, 금액 -1,800" : "수량 1, 금액 1,800"),
+                   QStringLiteral("F9로 지우고 반품을 먼저 저장하세요"), QStringLiteral("F12 반품으로")});
+      EXPECT_EQ(Numbers("1=1"), before) << "no chit";
+      EXPECT_EQ(links(), 0);
+      EXPECT_EQ(agent_->Requests().size(), requests) << "nothing sent";
+      EXPECT_EQ(Total(), QString::fromUtf8(c.total)) << "the lines kept";
+      EXPECT_TRUE(saletest::Cell(*main_, 2, ColName).contains(QStringLiteral("코카콜라")));
+    }
+    {
+      SCOPED_TRACE("the cola taken off");
+      ASSERT_NO_FATAL_FAILURE(DropLine(2));
+      ASSERT_EQ(Total(), QStringLiteral("-1,500"));
+      dialogs::Script s;
+      s.ExpectAllUsed(false);
+      Screen screen;
+      PayBack(s, &screen);
+      ASSERT_EQ(giCashSaved, 1) << s.Texts().join(" | ").toStdString();
+      EXPECT_EQ(screen.total, QStringLiteral("-1,500"));
+    }
+    const QSet<int> now = Numbers("1=1") - before;
+    ASSERT_EQ(now.size(), 1) << "one return";
+    const Chit back = NewChit("1=1", before);
+    EXPECT_EQ(back.hab, -1500);
+    EXPECT_EQ(LinkLines(back.no), QStringLiteral("2:1:1500"));
+    EXPECT_EQ(links(), 1);
+    if (c.by6000) {
+      EXPECT_EQ(CancelAmountsOf(sold.approval), QList<int>{1500});
+    }
+  }
+}
+
+// A bundle of three 새우깡 (4,000) sold on POS 1, in cash or by card. POS 1 gives back the first bag;
+// its link is kept from the main while POS 11 recalls the sale and gives back all three bags. The
+// link lands before POS 11's Enter, while its payment screen is up (the save refuses) or, by card,
+// before the card's cancellation goes: the sale is given back already, and the words name the 2,666
+// still left and say to recall the sale again for it; nothing saved or sent, no hold. 8888 again
+// offers the two bags left and gives them back.
+TEST_P(SoldLineReturnTest, AReturnRefusedForAnotherTillsPartSaysToRecallTheRest) {
+  const struct {
+    const char *name;
+    bool card, atScreen;
+  } kCases[] = {
+      {"landed before the Enter, cash", false, false},
+      {"landed while the payment screen is up, cash", false, true},
+      {"landed before the card's cancellation", true, true},
+  };
+  const QString bag = QStringLiteral("w");
+  for (const auto &c : kCases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_NO_FATAL_FAILURE(AtTill(1, false));
+    const QSet<int> returns1 = Numbers("PctHab<0", 1), returns11 = Numbers("PctHab<0", 11);
+    Chit sold;
+    ASSERT_NO_FATAL_FAILURE(Sell({bag, bag, bag},
+                                 c.card ? Keys({{Qt::Key_F3, {}}})
+                                        : Keys({{Qt::Key_F2, {}}, {Qt::Key_Return, {}}, {Qt::Key_Return, {}}}),
+                                 &sold));
+    ASSERT_EQ(sold.hab, 4000);
+    {
+      SCOPED_TRACE("POS 1, the first bag");
+      dialogs::Script s;
+      s.ExpectAllUsed(false);
+      ASSERT_NO_FATAL_FAILURE(By8888(s, sold.no));
+      ASSERT_NO_FATAL_FAILURE(TypeCount(3, QStringLiteral("0")));
+      ASSERT_NO_FATAL_FAILURE(TypeCount(2, QStringLiteral("0")));
+      ASSERT_EQ(Total(), QStringLiteral("-1,334"));
+      Screen screen;
+      PayBack(s, &screen);
+      ASSERT_EQ(giCashSaved, 1) << s.Texts().join(" | ").toStdString();
+    }
+    goDbMain.Execute(QString("UPDATE OrvReturnOf SET RofSaleNo=-RofSaleNo WHERE RofPosNo=1 AND RofSalePos=1 AND "
+                             "RofSaleNo=%1")
+                         .arg(sold.no));
+    const QString landed =
+        QString("UPDATE OrvReturnOf SET RofSaleNo=%1 WHERE RofPosNo=1 AND RofSalePos=1 AND RofSaleNo=-%1").arg(sold.no);
+    ASSERT_NO_FATAL_FAILURE(AtTill(11, false));
+    const int cancels = CancelAmountsOf(sold.approval).size();
+    {
+      SCOPED_TRACE("POS 11, the three bags");
+      const QSet<int> before = Numbers("PctHab<0");
+      dialogs::Script s;
+      s.ExpectAllUsed(false);
+      ASSERT_NO_FATAL_FAILURE(By8888(s, sold.no));
+      ASSERT_EQ(Total(), QStringLiteral("-4,000")) << s.Texts().join(" | ").toStdString();
+      if (!c.atScreen) goDbMain.Execute(landed);
+      // The card's cancellation asked for by the save, the link landing first.
+      s.OnForm("frmDisCard", [&](QWidget &w) {
+        goDbMain.Execute(landed);
+        QApplication::setActiveWindow(&w);
+        Press(&w, Qt::Key_F2);
+        if (w.isVisible()) static_cast<QDialog &>(w).reject();
+      });
+      s.OnForm("frmMsgBox", [](QWidget &w) { static_cast<QDialog &>(w).reject(); });
+      PayReturn(
+          s,
+          [&](frmCash &f) {
+            if (c.atScreen && !c.card) goDbMain.Execute(landed);
+            GiveBackInCash(f);
+          },
+          {});
+      EXPECT_EQ(giCashSaved, 0) << s.Texts().join(" | ").toStdString();
+      ExpectHolds(With(s.Texts(), QStringLiteral("이 판매는 이미 반품되었습니다")),
+                  {QStringLiteral("남은 반품 가능 금액 : 2,666"), QStringLiteral("돈을 내주지 마세요"),
+                   QStringLiteral("남은 것은 판매 전표를 다시 불러 반품하세요")});
+      EXPECT_EQ(Numbers("PctHab<0"), before);
+      EXPECT_EQ(CancelAmountsOf(sold.approval).size(), cancels) << "nothing sent";
+      EXPECT_EQ(Holds(), 0);
+      for (int i = 0; i < 3 && !main_->vaSpread1->CellValue(1, ColCode).isEmpty(); ++i) {
+        ASSERT_NO_FATAL_FAILURE(MoveTo(1, ColCode));
+        Press(main_, Qt::Key_F9);
+      }
+    }
+    {
+      SCOPED_TRACE("POS 11, 8888 again");
+      dialogs::Script s;
+      s.ExpectAllUsed(false);
+      QStringList offered;
+      ASSERT_NO_FATAL_FAILURE(By8888(s, sold.no, [&] { offered = {Amount(1), Amount(2), Total()}; }));
+      EXPECT_EQ(offered, (QStringList{QStringLiteral("-1333"), QStringLiteral("-1333"), QStringLiteral("-2,666")}))
+          << s.Texts().join(" | ").toStdString();
+      Screen screen;
+      PayBack(s, &screen);
+      ASSERT_EQ(giCashSaved, 1) << s.Texts().join(" | ").toStdString();
+      EXPECT_EQ(screen.total, QStringLiteral("-2,666"));
+    }
+    EXPECT_EQ(CancelAmountsOf(sold.approval).mid(cancels), c.card ? QList<int>{2666} : QList<int>{});
+    ExpectGivenBackOnMain(sold, 1, returns1, returns11, 2, -4000, c.card ? 0 : -4000, 0);
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Main, SoldLineReturnTest, ::testing::Values(Setup{false, false}, Setup{true, true}),
                          [](const auto &info) {
                            return std::string(info.param.server ? "OnServerSmartro" : "SQLiteKicc");
