@@ -613,7 +613,8 @@ NotGivenBack NotGivenBackOf(const PanGodsRec &gods, Currency total, const std::o
     out.rowsMoney -= l.PcgGum;
     bool ours = false;
     if (l.PcgSu < Currency()) {
-      ours = !read || soldAt(key, Currency() - l.PcgSu, Abs(l.PcgGum), l.soldLine);
+      // The line's own sign: a gift sold at a minus price comes back plus.
+      ours = !read || soldAt(key, Currency() - l.PcgSu, Currency() - l.PcgGum, l.soldLine);
     } else if (l.soldLine == 0) {
       for (auto &[line, room] : takenBack) {
         if (line.key != key || room < l.PcgSu || !PricesAlike(l.PcgSu, l.PcgGum, line.qty, line.amount)) continue;

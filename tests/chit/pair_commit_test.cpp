@@ -46,6 +46,15 @@ class Pair : public ChitFixture {
   }
   int MainChits() { return Count(goDbMain, "PanChit2403"); }
   int PosCopies() { return Count(goDbPos, "PanChitT2403"); }
+  // A cash sale of two goods saved, and the link a return of it saves under.
+  orv::chit::ReturnsSale SaleToReturn() {
+    FillSale(2, "S");
+    gtPanChit.PctCmitNo.clear();  // no card
+    EXPECT_EQ(PairCommit(SaveBoth).result, PairResult::Saved);
+    orv::chit::ReturnsSale returns;
+    returns.chit = {gtPanChit.PctDate, gtPanChit.PctChtNo, gtPanChit.PctPosNo};
+    return returns;
+  }
 };
 
 TEST_P(Pair, ASaleIsWholeInBothAndTheJournalEmptiesAsItGoes) {
@@ -319,11 +328,8 @@ TEST_P(Pair, AReturnCopyWrittenAgainUnderAnotherNumberKeepsItsLink) {
 // refused with nothing written in either database, online and offline: what a recalled return's
 // screen saves is never a sale. The same goods given back save.
 TEST_P(Pair, ASaveUnderASalesLinkThatGivesNothingBackIsRefused) {
-  FillSale(2, "S");
-  gtPanChit.PctCmitNo.clear();  // no card
-  ASSERT_EQ(PairCommit(SaveBoth).result, PairResult::Saved);
-  orv::chit::ReturnsSale returns;
-  returns.chit = {gtPanChit.PctDate, gtPanChit.PctChtNo, gtPanChit.PctPosNo};
+  const orv::chit::ReturnsSale returns = SaleToReturn();
+  if (HasFailure()) return;
   const int chits = MainChits(), copies = PosCopies();
   FillSale(2, "S");  // the same goods again, sold
   gtPanChit.PctCmitNo.clear();
@@ -351,11 +357,8 @@ TEST_P(Pair, ASaveUnderASalesLinkThatGivesNothingBackIsRefused) {
 // given back or sold onto it (an exchange), a line of it rung plus, a row naming its line with other
 // goods. The first line given back alone then saves, its link naming its 1,500.
 TEST_P(Pair, ASaveUnderASalesLinkHoldsThatSalesLinesAlone) {
-  FillSale(2, "S");
-  gtPanChit.PctCmitNo.clear();  // no card
-  ASSERT_EQ(PairCommit(SaveBoth).result, PairResult::Saved);
-  orv::chit::ReturnsSale returns;
-  returns.chit = {gtPanChit.PctDate, gtPanChit.PctChtNo, gtPanChit.PctPosNo};
+  const orv::chit::ReturnsSale returns = SaleToReturn();
+  if (HasFailure()) return;
   const int chits = MainChits(), copies = PosCopies();
   const auto links = [] { return Count(goDbPos, "OrvReturnOf") + Count(goDbMain, "OrvReturnOf"); };
   const int linked = links();
@@ -410,6 +413,29 @@ TEST_P(Pair, ASaveUnderASalesLinkHoldsThatSalesLinesAlone) {
   EXPECT_EQ(MainChits(), chits + 1);
   EXPECT_GT(links(), linked);
   EXPECT_EQ(Count(goDbPos, "OrvReturnOf", "RofGivenGum=1500"), 1);
+}
+
+// A sale with a gift at a minus price (1,500 and −300) given back whole, as Del reads it: the
+// gift's row comes back plus (수량 −1, 금액 300) and is the sale's own line, so the return saves.
+TEST_P(Pair, AGiftSoldAtAMinusPriceComesBackPlusWithItsWholeReturn) {
+  using orv::Currency;
+  FillSale(2, "S");
+  gtPanGods[2].PcgGum = Currency::Won(-300);
+  gtPanChit.PctHab = gtPanChit.PctMoney = Currency::Won(1200);
+  gtPanChit.PctCmitNo.clear();
+  ASSERT_EQ(PairCommit(SaveBoth).result, PairResult::Saved);
+  orv::chit::ReturnsSale returns;
+  returns.chit = {gtPanChit.PctDate, gtPanChit.PctChtNo, gtPanChit.PctPosNo};
+  const int chits = MainChits();
+  FillSale(2, "R");
+  GiveBackLines(2);
+  gtPanGods[1].soldLine = gtPanGods[2].soldLine = 0;
+  gtPanGods[2].PcgGum = Currency::Won(300);
+  gtPanChit.PctHab = gtPanChit.PctMoney = Currency::Won(-1200);
+  gtPanChit.PctCmitNo.clear();
+  const auto back = PairCommit(SaveBoth, {}, 0, returns);
+  ASSERT_EQ(back.result, PairResult::Saved) << back.error.toStdString();
+  EXPECT_EQ(MainChits(), chits + 1);
 }
 
 // A sale that took a goods back on its own lines (two of 1001 sold, one of 1002 given back: 1,500)

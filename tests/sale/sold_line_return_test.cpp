@@ -339,6 +339,47 @@ class SoldLineReturnTest : public saletest::TwoTillsTest, public ::testing::With
       Press(main_, Qt::Key_F9);
     }
   }
+  // On POS 1: a bundle of three 새우깡 (4,000) sold in cash or by card, and its first bag given back
+  // by F12 + 8888 at 1,334; that link is then kept from the main (the statement returned puts it
+  // back: it "lands") and the screen is POS 11's.
+  QString SellABundleAndKeepPos1sFirstBagFromTheMain(bool card, Chit *sold) {
+    const QString bag = QStringLiteral("w");
+    [&] {
+      ASSERT_NO_FATAL_FAILURE(Sell({bag, bag, bag},
+                                   card ? Keys({{Qt::Key_F3, {}}})
+                                        : Keys({{Qt::Key_F2, {}}, {Qt::Key_Return, {}}, {Qt::Key_Return, {}}}),
+                                   sold));
+      ASSERT_EQ(sold->hab, 4000);
+      SCOPED_TRACE("POS 1, the first bag");
+      dialogs::Script s;
+      s.ExpectAllUsed(false);
+      ASSERT_NO_FATAL_FAILURE(FirstBagOf(s, sold->no));
+      Screen screen;
+      PayBack(s, &screen);
+      ASSERT_EQ(giCashSaved, 1) << s.Texts().join(" | ").toStdString();
+    }();
+    if (HasFatalFailure()) return {};
+    goDbMain.Execute(
+        QString("UPDATE OrvReturnOf SET RofSaleNo=-RofSaleNo WHERE RofPosNo=1 AND RofSalePos=1 AND RofSaleNo=%1")
+            .arg(sold->no));
+    [&] { ASSERT_NO_FATAL_FAILURE(AtTill(11, false)); }();
+    return QString("UPDATE OrvReturnOf SET RofSaleNo=%1 WHERE RofPosNo=1 AND RofSalePos=1 AND RofSaleNo=-%1")
+        .arg(sold->no);
+  }
+  // The bundle's first bag recalled by 8888, the other two kept.
+  void FirstBagOf(dialogs::Script &s, int no) {
+    ASSERT_NO_FATAL_FAILURE(By8888(s, no));
+    ASSERT_NO_FATAL_FAILURE(TypeCount(3, QStringLiteral("0")));
+    ASSERT_NO_FATAL_FAILURE(TypeCount(2, QStringLiteral("0")));
+    ASSERT_EQ(Total(), QStringLiteral("-1,334"));
+  }
+  // A refused return's lines taken off the screen, which the refusal kept to be mended.
+  void TakeTheLinesOff() {
+    for (int i = 0; i < 3 && !main_->vaSpread1->CellValue(1, ColCode).isEmpty(); ++i) {
+      ASSERT_NO_FATAL_FAILURE(MoveTo(1, ColCode));
+      Press(main_, Qt::Key_F9);
+    }
+  }
 };
 
 // Two packs of 돼지 삼겹살 by their scale codes (12,800 + 8,450) paid by card 21,250. 6000 gives
@@ -1678,44 +1719,20 @@ TEST_P(SoldLineReturnTest, ARowWhoseMoneyIsNotItsLinesMoneyIsRefusedByThePayment
       {"landed while the payment screen is up, cash", false, true},
       {"landed before the payment screen, card", true, false},
   };
-  const QString bag = QStringLiteral("w");
   for (const auto &c : kCases) {
     SCOPED_TRACE(c.name);
     ASSERT_NO_FATAL_FAILURE(AtTill(1, false));
     const QSet<int> returns1 = Numbers("PctHab<0", 1), returns11 = Numbers("PctHab<0", 11);
     Chit sold;
-    ASSERT_NO_FATAL_FAILURE(Sell({bag, bag, bag},
-                                 c.card ? Keys({{Qt::Key_F3, {}}})
-                                        : Keys({{Qt::Key_F2, {}}, {Qt::Key_Return, {}}, {Qt::Key_Return, {}}}),
-                                 &sold));
-    ASSERT_EQ(sold.hab, 4000);
-    const auto firstBag = [&](dialogs::Script &s) {
-      ASSERT_NO_FATAL_FAILURE(By8888(s, sold.no));
-      ASSERT_NO_FATAL_FAILURE(TypeCount(3, QStringLiteral("0")));
-      ASSERT_NO_FATAL_FAILURE(TypeCount(2, QStringLiteral("0")));
-      ASSERT_EQ(Total(), QStringLiteral("-1,334"));
-    };
-    {
-      SCOPED_TRACE("POS 1, the first bag");
-      dialogs::Script s;
-      s.ExpectAllUsed(false);
-      ASSERT_NO_FATAL_FAILURE(firstBag(s));
-      Screen screen;
-      PayBack(s, &screen);
-      ASSERT_EQ(giCashSaved, 1) << s.Texts().join(" | ").toStdString();
-    }
-    const QString link = QString(" WHERE RofPosNo=1 AND RofSalePos=1 AND RofSaleNo=%1").arg(sold.no);
-    goDbMain.Execute("UPDATE OrvReturnOf SET RofSaleNo=-RofSaleNo" + link);
-    const QString landed =
-        QString("UPDATE OrvReturnOf SET RofSaleNo=%1 WHERE RofPosNo=1 AND RofSalePos=1 AND RofSaleNo=-%1").arg(sold.no);
-    ASSERT_NO_FATAL_FAILURE(AtTill(11, false));
+    const QString landed = SellABundleAndKeepPos1sFirstBagFromTheMain(c.card, &sold);
+    if (HasFatalFailure()) return;
     const int cancels = CancelAmountsOf(sold.approval).size();
     {
       SCOPED_TRACE("POS 11, the first bag again");
       const QSet<int> before = Numbers("PctHab<0");
       dialogs::Script s;
       s.ExpectAllUsed(false);
-      ASSERT_NO_FATAL_FAILURE(firstBag(s));
+      ASSERT_NO_FATAL_FAILURE(FirstBagOf(s, sold.no));
       if (!c.atScreen) goDbMain.Execute(landed);
       CancelByF2(s);
       PayReturn(
@@ -1732,10 +1749,7 @@ TEST_P(SoldLineReturnTest, ARowWhoseMoneyIsNotItsLinesMoneyIsRefusedByThePayment
       EXPECT_EQ(Numbers("PctHab<0"), before);
       EXPECT_EQ(CancelAmountsOf(sold.approval).size(), cancels) << "nothing sent";
       EXPECT_EQ(Holds(), 0);
-      for (int i = 0; i < 3 && !main_->vaSpread1->CellValue(1, ColCode).isEmpty(); ++i) {
-        ASSERT_NO_FATAL_FAILURE(MoveTo(1, ColCode));
-        Press(main_, Qt::Key_F9);
-      }
+      ASSERT_NO_FATAL_FAILURE(TakeTheLinesOff());
     }
     {
       SCOPED_TRACE("POS 11, 8888 again");
@@ -1870,35 +1884,13 @@ TEST_P(SoldLineReturnTest, AReturnRefusedForAnotherTillsPartSaysToRecallTheRest)
       {"landed while the payment screen is up, cash", false, true},
       {"landed before the card's cancellation", true, true},
   };
-  const QString bag = QStringLiteral("w");
   for (const auto &c : kCases) {
     SCOPED_TRACE(c.name);
     ASSERT_NO_FATAL_FAILURE(AtTill(1, false));
     const QSet<int> returns1 = Numbers("PctHab<0", 1), returns11 = Numbers("PctHab<0", 11);
     Chit sold;
-    ASSERT_NO_FATAL_FAILURE(Sell({bag, bag, bag},
-                                 c.card ? Keys({{Qt::Key_F3, {}}})
-                                        : Keys({{Qt::Key_F2, {}}, {Qt::Key_Return, {}}, {Qt::Key_Return, {}}}),
-                                 &sold));
-    ASSERT_EQ(sold.hab, 4000);
-    {
-      SCOPED_TRACE("POS 1, the first bag");
-      dialogs::Script s;
-      s.ExpectAllUsed(false);
-      ASSERT_NO_FATAL_FAILURE(By8888(s, sold.no));
-      ASSERT_NO_FATAL_FAILURE(TypeCount(3, QStringLiteral("0")));
-      ASSERT_NO_FATAL_FAILURE(TypeCount(2, QStringLiteral("0")));
-      ASSERT_EQ(Total(), QStringLiteral("-1,334"));
-      Screen screen;
-      PayBack(s, &screen);
-      ASSERT_EQ(giCashSaved, 1) << s.Texts().join(" | ").toStdString();
-    }
-    goDbMain.Execute(QString("UPDATE OrvReturnOf SET RofSaleNo=-RofSaleNo WHERE RofPosNo=1 AND RofSalePos=1 AND "
-                             "RofSaleNo=%1")
-                         .arg(sold.no));
-    const QString landed =
-        QString("UPDATE OrvReturnOf SET RofSaleNo=%1 WHERE RofPosNo=1 AND RofSalePos=1 AND RofSaleNo=-%1").arg(sold.no);
-    ASSERT_NO_FATAL_FAILURE(AtTill(11, false));
+    const QString landed = SellABundleAndKeepPos1sFirstBagFromTheMain(c.card, &sold);
+    if (HasFatalFailure()) return;
     const int cancels = CancelAmountsOf(sold.approval).size();
     {
       SCOPED_TRACE("POS 11, the three bags");
@@ -1930,10 +1922,7 @@ TEST_P(SoldLineReturnTest, AReturnRefusedForAnotherTillsPartSaysToRecallTheRest)
       EXPECT_EQ(Numbers("PctHab<0"), before);
       EXPECT_EQ(CancelAmountsOf(sold.approval).size(), cancels) << "nothing sent";
       EXPECT_EQ(Holds(), 0);
-      for (int i = 0; i < 3 && !main_->vaSpread1->CellValue(1, ColCode).isEmpty(); ++i) {
-        ASSERT_NO_FATAL_FAILURE(MoveTo(1, ColCode));
-        Press(main_, Qt::Key_F9);
-      }
+      ASSERT_NO_FATAL_FAILURE(TakeTheLinesOff());
     }
     {
       SCOPED_TRACE("POS 11, 8888 again");
