@@ -383,10 +383,12 @@ void frmCash::Form_Load() {
     CloseScreen();
     return;
   }
-  // A return of what its chit's returns gave back already is said before anything else.
-  if (ReturnGivenBefore()) {
+  // A return of what its chit's returns gave back already is said before anything else; one
+  // past what the recall offered keeps its lines, as above.
+  if (const GivenBefore before = ReturnGivenBefore(); before != GivenBefore::No) {
     giCashSaved = 0;
-    returnRefused_ = true;
+    refusedAtLoad_ = before == GivenBefore::RowsPast;
+    returnRefused_ = before == GivenBefore::Refused;
     CloseScreen();
     return;
   }
@@ -500,6 +502,8 @@ void frmCash::Form_Load() {
     gcTotSu = gcReadTotSu;
   } else {
     FixReturnTenders();
+    // A recalled chit's return counts what it gives back, as Del's counts the chit it returns.
+    if (recalled_.no != 0 && gtPanChit.PctHab < Currency()) gcTotSu = Abs(gcTotSu);
   }
   // Asked before the card form can send anything.
   if (ReturnPartyRefused()) {

@@ -237,8 +237,10 @@ class frmCash : public QDialog {
   // whom it books and whether it gives anything back show checkout/return_rules.h's answers.
   std::optional<orv::chit::ReturnsSale> ReturnOfRecalled() const;
   // Whether that chit's returns gave back already what this one would (chit/given_back.h): the
-  // box says so, before anything is charged, cancelled or paid out.
-  bool ReturnGivenBefore();
+  // box says so, before anything is charged, cancelled or paid out. RowsPast: the return's own
+  // rows go past what the recall offered, and the sale screen keeps them to be mended.
+  enum class GivenBefore { No, Refused, RowsPast };
+  GivenBefore ReturnGivenBefore();
   // The partner and customer the recalled chit was sold to, which its return books whoever
   // the screen holds; nullopt for a sale.
   std::optional<orv::checkout::CommitRequest::SoldTo> ReturnSoldTo() const;

@@ -819,16 +819,23 @@ std::optional<orv::chit::ReturnsSale> frmCash::ReturnOfRecalled() const {
   return orv::checkout::ReturnOfRecalled(recalled_, giChtEditMode == 2, orv::chit::GivenBy(gtPanChit, gtPanGods));
 }
 
-bool frmCash::ReturnGivenBefore() {
+frmCash::GivenBefore frmCash::ReturnGivenBefore() {
   const std::optional<orv::chit::ReturnsSale> returns = ReturnOfRecalled();
-  if (!returns) return false;
-  const orv::chit::GivenBackAnswer given =
-      orv::chit::AskGivenBack(*returns, orv::chit::GivenBy(gtPanChit, gtPanGods));
-  if (!given.refused()) return false;
+  if (!returns) return GivenBefore::No;
+  const orv::chit::Given now = orv::chit::GivenBy(gtPanChit, gtPanGods);
+  const orv::chit::GivenBackAnswer given = orv::chit::AskGivenBack(*returns, now);
+  if (!given.refused()) return GivenBefore::No;
   // A row at another money than its lines' is this return's own: no earlier return to settle.
   if (given.moneyOff) {
     dlg::MsgBox(given.words, dlg::kExclamation, kReturnTitle);
-    return true;
+    return GivenBefore::Refused;
+  }
+  // A count past what the recall offered is the cashier's to mend: no earlier return to settle.
+  if (given.saved == orv::chit::Saved::Yes && RowsPastWhatWasOffered(recalled_, now.lines)) {
+    dlg::MsgBox(given.words + QStringLiteral("\r\n화면의 줄은 그대로 두었습니다: 판매 화면에서 반품할 수량을 고치세요 "
+                                             "(반품 수량은 － 입니다)."),
+                dlg::kExclamation, kReturnTitle);
+    return GivenBefore::RowsPast;
   }
   // A card sale returned by its card: the card's own question names that return and settles
   // what records its refund. Given back in parts, its words name every earlier return and what
@@ -844,7 +851,7 @@ bool frmCash::ReturnGivenBefore() {
               recalled_.cmitDate + QStringLiteral("\r\n카드를 다시 취소하지 않습니다.");
   }
   if (!card || !SaleReturnedBefore(ReturnOf(gtCardRet), words)) dlg::MsgBox(given.words, dlg::kExclamation, kReturnTitle);
-  return true;
+  return GivenBefore::Refused;
 }
 
 std::optional<CommitRequest::SoldTo> frmCash::ReturnSoldTo() const {

@@ -1,5 +1,7 @@
 #include "checkout/return_rules.h"
 
+#include <algorithm>
+
 #include "checkout/money_ops.h"
 #include "chit/given_back.h"
 #include "chit/name_readers.h"
@@ -42,6 +44,18 @@ QString RecalledRowsRefusal(const RecalledCardChit &recalled, int16_t editMode, 
   const chit::NotGivenBack notBack = chit::NotGivenBackOf(gods, total, chit::SoldBeforeTurn(returns));
   if (!notBack.any()) return {};
   return chit::NotGivenBackWords(chit::ChitAsTyped(recalled.date, recalled.no, workDate), notBack);
+}
+
+bool RowsPastWhatWasOffered(const RecalledCardChit &recalled, const QList<chit::ReturnLine> &lines) {
+  if (recalled.no == 0) return false;
+  const chit::LinesMatch match = chit::MatchReturnLines(recalled.left, lines);
+  const auto hadSome = [&recalled](int seq) {
+    return std::any_of(recalled.left.cbegin(), recalled.left.cend(),
+                       [seq](const chit::LineLeft &l) { return l.sold.seq == seq && l.qty() > Currency(); });
+  };
+  return std::any_of(match.over.cbegin(), match.over.cend(), [&hadSome](const chit::LineOver &o) {
+    return std::any_of(o.lines.cbegin(), o.lines.cend(), hadSome);
+  });
 }
 
 ReturnPartiesAnswer AskReturnParties(const CommitRequest::SoldTo &soldTo, Currency credit, Currency custMoney,

@@ -43,6 +43,11 @@ QString RecalledSaleRefusal(const RecalledCardChit &recalled, bool wholeChit, co
 QString RecalledRowsRefusal(const RecalledCardChit &recalled, int16_t editMode, const PanGodsRec &gods,
                             Currency total, const QString &workDate);
 
+// A recalled chit's return refused for giving back past what was sold whose rows (lines, as rung)
+// go past what the recall offered of a line that had some left (one banana scanned once too
+// often): the cashier's own count, mended on the sale screen, where the lines stay. Reads nothing.
+bool RowsPastWhatWasOffered(const RecalledCardChit &recalled, const QList<chit::ReturnLine> &lines);
+
 // Whom a return books, asked before anything is sent: the credit part (credit, negative or 0)
 // goes back to the chit's partner and the customer money (custMoney) to the chit's customer, or
 // nothing is saved; a customer gone from a return of no customer money is booked by his key with

@@ -426,9 +426,12 @@ QString Words(const ChitAt &sale, const EarlierReturns &earlier, const Verdict &
     // A hold of a return saved on its till and waiting to be sent is a saved return.
     saved = saved || !e.hold || e.hold->waiting;
   }
+  // Something still to give back: returned in part, which the recall offers.
+  const bool part = saved && !v.whole && v.left > Currency() && !(earlier.silent && v.onlyUnknown());
   QStringList lines;
-  lines << (saved ? QStringLiteral("이 판매는 이미 반품되었습니다: 판매 전표 ")
-                  : QStringLiteral("이 판매는 다른 포스에서 반품하고 있습니다: 판매 전표 ")) +
+  lines << (part    ? QStringLiteral("이 판매는 일부 반품되었습니다: 판매 전표 ")
+            : saved ? QStringLiteral("이 판매는 이미 반품되었습니다: 판매 전표 ")
+                    : QStringLiteral("이 판매는 다른 포스에서 반품하고 있습니다: 판매 전표 ")) +
                saleSlip;
   for (const Earlier &e : earlier.list) lines << EarlierWords(e);
   if (earlier.silent && v.onlyUnknown()) {
@@ -438,8 +441,7 @@ QString Words(const ChitAt &sale, const EarlierReturns &earlier, const Verdict &
   }
   if (!holds.isEmpty()) lines << HoldEndsWords(holds, clock::Now());
   lines << QStringLiteral("이 반품은 저장하지 않았습니다. 돈을 내주지 마세요.");
-  // Returned in part: the recall offers what the earlier returns left.
-  if (saved && !v.whole && v.left > Currency() && !(earlier.silent && v.onlyUnknown()))
+  if (part)
     lines << QStringLiteral("남은 것은 판매 전표를 다시 불러 반품하세요: 남은 줄만 불러옵니다.");
   return lines.join(QStringLiteral("\r\n"));
 }

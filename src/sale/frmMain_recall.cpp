@@ -281,15 +281,13 @@ class RecallLeft {
     left_ = chit::LeftOfSale(returns, chit::SoldLinesOf(gods), true);
     if (!left_.gave.any() || left_.gave.whole) return;
     QStringList lines;
-    bool anyLeft = false;
     for (const chit::LineLeft &l : left_.lines) {
-      if (l.qty() > Currency()) anyLeft = true;
       if (l.gaveQty.IsZero()) continue;
       lines << QStringLiteral("%1 : 판매 %2, 반품됨 %3, 남음 %4")
                    .arg(chit::LineWords(nameOf(Currency::FromRaw(l.sold.key)), l.sold.key, chit::PiecePrice(l.sold)),
                         Plain(l.sold.qty), Plain(l.gaveQty), Plain(l.qty()));
     }
-    if (!anyLeft) {
+    if (!GivesBack(gods)) {
       QStringList out{QStringLiteral("이 판매는 이미 모두 반품되었습니다: 판매 전표 ") + SaleWords()};
       out += left_.gave.named;
       out << QStringLiteral("반품할 것이 남지 않았습니다: 확인을 누르면 반품을 저장하지 않고 반품된 내역을 알려 줍니다. "
@@ -321,6 +319,25 @@ class RecallLeft {
   const chit::SaleLeft &Left() const { return left_; }
 
  private:
+  // Whether what the recall would offer gives anything back: each line's part left at its money
+  // left, and the lines the sale took back coming back plus at theirs. A line the earlier returns
+  // left whose own goods the sale took back nets to nothing: the sale went back whole.
+  bool GivesBack(const PanGodsRec &gods) const {
+    Currency money;
+    QMap<qint64, Currency> goods;
+    for (const chit::LineLeft &l : left_.lines) {
+      if (l.qty() <= Currency()) continue;
+      money += l.amount();
+      goods[l.sold.key] += l.qty();
+    }
+    for (int32_t i = 1; i <= kSaleLines; ++i) {
+      const PanGodsLine &l = gods[i];
+      if (l.PcgGdsKey.IsZero() || l.PcgSu >= Currency()) continue;
+      money += l.PcgGum;
+      goods[l.PcgGdsKey.raw()] += l.PcgSu;
+    }
+    return money > Currency() || std::any_of(goods.cbegin(), goods.cend(), [](Currency q) { return q > Currency(); });
+  }
   QString SaleWords() const {
     return chit::ChitAsSlip(sale_, giOnLine == 1) +
            (sale_.posNo != giSetPosNo ? QStringLiteral(" (포스 ") + QString::number(sale_.posNo) + QLatin1Char(')')

@@ -101,6 +101,10 @@ class SoldLineReturnTest : public saletest::TwoTillsTest, public ::testing::With
             const QString &input = {}) {
     ASSERT_NO_FATAL_FAILURE(ShowAtTheCodeCell());
     RingUp(codes);
+    ASSERT_NO_FATAL_FAILURE(PayTheSale(pay, sold, input));
+  }
+  // The lines on the screen paid as Sell pays them.
+  void PayTheSale(const std::function<void(QWidget &)> &pay, Chit *sold, const QString &input = {}) {
     dialogs::Script s;
     s.ExpectAllUsed(false);
     if (!input.isEmpty()) s.Input(input);
@@ -207,7 +211,7 @@ class SoldLineReturnTest : public saletest::TwoTillsTest, public ::testing::With
   // payment screen (Enter on the code cell when none). The screen's tender line, total and change
   // go to said.
   struct Screen {
-    QString line, total, change;
+    QString line, total, change, count;
   };
   void PayBack(dialogs::Script &s, Screen *said, const std::function<void()> &open = {}) {
     CancelByF2(s);
@@ -217,6 +221,7 @@ class SoldLineReturnTest : public saletest::TwoTillsTest, public ::testing::With
           said->line = f.ReturnTenderLbl->text();
           said->total = f.lblHabGum->text();
           said->change = f.lblReGum->text();
+          said->count = f.lblTotSu->text().section(QLatin1Char(':'), 1).trimmed();
           GiveBackInCash(f);
         },
         open);
@@ -239,6 +244,7 @@ class SoldLineReturnTest : public saletest::TwoTillsTest, public ::testing::With
     s.ExpectAllUsed(false);
     ASSERT_NO_FATAL_FAILURE(By8888(s, no));
     EXPECT_EQ(s.Texts().filter(QStringLiteral("이미 모두 반품되었습니다")).size(), 1) << s.Texts().join(" | ").toStdString();
+    EXPECT_TRUE(s.Texts().filter(QStringLiteral("일부 반품되었습니다")).isEmpty()) << s.Texts().join(" | ").toStdString();
     Screen screen;
     PayBack(s, &screen);
     EXPECT_EQ(giCashSaved, 0);
@@ -1136,8 +1142,8 @@ TEST_P(SoldLineReturnTest, ARecalledRowWhoseLineAnotherTillGaveBackTakesTheLineA
 
 // Two packs of 돼지 삼겹살 (12,800 + 8,450) in cash on POS 1: POS 11 recalls them by F12 + 8888 and
 // keeps the 8,450 row; POS 1's return of the 8,450 pack lands at one moment with POS 11's save.
-// No line alike has room: POS 11's save is refused naming the 8,450 line, nothing saved, and the
-// 12,800 pack stays returnable.
+// No line alike has room: POS 11's save is refused naming the 8,450 line and the sale returned in
+// part, nothing saved, and the 12,800 pack stays returnable.
 TEST_P(SoldLineReturnTest, ARecalledRowWithNoLineAlikeLeftIsRefused) {
   Chit sold;
   ASSERT_NO_FATAL_FAILURE(Sell({QStringLiteral("2100001128005"), QStringLiteral("21-1-8450")},
@@ -1174,7 +1180,7 @@ TEST_P(SoldLineReturnTest, ARecalledRowWithNoLineAlikeLeftIsRefused) {
         {});
     posOne.Join();
     EXPECT_EQ(giCashSaved, 0);
-    ExpectHolds(With(s.Texts(), QStringLiteral("이미 반품되었습니다")),
+    ExpectHolds(With(s.Texts(), QStringLiteral("이 판매는 일부 반품되었습니다")),
                 {QStringLiteral("돼지 삼겹살 8,450 : 판매 1, 반품됨 1, 이번 1"), QStringLiteral("돈을 내주지 마세요")});
     EXPECT_EQ(Numbers("PctHab<0"), before);
   }
@@ -1873,7 +1879,8 @@ TEST_P(SoldLineReturnTest, GoodsRungOntoARecalledSalesReturnAreRefusedUntilTaken
 // its link is kept from the main while POS 11 recalls the sale and gives back all three bags. The
 // link lands before POS 11's Enter, while its payment screen is up (the save refuses) or, by card,
 // before the card's cancellation goes: the sale is given back already, and the words name the 2,666
-// still left and say to recall the sale again for it; nothing saved or sent, no hold. 8888 again
+// still left, that it is returned in part, and to recall the sale again for it; nothing saved or
+// sent, no hold. 8888 again
 // offers the two bags left and gives them back.
 TEST_P(SoldLineReturnTest, AReturnRefusedForAnotherTillsPartSaysToRecallTheRest) {
   const struct {
@@ -1916,9 +1923,10 @@ TEST_P(SoldLineReturnTest, AReturnRefusedForAnotherTillsPartSaysToRecallTheRest)
           },
           {});
       EXPECT_EQ(giCashSaved, 0) << s.Texts().join(" | ").toStdString();
-      ExpectHolds(With(s.Texts(), QStringLiteral("이 판매는 이미 반품되었습니다")),
+      ExpectHolds(With(s.Texts(), QStringLiteral("이 판매는 일부 반품되었습니다")),
                   {QStringLiteral("남은 반품 가능 금액 : 2,666"), QStringLiteral("돈을 내주지 마세요"),
                    QStringLiteral("남은 것은 판매 전표를 다시 불러 반품하세요")});
+      EXPECT_TRUE(s.Texts().filter(QStringLiteral("이미 반품되었습니다")).isEmpty()) << s.Texts().join(" | ").toStdString();
       EXPECT_EQ(Numbers("PctHab<0"), before);
       EXPECT_EQ(CancelAmountsOf(sold.approval).size(), cancels) << "nothing sent";
       EXPECT_EQ(Holds(), 0);
@@ -1939,6 +1947,122 @@ TEST_P(SoldLineReturnTest, AReturnRefusedForAnotherTillsPartSaysToRecallTheRest)
     }
     EXPECT_EQ(CancelAmountsOf(sold.approval).mid(cancels), c.card ? QList<int>{2666} : QList<int>{});
     ExpectGivenBackOnMain(sold, 1, returns1, returns11, 2, -4000, c.card ? 0 : -4000, 0);
+  }
+}
+
+// A banana (3,900) and a cola (1,800) sold on POS 1, in cash or by card, recalled for a return (F12 +
+// 8888, or 6000) and the banana scanned once more with 반품 on: the payment key refuses the count
+// past what was sold before the payment screen opens, nothing saved, linked, held or sent, and the
+// lines and total stay to be mended. The second banana taken off (F9), the return saves −5,700 with
+// its link naming both lines, the card cancelled by 5,700, the payment screen counting 2 given back.
+TEST_P(SoldLineReturnTest, ACountPastWhatWasSoldKeepsTheLinesToBeMended) {
+  const QString banana = QStringLiteral("2000000000206"), cola = QStringLiteral("8801094013007");
+  const struct {
+    const char *name;
+    bool card, by6000;
+  } kCases[] = {
+      {"8888, cash", false, false},
+      {"8888, card", true, false},
+      {"6000, card", true, true},
+  };
+  for (const auto &c : kCases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_NO_FATAL_FAILURE(AtTill(1, false));
+    Chit sold;
+    ASSERT_NO_FATAL_FAILURE(Sell({banana, cola},
+                                 c.card ? Keys({{Qt::Key_F3, {}}})
+                                        : Keys({{Qt::Key_F2, {}}, {Qt::Key_Return, {}}, {Qt::Key_Return, {}}}),
+                                 &sold));
+    ASSERT_EQ(sold.hab, 5700);
+    const QSet<int> before = Numbers("PctHab<0");
+    const auto links = [&] {
+      return orv::QueryBound(goDbMain, "SELECT RofChtNo FROM OrvReturnOf WHERE RofSaleNo=? AND RofSalePos=1", {sold.no})
+          .RecordCount();
+    };
+    const qsizetype requests = agent_->Requests().size();
+    {
+      dialogs::Script s;
+      s.ExpectAllUsed(false);
+      int screens = 0;
+      s.OnForm("frmCash", [&screens](QWidget &w) {
+        ++screens;
+        static_cast<QDialog &>(w).reject();
+      });
+      if (c.by6000) {
+        ASSERT_NO_FATAL_FAILURE(By6000(sold.approval));
+        Press(main_, Qt::Key_F12);
+        RingUp({banana});
+        Press(main_, Qt::Key_F12);
+      } else {
+        ASSERT_NO_FATAL_FAILURE(By8888(s, sold.no, [&] { RingUp({banana}); }));
+      }
+      ASSERT_EQ(Total(), QStringLiteral("-9,600")) << s.Texts().join(" | ").toStdString();
+      Press(main_, Qt::Key_Return);
+      EXPECT_EQ(screens, 0) << "the payment screen never opened";
+      EXPECT_EQ(giCashSaved, 0);
+      ExpectHolds(With(s.Texts(), QStringLiteral("반품이 판매한 것보다 많습니다")),
+                  {QStringLiteral("바나나"), QStringLiteral("판매 1, 반품됨 0, 이번 2"),
+                   QStringLiteral("화면의 줄은 그대로 두었습니다"), QStringLiteral("반품할 수량을 고치세요")});
+      EXPECT_EQ(Numbers("PctHab<0"), before) << "no chit";
+      EXPECT_EQ(links(), 0);
+      EXPECT_EQ(Holds(), 0);
+      EXPECT_EQ(agent_->Requests().size(), requests) << "nothing sent";
+      EXPECT_EQ(Total(), QStringLiteral("-9,600")) << "the lines kept";
+      EXPECT_TRUE(saletest::Cell(*main_, 3, ColName).contains(QStringLiteral("바나나")));
+    }
+    {
+      SCOPED_TRACE("the second banana taken off");
+      ASSERT_NO_FATAL_FAILURE(DropLine(3));
+      ASSERT_EQ(Total(), QStringLiteral("-5,700"));
+      dialogs::Script s;
+      s.ExpectAllUsed(false);
+      Screen screen;
+      PayBack(s, &screen);
+      ASSERT_EQ(giCashSaved, 1) << s.Texts().join(" | ").toStdString();
+      EXPECT_EQ(screen.total, QStringLiteral("-5,700"));
+      EXPECT_EQ(screen.count, QStringLiteral("2")) << "the count given back, as Del's counts its chit";
+    }
+    const Chit back = NewChit("PctHab<0", before);
+    EXPECT_EQ(back.hab, -5700);
+    EXPECT_EQ(LinkLines(back.no), QStringLiteral("1:1:3900;2:1:1800"));
+    EXPECT_EQ(links(), 1);
+    EXPECT_EQ(Holds(), 0);
+    EXPECT_EQ(CancelAmountsOf(sold.approval), c.card ? QList<int>{5700} : QList<int>{});
+  }
+}
+
+// A sale that took back a line of its own (a cola and a banana, the cola taken back with 반품 on:
+// 3,900), in cash or by card, returned whole by Del's 거래취소 (−3,900, the cola back plus) counting
+// the chit's 1. 8888 then says it is returned whole, offers nothing left, and its payback saves and
+// sends nothing.
+TEST_P(SoldLineReturnTest, ASaleThatTookBackALineOfItsOwnReturnedWholeIsSaidWhole) {
+  const QString banana = QStringLiteral("2000000000206"), cola = QStringLiteral("8801094013007");
+  for (const bool card : {false, true}) {
+    SCOPED_TRACE(card ? "card" : "cash");
+    ASSERT_NO_FATAL_FAILURE(AtTill(1, false));
+    ASSERT_NO_FATAL_FAILURE(ShowAtTheCodeCell());
+    RingUp({cola, banana});
+    Press(main_, Qt::Key_F12);
+    RingUp({cola});
+    Press(main_, Qt::Key_F12);
+    Chit sold;
+    ASSERT_NO_FATAL_FAILURE(PayTheSale(card ? Keys({{Qt::Key_F3, {}}})
+                                            : Keys({{Qt::Key_F2, {}}, {Qt::Key_Return, {}}, {Qt::Key_Return, {}}}),
+                                       &sold));
+    ASSERT_EQ(sold.hab, 3900);
+    const QSet<int> before = Numbers("PctHab<0");
+    {
+      SCOPED_TRACE("Del, 거래취소");
+      dialogs::Script s;
+      s.ExpectAllUsed(false);
+      Screen screen;
+      ASSERT_NO_FATAL_FAILURE(PayBackByDel(s, &screen, sold.no));
+      ASSERT_EQ(giCashSaved, 1) << s.Texts().join(" | ").toStdString();
+      EXPECT_EQ(screen.count, QStringLiteral("1"));
+    }
+    EXPECT_EQ(NewChit("PctHab<0", before).hab, -3900);
+    ExpectNothingLeftBy8888(sold.no, sold.approval, [&] { return Numbers("PctHab<0").size(); });
+    EXPECT_EQ(CancelAmountsOf(sold.approval), card ? QList<int>{3900} : QList<int>{});
   }
 }
 
