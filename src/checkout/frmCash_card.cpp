@@ -866,8 +866,12 @@ bool frmCash::ReturnPartyRefused() {
     if (giChtEditMode == 2) return del;
     return returnParts_ ? (*returnParts_)[size_t(p)] : Currency();
   };
+  // Del's screens (its 거래취소, a rewrite's old chit) take the chit's partner as read, not the sale
+  // screen's: the cashier picks none for them.
+  std::optional<orv::checkout::PartnerOnScreen> partner;
+  if (giChtEditMode != 2) partner = orv::checkout::PartnerOnScreen{gcTcdKey, gcTcdNo, gsTcdName};
   const ReturnPartiesAnswer answer = AskReturnParties(*soldTo, part(kPartOisang, gtPanChit.PctOisang),
-                                                      part(kPartCustJum, gtPanList.PclGum05), gtCstCode);
+                                                      part(kPartCustJum, gtPanList.PclGum05), gtCstCode, partner);
   switch (answer.is) {
     case ReturnPartiesAnswer::Is::Unread:
       orv::ReportError(answer.error, kReturnTitle, answer.words);

@@ -7,6 +7,7 @@
 #include "chit/name_readers.h"
 #include "chit/read_back.h"
 #include "chit/records.h"
+#include "core/globals.h"
 #include "core/text_format.h"
 #include "platform/db.h"
 
@@ -59,13 +60,27 @@ bool RowsPastWhatWasOffered(const RecalledCardChit &recalled, const QList<chit::
 }
 
 ReturnPartiesAnswer AskReturnParties(const CommitRequest::SoldTo &soldTo, Currency credit, Currency custMoney,
-                                     const CstCodeRec &onScreen) {
+                                     const CstCodeRec &onScreen, const std::optional<PartnerOnScreen> &partner) {
   using Is = ReturnPartiesAnswer::Is;
   bool partnerThere = true, customerThere = true;
   QString chitCustomer = QStringLiteral("없음");
+  // A partner picked on the return's lines after the recall: named as the screen names one.
+  QString partnerWords;
   try {
     if (!credit.IsZero()) partnerThere = TrsCodeHeld(soldTo.trsKey);
     if (!soldTo.cstKey.IsZero()) customerThere = CstCodeThere(soldTo.cstKey, &chitCustomer);
+    if (partner && partner->key != soldTo.trsKey) {
+      QString chitPartner = QStringLiteral("없음");
+      if (!soldTo.trsKey.IsZero()) {
+        const Currency no = ReadTrsNoName(soldTo.trsKey);
+        chitPartner = no.IsZero() ? QStringLiteral("거래처키 ") + soldTo.trsKey.ToPlainText()
+                                  : gsCdName.trimmed() + QLatin1Char('(') + no.ToPlainText() + QLatin1Char(')');
+      }
+      partnerWords =
+          QStringLiteral("화면의 거래처 %1(%2)은(는) 이 반품에 기록하지 않습니다: 반품은 판매전표의 거래처(%3)로 "
+                         "기록합니다.")
+              .arg(partner->name.trimmed(), partner->no.ToPlainText(), chitPartner);
+    }
   } catch (const db::DbError &) {
     return {Is::Unread,
             QStringLiteral("판매전표의 거래처와 고객을 읽지 못했습니다: 카드는 취소하지 않았고 아무것도 "
@@ -74,15 +89,20 @@ ReturnPartiesAnswer AskReturnParties(const CommitRequest::SoldTo &soldTo, Curren
   }
   const QString nothingSent = QStringLiteral("\r\n카드는 취소하지 않았습니다.");
   if (!partnerThere) return {Is::Refused, CreditPartnerGoneText(soldTo.trsKey, credit) + nothingSent, {}};
+  const auto withPartner = [&partnerWords](const QString &words) {
+    return partnerWords.isEmpty() ? words : words.isEmpty() ? partnerWords : words + QStringLiteral("\r\n") + partnerWords;
+  };
   if (customerThere) {
     // A card read on the return's lines after the recall.
+    QString customerWords;
     if (!onScreen.CcdKey.IsZero() && onScreen.CcdKey != soldTo.cstKey)
-      return {Is::Told,
-              QStringLiteral("화면의 고객 %1(%2)은(는) 이 반품에 기록하지 않습니다: 반품은 판매전표의 고객(%3)으로 "
-                             "기록합니다.")
-                  .arg(onScreen.CcdName.trimmed(), onScreen.CcdNo.ToPlainText(), chitCustomer),
-              {}};
-    return {};
+      customerWords =
+          QStringLiteral("화면의 고객 %1(%2)은(는) 이 반품에 기록하지 않습니다: 반품은 판매전표의 고객(%3)으로 "
+                         "기록합니다.")
+              .arg(onScreen.CcdName.trimmed(), onScreen.CcdNo.ToPlainText(), chitCustomer);
+    const QString words = withPartner(customerWords);
+    if (words.isEmpty()) return {};
+    return {Is::Told, words, {}};
   }
   const QString gone = QStringLiteral("이 판매의 고객(고객키 %1)이 삭제되었습니다.").arg(soldTo.cstKey.ToPlainText());
   if (!custMoney.IsZero())
@@ -93,7 +113,8 @@ ReturnPartiesAnswer AskReturnParties(const CommitRequest::SoldTo &soldTo, Curren
                     .arg(FmtAmt(Abs(custMoney), 0)) +
                 nothingSent,
             {}};
-  return {Is::Told, gone + QStringLiteral("\r\n반품은 그 고객키로 기록하고, 고객의 누적금액과 포인트는 바꾸지 않습니다."),
+  return {Is::Told,
+          withPartner(gone + QStringLiteral("\r\n반품은 그 고객키로 기록하고, 고객의 누적금액과 포인트는 바꾸지 않습니다.")),
           {}};
 }
 

@@ -51,7 +51,8 @@ bool RowsPastWhatWasOffered(const RecalledCardChit &recalled, const QList<chit::
 // Whom a return books, asked before anything is sent: the credit part (credit, negative or 0)
 // goes back to the chit's partner and the customer money (custMoney) to the chit's customer, or
 // nothing is saved; a customer gone from a return of no customer money is booked by his key with
-// no totals moved, and a customer the screen holds (onScreen) other than the chit's is not booked.
+// no totals moved, and a customer the screen holds (onScreen) other than the chit's is not booked,
+// nor a partner it holds (partner, where the cashier may have picked one) other than the chit's.
 struct ReturnPartiesAnswer {
   enum class Is { GoesOn, Told, Refused, Unread };
   Is is = Is::GoesOn;
@@ -59,8 +60,13 @@ struct ReturnPartiesAnswer {
   std::exception_ptr error;    // Unread: the database's
   bool refused() const { return is == Is::Refused || is == Is::Unread; }
 };
+struct PartnerOnScreen {
+  Currency key, no;
+  QString name;
+};
 ReturnPartiesAnswer AskReturnParties(const CommitRequest::SoldTo &soldTo, Currency credit, Currency custMoney,
-                                     const CstCodeRec &onScreen);
+                                     const CstCodeRec &onScreen,
+                                     const std::optional<PartnerOnScreen> &partner = std::nullopt);
 
 // The sale a return chit's save links it to: the card sale whose card money the road took
 // (cardReturned, for a return with a card part), else the recalled chit whatever its tender (the

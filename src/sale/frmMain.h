@@ -310,6 +310,10 @@ class frmMain : public QWidget {
   // The last line taken off a rewrite: asked whether the rewrite is given up (the screen back to
   // a new sale, the chit as it was) or goes on with the empty screen.
   void AskGiveUpRewrite();
+  // Del over a rewrite: true once the cashier gave the rewrite up (asked, 아니요 under Enter).
+  bool RewriteGivenUpForDel();
+  // The rewrite given up: a new sale of the walk-in partner, the chit as it was saved.
+  void GiveUpRewrite();
   void txtChtNo_KeyDown(int &keyCode, int shift);
   void txtCommitNo_KeyDown(int &keyCode, int shift);
   void txtChtNoX_KeyDown(int &keyCode, int shift);
@@ -338,7 +342,12 @@ class frmMain : public QWidget {
   void PayChit();
   // Returns the recalled chit through the payment screen, then resets for the next sale. del:
   // Del's 거래취소, which gives back what is left of a chit given back in part (DelWhatIsLeft).
-  void PayAndNewChit(bool del = false);
+  // The chit as it read it (no 0 where the read failed).
+  RecalledCardChit PayAndNewChit(bool del = false);
+  // A rewrite saved whose old chit's return was not: both chits stand, said with the way to end the
+  // old one, and kept in the day's log.
+  void SayOldChitNotReturned(const QString &oldDate, int32_t oldNo, const RecalledCardChit &read,
+                             const QString &newChit);
   // After a paid sale: the screen's own controls ready for the next sale.
   void ResetSaleControls();
   // The large figure reads "잔돈" with the change of the chit just paid.

@@ -168,9 +168,15 @@ void frmMain::EndLineEdit(const KeyCall &k) {
   // A recalled row's count prices every recalled row again: "-" or nothing is no count, and the
   // row would read it with no money.
   const QString count = g->CellValue(row, ColQty);
-  if (k.col == ColQty && RecalledRow(row) &&
-      std::none_of(count.cbegin(), count.cend(), [](QChar c) { return c.isDigit(); })) {
+  const bool noDigit = std::none_of(count.cbegin(), count.cend(), [](QChar c) { return c.isDigit(); });
+  if (k.col == ColQty && RecalledRow(row) && noDigit) {
     RefuseCount(row, QStringLiteral("반품할 수량을 숫자로 입력하세요: 숫자가 없는 수량은 받지 않습니다.\r\n"
+                                    "수량을 원래대로 돌려 놓았습니다. 수량을 다시 입력하세요."));
+    return;
+  }
+  // A rewrite's line of no count would be saved as the chit's new version with a count of 0.
+  if (k.col == ColQty && giChtEditMode == 1 && RowHasGoods(row) && noDigit) {
+    RefuseCount(row, QStringLiteral("수량을 숫자로 입력하세요: 숫자가 없는 수량은 받지 않습니다.\r\n"
                                     "수량을 원래대로 돌려 놓았습니다. 수량을 다시 입력하세요."));
     return;
   }

@@ -115,6 +115,11 @@ bool frmMain::FunctionKey(int key, KeyCall &k) {
         k.poleLine = false;
         return true;
       }
+      // The panel recalls another chit over the rewrite: the rewrite goes first, asked.
+      if (giChtEditMode == 1 && !RewriteGivenUpForDel()) {
+        k.poleLine = false;
+        return true;
+      }
       auto *panel = findChild<QWidget *>(QStringLiteral("fraChtNoX"));
       StopScanTimer();
       SetGridText(k.row, ColCode, Grid::kActionClearText);

@@ -12,8 +12,10 @@
 #include "chit/pan_money.h"
 #include "chit/read_back.h"
 #include "chit/records.h"
+#include "chit/return_of.h"
 #include "chit/saver_state.h"
 #include "core/card_ret.h"
+#include "core/daily_log.h"
 #include "core/dates.h"
 #include "core/globals.h"
 #include "core/helpers.h"
@@ -36,6 +38,9 @@ using namespace orv;
 namespace {
 
 using orv::colors::kWhite;
+
+// The kind of the day's log lines of money a chit holds that the cashier is to end by hand.
+constexpr int16_t kUnreturnedLogKind = 9;
 
 
 const char *const kChitInfoLabels[] = {
@@ -178,16 +183,12 @@ void frmMain::PayChit() {
       const Currency hab = gcCashHab, card = gcCashCard, change = gcCashChange;
       const QString qty = lblSuSum->text();
       if (giChtEditMode == 1) {
-        const QString oldChit =
-            FmtYmd(giOldChtYear, giOldChtMon, giOldChtDay, 1, 0) + QStringLiteral(" - ") + QString::number(glOldChtNo);
-        PayAndNewChit();
+        const QString oldDate = FmtYmd(giOldChtYear, giOldChtMon, giOldChtDay, 0, 0);
+        const int32_t oldNo = glOldChtNo;
+        const QString newChit = gsLastChtDate + QLatin1Char('-') + QString::number(glLastChtNo);
+        const RecalledCardChit read = PayAndNewChit();
         // The new chit is saved; without its return the old one still counts as a sale.
-        if (giCashSaved != 1)
-          dialogs::MsgBox(QStringLiteral("기존 전표의 반품이 저장되지 않았습니다.\r\n"
-                                         "기존 전표 : ") +
-                              oldChit +
-                              QStringLiteral("\r\n수정한 전표와 기존 전표가 모두 남아 있습니다."),
-                          dialogs::kExclamation, QStringLiteral("확인요망"));
+        if (giCashSaved != 1) SayOldChitNotReturned(oldDate, oldNo, read, newChit);
       }
       giCashSaved = saved;
       gcCashHab = hab;
@@ -206,7 +207,33 @@ void frmMain::ShowChange(Currency change) {
   lblHabGum->setText(FmtAmt(change, 1));
 }
 
-void frmMain::PayAndNewChit(bool del) {
+void frmMain::SayOldChitNotReturned(const QString &oldDate, int32_t oldNo, const RecalledCardChit &read,
+                                    const QString &newChit) {
+  // The chit as read; where the read failed, as the panel named it (its till unknown).
+  const QString date = read.no != 0 ? read.date : oldDate;
+  const int32_t no = read.no != 0 ? read.no : oldNo;
+  const QString till = read.no != 0 ? QStringLiteral("  포스 ") + QString::number(read.posNo) : QString();
+  const QString typed = chit::ChitAsSlip({date, no, read.no != 0 ? read.posNo : giSetPosNo}, giOnLine == 1);
+  QString money;
+  if (read.no != 0) {
+    money = QStringLiteral("  합계 ") + FmtAmt(read.total, 0);
+    if (!read.card.IsZero()) money += QStringLiteral("  카드 ") + FmtAmt(read.card, 0);
+  }
+  // Its number as its slip shows it and Del takes it, as the return's screen names it.
+  const QString chitWords = QStringLiteral("판매전표 ") + DottedDate(date) + QStringLiteral("  전표번호 ") + typed +
+                            till + money;
+  QString words = QStringLiteral("기존 전표의 반품이 저장되지 않았습니다.\r\n기존 전표 : ") + chitWords +
+                  QStringLiteral("\r\n수정한 전표와 기존 전표가 모두 남아 있습니다");
+  words += read.card.IsZero() ? QStringLiteral(".")
+                              : QStringLiteral(": 기존 전표의 카드 ") + FmtAmt(read.card, 0) +
+                                    QStringLiteral(" 은(는) 취소되지 않았습니다.");
+  words += QStringLiteral("\r\n기존 전표를 반품하세요: Del, 전표번호 ") + typed + QStringLiteral(", 거래취소.");
+  TryWriteLog(kUnreturnedLogKind, QStringLiteral("수정한 전표 ") + newChit + QStringLiteral(" 저장, 기존 전표 반품 안 됨: ") +
+                                      date + QLatin1Char('-') + QString::number(no) + till + money);
+  dialogs::MsgBox(words, dialogs::kExclamation, QStringLiteral("확인요망"));
+}
+
+RecalledCardChit frmMain::PayAndNewChit(bool del) {
   giCashSaved = 0;
   gcCashHab = {};
   gcCashCard = {};
@@ -220,7 +247,7 @@ void frmMain::PayAndNewChit(bool del) {
     ReportError(e);
   }
   // A sale some of whose goods came back already gives back what is left.
-  if (read && del && DelWhatIsLeft(recalled)) return;
+  if (read && del && DelWhatIsLeft(recalled)) return recalled;
   // Without the old chit there is nothing to return: the screen is only reset.
   bool returned = false;
   if (read) {
@@ -247,6 +274,7 @@ void frmMain::PayAndNewChit(bool del) {
   // The figures follow the emptied grid; a saved return shows its change as a sale does.
   CalcChitSum(0);
   if (returned) ShowChange(gcCashChange);
+  return read ? recalled : RecalledCardChit{};
 }
 
 // After a paid sale: the screen's own controls ready for the next sale, the chit-kind

@@ -290,12 +290,29 @@ void frmMain::AskGiveUpRewrite() {
                          "예 : 새 판매로 돌아갑니다. 기존 전표는 저장된 그대로 남습니다.\r\n"
                          "아니요 : 빈 화면에서 이 전표의 수정을 계속합니다."),
       QStringLiteral("수정작업"), dialogs::kQuestion);
-  if (giveUp) {
-    SetChtEditMode(0);
-    ClearSaleScreen();
-    ResetSaleControls();
-    ClearChitInfoLabels();
-  }
+  if (giveUp) GiveUpRewrite();
+}
+
+bool frmMain::RewriteGivenUpForDel() {
+  const QString chit = CwtChtDateLbl->text() + QStringLiteral(" - ") + CwtChtNoLbl->text();
+  // The cashier's changes go with it: 아니요 under Enter.
+  const bool giveUp = dialogs::AskYesNoDefaultNo(
+      QStringLiteral("수정 중인 전표가 있습니다.\r\n기존 전표 : ") + chit +
+          QStringLiteral("\r\nDel 로 다른 전표를 불러오려면 이 수정을 먼저 그만두어야 합니다.\r\n\r\n"
+                         "수정을 그만두겠습니까?\r\n"
+                         "예 : 수정을 그만두고 전표번호 창을 엽니다. 기존 전표는 저장된 그대로 남습니다.\r\n"
+                         "아니요 : 수정은 판매 화면에 그대로 있습니다."),
+      QStringLiteral("수정작업"), dialogs::kQuestion);
+  if (giveUp) GiveUpRewrite();
+  FocusGrid();
+  return giveUp;
+}
+
+void frmMain::GiveUpRewrite() {
+  SetChtEditMode(0);
+  ClearSaleScreen();
+  ResetSaleControls();
+  ClearChitInfoLabels();
 }
 
 void frmMain::HideChtNoXPanel() { BackToGrid(fraChtNoX); }

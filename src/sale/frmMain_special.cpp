@@ -483,7 +483,7 @@ bool frmMain::RecallOntoRewriteRefused(const QString &what) {
   if (giChtEditMode == 0) return false;
   const QString title = what == QStringLiteral("보류한 판매") ? QStringLiteral("보류") : what;
   dialogs::MsgBox(QStringLiteral("수정 중인 전표는 ") + what + QStringLiteral("를 불러올 수 없습니다.\r\n"
-                                 "수정을 마쳐 결제하거나 Del 의 취소로 그만둔 뒤에 불러오세요.\r\n"
+                                 "수정을 마쳐 결제하거나 Del 로 수정을 그만둔 뒤에 불러오세요.\r\n"
                                  "수정은 판매 화면에 그대로 있습니다."),
                   dialogs::kExclamation, title);
   return true;

@@ -559,6 +559,193 @@ TEST_P(HeldReturnTest, ACreditChitOverARecalledReturnTakesItsPanelDown) {
   ExpectPanel({});
 }
 
+// 바나나 sold for cash, or two 900s all by card, and its chit rewritten by Del's 수정: "-" alone as the
+// first line's count is put back in words; the rewrite is changed (새우깡 rung, or the second 900 off
+// by F9) and paid the way the chit was. On the second payment screen, the old chit's return (its
+// "신용카드 취소" left with Esc first), Esc: one box names the old chit by date, number and till, says
+// both chits stand (the card not cancelled) and the way to end the old one, and the day's log keeps
+// the line. The rewrite's chit alone is saved, its lines at their counts: no return, link or card
+// cancellation. The way named ends it: Del, the number and 거래취소 give the old chit back once.
+TEST_P(HeldReturnTest, EscOnARewritesReturnNamesTheOldChitAndTheWayToEndIt) {
+  const QString yymm = orv::clock::Now().toString("yyMM");
+  const QString sales = "SELECT PctDate, PctChtNo FROM PanChit" + yymm + " WHERE PctHab>0";
+  auto *g = main_->vaSpread1;
+  for (const bool card : {false, true}) {
+    SCOPED_TRACE(card ? "card" : "cash");
+    QString old, approval;
+    const Counts unsold = Now();
+    if (card) {
+      CardChitSold sold;
+      ASSERT_NO_FATAL_FAILURE(SellTwoByCard({}, &sold));
+      ASSERT_EQ(sold.card, 1800);
+      old = sold.no;
+      approval = sold.approval;
+    } else {
+      ASSERT_NO_FATAL_FAILURE(SellBananaForCash(&old));
+    }
+    const int oldTotal = int(NzCur(goDbMain
+                                       .OpenRecordset("SELECT PctHab FROM PanChit" + yymm + " WHERE " +
+                                                      orvtest::ChitWhere("Pct", old, giSetPosNo))
+                                       .Field(0))
+                                 .RoundToInt());
+    ASSERT_GT(oldTotal, 0);
+    const Counts sold = Now();
+    const int cancels = CancelAmountsOf().size();
+    ASSERT_NO_FATAL_FAILURE(DelAndRewrite(old));
+    {
+      SCOPED_TRACE("- alone as the count");
+      dialogs::Script s;
+      const QString amount = g->CellValue(1, ColAmt), total = main_->lblHabGum->text();
+      ASSERT_NO_FATAL_FAILURE(ToCodeCell(1));
+      for (int i = 0; i < 4 && g->ActiveCol() < ColQty; ++i) Press(main_, Qt::Key_Right);
+      ASSERT_EQ(g->ActiveCol(), int(ColQty));
+      Type(QStringLiteral("-"));
+      Press(main_, Qt::Key_Return);
+      ASSERT_EQ(s.Texts().size(), 1) << s.Texts().join(" | ").toStdString();
+      EXPECT_TRUE(s.Texts()[0].contains(QStringLiteral("숫자가 없는 수량은 받지 않습니다"))) << s.Texts()[0].toStdString();
+      EXPECT_EQ(g->CellValue(1, ColQty), QStringLiteral("1"));
+      EXPECT_EQ(g->CellValue(1, ColAmt), amount);
+      EXPECT_EQ(main_->lblHabGum->text(), total);
+      EXPECT_EQ(giChtEditMode, 1);
+    }
+    ASSERT_NO_FATAL_FAILURE(ToCodeCell(2));
+    if (card)
+      Press(main_, Qt::Key_F9);
+    else
+      Type(QStringLiteral("w"));  // 새우깡
+    const int lines = card ? 1 : 2;
+    ASSERT_FALSE(g->CellValue(lines, ColCode).isEmpty());
+    ASSERT_TRUE(g->CellValue(lines + 1, ColCode).isEmpty());
+
+    dialogs::Script s;
+    s.ExpectAllUsed(false);
+    int screens = 0, cancelForms = 0;
+    QString named;
+    ChargeWithMonths00(s);
+    CancelFormsByKeys(s, {Qt::Key_Escape}, &cancelForms);
+    s.OnForm("frmCash", [&](QWidget &w) {
+      ++screens;
+      QApplication::processEvents();  // its first activation: a return's card road
+      auto &f = static_cast<frmCash &>(w);
+      if (screens == 1 && card) {
+        Press(&w, Qt::Key_F3);
+      } else if (screens == 1) {
+        for (Qt::Key k : {Qt::Key_F2, Qt::Key_Return, Qt::Key_Return}) Press(&w, k);
+      } else {
+        named = f.CwtDispLbl->text();
+        if (w.isVisible()) Press(&w, Qt::Key_Escape);
+      }
+      if (w.isVisible()) f.reject();
+    });
+    s.OnForm("frmPrintOnOff", [](QWidget &w) { static_cast<frmPrintOnOff &>(w).ChoosePrintOff(); });
+    ASSERT_NO_FATAL_FAILURE(ToCodeCell(lines + 1));
+    const QSet<int> before = saletest::ChitNumbers(goDbMain, sales);
+    giCashSaved = 0;
+    Press(main_, Qt::Key_Return);
+    QApplication::setActiveWindow(main_);
+    ASSERT_EQ(screens, 2) << s.Texts().join(" | ").toStdString();
+    EXPECT_EQ(cancelForms, card ? 1 : 0);
+    EXPECT_TRUE(named.contains(QStringLiteral("전표번호 ") + old)) << named.toStdString();
+    EXPECT_EQ(giCashSaved, 1) << "the rewrite saved";
+    const QStringList said = s.Texts().filter(QStringLiteral("기존 전표의 반품이 저장되지 않았습니다"));
+    ASSERT_EQ(said.size(), 1) << s.Texts().join(" | ").toStdString();
+    for (const QString &part :
+         {QStringLiteral("판매전표 ") + orv::clock::Now().toString("yyyy.MM.dd"), QStringLiteral("전표번호 ") + old,
+          QStringLiteral("포스 1"), QStringLiteral("수정한 전표와 기존 전표가 모두 남아 있습니다"),
+          QStringLiteral("Del, 전표번호 ") + old + QStringLiteral(", 거래취소")})
+      EXPECT_TRUE(said[0].contains(part)) << part.toStdString() << "\n" << said[0].toStdString();
+    EXPECT_EQ(said[0].contains(QStringLiteral("카드 1,800 은(는) 취소되지 않았습니다")), card) << said[0].toStdString();
+    EXPECT_TRUE(LogText().contains(QStringLiteral("기존 전표 반품 안 됨: ") + orv::clock::Now().toString("yyyyMMdd") +
+                                   QLatin1Char('-') + old))
+        << LogText().toStdString();
+    const Counts now = Now();
+    EXPECT_EQ(now.chits, sold.chits + 1) << "the rewrite's chit alone";
+    EXPECT_EQ(now.tenders - sold.tenders, sold.tenders - unsold.tenders) << "its tender rows, as the sale's";
+    EXPECT_EQ(now.returns, sold.returns);
+    EXPECT_EQ(now.returned, sold.returned);
+    EXPECT_EQ(now.links, sold.links);
+    EXPECT_EQ(now.holds, sold.holds);
+    EXPECT_EQ(CancelAmountsOf().size(), cancels) << "no card cancelled";
+    const QSet<int> added = saletest::ChitNumbers(goDbMain, sales) - before;
+    ASSERT_EQ(added.size(), 1);
+    QList<int> counts;
+    for (orv::db::Recordset rs = goDbMain.OpenRecordset("SELECT PcgSu FROM PanGods" + yymm + " WHERE " +
+                                                        orvtest::ChitWhere("Pcg", *added.begin(), 0));
+         !rs.Eof(); rs.MoveNext())
+      counts << int(NzCur(rs.Field(0)).RoundToInt());
+    EXPECT_EQ(counts, QList<int>(lines, 1)) << "no line of count 0";
+    ExpectPanel({});
+    {
+      SCOPED_TRACE("the way the box names");
+      dialogs::Script d;
+      d.ExpectAllUsed(false);
+      int forms = 0;
+      CancelFormsByKeys(d, {Qt::Key_F2}, &forms);
+      d.OnForm("frmCash", [](QWidget &w) {
+        QApplication::processEvents();
+        if (w.isVisible()) Press(&w, Qt::Key_Return);
+        if (w.isVisible()) static_cast<QDialog &>(w).reject();
+      });
+      d.OnForm("frmPrintOnOff", [](QWidget &w) { static_cast<frmPrintOnOff &>(w).ChoosePrintOff(); });
+      ASSERT_NO_FATAL_FAILURE(DelAndCancel(old));
+      EXPECT_EQ(giCashSaved, 1) << d.Texts().join(" | ").toStdString();
+      QApplication::setActiveWindow(main_);
+    }
+    const Counts back = Now();
+    EXPECT_EQ(back.returns, sold.returns + 1);
+    EXPECT_EQ(back.returned, sold.returned - oldTotal);
+    EXPECT_EQ(back.card, sold.card - (card ? 1800 : 0));
+    EXPECT_EQ(back.links, sold.links + 1);
+    if (card) EXPECT_EQ(CancelAmountsOf(approval), QList<int>{1800});
+  }
+}
+
+// 바나나 sold for cash and its chit rewritten: Del asks whether the rewrite is given up before its
+// panel can recall a chit over it (아니요 under Enter). 아니요 keeps the rewrite as it was: its line and
+// total, its panel headed "수정작업" naming the chit, no Del panel, the keyboard in the grid. 예 gives it
+// up, the chit as saved, and opens the Del panel, whose Esc leaves an empty new sale. Nothing is saved.
+TEST_P(HeldReturnTest, DelOnARewriteAsksToGiveItUpFirst) {
+  QString banana;
+  ASSERT_NO_FATAL_FAILURE(SellBananaForCash(&banana));
+  const Counts sold = Now();
+  ASSERT_NO_FATAL_FAILURE(DelAndRewrite(banana));
+  auto *g = main_->vaSpread1;
+  const QString total = main_->lblHabGum->text();
+  {
+    SCOPED_TRACE("아니요");
+    dialogs::Script s;
+    s.No();
+    ASSERT_NO_FATAL_FAILURE(ToCodeCell(2));
+    Press(main_, Qt::Key_Delete);
+    ASSERT_EQ(s.Texts().size(), 1) << s.Texts().join(" | ").toStdString();
+    EXPECT_TRUE(s.Texts()[0].contains(QStringLiteral("수정을 그만두겠습니까"))) << s.Texts()[0].toStdString();
+    EXPECT_TRUE(s.Texts()[0].contains(banana)) << s.Texts()[0].toStdString();
+    EXPECT_TRUE(s.Log().last().defaultSecond) << "Enter keeps the rewrite";
+    EXPECT_FALSE(main_->fraChtNoX->isVisible());
+    ExpectPanel(QStringLiteral("수정작업"), banana);
+    EXPECT_EQ(giChtEditMode, 1);
+    EXPECT_EQ(main_->lblHabGum->text(), total);
+    ExpectAfterTheLines(1);
+  }
+  {
+    SCOPED_TRACE("예");
+    dialogs::Script s;
+    s.Yes();
+    Press(main_, Qt::Key_Delete);
+    ASSERT_EQ(s.Texts().size(), 1) << s.Texts().join(" | ").toStdString();
+    ASSERT_TRUE(main_->fraChtNoX->isVisible());
+    EXPECT_EQ(QApplication::focusWidget(), main_->txtChtNoX);
+    EXPECT_EQ(giChtEditMode, 0);
+    EXPECT_TRUE(g->CellValue(1, ColCode).isEmpty());
+    Press(main_, Qt::Key_Escape);
+    EXPECT_FALSE(main_->fraChtNoX->isVisible());
+    ExpectPanel({});
+    EXPECT_EQ(main_->txtTrsNo->text(), QStringLiteral("88000"));
+    EXPECT_EQ(main_->lblHabGum->text(), QStringLiteral("0"));
+  }
+  EXPECT_EQ(Now(), sold);
+}
+
 INSTANTIATE_TEST_SUITE_P(Main, HeldReturnTest, ::testing::Values(Setup{false, false}, Setup{true, true}),
                          [](const auto &info) {
                            return std::string(info.param.server ? "OnServerSmartro" : "SQLiteKicc");

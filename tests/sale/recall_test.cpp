@@ -265,8 +265,11 @@ TEST_F(RecallTest, RewriteWhoseReturnIsNotSavedSaysBothChitsStand) {
   main_->PayChit();
   ASSERT_EQ(s.Texts().size(), 1);
   const QString text = s.Texts().front();
-  EXPECT_TRUE(text.contains(FmtYmd(giWrkYear, giWrkMonth, giWrkDay, 1, 0) + " - 42"))
+  // The old chit by its day, number and till, and the way to end it.
+  EXPECT_TRUE(text.contains(QStringLiteral("판매전표 ") + FmtYmd(giWrkYear, giWrkMonth, giWrkDay, 1, 0) +
+                            QStringLiteral("  전표번호 42  포스 ") + QString::number(giSetPosNo)))
       << text.toStdString();
+  EXPECT_TRUE(text.contains(QStringLiteral("Del, 전표번호 42, 거래취소"))) << text.toStdString();
   EXPECT_EQ(giChtEditMode, 0);
   // The new chit's payment is what the panel shows.
   EXPECT_EQ(Label("CashTerminateHabLbl"), "900");

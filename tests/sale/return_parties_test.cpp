@@ -208,8 +208,11 @@ TEST_P(ReturnPartiesTest, TheBoxesNameTheChitsCustomerAsTheScreenDoes) {
     giCashSaved = 0;
     Press(main_, Qt::Key_Return);
     ASSERT_EQ(giCashSaved, 1) << s.Texts().join(" | ").toStdString();
+    // His card put his partner on the screen too: neither is booked.
     EXPECT_EQ(s.Texts().filter(QStringLiteral("최사장")),
-              QStringList{QStringLiteral("화면의 고객 최사장(1006)은(는) 이 반품에 기록하지 않습니다: ") + named});
+              QStringList{QStringLiteral("화면의 고객 최사장(1006)은(는) 이 반품에 기록하지 않습니다: ") + named +
+                          QStringLiteral("\r\n화면의 거래처 중앙식당(1002)은(는) 이 반품에 기록하지 않습니다: 반품은 "
+                                         "판매전표의 거래처(일반소매(88000))로 기록합니다.")});
   }
   {
     dialogs::Script s;
@@ -222,6 +225,45 @@ TEST_P(ReturnPartiesTest, TheBoxesNameTheChitsCustomerAsTheScreenDoes) {
     EXPECT_EQ(main_->lblCcdName->text(), QStringLiteral("홍길동"));
     EXPECT_EQ(s.Texts().filter(QStringLiteral("최사장")),
               QStringList{QStringLiteral("화면의 고객 최사장(1006) 을(를) 뺐습니다: ") + named});
+  }
+}
+
+// A walk-in sale returned by F12 + 8888 with 중앙식당 picked by F3 on the return's lines: the payment
+// screen says the screen's partner is not booked, the chit's is, in one box; the return chit books
+// the walk-in partner in both databases, with no customer.
+TEST_P(ReturnPartiesTest, APartnerPickedAfterTheRecallIsSaidAndTheChitsIsBooked) {
+  const QString sale = SellThreeInCash();
+  ASSERT_NE(sale, "0");
+  const QString walkIn =
+      NzCur(goDbMain.OpenRecordset("SELECT TcdKey FROM TrsCode WHERE TcdNo=88000").Field(0)).ToPlainText();
+  ASSERT_NE(walkIn, "0");
+  dialogs::Script s;
+  s.ExpectAllUsed(false);
+  ASSERT_NO_FATAL_FAILURE(RecallBy8888(sale));
+  saletest::TakeCentralDiner(s);
+  Press(main_, Qt::Key_F3);
+  ASSERT_TRUE(QTest::qWaitFor([this] { return main_->txtTrsNo->text() == QStringLiteral("1002"); }, 10000))
+      << main_->txtTrsNo->text().toStdString();
+  ASSERT_EQ(main_->lblHabGum->text(), QStringLiteral("-4,000")) << "the lines as recalled";
+  QApplication::setActiveWindow(main_);  // as the window manager does once the lookup is gone
+  s.ClearLog();
+  PayBackInCash(s);
+  const QSet<int> before = ChitsOf("PctHab=-4000");
+  giCashSaved = 0;
+  Press(main_, Qt::Key_Return);
+  ASSERT_EQ(giCashSaved, 1) << s.Texts().join(" | ").toStdString();
+  EXPECT_EQ(s.Texts().filter(QStringLiteral("중앙식당")),
+            QStringList{QStringLiteral("화면의 거래처 중앙식당(1002)은(는) 이 반품에 기록하지 않습니다: 반품은 "
+                                       "판매전표의 거래처(일반소매(88000))로 기록합니다.")})
+      << s.Texts().join(" | ").toStdString();
+  const QString back = NewChit(before, "PctHab=-4000");
+  ASSERT_NE(back, "0");
+  const QString where = orvtest::ChitWhere("Pct", back, giSetPosNo);
+  for (auto [c, table] : {std::pair<orv::db::Connection *, QString>{&goDbMain, "PanChit"}, {&goDbPos, "PanChitT"}}) {
+    orv::db::Recordset rs = c->OpenRecordset("SELECT PctTrsKey, PctCSTKey FROM " + table + Yymm() + " WHERE " + where);
+    ASSERT_FALSE(rs.Eof()) << table.toStdString();
+    EXPECT_EQ(NzCur(rs.Field(0)).ToPlainText(), walkIn) << table.toStdString();
+    EXPECT_TRUE(NzCur(rs.Field(1)).IsZero()) << table.toStdString();
   }
 }
 
