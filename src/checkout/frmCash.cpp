@@ -955,9 +955,9 @@ int16_t frmCash::CheckCstBalance() {
   const CstMoneyRefusal r = CheckCstMoney(in);
   if (r == CstMoneyRefusal::None) return 0;
   if (r == CstMoneyRefusal::BadInput)
-    dlg::MsgBox(CstMoneyText(r), dlg::kInformation, QStringLiteral("입력오류"));
+    dlg::MsgBox(CstMoneyText(r, in), dlg::kInformation, QStringLiteral("입력오류"));
   else
-    dlg::MsgBox(CstMoneyText(r), dlg::kOkOnly, QStringLiteral("잔액부족"));
+    dlg::MsgBox(CstMoneyText(r, in), dlg::kOkOnly, QStringLiteral("잔액부족"));
   return 1;
 }
 

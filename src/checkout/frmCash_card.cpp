@@ -575,7 +575,7 @@ std::optional<QLineEdit *> frmCash::TrySave(Currency cardGum) {
       in.chitsPart = ChitsCustMoney();
       const CstMoneyRefusal r = CheckCstMoney(in);
       if (r != CstMoneyRefusal::None) {
-        dlg::MsgBox(CstMoneyText(r),
+        dlg::MsgBox(CstMoneyText(r, in),
                     r == CstMoneyRefusal::BadInput ? dlg::kInformation : dlg::kOkOnly,
                     r == CstMoneyRefusal::BadInput ? QStringLiteral("입력오류")
                                                    : QStringLiteral("[잔액부족]"));

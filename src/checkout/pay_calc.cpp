@@ -97,14 +97,32 @@ CstMoneyRefusal CheckCstMoney(const CstMoneyInput &in) {
   return CstMoneyRefusal::None;
 }
 
-QString CstMoneyText(CstMoneyRefusal r) {
+QString CstMoneyText(CstMoneyRefusal r, const CstMoneyInput &in) {
   switch (r) {
     case CstMoneyRefusal::Points:
       return QStringLiteral("사용할수있는 점수가 부족합니다.");
     case CstMoneyRefusal::Money:
       return QStringLiteral("사용할수있는 금액이 부족합니다.");
-    case CstMoneyRefusal::BadInput:
-      return QStringLiteral("고객금액입력이 잘못되었습니다");
+    case CstMoneyRefusal::BadInput: {
+      const QString head = QStringLiteral("고객금액입력이 잘못되었습니다\r\n");
+      const int64_t unit = Abs(in.unit).RoundToInt();
+      if (unit == 0)
+        return head + QStringLiteral("고객점수를 쓰는 단위가 0원으로 설정되어 있어 고객점수를 받을 수 없습니다.\r\n"
+                                     "고객점수 칸을 비우고 다른 결제로 받으세요.");
+      const int64_t typed = in.typed.RoundToInt();
+      const auto won = [](int64_t w) { return Currency::FromRaw(w * Currency::kScale); };
+      if (const int64_t rest = typed % unit; rest != 0) {
+        const QString fix =
+            typed - rest == 0
+                ? QStringLiteral("고객점수 칸을 비우고 다른 결제로 받으세요.")
+                : QStringLiteral("고객점수를 ") + FmtAmt(won(typed - rest), 0) + QStringLiteral("원으로 고치고 나머지 ") +
+                      FmtAmt(won(rest), 0) + QStringLiteral("원은 다른 결제로 받으세요.");
+        return head + QStringLiteral("고객점수는 ") + FmtAmt(won(unit), 0) + QStringLiteral("원 단위로만 쓸 수 있는데 ") +
+               FmtAmt(in.typed, 0) + QStringLiteral("원을 입력했습니다.\r\n") + fix;
+      }
+      return head + QStringLiteral("고객점수 ") + FmtAmt(in.typed, 0) + QStringLiteral("원이 결제할 금액 ") + FmtAmt(in.due, 0) +
+             QStringLiteral("원보다 많습니다.\r\n") + FmtAmt(in.due, 0) + QStringLiteral("원까지만 입력하세요.");
+    }
     case CstMoneyRefusal::None:
       break;
   }

@@ -48,8 +48,8 @@ struct CstMoneyInput {
 };
 CstMoneyRefusal CheckCstMoney(const CstMoneyInput &in);
 
-// The texts of a refusal.
-QString CstMoneyText(CstMoneyRefusal r);
+// The texts of a refusal; a wrong input says what is wrong with the amount typed and how to mend it.
+QString CstMoneyText(CstMoneyRefusal r, const CstMoneyInput &in);
 
 // The tenders of one sale in the order of the payment screen's boxes.
 enum TenderBox { kTndCash, kTndCard, kTndCSobi, kTndOisang, kTndJaSangPum, kTndTaSangPum,

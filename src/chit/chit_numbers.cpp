@@ -1,5 +1,8 @@
 #include "chit/chit_numbers.h"
 
+#include <QHash>
+#include <utility>
+
 #include "chit/field_list.h"
 
 #include "core/dates.h"
@@ -8,6 +11,7 @@
 #include "core/pos_settings.h"
 #include "core/values.h"
 #include "schema/month_tables.h"
+#include "schema/tables.h"
 #include "platform/clock.h"
 
 using orv::db::Connection;
@@ -82,6 +86,38 @@ int32_t NextPanChtNoFor(const QString &date, int16_t source, int16_t yymm, bool 
   // range (one question fewer while a till holds the numbering turn).
   if (n <= (credit ? 29999 : 20000)) return n;
   return FirstFreeChitNo(conn, table, "Pct", date, n);
+}
+
+void NoteCopyOfMain(const QString &date, int32_t copyNo, std::optional<int32_t> mainNo) {
+  const QString table = QStringLiteral("OrvCopyOfMain");
+  if (!orv::schema::ExistsTable(goDbPos, table)) {
+    if (!mainNo) return;
+    orv::schema::CreateTable(goDbPos, table);
+  }
+  goDbPos.ExecuteKept(QStringLiteral("Delete From OrvCopyOfMain Where CpmDate=? And CpmChtNo=?"), {date, copyNo});
+  if (mainNo)
+    goDbPos.ExecuteKept(QStringLiteral("Insert Into OrvCopyOfMain (CpmDate, CpmChtNo, CpmMainNo) Values (?,?,?)"),
+                        {date, copyNo, *mainNo});
+}
+
+QSet<int32_t> MainNosOfCopies(const QString &yymm, const QString &date) {
+  QHash<int32_t, int32_t> mainOf;
+  // The send's first: a note of the copy written since stands over it.
+  for (const auto &[table, prefix] : {std::pair{"OrvChitSentAs", "Csa"}, std::pair{"OrvCopyOfMain", "Cpm"}}) {
+    if (!orv::schema::ExistsTable(goDbPos, QLatin1String(table))) continue;
+    const QString p = QLatin1String(prefix);
+    Recordset rs = goDbPos.QueryKept(
+        "Select " + p + "ChtNo, " + p + "MainNo From " + QLatin1String(table) + " Where " + p + "Date=?", {date});
+    for (; !rs.Eof(); rs.MoveNext())
+      mainOf.insert(NarrowWhole<int32_t>(NzCur(rs.Field(0)), "ChtNo"), NarrowWhole<int32_t>(NzCur(rs.Field(1)), "MainNo"));
+  }
+  QSet<int32_t> out;
+  for (Recordset rs = goDbPos.OpenRecordset("Select PctChtNo From PanChitT" + yymm + " Where " + DateWhere("Pct", date));
+       !rs.Eof(); rs.MoveNext()) {
+    const int32_t no = NarrowWhole<int32_t>(NzCur(rs.Field(0)), "PctChtNo");
+    out.insert(mainOf.value(no, no));
+  }
+  return out;
 }
 
 }  // namespace orv::chit

@@ -5,8 +5,10 @@
 // Every "next number" here goes on upward from the rule's result to the first number no
 // chit of the date carries (past 999999 it starts again at 1), so a range whose top is
 // taken, or a wrap to 1, never hands out a number that fails the insert on the key.
+#include <QSet>
 #include <QString>
 #include <cstdint>
+#include <optional>
 
 #include "core/currency.h"
 #include "platform/db.h"
@@ -22,6 +24,15 @@ QString DateWhere(const QString &prefix, const QString &date);
 // The sale-chit rule with the range given: Max+1 within 1..20000 (20001..29999 for a
 // credit sale) in PanChit (source 0, goDbMain) or PanChitT (otherwise, goDbPos) + yymm.
 int32_t NextPanChtNoFor(const QString &date, int16_t source, int16_t yymm, bool credit);
+
+// Beside this till's POS copy copyNo of date, written in the caller's POS transaction: the number
+// of the chit on the main (OrvCopyOfMain) where the copy is written online (mainNo), else none, so
+// that a note left by an earlier copy of that number goes. Throws the database's error.
+void NoteCopyOfMain(const QString &date, int32_t copyNo, std::optional<int32_t> mainNo);
+// This till's chits of date (yyyymmdd) that its POS copies (PanChitT + yymm) hold, by the main's
+// numbers: a copy's note (NoteCopyOfMain), else the number the send of an offline day gave it
+// there (OrvChitSentAs), else its own. Throws the database's error.
+QSet<int32_t> MainNosOfCopies(const QString &yymm, const QString &date);
 }  // namespace orv::chit
 
 // The next sale-chit number of the date; the range follows PctOisang of gtPanChit

@@ -214,7 +214,7 @@ PanChitRec WriteCopyAgain(const JournalRow &row) {
   }
   const int32_t number = FirstFreeChitNo(goDbPos, "PanChitT" + yymm, "Pct", date, row.key.no);
   try {
-    WritePosCopy(number, row.deletes);
+    WritePosCopy(number, row.deletes, row.key.no);
   } catch (const StepFailure &f) {
     throw f.error;
   }
@@ -678,12 +678,6 @@ PairOutcome PairCommitOnce(const std::function<QString(const TurnQuestion &)> &w
 
 namespace {
 
-// One chit of this till's day as both databases know it, whatever number each gave it: the send
-// and the copies may number a chit apart, none restamps when it was written or its total.
-QString WrittenKey(const QString &wrtDate, const QString &wrtTime, const Currency &hab) {
-  return wrtDate.trimmed() + "|" + wrtTime.trimmed() + "|" + hab.ToPlainText();
-}
-
 // A closing of this till on the main from the day on, by cashier: the latest one's write date
 // and time. A closing closes every open chit of its cashier written before it.
 QHash<QString, QString> LatestClosings(const QString &date) {
@@ -724,24 +718,22 @@ int BringTillDayFromMain() {
   if (!orv::schema::ExistsTable(goDbMain, "PanChit" + yymm) || !orv::schema::ExistsTable(goDbPos, "PanChitT" + yymm))
     return 0;
 
-  QSet<QString> here;
-  for (Recordset rs = goDbPos.OpenRecordset("Select PctWrtdate, PctWrttime, PctHab From PanChitT" + yymm +
-                                            " Where " + DateWhere("Pct", date));
-       !rs.Eof(); rs.MoveNext())
-    here.insert(WrittenKey(NzStr(rs.Field(0)), NzStr(rs.Field(1)), NzCur(rs.Field(2))));
+  // A chit is known by its number on the main: a copy's own may be another (MainNosOfCopies).
+  const QSet<int32_t> here = MainNosOfCopies(yymm, date);
 
-  // Asked at every online start: what tells the chits apart first, the whole rows of the missing.
-  db::Statement heads = goDbMain.Prepare("Select PctChtNo, PctWrtdate, PctWrttime, PctHab, PctPsnKey From PanChit" +
-                                         yymm + " Where " + DateWhere("Pct", date) + " And PctPosNo=? Order By PctChtNo");
+  // Asked at every online start: the numbers first, the whole rows of the missing.
+  db::Statement heads = goDbMain.Prepare("Select PctChtNo, PctWrtdate, PctWrttime, PctPsnKey From PanChit" + yymm +
+                                         " Where " + DateWhere("Pct", date) + " And PctPosNo=? Order By PctChtNo");
   heads.Bind(0, int(giSetPosNo));
   const QHash<QString, QString> closings = LatestClosings(date);
   std::vector<int32_t> missingNos;
   for (Recordset rs = heads.Query(); !rs.Eof(); rs.MoveNext()) {
+    const int32_t no = NarrowWhole<int32_t>(NzCur(rs.Field(0)), "PctChtNo");
+    if (here.contains(no)) continue;
     const QString wrtDate = NzStr(rs.Field(1)).trimmed(), wrtTime = NzStr(rs.Field(2)).trimmed();
-    if (here.contains(WrittenKey(wrtDate, wrtTime, NzCur(rs.Field(3))))) continue;
-    const QString closedAt = closings.value(NzCur(rs.Field(4)).ToPlainText());
+    const QString closedAt = closings.value(NzCur(rs.Field(3)).ToPlainText());
     if (!closedAt.isEmpty() && wrtDate + wrtTime <= closedAt) continue;
-    missingNos.push_back(NarrowWhole<int32_t>(NzCur(rs.Field(0)), "PctChtNo"));
+    missingNos.push_back(no);
   }
   if (missingNos.empty()) return 0;
 
@@ -801,7 +793,7 @@ int BringTillDayFromMain() {
     gtPanCardT = gtPanCard;
     const int32_t number = FirstFreeChitNo(goDbPos, "PanChitT" + yymm, "Pct", date, chit.PctChtNo);
     try {
-      WritePosCopy(number, {});
+      WritePosCopy(number, {}, chit.PctChtNo);
     } catch (const StepFailure &f) {
       throw f.error;
     }

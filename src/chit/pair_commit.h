@@ -76,11 +76,12 @@ int SettlePairJournal();
 
 // Online, after the journal is settled: this till's chits of the work date that the main holds
 // and its POS copies lack (a till set up anew under this number, its copies gone with the old
-// PC), written as POS copies marked sent, with their links (a return's, and an exchange's whatever
-// its total, wherever the main holds one), in one POS transaction, so that the
-// closing counts them. A chit is known by when it was written and its total, whatever number
-// either database gave it; a chit that a closing of its cashier on the main came after is left
-// closed. Returns how many were written; errors reach the caller (DbError).
+// PC, or a copy lost), written as POS copies marked sent, with their links (a return's, and an
+// exchange's whatever its total, wherever the main holds one) and the main's number beside each
+// (NoteCopyOfMain), in one POS transaction, so that the closing counts them. A chit is known by
+// its till, day and number on the main, a copy by the main's number it keeps (MainNosOfCopies);
+// a chit that a closing of its cashier on the main came after is left closed. Returns how many
+// were written; errors reach the caller (DbError).
 int BringTillDayFromMain();
 
 // Makes the journal tables where missing (journal on goDbMain, marks on goDbPos).

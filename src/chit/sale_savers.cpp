@@ -385,10 +385,15 @@ QString gsPanChitInsert(int16_t owned, int16_t kind, const std::function<bool()>
 
 namespace orv::chit {
 
-void WritePosCopy(int32_t number, const PosHalfDeletes &deletes) {
+void WritePosCopy(int32_t number, const PosHalfDeletes &deletes, std::optional<int32_t> mainNo) {
   gtPanChitT.PctChtNo = number;
   glSaveChtNo = number;
   Run(goDbPos, "gsPanChitTInsSql", BoundInsert("PanChitT", gtPanChitT));
+  try {
+    NoteCopyOfMain(gtPanChitT.PctDate, number, mainNo);
+  } catch (const DbError &e) {
+    throw StepFailure{"OrvCopyOfMain", e, {}};
+  }
   gtPanListT.PclChtNo = number;
   Run(goDbPos, "gsPanListTInsSql", BoundInsert("PanListT", gtPanListT));
   for (int slot = 0; slot < kMaxCardSlots; ++slot) {
@@ -476,7 +481,9 @@ QString gsPanChitTInsert(int16_t owned) {
     if (no > 999999) no = 1;
     orv::chit::PosHalfDeletes deletes;
     FindRecalledChits(deletes);
-    orv::chit::WritePosCopy(no, deletes);
+    // Online the copy keeps the main's number beside its own: the two count apart.
+    const bool online = !goDbMain.SharesSessionWith(goDbPos);
+    orv::chit::WritePosCopy(no, deletes, online ? std::optional<int32_t>(gtPanChit.PctChtNo) : std::nullopt);
     orv::chit::gtPosHalfDeletes = deletes;
     tx.Commit();
     return {};

@@ -3,6 +3,7 @@
 // PanCard, PanGods of the work month) and its POS copy on the POS connection (the T
 // tables), which also removes the held or delivery chit the sale was recalled from.
 #include <QString>
+#include <optional>
 #include <functional>
 #include <cstdint>
 
@@ -69,9 +70,10 @@ struct PosHalfDeletes {
 extern PosHalfDeletes gtPosHalfDeletes;  // of the latest gsPanChitTInsert
 
 // The POS copy of the chit in gtPanChit/gtPanGods/gtPanList/gtPanCard under the given
-// number, with the given held and delivery chits removed; statements on goDbPos in the
+// number, with the given held and delivery chits removed, and beside it the number of the chit
+// on the main where it is written online (mainNo; NoteCopyOfMain); statements on goDbPos in the
 // caller's transaction. Throws StepFailure.
-void WritePosCopy(int32_t number, const PosHalfDeletes &deletes);
+void WritePosCopy(int32_t number, const PosHalfDeletes &deletes, std::optional<int32_t> mainNo);
 
 }  // namespace orv::chit
 

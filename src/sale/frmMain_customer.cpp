@@ -8,6 +8,7 @@
 #include <QVBoxLayout>
 
 #include "chit/records.h"
+#include "core/dates.h"
 #include "core/globals.h"
 #include "core/helpers.h"
 #include "core/pos_settings.h"
@@ -52,12 +53,6 @@ QString BarcodeGroups(const QString &code) {
   }
   s = s.rightJustified(13, ' ');
   return head + s.mid(0, 3) + " " + s.mid(3, 4) + " " + s.mid(7, 5) + " " + s.mid(12, 1);
-}
-
-QString DotDate(const QString &ymd) {
-  if (ymd.size() <= 4) return ymd;
-  if (ymd.size() <= 6) return ymd.left(4) + "." + ymd.mid(4);
-  return ymd.left(4) + "." + ymd.mid(4, 2) + "." + ymd.mid(6);
 }
 
 // "a,b" of a line's special price; false when the cell holds anything else.
@@ -148,7 +143,7 @@ void frmMain::ShowCstInfo() {
   lblCcdJuso->setText(c.CcdJuso);
   lblCcdZerdo->setText(FmtAmt(c.CcdZerdo, 1));
   lblCcdJumsu->setText(FmtAmt(c.CcdJumsu, 1));
-  lblCcdLpDate->setText(DotDate(c.CcdLpdate));
+  lblCcdLpDate->setText(DottedDate(c.CcdLpdate.trimmed()));
 
   if (gsOneMoaClientCode.isEmpty()) return;
   // A customer without a barcode keeps no OneMoa member.

@@ -16,7 +16,8 @@ void CheckDBTables() {
     orv::schema::EnsureTable(goDbPos, QStringLiteral("OrvReturnOf"));
     orv::schema::EnsureTable(goDbPos, QStringLiteral("OrvReceiptCancel"));
     orv::schema::EnsureLookupIndexes(goDbPos);
-    for (const QString &name : {QStringLiteral("OrvChitSentAs"), QStringLiteral("OrvLinkUnsent")})
+    for (const QString &name :
+         {QStringLiteral("OrvChitSentAs"), QStringLiteral("OrvLinkUnsent"), QStringLiteral("OrvCopyOfMain")})
       orv::schema::EnsureTable(goDbPos, name);
     // Side tables written beside a save or a send whose money is on the main: one an earlier
     // version made gets its columns; one that cannot be made right (a view in its name) is

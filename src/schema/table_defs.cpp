@@ -1912,6 +1912,13 @@ constexpr ColumnDef kOrvChitSentAs[] = {
     {"CsaDate", "char(8)", NN}, {"CsaChtNo", "int", NN}, {"CsaMainNo", "int", NN},
 };
 
+// The main's number of this till's POS copy written online (a sale, a copy written again or brought
+// from the main): the copies count numbers of their own, so the two may differ. A chit is known
+// by its own number on both. A copy written offline has none (the send notes its number, above).
+constexpr ColumnDef kOrvCopyOfMain[] = {
+    {"CpmDate", "char(8)", NN}, {"CpmChtNo", "int", NN}, {"CpmMainNo", "int", NN},
+};
+
 // A return chit's link (OrvReturnOf, OrvReceiptCancel: the table and the link's key) that the
 // send of this till's offline day could not write on the main database with its chit, and the
 // number the chit went under there. Written by the send, on the POS database; the next send
@@ -2044,6 +2051,7 @@ constexpr TableDef kTables[] = {
     {"OrvChitReceipt", kOrvChitReceipt, {"PK_OrvChitReceipt", "ChrPosNo,ChrDate,ChrChtNo"}, {}},
     {"OrvChitReceiptWait", kOrvChitReceiptWait, {"PK_OrvChitReceiptWait", "CrwPosNo,CrwDate,CrwChtNo"}, {}},
     {"OrvReturnSent", kOrvReturnSent, {"PK_OrvReturnSent", "RsnDate,RsnMainNo"}, {}},
+    {"OrvCopyOfMain", kOrvCopyOfMain, {"PK_OrvCopyOfMain", "CpmDate,CpmChtNo"}, {}},
 };
 
 constexpr std::size_t kLoginTableCount = 68;

@@ -291,6 +291,43 @@ TEST_P(CashFormTest, CustomerMoneyKindWithEmptyBoxesIsChecked) {
   EXPECT_EQ(Count(goDbMain, "PanChit2403"), 0);
 }
 
+// Customer money the rule refuses says what is wrong with it and how to take the sale: off the
+// unit (1,750 on a 1,750 sale with a unit of 1,000), or over what is left to pay.
+TEST_P(CashFormTest, CustomerMoneyRefusedSaysWhatIsWrong) {
+  goDbMain.Execute("Insert Into CstCode(CcdKey, CcdNo, CcdName, CcdJumsu, CcdZerdo) "
+                   "Values(7, 7, 'M', 10000, 0)");
+  for (auto [k, v] : {std::pair{"PosBnsMnySel", 1}, {"PosBnsJumsu", 100}, {"PosBnsGum", 10000},
+                      {"PosBnsMoney", 1000}, {"PosCstPanPrt", 1}})
+    chittest::SetOption(k, v);
+  const struct {
+    const char *typed;
+    QString words;
+  } cases[] = {
+      {"1750", QStringLiteral("고객금액입력이 잘못되었습니다\r\n고객점수는 1,000원 단위로만 쓸 수 있는데 1,750원을 "
+                              "입력했습니다.\r\n고객점수를 1,000원으로 고치고 나머지 750원은 다른 결제로 받으세요.")},
+      {"2000", QStringLiteral("고객금액입력이 잘못되었습니다\r\n고객점수 2,000원이 결제할 금액 1,750원보다 "
+                              "많습니다.\r\n1,750원까지만 입력하세요.")},
+  };
+  for (const auto &c : cases) {
+    gtCstCode.CcdKey = W(7);
+    gtCstCode.CcdJumsu = W(10000);
+    gtPanChit.PctHab = W(1750);
+    frmCash &f = Open();
+    ASSERT_TRUE(f.txtCustJum->isEnabled());
+    Type(f.txtCustJum, c.typed);
+    dlg::Script s;
+    s.ExpectAllUsed(false);
+    f.cmdSave->click();
+    QApplication::processEvents();
+    ASSERT_FALSE(s.Texts().isEmpty()) << c.typed;
+    EXPECT_EQ(s.Texts()[0], c.words);
+    EXPECT_EQ(s.Log()[0].title, QStringLiteral("입력오류"));
+    EXPECT_FALSE(f.Closed());
+    EXPECT_EQ(QApplication::focusWidget(), f.txtCustJum) << "the box to mend";
+    EXPECT_EQ(Count(goDbMain, "PanChit2403"), 0);
+  }
+}
+
 TEST_P(CashFormTest, PrintChooserKeys) {
   struct Case {
     std::vector<int> keys;

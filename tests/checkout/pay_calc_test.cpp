@@ -327,6 +327,15 @@ TEST(CheckCstMoney, BalanceUnitAndDue) {
   in.due = W(12000);
   in.total = W(12000);
   EXPECT_EQ(CheckCstMoney(in), CstMoneyRefusal::BadInput);
+  EXPECT_EQ(CstMoneyText(CstMoneyRefusal::BadInput, in),
+            QStringLiteral("고객금액입력이 잘못되었습니다\r\n고객점수를 쓰는 단위가 0원으로 설정되어 있어 고객점수를 받을 수 "
+                           "없습니다.\r\n고객점수 칸을 비우고 다른 결제로 받으세요."));
+  // Less than one unit, on a return: nothing of it can be taken.
+  in.unit = W(1000);
+  in.typed = W(-500);
+  EXPECT_EQ(CstMoneyText(CstMoneyRefusal::BadInput, in),
+            QStringLiteral("고객금액입력이 잘못되었습니다\r\n고객점수는 1,000원 단위로만 쓸 수 있는데 -500원을 "
+                           "입력했습니다.\r\n고객점수 칸을 비우고 다른 결제로 받으세요."));
 }
 
 }  // namespace

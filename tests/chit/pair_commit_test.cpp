@@ -324,6 +324,28 @@ TEST_P(Pair, AReturnCopyWrittenAgainUnderAnotherNumberKeepsItsLink) {
   EXPECT_EQ(found.row.no, copyNo);
 }
 
+// With numbers in sequence the copies count their own: another till's sale took 1 on the main, and
+// this till's sale is 2 there and its copy's first, 1. The chit is known by the main's number its
+// copy keeps: a start brings nothing twice, and a copy lost comes back under the main's number.
+TEST_P(Pair, ACopyUnderItsOwnNumberIsKnownByTheMainsNumber) {
+  if (!online()) GTEST_SKIP() << "offline there is no main to bring from";
+  goDbMain.Execute("Insert Into PanChit2403(PctYear,PctMon,PctDay,PctDate,PctChtNo,PctPosNo,PctPsnKey,PctHab,"
+                   "PctWrtdate,PctWrttime,PctJunsong) Values(2024,3,15,'20240315',1,9,5,900,'20240315','101010',1)");
+  FillSale(2, "A");
+  ASSERT_EQ(PairCommit(SaveBoth).result, PairResult::Saved);
+  ASSERT_EQ(Count(goDbMain, "PanChit2403", "PctChtNo=2 And PctPosNo=" + QString::number(giSetPosNo)), 1);
+  ASSERT_EQ(Count(goDbPos, "PanChitT2403", "PctChtNo=1"), 1);
+  EXPECT_EQ(orv::chit::BringTillDayFromMain(), 0);
+  EXPECT_EQ(PosCopies(), 1);
+  for (const char *table : {"PanChitT2403", "PanGodsT2403", "PanListT2403"})
+    goDbPos.Execute(QStringLiteral("Delete From ") + table);
+  EXPECT_EQ(orv::chit::BringTillDayFromMain(), 1);
+  EXPECT_EQ(Count(goDbPos, "PanChitT2403", "PctChtNo=2"), 1);
+  EXPECT_EQ(Count(goDbPos, "PanGodsT2403", "PcgChtNo=2"), 2);
+  EXPECT_EQ(orv::chit::BringTillDayFromMain(), 0);
+  EXPECT_EQ(PosCopies(), 1);
+}
+
 // A save under a sale's link that gives nothing back (its total plus, no line below zero) is
 // refused with nothing written in either database, online and offline: what a recalled return's
 // screen saves is never a sale. The same goods given back save.

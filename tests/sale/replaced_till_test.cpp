@@ -11,6 +11,7 @@
 #include "core/bound_sql.h"
 #include "platform/clock.h"
 #include "platform/db.h"
+#include "chit/pair_commit.h"
 #include "two_tills_fixture.h"
 
 namespace dialogs = orv::dialogs;
@@ -135,12 +136,38 @@ class ReplacedTillTest : public saletest::TwoTillsTest, public ::testing::WithPa
     return Chits(QString("PctPosNo=%1 AND PctDate='%2'").arg(till).arg(Today()));
   }
   int CopiesOfDay(const QString &more = "1=1") { return PosChits("PctDate='" + Today() + "' AND " + more); }
+  // The main's chits of the day of the till running that its POS database holds no copy of under
+  // their numbers, and those whose return link (on the main) it lacks.
+  QStringList NotOnTheTill() {
+    QStringList out;
+    const QSet<int> copies = saletest::ChitNumbers(goDbPos, "SELECT PctChtNo, PctDate FROM PanChitT" + Yymm());
+    const QSet<int> links = saletest::ChitNumbers(
+        goDbPos, "SELECT RofChtNo AS PctChtNo, RofDate AS PctDate FROM OrvReturnOf WHERE RofPosNo=" + QString::number(till_));
+    const QSet<int> mainLinks = saletest::ChitNumbers(
+        goDbMain, "SELECT RofChtNo AS PctChtNo, RofDate AS PctDate FROM OrvReturnOf WHERE RofPosNo=" + QString::number(till_));
+    const QSet<int> mine = saletest::ChitNumbers(
+        goDbMain, "SELECT PctChtNo, PctDate FROM PanChit" + Yymm() + " WHERE PctPosNo=" + QString::number(till_));
+    for (const int no : mine) {
+      if (!copies.contains(no)) out << QString::number(no);
+      else if (mainLinks.contains(no) && !links.contains(no)) out << QString::number(no) + " (link)";
+    }
+    return out;
+  }
+  // The main's cash sales of the day of the till given, as the closing counts them for the cashier
+  // logged in.
+  QString MainCash(int till) {
+    const orv::db::Recordset rs = orv::QueryBound(
+        goDbMain,
+        "SELECT SUM(PctMoney) FROM PanChit" + Yymm() + " WHERE PctPosNo=? AND PctDate=? AND PctPsnKey=? AND PctSss2<>9",
+        {till, Today(), BindCur(gcLogPsnKey)});
+    return QString::number(NzCur(rs.Field(0)).RoundToInt());
+  }
 
-  // POS 1 lost: a new data folder and POS database set up under number 1 on the same main, holding
-  // none of the old one's chits or card money; the old folder stays aside (the agent and, on
-  // SQLite, the main database are in it).
-  void ReplaceTillOne() {
-    ASSERT_EQ(till_, 1);
+  // The till running (POS 1 or 11) lost: a new data folder and POS database set up under its number
+  // on the same main, holding none of the old one's chits or card money; the old folder stays aside
+  // (POS 1's holds the agent and, on SQLite, the main database).
+  void ReplaceTill() {
+    const int till = till_;
     LoadPosSettings();
     QString main = gsSetMainDB;
     if (main == orv::db::BuildConnectionText("", "SQLite", "", "", "main.db"))
@@ -155,7 +182,7 @@ class ReplacedTillTest : public saletest::TwoTillsTest, public ::testing::WithPa
     orv::settings_store::SaveSetting("gsSetScan", "");
     LoadPosSettings();
     gsSetMainDB = main;
-    giSetPosNo = 1;
+    giSetPosNo = int16_t(till);
     ASSERT_TRUE(SavePosSettings());
     orv::db::Connection pos;
     pos.Open(gsSetPosDB);
@@ -195,7 +222,7 @@ TEST_P(ReplacedTillTest, ATillSetUpAgainClosesTheDayTheMainHoldsOfItsNumber) {
   EXPECT_EQ(QString(lostTill.hab).remove(','), MainTotal(1));
   const int requests = int(agent_->Requests().size());
 
-  ASSERT_NO_FATAL_FAILURE(ReplaceTillOne());
+  ASSERT_NO_FATAL_FAILURE(ReplaceTill());
   ASSERT_NO_FATAL_FAILURE(AtTill(1, true));
   EXPECT_EQ(CopiesOfDay(), 0) << "offline there is no main to bring them from";
   ASSERT_NO_FATAL_FAILURE(AtTill(1, false));
@@ -244,7 +271,7 @@ TEST_P(ReplacedTillTest, ChitsAClosingOnTheMainClosedStayClosedOnTheReplacement)
   const ChitBoxes lostTill = Closing();
   ASSERT_EQ(lostTill.hab, QStringLiteral("900"));
 
-  ASSERT_NO_FATAL_FAILURE(ReplaceTillOne());
+  ASSERT_NO_FATAL_FAILURE(ReplaceTill());
   ASSERT_NO_FATAL_FAILURE(AtTill(1, false));
   // A closing closes its cashier's chits: the demo's other cashier's stay open and come too.
   EXPECT_EQ(CopiesOfDay("PctPsnKey=" + gcLogPsnKey.ToPlainText()), 1);
@@ -261,11 +288,10 @@ TEST_P(ReplacedTillTest, AReturnRungAsAnExchangeComesWithItsLink) {
   if (GetParam().smartro) GTEST_SKIP() << "the network plays no part";
   const QString linkOf = "SELECT RofChtNo FROM OrvReturnOf WHERE RofSaleDate=? AND RofSaleNo=? AND RofSalePos=1";
   QStringList sales;
+  // All in one second: two sales and two returns, each two of one total.
+  orv::clock::SetFixed(orv::clock::Now());
   for (const int sold : {1, 2}) {
     SCOPED_TRACE(sold);
-    // Each pair a few seconds on: the bring tells copies apart by when they were written and
-    // their total, and the two returns are of one total.
-    orv::clock::SetFixed(orv::clock::Now().addSecs(5));
     const QString sale = SellInCash();
     ASSERT_FALSE(sale.isEmpty());
     ASSERT_NO_FATAL_FAILURE(ReturnInCash(sale, sold));
@@ -274,11 +300,82 @@ TEST_P(ReplacedTillTest, AReturnRungAsAnExchangeComesWithItsLink) {
     sales << sale;
   }
 
-  ASSERT_NO_FATAL_FAILURE(ReplaceTillOne());
+  ASSERT_NO_FATAL_FAILURE(ReplaceTill());
   ASSERT_NO_FATAL_FAILURE(AtTill(1, false));
   for (const QString &sale : sales)
     EXPECT_EQ(orv::QueryBound(goDbPos, linkOf, {Today(), sale.toInt()}).RecordCount(), 1)
         << "the link came with the return of " << sale.toStdString();
+  EXPECT_EQ(NotOnTheTill(), QStringList());
+}
+
+// POS 11 sells two 900s in cash in one second and dies between the second's two commits (its POS
+// copy unwritten); set up anew, its online start writes that copy from the main's journal and then
+// brings the other, of the same total and second, by its number: every chit of its day the main
+// holds is on it, and its closing's 판매합계 and 현금판매 are the main's.
+TEST_P(ReplacedTillTest, TwoSalesOfOneTotalInOneSecondAreBothBrought) {
+  if (GetParam().smartro) GTEST_SKIP() << "the network plays no part";
+  ASSERT_NO_FATAL_FAILURE(AtTill(11, false));
+  orv::clock::SetFixed(orv::clock::Now());
+  const QString first = SellInCash();
+  ASSERT_FALSE(first.isEmpty());
+  orv::chit::SetPairStepHook([](const char *step) {
+    if (QLatin1String(step) == QLatin1String("pos-commit")) goDbPos.Close();  // the PC goes
+  });
+  const QString second = SellInCash();
+  orv::chit::SetPairStepHook({});
+  ASSERT_FALSE(second.isEmpty());
+  ASSERT_EQ(MainDay(11), 2);
+
+  ASSERT_NO_FATAL_FAILURE(ReplaceTill());
+  ASSERT_NO_FATAL_FAILURE(AtTill(11, false));
+  EXPECT_EQ(NotOnTheTill(), QStringList());
+  EXPECT_EQ(CopiesOfDay(), 2) << "none twice";
+  const ChitBoxes closing = Closing();
+  EXPECT_EQ(QString(closing.hab).remove(','), MainTotal(11));
+  EXPECT_EQ(QString(closing.money).remove(','), MainCash(11));
+  EXPECT_EQ(MainTotal(11), QStringLiteral("1800"));
+
+  ASSERT_NO_FATAL_FAILURE(AtTill(11, false));
+  EXPECT_EQ(CopiesOfDay(), 2) << "an ordinary start brings nothing twice";
+}
+
+// A till restored without one copy: two sales of 900 and their two returns of -900 in one second,
+// the second return's copy and link lost on the POS database. The online start brings that return
+// with its link by its number, and the closing is the main's.
+TEST_P(ReplacedTillTest, AReturnLostFromTheTillIsBroughtBackBesideOneOfItsTotalAndSecond) {
+  if (GetParam().smartro) GTEST_SKIP() << "the network plays no part";
+  orv::clock::SetFixed(orv::clock::Now());
+  QStringList sales;
+  for (int i = 0; i < 2; ++i) {
+    const QString sale = SellInCash();
+    ASSERT_FALSE(sale.isEmpty());
+    ASSERT_NO_FATAL_FAILURE(ReturnInCash(sale));
+    sales << sale;
+  }
+  const orv::db::Recordset link = orv::QueryBound(
+      goDbMain, "SELECT RofChtNo FROM OrvReturnOf WHERE RofSaleDate=? AND RofSaleNo=? AND RofSalePos=1", {Today(), sales[1].toInt()});
+  ASSERT_FALSE(link.Eof());
+  const int lost = link.Field(0).toInt();
+  const int copies = CopiesOfDay();
+  ASSERT_EQ(copies, MainDay(1));
+  orv::ExecBound(goDbPos, "DELETE FROM PanChitT" + Yymm() + " WHERE PctDate=? AND PctChtNo=?", {Today(), lost});
+  orv::ExecBound(goDbPos, "DELETE FROM PanGodsT" + Yymm() + " WHERE PcgDate=? AND PcgChtNo=?", {Today(), lost});
+  orv::ExecBound(goDbPos, "DELETE FROM PanListT" + Yymm() + " WHERE PclDate=? AND PclChtNo=?", {Today(), lost});
+  orv::ExecBound(goDbPos, "DELETE FROM OrvReturnOf WHERE RofPosNo=1 AND RofDate=? AND RofChtNo=?", {Today(), lost});
+  ASSERT_EQ(NotOnTheTill(), QStringList{QString::number(lost)});
+
+  ASSERT_NO_FATAL_FAILURE(AtTill(1, false));
+  EXPECT_EQ(NotOnTheTill(), QStringList());
+  EXPECT_EQ(CopiesOfDay(), copies) << "none twice";
+  for (const QString &sale : sales)
+    EXPECT_EQ(orv::QueryBound(goDbPos, "SELECT RofChtNo FROM OrvReturnOf WHERE RofSaleDate=? AND RofSaleNo=? AND RofSalePos=1",
+                              {Today(), sale.toInt()})
+                  .RecordCount(),
+              1)
+        << "the link of the return of " << sale.toStdString();
+  const ChitBoxes closing = Closing();
+  EXPECT_EQ(QString(closing.hab).remove(','), MainTotal(1));
+  EXPECT_EQ(QString(closing.money).remove(','), MainCash(1));
 }
 
 INSTANTIATE_TEST_SUITE_P(Main, ReplacedTillTest,

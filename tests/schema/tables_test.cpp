@@ -79,6 +79,7 @@ const Expected kExpected[] = {
     {"OrvChitReceipt", 6, "PK_OrvChitReceipt", ""},
     {"OrvChitReceiptWait", 6, "PK_OrvChitReceiptWait", ""},
     {"OrvReturnSent", 2, "PK_OrvReturnSent", ""},
+    {"OrvCopyOfMain", 3, "PK_OrvCopyOfMain", ""},
 };
 
 }  // namespace
@@ -192,8 +193,9 @@ TEST_P(CheckTables, FirstRunMakesEveryTableWithItsColumnsKeysAndSeed) {
   }
   // and TemData, the return chits' link, the receipts' cancellations, the numbers a send gave and
   // the links it could not take, the receipts of chits saved online and those waiting for their
-  // table, and the returns sent still to be told
-  EXPECT_EQ(pos.size(), 76);
+  // table, the returns sent still to be told, and the main's numbers of the copies
+  EXPECT_EQ(pos.size(), 77);
+  EXPECT_TRUE(pos.contains("orvcopyofmain"));
   EXPECT_TRUE(pos.contains("orvchitreceiptwait"));
   EXPECT_TRUE(pos.contains("orvreturnsent"));
   EXPECT_TRUE(pos.contains("temdata"));
