@@ -100,7 +100,11 @@ void NoteCopyOfMain(const QString &date, int32_t copyNo, std::optional<int32_t> 
                         {date, copyNo, *mainNo});
 }
 
-QSet<int32_t> MainNosOfCopies(const QString &yymm, const QString &date) {
+QString WrittenKey(const QString &wrtDate, const QString &wrtTime, const Currency &hab) {
+  return wrtDate.trimmed() + "|" + wrtTime.trimmed() + "|" + hab.ToPlainText();
+}
+
+CopiesOfDay CopiesOfDayOnPos(const QString &yymm, const QString &date) {
   QHash<int32_t, int32_t> mainOf;
   // The send's first: a note of the copy written since stands over it.
   for (const auto &[table, prefix] : {std::pair{"OrvChitSentAs", "Csa"}, std::pair{"OrvCopyOfMain", "Cpm"}}) {
@@ -111,11 +115,15 @@ QSet<int32_t> MainNosOfCopies(const QString &yymm, const QString &date) {
     for (; !rs.Eof(); rs.MoveNext())
       mainOf.insert(NarrowWhole<int32_t>(NzCur(rs.Field(0)), "ChtNo"), NarrowWhole<int32_t>(NzCur(rs.Field(1)), "MainNo"));
   }
-  QSet<int32_t> out;
-  for (Recordset rs = goDbPos.OpenRecordset("Select PctChtNo From PanChitT" + yymm + " Where " + DateWhere("Pct", date));
+  CopiesOfDay out;
+  for (Recordset rs = goDbPos.OpenRecordset("Select PctChtNo, PctWrtdate, PctWrttime, PctHab From PanChitT" + yymm +
+                                            " Where " + DateWhere("Pct", date));
        !rs.Eof(); rs.MoveNext()) {
     const int32_t no = NarrowWhole<int32_t>(NzCur(rs.Field(0)), "PctChtNo");
-    out.insert(mainOf.value(no, no));
+    if (const auto it = mainOf.constFind(no); it != mainOf.cend())
+      out.mainNos.insert(*it);
+    else
+      out.unnoted.push_back({no, WrittenKey(NzStr(rs.Field(1)), NzStr(rs.Field(2)), NzCur(rs.Field(3)))});
   }
   return out;
 }

@@ -29,10 +29,23 @@ int32_t NextPanChtNoFor(const QString &date, int16_t source, int16_t yymm, bool 
 // of the chit on the main (OrvCopyOfMain) where the copy is written online (mainNo), else none, so
 // that a note left by an earlier copy of that number goes. Throws the database's error.
 void NoteCopyOfMain(const QString &date, int32_t copyNo, std::optional<int32_t> mainNo);
-// This till's chits of date (yyyymmdd) that its POS copies (PanChitT + yymm) hold, by the main's
-// numbers: a copy's note (NoteCopyOfMain), else the number the send of an offline day gave it
-// there (OrvChitSentAs), else its own. Throws the database's error.
-QSet<int32_t> MainNosOfCopies(const QString &yymm, const QString &date);
+// This till's POS copies of date (yyyymmdd, PanChitT + yymm) as the main knows them. A copy that
+// carries the main's number (its note, NoteCopyOfMain, or the number the send of an offline day
+// gave it there, OrvChitSentAs) is known by it; one that carries none (written before the notes
+// were kept, or offline and sent under its own number) by its own number, or where the main's
+// chit of that number is another, by when it was written and its total (WrittenKey), the one
+// thing an earlier version's copy shares with the main. Throws the database's error.
+struct CopiesOfDay {
+  struct Unnoted {
+    int32_t no = 0;
+    QString written;
+  };
+  QSet<int32_t> mainNos;
+  QList<Unnoted> unnoted;
+};
+CopiesOfDay CopiesOfDayOnPos(const QString &yymm, const QString &date);
+// A chit as both databases wrote it: no save restamps when it was written or its total.
+QString WrittenKey(const QString &wrtDate, const QString &wrtTime, const Currency &hab);
 }  // namespace orv::chit
 
 // The next sale-chit number of the date; the range follows PctOisang of gtPanChit

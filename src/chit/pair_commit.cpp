@@ -718,22 +718,54 @@ int BringTillDayFromMain() {
   if (!orv::schema::ExistsTable(goDbMain, "PanChit" + yymm) || !orv::schema::ExistsTable(goDbPos, "PanChitT" + yymm))
     return 0;
 
-  // A chit is known by its number on the main: a copy's own may be another (MainNosOfCopies).
-  const QSet<int32_t> here = MainNosOfCopies(yymm, date);
+  // A chit is known by its number on the main: a copy's own may be another (CopiesOfDayOnPos).
+  const CopiesOfDay copies = CopiesOfDayOnPos(yymm, date);
 
   // Asked at every online start: the numbers first, the whole rows of the missing.
-  db::Statement heads = goDbMain.Prepare("Select PctChtNo, PctWrtdate, PctWrttime, PctPsnKey From PanChit" + yymm +
-                                         " Where " + DateWhere("Pct", date) + " And PctPosNo=? Order By PctChtNo");
+  db::Statement heads = goDbMain.Prepare("Select PctChtNo, PctWrtdate, PctWrttime, PctPsnKey, PctHab From PanChit" +
+                                         yymm + " Where " + DateWhere("Pct", date) + " And PctPosNo=? Order By PctChtNo");
   heads.Bind(0, int(giSetPosNo));
-  const QHash<QString, QString> closings = LatestClosings(date);
-  std::vector<int32_t> missingNos;
+  struct Head {
+    int32_t no;
+    QString written, wrtDate, wrtTime, psnKey;
+  };
+  std::vector<Head> notHere;
   for (Recordset rs = heads.Query(); !rs.Eof(); rs.MoveNext()) {
     const int32_t no = NarrowWhole<int32_t>(NzCur(rs.Field(0)), "PctChtNo");
-    if (here.contains(no)) continue;
+    if (copies.mainNos.contains(no)) continue;
     const QString wrtDate = NzStr(rs.Field(1)).trimmed(), wrtTime = NzStr(rs.Field(2)).trimmed();
-    const QString closedAt = closings.value(NzCur(rs.Field(3)).ToPlainText());
-    if (!closedAt.isEmpty() && wrtDate + wrtTime <= closedAt) continue;
-    missingNos.push_back(no);
+    notHere.push_back({no, WrittenKey(wrtDate, wrtTime, NzCur(rs.Field(4))), wrtDate, wrtTime,
+                       NzCur(rs.Field(3)).ToPlainText()});
+  }
+  // A copy with no note of the main's number: under its own where the main's chit of that number is
+  // it, else one of the main's written as it was (each copy stands for one chit).
+  QHash<int32_t, QString> unnotedAt;
+  QHash<QString, int> unnotedLeft;
+  for (const CopiesOfDay::Unnoted &u : copies.unnoted) {
+    unnotedAt.insert(u.no, u.written);
+    ++unnotedLeft[u.written];
+  }
+  std::vector<bool> found(notHere.size(), false);
+  for (size_t i = 0; i < notHere.size(); ++i) {
+    const auto at = unnotedAt.constFind(notHere[i].no);
+    if (at == unnotedAt.cend() || *at != notHere[i].written) continue;
+    found[i] = true;
+    --unnotedLeft[notHere[i].written];
+  }
+  for (size_t i = 0; i < notHere.size(); ++i) {
+    if (found[i] || unnotedLeft.value(notHere[i].written) <= 0) continue;
+    found[i] = true;
+    --unnotedLeft[notHere[i].written];
+  }
+
+  const QHash<QString, QString> closings = LatestClosings(date);
+  std::vector<int32_t> missingNos;
+  for (size_t i = 0; i < notHere.size(); ++i) {
+    if (found[i]) continue;
+    const Head &h = notHere[i];
+    const QString closedAt = closings.value(h.psnKey);
+    if (!closedAt.isEmpty() && h.wrtDate + h.wrtTime <= closedAt) continue;
+    missingNos.push_back(h.no);
   }
   if (missingNos.empty()) return 0;
 

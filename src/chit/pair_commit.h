@@ -79,7 +79,8 @@ int SettlePairJournal();
 // PC, or a copy lost), written as POS copies marked sent, with their links (a return's, and an
 // exchange's whatever its total, wherever the main holds one) and the main's number beside each
 // (NoteCopyOfMain), in one POS transaction, so that the closing counts them. A chit is known by
-// its till, day and number on the main, a copy by the main's number it keeps (MainNosOfCopies);
+// its till, day and number on the main, a copy by the main's number it keeps (CopiesOfDayOnPos; one
+// written before the notes by its own number or as it was written);
 // a chit that a closing of its cashier on the main came after is left closed. Returns how many
 // were written; errors reach the caller (DbError).
 int BringTillDayFromMain();

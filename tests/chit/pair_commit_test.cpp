@@ -337,6 +337,10 @@ TEST_P(Pair, ACopyUnderItsOwnNumberIsKnownByTheMainsNumber) {
   ASSERT_EQ(Count(goDbPos, "PanChitT2403", "PctChtNo=1"), 1);
   EXPECT_EQ(orv::chit::BringTillDayFromMain(), 0);
   EXPECT_EQ(PosCopies(), 1);
+  // A copy an earlier version wrote kept no note: it is known as it was written, not brought again.
+  goDbPos.Execute("Delete From OrvCopyOfMain");
+  EXPECT_EQ(orv::chit::BringTillDayFromMain(), 0);
+  EXPECT_EQ(PosCopies(), 1);
   for (const char *table : {"PanChitT2403", "PanGodsT2403", "PanListT2403"})
     goDbPos.Execute(QStringLiteral("Delete From ") + table);
   EXPECT_EQ(orv::chit::BringTillDayFromMain(), 1);
