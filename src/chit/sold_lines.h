@@ -26,7 +26,7 @@ struct SoldLine {
 // the lines by this one rule.
 std::optional<SoldLine> SoldLineOfRow(int seq, int ordinal, Currency key, Currency qty, Currency amount);
 
-// What one return gave back of a sold line (positive).
+// What one return gave back of a sold line: its count and the line's money, in the line's sign.
 struct LineBack {
   int seq = 0;
   Currency qty, amount;
@@ -34,7 +34,8 @@ struct LineBack {
 using LinesBack = QList<LineBack>;
 // Recorded beside a return's link and hold as chit/link_texts.h writes and reads them.
 
-// A line a return rings (given back: its quantity and amount turned positive); seq, the sold line
+// A line a return rings (given back: its quantity and amount turned, a gift's minus money coming
+// back plus rings below nothing); seq, the sold line
 // it gives back where its row was recalled from one (0: none named).
 struct ReturnLine {
   qint64 key = 0;
@@ -46,14 +47,16 @@ struct ReturnLine {
 // lines. None where a line names none (rung, not recalled): such a return is read by its money.
 std::optional<LinesBack> NamedLinesBack(const QList<ReturnLine> &now);
 
-// A sold line and what the earlier returns gave back of it.
+// A sold line and what the earlier returns gave back of it. A line keeps its own sign: one sold
+// below nothing (a gift at a minus price) gives back its minus money, and what a return gave back
+// of it (gaveAmount, a link's line) is below nothing too.
 struct LineLeft {
   SoldLine sold;
   Currency gaveQty, gaveAmount;
   Currency qty() const;     // left to give back, never below nothing
-  Currency amount() const;  // its money left
+  Currency amount() const;  // its money left, never past nothing the other way
   // What giving back qty of what is left gives back: all that is left of its money where it takes
-  // what is left, else its share of the line at the line's price.
+  // what is left, else its share of the line at the line's price (ShareOf), no further than that.
   Currency AmountFor(Currency q) const;
 };
 
