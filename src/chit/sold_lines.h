@@ -26,6 +26,29 @@ struct SoldLine {
 // the lines by this one rule.
 std::optional<SoldLine> SoldLineOfRow(int seq, int ordinal, Currency key, Currency qty, Currency amount);
 
+// A chit as sold: its total, goods (by key), lines and tenders. The recall reads it with the chit
+// it takes back (RecalledCardChit::sold, chit/read_back.h) and the return's questions ask it there,
+// reading it no more (SoldBeforeTurn, chit/given_back.h); read false where the chit is not there.
+struct SoldChit {
+  bool read = false;
+  Currency hab;
+  QMap<qint64, Currency> goods;  // GoodsCount, chit/link_texts.h
+  bool posCopy = false;  // read from this till's POS copy, where its goods' names are too
+  Currency card{};       // its card part and the approval it was paid by
+  QString cmitNo{};
+  // What it was paid by each tender (positive; a card without approval is cash), where
+  // partsRead: the return's parts are weighed against them.
+  TenderParts paid{};
+  bool partsRead = false;
+  QList<SoldLine> lines = {};  // its lines of goods sold (a plus quantity), by their sequence numbers
+  // Its lines of a minus quantity (goods it took back), turned plus, numbered alike: its return
+  // brings them back plus.
+  QList<SoldLine> takenBack = {};
+  // Its database did not answer (logged): nothing can be weighed against it, and a return of it
+  // is refused.
+  bool unread = false;
+};
+
 // What one return gave back of a sold line: its count and the line's money, in the line's sign.
 struct LineBack {
   int seq = 0;

@@ -336,9 +336,21 @@ TEST_P(Pair, ASaveUnderASalesLinkThatGivesNothingBackIsRefused) {
   const auto sold = PairCommit(SaveBoth, {}, 0, returns);
   EXPECT_EQ(sold.result, PairResult::Failed);
   EXPECT_TRUE(sold.givenBack);
-  EXPECT_TRUE(sold.error.contains(QStringLiteral("돌려주는 것이 없습니다"))) << sold.error.toStdString();
+  // Named as the payment screen names them: the goods it did not give back, and its plus total.
+  EXPECT_TRUE(sold.error.contains(QStringLiteral("그 전표가 판매한 줄이 아닌 상품이 있습니다"))) << sold.error.toStdString();
+  EXPECT_TRUE(sold.error.contains(QStringLiteral("합계가 3,000원입니다: 반품은 돈을 받지 않습니다")))
+      << sold.error.toStdString();
   EXPECT_EQ(MainChits(), chits);
   EXPECT_EQ(PosCopies(), copies);
+  // Its lines at 0: nothing given back, in the words the screen says it.
+  for (int i = 1; i <= 2; ++i) gtPanGods[i].PcgSu = gtPanGods[i].PcgGum = orv::Currency();
+  gtPanChit.PctHab = gtPanChit.PctMoney = orv::Currency();
+  const auto none = PairCommit(SaveBoth, {}, 0, returns);
+  EXPECT_EQ(none.result, PairResult::Failed);
+  EXPECT_TRUE(none.error.contains(QStringLiteral("합계가 0원으로 돌려주는 것이 없습니다"))) << none.error.toStdString();
+  EXPECT_EQ(MainChits(), chits);
+  FillSale(2, "S");
+  gtPanChit.PctCmitNo.clear();
   auto minus = [](orv::Currency &c) { c = orv::Currency::FromRaw(-c.raw()); };
   for (int i = 1; i <= 2; ++i) {
     minus(gtPanGods[i].PcgSu);
@@ -349,6 +361,26 @@ TEST_P(Pair, ASaveUnderASalesLinkThatGivesNothingBackIsRefused) {
   const auto back = PairCommit(SaveBoth, {}, 0, returns);
   EXPECT_EQ(back.result, PairResult::Saved) << back.error.toStdString();
   EXPECT_EQ(MainChits(), chits + 1);
+}
+
+// A return whose sale could not be read (its database did not answer the recall or the save) is
+// refused by the save with nothing written, online and offline: nothing can be weighed against it.
+TEST_P(Pair, AReturnWhoseSaleCouldNotBeReadIsRefused) {
+  orv::chit::ReturnsSale returns = SaleToReturn();
+  if (HasFailure()) return;
+  const int chits = MainChits(), copies = PosCopies();
+  returns.sold = orv::chit::SoldChit{};
+  returns.sold->unread = true;
+  FillSale(1, "R");
+  GiveBackLines(1);
+  gtPanChit.PctHab = gtPanChit.PctMoney = orv::Currency::Won(-1500);
+  gtPanChit.PctCmitNo.clear();
+  const auto out = PairCommit(SaveBoth, {}, 0, returns);
+  EXPECT_EQ(out.result, PairResult::Failed);
+  EXPECT_TRUE(out.givenBack);
+  EXPECT_TRUE(out.error.contains(QStringLiteral("판매 전표를 데이터베이스에서 읽지 못해"))) << out.error.toStdString();
+  EXPECT_EQ(MainChits(), chits);
+  EXPECT_EQ(PosCopies(), copies);
 }
 
 // A save under a sale's link (two goods at 1,500) whose lines are not the sale's lines given back,

@@ -2007,13 +2007,17 @@ TEST_P(SoldLineReturnTest, AGiftSoldAtAMinusPriceComesBackPlusByEveryRecall) {
   for (const auto &c : kCases) {
     SCOPED_TRACE(c.name);
     ASSERT_NO_FATAL_FAILURE(AtTill(1, false));
-    if (c.no != 120010) ASSERT_NO_FATAL_FAILURE(copyOf120010(c.no));
+    if (c.no != 120010) {
+      ASSERT_NO_FATAL_FAILURE(copyOf120010(c.no));
+    }
     const QSet<int> returns1 = Numbers("PctHab<0", 1), returns11 = Numbers("PctHab<0", 11);
     int saved = 0, given = 0;
     for (qsizetype i = 0; i < c.steps.size(); ++i) {
       const Step &step = c.steps[i];
       SCOPED_TRACE(i);
-      if (step.till != till_) ASSERT_NO_FATAL_FAILURE(AtTill(step.till, false));
+      if (step.till != till_) {
+        ASSERT_NO_FATAL_FAILURE(AtTill(step.till, false));
+      }
       const QSet<int> before = Numbers("PctHab<0");
       dialogs::Script s;
       s.ExpectAllUsed(false);
@@ -2031,8 +2035,12 @@ TEST_P(SoldLineReturnTest, AGiftSoldAtAMinusPriceComesBackPlusByEveryRecall) {
             [&] { DelAndCancel(QString::number(c.no)); });
       } else {
         ASSERT_NO_FATAL_FAILURE(By8888(s, c.no, [&] { offered = {Amount(1), Amount(2), Total()}; }));
-        if (step.dropCup) ASSERT_NO_FATAL_FAILURE(DropLine(2));
-        if (!step.count.isEmpty()) ASSERT_NO_FATAL_FAILURE(TypeCount(1, step.count));
+        if (step.dropCup) {
+          ASSERT_NO_FATAL_FAILURE(DropLine(2));
+        }
+        if (!step.count.isEmpty()) {
+          ASSERT_NO_FATAL_FAILURE(TypeCount(1, step.count));
+        }
         PayBack(s, &screen);
       }
       EXPECT_EQ(offered.join(' '), step.offered.join(' ')) << s.Texts().join(" | ").toStdString();
@@ -2045,7 +2053,9 @@ TEST_P(SoldLineReturnTest, AGiftSoldAtAMinusPriceComesBackPlusByEveryRecall) {
       ++saved;
       given += step.hab;
     }
-    ExpectGivenBackOnMain(Chit{c.no}, 1, returns1, returns11, saved, -2700, -2700, 0);
+    Chit sale;
+    sale.no = c.no;
+    ExpectGivenBackOnMain(sale, 1, returns1, returns11, saved, -2700, -2700, 0);
     EXPECT_EQ(given, -2700);
     SCOPED_TRACE("8888 again");
     dialogs::Script s;
