@@ -1943,10 +1943,11 @@ TEST_P(SoldLineReturnTest, AReturnRefusedForAnotherTillsPartSaysToRecallTheRest)
 }
 
 // The demo's chit 120010 of POS 1: two 아이스크림 3,000 and the gift cup 1 × −300, 2,700 in cash; and
-// two copies of it on the main. Each recall offers the cup at +300, its own sign, and each return
-// books the cup's line below nothing beside its link: by 8888, the whole chit −2,700; one ice cream
-// with the cup −1,200, then the other by Del's what-is-left −1,500; one ice cream alone −1,500,
-// then by 8888 on POS 11 the other with the cup −1,200. 8888 once more finds nothing left.
+// three copies of it on the main. Each recall offers the cup at +300, its own sign, and each return
+// books the cup's line below nothing beside its link: by 8888 offline, one ice cream with the cup
+// −1,200, sent at the next start, then the other online −1,500; by 8888, the whole chit −2,700; one
+// ice cream with the cup −1,200, then the other by Del's what-is-left −1,500; one ice cream alone
+// −1,500, then by 8888 on POS 11 the other with the cup −1,200. 8888 once more finds nothing left.
 TEST_P(SoldLineReturnTest, AGiftSoldAtAMinusPriceComesBackPlusByEveryRecall) {
   const QString today = orv::clock::Now().toString("yyyyMMdd");
   // Chit 120010 of the main written again under no, as sold.
@@ -1986,6 +1987,7 @@ TEST_P(SoldLineReturnTest, AGiftSoldAtAMinusPriceComesBackPlusByEveryRecall) {
     bool byDel;
     QString count;  // typed on the ice cream's row after 8888; empty: as offered
     bool dropCup;   // F9 on the cup's row after 8888
+    bool offline;   // saved offline, then sent by the next start online
     QStringList offered;  // each row's money and the total
     int hab;
     QString lines, link;
@@ -1995,14 +1997,17 @@ TEST_P(SoldLineReturnTest, AGiftSoldAtAMinusPriceComesBackPlusByEveryRecall) {
     int no;
     QList<Step> steps;
   } kCases[] = {
-      {"8888, the whole chit", 120010,
-       {{1, false, {}, false, {"-3000", "300", "-2,700"}, -2700, "22:-2:-3000;23:-1:300", "1:2:3000;2:1:-300"}}},
+      {"8888 offline, one ice cream with the cup, then the other online", 120010,
+       {{1, false, "1", false, true, {"-3000", "300", "-2,700"}, -1200, "22:-1:-1500;23:-1:300", "1:1:1500;2:1:-300"},
+        {1, false, {}, false, false, {"-1500", "", "-1,500"}, -1500, "22:-1:-1500", "1:1:1500"}}},
+      {"8888, the whole chit", 120090,
+       {{1, false, {}, false, false, {"-3000", "300", "-2,700"}, -2700, "22:-2:-3000;23:-1:300", "1:2:3000;2:1:-300"}}},
       {"8888, one ice cream with the cup, then Del", 120091,
-       {{1, false, "1", false, {"-3000", "300", "-2,700"}, -1200, "22:-1:-1500;23:-1:300", "1:1:1500;2:1:-300"},
-        {1, true, {}, false, {"-1500", "", "-1,500"}, -1500, "22:-1:-1500", "1:1:1500"}}},
+       {{1, false, "1", false, false, {"-3000", "300", "-2,700"}, -1200, "22:-1:-1500;23:-1:300", "1:1:1500;2:1:-300"},
+        {1, true, {}, false, false, {"-1500", "", "-1,500"}, -1500, "22:-1:-1500", "1:1:1500"}}},
       {"8888, one ice cream alone, then the rest on POS 11", 120092,
-       {{1, false, "1", true, {"-3000", "300", "-2,700"}, -1500, "22:-1:-1500", "1:1:1500"},
-        {11, false, {}, false, {"-1500", "300", "-1,200"}, -1200, "22:-1:-1500;23:-1:300", "1:1:1500;2:1:-300"}}},
+       {{1, false, "1", true, false, {"-3000", "300", "-2,700"}, -1500, "22:-1:-1500", "1:1:1500"},
+        {11, false, {}, false, false, {"-1500", "300", "-1,200"}, -1200, "22:-1:-1500;23:-1:300", "1:1:1500;2:1:-300"}}},
   };
   for (const auto &c : kCases) {
     SCOPED_TRACE(c.name);
@@ -2015,10 +2020,10 @@ TEST_P(SoldLineReturnTest, AGiftSoldAtAMinusPriceComesBackPlusByEveryRecall) {
     for (qsizetype i = 0; i < c.steps.size(); ++i) {
       const Step &step = c.steps[i];
       SCOPED_TRACE(i);
-      if (step.till != till_) {
-        ASSERT_NO_FATAL_FAILURE(AtTill(step.till, false));
+      const QSet<int> before = Numbers("PctHab<0", step.till);  // on the main, before it may go
+      if (step.till != till_ || step.offline) {
+        ASSERT_NO_FATAL_FAILURE(AtTill(step.till, step.offline));
       }
-      const QSet<int> before = Numbers("PctHab<0");
       dialogs::Script s;
       s.ExpectAllUsed(false);
       Screen screen;
@@ -2045,6 +2050,9 @@ TEST_P(SoldLineReturnTest, AGiftSoldAtAMinusPriceComesBackPlusByEveryRecall) {
       }
       EXPECT_EQ(offered.join(' '), step.offered.join(' ')) << s.Texts().join(" | ").toStdString();
       ASSERT_EQ(giCashSaved, 1) << s.Texts().join(" | ").toStdString();
+      if (step.offline) {
+        ASSERT_NO_FATAL_FAILURE(AtTill(step.till, false));
+      }
       const Chit back = NewChit("PctHab<0", before);
       EXPECT_EQ(back.hab, step.hab);
       EXPECT_EQ(back.cash, step.hab);
