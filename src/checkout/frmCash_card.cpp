@@ -889,17 +889,7 @@ bool frmCash::ReturnPartyRefused() {
 }
 
 bool frmCash::RecalledSaleRefused() {
-  Currency count;
-  for (int i = 1; i <= kMaxChitLines; ++i)
-    if (!gtPanGods[i].PcgGdsKey.IsZero()) count += gtPanGods[i].PcgSu;
-  QString words = RecalledSaleRefusal(recalled_, giChtEditMode == 2, orv::chit::GivenBy(gtPanChit, gtPanGods),
-                                      gtPanChit.PctHab, count, msWrkDate);
-  // Goods rung onto a sale's return are named with how to mend them; a return chit recalled keeps
-  // its own words.
-  if (words.isEmpty() || recalled_.total >= Currency())
-    if (const QString rows = RecalledRowsRefusal(recalled_, giChtEditMode, gtPanGods, gtPanChit.PctHab, msWrkDate);
-        !rows.isEmpty())
-      words = rows;
+  const QString words = RecalledReturnRefusal(recalled_, giChtEditMode, gtPanGods, gtPanChit.PctHab, msWrkDate);
   if (words.isEmpty()) return false;
   dlg::MsgBox(words, dlg::kExclamation, kReturnTitle);
   return true;

@@ -25,24 +25,11 @@ std::optional<chit::ReturnsSale> ReturnOfRecalled(const RecalledCardChit &recall
   return chit::ReturnsChitOf(recalled);
 }
 
-QString RecalledSaleRefusal(const RecalledCardChit &recalled, bool wholeChit, const chit::Given &given,
-                            Currency total, Currency count, const QString &workDate) {
-  if (recalled.no == 0 || wholeChit || !chit::GivesNothingBack(given)) return {};
-  const QString chit = chit::ChitAsTyped(recalled.date, recalled.no, workDate);
-  // A return chit's lines come back with the count they gave back: there is nothing to give again.
-  if (recalled.total < Currency())
-    return QStringLiteral("불러온 반품 전표 ") + chit + QStringLiteral("의 반품인데 합계가 ") + FmtAmt(total, 0) +
-           QStringLiteral("원으로 돌려주는 것이 없습니다.\r\n화면의 수량 ") + count.ToPlainText() +
-           QStringLiteral("은 그 반품 전표가 이미 돌려준 수량입니다: 반품 전표는 다시 반품하지 않습니다. 저장하지 "
-                          "않았습니다.\r\n판매를 반품하려면 그 판매 전표를 불러오세요.");
-  return chit::NothingGivenBackWords(chit, total);
-}
-
-QString RecalledRowsRefusal(const RecalledCardChit &recalled, int16_t editMode, const PanGodsRec &gods,
-                            Currency total, const QString &workDate) {
+QString RecalledReturnRefusal(const RecalledCardChit &recalled, int16_t editMode, const PanGodsRec &gods,
+                              Currency total, const QString &workDate) {
   if (recalled.no == 0 || editMode != 0) return {};
-  const chit::ReturnsSale returns = chit::ReturnsChitOf(recalled);
-  const chit::NotGivenBack notBack = chit::NotGivenBackOf(gods, total, chit::SoldBeforeTurn(returns));
+  const chit::NotGivenBack notBack =
+      chit::NotGivenBackOf(gods, total, chit::SoldBeforeTurn(chit::ReturnsChitOf(recalled)));
   if (!notBack.any()) return {};
   return chit::NotGivenBackWords(chit::ChitAsTyped(recalled.date, recalled.no, workDate), notBack);
 }

@@ -28,20 +28,13 @@ std::optional<CommitRequest::SoldTo> ReturnSoldTo(const RecalledCardChit &recall
 std::optional<chit::ReturnsSale> ReturnOfRecalled(const RecalledCardChit &recalled, bool wholeChit,
                                                   const chit::Given &given);
 
-// A recalled chit's return (6000, 8888) whose lines give nothing back would save a sale: the words
-// refusing it (the chit as typed on the work day, the screen's total); empty where it goes on. A
-// return chit recalled is named as one, with the count of its lines on the screen (count).
-QString RecalledSaleRefusal(const RecalledCardChit &recalled, bool wholeChit, const chit::Given &given,
-                            Currency total, Currency count, const QString &workDate);
-
 // A recalled chit's return (6000, 8888, what Del recalls of a sale given back in part) gives back
-// that chit's lines and nothing else: the words refusing the rows of gods that are not its lines
-// (an exchange's goods, goods of another receipt), or a total above nothing or past what the rows
-// give back (chit::NotGivenBackOf, the chit as sold read where the sale screen reads it); empty
-// where it goes on, and for Del's whole chit and a rewrite (editMode 2, 1), whose lines are the
-// chit's as read or a sale of their own.
-QString RecalledRowsRefusal(const RecalledCardChit &recalled, int16_t editMode, const PanGodsRec &gods,
-                            Currency total, const QString &workDate);
+// something, that chit's lines and nothing else: the words refusing it (chit::NotGivenBackOf of
+// gods and the screen's total, against the chit as its recall read it; the chit as typed on the
+// work day), as the save refuses it; empty where it goes on, and for Del's whole chit and a
+// rewrite (editMode 2, 1), whose lines are the chit's as read or a sale of their own.
+QString RecalledReturnRefusal(const RecalledCardChit &recalled, int16_t editMode, const PanGodsRec &gods,
+                              Currency total, const QString &workDate);
 
 // A recalled chit's return refused for giving back past what was sold whose rows (lines, as rung)
 // go past what the recall offered of a line that had some left (one banana scanned once too

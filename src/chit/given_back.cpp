@@ -149,11 +149,14 @@ SoldChit SoldIn(db::Connection &c, const QString &chitTable, const QString &gods
 
 std::optional<SoldChit> SoldBeforeTurn(const ReturnsSale &returns) {
   if (returns.chit.no == 0) return std::nullopt;
+  if (returns.sold) return returns.sold;
   try {
     return SoldWhereRead(returns.chit);
   } catch (const db::DbError &e) {
     db::LogFailure(QStringLiteral("반품 여부 확인: ") + e.Description);
-    return std::nullopt;
+    SoldChit unread;
+    unread.unread = true;
+    return unread;
   }
 }
 
@@ -181,7 +184,10 @@ TenderParts GivenBackSoFar::PartsOf(const TenderParts &paid) const {
 
 ReturnsSale ReturnsChitOf(const RecalledCardChit &read) {
   ReturnsSale out;
-  if (read.no != 0) out.chit = {read.date, read.no, read.posNo};
+  if (read.no != 0) {
+    out.chit = {read.date, read.no, read.posNo};
+    out.sold = read.sold;
+  }
   return out;
 }
 
@@ -319,6 +325,7 @@ Verdict Judge(const ChitAt &sale, const Given &given, const EarlierReturns &earl
   bool silent = false;
   if (readBefore) {
     sold = *readBefore;
+    silent = sold.unread;
   } else {
     try {
       sold = SoldWhereRead(sale);
@@ -576,7 +583,7 @@ GivenBackAnswer AskGivenBack(const ReturnsSale &returns, const Given &given, con
                              Currency card, const std::optional<TenderParts> &parts) {
   if (returns.chit.no == 0) return {};
   const EarlierReturns earlier = ReadEarlier(returns);
-  const Verdict v = Judge(returns.chit, given, earlier, sold);
+  const Verdict v = Judge(returns.chit, given, earlier, sold ? sold : returns.sold);
   if (v.saved == Saved::No && !v.moneyOff.isEmpty()) {
     GivenBackAnswer out{Saved::Yes, MoneyOffWords(returns.chit, earlier, v), {}};
     out.moneyOff = true;
@@ -595,10 +602,24 @@ GivenBackAnswer AskGivenBack(const ReturnsSale &returns, const Given &given, con
 
 bool NotGivenBack::past() const { return Currency() - total > rowsMoney; }
 
+bool GivesNothingBack(const Given &given) { return given.money.IsZero() && given.goods.isEmpty(); }
+
 NotGivenBack NotGivenBackOf(const PanGodsRec &gods, Currency total, const std::optional<SoldChit> &sold) {
   NotGivenBack out;
   out.total = total;
+  if (sold && sold->unread) {
+    out.unread = true;
+    return out;
+  }
   const bool read = sold && sold->read;
+  out.returnChit = read && sold->hab < Currency();
+  // What the lines give back, as the save's link records it (GivenBy).
+  Given given;
+  if (total < Currency()) given.money = Currency() - total;
+  const GoodsCount goods = GoodsOf(gods);
+  for (auto it = goods.cbegin(); it != goods.cend(); ++it)
+    if (it.value() < Currency()) given.goods[it.key()] = Currency() - it.value();
+  out.nothing = GivesNothingBack(given);
   // The lines the chit took back, each with the count left for the rows that bring it back.
   QList<std::pair<SoldLine, Currency>> takenBack;
   if (read)
@@ -613,6 +634,7 @@ NotGivenBack NotGivenBackOf(const PanGodsRec &gods, Currency total, const std::o
     if (l.PcgGdsKey.IsZero() || l.PcgSu.IsZero()) continue;
     const qint64 key = l.PcgGdsKey.raw();
     out.rowsMoney -= l.PcgGum;
+    out.count += l.PcgSu;
     bool ours = false;
     if (l.PcgSu < Currency()) {
       // The line's own sign: a gift sold at a minus price comes back plus.
@@ -631,7 +653,21 @@ NotGivenBack NotGivenBackOf(const PanGodsRec &gods, Currency total, const std::o
 }
 
 QString NotGivenBackWords(const QString &chit, const NotGivenBack &notBack) {
+  if (notBack.unread)
+    return QStringLiteral("판매 전표를 데이터베이스에서 읽지 못해 반품할 수 있는 수량과 금액을 확인하지 "
+                          "못했습니다.\r\n판매 전표 ") +
+           chit + QStringLiteral("\r\n반품을 저장하지 않았습니다. 돈을 내주지 말고, 데이터베이스가 응답하면 다시 반품하세요.");
+  // A return chit's lines come back with the count they gave back: there is nothing to give again.
+  if (notBack.nothing && notBack.returnChit)
+    return QStringLiteral("불러온 반품 전표 ") + chit + QStringLiteral("의 반품인데 합계가 ") + FmtAmt(notBack.total, 0) +
+           QStringLiteral("원으로 돌려주는 것이 없습니다.\r\n화면의 수량 ") + notBack.count.ToPlainText() +
+           QStringLiteral("은 그 반품 전표가 이미 돌려준 수량입니다: 반품 전표는 다시 반품하지 않습니다. 저장하지 "
+                          "않았습니다.\r\n판매를 반품하려면 그 판매 전표를 불러오세요.");
   const QString head = QStringLiteral("불러온 판매 전표 ") + chit + QStringLiteral("의 반품");
+  if (notBack.nothing && notBack.rows.isEmpty())
+    return head + QStringLiteral("인데 합계가 ") + FmtAmt(notBack.total, 0) +
+           QStringLiteral("원으로 돌려주는 것이 없습니다.\r\n반품 화면에서는 판매를 저장하지 않습니다: 저장하지 "
+                          "않았습니다.\r\n판매 화면에서 반품할 수량을 고치세요 (반품 수량은 － 입니다).");
   QStringList lines;
   if (!notBack.rows.isEmpty()) {
     lines << head + QStringLiteral("에 그 전표가 판매한 줄이 아닌 상품이 있습니다:");

@@ -27,32 +27,16 @@ namespace orv::chit {
 // names that chit (ReturnsSale::chit) and no approval of its own.
 ReturnsSale ReturnsChitOf(const RecalledCardChit &recalled);
 
-// A chit as sold: its total and goods (by key) in the tables chitTable and godsTable of c; read
-// false where it is not there. With listTable, its parts by tender too (the list's gift
-// certificates and customer money). Database errors reach the caller.
-struct SoldChit {
-  bool read = false;
-  Currency hab;
-  GoodsCount goods;
-  bool posCopy = false;  // read from this till's POS copy, where its goods' names are too
-  Currency card{};       // its card part and the approval it was paid by
-  QString cmitNo{};
-  // What it was paid by each tender (positive; a card without approval is cash), where
-  // partsRead: the return's parts are weighed against them.
-  TenderParts paid{};
-  bool partsRead = false;
-  QList<SoldLine> lines = {};  // its lines of goods sold (a plus quantity), by their sequence numbers
-  // Its lines of a minus quantity (goods it took back), turned plus, numbered alike: its return
-  // brings them back plus.
-  QList<SoldLine> takenBack = {};
-};
+// A chit as sold (SoldChit, chit/sold_lines.h): its total and goods (by key) in the tables
+// chitTable and godsTable of c; read false where it is not there. With listTable, its parts by
+// tender too (the list's gift certificates and customer money). Database errors reach the caller.
 SoldChit SoldIn(db::Connection &c, const QString &chitTable, const QString &godsTable, const ChitAt &sale,
                 const QString &listTable = {});
 
-// The chit as sold where the sale screen reads it (chit/read_back.h), for the question below.
-// A chit as sold never changes: a caller that takes the numbering turn reads it first, outside
-// the turn. Nothing where the sale names no chit or the read failed (logged): the question then
-// reads it itself. Throws nothing.
+// The chit as sold that returns names: as its recall read it (ReturnsSale::sold), else read where
+// the sale screen reads it (chit/read_back.h). A chit as sold never changes: a caller that takes
+// the numbering turn asks it first, outside the turn. Nothing where the sale names no chit; unread
+// where the read failed (logged), which every question below refuses. Throws nothing.
 std::optional<SoldChit> SoldBeforeTurn(const ReturnsSale &returns);
 
 // What the earlier returns of returns.chit gave back, as every till's links say (online the
@@ -165,8 +149,9 @@ struct GivenBackAnswer {
 // The return of returns.chit giving back given: online the links of every till on the main
 // database (and this till's on the POS one) and the other tills' returns under way that hold the
 // sale there (return_hold.h; never this till's own), offline this till's links, against the chit
-// as sold (sold where the caller read it, SoldBeforeTurn; else read here where the sale screen
-// reads it, chit/read_back.h). The first return of a sale is weighed as every later one: no goods
+// as sold (sold where the caller read it, SoldBeforeTurn; else returns.sold, as the recall read it;
+// else read here where the sale screen reads it, chit/read_back.h; unread: the database did not
+// answer). The first return of a sale is weighed as every later one: no goods
 // above what the chit sold less what came back, no money above its total less what was given
 // back. A main without the links' table cannot tell of other tills' returns. An earlier return
 // linked without its figures (an earlier version's), or a chit that cannot be read, gave the
@@ -189,16 +174,20 @@ GivenBackAnswer AskGivenBack(const ReturnsSale &returns, const Given &given,
                              const std::optional<SoldChit> &sold = std::nullopt, Currency card = {},
                              const std::optional<TenderParts> &parts = std::nullopt);
 
-// A recalled chit's return (6000, 8888, Del) gives back that chit's lines and nothing else. A row
-// of gods is the chit's where it names a sold line of its goods and gives it back (a minus count),
-// or, naming none, where the chit holds a line of its goods at its price the other way: a line
-// given back as read (Del's whole chit, a row rung at the line's price) or one the chit took back,
-// come back plus. Other rows (an exchange's goods, goods of another receipt), a total above
-// nothing or past what the rows give back would save what is not a return of the chit, or name
-// less than it gives back in its link: the payment screen as it opens and the save in its unit
-// refuse them in the words NotGivenBackWords gives (the chit as the cashier reads it). Where the
-// chit was not read (sold none, or not read), a minus row naming none goes unweighed as the
-// weighing goes on, and a plus row is refused. Reads nothing.
+// A recalled chit's return (6000, 8888, Del) gives back something, that chit's lines and nothing
+// else. A return whose lines give nothing back (no money, no goods: GivesNothingBack) would save a
+// sale under the chit's link. A row of gods is the chit's where it names a sold line of its goods
+// and gives it back (a minus count), or, naming none, where the chit holds a line of its goods at
+// its price the other way: a line given back as read (Del's whole chit, a row rung at the line's
+// price) or one the chit took back, come back plus. Other rows (an exchange's goods, goods of
+// another receipt), a total above nothing or past what the rows give back would save what is not
+// a return of the chit, or name less than it gives back in its link. The payment screen as it
+// opens and the save in its unit ask this one rule, in this one order, and refuse in the words
+// NotGivenBackWords gives (the chit as the cashier reads it): a chit whose database did not answer
+// first; a return chit recalled whose lines give nothing back, with the count its lines hold; the
+// rows not the chit's; nothing given back; the total. Where the sale was not read (not there), a
+// minus row naming none goes unweighed as the weighing goes on, and a plus row is refused.
+// Reads nothing.
 struct NotGivenBack {
   struct Row {
     qint64 key = 0;
@@ -207,10 +196,15 @@ struct NotGivenBack {
   QList<Row> rows;     // the rows that are not the chit's
   Currency total;      // the screen's
   Currency rowsMoney;  // what its rows give back, those taking back less those bringing back
+  Currency count;      // the screen's goods, their counts summed
+  bool unread = false;      // the chit as sold could not be read
+  bool nothing = false;     // its lines give nothing back
+  bool returnChit = false;  // the chit recalled is a return chit
   bool plus() const { return total > Currency(); }
   bool past() const;
-  bool any() const { return !rows.isEmpty() || plus() || past(); }
+  bool any() const { return unread || nothing || !rows.isEmpty() || plus() || past(); }
 };
+bool GivesNothingBack(const Given &given);
 NotGivenBack NotGivenBackOf(const PanGodsRec &gods, Currency total, const std::optional<SoldChit> &sold);
 QString NotGivenBackWords(const QString &chit, const NotGivenBack &notBack);
 

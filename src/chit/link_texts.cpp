@@ -46,7 +46,8 @@ std::optional<LinesBack> LinesOfText(const QString &text) {
     const int seq = f[0].trimmed().toInt(&ok);
     const std::optional<Currency> qty = Currency::FromStoredText(f[1].trimmed());
     const std::optional<Currency> amount = Currency::FromStoredText(f[2].trimmed());
-    if (!ok || seq < 1 || !qty || !amount || *qty < Currency() || *amount < Currency()) return std::nullopt;
+    // A line sold below nothing was given back below nothing: its money keeps its sign.
+    if (!ok || seq < 1 || !qty || !amount || *qty < Currency()) return std::nullopt;
     out << LineBack{seq, *qty, *amount};
   }
   return out;

@@ -20,8 +20,8 @@ QString LinesText(const LinesBack &lines);
 QString PartsText(const TenderParts &parts);
 
 // The texts as read back; none for a text that is no list of them, and for goods or lines with a
-// count (or lines with an amount) below nothing or a sequence number below one (a return gives
-// back positive figures).
+// count below nothing or a sequence number below one (a return gives back positive counts; a
+// line's money keeps the line's sign, below nothing for a gift sold at a minus price).
 std::optional<GoodsCount> GoodsOfText(const QString &text);
 std::optional<LinesBack> LinesOfText(const QString &text);
 std::optional<TenderParts> PartsOfText(const QString &text);

@@ -405,14 +405,12 @@ class GivenBackCheck {
   // A return that names no sale asks nothing.
   bool Needed() const { return returns_.chit.no != 0; }
 
-  // Refused before anything is asked: what a recalled return's screen saves gives something back,
-  // never a sale under its link, and gives back that chit's lines alone, no more money than they.
+  // Refused before anything is asked, as the payment screen refuses it: what a recalled return's
+  // screen saves gives something back, never a sale under its link, and gives back that chit's
+  // lines alone, no more money than they; a chit as sold that could not be read weighs nothing.
   std::optional<PairOutcome> NothingBack() const {
-    if (!Needed()) return std::nullopt;
-    if (GivesNothingBack(given_))
-      return Refused(NothingGivenBackWords(ChitAsSlip(returns_.chit, giOnLine == 1), total_));
-    if (notBack_.any()) return Refused(NotGivenBackWords(ChitAsSlip(returns_.chit, giOnLine == 1), notBack_));
-    return std::nullopt;
+    if (!Needed() || !notBack_.any()) return std::nullopt;
+    return Refused(NotGivenBackWords(ChitAsSlip(returns_.chit, giOnLine == 1), notBack_));
   }
 
   // Asks once (the caller holds the turn); false when refused.

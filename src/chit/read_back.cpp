@@ -17,6 +17,7 @@
 
 using orv::Currency;
 using orv::money::operator-;
+using orv::money::operator+=;
 using orv::db::Recordset;
 
 int16_t giOldChtYear = 0;
@@ -303,6 +304,30 @@ orv::chit::TenderParts PaidPartsOf(const RecalledCardChit &chit) {
 
 Currency CashOf(const RecalledCardChit &chit) { return orv::chit::CashLeft(chit.total, OthersOf(chit)); }
 
+orv::chit::SoldChit SoldAsRecalled(const RecalledCardChit &chit, const PanGodsRec &gods, bool posCopy) {
+  using orv::chit::SoldLine;
+  orv::chit::SoldChit out;
+  out.read = true;
+  out.hab = chit.total;
+  out.card = chit.card;
+  out.cmitNo = chit.cmitNo;
+  out.posCopy = posCopy;
+  out.paid = PaidPartsOf(chit);
+  out.partsRead = true;
+  // Numbered as SoldIn numbers the rows it reads (chit/given_back.h).
+  for (int i = 1; i <= kMaxChitLines; ++i) {
+    const PanGodsLine &l = gods[i];
+    if (l.PcgGdsKey.IsZero()) continue;
+    out.goods[l.PcgGdsKey.raw()] += l.PcgSu;
+    if (const std::optional<SoldLine> line = orv::chit::SoldLineOfRow(l.PcgSeqNo, i, l.PcgGdsKey, l.PcgSu, l.PcgGum))
+      out.lines << *line;
+    else if (l.PcgSu < Currency())
+      out.takenBack << SoldLine{l.PcgSeqNo != 0 ? l.PcgSeqNo : i, l.PcgGdsKey.raw(), Currency() - l.PcgSu,
+                                Currency() - l.PcgGum};
+  }
+  return out;
+}
+
 void ReadPanChitGods() { ReadGods(SavedChitTablesOf(gsOldChtDate, glOldChtNo)); }
 
 void ReadPanChitTrader() {
@@ -367,6 +392,7 @@ RecalledCardChit ReadPanChit() {
   gtPanChit.PctPosNo = giSetPosNo;
   gtPanList.PclPosNo = giSetPosNo;
   ReadGods(t);
+  if (read.no != 0) read.sold = SoldAsRecalled(read, gtPanGods, t.posCopy);
   ReadPanChitTrader();
   ReadPanChitCustomer();
   NegatePanChit();

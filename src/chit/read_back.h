@@ -12,6 +12,7 @@
 namespace orv::db {
 class Connection;
 }
+struct PanGodsRec;
 
 // The recalled chit: its date and number (set by the sale screen when it recalls a chit)
 // and its card amount.
@@ -54,6 +55,9 @@ struct RecalledCardChit {
   orv::Currency trsKey, cstKey;
   // What every till's returns left of each of its sold lines, as the recall read it.
   QList<orv::chit::LineLeft> left;
+  // The chit as sold, as the recall read it (SoldAsRecalled): its return's questions, at the
+  // payment screen and at the save, ask it and read it no more. None where the recall set none.
+  std::optional<orv::chit::SoldChit> sold;
 };
 // The chit in gtPanChit, as read (before any negation); the list's parts are not read.
 RecalledCardChit RecalledPanChit();
@@ -73,6 +77,9 @@ std::optional<ListParts> ReadListParts(orv::db::Connection &c, const QString &li
 // part without an approval cannot go back to its card: it counts as cash. The payment screen
 // splits a return by them and the save weighs it by them, read alike.
 orv::chit::TenderParts PaidPartsOf(const RecalledCardChit &chit);
+// The chit as sold of a recall's read: chit's head and list, and gods its lines as read (before
+// any negation), from the POS copy where posCopy; as SoldIn reads them (chit/given_back.h).
+orv::chit::SoldChit SoldAsRecalled(const RecalledCardChit &chit, const PanGodsRec &gods, bool posCopy);
 // What a chit was paid in cash, as its recall shows it beside its card: its total less every other
 // tender (chit::CashLeft; its card part with an approval or not), its list's read.
 orv::Currency CashOf(const RecalledCardChit &chit);

@@ -47,14 +47,6 @@ Given GivenBy(const PanChitRec &chit, const PanGodsRec &gods) {
   return out;
 }
 
-bool GivesNothingBack(const Given &given) { return given.money.IsZero() && given.goods.isEmpty(); }
-
-QString NothingGivenBackWords(const QString &chit, Currency total) {
-  return QStringLiteral("불러온 판매 전표 ") + chit + QStringLiteral("의 반품인데 합계가 ") + FmtAmt(total, 0) +
-         QStringLiteral("원으로 돌려주는 것이 없습니다.\r\n반품 화면에서는 판매를 저장하지 않습니다: 저장하지 "
-                        "않았습니다.\r\n판매 화면에서 반품할 수량을 고치세요 (반품 수량은 － 입니다).");
-}
-
 LinkRowSql LinkRowSqlOf(const QString &table, const QString &columns) {
   const QStringList names = columns.split(QLatin1Char(','), Qt::SkipEmptyParts);
   QStringList marks;
@@ -354,6 +346,7 @@ ReturnsSale ReturnsSaleOf(const CardRetRec &sale, const QString &owner, const Re
   if (read.no != 0 && read.cmitNo == sale.CmitNo.trimmed() && read.cmitDate == sale.CmitDate.trimmed()) {
     out.chit = {read.date, read.no, read.posNo};
     out.chitCard = read.card;
+    out.sold = read.sold;
   }
   return out;
 }

@@ -90,12 +90,6 @@ struct Given {
 };
 Given GivenBy(const PanChitRec &chit, const PanGodsRec &gods);
 
-// A recalled chit's return whose lines give nothing back (no money, no goods) would save a sale
-// under that chit's link: the one rule the payment screen and the save's own unit refuse by, in
-// the words NothingGivenBackWords gives (the chit as the cashier reads it, the screen's total).
-bool GivesNothingBack(const Given &given);
-QString NothingGivenBackWords(const QString &chit, Currency total);
-
 // A chit (its number the main's where onMain, else its POS copy's) as the cashier types it on the
 // work day, the main's number beside it where the send gave this till's chit another: "43810
 // (메인 43811)". Another till's chit by its number alone: its slip's is known on that till only.
@@ -128,6 +122,9 @@ struct ReturnsSale {
   // The doubts of the sale (return_hold.h) the cashier was asked of on this return and answered
   // 예 to: its save drops these, and no other (one left after the question was never asked).
   QList<DoubtKey> doubtsAnswered;
+  // The returned chit as sold, as its recall read it (RecalledCardChit::sold): the return's
+  // questions ask it, reading it no more (SoldBeforeTurn).
+  std::optional<SoldChit> sold = {};
   bool any() const { return !sale.CmitNo.trimmed().isEmpty(); }
 };
 

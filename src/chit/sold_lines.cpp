@@ -21,6 +21,16 @@ __int128 Off(const SoldLine &line, Currency q, Currency a) {
   return (d < 0 ? -d : d) / line.qty.raw();
 }
 
+// q pieces of a line at its price, rounded toward nothing, so that its last piece takes the rest.
+Currency ShareOf(const SoldLine &line, Currency q) {
+  if (line.qty <= Currency()) return Currency();
+  return line.amount < Currency() ? Currency() - FloorMulDiv(Currency() - line.amount, q, line.qty)
+                                  : FloorMulDiv(line.amount, q, line.qty);
+}
+
+// a no further than limit from nothing on limit's side (below nothing: no further below).
+Currency NoFurther(Currency a, Currency limit) { return limit < Currency() ? std::max(a, limit) : std::min(a, limit); }
+
 }  // namespace
 
 bool PricesAlike(Currency qtyA, Currency amountA, Currency qtyB, Currency amountB) {
@@ -40,12 +50,17 @@ std::optional<SoldLine> SoldLineOfRow(int seq, int ordinal, Currency key, Curren
 
 Currency LineLeft::qty() const { return std::max(sold.qty - gaveQty, Currency()); }
 
-Currency LineLeft::amount() const { return std::max(sold.amount - gaveAmount, Currency()); }
+// A line keeps its own sign: a gift sold below nothing has its minus money to give back.
+Currency LineLeft::amount() const {
+  const Currency left = sold.amount - gaveAmount;
+  return sold.amount < Currency() ? std::min(left, Currency()) : std::max(left, Currency());
+}
 
 Currency LineLeft::AmountFor(Currency q) const {
   if (q >= qty()) return amount();
   if (sold.qty <= Currency()) return Currency();
-  return std::min(FloorMulDiv(sold.amount, q, sold.qty), amount());
+  const Currency share = ShareOf(sold, q);
+  return sold.amount < Currency() ? std::max(share, amount()) : std::min(share, amount());
 }
 
 namespace {
@@ -77,7 +92,7 @@ QList<Piece> TakeOff(QList<LineLeft> &left, const QList<qsizetype> &order, Curre
     q -= take;
     Currency amount = l.AmountFor(take);
     if (money) {
-      amount = q <= Currency() ? *money : std::min(amount, *money);
+      amount = q <= Currency() ? *money : NoFurther(amount, *money);
       *money -= amount;
     }
     l.gaveQty += take;
@@ -148,7 +163,7 @@ std::optional<QList<Way>> WaysOf(const QList<LineLeft> &left, qint64 key, Curren
       const SoldLine &s = left[i].sold;
       if (s.key != key || s.qty < q || left[i].qty() >= q) continue;
       Way w;
-      w.Add(i, left[i], q, q == s.qty ? s.amount : FloorMulDiv(s.amount, q, s.qty), true);
+      w.Add(i, left[i], q, q == s.qty ? s.amount : ShareOf(s, q), true);
       out << w;
     }
   return out;
@@ -233,11 +248,13 @@ QList<qsizetype> AlikeTo(const QList<LineLeft> &lines, qsizetype i) {
 // Its pieces go with their money; money past a line's own (a bag given back at a share a won
 // above the bag it took) then comes off what the lines alike have left, so that the last piece of
 // lines alike gives back the money left of them.
+// Each line's money is weighed in its own sign: past a line sold below nothing is further below.
 void SpillToLinesAlike(QList<LineLeft> &lines) {
   for (qsizetype i = 0; i < lines.size(); ++i) {
     Currency over = lines[i].gaveQty - lines[i].sold.qty;
     if (over <= Currency()) continue;
-    const Currency money = std::max(lines[i].gaveAmount - lines[i].sold.amount, Currency());
+    const Currency past = lines[i].gaveAmount - lines[i].sold.amount;
+    const Currency money = lines[i].sold.amount < Currency() ? std::min(past, Currency()) : std::max(past, Currency());
     for (const Piece &p : TakeOff(lines, AlikeTo(lines, i), over, money)) {
       lines[i].gaveQty -= p.qty;
       lines[i].gaveAmount -= p.amount;
@@ -245,14 +262,17 @@ void SpillToLinesAlike(QList<LineLeft> &lines) {
   }
   for (qsizetype i = 0; i < lines.size(); ++i) {
     LineLeft &l = lines[i];
-    Currency money = l.gaveAmount - l.sold.amount;
+    const bool minus = l.sold.amount < Currency();
+    const auto size = [minus](Currency a) { return minus ? Currency() - a : a; };
+    Currency money = size(l.gaveAmount - l.sold.amount);
     for (const qsizetype k : AlikeTo(lines, i)) {
       if (money <= Currency()) break;
       LineLeft &o = lines[k];
-      const Currency take = std::min(money, o.amount());
+      const Currency take = std::min(money, size(o.amount()));
+      if (take <= Currency()) continue;
       money -= take;
-      o.gaveAmount += take;
-      l.gaveAmount -= take;
+      o.gaveAmount += size(take);
+      l.gaveAmount -= size(take);
     }
   }
 }
@@ -396,7 +416,7 @@ PiecesTaken TakePieces(QList<LineLeft> &left, int seq, Currency q) {
     out.amount += p.amount;
   }
   const SoldLine &sold = left[own].sold;
-  if (out.rest > Currency() && sold.qty > Currency()) out.amount += FloorMulDiv(sold.amount, out.rest, sold.qty);
+  if (out.rest > Currency() && sold.qty > Currency()) out.amount += ShareOf(sold, out.rest);
   return out;
 }
 
@@ -416,6 +436,7 @@ std::optional<LinesBack> NamedLinesBack(const QList<ReturnLine> &now) {
 
 MoneySpans SpansOf(const QList<LineLeft> &left, const LinesBack &back) {
   MoneySpans out;
+  // A line sold below nothing lies in no span: the discount goes back with the lines that paid it.
   QList<Currency> start, taken;
   for (const LineLeft &l : left) {
     start << out.whole;

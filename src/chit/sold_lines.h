@@ -26,7 +26,30 @@ struct SoldLine {
 // the lines by this one rule.
 std::optional<SoldLine> SoldLineOfRow(int seq, int ordinal, Currency key, Currency qty, Currency amount);
 
-// What one return gave back of a sold line (positive).
+// A chit as sold: its total, goods (by key), lines and tenders. The recall reads it with the chit
+// it takes back (RecalledCardChit::sold, chit/read_back.h) and the return's questions ask it there,
+// reading it no more (SoldBeforeTurn, chit/given_back.h); read false where the chit is not there.
+struct SoldChit {
+  bool read = false;
+  Currency hab;
+  QMap<qint64, Currency> goods;  // GoodsCount, chit/link_texts.h
+  bool posCopy = false;  // read from this till's POS copy, where its goods' names are too
+  Currency card{};       // its card part and the approval it was paid by
+  QString cmitNo{};
+  // What it was paid by each tender (positive; a card without approval is cash), where
+  // partsRead: the return's parts are weighed against them.
+  TenderParts paid{};
+  bool partsRead = false;
+  QList<SoldLine> lines = {};  // its lines of goods sold (a plus quantity), by their sequence numbers
+  // Its lines of a minus quantity (goods it took back), turned plus, numbered alike: its return
+  // brings them back plus.
+  QList<SoldLine> takenBack = {};
+  // Its database did not answer (logged): nothing can be weighed against it, and a return of it
+  // is refused.
+  bool unread = false;
+};
+
+// What one return gave back of a sold line: its count and the line's money, in the line's sign.
 struct LineBack {
   int seq = 0;
   Currency qty, amount;
@@ -34,7 +57,8 @@ struct LineBack {
 using LinesBack = QList<LineBack>;
 // Recorded beside a return's link and hold as chit/link_texts.h writes and reads them.
 
-// A line a return rings (given back: its quantity and amount turned positive); seq, the sold line
+// A line a return rings (given back: its quantity and amount turned, a gift's minus money coming
+// back plus rings below nothing); seq, the sold line
 // it gives back where its row was recalled from one (0: none named).
 struct ReturnLine {
   qint64 key = 0;
@@ -46,14 +70,16 @@ struct ReturnLine {
 // lines. None where a line names none (rung, not recalled): such a return is read by its money.
 std::optional<LinesBack> NamedLinesBack(const QList<ReturnLine> &now);
 
-// A sold line and what the earlier returns gave back of it.
+// A sold line and what the earlier returns gave back of it. A line keeps its own sign: one sold
+// below nothing (a gift at a minus price) gives back its minus money, and what a return gave back
+// of it (gaveAmount, a link's line) is below nothing too.
 struct LineLeft {
   SoldLine sold;
   Currency gaveQty, gaveAmount;
   Currency qty() const;     // left to give back, never below nothing
-  Currency amount() const;  // its money left
+  Currency amount() const;  // its money left, never past nothing the other way
   // What giving back qty of what is left gives back: all that is left of its money where it takes
-  // what is left, else its share of the line at the line's price.
+  // what is left, else its share of the line at the line's price (ShareOf), no further than that.
   Currency AmountFor(Currency q) const;
 };
 

@@ -21,7 +21,8 @@ QList<ReturnLine> ReturnLinesOf(const PanGodsRec &gods) {
   for (int i = 1; i <= kMaxChitLines; ++i) {
     const PanGodsLine &l = gods[i];
     if (l.PcgGdsKey.IsZero() || l.PcgSu >= Currency()) continue;
-    out << ReturnLine{l.PcgGdsKey.raw(), -l.PcgSu, Abs(l.PcgGum), l.soldLine};
+    // Turned as the count is: a gift sold at a minus price comes back plus, below nothing here.
+    out << ReturnLine{l.PcgGdsKey.raw(), -l.PcgSu, -l.PcgGum, l.soldLine};
   }
   return out;
 }

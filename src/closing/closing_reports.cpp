@@ -179,10 +179,12 @@ void AddUnlistedGoods(const db::Recordset &in, std::vector<KeyedRow> (&rows)[kKi
     for (size_t l = 0; l < 3; ++l)
       put(levels[l], g ? KeyOf(g->EcdNo[l]) : std::nullopt, g ? g->EcdName[l] : QString(), {},
           gum);
-    if (NzCur(rs.Field("RetCnt")).IsZero()) continue;
+    const bool coupon = g && g->GcdSel1 == 9;
+    const QString of = coupon ? QStringLiteral("Cms") : QStringLiteral("Ret");
+    if (NzCur(rs.Field(of + "Cnt")).IsZero()) continue;
     const QString name = g && !g->GcdName.isEmpty() ? g->GcdName : gdsKey.ToPlainText();
-    put(g && g->GcdSel1 == 9 ? SectionKind::Coupon : SectionKind::Returns, gdsKey, name,
-        NzCur(rs.Field("RetSu")), NzCur(rs.Field("RetGum")));
+    put(coupon ? SectionKind::Coupon : SectionKind::Returns, gdsKey, name, NzCur(rs.Field(of + "Su")),
+        NzCur(rs.Field(of + "Gum")));
   }
 }
 

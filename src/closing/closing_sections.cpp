@@ -100,7 +100,10 @@ SectionSql Unlisted(const Dialect &d, const ClosingContext &ctx, orv::Currency p
     return " Select    B.PcgGdsKey, Sum(B.PcgSu) As PcgSu, Sum(B.PcgGum) As PcgGum, "
            "Sum(Case When B.PcgGum<0 Then 1 Else 0 End) As RetCnt, "
            "Sum(Case When B.PcgGum<0 Then B.PcgSu Else 0 End) As RetSu, "
-           "Sum(Case When B.PcgGum<0 Then B.PcgGum Else 0 End) As RetGum " +
+           "Sum(Case When B.PcgGum<0 Then B.PcgGum Else 0 End) As RetGum, "
+           "Sum(Case When B.PcgGum<0 Or B.PcgSu<0 Then 1 Else 0 End) As CmsCnt, "
+           "Sum(Case When B.PcgGum<0 Or B.PcgSu<0 Then B.PcgSu Else 0 End) As CmsSu, "
+           "Sum(Case When B.PcgGum<0 Or B.PcgSu<0 Then B.PcgGum Else 0 End) As CmsGum " +
            LinesOf(sfx, {},
                    " And       Not Exists (Select 1 From GdsCode A Where A.GcdKey=B.PcgGdsKey)",
                    {}, psnKey, tem, args) +
@@ -108,7 +111,8 @@ SectionSql Unlisted(const Dialect &d, const ClosingContext &ctx, orv::Currency p
   };
   return Compose(d, ctx,
                  " Select    A.PcgGdsKey, Sum(A.PcgSu) As PcgSu, Sum(A.PcgGum) As PcgGum, "
-                 "Sum(A.RetCnt) As RetCnt, Sum(A.RetSu) As RetSu, Sum(A.RetGum) As RetGum ",
+                 "Sum(A.RetCnt) As RetCnt, Sum(A.RetSu) As RetSu, Sum(A.RetGum) As RetGum, "
+                 "Sum(A.CmsCnt) As CmsCnt, Sum(A.CmsSu) As CmsSu, Sum(A.CmsGum) As CmsGum ",
                  inner, " Group by  A.PcgGdsKey", {{"A.PcgGdsKey", false}});
 }
 
@@ -135,19 +139,21 @@ const GoodsSection kBmn1 = Bmn(" Left Join ExtCode D On A.GcdBmn1Key=D.EcdKey An
 const GoodsSection kBmn2 = Bmn(" Left Join ExtCode D On A.GcdBmn2Key=D.EcdKey And D.EcdIO=102");
 const GoodsSection kBmn3 = Bmn(" Left Join ExtCode D On A.GcdBmn3Key=D.EcdKey And D.EcdIO=103");
 
-GoodsSection Lines(const char *ownLine) {
+GoodsSection Lines(const char *ownLine, const char *tail) {
   return {" Select    B.PcgGdsKey, A.GcdName, Sum(B.PcgSu) As PcgSu, Sum(B.PcgGum) As PcgGum ",
           "",
           ownLine,
-          " And       B.PcgGum<0",
+          tail,
           " Group By  B.PcgGdsKey, A.GcdName",
           " Select    A.PcgGdsKey, A.GcdName, Sum(A.PcgSu) As PcgSu, Sum(A.PcgGum) As PcgGum ",
           " Group by  A.PcgGdsKey, A.GcdName",
           {{"A.PcgGdsKey", false}, {"A.GcdName", true}}};
 }
 // Goods filed without the coupon mark (null) are ordinary goods, as the closing screen counts them.
-const GoodsSection kReturns = Lines(" And       Coalesce(A.GcdSel1,0)<>9 ");
-const GoodsSection kCoupons = Lines(" And       A.GcdSel1=9 ");
+const GoodsSection kReturns = Lines(" And       Coalesce(A.GcdSel1,0)<>9 ", " And       B.PcgGum<0");
+// A coupon sold at a minus price that comes back plus (its count below 0) is counted too.
+const char *const kCouponLine = " And       (B.PcgGum<0 Or B.PcgSu<0)";
+const GoodsSection kCoupons = Lines(" And       A.GcdSel1=9 ", kCouponLine);
 
 // Credit sales and collections by partner: every chit stays, a partner without TrsCode
 // under a null name.

@@ -39,7 +39,8 @@ SectionSql SqlOiSangByTrs(const Dialect &d, const ClosingContext &ctx, orv::Curr
 SectionSql SqlRGumByTrs(const Dialect &d, const ClosingContext &ctx, orv::Currency psnKey);
 SectionSql SqlCouponGoods(const Dialect &d, const ClosingContext &ctx, orv::Currency psnKey);
 // The lines of goods the POS copy's GdsCode lacks, by goods (PcgGdsKey): PcgSu and PcgGum
-// of all lines, RetCnt, RetSu and RetGum of the returned ones (amount below 0).
+// of all lines, RetCnt, RetSu and RetGum of the returned ones (amount below 0), and CmsCnt,
+// CmsSu and CmsGum of those the coupon section counts (amount or count below 0).
 SectionSql SqlUnlistedGoods(const Dialect &d, const ClosingContext &ctx, orv::Currency psnKey);
 
 SectionSql SqlTemSaleByTrs(const Dialect &d, const ClosingContext &ctx, orv::Currency psnKey,

@@ -397,6 +397,7 @@ void frmMain::ReadSavedChit(RecallRun &run, const QString &date, int32_t no, int
     if ((sign < 0 || del) && !screenChit) {
       RecalledCardChit read = RecalledPanChit();
       ReadRecalledList(read, conn, saved.list);
+      read.sold = SoldAsRecalled(read, gtPanGods, saved.posCopy);
       left.emplace(read, gtPanGods, [&run](Currency key) { return run.NameOf(key); });
       read.left = left->Left().lines;
       if (sign < 0) SetRecalled(read);
@@ -724,6 +725,7 @@ bool frmMain::ReadPanChitCmit(const QString &text) {
       // The return of these goods returns this chit, of what every till's returns left of it.
       RecalledCardChit read = RecalledPanChit();
       ReadRecalledList(read, *conn, lists);
+      read.sold = SoldAsRecalled(read, gtPanGods, conn == &goDbPos);
       const RecallLeft left(read, gtPanGods, [&run](Currency key) { return run.NameOf(key); });
       read.left = left.Left().lines;
       SetRecalled(read);

@@ -362,9 +362,21 @@ TEST_P(Pair, ASaveUnderASalesLinkThatGivesNothingBackIsRefused) {
   const auto sold = PairCommit(SaveBoth, {}, 0, returns);
   EXPECT_EQ(sold.result, PairResult::Failed);
   EXPECT_TRUE(sold.givenBack);
-  EXPECT_TRUE(sold.error.contains(QStringLiteral("돌려주는 것이 없습니다"))) << sold.error.toStdString();
+  // Named as the payment screen names them: the goods it did not give back, and its plus total.
+  EXPECT_TRUE(sold.error.contains(QStringLiteral("그 전표가 판매한 줄이 아닌 상품이 있습니다"))) << sold.error.toStdString();
+  EXPECT_TRUE(sold.error.contains(QStringLiteral("합계가 3,000원입니다: 반품은 돈을 받지 않습니다")))
+      << sold.error.toStdString();
   EXPECT_EQ(MainChits(), chits);
   EXPECT_EQ(PosCopies(), copies);
+  // Its lines at 0: nothing given back, in the words the screen says it.
+  for (int i = 1; i <= 2; ++i) gtPanGods[i].PcgSu = gtPanGods[i].PcgGum = orv::Currency();
+  gtPanChit.PctHab = gtPanChit.PctMoney = orv::Currency();
+  const auto none = PairCommit(SaveBoth, {}, 0, returns);
+  EXPECT_EQ(none.result, PairResult::Failed);
+  EXPECT_TRUE(none.error.contains(QStringLiteral("합계가 0원으로 돌려주는 것이 없습니다"))) << none.error.toStdString();
+  EXPECT_EQ(MainChits(), chits);
+  FillSale(2, "S");
+  gtPanChit.PctCmitNo.clear();
   auto minus = [](orv::Currency &c) { c = orv::Currency::FromRaw(-c.raw()); };
   for (int i = 1; i <= 2; ++i) {
     minus(gtPanGods[i].PcgSu);
@@ -375,6 +387,26 @@ TEST_P(Pair, ASaveUnderASalesLinkThatGivesNothingBackIsRefused) {
   const auto back = PairCommit(SaveBoth, {}, 0, returns);
   EXPECT_EQ(back.result, PairResult::Saved) << back.error.toStdString();
   EXPECT_EQ(MainChits(), chits + 1);
+}
+
+// A return whose sale could not be read (its database did not answer the recall or the save) is
+// refused by the save with nothing written, online and offline: nothing can be weighed against it.
+TEST_P(Pair, AReturnWhoseSaleCouldNotBeReadIsRefused) {
+  orv::chit::ReturnsSale returns = SaleToReturn();
+  if (HasFailure()) return;
+  const int chits = MainChits(), copies = PosCopies();
+  returns.sold = orv::chit::SoldChit{};
+  returns.sold->unread = true;
+  FillSale(1, "R");
+  GiveBackLines(1);
+  gtPanChit.PctHab = gtPanChit.PctMoney = orv::Currency::Won(-1500);
+  gtPanChit.PctCmitNo.clear();
+  const auto out = PairCommit(SaveBoth, {}, 0, returns);
+  EXPECT_EQ(out.result, PairResult::Failed);
+  EXPECT_TRUE(out.givenBack);
+  EXPECT_TRUE(out.error.contains(QStringLiteral("판매 전표를 데이터베이스에서 읽지 못해"))) << out.error.toStdString();
+  EXPECT_EQ(MainChits(), chits);
+  EXPECT_EQ(PosCopies(), copies);
 }
 
 // A save under a sale's link (two goods at 1,500) whose lines are not the sale's lines given back,
@@ -441,27 +473,48 @@ TEST_P(Pair, ASaveUnderASalesLinkHoldsThatSalesLinesAlone) {
   EXPECT_EQ(Count(goDbPos, "OrvReturnOf", "RofGivenGum=1500"), 1);
 }
 
-// A sale with a gift at a minus price (1,500 and −300) given back whole, as Del reads it: the
-// gift's row comes back plus (수량 −1, 금액 300) and is the sale's own line, so the return saves.
+// A sale with a gift at a minus price (1,500 and −300) given back whole, as Del reads it (rows at
+// their price) or as a recall names its lines: the gift's row comes back plus (수량 −1, 금액 300),
+// is the sale's own line and its link names that line at its own money (2:1:-300), so the return
+// saves. A recall's row naming the gift at 0 (its money held at nothing) gives back 300 more than
+// the sale's 1,200 and is refused, nothing written.
 TEST_P(Pair, AGiftSoldAtAMinusPriceComesBackPlusWithItsWholeReturn) {
   using orv::Currency;
-  FillSale(2, "S");
-  gtPanGods[2].PcgGum = Currency::Won(-300);
-  gtPanChit.PctHab = gtPanChit.PctMoney = Currency::Won(1200);
-  gtPanChit.PctCmitNo.clear();
-  ASSERT_EQ(PairCommit(SaveBoth).result, PairResult::Saved);
-  orv::chit::ReturnsSale returns;
-  returns.chit = {gtPanChit.PctDate, gtPanChit.PctChtNo, gtPanChit.PctPosNo};
-  const int chits = MainChits();
-  FillSale(2, "R");
-  GiveBackLines(2);
-  gtPanGods[1].soldLine = gtPanGods[2].soldLine = 0;
-  gtPanGods[2].PcgGum = Currency::Won(300);
-  gtPanChit.PctHab = gtPanChit.PctMoney = Currency::Won(-1200);
-  gtPanChit.PctCmitNo.clear();
-  const auto back = PairCommit(SaveBoth, {}, 0, returns);
-  ASSERT_EQ(back.result, PairResult::Saved) << back.error.toStdString();
-  EXPECT_EQ(MainChits(), chits + 1);
+  for (const bool named : {false, true}) {
+    SCOPED_TRACE(named ? "rows naming their lines" : "rows at their price");
+    FillSale(2, "S");
+    gtPanGods[2].PcgGum = Currency::Won(-300);
+    gtPanChit.PctHab = gtPanChit.PctMoney = Currency::Won(1200);
+    gtPanChit.PctCmitNo.clear();
+    ASSERT_EQ(PairCommit(SaveBoth).result, PairResult::Saved);
+    orv::chit::ReturnsSale returns;
+    returns.chit = {gtPanChit.PctDate, gtPanChit.PctChtNo, gtPanChit.PctPosNo};
+    const int chits = MainChits();
+    const auto giveBack = [named](int gift) {
+      FillSale(2, "R");
+      GiveBackLines(2);
+      gtPanGods[1].soldLine = named ? 1 : 0;
+      gtPanGods[2].soldLine = named ? 2 : 0;
+      gtPanGods[2].PcgGum = Currency::Won(gift);
+      gtPanChit.PctHab = gtPanChit.PctMoney = Currency::Won(-1500 + gift);
+      gtPanChit.PctCmitNo.clear();
+    };
+    if (named) {
+      giveBack(0);
+      const auto off = PairCommit(SaveBoth, {}, 0, returns);
+      EXPECT_EQ(off.result, PairResult::Failed);
+      EXPECT_TRUE(off.givenBack);
+      EXPECT_TRUE(off.error.contains(QStringLiteral("남은 반품 가능 금액 : 1,200"))) << off.error.toStdString();
+      EXPECT_EQ(MainChits(), chits);
+    }
+    giveBack(300);
+    const auto back = PairCommit(SaveBoth, {}, 0, returns);
+    ASSERT_EQ(back.result, PairResult::Saved) << back.error.toStdString();
+    EXPECT_EQ(MainChits(), chits + 1);
+    EXPECT_EQ(Count(goDbPos, "OrvReturnOf",
+                    QString("RofGivenLines='1:1:1500;2:1:-300' AND RofSaleNo=%1").arg(returns.chit.no)),
+              1);
+  }
 }
 
 // A sale that took a goods back on its own lines (two of 1001 sold, one of 1002 given back: 1,500)

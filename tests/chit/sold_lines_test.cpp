@@ -362,6 +362,47 @@ TEST(SoldLines, WhatIsLeftOfALineGoesBackToTheWon) {
   EXPECT_EQ(left[0].gaveAmount, Won(3334));
 }
 
+// A gift sold at a minus price (two colas 3,000 and a cup 1 × −300) keeps its sign on every road:
+// offered at −300, taken by its row at −300 (named or by its price), left at nothing once given
+// back, and read so from a link of its lines or of its money alone. A row at any other money is
+// told; three gifts at −1,000 go back −333, −333, −334.
+TEST(SoldLines, AGiftSoldAtAMinusPriceGivesBackItsMinusMoney) {
+  constexpr int kCup = 506;
+  const QList<SoldLine> sold{Line(1, kCola, 2, 3000), Line(2, kCup, 1, -300)};
+  QList<LineLeft> left = LeftOfLines(sold, {});
+  EXPECT_EQ(left[1].amount(), Won(-300));
+  EXPECT_EQ(left[1].AmountFor(Won(1)), Won(-300));
+  QList<LineLeft> taking = left;
+  EXPECT_EQ(TakePieces(taking, 2, Won(1)).amount, Won(-300));
+  EXPECT_EQ(TakePieces(taking, 1, Won(1)).amount, Won(1500));
+  const LinesMatch named = MatchReturnLines(left, {RetOf(1, kCola, 1, 1500), RetOf(2, kCup, 1, -300)});
+  EXPECT_EQ(Backs(named.back), "1:1:1500;2:1:-300");
+  EXPECT_TRUE(named.over.isEmpty() && named.moneyOff.isEmpty());
+  EXPECT_EQ(Backs(MatchReturnLines(left, {Ret(kCola, 2, 3000), Ret(kCup, 1, -300)}).back), "1:2:3000;2:1:-300");
+  for (const int off : {0, 300}) {
+    const LinesMatch m = MatchReturnLines(left, {RetOf(2, kCup, 1, off)});
+    ASSERT_EQ(m.moneyOff.size(), 1) << off;
+    EXPECT_EQ(m.moneyOff[0].lines, Won(-300));
+  }
+  for (const GaveBack &g : {Lined(named.back, {}, sold), Unlined({{kCola, 1}, {kCup, 1}}, 1200)}) {
+    left = LeftOfLines(sold, {g});
+    EXPECT_EQ(left[1].qty(), Currency());
+    EXPECT_EQ(left[1].amount(), Currency());
+    EXPECT_EQ(left[0].qty(), Won(1));
+    EXPECT_EQ(left[0].amount(), Won(1500));
+  }
+  const QList<SoldLine> gifts{Line(1, kCup, 3, -1000)};
+  LinesBack gave;
+  QList<Currency> each;
+  for (int i = 0; i < 3; ++i) {
+    const QList<LineLeft> now = LeftOfLines(gifts, {Lined(gave, {}, gifts)});
+    each << now[0].AmountFor(Won(1));
+    gave += MatchReturnLines(now, {ReturnLine{PackKey(kCup), Won(1), each.last(), 1}}).back;
+  }
+  EXPECT_EQ(each, (QList<Currency>{Won(-333), Won(-333), Won(-334)}));
+  EXPECT_EQ(LeftOfLines(gifts, {Lined(gave, {}, gifts)})[0].amount(), Currency());
+}
+
 // The link's texts as written and read back; a damaged one is logged naming its table, its row and
 // which text, and read as none, so that the link counts by its money as an earlier version's does.
 TEST(LinkTexts, ADamagedTextIsLoggedAndReadAsNone) {
@@ -369,7 +410,8 @@ TEST(LinkTexts, ADamagedTextIsLoggedAndReadAsNone) {
   GoodsCount goods;
   goods[PackKey(kPork)] = Won(2);
   goods[PackKey(kVeg)] = half;
-  const LinesBack gave{{1, Won(1), Won(1111)}, {2, half, Won(550)}};
+  // A gift sold at a minus price was given back below nothing: it reads as written.
+  const LinesBack gave{{1, Won(1), Won(1111)}, {2, half, Won(550)}, {3, Won(1), Won(-300)}};
   TenderParts parts{};
   parts[kPartOisang] = Won(100);
   parts[kPartCash] = Won(1561);
@@ -390,7 +432,7 @@ TEST(LinkTexts, ADamagedTextIsLoggedAndReadAsNone) {
   const struct Damaged {
     const char *goods, *lines;
   } cases[] = {
-      {nullptr, "1:2"},      {nullptr, "1:-1:8450"}, {nullptr, "1:1:-8450"}, {nullptr, "0:1:8450"},
+      {nullptr, "1:2"},      {nullptr, "1:-1:8450"}, {nullptr, "1:1:x"},     {nullptr, "0:1:8450"},
       {nullptr, "x:1:8450"}, {nullptr, "1:1:8,450"}, {"5010000", "1:1:8450"}, {"501:1:1", nullptr},
       {"x:1", nullptr},      {"501:-1", nullptr},    {"501:1,5", nullptr},    {"501:1;9x0:1", nullptr},
   };

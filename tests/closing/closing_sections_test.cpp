@@ -151,6 +151,19 @@ TEST_P(ClosingSections_, OpenChitsOfTheCashier) {
     EXPECT_EQ(Rows(in, c.kind), QString::fromUtf8(c.rows)) << int(c.kind);
 }
 
+// A coupon sold at a minus price that comes back plus (−1 × +300, its sale closed before) is counted
+// among the coupons beside the coupon line returned, in the open chits and a saved closing's alike.
+TEST_P(ClosingSections_, ACouponThatCameBackPlusIsCounted) {
+  Line("20250115", 1, 5, 2, "-1", "300");
+  ClosingContext ctx = WorkDateContext();
+  ProbeClosingContext(ctx);
+  EXPECT_EQ(Rows(ReadClosingReport(ReportKind::Standard, {}, ctx), SectionKind::Coupon), "|쿠폰A|-2|0|-700");
+  EXPECT_EQ(Rows(ReadClosingReport(ReportKind::Standard, {}, ctx), SectionKind::Returns), "|우유|-2|0|-3000");
+  orv::settings_store::SaveSetting("TemDate", "20250116");
+  orv::settings_store::SaveSetting("TemChtNo", "1");
+  EXPECT_EQ(Rows(ReadClosingReport(ReportKind::TemStandard, {}, ctx), SectionKind::Coupon), "|쿠폰A|-2|0|-700");
+}
+
 TEST_P(ClosingSections_, SavedClosingCountsItsChitsClosedOrNotAndOnlyTheCashiers) {
   orv::settings_store::SaveSetting("TemDate", "20250116");
   orv::settings_store::SaveSetting("TemChtNo", "1");

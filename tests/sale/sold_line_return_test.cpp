@@ -2066,6 +2066,138 @@ TEST_P(SoldLineReturnTest, ASaleThatTookBackALineOfItsOwnReturnedWholeIsSaidWhol
   }
 }
 
+// The demo's chit 120010 of POS 1: two 아이스크림 3,000 and the gift cup 1 × −300, 2,700 in cash; and
+// three copies of it on the main. Each recall offers the cup at +300, its own sign, and each return
+// books the cup's line below nothing beside its link: by 8888 offline, one ice cream with the cup
+// −1,200, sent at the next start, then the other online −1,500; by 8888, the whole chit −2,700; one
+// ice cream with the cup −1,200, then the other by Del's what-is-left −1,500; one ice cream alone
+// −1,500, then by 8888 on POS 11 the other with the cup −1,200. 8888 once more finds nothing left.
+TEST_P(SoldLineReturnTest, AGiftSoldAtAMinusPriceComesBackPlusByEveryRecall) {
+  const QString today = orv::clock::Now().toString("yyyyMMdd");
+  // Chit 120010 of the main written again under no, as sold.
+  const auto copyOf120010 = [&](int no) {
+    for (const QString &table : {"PanChit" + Yymm(), "PanGods" + Yymm(), "PanList" + Yymm()}) {
+      const QString p = table.left(4) == QStringLiteral("PanC") ? "Pct" : table.left(4) == "PanG" ? "Pcg" : "Pcl";
+      orv::db::Recordset rs = orv::QueryBound(
+          goDbMain, "SELECT * FROM " + table + " WHERE " + p + "Date=? AND " + p + "ChtNo=120010", {today});
+      ASSERT_GT(rs.RecordCount(), 0) << table.toStdString();
+      for (; !rs.Eof(); rs.MoveNext()) {
+        QStringList names, marks;
+        QVariantList values;
+        for (int i = 0; i < rs.FieldCount(); ++i) {
+          names << rs.FieldName(i);
+          marks << QStringLiteral("?");
+          values << (rs.FieldName(i).compare(p + "ChtNo", Qt::CaseInsensitive) == 0 ? QVariant(no) : rs.Field(i));
+        }
+        orv::QueryBound(goDbMain, "INSERT INTO " + table + "(" + names.join(',') + ") VALUES(" + marks.join(',') + ")",
+                        values);
+      }
+    }
+  };
+  // The return chit no's lines as the main holds them: goods key, count and money of each.
+  const auto linesOf = [&](int no) {
+    QStringList out;
+    for (orv::db::Recordset rs = orv::QueryBound(goDbMain,
+                                                 "SELECT PcgGdsKey, PcgSu, PcgGum FROM PanGods" + Yymm() +
+                                                     " WHERE PcgDate=? AND PcgChtNo=? ORDER BY PcgSeqNo",
+                                                 {today, no});
+         !rs.Eof(); rs.MoveNext())
+      out << QString("%1:%2:%3").arg(NzCur(rs.Field(0)).ToPlainText(), NzCur(rs.Field(1)).ToPlainText(),
+                                     NzCur(rs.Field(2)).ToPlainText());
+    return out.join(';');
+  };
+  struct Step {
+    int till;
+    bool byDel;
+    QString count;  // typed on the ice cream's row after 8888; empty: as offered
+    bool dropCup;   // F9 on the cup's row after 8888
+    bool offline;   // saved offline, then sent by the next start online
+    QStringList offered;  // each row's money and the total
+    int hab;
+    QString lines, link;
+  };
+  const struct {
+    const char *name;
+    int no;
+    QList<Step> steps;
+  } kCases[] = {
+      {"8888 offline, one ice cream with the cup, then the other online", 120010,
+       {{1, false, "1", false, true, {"-3000", "300", "-2,700"}, -1200, "22:-1:-1500;23:-1:300", "1:1:1500;2:1:-300"},
+        {1, false, {}, false, false, {"-1500", "", "-1,500"}, -1500, "22:-1:-1500", "1:1:1500"}}},
+      {"8888, the whole chit", 120090,
+       {{1, false, {}, false, false, {"-3000", "300", "-2,700"}, -2700, "22:-2:-3000;23:-1:300", "1:2:3000;2:1:-300"}}},
+      {"8888, one ice cream with the cup, then Del", 120091,
+       {{1, false, "1", false, false, {"-3000", "300", "-2,700"}, -1200, "22:-1:-1500;23:-1:300", "1:1:1500;2:1:-300"},
+        {1, true, {}, false, false, {"-1500", "", "-1,500"}, -1500, "22:-1:-1500", "1:1:1500"}}},
+      {"8888, one ice cream alone, then the rest on POS 11", 120092,
+       {{1, false, "1", true, false, {"-3000", "300", "-2,700"}, -1500, "22:-1:-1500", "1:1:1500"},
+        {11, false, {}, false, false, {"-1500", "300", "-1,200"}, -1200, "22:-1:-1500;23:-1:300", "1:1:1500;2:1:-300"}}},
+  };
+  for (const auto &c : kCases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_NO_FATAL_FAILURE(AtTill(1, false));
+    if (c.no != 120010) {
+      ASSERT_NO_FATAL_FAILURE(copyOf120010(c.no));
+    }
+    const QSet<int> returns1 = Numbers("PctHab<0", 1), returns11 = Numbers("PctHab<0", 11);
+    int saved = 0, given = 0;
+    for (qsizetype i = 0; i < c.steps.size(); ++i) {
+      const Step &step = c.steps[i];
+      SCOPED_TRACE(i);
+      const QSet<int> before = Numbers("PctHab<0", step.till);  // on the main, before it may go
+      if (step.till != till_ || step.offline) {
+        ASSERT_NO_FATAL_FAILURE(AtTill(step.till, step.offline));
+      }
+      dialogs::Script s;
+      s.ExpectAllUsed(false);
+      Screen screen;
+      QStringList offered;
+      if (step.byDel) {
+        // What is left offered by Del's 거래취소, its payment screen opening on it.
+        ASSERT_NO_FATAL_FAILURE(ShowAtTheCodeCell());
+        PayReturn(
+            s,
+            [&](frmCash &f) {
+              offered = {Amount(1), Amount(2), Total()};
+              GiveBackInCash(f);
+            },
+            [&] { DelAndCancel(QString::number(c.no)); });
+      } else {
+        ASSERT_NO_FATAL_FAILURE(By8888(s, c.no, [&] { offered = {Amount(1), Amount(2), Total()}; }));
+        if (step.dropCup) {
+          ASSERT_NO_FATAL_FAILURE(DropLine(2));
+        }
+        if (!step.count.isEmpty()) {
+          ASSERT_NO_FATAL_FAILURE(TypeCount(1, step.count));
+        }
+        PayBack(s, &screen);
+      }
+      EXPECT_EQ(offered.join(' '), step.offered.join(' ')) << s.Texts().join(" | ").toStdString();
+      ASSERT_EQ(giCashSaved, 1) << s.Texts().join(" | ").toStdString();
+      if (step.offline) {
+        ASSERT_NO_FATAL_FAILURE(AtTill(step.till, false));
+      }
+      const Chit back = NewChit("PctHab<0", before);
+      EXPECT_EQ(back.hab, step.hab);
+      EXPECT_EQ(back.cash, step.hab);
+      EXPECT_EQ(linesOf(back.no), step.lines);
+      EXPECT_EQ(LinkLines(back.no), step.link);
+      ++saved;
+      given += step.hab;
+    }
+    Chit sale;
+    sale.no = c.no;
+    ExpectGivenBackOnMain(sale, 1, returns1, returns11, saved, -2700, -2700, 0);
+    EXPECT_EQ(given, -2700);
+    SCOPED_TRACE("8888 again");
+    dialogs::Script s;
+    s.ExpectAllUsed(false);
+    ASSERT_NO_FATAL_FAILURE(By8888(s, c.no));
+    EXPECT_EQ(s.Texts().filter(QStringLiteral("이미 모두 반품되었습니다")).size(), 1) << s.Texts().join(" | ").toStdString();
+    ASSERT_NO_FATAL_FAILURE(TakeTheLinesOff());
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Main, SoldLineReturnTest, ::testing::Values(Setup{false, false}, Setup{true, true}),
                          [](const auto &info) {
                            return std::string(info.param.server ? "OnServerSmartro" : "SQLiteKicc");
