@@ -54,28 +54,41 @@ QString HoldTime(const QDateTime &at) { return at.toLocalTime().toString(QString
 // This till's hold of sale, gone from main.
 void DropOwnHold(db::Connection &main, const ChitAt &sale) { main.ExecuteKept(DropOwnHoldSql(), OwnKeyOf(sale)); }
 
-// A return of sale this till wrote offline (its link on the POS database) whose chit is not sent
-// yet, or whose link the send noted unsent: its money left, and until the send brings the link
-// (dropping the hold with it) only the hold tells the other tills. One sent already is no sign of
-// what this hold's request did. Throws the database's error.
-bool ReturnWaitsToBeSent(const ChitAt &sale) {
+// This till's returns of a held sale, as its POS database knows them (its links, under either
+// number the send pairs). waits: one written offline whose chit is not sent yet, or whose link the
+// send noted unsent: its money left, and until the send brings the link (dropping the hold with it)
+// only the hold tells the other tills. sent: the hold's own return, saved since the hold was taken
+// (its chit written at or after heldSince, yyyymmddhhmmss), is on the main with its link. Throws
+// the database's error.
+struct ReturnsHere {
+  bool waits = false, sent = false;
+};
+ReturnsHere ReturnsOfHeldSale(const ChitAt &sale, const QString &heldSince) {
+  ReturnsHere out;
   const QString unsent = QStringLiteral("OrvLinkUnsent");
   const bool notes = schema::ExistsTable(goDbPos, unsent) != 0;
   for (const ChitAt &r : PosReturnsOfSale(sale)) {
     const QString chits = QStringLiteral("PanChit") + r.date.mid(2, 4);
-    if (r.date.size() == 8 && schema::ExistsTable(goDbPos, chits) &&
-        !QueryBound(goDbPos, "Select PctChtNo From " + chits + " Where PctDate=? And PctChtNo=? And PctPosNo=? And PctJunsong=0",
-                    {r.date, r.no, int(r.posNo)})
-             .Eof())
-      return true;
-    if (notes && !QueryBound(goDbPos,
-                             "Select LnuChtNo From " + unsent +
-                                 " Where LnuTable=? And LnuPosNo=? And LnuDate=? And LnuChtNo=?",
-                             {QStringLiteral("OrvReturnOf"), int(r.posNo), r.date, r.no})
-                      .Eof())
-      return true;
+    if (r.date.size() != 8 || !schema::ExistsTable(goDbPos, chits)) continue;
+    db::Recordset rs = QueryBound(goDbPos,
+                                  "Select PctJunsong, PctWrtdate, PctWrttime From " + chits +
+                                      " Where PctDate=? And PctChtNo=? And PctPosNo=?",
+                                  {r.date, r.no, int(r.posNo)});
+    if (rs.Eof()) continue;
+    const bool chitSent = NzCur(rs.Field(0)).RoundToInt() != 0;
+    const QString written = NzStr(rs.Field(1)).trimmed() + NzStr(rs.Field(2)).trimmed();
+    rs.Close();
+    const bool noted = notes && !QueryBound(goDbPos,
+                                            "Select LnuChtNo From " + unsent +
+                                                " Where LnuTable=? And LnuPosNo=? And LnuDate=? And LnuChtNo=?",
+                                            {QStringLiteral("OrvReturnOf"), int(r.posNo), r.date, r.no})
+                                     .Eof();
+    if (!chitSent || noted)
+      out.waits = true;
+    else if (written >= heldSince)
+      out.sent = true;
   }
-  return false;
+  return out;
 }
 
 }  // namespace
@@ -282,18 +295,20 @@ struct Loose {
   ChitAt sale;
   ReturnDoubt doubt;
   QVariant lines;  // what its return gave back of each sold line, as the hold recorded it
+  // Its own return's link is on the main (sent since, the hold left behind): nothing is in doubt.
+  bool booked = false;
 };
 
-// This till's holds that no kept record backs, but one whose return this till wrote offline and
-// still holds to send (its link then goes with the send, which drops it). A hold stands only while
-// its own return's link is not on the main: the save and the send write that link and drop the
-// hold (or turn it into a doubt's) in one unit. A link of the sale there is another return's and
-// says nothing of what this hold's request did.
+// This till's holds that no kept record backs, but one whose sale has a return this till wrote
+// offline and holds still to send (its link then goes with the send, which drops the hold). Only
+// the hold's own return's link backs it: another return's link of the sale, another till's or an
+// earlier one of this till's, says nothing of what its request did, and a doubt's hold beside its
+// saved return holds that doubt whatever the links.
 QList<Loose> LooseHolds(db::Connection &main) {
   QList<Loose> loose;
   db::Recordset rs = QueryBound(main,
                                 "Select RhdSaleDate, RhdSaleNo, RhdSalePos, RhdOwner, RhdCancelsNo, RhdGivenGum, "
-                                "RhdDate, RhdTime, RhdGivenLines From " +
+                                "RhdDate, RhdTime, RhdGivenLines, RhdWaiting From " +
                                     kHoldTable + " Where RhdPosNo=?",
                                 {int(giSetPosNo)});
   for (; !rs.Eof(); rs.MoveNext()) {
@@ -307,7 +322,12 @@ QList<Loose> LooseHolds(db::Connection &main) {
     l.doubt.date = NzStr(rs.Field(6)).trimmed();
     l.doubt.time = NzStr(rs.Field(7)).trimmed();
     l.lines = rs.Field(8).isNull() ? QVariant() : QVariant(NzStr(rs.Field(8)).trimmed());
-    if (!KeptRecordBacksHold(l.doubt.owner, l.doubt.cancelsNo) && !ReturnWaitsToBeSent(l.sale)) loose << l;
+    const bool ofDoubt = NzCur(rs.Field(9)).RoundToInt() == kHoldsDoubt;
+    if (KeptRecordBacksHold(l.doubt.owner, l.doubt.cancelsNo)) continue;
+    const ReturnsHere here = ReturnsOfHeldSale(l.sale, l.doubt.date + l.doubt.time);
+    if (here.waits) continue;
+    l.booked = here.sent && !ofDoubt;
+    loose << l;
   }
   return loose;
 }
@@ -315,6 +335,10 @@ QList<Loose> LooseHolds(db::Connection &main) {
 // In one unit on main: the hold let go, and in its place what its request may have done, for
 // every till to ask. Throws the database's error.
 void LeaveDoubtOf(db::Connection &main, const Loose &l, const QDateTime &now) {
+  if (l.booked) {
+    DropOwnHold(main, l.sale);
+    return;
+  }
   db::Transaction tx(main);
   const QVariantList key = OwnKeyOf(l.sale) << l.doubt.cancelsNo;
   ExecBound(main, "Delete From " + kDoubts + kDoubtKey, key);
@@ -351,7 +375,7 @@ QString ReleaseUnbackedReturnHolds() {
     for (const Loose &l : loose) {
       // What the hold's request did is not known here: a till set up anew under this number has
       // no record of it, so it stays where every till asks.
-      if (!doubtsTable) {
+      if (!l.booked && !doubtsTable) {
         stays(l, QStringLiteral("메인 데이터베이스에 ") + kDoubts + QStringLiteral(" 테이블이 없습니다"));
         continue;
       }
@@ -362,8 +386,9 @@ QString ReleaseUnbackedReturnHolds() {
         continue;
       }
       db::LogFailure(QStringLiteral("보관된 카드기록이 없는 반품 잡기를 풀었습니다:") + HeldSaleWords(l.sale) +
-                     QStringLiteral(" (승인번호 ") + l.doubt.cancelsNo +
-                     QStringLiteral("의 취소가 나갔을 수 있어 모든 포스가 반품 전에 묻습니다)"));
+                     (l.booked ? QStringLiteral(" (그 반품이 메인에 저장됨)")
+                               : QStringLiteral(" (승인번호 ") + l.doubt.cancelsNo +
+                                     QStringLiteral("의 취소가 나갔을 수 있어 모든 포스가 반품 전에 묻습니다)")));
     }
   } catch (const db::DbError &e) {
     db::LogFailure(QStringLiteral("반품 잡기 정리: ") + e.Description);

@@ -110,10 +110,10 @@ bool KeptRecordBacksHold(const QString &owner, const QString &cancelsNo, const Q
 // At a start online: this till's holds that no kept card or receipt record (card_money.h) backs
 // any longer, by the returned chit's owner or the approval it cancels, are released (logged),
 // each leaving its doubt in the same unit: this till may be one set up anew, which never knew
-// what the hold's request did. A hold stands only while its own return's link is not on the main
-// (the save and the send drop it with that link), so whatever other returns of the sale the main
-// holds, and a doubt's hold beside its saved return (ReturnHold::ofDoubt) alike, leave it. One whose
-// return this till wrote offline and holds still to send stays for the send. A hold whose doubt the main
+// what the hold's request did. Only the hold's own return (this till's, saved since the hold was
+// taken and sent with its link) lets it go with no doubt: whatever other returns of the sale the
+// main holds, and a doubt's hold beside its saved return (ReturnHold::ofDoubt), leave it. One whose
+// sale has a return this till wrote offline and holds still to send stays for the send. A hold whose doubt the main
 // cannot take (no table of them, a write refused) stays, the other tills refused as before, and
 // the words returned say why for the start's box (logged too); empty where none stayed so.
 // Throws nothing.
