@@ -270,16 +270,25 @@ class frmCash : public QDialog {
   QString heldCancels_;
   // Takes the hold of returns' sale before a cancellation of cancelsNo goes out: false (the box
   // said why) when another till's return holds or gave back that sale, or the main cannot tell.
-  bool HoldReturnedSale(const std::optional<orv::chit::ReturnsSale> &returns, const QString &cancelsNo);
+  // card: the card cancellation's part and what the approval has left, for the doubt's question.
+  bool HoldReturnedSale(const std::optional<orv::chit::ReturnsSale> &returns, const QString &cancelsNo,
+                        const std::optional<orv::chit::CardPartAsked> &card = std::nullopt);
   // The hold goes where no kept record says its request may have moved money.
   void LetHoldGoUnlessSent();
   // The sale whose doubts (chit/return_hold.h) this return asked of, and those its cashier
   // answered 예 to: asked once on the screen, by the card or receipt cancellation, else by the save.
   std::optional<orv::chit::ChitAt> doubtAskedOf_;
   QList<orv::chit::DoubtKey> doubtsAnswered_;
+  // Of those, the ones whose request this return's own cancellation was answered as.
+  QList<orv::chit::DoubtKey> doubtsBooked_;
   // Asks of sale's doubts before what comes (its cancellation, or its save) unless this screen
   // asked already: false on 아니요 (or Esc), with nothing done.
-  bool DoubtLetsGoOn(const orv::chit::ChitAt &sale, orv::chit::DoubtBefore before);
+  // card: the card cancellation it comes before, where one does.
+  bool DoubtLetsGoOn(const orv::chit::ChitAt &sale, orv::chit::DoubtBefore before,
+                     const std::optional<orv::chit::CardPartAsked> &card = std::nullopt);
+  // The doubts answered whose request this return's own cancellation, naming cancelsNo, was
+  // answered as ("already cancelled").
+  void BookedByItsAnswer(const QString &cancelsNo);
   // The return of sale, with the chit the recall read it from where that chit carries it.
   orv::chit::ReturnsSale ReturnOf(const CardRetRec &sale) const;
   int miPayGbn = 0;

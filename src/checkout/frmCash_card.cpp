@@ -303,11 +303,15 @@ bool frmCash::CancelReturnedCard() {
     case orv::checkout::PartDoubt::Send: break;
   }
   gtCardRet.CardNo.clear();
+  // With no refund of this till's in doubt, the network's "already cancelled" is the answer to a
+  // doubt of the main's naming the approval: that request is what this return books.
+  const bool ownInDoubt = !orv::checkout::RefundsInDoubt(orv::chit::CardPlace::Return, owner, sale).isEmpty();
   const orv::van::SentRequest sent = ShowCardForm("frmDisCard", sendNow);
   // A cancellation of this return that got no answer before is settled by this one's.
   if (const QString doubted = orv::checkout::SettleRefundSentAgain(orv::chit::CardPlace::Return, owner, &sale, sent);
       !doubted.isEmpty()) {
     refundId_ = doubted;
+    if (!ownInDoubt && sent.answer == orv::van::CardAnswer::AlreadyCancelled) BookedByItsAnswer(sale.CmitNo);
   } else if (CardApproved()) {
     // Booked under the card company of the sale it cancels, whichever the reply names: each
     // company's total nets in the closing.
@@ -438,7 +442,11 @@ orv::van::SentRequest frmCash::ShowCardForm(const char *name, bool sendNow) {
     // The return holds its sale on every till before the request goes out: a till whose return
     // of it holds or booked it already refuses this one, with nothing sent.
     f->beforeCancel = [this, f, sale = gtCardRet](const CardRetRec &) {
-      if (!HoldReturnedSale(returnedSale_, sale.CmitNo)) return false;
+      // What the approval has left as the screen showed it: a part beside more is taken again.
+      const Currency cardLeft = shownTenders_ ? shownTenders_->paid[kPartCard] - shownTenders_->before[kPartCard]
+                                              : Abs(sale.Gum);
+      if (!HoldReturnedSale(returnedSale_, sale.CmitNo, orv::chit::CardPartAsked{Abs(sale.Gum), cardLeft}))
+        return false;
       if (ReturnCard().IsZero()) return true;
       const bool left = CardPartStillLeft();
       f->RefixAmount(ReturnCard());
@@ -694,7 +702,10 @@ std::optional<QLineEdit *> frmCash::TrySave(Currency cardGum) {
     // whatever approval it carries; every other return names the chit it returns.
     req.returns = ReturnsOfSave(returnedSale_, recalled_, h.PctHab, h.PctCard);
     // The doubts its cashier answered 예 to are this save's to drop, no other.
-    if (doubtAskedOf_ && SameChit(*doubtAskedOf_, req.returns.chit)) req.returns.doubtsAnswered = doubtsAnswered_;
+    if (doubtAskedOf_ && SameChit(*doubtAskedOf_, req.returns.chit)) {
+      req.returns.doubtsAnswered = doubtsAnswered_;
+      req.returns.doubtsBooked = doubtsBooked_;
+    }
     const CommitResult res = CommitSaleChit(req);
     if (!res.saved) {
       FailSave(res.error, res.fault);
@@ -765,9 +776,10 @@ void frmCash::RefixOtherParts(const ReturnTenders &now) {
               dlg::kInformation, QStringLiteral("반품 결제분"));
 }
 
-bool frmCash::HoldReturnedSale(const std::optional<orv::chit::ReturnsSale> &returns, const QString &cancelsNo) {
+bool frmCash::HoldReturnedSale(const std::optional<orv::chit::ReturnsSale> &returns, const QString &cancelsNo,
+                               const std::optional<orv::chit::CardPartAsked> &card) {
   if (!returns || returns->chit.no == 0) return true;
-  if (!DoubtLetsGoOn(returns->chit, orv::chit::DoubtBefore::Cancellation)) return false;
+  if (!DoubtLetsGoOn(returns->chit, orv::chit::DoubtBefore::Cancellation, card)) return false;
   orv::chit::Given given = orv::chit::GivenBy(gtPanChit, gtPanGods);
   // What it gives back by each tender, as the screen fixed it: the other tills weigh theirs by it.
   if (returnParts_) {
@@ -787,16 +799,23 @@ bool frmCash::HoldReturnedSale(const std::optional<orv::chit::ReturnsSale> &retu
   return true;
 }
 
-bool frmCash::DoubtLetsGoOn(const orv::chit::ChitAt &sale, orv::chit::DoubtBefore before) {
+bool frmCash::DoubtLetsGoOn(const orv::chit::ChitAt &sale, orv::chit::DoubtBefore before,
+                            const std::optional<orv::chit::CardPartAsked> &card) {
   if (sale.no == 0 || (doubtAskedOf_ && SameChit(*doubtAskedOf_, sale))) return true;
   // A hold of the sale let go without its till's word: that till's cancellation may have gone.
   QList<orv::chit::ReturnDoubt> doubts;
-  const QString question = orv::chit::ReturnDoubtQuestion(sale, before, &doubts);
+  const QString question = orv::chit::ReturnDoubtQuestion(sale, before, &doubts, card);
   if (!question.isEmpty() && !dlg::AskYesNoDefaultNo(question, kReturnTitle, dlg::kQuestion)) return false;
   doubtAskedOf_ = sale;
   doubtsAnswered_.clear();
+  doubtsBooked_.clear();
   for (const orv::chit::ReturnDoubt &d : doubts) doubtsAnswered_ << d.key();
   return true;
+}
+
+void frmCash::BookedByItsAnswer(const QString &cancelsNo) {
+  for (const orv::chit::DoubtKey &d : doubtsAnswered_)
+    if (d.cancelsNo.trimmed() == cancelsNo.trimmed()) doubtsBooked_ << d;
 }
 
 void frmCash::LetHoldGoUnlessSent() {

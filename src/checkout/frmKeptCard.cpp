@@ -146,7 +146,8 @@ void frmKeptCard::Fill() {
   }
   std::stable_sort(dated.begin(), dated.end(),
                    [](const Line *a, const Line *b) { return a->at < b->at; });
-  QString summary = QStringLiteral("전표 없이 보관된 카드기록 : %1건").arg(count_);
+  // Only lines that name no record (the main cannot be read): no count of records to claim.
+  QString summary = count_ > 0 ? QStringLiteral("전표 없이 보관된 카드기록 : %1건").arg(count_) : QString();
   if (!dated.isEmpty()) {
     summary += QStringLiteral("\n가장 오래된 기록:");
     for (int i = 0; i < std::min<int>(kOldestShown, int(dated.size())); ++i)

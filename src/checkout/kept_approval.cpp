@@ -244,8 +244,14 @@ QString ReturnDoubtsHead() {
   return QStringLiteral(
       "반품의 카드나 현금영수증 취소를 보낸 포스가 같은 포스 번호로 새로 설치되어, 응답 없던 취소의 환불 여부를 "
       "알 수 없습니다 (메인 데이터베이스의 기록으로 모든 포스가 알립니다. 단말기나 카드사(밴사)에서 보낸 시각의 취소 "
-      "내역을 확인하세요. 그 판매를 반품하면 보내거나 저장하기 전에 묻고, 예로 저장한 반품으로 기록합니다. 다시 "
-      "승인하거나 현금으로 환불하지 마세요):");
+      "내역을 확인하세요. 그 판매를 반품하면 보내거나 저장하기 전에 묻고, 그 취소를 기록한 반품으로 끝납니다: 카드사가 "
+      "이미 취소된 거래라고 답한 반품, 그 취소의 승인번호를 입력한 반품, 예로 그 상품을 반품한 반품. 다른 상품의 반품으로는 "
+      "끝나지 않습니다. 다시 승인하거나 현금으로 환불하지 마세요):");
+}
+
+QString MainUnreadHead() {
+  return QStringLiteral("메인 데이터베이스를 읽을 수 없어, 같은 포스 번호로 새로 설치한 포스가 남긴 환불 여부를 알 수 "
+                        "없는 반품 취소를 확인하지 못했습니다:");
 }
 
 // The form's sections, by what the cashier can do about each record; a record another till's
@@ -336,10 +342,7 @@ Told TellLines(const QStringList &damaged, bool requests, const MayHaveBooked &m
   for (const chit::ReturnDoubt &d : onMain.doubts)
     doubts << Line{chit::ReturnDoubtLine(d), {}, Act::None, chit::DoubtSentAt(d)};
   section(ReturnDoubtsHead(), doubts);
-  if (!onMain.unread.isEmpty())
-    section(QStringLiteral("메인 데이터베이스를 읽을 수 없어, 같은 포스 번호로 새로 설치한 포스가 남긴 환불 여부를 알 수 "
-                           "없는 반품 취소를 확인하지 못했습니다:"),
-            {Line{onMain.unread, {}, Act::None, {}, false}});
+  if (!onMain.unread.isEmpty()) section(MainUnreadHead(), {Line{onMain.unread, {}, Act::None, {}, false}});
   return told;
 }
 
@@ -512,31 +515,76 @@ bool ReleaseSaleApproval(const QString &what) {
   return CancelKeptApproval(kept);
 }
 
-void TellKeptApprovalsAtStart() {
-  const QStringList damaged = chit::LoadCardMoney() + DamagedCardLogFiles();
+namespace {
+
+// What the run left that the start still names once settled: the files that could not be read,
+// and what another till's return may have booked of a refund kept here.
+struct LeftByTheRun {
+  QStringList damaged;
+  MayHaveBooked mayHave;
+};
+
+// The records a run left, read and settled as far as this till and the main can tell: a request
+// cut off folded into its approval, a save cut off asked of its database, what other tills'
+// returns booked ended, receipts booked alone.
+LeftByTheRun ReadAndSettleKept() {
+  LeftByTheRun left;
+  left.damaged = chit::LoadCardMoney() + DamagedCardLogFiles();
   for (CardMoneyRec &r : CardMoney()) r.ofTheScreen = false;
   FoldCancelRequests();
   FoldReceiptCancels();
   SettleSaves();
   EndReceiptCancelsOtherTillsBooked();
-  const MayHaveBooked mayHave = EndRefundsOtherTillsBooked();
+  left.mayHave = EndRefundsOtherTillsBooked();
   BookReceiptsAlone();
+  return left;
+}
+
+// Whether this till holds anything to name: a record, a file or the table that did not read.
+bool OwnToName(const QStringList &damaged) {
+  return !CardMoney().isEmpty() || !damaged.isEmpty() || !chit::CardMoneyTableUnread().isEmpty();
+}
+
+// The main's doubts a start names. Offline the cashier chose a till without the main, and the
+// screen says so: that it cannot be read is said beside this till's records, never alone at every
+// start (the closing says it).
+chit::DoubtsOnMain DoubtsToNameAtStart(bool own) {
+  chit::DoubtsOnMain onMain = chit::ReturnDoubtsOnMain();
+  if (giOnLine != 1 && !own) onMain.unread.clear();
+  return onMain;
+}
+
+// The form's first words: what this till holds, or what the main's doubts may be; where the till
+// holds nothing and the main cannot be read, only that.
+QString FormIntro(bool own, const chit::DoubtsOnMain &onMain, bool closing) {
+  const QString first = closing ? QStringLiteral("영업마감 전에 확인하세요. ") : QString();
+  if (own)
+    return first + (closing ? QStringLiteral("전표에 기록되지 않은 카드 금액이 있습니다.")
+                            : QStringLiteral("지난 실행에서 전표에 기록되지 않은 카드 금액이 있습니다."));
+  if (!onMain.doubts.isEmpty()) return first + QStringLiteral("전표에 기록되지 않았을 수 있는 카드 금액이 있습니다.");
+  return first + QStringLiteral("메인 데이터베이스를 읽을 수 없어 다른 포스가 남긴 응답 없던 반품 취소를 확인하지 "
+                                "못했습니다.");
+}
+
+// This till's records and the main's doubts, logged and named in the form until the cashier
+// settles a request or a return books a doubt; nothing where there is none.
+void TellRecords(const QString &logHead, const QStringList &damaged, const MayHaveBooked &mayHave, bool own,
+                 const chit::DoubtsOnMain &onMain, bool closing) {
+  if (!own && onMain.doubts.isEmpty() && onMain.unread.isEmpty()) return;
+  LogAll(logHead, damaged, onMain);
+  TellAndOffer(FormIntro(own, onMain, closing), damaged, true, mayHave, onMain);
+}
+
+}  // namespace
+
+void TellKeptApprovalsAtStart() {
+  const LeftByTheRun left = ReadAndSettleKept();
   // This till's holds no record backs any longer go before the form, so that the doubt one leaves
   // on the main (a till set up anew) is named with the others; one that stays is said after it.
   const QString heldStill = chit::ReleaseUnbackedReturnHolds();
-  const bool own = !CardMoney().isEmpty() || !damaged.isEmpty() || !chit::CardMoneyTableUnread().isEmpty();
-  chit::DoubtsOnMain onMain = chit::ReturnDoubtsOnMain();
-  // Offline the cashier chose a till without the main, and the screen says so: that it cannot be
-  // read is said beside other records, never alone at every start (the closing says it).
-  if (giOnLine != 1 && !own) onMain.unread.clear();
-  if (own || !onMain.doubts.isEmpty() || !onMain.unread.isEmpty()) {
-    LogAll(QStringLiteral("시작 때 보관된 카드기록: "), damaged, onMain);
-    // A request whose answer never came stays named until the cashier settles it; a doubt on the
-    // main until a return books it.
-    TellAndOffer(own ? QStringLiteral("지난 실행에서 전표에 기록되지 않은 카드 금액이 있습니다.")
-                     : QStringLiteral("전표에 기록되지 않았을 수 있는 카드 금액이 있습니다."),
-                 damaged, true, mayHave, onMain);
-  }
+  const bool own = OwnToName(left.damaged);
+  TellRecords(QStringLiteral("시작 때 보관된 카드기록: "), left.damaged, left.mayHave, own, DoubtsToNameAtStart(own),
+              false);
   if (!heldStill.isEmpty()) dialogs::MsgBox(heldStill, dialogs::kExclamation, QStringLiteral("반품 잡기 확인"));
 }
 
@@ -546,20 +594,24 @@ void TellKeptApprovalsAtClosing() {
   BookReceiptsAlone();
   const QStringList damaged = chit::ReadCardMoneyFolder().damaged + DamagedCardLogFiles();
   // Every till's closing names the main's doubts; one that cannot read the main says so.
-  const chit::DoubtsOnMain onMain = chit::ReturnDoubtsOnMain();
-  if (CardMoney().isEmpty() && damaged.isEmpty() && chit::CardMoneyTableUnread().isEmpty() &&
-      onMain.doubts.isEmpty() && onMain.unread.isEmpty())
-    return;
-  LogAll(QStringLiteral("영업마감 때 보관된 카드기록: "), damaged, onMain);
-  TellAndOffer(QStringLiteral("영업마감 전에 확인하세요. 전표에 기록되지 않은 카드 금액이 있습니다."),
-               damaged, true, mayHave, onMain);
+  TellRecords(QStringLiteral("영업마감 때 보관된 카드기록: "), damaged, mayHave, OwnToName(damaged),
+              chit::ReturnDoubtsOnMain(), true);
 }
 
 QString KeptApprovalLines() {
-  if (CardMoney().isEmpty()) return {};
-  QString text = QStringLiteral(
-      "\r\n\r\n전표 없이 보관된 카드기록이 있습니다 (다음 시작 때 다시 알립니다):");
-  for (const CardMoneyRec &r : CardMoney()) text += QStringLiteral("\r\n") + PlaceText(r) + Named(r);
+  QString text;
+  if (!CardMoney().isEmpty()) {
+    text = QStringLiteral("\r\n\r\n전표 없이 보관된 카드기록이 있습니다 (다음 시작 때 다시 알립니다):");
+    for (const CardMoneyRec &r : CardMoney()) text += QStringLiteral("\r\n") + PlaceText(r) + Named(r);
+  }
+  // The main's doubts, as the closing names them; a main that cannot be read, said so.
+  const chit::DoubtsOnMain onMain = chit::ReturnDoubtsOnMain();
+  if (!onMain.doubts.isEmpty()) {
+    text += QStringLiteral("\r\n\r\n") + ReturnDoubtsHead();
+    for (const chit::ReturnDoubt &d : onMain.doubts) text += QStringLiteral("\r\n") + chit::ReturnDoubtLine(d);
+  }
+  if (!onMain.unread.isEmpty())
+    text += QStringLiteral("\r\n\r\n") + MainUnreadHead() + QStringLiteral("\r\n") + onMain.unread;
   return text;
 }
 

@@ -352,8 +352,9 @@ SavingChit SavingOf(const ReturnsSale &returns) {
 
 // A return's links go in its unit and, online, this till's hold of its sale with them, and what a
 // hold let go without its till's word may have sent where its cashier was asked of it and
-// answered 예: this return accounts for what it gives back of that money, the rest stays asked.
-// A doubt no one was asked of stays.
+// answered 예: this return books as much of that request as it books (its own answer, the
+// receipt's cancellation, the doubt's own lines), the rest stays asked. A doubt no one was asked
+// of stays.
 void WriteLinksOf(const SavingChit &chit) {
   WriteReturnOf(chit);
   if (!chit.posOnly) {
@@ -362,7 +363,9 @@ void WriteLinksOf(const SavingChit &chit) {
       KeepHoldOfDoubtInSave(chit.returns.chit, inDoubt, InDoubtSince(chit.returns.sale));
     else
       DropReturnHoldInSave(chit.returns.chit);
-    DropReturnDoubtsInSave(chit.returns.chit, chit.returns.doubtsAnswered, GivenBy(gtPanChit, gtPanGods).money);
+    DropReturnDoubtsInSave(chit.returns.chit, {chit.returns.doubtsAnswered, chit.returns.doubtsBooked,
+                                               ReceiptCancelledInNextSave(), GivenBy(gtPanChit, gtPanGods).money,
+                                               chit.givenLines});
   }
   WriteReceiptCancelOf(chit);
 }

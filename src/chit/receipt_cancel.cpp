@@ -104,6 +104,12 @@ void WriteReceiptCancelOf(const SavingChit &chit) {
   }
 }
 
+QString ReceiptCancelledInNextSave() {
+  for (const CardMoneyRec &r : HeldInNextSave())
+    if (IsReceiptCancel(r)) return r.cancelsNo.trimmed();
+  return {};
+}
+
 void WriteReceiptCancelOfAgain(const QString &date, int32_t no, int32_t copyNo) {
   // The chit's receipt as the main database holds its row.
   const QString money = QStringLiteral("PanMoney") + date.mid(2, 4);

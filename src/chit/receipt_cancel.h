@@ -25,6 +25,8 @@ struct SavingChit;
 // online, on the main one (WriteLinkRow, return_of.h); nothing for any other chit. Throws the
 // database's error.
 void WriteReceiptCancelOf(const SavingChit &chit);
+// The receipt whose cancellation the next save books (HeldInNextSave); empty where it books none.
+QString ReceiptCancelledInNextSave();
 
 // Inside the POS transaction that writes this till's chit of date and number again from the
 // main database, as POS copy copyNo: its link as the main database holds it, naming that copy;

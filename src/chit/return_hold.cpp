@@ -20,6 +20,9 @@
 namespace orv::chit {
 
 using money::operator+;
+using money::operator+=;
+using money::operator-;
+using money::operator-=;
 
 namespace {
 
@@ -51,9 +54,42 @@ QString HoldTime(const QDateTime &at) { return at.toLocalTime().toString(QString
 // This till's hold of sale, gone from main.
 void DropOwnHold(db::Connection &main, const ChitAt &sale) { main.ExecuteKept(DropOwnHoldSql(), OwnKeyOf(sale)); }
 
-// A return of sale this till wrote offline (its link on the POS database) whose link the main
-// has not yet: its money left, and until the send brings it only the hold tells the other tills.
-bool ReturnWaitsToBeSent(const ChitAt &sale) { return PosLinksNameSale(sale); }
+// This till's returns of a held sale, as its POS database knows them (its links, under either
+// number the send pairs). waits: one written offline whose chit is not sent yet, or whose link the
+// send noted unsent: its money left, and until the send brings the link (dropping the hold with it)
+// only the hold tells the other tills. sent: the hold's own return, saved since the hold was taken
+// (its chit written at or after heldSince, yyyymmddhhmmss), is on the main with its link. Throws
+// the database's error.
+struct ReturnsHere {
+  bool waits = false, sent = false;
+};
+ReturnsHere ReturnsOfHeldSale(const ChitAt &sale, const QString &heldSince) {
+  ReturnsHere out;
+  const QString unsent = QStringLiteral("OrvLinkUnsent");
+  const bool notes = schema::ExistsTable(goDbPos, unsent) != 0;
+  for (const ChitAt &r : PosReturnsOfSale(sale)) {
+    const QString chits = QStringLiteral("PanChit") + r.date.mid(2, 4);
+    if (r.date.size() != 8 || !schema::ExistsTable(goDbPos, chits)) continue;
+    db::Recordset rs = QueryBound(goDbPos,
+                                  "Select PctJunsong, PctWrtdate, PctWrttime From " + chits +
+                                      " Where PctDate=? And PctChtNo=? And PctPosNo=?",
+                                  {r.date, r.no, int(r.posNo)});
+    if (rs.Eof()) continue;
+    const bool chitSent = NzCur(rs.Field(0)).RoundToInt() != 0;
+    const QString written = NzStr(rs.Field(1)).trimmed() + NzStr(rs.Field(2)).trimmed();
+    rs.Close();
+    const bool noted = notes && !QueryBound(goDbPos,
+                                            "Select LnuChtNo From " + unsent +
+                                                " Where LnuTable=? And LnuPosNo=? And LnuDate=? And LnuChtNo=?",
+                                            {QStringLiteral("OrvReturnOf"), int(r.posNo), r.date, r.no})
+                                     .Eof();
+    if (!chitSent || noted)
+      out.waits = true;
+    else if (written >= heldSince)
+      out.sent = true;
+  }
+  return out;
+}
 
 }  // namespace
 
@@ -252,44 +288,79 @@ bool KeptRecordBacksHold(const QString &owner, const QString &cancelsNo, const Q
   return false;
 }
 
+namespace {
+
+// A hold of this till no kept record backs, as the start reads it.
+struct Loose {
+  ChitAt sale;
+  ReturnDoubt doubt;
+  QVariant lines;  // what its return gave back of each sold line, as the hold recorded it
+  // Its own return's link is on the main (sent since, the hold left behind): nothing is in doubt.
+  bool booked = false;
+};
+
+// This till's holds that no kept record backs, but one whose sale has a return this till wrote
+// offline and holds still to send (its link then goes with the send, which drops the hold). Only
+// the hold's own return's link backs it: another return's link of the sale, another till's or an
+// earlier one of this till's, says nothing of what its request did, and a doubt's hold beside its
+// saved return holds that doubt whatever the links.
+QList<Loose> LooseHolds(db::Connection &main) {
+  QList<Loose> loose;
+  db::Recordset rs = QueryBound(main,
+                                "Select RhdSaleDate, RhdSaleNo, RhdSalePos, RhdOwner, RhdCancelsNo, RhdGivenGum, "
+                                "RhdDate, RhdTime, RhdGivenLines, RhdWaiting From " +
+                                    kHoldTable + " Where RhdPosNo=?",
+                                {int(giSetPosNo)});
+  for (; !rs.Eof(); rs.MoveNext()) {
+    Loose l;
+    l.sale = {NzStr(rs.Field(0)).trimmed(), int32_t(NzCur(rs.Field(1)).RoundToInt()),
+              int16_t(NzCur(rs.Field(2)).RoundToInt())};
+    l.doubt.posNo = giSetPosNo;
+    l.doubt.owner = NzStr(rs.Field(3)).trimmed();
+    l.doubt.cancelsNo = NzStr(rs.Field(4)).trimmed();
+    l.doubt.givenMoney = NzCur(rs.Field(5));
+    l.doubt.date = NzStr(rs.Field(6)).trimmed();
+    l.doubt.time = NzStr(rs.Field(7)).trimmed();
+    l.lines = rs.Field(8).isNull() ? QVariant() : QVariant(NzStr(rs.Field(8)).trimmed());
+    const bool ofDoubt = NzCur(rs.Field(9)).RoundToInt() == kHoldsDoubt;
+    if (KeptRecordBacksHold(l.doubt.owner, l.doubt.cancelsNo)) continue;
+    const ReturnsHere here = ReturnsOfHeldSale(l.sale, l.doubt.date + l.doubt.time);
+    if (here.waits) continue;
+    l.booked = here.sent && !ofDoubt;
+    loose << l;
+  }
+  return loose;
+}
+
+// In one unit on main: the hold let go, and in its place what its request may have done, for
+// every till to ask. Throws the database's error.
+void LeaveDoubtOf(db::Connection &main, const Loose &l, const QDateTime &now) {
+  if (l.booked) {
+    DropOwnHold(main, l.sale);
+    return;
+  }
+  db::Transaction tx(main);
+  const QVariantList key = OwnKeyOf(l.sale) << l.doubt.cancelsNo;
+  ExecBound(main, "Delete From " + kDoubts + kDoubtKey, key);
+  ExecBound(main,
+            "Insert Into " + kDoubts +
+                "(RdbSaleDate, RdbSaleNo, RdbSalePos, RdbPosNo, RdbCancelsNo, RdbOwner, RdbGivenGum, RdbDate, "
+                "RdbTime, RdbEndDate, RdbEndTime, RdbGivenLines) Values(?,?,?,?,?,?,?,?,?,?,?,?)",
+            QVariantList(key) << l.doubt.owner << BindCur(l.doubt.givenMoney) << l.doubt.date << l.doubt.time
+                              << now.toString("yyyyMMdd") << now.toString("HHmmss") << l.lines);
+  DropOwnHold(main, l.sale);
+  tx.Commit();
+}
+
+}  // namespace
+
 QString ReleaseUnbackedReturnHolds() {
   db::Connection *main = HoldsMain();
   if (!main) return {};
   QStringList kept;  // the holds that stay for want of their doubt, in words
   try {
     if (!schema::ExistsTable(*main, kHoldTable)) return {};
-    // Whether the main has a link of the held sale comes with the hold: one there tells the
-    // other tills by itself.
-    const QString linked = SaleLinkedSql(*main, QStringLiteral("RhdSaleDate"), QStringLiteral("RhdSaleNo"),
-                                         QStringLiteral("RhdSalePos"));
-    struct Loose {
-      ChitAt sale;
-      ReturnDoubt doubt;
-      bool linked = false;
-      bool ofDoubt = false;  // held a cancellation in doubt beside its saved return
-    };
-    QList<Loose> loose;
-    db::Recordset rs = QueryBound(*main,
-                                  "Select RhdSaleDate, RhdSaleNo, RhdSalePos, RhdOwner, RhdCancelsNo, RhdGivenGum, "
-                                  "RhdDate, RhdTime, RhdWaiting, " +
-                                      linked + " From " + kHoldTable + " Where RhdPosNo=?",
-                                  {int(giSetPosNo)});
-    for (; !rs.Eof(); rs.MoveNext()) {
-      Loose l;
-      l.sale = {NzStr(rs.Field(0)).trimmed(), int32_t(NzCur(rs.Field(1)).RoundToInt()),
-                int16_t(NzCur(rs.Field(2)).RoundToInt())};
-      l.doubt.posNo = giSetPosNo;
-      l.doubt.owner = NzStr(rs.Field(3)).trimmed();
-      l.doubt.cancelsNo = NzStr(rs.Field(4)).trimmed();
-      l.doubt.givenMoney = NzCur(rs.Field(5));
-      l.doubt.date = NzStr(rs.Field(6)).trimmed();
-      l.doubt.time = NzStr(rs.Field(7)).trimmed();
-      l.ofDoubt = NzCur(rs.Field(8)).RoundToInt() == kHoldsDoubt;
-      l.linked = NzCur(rs.Field(9)).RoundToInt() != 0;
-      if (!KeptRecordBacksHold(l.doubt.owner, l.doubt.cancelsNo) && (l.linked || !ReturnWaitsToBeSent(l.sale)))
-        loose << l;
-    }
-    rs.Close();
+    const QList<Loose> loose = LooseHolds(*main);
     const bool doubtsTable = schema::ExistsTable(*main, kDoubts) != 0;
     const QDateTime now = clock::Now();
     // A hold whose doubt cannot be left stays: let go without it, the next till would send the
@@ -302,37 +373,22 @@ QString ReleaseUnbackedReturnHolds() {
       kept << words;
     };
     for (const Loose &l : loose) {
-      // Without a link of the sale, what the hold's request did is not known here: a till set
-      // up anew under this number has no record of it, so it stays where every till asks. A hold
-      // of a doubt beside a saved return is that doubt, link or none.
-      const bool doubt = !l.linked || l.ofDoubt;
-      if (doubt && !doubtsTable) {
+      // What the hold's request did is not known here: a till set up anew under this number has
+      // no record of it, so it stays where every till asks.
+      if (!l.booked && !doubtsTable) {
         stays(l, QStringLiteral("메인 데이터베이스에 ") + kDoubts + QStringLiteral(" 테이블이 없습니다"));
         continue;
       }
       try {
-        db::Transaction tx(*main);
-        if (doubt) {
-          const QVariantList key = OwnKeyOf(l.sale) << l.doubt.cancelsNo;
-          ExecBound(*main, "Delete From " + kDoubts + kDoubtKey, key);
-          ExecBound(*main,
-                    "Insert Into " + kDoubts +
-                        "(RdbSaleDate, RdbSaleNo, RdbSalePos, RdbPosNo, RdbCancelsNo, RdbOwner, RdbGivenGum, RdbDate, "
-                        "RdbTime, RdbEndDate, RdbEndTime) Values(?,?,?,?,?,?,?,?,?,?,?)",
-                    QVariantList(key) << l.doubt.owner << BindCur(l.doubt.givenMoney) << l.doubt.date
-                                      << l.doubt.time << now.toString("yyyyMMdd") << now.toString("HHmmss"));
-        }
-        DropOwnHold(*main, l.sale);
-        tx.Commit();
+        LeaveDoubtOf(*main, l, now);
       } catch (const db::DbError &e) {
         stays(l, e.Description);
         continue;
       }
-      // The hold names no return chit: none was saved while it held the sale.
       db::LogFailure(QStringLiteral("보관된 카드기록이 없는 반품 잡기를 풀었습니다:") + HeldSaleWords(l.sale) +
-                     (doubt ? QStringLiteral(" (승인번호 ") + l.doubt.cancelsNo +
-                                  QStringLiteral("의 취소가 나갔을 수 있어 모든 포스가 반품 전에 묻습니다)")
-                            : QString()));
+                     (l.booked ? QStringLiteral(" (그 반품이 메인에 저장됨)")
+                               : QStringLiteral(" (승인번호 ") + l.doubt.cancelsNo +
+                                     QStringLiteral("의 취소가 나갔을 수 있어 모든 포스가 반품 전에 묻습니다)")));
     }
   } catch (const db::DbError &e) {
     db::LogFailure(QStringLiteral("반품 잡기 정리: ") + e.Description);
@@ -350,7 +406,7 @@ namespace {
 
 const QString kDoubtColumns = QStringLiteral(
     "RdbPosNo, RdbCancelsNo, RdbOwner, RdbGivenGum, RdbDate, RdbTime, RdbEndDate, RdbEndTime, RdbBookedGum, "
-    "RdbSaleDate, RdbSaleNo, RdbSalePos");
+    "RdbSaleDate, RdbSaleNo, RdbSalePos, RdbGivenLines");
 
 // The doubts rs holds (kDoubtColumns, in that order).
 QList<ReturnDoubt> DoubtsIn(db::Recordset &rs) {
@@ -368,6 +424,8 @@ QList<ReturnDoubt> DoubtsIn(db::Recordset &rs) {
     d.bookedMoney = NzCur(rs.Field(8));
     d.sale = {NzStr(rs.Field(9)).trimmed(), int32_t(NzCur(rs.Field(10)).RoundToInt()),
               int16_t(NzCur(rs.Field(11)).RoundToInt())};
+    // A text that does not read names no lines: only the doubt's own answer books it then.
+    if (!rs.Field(12).isNull()) d.lines = LinesOfText(NzStr(rs.Field(12)).trimmed());
     out << d;
   }
   return out;
@@ -383,7 +441,28 @@ QList<ReturnDoubt> DoubtsOfSale(db::Connection &c, const ChitAt &sale) {
   return DoubtsIn(rs);
 }
 
-QString ReturnDoubtQuestion(const ChitAt &sale, DoubtBefore before, QList<ReturnDoubt> *asked) {
+namespace {
+
+// What sending a card cancellation again does while doubts of its approval stand (all they may
+// have refunded: unbooked), in the question's words.
+QString CardSentAgainWords(const CardPartAsked &card, Currency unbooked) {
+  const Currency part = money::Abs(card.part), left = money::Abs(card.leftBefore);
+  // Had they gone, nothing is left for this one: the network answers as it did to them.
+  if (unbooked >= left || part > left)
+    return QStringLiteral("이미 취소되었으면 밴사가 이미 취소된 거래라고 답하고, 그때의 취소로 기록합니다.");
+  const bool surely = left - unbooked >= part;
+  return QStringLiteral("이 승인에는 그 취소 말고도 남은 금액(") + FmtAmt(left, 0) +
+         QStringLiteral(")이 있어, 그 취소가 이미 나갔어도 이 취소(") + FmtAmt(part, 0) +
+         (surely ? QStringLiteral(")를 보내면 카드사가 한 번 더 취소(환불)합니다.")
+                 : QStringLiteral(")를 보내면 카드사가 한 번 더 취소(환불)할 수 있습니다.")) +
+         QStringLiteral("\r\n그 취소가 나갔으면 보내지 말고(아니요) 결제화면의 카드단순저장(PgUp)으로 단말기에 보이는 그 "
+                        "취소의 승인번호를 입력해 이 반품을 기록하세요: 카드사에 아무것도 보내지 않습니다.");
+}
+
+}  // namespace
+
+QString ReturnDoubtQuestion(const ChitAt &sale, DoubtBefore before, QList<ReturnDoubt> *asked,
+                            const std::optional<CardPartAsked> &card) {
   if (asked) asked->clear();
   db::Connection *main = HoldsMain();
   if (sale.no == 0 || !main) return {};
@@ -419,10 +498,18 @@ QString ReturnDoubtQuestion(const ChitAt &sale, DoubtBefore before, QList<Return
   }
   lines << check + QStringLiteral(" 단말기나 밴사(카드사)에서 승인번호 ") + numbers.join(QStringLiteral(", ")) +
                QStringLiteral("의 취소 내역을 확인하세요. 그 포스에는 이 취소의 기록이 남아 있지 않습니다.");
-  // Saved with no cancellation of its own, the return pays back what that one may have paid back.
-  lines << (save ? QStringLiteral("이미 취소되었으면 그 금액은 고객에게 이미 돌아갔습니다: 이 반품으로 다시 돌려주면 "
-                                  "두 번 돌려줍니다.")
-                 : QStringLiteral("이미 취소되었으면 밴사가 이미 취소된 거래라고 답하고, 그때의 취소로 기록합니다."));
+  // Saved with no cancellation of its own, the return pays back what that one may have paid back,
+  // unless it records that very cancellation by its number.
+  Currency unbooked;
+  for (const ReturnDoubt &d : doubts) unbooked += d.left();
+  if (save)
+    lines << QStringLiteral("이미 취소되었으면 그 금액은 고객에게 이미 돌아갔습니다: 이 반품으로 다시 돌려주면 두 번 "
+                            "돌려줍니다 (카드단순저장으로 그 취소의 승인번호를 기록한 반품은 그 취소로 한 번 돌려준 "
+                            "것입니다).");
+  else if (card)
+    lines << CardSentAgainWords(*card, unbooked);
+  else
+    lines << QStringLiteral("이미 취소되었으면 밴사가 이미 취소된 거래라고 답하고, 그때의 취소로 기록합니다.");
   lines << QString() << anyway;
   return lines.join(QStringLiteral("\r\n"));
 }
@@ -503,24 +590,73 @@ QString ReturnDoubtLine(const ReturnDoubt &doubt) {
          AsTime(doubt.endDate, doubt.endTime) + QStringLiteral("에 기록 없이 풀림)");
 }
 
-void DropReturnDoubtsInSave(const ChitAt &sale, const QList<DoubtKey> &answered, Currency given) {
+namespace {
+
+// What a return giving back back books of a doubt's lines: the money of what it gives back of each
+// (no more than the doubt's line holds), and the doubt's lines it leaves unbooked.
+struct LinesBooked {
+  Currency money;
+  LinesBack left;
+};
+LinesBooked BookLines(const LinesBack &doubt, const LinesBack &back) {
+  LinesBooked out;
+  for (LineBack d : doubt) {
+    for (const LineBack &b : back) {
+      if (b.seq != d.seq) continue;
+      const Currency amount = std::min(d.amount, b.amount), qty = std::min(d.qty, b.qty);
+      out.money += amount;
+      d.amount -= amount;
+      d.qty -= qty;
+    }
+    if (d.qty > Currency() || d.amount > Currency()) out.left << d;
+  }
+  return out;
+}
+
+bool Names(const QList<DoubtKey> &keys, const DoubtKey &key) {
+  return std::any_of(keys.begin(), keys.end(), [&](const DoubtKey &k) {
+    return k.posNo == key.posNo && k.cancelsNo.trimmed() == key.cancelsNo.trimmed();
+  });
+}
+
+}  // namespace
+
+void DropReturnDoubtsInSave(const ChitAt &sale, const DoubtsBookedBy &by) {
   db::Connection *main = HoldsMain();
-  if (sale.no == 0 || answered.isEmpty() || !main || !schema::ExistsTable(*main, kDoubts)) return;
-  const QString read = "Select RdbGivenGum, RdbBookedGum From " + kDoubts + kDoubtKey;
-  const QString book = "Update " + kDoubts + " Set RdbBookedGum=?" + kDoubtKey;
+  if (sale.no == 0 || by.answered.isEmpty() || !main || !schema::ExistsTable(*main, kDoubts)) return;
+  const QString read = "Select RdbGivenGum, RdbBookedGum, RdbGivenLines From " + kDoubts + kDoubtKey;
+  const QString book = "Update " + kDoubts + " Set RdbBookedGum=?, RdbGivenLines=?" + kDoubtKey;
   const QString drop = "Delete From " + kDoubts + kDoubtKey;
-  for (const DoubtKey &d : answered) {
+  const QStringList receipt = by.receiptCancelled.trimmed().isEmpty() ? QStringList()
+                                                                        : ReceiptNoSpellings(by.receiptCancelled);
+  for (const DoubtKey &d : by.answered) {
     const QVariantList key = KeyOf(sale) << int(d.posNo) << d.cancelsNo.trimmed();
     db::Recordset rs = main->QueryKept(read, key);
     if (rs.Eof()) continue;
     const Currency gave = NzCur(rs.Field(0));
-    const Currency booked = money::Abs(NzCur(rs.Field(1))) + money::Abs(given);
+    Currency booked = money::Abs(NzCur(rs.Field(1)));
+    const QVariant linesText = rs.Field(2);
     rs.Close();
-    // A doubt without its figure cannot tell what is left of it: the first return answered 예 ends it.
-    if (LeftUnbooked(gave, booked).IsZero())
+    const std::optional<LinesBack> lines =
+        linesText.isNull() ? std::nullopt : LinesOfText(NzStr(linesText).trimmed());
+    // The doubt's lines this return gives back, as far as both name them.
+    const std::optional<LinesBooked> ofLines =
+        lines && by.lines ? std::optional(BookLines(*lines, *by.lines)) : std::nullopt;
+    QVariant linesLeft = linesText;
+    if (ofLines) linesLeft = ofLines->left.isEmpty() ? QVariant() : QVariant(LinesText(ofLines->left));
+    const bool itsRequest = Names(by.byItsAnswer, d) || receipt.contains(d.cancelsNo.trimmed());
+    if (itsRequest) {
+      booked += money::Abs(by.given);
+    } else if (ofLines && ofLines->money > Currency()) {
+      booked += ofLines->money;
+    } else {
+      continue;  // a return of other lines: the doubt's request is not booked by it
+    }
+    // A doubt without its figure cannot tell what is left of it: booked at all, it ends.
+    if (LeftUnbooked(gave, booked).IsZero() || (ofLines && ofLines->left.isEmpty() && !itsRequest))
       main->ExecuteKept(drop, key);
     else
-      main->ExecuteKept(book, QVariantList{BindCur(booked)} + key);
+      main->ExecuteKept(book, QVariantList{BindCur(booked), linesLeft} + key);
   }
 }
 

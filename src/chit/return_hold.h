@@ -108,10 +108,12 @@ QVariantList HoldOfDoubtValues(const ChitAt &sale, Currency inDoubt, const QStri
 bool KeptRecordBacksHold(const QString &owner, const QString &cancelsNo, const QString &exceptId = {});
 
 // At a start online: this till's holds that no kept card or receipt record (card_money.h) backs
-// any longer, by the returned chit's owner or the approval it cancels, are released (logged);
-// one whose sale the main has no link of yet, or one holding a doubt beside its saved return
-// (ReturnHold::ofDoubt), leaves its doubt in the same unit: this till may be one set up anew,
-// which never knew what the hold's request did. A hold whose doubt the main
+// any longer, by the returned chit's owner or the approval it cancels, are released (logged),
+// each leaving its doubt in the same unit: this till may be one set up anew, which never knew
+// what the hold's request did. Only the hold's own return (this till's, saved since the hold was
+// taken and sent with its link) lets it go with no doubt: whatever other returns of the sale the
+// main holds, and a doubt's hold beside its saved return (ReturnHold::ofDoubt), leave it. One whose
+// sale has a return this till wrote offline and holds still to send stays for the send. A hold whose doubt the main
 // cannot take (no table of them, a write refused) stays, the other tills refused as before, and
 // the words returned say why for the start's box (logged too); empty where none stayed so.
 // Throws nothing.
@@ -122,15 +124,21 @@ QString ReleaseUnbackedReturnHolds();
 // sale (OrvReturnDoubt), its till, the approval or receipt its cancellation named, the returned
 // chit's owner, what it gave back, since when it held the sale and when it was let go. Every
 // till's return of the sale asks before its own cancellation goes, or before its save where none
-// goes (ReturnDoubtQuestion); only the save of a return whose cashier answered 예 books what it
-// gives back against the doubts asked, with its link (ReturnsSale::doubtsAnswered), and a doubt
-// goes once those returns gave back what its return did: a part return leaves the rest asked.
+// goes (ReturnDoubtQuestion). Only a return that books that very request ends it, in its save with
+// its link (DropReturnDoubtsInSave): one whose own request the network answered as that one's
+// ("already cancelled"), or that books the cancellation of the doubt's receipt, or, its cashier
+// asked and answering 예, one that gives back the doubt's own lines (sent again after words that say
+// what that risks, or recorded by the number the terminal shows); a return of other lines books
+// none of it, and a doubt goes once its request is booked whole: a part return leaves the rest asked.
 struct ReturnDoubt {
   ChitAt sale;  // the sale it may have given back
   int16_t posNo = 0;
   QString cancelsNo, owner;
   Currency givenMoney;
-  Currency bookedMoney;  // what the returns answered 예 to it gave back so far
+  Currency bookedMoney;  // what the returns that booked its request gave back so far
+  // The sold lines its return gave back that no return booked yet; none where its hold named none
+  // (a doubt's hold, a row of an earlier version): only its own answer books it then.
+  std::optional<LinesBack> lines;
   // When its cancellation went out, yyyymmdd, hhmmss: the hold's time, taken right before it (a
   // doubt's hold keeps the time its cancellation went out).
   QString date, time;
@@ -144,12 +152,22 @@ QList<ReturnDoubt> DoubtsOfSale(db::Connection &c, const ChitAt &sale);
 // What the question comes before: a cancellation of this return's, or its save (cash, or a card
 // refund kept or recorded by hand), which sends nothing.
 enum class DoubtBefore { Cancellation, Save };
+// A card cancellation's amount (part) and what the approval has left before it, as the returns
+// saved know it: where a doubt's request, had it gone, leaves room for this one, the network takes
+// it and refunds the card again.
+struct CardPartAsked {
+  Currency part, leftBefore;
+};
 // Online, the question a return of sale asks before its cancellation or its save while doubts of
 // it stand (아니요 the answer to expect): what may have gone, where to look, and whether to send
-// or save anyway; empty with none. The doubts it names go to asked, where given. A main that
-// cannot answer says so in the question (and names none). Throws nothing.
+// or save anyway; empty with none. Before a card cancellation (card given), what sending it again
+// does: where the approval has room for it beside what the doubts may have refunded, that it is
+// refunded again and the cancellation made is recorded by its number with nothing sent; else that
+// the network answers "already cancelled" and that answer books it. The doubts it names go to
+// asked, where given. A main that cannot answer says so in the question (and names none). Throws
+// nothing.
 QString ReturnDoubtQuestion(const ChitAt &sale, DoubtBefore before = DoubtBefore::Cancellation,
-                            QList<ReturnDoubt> *asked = nullptr);
+                            QList<ReturnDoubt> *asked = nullptr, const std::optional<CardPartAsked> &card = std::nullopt);
 // Online, the doubts that name the approval or receipt cancelsNo, every till's, oldest first: the
 // network's "already cancelled" of this return's request is then that doubt's request. None where
 // the main cannot tell (logged). Throws nothing.
@@ -178,11 +196,23 @@ DoubtsOnMain ReturnDoubtsOnMain();
 QString ReturnDoubtLine(const ReturnDoubt &doubt);
 // When a doubt's cancellation went out, read as a time; invalid when unreadable.
 QDateTime DoubtSentAt(const ReturnDoubt &doubt);
-// Inside the save's unit on the main database (online): what the return chit gives back (given)
-// is booked against each doubt answered (of the sale it books), no other, and a doubt whose
-// returns gave back what it did goes; one without its figure goes at once. Throws the database's
-// error.
-void DropReturnDoubtsInSave(const ChitAt &sale, const QList<DoubtKey> &answered, Currency given);
+// What a return chit's save books of the doubts of the sale it returns: those its cashier was asked
+// of and answered 예 (ReturnsSale::doubtsAnswered), those its own request's answer was
+// (ReturnsSale::doubtsBooked), the receipt whose cancellation it books (empty: none), what it gives
+// back, and of each sold line (none where its lines were not weighed).
+struct DoubtsBookedBy {
+  QList<DoubtKey> answered, byItsAnswer;
+  QString receiptCancelled;
+  Currency given;
+  std::optional<LinesBack> lines;
+};
+// Inside the save's unit on the main database (online): each doubt answered (of the sale it books),
+// no other, is booked by what the return books of its request: all it gives back where its own
+// request's answer was that doubt's or it books the doubt's receipt's cancellation, else what it
+// gives back of the doubt's own lines (nothing of a doubt naming none, or by a return whose lines
+// are not known). A doubt booked whole goes; one without its figure goes once booked at all.
+// Throws the database's error.
+void DropReturnDoubtsInSave(const ChitAt &sale, const DoubtsBookedBy &by);
 
 // The words that name a till's hold: the till, whether its return is under way, saved there and
 // waiting to be sent, or saved with a cancellation of the approval in doubt, and the day and time

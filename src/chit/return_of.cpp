@@ -259,16 +259,22 @@ QString ReturnCancellingApprovalSql() {
   return QStringLiteral("Select RofPosNo, RofDate, RofChtNo From OrvReturnOf Where RofCmitNo=?");
 }
 
-bool PosLinksNameSale(const ChitAt &sale) {
-  if (!schema::ExistsTable(goDbPos, QStringLiteral("OrvReturnOf"))) return false;
+QList<ChitAt> PosReturnsOfSale(const ChitAt &sale) {
+  QList<ChitAt> out;
+  if (!schema::ExistsTable(goDbPos, QStringLiteral("OrvReturnOf"))) return out;
   QList<int32_t> numbers{sale.no};
   if (sale.posNo == giSetPosNo)
     if (const std::optional<int32_t> other = PairedNoOfPosChit(sale.date, sale.no); other && *other != sale.no)
       numbers << *other;
   for (const int32_t no : numbers)
-    if (!QueryBound(goDbPos, ReturnOfSaleSql(), {sale.date, no, int(sale.posNo)}).Eof()) return true;
-  return false;
+    for (db::Recordset rs = QueryBound(goDbPos, ReturnOfSaleSql(), {sale.date, no, int(sale.posNo)}); !rs.Eof();
+         rs.MoveNext())
+      out << ChitAt{NzStr(rs.Field("RofDate")).trimmed(), int32_t(NzCur(rs.Field("RofChtNo")).RoundToInt()),
+                    int16_t(NzCur(rs.Field("RofPosNo")).RoundToInt())};
+  return out;
 }
+
+bool PosLinksNameSale(const ChitAt &sale) { return !PosReturnsOfSale(sale).isEmpty(); }
 
 std::optional<ChitAt> ReturnCancellingApproval(db::Connection &c, const QString &cmitNo) {
   db::Recordset rs = QueryBound(c, ReturnCancellingApprovalSql(), {cmitNo});
@@ -296,13 +302,6 @@ QList<ChitAt> SalesReturnedAgainOnDay(db::Connection &c, const QString &day) {
     out << ChitAt{NzStr(rs.Field(0)).trimmed(), int32_t(NzCur(rs.Field(1)).RoundToInt()),
                   int16_t(NzCur(rs.Field(2)).RoundToInt())};
   return out;
-}
-
-QString SaleLinkedSql(db::Connection &c, const QString &dateColumn, const QString &noColumn,
-                      const QString &posColumn) {
-  if (!schema::ExistsTable(c, QStringLiteral("OrvReturnOf"))) return QStringLiteral("0");
-  return "Case When Exists(Select 1 From OrvReturnOf Where RofSaleDate=" + dateColumn + " And RofSaleNo=" +
-         noColumn + " And RofSalePos=" + posColumn + ") Then 1 Else 0 End";
 }
 
 namespace {

@@ -122,6 +122,9 @@ struct ReturnsSale {
   // The doubts of the sale (return_hold.h) the cashier was asked of on this return and answered
   // 예 to: its save drops these, and no other (one left after the question was never asked).
   QList<DoubtKey> doubtsAnswered;
+  // Of those, the doubts whose request this return's own cancellation was answered as (the
+  // network's "already cancelled"): the return books that very request.
+  QList<DoubtKey> doubtsBooked;
   // The returned chit as sold, as its recall read it (RecalledCardChit::sold): the return's
   // questions ask it, reading it no more (SoldBeforeTurn).
   std::optional<SoldChit> sold = {};
@@ -198,6 +201,8 @@ QList<SaleLink> LinksNamingSale(db::Connection &c, const ChitAt &sale, bool onMa
 // pairs with it: a return of it written here, sent or not (LinksNamingSale would take a link of a
 // return still unsent for one written online). Throws the database's error.
 bool PosLinksNameSale(const ChitAt &sale);
+// The return chits of those links (their till, date and number on the POS database).
+QList<ChitAt> PosReturnsOfSale(const ChitAt &sale);
 
 // The return chit (its till, date and number as c holds them) of a link on c naming the approval
 // cmitNo as the sale's it returns, on any day and of any till; none where c holds none. Throws the
@@ -211,12 +216,6 @@ std::optional<ChitAt> SaleOfReturn(db::Connection &c, const ChitAt &returnChit);
 // The sales with more than one return linked on c, one of them dated day (yyyymmdd), in the order
 // of the sales. Throws the database's error.
 QList<ChitAt> SalesReturnedAgainOnDay(db::Connection &c, const QString &day);
-
-// An expression for a statement on another table of c: 1 where a link on c names the sale in its
-// columns dateColumn, noColumn and posColumn, else 0; "0" where c has no table of links. Throws
-// the database's error.
-QString SaleLinkedSql(db::Connection &c, const QString &dateColumn, const QString &noColumn,
-                      const QString &posColumn);
 
 // The statements these questions send, their values bound to the ? marks in order:
 // the links naming a returned chit (its date, number and till; IX_OrvReturnOfSale);

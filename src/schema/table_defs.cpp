@@ -1895,14 +1895,17 @@ constexpr ColumnDef kOrvReturnHold[] = {
 // What may have gone for a sale (date, number, till) when a hold of it (OrvReturnHold) was let go
 // without its till's word: the till of the hold (RdbPosNo), the approval or receipt its
 // cancellation named, the returned chit's refund owner, what it gave back, when the hold was
-// taken (a doubt's hold: when its cancellation went out) and when it was let go, and what the returns answered 예 to it gave back since
-// (RdbBookedGum). Every till's return of the sale asks first while it stands; it goes once those
-// returns gave back what it did.
+// taken (a doubt's hold: when its cancellation went out) and when it was let go, what the returns that booked its request gave back since
+// (RdbBookedGum), and the sold lines its return gave back that no such return booked yet
+// (RdbGivenLines, as the hold's RhdGivenLines; null where the hold named none, or in a row of an
+// earlier version). Every till's return of the sale asks first while it stands; it goes once the
+// returns that booked its request gave back what it did.
 constexpr ColumnDef kOrvReturnDoubt[] = {
     {"RdbSaleDate", "char(8)", NN}, {"RdbSaleNo", "int", NN},      {"RdbSalePos", "int", NN},
     {"RdbPosNo", "int", NN},        {"RdbCancelsNo", "char(20)", NN}, {"RdbOwner", "char(60)", N},
     {"RdbGivenGum", "money", N},    {"RdbDate", "char(8)", N},     {"RdbTime", "char(6)", N},
     {"RdbEndDate", "char(8)", N},   {"RdbEndTime", "char(6)", N},  {"RdbBookedGum", "money", N},
+    {"RdbGivenLines", "text", N},
 };
 
 // A chit of this till whose offline day went to the main database under another number (its own

@@ -165,6 +165,21 @@ class CardPartDoubtTest : public saletest::TwoTillsTest, public ::testing::WithP
     for (int line = 3; line > keep && main_->lblHabGum->text() != shown[keep - 1]; --line) Press(main_, Qt::Key_F10);
     ASSERT_EQ(main_->lblHabGum->text(), shown[keep - 1]);
   }
+  // Lines 1 and 3 of the three recalled by 6000 (line 2 given back before), line 1's count typed
+  // 0: line 3 alone is given back.
+  void Line3Of1And3() {
+    ASSERT_NO_FATAL_FAILURE(RecallOfThree(2));
+    auto *g = main_->vaSpread1;
+    for (int i = 0; i < 10 && g->ActiveRow() != 1; ++i) Press(main_, Qt::Key_Up);
+    for (int i = 0; i < 10 && g->ActiveCol() != ColQty; ++i)
+      Press(main_, g->ActiveCol() > ColQty ? Qt::Key_Left : Qt::Key_Right);
+    ASSERT_EQ(g->ActiveRow(), 1);
+    ASSERT_EQ(g->ActiveCol(), ColQty);
+    Type(QStringLiteral("0"));
+    Press(main_, Qt::Key_Return);
+    ASSERT_EQ(main_->lblHabGum->text(), QStringLiteral("-900"));
+    ASSERT_NO_FATAL_FAILURE(AfterTheLines());
+  }
   // The box that asked before the part went again: asked with 아니요 under Enter, naming the
   // approval, what it has left and what a second request would refund; null without one.
   static std::optional<dialogs::Shown> Asked(const dialogs::Script &s) {
@@ -1115,6 +1130,223 @@ TEST_P(CardPartDoubtTest, AnotherSalesAlreadyCancelledBooksNothingOfADoubtWhoseF
   EXPECT_EQ(after.links, before.links + 1);
   EXPECT_EQ(after.holds, 0);
   EXPECT_EQ(after.kept + after.files, 0);
+}
+
+// Three 900s by card (2,700). POS 11 gives back line 1: its cancellation reaches the network, which
+// takes it, and POS 11 is killed before the answer, its hold on the main. POS 1 gives back line 2 by
+// the network, and POS 11 is set up anew under its number (none of its records): its start lets the
+// hold go and leaves line 1's 900 in doubt, POS 1's link being another return's. Every till's start
+// and closing name it, and so does the exit question; offline, the closing says only that the main
+// cannot be read. POS 1's return of line 3 is asked first in words of a second refund (the approval
+// has room for it) and taken by the network: another line books none of the doubt, which stays
+// named. Line 1 given back on POS 11, asked in the whole approval's words, is answered "already
+// cancelled": that answer books the doubt's 900 and it ends. The network refunded 2,700 in four
+// requests and the main books 2,700 on three returns.
+TEST_P(CardPartDoubtTest, AHoldLetGoByATillSetUpAnewBesideAnotherLinesReturnLeavesItsDoubtUntilItsOwnRequestIsBooked) {
+  demoReturns_ = Chits(QStringLiteral("PctHab<0 AND PctPosNo=1"));
+  Ring();
+  ASSERT_NO_FATAL_FAILURE(SellTwoByCard({}, &sold_));
+  ASSERT_EQ(sold_.card, 2700);
+  ASSERT_NO_FATAL_FAILURE(AtTill(11, false));
+  orv::van::Timeouts() = {10000, 1500, 400, 400, 0};
+  WatchForRequest();
+  {
+    dialogs::Script s;
+    s.ExpectAllUsed(false);
+    ASSERT_NO_FATAL_FAILURE(RecallOfThree(1));
+    ASSERT_TRUE(agent_->Once(QStringLiteral("months=98")));
+    PayByF3(s);
+    ASSERT_EQ(giCashSaved, 0);
+  }
+  ASSERT_FALSE(atTheRequest_.isEmpty());
+  ASSERT_NO_FATAL_FAILURE(CrashAtTheRequest());
+  ASSERT_EQ(CancelAmountsOf(sold_.approval), QList<int>{900});
+  {
+    SCOPED_TRACE("POS 1, line 2 by the network");
+    dialogs::Script s;
+    s.ExpectAllUsed(false);
+    ASSERT_NO_FATAL_FAILURE(AtTill(1, false));
+    ASSERT_EQ(HoldsOnMain(), 1);
+    ASSERT_NO_FATAL_FAILURE(RecallOfThree(1));
+    PayByF3(s);
+    ASSERT_EQ(giCashSaved, 1) << (s.Texts() + cardBoxes_).join(" | ").toStdString();
+  }
+  ASSERT_EQ(CancelAmountsOf(sold_.approval), (QList<int>{900, 900}));
+  ASSERT_EQ(LinksOn(goDbMain), 1);
+  ASSERT_EQ(HoldsOnMain(), 1) << "POS 11's, under way";
+  const auto expectNamed = [&](const QString &said) {
+    for (const QString &part : {QStringLiteral("포스 11이 "), QStringLiteral("승인번호 ") + sold_.approval,
+                                QStringLiteral("반품금액 -900"), QStringLiteral("환불 여부를 알 수 없습니다")})
+      EXPECT_TRUE(said.contains(part)) << part.toStdString() << "\n" << said.toStdString();
+  };
+  const auto closingNames = [&] {
+    QStringList named;
+    dialogs::Script c;
+    c.ExpectAllUsed(false);
+    AnswerKeptForm(c, &named);
+    CloseTheDay(c);
+    EXPECT_EQ(named.size(), 1);
+    return named.join(" | ");
+  };
+  // Set up anew under POS 11's number: none of the old till's kept records.
+  ASSERT_TRUE(QDir(TwoTillsTest::other_->filePath("KeptApprovals")).removeRecursively());
+  {
+    SCOPED_TRACE("POS 11 set up anew");
+    QStringList named;
+    ASSERT_NO_FATAL_FAILURE(AtTillNamed(11, false, &named));
+    EXPECT_EQ(HoldsOnMain(), 0);
+    ASSERT_EQ(DoubtsOnMain(), 1) << "POS 1's link is another return's";
+    ASSERT_EQ(named.size(), 1);
+    expectNamed(named[0]);
+  }
+  const Book setUp = BookOf(sold_.approval);
+  {
+    SCOPED_TRACE("POS 1, line 3, 예");
+    QStringList named;
+    ASSERT_NO_FATAL_FAILURE(AtTillNamed(1, false, &named));
+    ASSERT_EQ(named.size(), 1);
+    expectNamed(named[0]);
+    dialogs::Script s;
+    s.ExpectAllUsed(false);
+    ASSERT_NO_FATAL_FAILURE(Line3Of1And3());
+    s.Yes();
+    PayByF3(s);
+    EXPECT_EQ(giCashSaved, 1) << (s.Texts() + cardBoxes_).join(" | ").toStdString();
+    const QStringList asked = s.Texts().filter(QStringLiteral("이 판매의 반품 취소가 이미 나갔을 수 있습니다"));
+    ASSERT_EQ(asked.size(), 1) << s.Texts().join(" | ").toStdString();
+    for (const QString &part : {QStringLiteral("남은 금액(1,800)"), QStringLiteral("한 번 더 취소(환불)합니다"),
+                                QStringLiteral("보내지 말고(아니요)"), QStringLiteral("카드단순저장(PgUp)")})
+      EXPECT_TRUE(asked[0].contains(part)) << part.toStdString() << "\n" << asked[0].toStdString();
+    EXPECT_FALSE(asked[0].contains(QStringLiteral("이미 취소된 거래라고 답하고"))) << asked[0].toStdString();
+  }
+  {
+    const Book b = BookOf(sold_.approval);
+    EXPECT_EQ(b.cancels, (QList<int>{900, 900, 900}));
+    EXPECT_EQ(b.chits, setUp.chits + 1);
+    EXPECT_EQ(b.tenders - setUp.tenders, 1) << "its chit's card row";
+    EXPECT_EQ(b.links, 2);
+    EXPECT_EQ(b.holds, 0);
+    EXPECT_EQ(b.kept + b.files, 0);
+    EXPECT_EQ(DoubtsOnMain(), 1) << "line 3 books none of line 1's request";
+    EXPECT_EQ(MainReturns(1), 2);
+  }
+  expectNamed(closingNames());
+  {
+    SCOPED_TRACE("the exit question");
+    dialogs::Script s;
+    s.No();
+    main_->cmdExit->click();
+    ASSERT_EQ(s.Texts().size(), 1) << s.Texts().join(" | ").toStdString();
+    EXPECT_TRUE(s.Texts()[0].startsWith(QStringLiteral("정말 종료하시겠습니까 ?"))) << s.Texts()[0].toStdString();
+    expectNamed(s.Texts()[0]);
+  }
+  {
+    SCOPED_TRACE("POS 1 offline: its closing says only that the main cannot be read");
+    ASSERT_NO_FATAL_FAILURE(AtTill(1, true));
+    const QString said = closingNames();
+    EXPECT_TRUE(said.contains(QStringLiteral("메인 데이터베이스를 읽을 수 없어")) &&
+                said.contains(QStringLiteral("오프라인")))
+        << said.toStdString();
+    for (const QString &claim : {QStringLiteral("전표에 기록되지 않은 카드 금액이 있습니다"), QStringLiteral("0건")})
+      EXPECT_FALSE(said.contains(claim)) << claim.toStdString() << "\n" << said.toStdString();
+  }
+  {
+    SCOPED_TRACE("POS 11, line 1, 예");
+    ASSERT_NO_FATAL_FAILURE(AtTillNamed(11, false));
+    dialogs::Script s;
+    s.ExpectAllUsed(false);
+    ASSERT_NO_FATAL_FAILURE(RecallOfThree(1));
+    s.Yes();
+    PayByF3(s);
+    EXPECT_EQ(giCashSaved, 1) << (s.Texts() + cardBoxes_).join(" | ").toStdString();
+    const QStringList asked = s.Texts().filter(QStringLiteral("이 판매의 반품 취소가 이미 나갔을 수 있습니다"));
+    ASSERT_EQ(asked.size(), 1) << s.Texts().join(" | ").toStdString();
+    EXPECT_TRUE(asked[0].contains(QStringLiteral("이미 취소된 거래라고 답하고, 그때의 취소로 기록합니다")))
+        << asked[0].toStdString();
+    EXPECT_FALSE(asked[0].contains(QStringLiteral("한 번 더"))) << asked[0].toStdString();
+    EXPECT_EQ(s.Texts().filter(QStringLiteral("이 반품을 그 취소로 기록합니다")).size(), 1)
+        << s.Texts().join(" | ").toStdString();
+  }
+  const Book after = BookOf(sold_.approval);
+  EXPECT_EQ(after.cancels, (QList<int>{900, 900, 900, 900}));
+  EXPECT_EQ(after.chits, setUp.chits + 2);
+  EXPECT_EQ(after.links, 3);
+  EXPECT_EQ(after.holds, 0);
+  EXPECT_EQ(after.kept + after.files, 0);
+  EXPECT_EQ(DoubtsOnMain(), 0) << "its own request's answer booked it";
+  EXPECT_EQ(ReturnsCarrying(sold_.approval), QList<int>{-900}) << "booked under the approval it cancelled";
+  EXPECT_EQ(MainReturns(1), 2);
+  EXPECT_EQ(MainReturns(11), 1);
+  {
+    orv::db::Recordset rs =
+        goDbMain.OpenRecordset("SELECT SUM(RofGivenGum) FROM OrvReturnOf WHERE RofCmitNo='" + sold_.approval + "'");
+    EXPECT_EQ(NzCur(rs.Field(0)).RoundToInt(), 2700) << "the main books what the network refunded";
+  }
+  QStringList named;
+  ASSERT_NO_FATAL_FAILURE(AtTillNamed(1, false, &named));
+  EXPECT_TRUE(named.isEmpty()) << named.join(" | ").toStdString();
+}
+
+// Three 900s, line 1's 900 cut off on POS 11 and POS 11 set up anew: the doubt stays on the main.
+// POS 1's return of line 1 itself, where the approval has room for it beside the 900 that may have
+// gone, is asked in the words of a second refund, 아니요 under Enter: 아니요 sends nothing. Recorded
+// by hand (PgUp) as the terminal shows it, the save asks again, 예: the return is saved with nothing
+// sent, and it books the doubt's own line: the doubt ends.
+TEST_P(CardPartDoubtTest, ADoubtedPartWithRoomLeftIsAskedInWordsOfASecondRefundAndEndsRecordedByHand) {
+  demoReturns_ = Chits(QStringLiteral("PctHab<0 AND PctPosNo=1"));
+  ASSERT_NO_FATAL_FAILURE(LeaveAPartInDoubt(true));
+  Crash();
+  ASSERT_TRUE(QDir(KeptFolder()).removeRecursively());
+  ASSERT_NO_FATAL_FAILURE(AtTillNamed(11, false));
+  ASSERT_EQ(DoubtsOnMain(), 1);
+  ASSERT_NO_FATAL_FAILURE(AtTillNamed(1, false));
+  const Book before = BookOf(sold_.approval);
+  {
+    SCOPED_TRACE("아니요");
+    dialogs::Script s;
+    s.ExpectAllUsed(false);
+    ASSERT_NO_FATAL_FAILURE(RecallOfThree(1));
+    s.No();
+    PayByF3(s);
+    EXPECT_EQ(giCashSaved, 0);
+    const QList<dialogs::Shown> asked = [&] {
+      QList<dialogs::Shown> out;
+      for (const dialogs::Shown &b : s.Log())
+        if (b.text.contains(QStringLiteral("이 판매의 반품 취소가 이미 나갔을 수 있습니다"))) out << b;
+      return out;
+    }();
+    ASSERT_EQ(asked.size(), 1) << s.Texts().join(" | ").toStdString();
+    EXPECT_TRUE(asked[0].defaultSecond) << "아니요 under Enter";
+    for (const QString &part : {QStringLiteral("남은 금액(2,700)"), QStringLiteral("이 취소(900)를 보내면 카드사가 한 번 더 취소(환불)합니다"),
+                                QStringLiteral("카드단순저장(PgUp)"), QStringLiteral("카드사에 아무것도 보내지 않습니다")})
+      EXPECT_TRUE(asked[0].text.contains(part)) << part.toStdString() << "\n" << asked[0].text.toStdString();
+    EXPECT_FALSE(asked[0].text.contains(QStringLiteral("이미 취소된 거래라고 답하고"))) << asked[0].text.toStdString();
+  }
+  EXPECT_EQ(BookOf(sold_.approval), before) << "아니요 sends, saves and holds nothing";
+  EXPECT_EQ(DoubtsOnMain(), 1);
+  {
+    SCOPED_TRACE("recorded by hand, 예");
+    ASSERT_EQ(main_->lblHabGum->text(), QStringLiteral("-900")) << "line 1 stays on the screen";
+    ASSERT_NO_FATAL_FAILURE(AfterTheLines());
+    dialogs::Script s;
+    s.ExpectAllUsed(false);
+    s.Input(GetParam().smartro ? QStringLiteral("0400") : QStringLiteral("0026"));
+    s.Yes();
+    s.OnForm("frmCardOK", saletest::RecordCardFormByHand);
+    PayReturn(s, [](frmCash &w) { Press(&w, Qt::Key_PageUp); }, {});
+    EXPECT_EQ(giCashSaved, 1) << s.Texts().join(" | ").toStdString();
+    const QStringList asked = s.Texts().filter(QStringLiteral("이 판매의 반품 취소가 이미 나갔을 수 있습니다"));
+    ASSERT_EQ(asked.size(), 1) << s.Texts().join(" | ").toStdString();
+    EXPECT_TRUE(asked[0].contains(QStringLiteral("그래도 반품을 저장하시겠습니까?"))) << asked[0].toStdString();
+  }
+  const Book after = BookOf(sold_.approval);
+  EXPECT_EQ(after.cancels, QList<int>{900}) << "nothing sent";
+  EXPECT_EQ(after.chits, before.chits + 1);
+  EXPECT_EQ(after.links, before.links + 1);
+  EXPECT_EQ(after.holds, 0);
+  EXPECT_EQ(after.kept + after.files, 0);
+  EXPECT_EQ(ReturnCardOn(1).first, -900);
+  EXPECT_EQ(DoubtsOnMain(), 0) << "the return of its own line booked it";
 }
 
 INSTANTIATE_TEST_SUITE_P(Main, CardPartDoubtTest,

@@ -646,25 +646,54 @@ TEST_P(ReturnHoldTest, AReceiptCancellationWaitsForTheSaleToBeFree) {
 
 // A return this till wrote offline after its cancellation went (the main gone meanwhile) has only
 // the hold to tell the other tills until its send brings the link: a start that finds no kept record
-// keeps the hold while the POS database's link waits, and lets it go once the main has one.
+// keeps the hold while the POS database's chit (or its link) waits to be sent, and lets it go once
+// that return is on the main with its link, leaving no doubt: its own return booked what it sent.
+// An earlier return of this till's, sent before the hold was taken, backs nothing: the hold leaves
+// its doubt.
 TEST_P(ReturnHoldTest, AHoldOfAReturnNotYetSentStaysUntilTheMainHasItsLink) {
   if (GetParam().smartro) GTEST_SKIP() << "the network plays no part";
   ASSERT_NO_FATAL_FAILURE(Sell());
   orv::chit::ReturnsSale returns;
   returns.chit = {date_, int32_t(saleNo_.toInt()), 1};
   orv::chit::Given given;
-  given.money = orv::Currency::Won(1800);
-  ASSERT_TRUE(orv::chit::TakeReturnHold(returns, given, QString(), approval_).taken());
-  ASSERT_EQ(Holds(1), 1);
-  const QString link = "INSERT INTO OrvReturnOf (RofPosNo, RofDate, RofChtNo, RofCmitNo, RofSaleDate, RofSaleNo, "
-                       "RofSalePos, RofGivenGum) VALUES (1, ?, 9001, ?, ?, ?, 1, 1800)";
-  const QVariantList row{date_, approval_, date_, saleNo_.toInt()};
-  orv::ExecBound(goDbPos, link, row);
+  given.money = orv::Currency::Won(900);  // one of its two lines
+  const QDate day = QDate::fromString(date_, "yyyyMMdd");
+  // This till's return chit no of the sale on its POS database, written at time (hhmmss), its
+  // send flag sent, and its link.
+  const auto returnHere = [&](int no, const QString &time, int sent) {
+    orv::ExecBound(goDbPos,
+                   "INSERT INTO PanChit" + Yymm() +
+                       " (PctYear, PctMon, PctDay, PctDate, PctChtNo, PctPosNo, PctPsnKey, PctHab, PctJunsong, "
+                       "PctWrtdate, PctWrttime) VALUES (?, ?, ?, ?, ?, 1, 1, -900, ?, ?, ?)",
+                   {day.year(), day.month(), day.day(), date_, no, sent, date_, time});
+    orv::ExecBound(goDbPos,
+                   "INSERT INTO OrvReturnOf (RofPosNo, RofDate, RofChtNo, RofCmitNo, RofSaleDate, RofSaleNo, "
+                   "RofSalePos, RofGivenGum) VALUES (1, ?, ?, ?, ?, ?, 1, 900)",
+                   {date_, no, approval_, date_, saleNo_.toInt()});
+  };
+  const auto heldAt = [&](const QString &time) {
+    ASSERT_TRUE(orv::chit::TakeReturnHold(returns, given, QString(), approval_).taken());
+    goDbMain.Execute("UPDATE OrvReturnHold SET RhdDate='" + date_ + "', RhdTime='" + time + "' WHERE RhdPosNo=1");
+    ASSERT_EQ(Holds(1), 1);
+  };
+  ASSERT_NO_FATAL_FAILURE(heldAt(QStringLiteral("101500")));
+  returnHere(9001, QStringLiteral("101510"), 0);
   orv::chit::ReleaseUnbackedReturnHolds();
   EXPECT_EQ(Holds(1), 1) << "the return waits on the till: the hold tells the other tills";
-  orv::ExecBound(goDbMain, link, row);
+  // Sent, with its link on the main, while the hold stayed behind.
+  goDbPos.Execute("UPDATE PanChit" + Yymm() + " SET PctJunsong=1 WHERE PctChtNo=9001");
+  orv::ExecBound(goDbMain,
+                 "INSERT INTO OrvReturnOf (RofPosNo, RofDate, RofChtNo, RofCmitNo, RofSaleDate, RofSaleNo, RofSalePos, "
+                 "RofGivenGum) VALUES (1, ?, 9001, ?, ?, ?, 1, 900)",
+                 {date_, approval_, date_, saleNo_.toInt()});
   orv::chit::ReleaseUnbackedReturnHolds();
-  EXPECT_EQ(Holds(1), 0) << "the main's link holds the sale now";
+  EXPECT_EQ(Holds(1), 0) << "its own return on the main holds the sale now";
+  EXPECT_EQ(Doubts(), 0) << "nothing left in doubt";
+  // A later hold of the sale with no record of its request: the earlier return's link backs none of it.
+  ASSERT_NO_FATAL_FAILURE(heldAt(QStringLiteral("102000")));
+  orv::chit::ReleaseUnbackedReturnHolds();
+  EXPECT_EQ(Holds(1), 0);
+  EXPECT_EQ(Doubts(), 1) << "the earlier return says nothing of what this hold's request did";
 }
 
 // POS 1 takes part of a card sale back (one of its two 900s): its F2 holds the sale online and the

@@ -128,11 +128,6 @@ TEST_P(LookupIndexes, SavedMoneyQuestionsSearchEveryMonthByIndex) {
       {chit::ReturnOfChitSql(), {3, "20250103", 212230}, Pg() ? "pk_orvreturnof" : "sqlite_autoindex_orvreturnof_1"},
       {chit::SaleOfReturnSql(), {3, "20250103", 212230}, Pg() ? "pk_orvreturnof" : "sqlite_autoindex_orvreturnof_1"},
       {chit::ReturnCancellingApprovalSql(), {"40000002"}, "ix_orvreturnofcmit"},
-      // The start's question of this till's holds, each with whether a link names its sale.
-      {"Select RhdSaleDate, " + chit::SaleLinkedSql(goDbPos, "RhdSaleDate", "RhdSaleNo", "RhdSalePos") +
-           " From OrvReturnHold Where RhdPosNo=?",
-       {3},
-       "ix_orvreturnofsale"},
       {chit::ReceiptCancelSql(true), {"30000004", 5000}, "ix_orvreceiptcancelno"},
       {chit::ReceiptCancelSql(false), {"20250103-212210"}, "ix_orvreceiptcancelowner"},
   };

@@ -75,7 +75,7 @@ const Expected kExpected[] = {
     {"OrvChitSentAs", 3, "PK_OrvChitSentAs", ""},
     {"OrvLinkUnsent", 5, "PK_OrvLinkUnsent", ""},
     {"OrvReturnHold", 13, "PK_OrvReturnHold", ""},
-    {"OrvReturnDoubt", 12, "PK_OrvReturnDoubt", ""},
+    {"OrvReturnDoubt", 13, "PK_OrvReturnDoubt", ""},
     {"OrvChitReceipt", 6, "PK_OrvChitReceipt", ""},
     {"OrvChitReceiptWait", 6, "PK_OrvChitReceiptWait", ""},
     {"OrvReturnSent", 2, "PK_OrvReturnSent", ""},
