@@ -49,11 +49,8 @@ class ReturnPartiesTest : public saletest::CardSaleWhereTest {
     EXPECT_EQ(main_->lblHabGum->text(), QStringLiteral("4,000"));
     dialogs::Script s;
     s.ExpectAllUsed(false);
-    PayBackInCash(s);
-    const QSet<int> before = ChitsOf("PctHab=4000");
-    giCashSaved = 0;
-    Press(main_, Qt::Key_Return);
-    EXPECT_EQ(giCashSaved, 1) << s.Texts().join(" | ").toStdString();
+    QSet<int> before;
+    SaveInCash(s, "PctHab=4000", &before);
     return NewChit(before, "PctHab=4000");
   }
   // The payment screen's cash keys: F2, Enter, Enter (the print off); inScreen runs first.
@@ -67,6 +64,15 @@ class ReturnPartiesTest : public saletest::CardSaleWhereTest {
       if (w.isVisible()) static_cast<QDialog &>(w).reject();
     });
     s.OnForm("frmPrintOnOff", [](QWidget &w) { static_cast<frmPrintOnOff &>(w).ChoosePrintOff(); });
+  }
+  // What the screen holds paid in cash and saved by Enter; before: the chits of where
+  // that stood till then.
+  void SaveInCash(dialogs::Script &s, const QString &where, QSet<int> *before) {
+    PayBackInCash(s);
+    *before = ChitsOf(where);
+    giCashSaved = 0;
+    Press(main_, Qt::Key_Return);
+    ASSERT_EQ(giCashSaved, 1) << s.Texts().join(" | ").toStdString();
   }
   // F12, 8888, the chit, Enter, F12: its lines taken back.
   void RecallBy8888(const QString &no) {
@@ -138,11 +144,8 @@ TEST_P(ReturnPartiesTest, AReturnOfASaleWithNoCustomerBooksNoneWhoeverIsOnTheScr
       ASSERT_EQ(main_->lblCcdName->text(), QStringLiteral("최사장"));
     }
     s.ClearLog();
-    PayBackInCash(s);
-    const QSet<int> before = ChitsOf("PctHab=-4000");
-    giCashSaved = 0;
-    Press(main_, Qt::Key_Return);
-    ASSERT_EQ(giCashSaved, 1) << s.Texts().join(" | ").toStdString();
+    QSet<int> before;
+    ASSERT_NO_FATAL_FAILURE(SaveInCash(s, "PctHab=-4000", &before));
     if (!beforeRecall) {
       EXPECT_EQ(s.Texts().filter(QStringLiteral("최사장")).size(), 1) << s.Texts().join(" | ").toStdString();
     }
@@ -174,11 +177,8 @@ TEST_P(ReturnPartiesTest, AReturnOfACustomersSaleBooksThatCustomerAndTakesItsPoi
   const QStringList said = s.Texts().filter(QStringLiteral("최사장"));
   ASSERT_EQ(said.size(), 1) << s.Texts().join(" | ").toStdString();
   EXPECT_TRUE(said[0].contains(QStringLiteral("홍길동"))) << said[0].toStdString();
-  PayBackInCash(s);
-  const QSet<int> before = ChitsOf("PctHab=-4000");
-  giCashSaved = 0;
-  Press(main_, Qt::Key_Return);
-  ASSERT_EQ(giCashSaved, 1) << s.Texts().join(" | ").toStdString();
+  QSet<int> before;
+  ASSERT_NO_FATAL_FAILURE(SaveInCash(s, "PctHab=-4000", &before));
   const QString back = NewChit(before, "PctHab=-4000");
   ASSERT_NE(back, "0");
   EXPECT_EQ(ChitCustomer(back), std::make_pair(kHong, kHong));
@@ -247,11 +247,8 @@ TEST_P(ReturnPartiesTest, APartnerPickedAfterTheRecallIsSaidAndTheChitsIsBooked)
   ASSERT_EQ(main_->lblHabGum->text(), QStringLiteral("-4,000")) << "the lines as recalled";
   QApplication::setActiveWindow(main_);  // as the window manager does once the lookup is gone
   s.ClearLog();
-  PayBackInCash(s);
-  const QSet<int> before = ChitsOf("PctHab=-4000");
-  giCashSaved = 0;
-  Press(main_, Qt::Key_Return);
-  ASSERT_EQ(giCashSaved, 1) << s.Texts().join(" | ").toStdString();
+  QSet<int> before;
+  ASSERT_NO_FATAL_FAILURE(SaveInCash(s, "PctHab=-4000", &before));
   EXPECT_EQ(s.Texts().filter(QStringLiteral("중앙식당")),
             QStringList{QStringLiteral("화면의 거래처 중앙식당(1002)은(는) 이 반품에 기록하지 않습니다: 반품은 "
                                        "판매전표의 거래처(일반소매(88000))로 기록합니다.")})
@@ -280,11 +277,8 @@ TEST_P(ReturnPartiesTest, AReturnOfAGoneCustomersSaleIsBookedByItsKeyAndSaidSo) 
   ASSERT_NO_FATAL_FAILURE(ReadCard(kChoiCard));
   ASSERT_NO_FATAL_FAILURE(RecallBy8888(sale));
   EXPECT_TRUE(main_->lblCcdName->text().isEmpty());
-  PayBackInCash(s);
-  const QSet<int> before = ChitsOf("PctHab=-4000");
-  giCashSaved = 0;
-  Press(main_, Qt::Key_Return);
-  ASSERT_EQ(giCashSaved, 1) << s.Texts().join(" | ").toStdString();
+  QSet<int> before;
+  ASSERT_NO_FATAL_FAILURE(SaveInCash(s, "PctHab=-4000", &before));
   EXPECT_EQ(s.Texts().filter(QStringLiteral("삭제되었습니다")).size(), 1) << s.Texts().join(" | ").toStdString();
   const QString back = NewChit(before, "PctHab=-4000");
   ASSERT_NE(back, "0");

@@ -226,6 +226,33 @@ class SoldLineReturnTest : public saletest::TwoTillsTest, public ::testing::With
         },
         open);
   }
+  // Paid in cash (F2, Enter, Enter) or by card (F3).
+  static std::function<void(QWidget &)> PaidBy(bool card) {
+    return card ? Keys({{Qt::Key_F3, {}}}) : Keys({{Qt::Key_F2, {}}, {Qt::Key_Return, {}}, {Qt::Key_Return, {}}});
+  }
+  // The main's links of POS 1's sale no.
+  static qsizetype LinksOfSale(int no) {
+    return orv::QueryBound(goDbMain, "SELECT RofChtNo FROM OrvReturnOf WHERE RofSaleNo=? AND RofSalePos=1", {no})
+        .RecordCount();
+  }
+  // Every payment screen s sees is closed unpaid and counted: a return refused at the key opens none.
+  static void CountPayScreens(dialogs::Script &s, int *screens) {
+    s.ExpectAllUsed(false);
+    s.OnForm("frmCash", [screens](QWidget &w) {
+      ++*screens;
+      static_cast<QDialog &>(w).reject();
+    });
+  }
+  // The refused row taken off (F9 on row), what is left paid back in cash at total.
+  void DropAndPayBack(int row, const QString &total, Screen *screen) {
+    ASSERT_NO_FATAL_FAILURE(DropLine(row));
+    ASSERT_EQ(Total(), total);
+    dialogs::Script s;
+    s.ExpectAllUsed(false);
+    PayBack(s, screen);
+    ASSERT_EQ(giCashSaved, 1) << s.Texts().join(" | ").toStdString();
+    EXPECT_EQ(screen->total, total);
+  }
   // Paid back and refused in words that hold part: no return saved on the main.
   void PayBackRefused(dialogs::Script &s, const QString &part, const QSet<int> &before) {
     Screen screen;
@@ -352,8 +379,7 @@ class SoldLineReturnTest : public saletest::TwoTillsTest, public ::testing::With
     const QString bag = QStringLiteral("w");
     [&] {
       ASSERT_NO_FATAL_FAILURE(Sell({bag, bag, bag},
-                                   card ? Keys({{Qt::Key_F3, {}}})
-                                        : Keys({{Qt::Key_F2, {}}, {Qt::Key_Return, {}}, {Qt::Key_Return, {}}}),
+                                   PaidBy(card),
                                    sold));
       ASSERT_EQ(sold->hab, 4000);
       SCOPED_TRACE("POS 1, the first bag");
@@ -493,7 +519,7 @@ TEST_P(SoldLineReturnTest, ARefusalCountsWhatEachLineSoldAndGaveBack) {
   const QString cola = QStringLiteral("8801094013007");
   Chit sold;
   ASSERT_NO_FATAL_FAILURE(
-      Sell({cola, cola}, Keys({{Qt::Key_F2, {}}, {Qt::Key_Return, {}}, {Qt::Key_Return, {}}}), &sold));
+      Sell({cola, cola}, PaidBy(false), &sold));
   ASSERT_EQ(sold.cash, 3600);
   ASSERT_NO_FATAL_FAILURE(AtTill(11, false));
   Chit first;
@@ -551,7 +577,7 @@ TEST_P(SoldLineReturnTest, ARecalledRowGivesBackAtMostWhatIsLeftOfItsOwnLine) {
   const QSet<int> returns = Numbers("PctHab<0");
   Chit sold;
   ASSERT_NO_FATAL_FAILURE(Sell({QStringLiteral("2100001128005"), QStringLiteral("21-1-8450")},
-                               Keys({{Qt::Key_F2, {}}, {Qt::Key_Return, {}}, {Qt::Key_Return, {}}}), &sold));
+                               PaidBy(false), &sold));
   ASSERT_EQ(sold.cash, 21250);
   {
     SCOPED_TRACE("8888, two on the 8,450 pack's row");
@@ -920,7 +946,7 @@ TEST_P(SoldLineReturnTest, ALineGivenBackOnTwoTillsAcrossAnOfflineDayIsTold) {
     const QSet<int> returns1 = Numbers("PctHab<0", 1), returns11 = Numbers("PctHab<0", 11);
     Chit sold;
     ASSERT_NO_FATAL_FAILURE(Sell({QStringLiteral("2100001128005"), QStringLiteral("21-1-8450")},
-                                 Keys({{Qt::Key_F2, {}}, {Qt::Key_Return, {}}, {Qt::Key_Return, {}}}), &sold));
+                                 PaidBy(false), &sold));
     ASSERT_EQ(sold.cash, 21250);
     saleTill_ = 11;
     const QString sale = QStringLiteral("판매 전표 %1 (포스 11)").arg(sold.no);
@@ -1147,7 +1173,7 @@ TEST_P(SoldLineReturnTest, ARecalledRowWhoseLineAnotherTillGaveBackTakesTheLineA
 TEST_P(SoldLineReturnTest, ARecalledRowWithNoLineAlikeLeftIsRefused) {
   Chit sold;
   ASSERT_NO_FATAL_FAILURE(Sell({QStringLiteral("2100001128005"), QStringLiteral("21-1-8450")},
-                               Keys({{Qt::Key_F2, {}}, {Qt::Key_Return, {}}, {Qt::Key_Return, {}}}), &sold));
+                               PaidBy(false), &sold));
   {
     dialogs::Script s;
     s.ExpectAllUsed(false);
@@ -1407,7 +1433,7 @@ TEST_P(SoldLineReturnTest, ABundleGivenBackBagByBagOnTillsThatCannotSeeEachOther
 TEST_P(SoldLineReturnTest, ARefusedCountOnABundleNamesEachBagAtItsOwnPrice) {
   Chit sold;
   ASSERT_NO_FATAL_FAILURE(Sell({QStringLiteral("w"), QStringLiteral("w"), QStringLiteral("w")},
-                               Keys({{Qt::Key_F2, {}}, {Qt::Key_Return, {}}, {Qt::Key_Return, {}}}), &sold));
+                               PaidBy(false), &sold));
   ASSERT_EQ(sold.hab, 4000);
   dialogs::Script s;
   s.ExpectAllUsed(false);
@@ -1477,8 +1503,7 @@ TEST_P(SoldLineReturnTest, ACountTypedOnOneRowOfLinesAlikeGivesBackEachPieceAtIt
         Sell(road.codes,
              bundle && road.card ? Keys({{Qt::Key_F1, {}}, {Qt::Key_F3, {}}})
              : bundle ? Keys({{Qt::Key_F1, {}}, {Qt::Key_F2, {}}, {Qt::Key_Return, {}}, {Qt::Key_Return, {}}})
-             : road.card ? Keys({{Qt::Key_F3, {}}})
-                         : Keys({{Qt::Key_F2, {}}, {Qt::Key_Return, {}}, {Qt::Key_Return, {}}}),
+             : PaidBy(road.card),
              &sold, bundle ? QStringLiteral("10") : QString()));
     const int cancels = CancelAmountsOf(sold.approval).size();
     if (road.offline) {
@@ -1588,8 +1613,7 @@ TEST_P(SoldLineReturnTest, AFigureOrKeyThatWouldMoveARecalledRowsMoneyIsRefused)
     const QSet<int> before = Numbers("PctHab<0");
     Chit sold;
     ASSERT_NO_FATAL_FAILURE(Sell({cola, cola},
-                                 road.card ? Keys({{Qt::Key_F3, {}}})
-                                           : Keys({{Qt::Key_F2, {}}, {Qt::Key_Return, {}}, {Qt::Key_Return, {}}}),
+                                 PaidBy(road.card),
                                  &sold));
     const int cancels = CancelAmountsOf(sold.approval).size();
     auto *g = main_->vaSpread1;
@@ -1808,24 +1832,15 @@ TEST_P(SoldLineReturnTest, GoodsRungOntoARecalledSalesReturnAreRefusedUntilTaken
     }
     Chit sold;
     ASSERT_NO_FATAL_FAILURE(Sell({bag, bag},
-                                 c.by6000 ? Keys({{Qt::Key_F3, {}}})
-                                          : Keys({{Qt::Key_F2, {}}, {Qt::Key_Return, {}}, {Qt::Key_Return, {}}}),
+                                 PaidBy(c.by6000),
                                  &sold));
     ASSERT_EQ(sold.hab, 3000);
     const QSet<int> before = Numbers("1=1");
-    const auto links = [&] {
-      return orv::QueryBound(goDbMain, "SELECT RofChtNo FROM OrvReturnOf WHERE RofSaleNo=? AND RofSalePos=1", {sold.no})
-          .RecordCount();
-    };
     const qsizetype requests = agent_->Requests().size();
     {
       dialogs::Script s;
-      s.ExpectAllUsed(false);
       int screens = 0;
-      s.OnForm("frmCash", [&screens](QWidget &w) {
-        ++screens;
-        static_cast<QDialog &>(w).reject();
-      });
+      CountPayScreens(s, &screens);
       if (c.by6000) {
         ASSERT_NO_FATAL_FAILURE(By6000(sold.approval));
         ASSERT_NO_FATAL_FAILURE(DropLine(1));
@@ -1847,28 +1862,22 @@ TEST_P(SoldLineReturnTest, GoodsRungOntoARecalledSalesReturnAreRefusedUntilTaken
                   {QStringLiteral("코카콜라"), QString::fromUtf8(c.returnMode ? "수량 -1, 금액 -1,800" : "수량 1, 금액 1,800"),
                    QStringLiteral("F9로 지우고 반품을 먼저 저장하세요"), QStringLiteral("F12 반품으로")});
       EXPECT_EQ(Numbers("1=1"), before) << "no chit";
-      EXPECT_EQ(links(), 0);
+      EXPECT_EQ(LinksOfSale(sold.no), 0);
       EXPECT_EQ(agent_->Requests().size(), requests) << "nothing sent";
       EXPECT_EQ(Total(), QString::fromUtf8(c.total)) << "the lines kept";
       EXPECT_TRUE(saletest::Cell(*main_, 2, ColName).contains(QStringLiteral("코카콜라")));
     }
     {
       SCOPED_TRACE("the cola taken off");
-      ASSERT_NO_FATAL_FAILURE(DropLine(2));
-      ASSERT_EQ(Total(), QStringLiteral("-1,500"));
-      dialogs::Script s;
-      s.ExpectAllUsed(false);
       Screen screen;
-      PayBack(s, &screen);
-      ASSERT_EQ(giCashSaved, 1) << s.Texts().join(" | ").toStdString();
-      EXPECT_EQ(screen.total, QStringLiteral("-1,500"));
+      ASSERT_NO_FATAL_FAILURE(DropAndPayBack(2, QStringLiteral("-1,500"), &screen));
     }
     const QSet<int> now = Numbers("1=1") - before;
     ASSERT_EQ(now.size(), 1) << "one return";
     const Chit back = NewChit("1=1", before);
     EXPECT_EQ(back.hab, -1500);
     EXPECT_EQ(LinkLines(back.no), QStringLiteral("2:1:1500"));
-    EXPECT_EQ(links(), 1);
+    EXPECT_EQ(LinksOfSale(sold.no), 1);
     if (c.by6000) {
       EXPECT_EQ(CancelAmountsOf(sold.approval), QList<int>{1500});
     }
@@ -1970,24 +1979,15 @@ TEST_P(SoldLineReturnTest, ACountPastWhatWasSoldKeepsTheLinesToBeMended) {
     ASSERT_NO_FATAL_FAILURE(AtTill(1, false));
     Chit sold;
     ASSERT_NO_FATAL_FAILURE(Sell({banana, cola},
-                                 c.card ? Keys({{Qt::Key_F3, {}}})
-                                        : Keys({{Qt::Key_F2, {}}, {Qt::Key_Return, {}}, {Qt::Key_Return, {}}}),
+                                 PaidBy(c.card),
                                  &sold));
     ASSERT_EQ(sold.hab, 5700);
     const QSet<int> before = Numbers("PctHab<0");
-    const auto links = [&] {
-      return orv::QueryBound(goDbMain, "SELECT RofChtNo FROM OrvReturnOf WHERE RofSaleNo=? AND RofSalePos=1", {sold.no})
-          .RecordCount();
-    };
     const qsizetype requests = agent_->Requests().size();
     {
       dialogs::Script s;
-      s.ExpectAllUsed(false);
       int screens = 0;
-      s.OnForm("frmCash", [&screens](QWidget &w) {
-        ++screens;
-        static_cast<QDialog &>(w).reject();
-      });
+      CountPayScreens(s, &screens);
       if (c.by6000) {
         ASSERT_NO_FATAL_FAILURE(By6000(sold.approval));
         Press(main_, Qt::Key_F12);
@@ -2004,7 +2004,7 @@ TEST_P(SoldLineReturnTest, ACountPastWhatWasSoldKeepsTheLinesToBeMended) {
                   {QStringLiteral("바나나"), QStringLiteral("판매 1, 반품됨 0, 이번 2"),
                    QStringLiteral("화면의 줄은 그대로 두었습니다"), QStringLiteral("반품할 수량을 고치세요")});
       EXPECT_EQ(Numbers("PctHab<0"), before) << "no chit";
-      EXPECT_EQ(links(), 0);
+      EXPECT_EQ(LinksOfSale(sold.no), 0);
       EXPECT_EQ(Holds(), 0);
       EXPECT_EQ(agent_->Requests().size(), requests) << "nothing sent";
       EXPECT_EQ(Total(), QStringLiteral("-9,600")) << "the lines kept";
@@ -2012,20 +2012,14 @@ TEST_P(SoldLineReturnTest, ACountPastWhatWasSoldKeepsTheLinesToBeMended) {
     }
     {
       SCOPED_TRACE("the second banana taken off");
-      ASSERT_NO_FATAL_FAILURE(DropLine(3));
-      ASSERT_EQ(Total(), QStringLiteral("-5,700"));
-      dialogs::Script s;
-      s.ExpectAllUsed(false);
       Screen screen;
-      PayBack(s, &screen);
-      ASSERT_EQ(giCashSaved, 1) << s.Texts().join(" | ").toStdString();
-      EXPECT_EQ(screen.total, QStringLiteral("-5,700"));
+      ASSERT_NO_FATAL_FAILURE(DropAndPayBack(3, QStringLiteral("-5,700"), &screen));
       EXPECT_EQ(screen.count, QStringLiteral("2")) << "the count given back, as Del's counts its chit";
     }
     const Chit back = NewChit("PctHab<0", before);
     EXPECT_EQ(back.hab, -5700);
     EXPECT_EQ(LinkLines(back.no), QStringLiteral("1:1:3900;2:1:1800"));
-    EXPECT_EQ(links(), 1);
+    EXPECT_EQ(LinksOfSale(sold.no), 1);
     EXPECT_EQ(Holds(), 0);
     EXPECT_EQ(CancelAmountsOf(sold.approval), c.card ? QList<int>{5700} : QList<int>{});
   }
@@ -2046,8 +2040,7 @@ TEST_P(SoldLineReturnTest, ASaleThatTookBackALineOfItsOwnReturnedWholeIsSaidWhol
     RingUp({cola});
     Press(main_, Qt::Key_F12);
     Chit sold;
-    ASSERT_NO_FATAL_FAILURE(PayTheSale(card ? Keys({{Qt::Key_F3, {}}})
-                                            : Keys({{Qt::Key_F2, {}}, {Qt::Key_Return, {}}, {Qt::Key_Return, {}}}),
+    ASSERT_NO_FATAL_FAILURE(PayTheSale(PaidBy(card),
                                        &sold));
     ASSERT_EQ(sold.hab, 3900);
     const QSet<int> before = Numbers("PctHab<0");
