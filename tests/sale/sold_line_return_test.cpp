@@ -1612,9 +1612,7 @@ TEST_P(SoldLineReturnTest, AFigureOrKeyThatWouldMoveARecalledRowsMoneyIsRefused)
     }
     const QSet<int> before = Numbers("PctHab<0");
     Chit sold;
-    ASSERT_NO_FATAL_FAILURE(Sell({cola, cola},
-                                 PaidBy(road.card),
-                                 &sold));
+    ASSERT_NO_FATAL_FAILURE(Sell({cola, cola}, PaidBy(road.card), &sold));
     const int cancels = CancelAmountsOf(sold.approval).size();
     auto *g = main_->vaSpread1;
     {
@@ -1831,9 +1829,7 @@ TEST_P(SoldLineReturnTest, GoodsRungOntoARecalledSalesReturnAreRefusedUntilTaken
       ASSERT_NO_FATAL_FAILURE(AtTill(1, c.offline, true));
     }
     Chit sold;
-    ASSERT_NO_FATAL_FAILURE(Sell({bag, bag},
-                                 PaidBy(c.by6000),
-                                 &sold));
+    ASSERT_NO_FATAL_FAILURE(Sell({bag, bag}, PaidBy(c.by6000), &sold));
     ASSERT_EQ(sold.hab, 3000);
     const QSet<int> before = Numbers("1=1");
     const qsizetype requests = agent_->Requests().size();
@@ -1978,9 +1974,7 @@ TEST_P(SoldLineReturnTest, ACountPastWhatWasSoldKeepsTheLinesToBeMended) {
     SCOPED_TRACE(c.name);
     ASSERT_NO_FATAL_FAILURE(AtTill(1, false));
     Chit sold;
-    ASSERT_NO_FATAL_FAILURE(Sell({banana, cola},
-                                 PaidBy(c.card),
-                                 &sold));
+    ASSERT_NO_FATAL_FAILURE(Sell({banana, cola}, PaidBy(c.card), &sold));
     ASSERT_EQ(sold.hab, 5700);
     const QSet<int> before = Numbers("PctHab<0");
     const qsizetype requests = agent_->Requests().size();
